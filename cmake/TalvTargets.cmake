@@ -4,8 +4,10 @@
 set(TALV_WARNINGS -Wall -Wextra -Wformat=2 -Wformat-security -Werror=format
   $<$<COMPILE_LANGUAGE:CXX>:-Wconditionally-supported -Werror=conditionally-supported>)
 
+# A library's calls to its own functions need not go through the PLT (nobody
+# interposes them), so the compiler may inline them as in a program.
 function(talv_target_defaults target)
-  target_compile_options(${target} PRIVATE ${TALV_WARNINGS})
+  target_compile_options(${target} PRIVATE ${TALV_WARNINGS} -fno-semantic-interposition)
 endfunction()
 
 # talv_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable,

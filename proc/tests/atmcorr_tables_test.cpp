@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <vector>
 
 namespace ct = correction_tables;
 
@@ -63,6 +64,35 @@ TEST(RayleighTable, KeepsEveryGeometryInsideTheTable)
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(table.GetReflectance(2, c.mu0, c.mu, c.phi), Linear(2, c.mu0In, c.muIn, c.phiIn))
             << c.mu0 << " " << c.mu << " " << c.phi;
+}
+
+TEST(RayleighTable, AllBandsAtOnceMatchOneBandAtATime)
+{
+    ScratchFolder dir;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> value(0.0, 0.3);
+    ASSERT_TRUE(ct::WriteTable(dir.Path("LUT_Ray.lut"), [&](int, double, double, double) { return value(random); }));
+    cL2Gen_Rayleigh table;
+    ASSERT_TRUE(table.SetRayleighReflectanceLUTPath(dir.Path("LUT_Ray.lut").c_str()));
+    std::ifstream in(dir.Path("LUT_Ray.lut"), std::ios::binary);
+    std::vector<float> stored(ct::kTableSize);
+    in.read(reinterpret_cast<char*>(stored.data()), 4 * ct::kTableSize);  // little-endian host
+
+    std::uniform_real_distribution<float> cosine(0.0f, 1.1f), azimuth(-400.0f, 400.0f);
+    for (int n = 0; n < 300; ++n) {
+        float mu0 = cosine(random), mu = cosine(random), phi = azimuth(random);
+        if (n < 8)  // nodes of the last layers, reached from the cell below
+            mu0 = 1.0f, mu = n % 2 ? 1.0f : 0.5f, phi = n % 4 < 2 ? 180.0f : 40.0f;
+        float all[8];
+        table.GetReflectances(mu0, mu, phi, all);
+        for (int b = 0; b < 8; ++b)
+            EXPECT_EQ(all[b], table.GetReflectance(b, mu0, mu, phi)) << b << " " << mu0 << " " << mu << " " << phi;
+        if (n < 8) {
+            const int j = mu == 1.0f ? 9 : 4, k = phi == 180.0f ? 18 : 4;
+            for (int b = 0; b < 8; ++b)
+                EXPECT_EQ(all[b], stored[b + 8 * (k + 19 * (j + 10 * 9))]) << b << " " << mu << " " << phi;
+        }
+    }
 }
 
 TEST(RayleighTable, ShortFileLoadsWithZerosMissingFileFails)
@@ -176,6 +206,66 @@ TEST_F(AerosolTables, PolynomialAndEpsilonInterpolateExactlyOnLinearTables)
     EXPECT_NEAR(aerosol.GetEpsilon(0, 4, mu0, mu, phi), Linear(4, mu0, mu, phi), 2e-5);
     EXPECT_EQ(aerosol.ConvertMSToSS(0, -0.01f, 5, mu0, mu, phi), 0.0f);
     EXPECT_NEAR(aerosol.ConvertSSToMS(0, x, 5, mu0, mu, phi), x, 1e-7);  // identity planes
+}
+
+// Random tables, far from linear: the pixel path (the choice, one band or
+// all) gives exactly what the general lookups compose, however the
+// geometry changes from call to call.
+TEST_F(AerosolTables, PixelPathMatchesTheGeneralLookups)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> small(-0.3f, 0.3f), spread(0.9f, 1.1f);
+    const auto writePlanes = [](const std::string& path, const std::vector<float>& values) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(values.data()), 4 * values.size());  // little-endian host
+        return static_cast<bool>(out);
+    };
+    for (int m = 0; m < 3; ++m) {
+        const std::string name = ct::kAerosolModels[m];
+        const std::string model = root + name + "/";
+        for (const char* stem : {"Aerosol_SS_to_MS_Coef_LUT_", "Aerosol_MS_to_SS_Coef_LUT_"}) {
+            std::vector<float> planes(4 * ct::kTableSize);
+            for (int i = 0; i < ct::kTableSize; ++i) {
+                planes[i] = spread(random);
+                for (int c = 1; c < 4; ++c)
+                    planes[c * ct::kTableSize + i] = small(random) * static_cast<float>(std::pow(10.0, c));
+            }
+            ASSERT_TRUE(writePlanes(model + stem + name + ".lut", planes));
+        }
+        std::vector<float> epsilon(ct::kTableSize);
+        for (int i = 0; i < ct::kTableSize; ++i)
+            epsilon[i] = Epsilon(m, i % 8) * spread(random);
+        ASSERT_TRUE(writePlanes(model + "Aerosol_Epsilon_Coef_LUT_NEW_" + name + ".lut", epsilon));
+    }
+    ASSERT_TRUE(LoadAll());
+
+    std::uniform_real_distribution<float> cosine(0.15f, 1.0f), azimuth(0.0f, 180.0f), rho(-0.002f, 0.03f);
+    for (int n = 0; n < 400; ++n) {
+        const float mu0 = cosine(random), mu = cosine(random), phi = azimuth(random);
+        const float rho8 = rho(random), rho7 = rho8 * (1.0f + 0.4f * small(random) / 0.3f);
+        float expected[8] = {};
+        aerosol.SelectModels(rho7, rho8, mu0, mu, phi);
+        const int models[2] = {aerosol.GetLowerModel(), aerosol.GetUpperModel()};
+        const float weights[2] = {1.0f - aerosol.GetUpperWeight(), aerosol.GetUpperWeight()};
+        float part[2][8];
+        for (int k = 0; k < 2; ++k) {
+            const float s8 = aerosol.ConvertMSToSS(models[k], rho8, 7, mu0, mu, phi);
+            for (int b = 0; b < 7; ++b)
+                part[k][b] = weights[k] * aerosol.ConvertSSToMS(
+                                              models[k], aerosol.GetEpsilon(models[k], b, mu0, mu, phi) * s8, b, mu0,
+                                              mu, phi);
+            part[k][7] = weights[k] * rho8;
+        }
+        for (int b = 0; b < 8; ++b)
+            expected[b] = part[0][b] + part[1][b];
+
+        float all[8];
+        ASSERT_TRUE(aerosol.GetAerosolReflectance(rho7, rho8, mu0, mu, phi, all));
+        for (int b = 0; b < 8; ++b) {
+            EXPECT_EQ(all[b], expected[b]) << n << " band " << b;
+            EXPECT_EQ(aerosol.GetAerosolReflectance(b, rho7, rho8, mu0, mu, phi), expected[b]) << n << " band " << b;
+        }
+    }
 }
 
 TEST_F(AerosolTables, MissingOrShortFileFailsTheModel)

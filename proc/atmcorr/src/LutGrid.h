@@ -18,11 +18,19 @@ constexpr int TableIndex(int band, int i, int j, int k)
     return band + kBands * (k + kAzimuthNodes * (j + kViewNodes * i));
 }
 
-// Lower and upper nodes and weights of one geometry. Cosines are clamped to
-// the table's range and the azimuth folded into 0..180 degrees first, so an
-// index never leaves the table whatever the geometry files hold.
+// Distances in the table from a node to the next one along each axis.
+constexpr int kSolarStride = TableIndex(0, 1, 0, 0);
+constexpr int kViewStride = TableIndex(0, 0, 1, 0);
+constexpr int kAzimuthStride = TableIndex(0, 0, 0, 1);
+
+// The cell of one geometry: its lower corner and the weights of the upper
+// nodes. Cosines are clamped to the table's range and the azimuth folded
+// into 0..180 degrees first, so an index never leaves the table whatever
+// the geometry files hold. A geometry on the last node of an axis takes the
+// cell below with weight 1, which gives that node's value exactly; so every
+// cell is one node wide and its corners lie at fixed strides.
 struct LutCell {
-    int i0, i1, j0, j1, k0, k1;
+    int base;  // table index of band 0 at the lower corner
     float ts, tv, ta;
 
     LutCell(float mu0, float mu, float phi)
@@ -30,45 +38,49 @@ struct LutCell {
         const float s = ClampCosine(mu0);
         const float v = ClampCosine(mu);
         const float a = FoldAzimuth(phi);
-        i0 = Lower(10.0 * s - 1.0, kSolarNodes);
-        j0 = Lower(10.0 * v - 1.0, kViewNodes);
-        k0 = Lower(a / 10.0, kAzimuthNodes);
-        i1 = i0 < kSolarNodes - 1 ? i0 + 1 : i0;
-        j1 = j0 < kViewNodes - 1 ? j0 + 1 : j0;
-        k1 = k0 < kAzimuthNodes - 1 ? k0 + 1 : k0;
-        ts = Weight(s, CosineNode(i0), CosineNode(i1));
-        tv = Weight(v, CosineNode(j0), CosineNode(j1));
-        ta = Weight(a, 10.0f * static_cast<float>(k0), 10.0f * static_cast<float>(k1));
+        const int i0 = Lower(10.0 * s - 1.0, kSolarNodes);
+        const int j0 = Lower(10.0 * v - 1.0, kViewNodes);
+        const int k0 = Lower(a / 10.0, kAzimuthNodes);
+        ts = (s - CosineNode(i0)) / (CosineNode(i0 + 1) - CosineNode(i0));
+        tv = (v - CosineNode(j0)) / (CosineNode(j0 + 1) - CosineNode(j0));
+        ta = (a - AzimuthNode(k0)) / (AzimuthNode(k0 + 1) - AzimuthNode(k0));
+        base = TableIndex(0, i0, j0, k0);
     }
 
-    // Trilinear interpolation, azimuth first, then view, then solar; value(i, j, k)
-    // gives the node values.
-    template <class Value>
-    float Interpolate(Value value) const
+    // Trilinear interpolation of one band, azimuth first, then view, then
+    // solar, with single-precision intermediates.
+    float Interpolate(const float* table, int band) const
     {
-        const float c00 = Mix(value(i0, j0, k0), value(i0, j0, k1), ta);
-        const float c01 = Mix(value(i0, j1, k0), value(i0, j1, k1), ta);
-        const float c10 = Mix(value(i1, j0, k0), value(i1, j0, k1), ta);
-        const float c11 = Mix(value(i1, j1, k0), value(i1, j1, k1), ta);
-        const float c0 = Mix(c00, c01, tv);
-        const float c1 = Mix(c10, c11, tv);
-        return Mix(c0, c1, ts);
+        const float* t = table + base + band;
+        const float c00 = Mix(t[0], t[kAzimuthStride], ta);
+        const float c01 = Mix(t[kViewStride], t[kViewStride + kAzimuthStride], ta);
+        const float c10 = Mix(t[kSolarStride], t[kSolarStride + kAzimuthStride], ta);
+        const float c11 = Mix(t[kSolarStride + kViewStride], t[kSolarStride + kViewStride + kAzimuthStride], ta);
+        return Mix(Mix(c00, c01, tv), Mix(c10, c11, tv), ts);
+    }
+
+    // The same for all eight bands at once (the band is the table's
+    // fastest axis, so the corners are eight contiguous values each).
+    void InterpolateBands(const float* table, float out[kBands]) const
+    {
+        for (int b = 0; b < kBands; ++b)
+            out[b] = Interpolate(table, b);
     }
 
     // The eight corners as table offsets of band 0 and their weights, for
-    // reading many values at one geometry.
+    // interpolating many values at one geometry in double precision.
     void Corners(int offset[8], double weight[8]) const
     {
-        const int is[2] = {i0, i1}, js[2] = {j0, j1}, ks[2] = {k0, k1};
         const double ws[2] = {1.0 - ts, ts}, wv[2] = {1.0 - tv, tv}, wa[2] = {1.0 - ta, ta};
         for (int c = 0; c < 8; ++c) {
             const int s = c >> 2, v = (c >> 1) & 1, a = c & 1;
-            offset[c] = TableIndex(0, is[s], js[v], ks[a]);
+            offset[c] = base + s * kSolarStride + v * kViewStride + a * kAzimuthStride;
             weight[c] = ws[s] * wv[v] * wa[a];
         }
     }
 
     static float CosineNode(int n) { return 0.1f * static_cast<float>(n + 1); }
+    static float AzimuthNode(int n) { return 10.0f * static_cast<float>(n); }
 
     static float ClampCosine(float c)
     {
@@ -79,25 +91,24 @@ struct LutCell {
 
     static float FoldAzimuth(float phi)
     {
-        if (!std::isfinite(phi))
-            return 0.0f;
         float a = std::fabs(phi);
-        if (a >= 360.0f)  // fmod is costly and most geometries need none
-            a = std::fmod(a, 360.0f);
-        if (a > 180.0f)
-            a = 360.0f - a;
+        if (!(a <= 180.0f)) {  // rare: beyond half a turn, or not a number
+            if (!std::isfinite(a))
+                return 0.0f;
+            if (a >= 360.0f)
+                a = std::fmod(a, 360.0f);
+            if (a > 180.0f)
+                a = 360.0f - a;
+        }
         return a;
     }
 
 private:
+    // Truncation toward zero, held to the cells of the axis; x >= -1 here.
     static int Lower(double x, int nodes)
     {
-        const int n = static_cast<int>(std::trunc(x));
-        return n < 0 ? 0 : (n > nodes - 1 ? nodes - 1 : n);
-    }
-    static float Weight(float x, float lower, float upper)
-    {
-        return upper == lower ? 0.0f : (x - lower) / (upper - lower);
+        const int n = static_cast<int>(x);
+        return n < 0 ? 0 : (n > nodes - 2 ? nodes - 2 : n);
     }
     static float Mix(float a, float b, float t) { return (1.0f - t) * a + t * b; }
 };

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcL2ABR, WvProcL2)
@@ -305,10 +306,32 @@ int WvProcL2ABR::WriteMaskProducts(unsigned char* mask)
 namespace {
 
 // Writes `count` floats (or bytes) of a product to a new raw file.
+// A new raw file of the run's folder, written in pieces.
+class RawFile {
+public:
+    explicit RawFile(const std::string& path) : m_file(std::fopen(path.c_str(), "wbx")) {}
+    ~RawFile()
+    {
+        if (m_file != nullptr)
+            std::fclose(m_file);
+    }
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+    bool Write(const void* data, size_t bytes) { return m_file && std::fwrite(data, 1, bytes, m_file) == bytes; }
+    bool Close()
+    {
+        std::FILE* file = std::exchange(m_file, nullptr);
+        return file != nullptr && std::fclose(file) == 0;
+    }
+
+private:
+    std::FILE* m_file;
+};
+
 bool WriteRaw(const std::string& path, const void* data, size_t bytes)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wbx"), std::fclose);
-    return out && std::fwrite(data, 1, bytes, out.get()) == bytes && std::fflush(out.get()) == 0;
+    RawFile out(path);
+    return out.Write(data, bytes) && out.Close();
 }
 
 // The run's private folder, removed with everything in it.
@@ -353,21 +376,28 @@ int WvProcL2ABR::RunNormal(int /*mode*/, int /*optionBit*/, WvDataParmAC* ac, Wv
               cosPath.c_str());
 
     // Exports: the eight radiance bands one after the other, then the geometry
-    // and the mask of the level-2P file.
+    // and the mask of the level-2P file. One band's buffer serves all eight:
+    // a fresh buffer costs as much as the read.
     {
-        std::vector<float> all;
+        std::unique_ptr<float[]> band;
         try {
-            all.resize(8 * n);
+            band = std::make_unique_for_overwrite<float[]>(n);
         } catch (const std::bad_alloc&) {
             SendErrorCreateImage("L1B_BAND", -1);
             return 0;
         }
-        for (int b = 0; b < 8; ++b)
-            if (!m_pL1B->ReadProductPhy(all.data() + b * n, b, m_nStart, m_nEdge, 1)) {
+        RawFile out(l1bPath);
+        for (int b = 0; b < 8; ++b) {
+            if (!m_pL1B->ReadProductPhy(band.get(), b, m_nStart, m_nEdge, 1)) {
                 SendErrorLoadImage("L1B_BAND", b);
                 return 0;
             }
-        if (!WriteRaw(l1bPath, all.data(), 4 * all.size())) {
+            if (!out.Write(band.get(), 4 * n)) {
+                SendErrorMessage("Cannot write %s", l1bPath.c_str());
+                return 0;
+            }
+        }
+        if (!out.Close()) {
             SendErrorMessage("Cannot write %s", l1bPath.c_str());
             return 0;
         }

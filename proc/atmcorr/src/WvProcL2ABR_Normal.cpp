@@ -5,6 +5,8 @@
 #include "WvProc/cL2Gen_Rayleigh.h"
 #include "WvProc/cWvProcL2ABR_DefaultAC.h"
 
+#include "ParallelChunks.h"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -18,8 +20,20 @@ constexpr int kBlockRows = 500;
 constexpr int kBands = 8;
 constexpr float kPi = 3.1415927f;
 constexpr float kDegToRad = 0.017453292f;
+constexpr long long kChunk = 16384;  // pixels a worker takes at a time
+
+using atmcorr::ChunkQueue;
+using atmcorr::RunOnAllCores;
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// A buffer every element of which is written before it is read: no
+// zero-fill of hundreds of megabytes. Throws std::bad_alloc.
+template <class T>
+std::unique_ptr<T[]> Buffer(size_t n)
+{
+    return std::make_unique_for_overwrite<T[]>(n);
+}
 
 File Open(const CString& path, const char* mode) { return File(std::fopen(path.GetString(), mode), std::fclose); }
 
@@ -82,16 +96,16 @@ bool WvProcL2ABR_Normal::Process()
     WriteCorrectionLog("scan time : %d / %d / %d   %d : %d : %d", year, month, day, hour, minute, second);
     const size_t blockPixels = static_cast<size_t>(kBlockRows) * m_xdim;
     const size_t n = static_cast<size_t>(m_xdim) * m_ydim;
-    std::vector<float> radiance, output, mu0, mu, phi, sunAzimuth;
-    std::vector<unsigned char> mask;
+    std::unique_ptr<float[]> radiance, output, mu0, mu, phi, sunAzimuth;
+    std::unique_ptr<unsigned char[]> mask;
     try {
-        radiance.resize(kBands * blockPixels);
-        output.resize(kBands * blockPixels);
-        mu0.resize(blockPixels);
-        mu.resize(blockPixels);
-        phi.resize(blockPixels);
-        sunAzimuth.resize(blockPixels);
-        mask.resize(blockPixels);
+        radiance = Buffer<float>(kBands * blockPixels);
+        output = Buffer<float>(kBands * blockPixels);
+        mu0 = Buffer<float>(blockPixels);
+        mu = Buffer<float>(blockPixels);
+        phi = Buffer<float>(blockPixels);
+        sunAzimuth = Buffer<float>(blockPixels);
+        mask = Buffer<unsigned char>(blockPixels);
     } catch (const std::bad_alloc&) {
         WriteCorrectionLog("%s", "Memory Allocation failed");
         return false;
@@ -151,35 +165,35 @@ bool WvProcL2ABR_Normal::Process()
             WriteCorrectionLog("%d : %d", start, rows);
             for (int b = 0; b < kBands; ++b)
                 if (!ReadAt(l1b, 4 * (first + static_cast<long long>(b) * static_cast<long long>(n)),
-                            radiance.data() + b * count, 4, count)) {
+                            radiance.get() + b * count, 4, count)) {
                     WriteCorrectionLog("Cannot read L1B file : %s", m_l1bFile.GetString());
                     return false;
                 }
             WriteCorrectionLog("%s", "L1B file Loaded");
-            if (!ReadAt(maskIn, first, mask.data(), 1, count) || !ReadAt(cosSza, 4 * first, mu0.data(), 4, count) ||
-                !ReadAt(satAlt, 4 * first, mu.data(), 4, count) || !ReadAt(satAz, 4 * first, phi.data(), 4, count) ||
-                !ReadAt(sunAz, 4 * first, sunAzimuth.data(), 4, count)) {
+            if (!ReadAt(maskIn, first, mask.get(), 1, count) || !ReadAt(cosSza, 4 * first, mu0.get(), 4, count) ||
+                !ReadAt(satAlt, 4 * first, mu.get(), 4, count) || !ReadAt(satAz, 4 * first, phi.get(), 4, count) ||
+                !ReadAt(sunAz, 4 * first, sunAzimuth.get(), 4, count)) {
                 WriteCorrectionLog("%s", "Cannot read the geometry files");
                 return false;
             }
             WriteCorrectionLog("%s", "Mask file Loaded");
             WriteCorrectionLog("%s", "CosSZA file Loaded");
-            AltitudeToCosine(mu.data(), count);
+            AltitudeToCosine(mu.get(), count);
             WriteCorrectionLog("%s", "CosVZA file Loaded");
-            RelativeAzimuth(phi.data(), sunAzimuth.data(), phi.data(), count);
+            RelativeAzimuth(phi.get(), sunAzimuth.get(), phi.get(), count);
             correction.SetBlock(m_xdim, rows, m_l1bFill, m_fill, year, month, day, hour, minute, second,
-                                m_workPath.GetString(), lutRoot.c_str(), radiance.data(), mask.data(), mu0.data(),
-                                mu.data(), phi.data(), output.data());
+                                m_workPath.GetString(), lutRoot.c_str(), radiance.get(), mask.get(), mu0.get(),
+                                mu.get(), phi.get(), output.get());
             if (!correction.Run()) {
                 WriteCorrectionLog("Block %d : %d failed", start, rows);
                 return false;
             }
             for (int b = 0; b < kBands; ++b) {
-                if (std::fwrite(output.data() + b * count, 4, count, pixelFiles[b].get()) != count)
+                if (std::fwrite(output.get() + b * count, 4, count, pixelFiles[b].get()) != count)
                     return false;
                 WriteCorrectionLog("%d bytes wrote", static_cast<int>(4 * count));
             }
-            if (std::fwrite(mask.data(), 1, count, pixelFiles[kBands].get()) != count)
+            if (std::fwrite(mask.get(), 1, count, pixelFiles[kBands].get()) != count)
                 return false;
             WriteCorrectionLog("%d bytes wrote", static_cast<int>(count));
         }
@@ -189,52 +203,52 @@ bool WvProcL2ABR_Normal::Process()
             return false;
     pixelFiles.clear();
     in.clear();
-    radiance = {};
-    output = {};
+    radiance.reset();
+    output.reset();
 
-    std::vector<unsigned char> fullMask;
-    std::vector<float> values, cosine;
+    std::unique_ptr<unsigned char[]> fullMask;
+    std::unique_ptr<float[]> values, cosine;
     try {
-        fullMask.resize(n);
-        values.resize(n);
-        cosine.resize(n);
+        fullMask = Buffer<unsigned char>(n);
+        values = Buffer<float>(n);
+        cosine = Buffer<float>(n);
     } catch (const std::bad_alloc&) {
         WriteCorrectionLog("%s", "Memory allocation failed");
         return false;
     }
     {
         File maskFile = Open(pixelPaths[kBands], "rb");
-        if (!maskFile || std::fread(fullMask.data(), 1, n, maskFile.get()) != n) {
+        if (!maskFile || std::fread(fullMask.get(), 1, n, maskFile.get()) != n) {
             WriteCorrectionLog("%s", "Cannot read Mask file");
             return false;
         }
     }
-    if (!WriteMaskImage(fullMask.data()))
+    if (!WriteMaskImage(fullMask.get()))
         return false;
     {
         File cos = Open(m_sunZenithCosFile, "rb");
-        if (!cos || std::fread(cosine.data(), 4, n, cos.get()) != n) {
+        if (!cos || std::fread(cosine.get(), 4, n, cos.get()) != n) {
             WriteCorrectionLog("%s", "Cannot read cos(sza) file");
             return false;
         }
     }
     for (int b = 0; b < kBands; ++b) {
         File rrs = Open(pixelPaths[b], "rb");
-        if (!rrs || std::fread(values.data(), 4, n, rrs.get()) != n) {
+        if (!rrs || std::fread(values.get(), 4, n, rrs.get()) != n) {
             WriteCorrectionLog("%s", "Temporay Rrs files read error");
             return false;
         }
-        if (!WriteRrsBand(b, values.data()))
+        if (!WriteRrsBand(b, values.get()))
             return false;
-        for (float& v : values)
-            if (v != m_fill)
-                v *= cWvProcL2ABR_DefaultAC::kF0[b];
-        if (!WriteNLwBand(b, values.data()))
+        for (size_t p = 0; p < n; ++p)
+            if (values[p] != m_fill)
+                values[p] *= cWvProcL2ABR_DefaultAC::kF0[b];
+        if (!WriteNLwBand(b, values.get()))
             return false;
         for (size_t p = 0; p < n; ++p)
             if (values[p] != m_fill)
                 values[p] *= cosine[p];
-        if (!WriteLwBand(b, values.data()))
+        if (!WriteLwBand(b, values.get()))
             return false;
     }
     WriteCorrectionLog("%s", "Generate L2C file");
@@ -252,14 +266,14 @@ bool WvProcL2ABR_Normal::GenerateRayleighCorrected()
     const double factor = cWvProcL2ABR_DefaultAC::EarthSunFactor(
         cWvProcL2ABR_DefaultAC::DayOfYear(m_scanTime.GetYear(), m_scanTime.GetMonth(), m_scanTime.GetDay()));
     const size_t n = static_cast<size_t>(m_xdim) * m_ydim;
-    std::vector<float> mu0, mu, phi, sunAzimuth, radiance, output;
+    std::unique_ptr<float[]> mu0, mu, phi, sunAzimuth, radiance, output;
     try {
-        mu0.resize(n);
-        mu.resize(n);
-        phi.resize(n);
-        sunAzimuth.resize(n);
-        radiance.resize(n);
-        output.resize(n);
+        mu0 = Buffer<float>(n);
+        mu = Buffer<float>(n);
+        phi = Buffer<float>(n);
+        sunAzimuth = Buffer<float>(n);
+        radiance = Buffer<float>(n);
+        output = Buffer<float>(n);
     } catch (const std::bad_alloc&) {
         WriteCorrectionLog("%s", "Memory Allocation failed");
         return false;
@@ -267,35 +281,40 @@ bool WvProcL2ABR_Normal::GenerateRayleighCorrected()
     File l1b = Open(m_l1bFile, "rb");
     File satAz = Open(m_satAzimuthFile, "rb"), satAlt = Open(m_satAltitudeFile, "rb");
     File sunAz = Open(m_sunAzimuthFile, "rb"), cosSza = Open(m_sunZenithCosFile, "rb");
-    if (!l1b || !satAz || !satAlt || !sunAz || !cosSza || std::fread(mu0.data(), 4, n, cosSza.get()) != n ||
-        std::fread(mu.data(), 4, n, satAlt.get()) != n || std::fread(phi.data(), 4, n, satAz.get()) != n ||
-        std::fread(sunAzimuth.data(), 4, n, sunAz.get()) != n) {
+    if (!l1b || !satAz || !satAlt || !sunAz || !cosSza || std::fread(mu0.get(), 4, n, cosSza.get()) != n ||
+        std::fread(mu.get(), 4, n, satAlt.get()) != n || std::fread(phi.get(), 4, n, satAz.get()) != n ||
+        std::fread(sunAzimuth.get(), 4, n, sunAz.get()) != n) {
         WriteCorrectionLog("%s", "Cannot read the geometry files");
         return false;
     }
-    AltitudeToCosine(mu.data(), n);
-    RelativeAzimuth(phi.data(), sunAzimuth.data(), phi.data(), n);
+    AltitudeToCosine(mu.get(), n);
+    RelativeAzimuth(phi.get(), sunAzimuth.get(), phi.get(), n);
+    sunAzimuth.reset();
     // Without its table the product would not be Rayleigh-corrected at all.
     cL2Gen_Rayleigh rayleigh;
     const CString tablePath = m_lutRoot + "Rayleigh/LUT_Ray.lut";
     if (!rayleigh.SetRayleighReflectanceLUTPath(tablePath.GetString()))
         return false;
     for (int b = 0; b < kBands; ++b) {
-        if (std::fread(radiance.data(), 4, n, l1b.get()) != n)
+        if (std::fread(radiance.get(), 4, n, l1b.get()) != n)
             return false;
         const float f0 = cWvProcL2ABR_DefaultAC::kF0[b] * static_cast<float>(factor);
         const float tau = cWvProcL2ABR_DefaultAC::kTauR[b] / 2 + cWvProcL2ABR_DefaultAC::kTauOz[b];
-        for (size_t p = 0; p < n; ++p) {
-            const float l = radiance[p];
-            if (!(mu0[p] >= 0.1f) || !(mu[p] >= 0.1f) || l < 0.0f || l >= 99999.8984375f) {
-                output[p] = m_fill;
-                continue;
-            }
-            const float rho = rayleigh.GetReflectance(b, mu0[p], mu[p], phi[p]);
-            output[p] = static_cast<float>((static_cast<long double>(l) * kPi / mu0[p] / f0 - rho) /
-                                           std::exp(-tau / mu[p]));
-        }
-        if (!WriteRayleighBand(b, output.data()))
+        RunOnAllCores(static_cast<long long>(n), kChunk, [&](ChunkQueue& queue) {
+            long long begin, end;
+            while (queue.Next(begin, end))
+                for (long long p = begin; p < end; ++p) {
+                    const float l = radiance[p];
+                    if (!(mu0[p] >= 0.1f) || !(mu[p] >= 0.1f) || l < 0.0f || l >= 99999.8984375f) {
+                        output[p] = m_fill;
+                        continue;
+                    }
+                    const float rho = rayleigh.GetReflectance(b, mu0[p], mu[p], phi[p]);
+                    output[p] = static_cast<float>((static_cast<double>(l) * kPi / mu0[p] / f0 - rho) /
+                                                   std::exp(-tau / mu[p]));
+                }
+        });
+        if (!WriteRayleighBand(b, output.get()))
             return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "LutGrid.h"
 #include "WvProc/WvCorrectionLog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -32,7 +33,15 @@ float cL2Gen_Rayleigh::GetReflectance(int band, float cosSolarZenith, float cosV
 {
     if (m_table.empty() || band < 0 || band >= kBands)
         return 0.0f;
-    const LutCell cell(cosSolarZenith, cosViewZenith, relativeAzimuth);
-    const float* table = m_table.data();
-    return cell.Interpolate([table, band](int i, int j, int k) { return table[TableIndex(band, i, j, k)]; });
+    return LutCell(cosSolarZenith, cosViewZenith, relativeAzimuth).Interpolate(m_table.data(), band);
+}
+
+void cL2Gen_Rayleigh::GetReflectances(float cosSolarZenith, float cosViewZenith, float relativeAzimuth,
+                                      float out[8]) const
+{
+    if (m_table.empty()) {
+        std::fill_n(out, kBands, 0.0f);
+        return;
+    }
+    LutCell(cosSolarZenith, cosViewZenith, relativeAzimuth).InterpolateBands(m_table.data(), out);
 }

@@ -4,6 +4,8 @@
 #include "WvProc/WvProcL2GenACAerosol.h"
 #include "WvProc/cL2Gen_Rayleigh.h"
 
+#include "ParallelChunks.h"
+
 #include <cmath>
 #include <memory>
 
@@ -20,6 +22,10 @@ const float kSolarLimit = std::cos(1.27409029f);  // cos 73 degrees
 constexpr int kIterations = 10;
 constexpr float kNirRatio = 0.5165289f;
 const char* const kModels[] = {"AR00", "AR01", "AR02"};
+constexpr long long kChunk = 4096;  // pixels a worker takes at a time
+
+using atmcorr::ChunkQueue;
+using atmcorr::RunOnAllCores;
 
 }  // namespace
 
@@ -54,19 +60,23 @@ double cWvProcL2ABR_DefaultAC::EarthSunFactor(int dayOfYear)
     return 1.0 / (r * r);
 }
 
+// Double precision throughout the per-pixel arithmetic: well beyond the
+// float results, where x87 extended precision costs several times as much.
 float cWvProcL2ABR_DefaultAC::NearInfraredModel(float x)
 {
-    const long double v = x;
-    const float a = static_cast<float>((1.8142f * v * v + 0.179441f * v) / 1.5);
-    const float b = static_cast<float>(
-        (-8696.96 * v * v * v * v + 1800.29 * v * v * v - 112.121 * v * v + 3.03445 * v - 0.0269746) / 1.45f);
+    const double v = x;
+    const auto a = [v] { return static_cast<float>((1.8142f * v * v + 0.179441f * v) / 1.5); };
+    const auto b = [v] {
+        return static_cast<float>(
+            (-8696.96 * v * v * v * v + 1800.29 * v * v * v - 112.121 * v * v + 3.03445 * v - 0.0269746) / 1.45f);
+    };
     if (x < 0.025f)
-        return a;
+        return a();
     if (x < 0.15f) {
-        const long double d = (0.15f - v) / 0.125;
-        return static_cast<float>(d * a + (1 - d) * b);
+        const double d = (0.15f - v) / 0.125;
+        return static_cast<float>(d * a() + (1 - d) * b());
     }
-    return b;  // also for a NaN
+    return b();  // also for a NaN
 }
 
 bool cWvProcL2ABR_DefaultAC::SetBlock(int xdim, int rows, float l1bFill, float fill, int year, int month, int day,
@@ -148,20 +158,7 @@ bool cWvProcL2ABR_DefaultAC::Run()
         if (!rayleigh.SetRayleighReflectanceLUTPath(m_rayleighPath.c_str()))
             return false;
         WriteCorrectionLog("%s", "Removing Rayleigh reflectance.");
-        for (int b = 0; b < kBands; ++b) {
-            const float* radiance = m_radiance + b * n;
-            float* out = m_output + b * n;
-            for (int p = 0; p < n; ++p) {
-                const float mu0 = m_cosSolar[p];
-                if (radiance[p] == m_l1bFill || mu0 < kSolarLimit) {
-                    out[p] = m_fill;
-                    continue;
-                }
-                const float rhoT = static_cast<float>(static_cast<long double>(radiance[p]) * kPi / mu0 / m_f0[b]);
-                out[p] = rhoT - kScale[b] * rayleigh.GetReflectance(b, mu0, m_cosView[p], m_relAzimuth[p]);
-            }
-            WriteCorrectionLog("band%d of 8 completed", b + 1);
-        }
+        RemoveRayleigh(rayleigh, n);
     }
     if (!BuildCloudMask(n))
         return false;
@@ -177,66 +174,116 @@ bool cWvProcL2ABR_DefaultAC::Run()
             return false;
         }
     }
-
-    for (int p = 0; p < n; ++p) {
-        unsigned char& m = m_mask[p];
-        const bool carried = (m & kCarried) != 0;
-        const float mu0 = m_cosSolar[p];
-        const float mu = m_cosView[p];
-        const float phi = m_relAzimuth[p];
-        const float rho0 = m_output[p];
-        if (m != 0 || rho0 == m_fill) {
-            if (!(m & kCloud))
-                m |= kLand;
-        } else {
-            float rho[kBands];
-            float t0[kBands];
-            float t[kBands];
-            for (int b = 0; b < kBands; ++b) {
-                rho[b] = m_output[b * n + p];
-                t0[b] = std::exp(-(kTauR[b] / 2 + kTauOz[b]) / mu0);
-                t[b] = std::exp(-(kTauR[b] / 2 + kTauOz[b]) / mu);
-            }
-            float rhoW[kBands];
-            float rhoA[kBands];
-            float h = 0.0f;
-            float l = 0.0f;
-            for (int it = 0; it < kIterations; ++it) {
-                aerosol.GetAerosolReflectance(rho[6] - h, rho[7] - l, mu0, mu, phi, rhoA);
-                for (int b = 0; b < kBands; ++b)
-                    rhoW[b] = (rho[b] - rhoA[b]) / t0[b] / t[b];
-                h = NearInfraredModel(rhoW[4]);
-                l = kNirRatio * h;
-                h *= t[6];
-                l *= t[7];
-            }
-            rhoW[6] = h / std::exp(-kTauR[6] / (2 * mu));
-            rhoW[7] = l / std::exp(-kTauR[7] / (2 * mu));
-            for (int b = 0; b < kBands; ++b) {
-                if (!std::isfinite(rhoW[b])) {
-                    m |= kCloud;
-                    break;
-                }
-            }
-            if (m == 0) {
-                for (int b = 0; b < kBands; ++b) {
-                    const long double rrs = static_cast<long double>(rhoW[b]) / kPi;
-                    if (rrs > kRrsUpper[b] || rrs < kRrsLower[b]) {
-                        m |= kCloud;
-                        break;
-                    }
-                    if (m_output[b * n + p] != m_fill)
-                        m_output[b * n + p] = static_cast<float>(rrs);
-                }
-            }
-        }
-        if (m != 0)
-            for (int b = 0; b < kBands; ++b)
-                m_output[b * n + p] = m_fill;
-        if (carried)
-            m |= kCarried;
-    }
+    RunOnAllCores(n, kChunk, [this, n, &aerosol](ChunkQueue& queue) {
+        WvProcL2GenACAerosol tables(aerosol);  // each worker its own geometry cache
+        long long begin, end;
+        while (queue.Next(begin, end))
+            for (long long p = begin; p < end; ++p)
+                CorrectPixel(tables, n, static_cast<int>(p));
+    });
     WriteCorrectionLog("%s", "Rrs completely created");
     m_work.clear();
     return true;
+}
+
+void cWvProcL2ABR_DefaultAC::RemoveRayleigh(const cL2Gen_Rayleigh& rayleigh, int n)
+{
+    // The Rayleigh reflectance of all bands first, one table cell a pixel,
+    // parked in the output planes.
+    RunOnAllCores(n, kChunk, [this, n, &rayleigh](ChunkQueue& queue) {
+        long long begin, end;
+        while (queue.Next(begin, end))
+            for (long long p = begin; p < end; ++p) {
+                if (m_cosSolar[p] < kSolarLimit)
+                    continue;
+                float rho[kBands];
+                rayleigh.GetReflectances(m_cosSolar[p], m_cosView[p], m_relAzimuth[p], rho);
+                for (int b = 0; b < kBands; ++b)
+                    m_output[b * n + p] = rho[b];
+            }
+    });
+    for (int b = 0; b < kBands; ++b) {
+        const float* radiance = m_radiance + b * n;
+        float* out = m_output + b * n;
+        for (int p = 0; p < n; ++p) {
+            const float mu0 = m_cosSolar[p];
+            if (radiance[p] == m_l1bFill || mu0 < kSolarLimit) {
+                out[p] = m_fill;
+                continue;
+            }
+            const float rhoT = static_cast<float>(static_cast<double>(radiance[p]) * kPi / mu0 / m_f0[b]);
+            out[p] = rhoT - kScale[b] * out[p];
+        }
+        WriteCorrectionLog("band%d of 8 completed", b + 1);
+    }
+}
+
+// One pixel of the aerosol removal and the reflectance checks; touches
+// only pixel p of the mask and the output planes.
+void cWvProcL2ABR_DefaultAC::CorrectPixel(WvProcL2GenACAerosol& aerosol, int n, int p)
+{
+    unsigned char& m = m_mask[p];
+    const bool carried = (m & kCarried) != 0;
+    const float rho0 = m_output[p];
+    if (m != 0 || rho0 == m_fill) {
+        if (!(m & kCloud))
+            m |= kLand;
+    } else {
+        const float mu0 = m_cosSolar[p];
+        const float mu = m_cosView[p];
+        const float phi = m_relAzimuth[p];
+        float rho[kBands];
+        float t0[kBands];
+        float t[kBands];
+        for (int b = 0; b < kBands; ++b) {
+            rho[b] = m_output[b * n + p];
+            t0[b] = std::exp(-(kTauR[b] / 2 + kTauOz[b]) / mu0);
+            t[b] = std::exp(-(kTauR[b] / 2 + kTauOz[b]) / mu);
+        }
+        // The iterations need the aerosol and water reflectance of 660 nm
+        // only; the other bands follow from the last iteration's input.
+        float h = 0.0f;
+        float l = 0.0f;
+        float hIn = 0.0f;
+        float lIn = 0.0f;
+        for (int it = 0; it < kIterations; ++it) {
+            hIn = h;
+            lIn = l;
+            const float rhoA4 = aerosol.GetAerosolReflectance(4, rho[6] - h, rho[7] - l, mu0, mu, phi);
+            const float nir = NearInfraredModel((rho[4] - rhoA4) / t0[4] / t[4]);
+            h = nir * t[6];
+            l = kNirRatio * nir * t[7];
+            if (h == hIn && l == lIn)  // a fixed point: every further iteration repeats this one
+                break;
+        }
+        float rhoA[kBands];
+        float rhoW[kBands];
+        aerosol.GetAerosolReflectance(rho[6] - hIn, rho[7] - lIn, mu0, mu, phi, rhoA);
+        for (int b = 0; b < kBands; ++b)
+            rhoW[b] = (rho[b] - rhoA[b]) / t0[b] / t[b];
+        rhoW[6] = h / std::exp(-kTauR[6] / (2 * mu));
+        rhoW[7] = l / std::exp(-kTauR[7] / (2 * mu));
+        for (int b = 0; b < kBands; ++b) {
+            if (!std::isfinite(rhoW[b])) {
+                m |= kCloud;
+                break;
+            }
+        }
+        if (m == 0) {
+            for (int b = 0; b < kBands; ++b) {
+                const double rrs = static_cast<double>(rhoW[b]) / kPi;
+                if (rrs > kRrsUpper[b] || rrs < kRrsLower[b]) {
+                    m |= kCloud;
+                    break;
+                }
+                if (m_output[b * n + p] != m_fill)
+                    m_output[b * n + p] = static_cast<float>(rrs);
+            }
+        }
+    }
+    if (m != 0)
+        for (int b = 0; b < kBands; ++b)
+            m_output[b * n + p] = m_fill;
+    if (carried)
+        m |= kCarried;
 }

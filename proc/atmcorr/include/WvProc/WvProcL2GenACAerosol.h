@@ -28,6 +28,8 @@ public:
     bool SelectModels(float rho7, float rho8, float mu0, float mu, float phi);
     bool ComputeModelReflectance(int model, float rho8, float mu0, float mu, float phi, float out[8], float weight) const;
     bool GetAerosolReflectance(float rho7, float rho8, float mu0, float mu, float phi, float out[8]);
+    // One band of the above, for iterations that need no other.
+    float GetAerosolReflectance(int band, float rho7, float rho8, float mu0, float mu, float phi);
 
     int GetLowerModel() const { return m_lower; }
     int GetUpperModel() const { return m_upper; }
@@ -41,25 +43,35 @@ private:
         std::vector<float> phase;    // kept, not used
         std::vector<float> albedo;   // kept, not used
     };
-    // Table values at the current geometry. A pixel asks for its geometry
-    // some hundred times (ten iterations, every model, every band) but needs
-    // only part of the values, so each is interpolated once, on first use.
-    // Coefficients stay in double: the polynomials cancel.
-    struct Lookup {
-        unsigned generation = 0;  // valid when equal to the cache's
-        double value[4];
+    // The models' table values at the current geometry. A pixel asks for
+    // its geometry some hundred times (iterations, models, bands), so each
+    // part is interpolated once, on first use: the near-infrared ratio part
+    // of every model for the choice, the rest only for the models mixed.
+    struct ModelAtGeometry {
+        bool ratioReady = false;
+        unsigned bandsReady = 0;  // bit b: ssToMs and epsilon of band b
+        double msToSs[2][4];  // bands 6 and 7, c0..c3
+        double ssToMs[7][4];  // bands 0..6
+        float epsilon[7];     // bands 0..6
     };
     struct GeometryCache {
         float mu0 = 0.0f, mu = 0.0f, phi = 0.0f;
-        unsigned generation = 0;  // 0: no geometry yet
+        bool valid = false;
         int offset[8];
         double weight[8];
-        Lookup msToSs[kMaxModels][8];
-        Lookup ssToMs[kMaxModels][8];
-        Lookup epsilon[kMaxModels][8];
+        ModelAtGeometry models[kMaxModels];
     };
     // The cache makes one instance unfit for concurrent use.
     void SetGeometry(float mu0, float mu, float phi) const;
+    const ModelAtGeometry& RatioPart(int model) const;
+    const ModelAtGeometry& BandPart(int model, int band) const;
+    const ModelAtGeometry& MixPart(int model) const;
+    void Choose(float rho7, float rho8, const float s8[]);
+    static constexpr unsigned kAllBands = 0x7f;
+    // Band 0..7 of a model's reflectance; s8 is its single-scattering
+    // reflectance at 865 nm.
+    static float ModelBand(const ModelAtGeometry& part, int band, float s8, float rho8, float weight);
+    bool IsTable(int model, int band) const { return model >= 0 && model < GetModelCount() && band >= 0 && band < 8; }
 
     std::string m_root;
     std::vector<Model> m_models;

@@ -16,6 +16,8 @@ public:
     // Interpolated reflectance of band 0..7; cosines are clamped to 0.1..1
     // and the azimuth folded into 0..180 degrees.
     float GetReflectance(int band, float cosSolarZenith, float cosViewZenith, float relativeAzimuth) const;
+    // The eight bands at one geometry, each as GetReflectance gives it.
+    void GetReflectances(float cosSolarZenith, float cosViewZenith, float relativeAzimuth, float out[8]) const;
 
 private:
     std::vector<float> m_table;

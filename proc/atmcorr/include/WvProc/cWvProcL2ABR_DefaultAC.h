@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+class cL2Gen_Rayleigh;
+class WvProcL2GenACAerosol;
+
 class cWvProcL2ABR_DefaultAC {
 public:
     static constexpr int kBands = 8;
@@ -48,8 +51,10 @@ public:
     const std::string& GetRayleighPath() const { return m_rayleighPath; }
 
 private:
+    void RemoveRayleigh(const cL2Gen_Rayleigh& rayleigh, int n);
     void MarkCross(int p, unsigned char bit);
     bool BuildCloudMask(int n);
+    void CorrectPixel(WvProcL2GenACAerosol& aerosol, int n, int p);
 
     int m_xdim = 0;
     int m_rows = 0;
