@@ -259,7 +259,12 @@ TEST_F(BelmMode, MasksCloudsAndLandAndRetrievesThePlantedReflectance)
     EXPECT_EQ(Stored(files.Path("L2C"), 6, 7).size(), static_cast<size_t>(kN));
 
     const std::vector<float> rrs443 = Stored(files.Path("L2P"), 8, 1);
+    const std::vector<float> rrs660 = Stored(files.Path("L2P"), 8, 4);
     ASSERT_EQ(rrs443.size(), static_cast<size_t>(kN));
+    ASSERT_EQ(rrs660.size(), static_cast<size_t>(kN));
+    const auto near = [](float retrieved, float planted) {
+        return std::fabs(retrieved - planted) <= 0.12f * planted + 2e-5f;
+    };
     int land = 0, cloud = 0, cloudFound = 0, water = 0, close = 0;
     for (int p = 0; p < kN; ++p) {
         if (truthMask[p] & 2) {
@@ -270,7 +275,8 @@ TEST_F(BelmMode, MasksCloudsAndLandAndRetrievesThePlantedReflectance)
             cloudFound += (mask[p] & 1) != 0;
         } else if (mask[p] == 0) {
             ++water;
-            close += std::fabs(rrs443[p] - truthRrs[1][p]) < 1e-3f && std::fabs(rrs555[p] - truthRrs[3][p]) < 1e-3f;
+            close += near(rrs443[p], truthRrs[1][p]) && near(rrs555[p], truthRrs[3][p]) &&
+                     near(rrs660[p], truthRrs[4][p]);
         }
     }
     RecordProperty("land", land);
@@ -278,8 +284,9 @@ TEST_F(BelmMode, MasksCloudsAndLandAndRetrievesThePlantedReflectance)
     RecordProperty("water", water);
     ASSERT_GT(water, kN / 10);
     EXPECT_EQ(cloudFound, cloud);
-    // Clear water within 1e-3 sr-1 at 443 and 555 nm (ozone and the aerosol's
-    // transmittance are outside the correction's model).
+    // Clear water within 12 % at 443, 555 and 660 nm: the correction leaves
+    // out the aerosol's diffuse transmittance (blue bands ~8 % low) and adds
+    // ozone the scene does not have.
     EXPECT_GE(close, water * 95 / 100) << close << " of " << water;
 }
 

@@ -235,14 +235,14 @@ TEST_F(Level2Chain, ChlorophyllAfterTheCorrectionMatchesThePlantedField)
     RecordProperty("water", static_cast<int>(error.size()));
     RecordProperty("median_relative_error", std::to_string(median));
     RecordProperty("p95_relative_error", std::to_string(p95));
-    // The correction leaves Rrs within about 2e-4 sr-1 (ozone and the aerosol's
-    // transmittance are outside its model): 490 nm reads ~6 % high and 555 nm
-    // ~9 % low, so the blue-green ratio is ~15 % high and OC3G, about -2.5
-    // decades per decade of ratio, gives ~30 % less chlorophyll (median 0.29,
-    // 95th percentile 0.52 on this scene). The bounds leave room for that and
-    // still catch a wrong mode (OC2 here: median 0.49), band, mask or scale.
-    EXPECT_LT(median, 0.35) << "95th percentile " << p95;
-    EXPECT_LT(p95, 0.6) << "median " << median;
+    // The correction leaves out the aerosol's diffuse transmittance: Rrs at
+    // 443 and 490 nm reads ~8 % low while 555 nm is right, so the blue-green
+    // ratio is ~8 % low and OC3G, about -2.5 decades per decade of ratio,
+    // gives ~20 % more chlorophyll (median 0.19, 95th percentile 0.25 on this
+    // scene). The bounds leave room for that and still catch a wrong mode,
+    // band, mask or scale.
+    EXPECT_LT(median, 0.25) << "95th percentile " << p95;
+    EXPECT_LT(p95, 0.35) << "median " << median;
 }
 
 }  // namespace
