@@ -51,8 +51,28 @@ void RelativeAzimuth(const float* sat, const float* sun, float* phi, size_t n)
 
 void AltitudeToCosine(float* values, size_t n)
 {
-    for (size_t p = 0; p < n; ++p)
-        values[p] = std::cos((90.0f - values[p]) * kDegToRad);
+    RunOnAllCores(static_cast<long long>(n), kChunk, [values](ChunkQueue& queue) {
+        long long begin, end;
+        while (queue.Next(begin, end))
+            for (long long p = begin; p < end; ++p)
+                values[p] = std::cos((90.0f - values[p]) * kDegToRad);
+    });
+}
+
+// The relative azimuth of the whole window from the two azimuth files, the
+// solar one read a piece at a time.
+bool ReadRelativeAzimuth(std::FILE* satellite, std::FILE* sun, float* phi, size_t n)
+{
+    if (std::fread(phi, 4, n, satellite) != n)
+        return false;
+    std::vector<float> piece(std::min<size_t>(n, kChunk));
+    for (size_t done = 0; done < n; done += piece.size()) {
+        const size_t count = std::min(piece.size(), n - done);
+        if (std::fread(piece.data(), 4, count, sun) != count)
+            return false;
+        RelativeAzimuth(phi + done, piece.data(), phi + done, count);
+    }
+    return true;
 }
 
 }  // namespace
@@ -225,6 +245,7 @@ bool WvProcL2ABR_Normal::Process()
     }
     if (!WriteMaskImage(fullMask.get()))
         return false;
+    fullMask.reset();
     {
         File cos = Open(m_sunZenithCosFile, "rb");
         if (!cos || std::fread(cosine.get(), 4, n, cos.get()) != n) {
@@ -252,7 +273,7 @@ bool WvProcL2ABR_Normal::Process()
             return false;
     }
     WriteCorrectionLog("%s", "Generate L2C file");
-    if (!GenerateRayleighCorrected()) {
+    if (!GenerateRayleighCorrected(cosine.get(), values.get())) {
         WriteCorrectionLog("%s", "L2C generation is failed");
         return false;
     }
@@ -261,35 +282,31 @@ bool WvProcL2ABR_Normal::Process()
     return true;
 }
 
-bool WvProcL2ABR_Normal::GenerateRayleighCorrected()
+// mu0 holds the window's solar-zenith cosines; output is the window's
+// scratch buffer for each band.
+bool WvProcL2ABR_Normal::GenerateRayleighCorrected(const float* mu0, float* output)
 {
     const double factor = cWvProcL2ABR_DefaultAC::EarthSunFactor(
         cWvProcL2ABR_DefaultAC::DayOfYear(m_scanTime.GetYear(), m_scanTime.GetMonth(), m_scanTime.GetDay()));
     const size_t n = static_cast<size_t>(m_xdim) * m_ydim;
-    std::unique_ptr<float[]> mu0, mu, phi, sunAzimuth, radiance, output;
+    std::unique_ptr<float[]> mu, phi, radiance;
     try {
-        mu0 = Buffer<float>(n);
         mu = Buffer<float>(n);
         phi = Buffer<float>(n);
-        sunAzimuth = Buffer<float>(n);
         radiance = Buffer<float>(n);
-        output = Buffer<float>(n);
     } catch (const std::bad_alloc&) {
         WriteCorrectionLog("%s", "Memory Allocation failed");
         return false;
     }
     File l1b = Open(m_l1bFile, "rb");
     File satAz = Open(m_satAzimuthFile, "rb"), satAlt = Open(m_satAltitudeFile, "rb");
-    File sunAz = Open(m_sunAzimuthFile, "rb"), cosSza = Open(m_sunZenithCosFile, "rb");
-    if (!l1b || !satAz || !satAlt || !sunAz || !cosSza || std::fread(mu0.get(), 4, n, cosSza.get()) != n ||
-        std::fread(mu.get(), 4, n, satAlt.get()) != n || std::fread(phi.get(), 4, n, satAz.get()) != n ||
-        std::fread(sunAzimuth.get(), 4, n, sunAz.get()) != n) {
+    File sunAz = Open(m_sunAzimuthFile, "rb");
+    if (!l1b || !satAz || !satAlt || !sunAz || std::fread(mu.get(), 4, n, satAlt.get()) != n ||
+        !ReadRelativeAzimuth(satAz.get(), sunAz.get(), phi.get(), n)) {
         WriteCorrectionLog("%s", "Cannot read the geometry files");
         return false;
     }
     AltitudeToCosine(mu.get(), n);
-    RelativeAzimuth(phi.get(), sunAzimuth.get(), phi.get(), n);
-    sunAzimuth.reset();
     // Without its table the product would not be Rayleigh-corrected at all.
     cL2Gen_Rayleigh rayleigh;
     const CString tablePath = m_lutRoot + "Rayleigh/LUT_Ray.lut";
@@ -314,7 +331,7 @@ bool WvProcL2ABR_Normal::GenerateRayleighCorrected()
                                                    std::exp(-tau / mu[p]));
                 }
         });
-        if (!WriteRayleighBand(b, output.get()))
+        if (!WriteRayleighBand(b, output))
             return false;
     }
     return true;

@@ -30,7 +30,7 @@ public:
 
 private:
     bool Process();
-    bool GenerateRayleighCorrected();
+    bool GenerateRayleighCorrected(const float* mu0, float* output);
     // A band through one of the step's writers; the progress line on success.
     int WriteBand(int (WvProcL2ABR::*writer)(int, int, int, float*, CString, int, CString), const char* line,
                   int band, float* buffer);
