@@ -8,6 +8,7 @@
 #include "DataSetImpl.h"
 
 #include "FileNames.h"
+#include "Parallel.h"
 
 #include <WvParm/WvDataParmColorTable.h>
 #include <WvParm/WvParmColorTable.h>
@@ -31,6 +32,36 @@ struct BitmapDeleter {
     void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
 };
 using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+
+// Palette entries of the rows first..last-1 of a window of typed values:
+// the type is settled once, not per pixel.
+template <class T>
+void MapRows(const T* values, const unsigned char* mask, float fill, double minimum, double maximum, int width,
+             int height, int first, int last, FIBITMAP* bitmap)
+{
+    for (int r = first; r < last; ++r) {
+        // FreeImage keeps the bottom row first.
+        BYTE* line = FreeImage_GetScanLine(bitmap, height - 1 - r);
+        const std::size_t base = static_cast<std::size_t>(r) * width;
+        for (int c = 0; c < width; ++c) {
+            const float v = static_cast<float>(values[base + c]);
+            line[c] = v == fill || (mask && mask[base + c] != 0)
+                          ? 0
+                          : std::max<BYTE>(1, WvParmColorTable::GetColorIndexFromPos(v, minimum, maximum));
+        }
+    }
+}
+
+template <class Map>
+void WithValueType(const void* buffer, int dataType, Map&& map)
+{
+    switch (dataType) {
+    case kUInt32: return map(static_cast<const uint32_t*>(buffer));
+    case kInt8: return map(static_cast<const int8_t*>(buffer));
+    case kUInt8: return map(static_cast<const uint8_t*>(buffer));
+    default: return map(static_cast<const float*>(buffer));
+    }
+}
 
 // The table for a product: TALV_color.ini of the configuration folder when
 // it has one for the description, else the built-in table.
@@ -100,17 +131,11 @@ int WvDataSet::ExportImage(int id, const WvParmColorTable& colorTable, const CSt
         palette[i].rgbBlue = static_cast<BYTE>((colour >> 16) & 0xFF);
         palette[i].rgbReserved = 0;
     }
-    for (int r = 0; r < block.height; ++r) {
-        // FreeImage keeps the bottom row first.
-        BYTE* line = FreeImage_GetScanLine(bitmap.get(), block.height - 1 - r);
-        const std::size_t base = static_cast<std::size_t>(r) * block.width;
-        for (int c = 0; c < block.width; ++c) {
-            const float v = static_cast<float>(ValueAt(buffer, p.dataType, base + c));
-            line[c] = noData(base + c, v)
-                          ? 0
-                          : std::max<BYTE>(1, WvParmColorTable::GetColorIndexFromPos(v, minimum, maximum));
-        }
-    }
+    WithValueType(buffer, p.dataType, [&](const auto* values) {
+        ParallelRows(block.height, block.width, [&](int first, int last) {
+            MapRows(values, mask, fill, minimum, maximum, block.width, block.height, first, last, bitmap.get());
+        });
+    });
     const int format = WvFreeImageEx::GetImageFormat(imageFormat, nullptr, nullptr);
     const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
     if (!FreeImage_FIFSupportsExportBPP(fif, 8)) {

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace {
 
 std::string g_dir;
@@ -236,13 +238,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv + 1);
     benchmark::RunSpecifiedBenchmarks();
     const double pixels = static_cast<double>(g_width) * g_height;
-    std::printf("window %d x %d, %u hardware threads\n", g_width, g_height, std::thread::hardware_concurrency());
-    if (g_correctSeconds > 0 && g_readSeconds > 0) {
-        std::printf("BELM correction: %.0f pixels/s, %.1f s; reading the inputs alone: %.0f pixels/s, %.1f s; "
-                    "ratio %.1f\n",
-                    pixels / g_correctSeconds, g_correctSeconds, pixels / g_readSeconds, g_readSeconds,
-                    g_correctSeconds / g_readSeconds);
-        std::printf("phases: exports %.1f s, block loop %.1f s, product writes %.1f s, Rayleigh-corrected product "
+    cpu_set_t cores;
+    std::printf("window %d x %d, %d usable processors\n", g_width, g_height,
+                sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0);
+    if (g_readSeconds > 0)
+        std::printf("reading the inputs alone: %.0f pixels/s, %.1f s\n", pixels / g_readSeconds, g_readSeconds);
+    if (g_correctSeconds > 0) {
+        std::printf("BELM correction: %.0f pixels/s, %.1f s", pixels / g_correctSeconds, g_correctSeconds);
+        if (g_readSeconds > 0)
+            std::printf(", %.1f times the reading", g_correctSeconds / g_readSeconds);
+        std::printf("\nphases: exports %.1f s, block loop %.1f s, product writes %.1f s, Rayleigh-corrected product "
                     "%.1f s\n",
                     g_phases.seconds[0], g_phases.seconds[1], g_phases.seconds[2], g_phases.seconds[3]);
     }

@@ -10,7 +10,19 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace atmcorr {
+
+// The processors this process may run on (taskset, cgroup cpusets), which
+// can be fewer than the machine has.
+inline long long UsableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 class ChunkQueue {
 public:
@@ -32,7 +44,7 @@ private:
     std::atomic<long long> m_next{0};
 };
 
-// Runs worker(queue) on every hardware thread until the queue is empty.
+// Runs worker(queue) on every usable processor until the queue is empty.
 // A worker keeps its own state (a table cache, say) across its chunks and
 // must write only the items of the chunks it takes.
 template <class Worker>
@@ -40,7 +52,7 @@ void RunOnAllCores(long long count, long long chunk, Worker worker)
 {
     ChunkQueue queue(count, chunk);
     const long long chunks = (count + chunk - 1) / chunk;
-    const long long threads = std::min<long long>({std::max(1u, std::thread::hardware_concurrency()), 16, chunks});
+    const long long threads = std::min<long long>({UsableCores(), 16, chunks});
     std::vector<std::thread> helpers;
     for (long long t = 1; t < threads; ++t) {
         try {
