@@ -9,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -135,6 +140,56 @@ TEST_F(DefaultCorrectionRun, MissingTablesFailTheBlock)
     ASSERT_TRUE(correction_tables::WriteCorrectionTables(root));
     std::filesystem::remove(root + "Aerosol/AR01/Aerosol_phase_LUT_AR01.lut");
     EXPECT_FALSE(block.Run(root));
+}
+
+// The pixel loops run on every processor the process may use: a block
+// corrected on one processor and on all of them comes out the same to the
+// bit (clouds with their neighbours, land, low sun and a spread of
+// geometries over many chunks of work).
+TEST_F(DefaultCorrectionRun, OneProcessorOrAllGiveTheSameBlock)
+{
+    Block one(257, 120);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> jitter(0.98f, 1.02f), unit(0.0f, 1.0f);
+    synthetic::Surface bright = one.water;
+    bright.cloud = true;
+    bright.cloudReflectance = 0.6;
+    for (int p = 0; p < one.n; ++p) {
+        // Near the geometry the radiance was made for, the azimuth folded
+        // or turned.
+        one.mu0[p] *= jitter(random);
+        one.mu[p] *= jitter(random);
+        one.phi[p] = (p % 3 == 0 ? -one.phi[p] : p % 3 == 1 ? 360.0f - one.phi[p] : one.phi[p]) * jitter(random);
+        const float u = unit(random);
+        if (u < 0.02f)
+            one.SetSurface(p, bright);
+        else if (u < 0.06f)
+            one.mask[p] = 2;
+        else if (u < 0.07f)
+            one.mask[p] = 128;
+    }
+    Block all = one;
+
+    cpu_set_t allowed, single;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    CPU_ZERO(&single);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &single);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof single, &single), 0);
+    const bool ranOnOne = one.Run(root);
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    ASSERT_TRUE(ranOnOne);
+    ASSERT_TRUE(all.Run(root));
+
+    EXPECT_EQ(all.mask, one.mask);
+    ASSERT_EQ(all.out.size(), one.out.size());
+    EXPECT_EQ(std::memcmp(all.out.data(), one.out.data(), 4 * all.out.size()), 0);
+    const auto water = std::count(one.mask.begin(), one.mask.end(), 0);
+    EXPECT_GT(water, one.n / 2);
+    EXPECT_LT(water, one.n);
 }
 
 }  // namespace

@@ -117,23 +117,21 @@ void WvProcL2GenACAerosol::SetGeometry(float mu0, float mu, float phi) const
 
 // The near-infrared conversions and epsilon at 745 nm, which the model
 // choice needs of every model.
-const WvProcL2GenACAerosol::ModelAtGeometry& WvProcL2GenACAerosol::RatioPart(int model) const
+const WvProcL2GenACAerosol::ModelAtGeometry& WvProcL2GenACAerosol::FillRatioPart(int model) const
 {
     ModelAtGeometry& m = m_geometry.models[model];
-    if (!m.ratioReady) {
-        const Model& tables = m_models[model];
-        InterpolatePlanes<4, 2>(tables.msToSs.data(), 6, m_geometry.offset, m_geometry.weight, m.msToSs);
-        double epsilon[1][1];
-        InterpolatePlanes<1, 1>(tables.epsilon.data(), 6, m_geometry.offset, m_geometry.weight, epsilon);
-        m.epsilon[6] = static_cast<float>(epsilon[0][0]);
-        m.ratioReady = true;
-    }
+    const Model& tables = m_models[model];
+    InterpolatePlanes<4, 2>(tables.msToSs.data(), 6, m_geometry.offset, m_geometry.weight, m.msToSs);
+    double epsilon[1][1];
+    InterpolatePlanes<1, 1>(tables.epsilon.data(), 6, m_geometry.offset, m_geometry.weight, epsilon);
+    m.epsilon[6] = static_cast<float>(epsilon[0][0]);
+    m.ratioReady = true;
     return m;
 }
 
 // Besides the ratio part, what mixing one band of a model into the
 // reflectance needs: epsilon and the back-conversion of that band.
-const WvProcL2GenACAerosol::ModelAtGeometry& WvProcL2GenACAerosol::BandPart(int model, int band) const
+const WvProcL2GenACAerosol::ModelAtGeometry& WvProcL2GenACAerosol::FillBandPart(int model, int band) const
 {
     RatioPart(model);
     ModelAtGeometry& m = m_geometry.models[model];

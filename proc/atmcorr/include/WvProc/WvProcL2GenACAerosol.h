@@ -63,8 +63,20 @@ private:
     };
     // The cache makes one instance unfit for concurrent use.
     void SetGeometry(float mu0, float mu, float phi) const;
-    const ModelAtGeometry& RatioPart(int model) const;
-    const ModelAtGeometry& BandPart(int model, int band) const;
+    // The parts, interpolated on first use at a geometry; the checks inline,
+    // as a pixel asks for them many times.
+    const ModelAtGeometry& RatioPart(int model) const
+    {
+        const ModelAtGeometry& m = m_geometry.models[model];
+        return m.ratioReady ? m : FillRatioPart(model);
+    }
+    const ModelAtGeometry& BandPart(int model, int band) const
+    {
+        const ModelAtGeometry& m = m_geometry.models[model];
+        return m.ratioReady && (band == 7 || (m.bandsReady >> band & 1u)) ? m : FillBandPart(model, band);
+    }
+    const ModelAtGeometry& FillRatioPart(int model) const;
+    const ModelAtGeometry& FillBandPart(int model, int band) const;
     const ModelAtGeometry& MixPart(int model) const;
     void Choose(float rho7, float rho8, const float s8[]);
     static constexpr unsigned kAllBands = 0x7f;
