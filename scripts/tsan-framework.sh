@@ -13,6 +13,8 @@ cmake --build "$build" -j "$(nproc)" --target proc_framework_tests proc_step_fra
 
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp"
 export QT_QPA_PLATFORM=offscreen TZ=UTC
+# From the tests' folder, where their daily log belongs.
+cd "$build/tests"
 # Death tests fork; a sanitised fork of a threaded process proves nothing.
 "$build/tests/proc_framework_tests" --gtest_filter='-*DeathTest*' --gtest_brief=1
 "$build/tests/proc_step_frame_tests" --gtest_brief=1
