@@ -260,8 +260,10 @@ TEST_F(OceanSteps, CdomAndRedTideAttributesAndValues)
     for (int p = 3; p < kPixels; ++p)
         EXPECT_EQ(ri[p], ocean::RiRca(e, r, m_lw[0][p], kFill)) << p;
     const std::string text = Attribute(m_l2aFile, "RI Image Pixel Values", "Coefficients");
-    EXPECT_NE(text.find("[r0]=0.316000"), std::string::npos) << text;
-    EXPECT_NE(text.find("[c3]=0.201100"), std::string::npos) << text;
+    EXPECT_NE(text.find("[c0]=0.604200\t[c1]=1.665700\t[c2]=0.921200\t[c3]=0.201100\t[r0]=0.316000\t"
+                        "[r1]=0.610000"),
+              std::string::npos)
+        << text;
     EXPECT_NE(Attribute(m_l2aFile, "RI Image Pixel Values", "CoefficientCount").find("\"6\""), std::string::npos);
 }
 

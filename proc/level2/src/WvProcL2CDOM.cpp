@@ -12,9 +12,7 @@ IMPLEMENT_DYNAMIC(WvProcL2CDOM, WvProcL2Ocean)
 namespace {
 
 constexpr int kCdom = 17;
-constexpr int kMask = 26;
 const char* const kModeNames[] = {"MOON", "YOC"};
-const char* const kRrsNames[] = {"L2P_RRS_1", "L2P_RRS_2", "L2P_RRS_3", "L2P_RRS_4"};
 
 }  // namespace
 
@@ -47,24 +45,18 @@ int WvProcL2CDOM::GenerateModeMoon(int mode, int withSuffix)
     const auto parm = ReadParameterRecord<WvDataParmCDOM>();
     if (!parm)
         return 0;
-    const float c1 = parm->GetMoonCoeff(0);
-    const float c2 = parm->GetMoonCoeff(1);
-    CString coefficients;
-    coefficients.Format("[c1]=%f\t[c2]=%f", c1, c2);
+    const float moon[2] = {parm->GetMoonCoeff(0), parm->GetMoonCoeff(1)};
+    const float c1 = moon[0], c2 = moon[1];
+    const CString coefficients = NumberedText('c', moon, 2, 1);
 
     ModeProducts products(*this);
-    const unsigned char* mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK");
-    if (mask == nullptr)
+    ModeInputs in;
+    if (!LoadModeInputs(products, Input::Rrs, {0, 3}, in))
         return 0;
-    const float* rrs1 = products.Read<float>(m_pL2P, 0, kRrsNames[0]);
-    if (rrs1 == nullptr)
-        return 0;
-    const float* rrs4 = products.Read<float>(m_pL2P, 3, kRrsNames[3]);
-    if (rrs4 == nullptr)
-        return 0;
-    float* cdom = products.Create<float>(m_pL2A, kCdom, "L2A_CDOM");
-    if (cdom == nullptr)
-        return 0;
+    const unsigned char* mask = in.mask;
+    const float* rrs1 = in.band[0];
+    const float* rrs4 = in.band[1];
+    float* cdom = in.product;
 
     const float fill = m_pL2A->GetProductFillValueF(kCdom);
     if (!ComputePixels(mask, fill, cdom, [&](int p) { return ocean::CdomMoon(c1, c2, rrs1[p], rrs4[p], fill); }))
@@ -89,20 +81,15 @@ int WvProcL2CDOM::GenerateModeYoc(int mode, int withSuffix)
     float k[4];
     for (unsigned char i = 0; i < 4; ++i)
         k[i] = parm->GetYocCoeff(i);
-    CString coefficients;
-    coefficients.Format("[c1]=%f\t[c2]=%f\t[c3]=%f\t[c4]=%f", k[0], k[1], k[2], k[3]);
+    const CString coefficients = NumberedText('c', k, 4, 1);
 
     ModeProducts products(*this);
-    const unsigned char* mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK");
-    if (mask == nullptr)
+    ModeInputs in;
+    if (!LoadModeInputs(products, Input::Rrs, {1, 2, 3}, in))
         return 0;
-    const float* rrs[3] = {};
-    for (int i = 0; i < 3; ++i)
-        if ((rrs[i] = products.Read<float>(m_pL2P, 1 + i, kRrsNames[1 + i])) == nullptr)
-            return 0;
-    float* cdom = products.Create<float>(m_pL2A, kCdom, "L2A_CDOM");
-    if (cdom == nullptr)
-        return 0;
+    const unsigned char* mask = in.mask;
+    const float* const* rrs = in.band;
+    float* cdom = in.product;
 
     const float fill = m_pL2A->GetProductFillValueF(kCdom);
     if (!ComputePixels(mask, fill, cdom,

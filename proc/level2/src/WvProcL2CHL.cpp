@@ -13,10 +13,7 @@ IMPLEMENT_DYNAMIC(WvProcL2CHL, WvProcL2Ocean)
 namespace {
 
 constexpr int kChl = 18;
-constexpr int kMask = 26;
 const char* const kModeNames[] = {"FLU_AREA", "FLU_DIFF", "OC2", "OC3G", "BAND_RATIO_V2010", "YOC"};
-const char* const kRrsNames[] = {"L2P_RRS_1", "L2P_RRS_2", "L2P_RRS_3", "L2P_RRS_4",
-                                 "L2P_RRS_5", "L2P_RRS_6", "L2P_RRS_7"};
 
 }  // namespace
 
@@ -65,20 +62,17 @@ int WvProcL2CHL::GenerateModeFluorescence(int mode, int withSuffix, bool area)
     const float a = area ? parm->GetFluAreaCoeff(0) : parm->GetFluDiffCoeff(0);
     const float b = area ? parm->GetFluAreaCoeff(1) : parm->GetFluDiffCoeff(1);
     const float wf = area ? parm->GetFluAreaWL() : parm->GetFluDiffWL();
+    const float ab[2] = {a, b};
     CString coefficients;
-    coefficients.Format("[c1]=%f\t[c2]=%f\t[wf]=%f", a, b, wf);
+    coefficients.Format("%s\t[wf]=%f", NumberedText('c', ab, 2, 1).GetString(), wf);
 
     ModeProducts products(*this);
-    const unsigned char* mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK");
-    if (mask == nullptr)
+    ModeInputs in;
+    if (!LoadModeInputs(products, Input::Rrs, {4, 5, 6}, in))
         return 0;
-    const float* rrs[3] = {};
-    for (int i = 0; i < 3; ++i)
-        if ((rrs[i] = products.Read<float>(m_pL2P, 4 + i, kRrsNames[4 + i])) == nullptr)
-            return 0;
-    float* chl = products.Create<float>(m_pL2A, kChl, "L2A_CHL");
-    if (chl == nullptr)
-        return 0;
+    const unsigned char* mask = in.mask;
+    const float* const* rrs = in.band;
+    float* chl = in.product;
 
     const float fill = m_pL2A->GetProductFillValueF(kChl);
     const ocean::Fluorescence peak(wf, WvUtil::GetWavelength(4), WvUtil::GetWavelength(5), WvUtil::GetWavelength(6));
@@ -113,22 +107,16 @@ int WvProcL2CHL::GenerateModeOC2(int mode, int withSuffix)
     if (!parm)
         return 0;
     const float* k = parm->GetOC2Coeffs();
-    CString coefficients;
-    coefficients.Format("[c0]=%f\t[c1]=%f\t[c2]=%f\t[c3]=%f\t[c4]=%f", k[0], k[1], k[2], k[3], k[4]);
+    const CString coefficients = NumberedText('c', k, 5, 0);
 
     ModeProducts products(*this);
-    const unsigned char* mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK");
-    if (mask == nullptr)
+    ModeInputs in;
+    if (!LoadModeInputs(products, Input::Rrs, {2, 3}, in))
         return 0;
-    const float* rrs3 = products.Read<float>(m_pL2P, 2, kRrsNames[2]);
-    if (rrs3 == nullptr)
-        return 0;
-    const float* rrs4 = products.Read<float>(m_pL2P, 3, kRrsNames[3]);
-    if (rrs4 == nullptr)
-        return 0;
-    float* chl = products.Create<float>(m_pL2A, kChl, "L2A_CHL");
-    if (chl == nullptr)
-        return 0;
+    const unsigned char* mask = in.mask;
+    const float* rrs3 = in.band[0];
+    const float* rrs4 = in.band[1];
+    float* chl = in.product;
 
     const float fill = m_pL2A->GetProductFillValueF(kChl);
     if (!ComputePixels(mask, fill, chl, [&](int p) { return ocean::ChlOC2(k, rrs3[p], rrs4[p], fill); }))
@@ -153,20 +141,15 @@ int WvProcL2CHL::GenerateModeOC4(int mode, int withSuffix)
     if (!parm)
         return 0;
     const float* k = parm->GetOC4Coeffs();
-    CString coefficients;
-    coefficients.Format("[c0]=%f\t[c1]=%f\t[c2]=%f\t[c3]=%f\t[c4]=%f", k[0], k[1], k[2], k[3], k[4]);
+    const CString coefficients = NumberedText('c', k, 5, 0);
 
     ModeProducts products(*this);
-    const unsigned char* mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK");
-    if (mask == nullptr)
+    ModeInputs in;
+    if (!LoadModeInputs(products, Input::Rrs, {1, 2, 3}, in))
         return 0;
-    const float* rrs[3] = {};
-    for (int i = 0; i < 3; ++i)
-        if ((rrs[i] = products.Read<float>(m_pL2P, 1 + i, kRrsNames[1 + i])) == nullptr)
-            return 0;
-    float* chl = products.Create<float>(m_pL2A, kChl, "L2A_CHL");
-    if (chl == nullptr)
-        return 0;
+    const unsigned char* mask = in.mask;
+    const float* const* rrs = in.band;
+    float* chl = in.product;
 
     const float fill = m_pL2A->GetProductFillValueF(kChl);
     if (!ComputePixels(mask, fill, chl,
@@ -195,16 +178,12 @@ int WvProcL2CHL::GenerateModeBandRatioV2010(int mode, int withSuffix)
     const float b = parm->GetRatioV2010Pow();
 
     ModeProducts products(*this);
-    const unsigned char* mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK");
-    if (mask == nullptr)
+    ModeInputs in;
+    if (!LoadModeInputs(products, Input::Rrs, {0, 1, 2, 3}, in))
         return 0;
-    const float* rrs[4] = {};
-    for (int i = 0; i < 4; ++i)
-        if ((rrs[i] = products.Read<float>(m_pL2P, i, kRrsNames[i])) == nullptr)
-            return 0;
-    float* chl = products.Create<float>(m_pL2A, kChl, "L2A_CHL");
-    if (chl == nullptr)
-        return 0;
+    const unsigned char* mask = in.mask;
+    const float* const* rrs = in.band;
+    float* chl = in.product;
 
     const float fill = m_pL2A->GetProductFillValueF(kChl);
     if (!ComputePixels(mask, fill, chl, [&](int p) {
@@ -231,16 +210,12 @@ int WvProcL2CHL::GenerateModeYoc(int mode, int withSuffix)
         k[i] = parm->GetYocCoeffs(i);
 
     ModeProducts products(*this);
-    const unsigned char* mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK");
-    if (mask == nullptr)
+    ModeInputs in;
+    if (!LoadModeInputs(products, Input::Rrs, {0, 1, 2, 3}, in))
         return 0;
-    const float* rrs[4] = {};
-    for (int i = 0; i < 4; ++i)
-        if ((rrs[i] = products.Read<float>(m_pL2P, i, kRrsNames[i])) == nullptr)
-            return 0;
-    float* chl = products.Create<float>(m_pL2A, kChl, "L2A_CHL");
-    if (chl == nullptr)
-        return 0;
+    const unsigned char* mask = in.mask;
+    const float* const* rrs = in.band;
+    float* chl = in.product;
 
     const float fill = m_pL2A->GetProductFillValueF(kChl);
     if (!ComputePixels(mask, fill, chl,

@@ -5,6 +5,10 @@
 
 IMPLEMENT_DYNAMIC(WvProcL2Ocean, WvProcL2)
 
+namespace {
+constexpr int kMask = 26;  // the level-2A mask
+}  // namespace
+
 WvProcL2Ocean::WvProcL2Ocean(WvWorkStatOwner* owner, const tagWvParmWork* work, const char* processName,
                              int productId, const char* productName, const char* tag)
     : WvProcL2(owner, work), m_nProductId(productId), m_strProductName(productName), m_strTag(tag)
@@ -46,4 +50,32 @@ int WvProcL2Ocean::SaveModeOutputs(int mode, int extra, const CString& modeName,
     if (extra && !SaveProduct(product, modeName, parm.GetImageFormat(), parm.GetJpgQuality(0, nullptr)))
         return 0;
     return 1;
+}
+
+bool WvProcL2Ocean::LoadModeInputs(ModeProducts& products, Input input, std::initializer_list<int> bands,
+                                   ModeInputs& in)
+{
+    if ((in.mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK")) == nullptr)
+        return false;
+    WvDataSetL2* set = input == Input::Rrs ? m_pL2P : m_pL2A;
+    const char* prefix = input == Input::Rrs ? "L2P_RRS_" : "L2A_LW_";
+    int k = 0;
+    for (int band : bands) {
+        CString name;
+        name.Format("%s%d", prefix, band + 1);
+        if ((in.band[k++] = products.Read<float>(set, band, name)) == nullptr)
+            return false;
+    }
+    return (in.product = products.Create<float>(m_pL2A, m_nProductId, m_strProductName)) != nullptr;
+}
+
+CString WvProcL2Ocean::NumberedText(char letter, const float* values, int count, int first)
+{
+    CString text;
+    for (int i = 0; i < count; ++i) {
+        CString item;
+        item.Format("%s[%c%d]=%f", i > 0 ? "\t" : "", letter, first + i, values[i]);
+        text += item;
+    }
+    return text;
 }

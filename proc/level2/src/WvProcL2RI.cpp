@@ -14,16 +14,7 @@ IMPLEMENT_DYNAMIC(WvProcL2RI, WvProcL2Ocean)
 namespace {
 
 constexpr int kRi = 19;
-constexpr int kMask = 26;
 const char* const kModeNames[] = {"BAND_RATIO", "EXPONENTIAL", "RCA"};
-const char* const kLwNames[] = {"L2A_LW_2", "L2A_LW_3", "L2A_LW_4"};  // products 1 .. 3
-
-CString ExponentialText(const float* c)
-{
-    CString text;
-    text.Format("[c0]=%f\t[c1]=%f\t[c2]=%f\t[c3]=%f", c[0], c[1], c[2], c[3]);
-    return text;
-}
 
 }  // namespace
 
@@ -70,20 +61,15 @@ int WvProcL2RI::GenerateModeBandRatio(int mode, int withSuffix)
     if (!parm)
         return 0;
     const float k = parm->GetBandRatioCoeff();
-    CString coefficients;
-    coefficients.Format("[c0]=%f", k);
+    const CString coefficients = NumberedText('c', &k, 1, 0);
 
     ModeProducts products(*this);
-    const unsigned char* mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK");
-    if (mask == nullptr)
+    ModeInputs in;
+    if (!LoadModeInputs(products, Input::Lw, {1, 2, 3}, in))
         return 0;
-    const float* lw[3] = {};
-    for (int i = 0; i < 3; ++i)
-        if ((lw[i] = products.Read<float>(m_pL2A, 1 + i, kLwNames[i])) == nullptr)
-            return 0;
-    float* ri = products.Create<float>(m_pL2A, kRi, "L2A_RI");
-    if (ri == nullptr)
-        return 0;
+    const unsigned char* mask = in.mask;
+    const float* const* lw = in.band;
+    float* ri = in.product;
 
     const float fill = m_pL2A->GetProductFillValueF(kRi);
     if (!ComputePixels(mask, fill, ri,
@@ -111,15 +97,12 @@ int WvProcL2RI::GenerateModeExponential(int mode, int withSuffix)
     std::copy(parm->GetExpCoeff(), parm->GetExpCoeff() + 4, e);
 
     ModeProducts products(*this);
-    const unsigned char* mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK");
-    if (mask == nullptr)
+    ModeInputs in;
+    if (!LoadModeInputs(products, Input::Lw, {1}, in))
         return 0;
-    const float* lw2 = products.Read<float>(m_pL2A, 1, kLwNames[0]);
-    if (lw2 == nullptr)
-        return 0;
-    float* ri = products.Create<float>(m_pL2A, kRi, "L2A_RI");
-    if (ri == nullptr)
-        return 0;
+    const unsigned char* mask = in.mask;
+    const float* lw2 = in.band[0];
+    float* ri = in.product;
 
     const float fill = m_pL2A->GetProductFillValueF(kRi);
     if (!ComputePixels(mask, fill, ri, [&](int p) { return ocean::RiExponentialIndex(e, lw2[p], fill); }))
@@ -131,7 +114,7 @@ int WvProcL2RI::GenerateModeExponential(int mode, int withSuffix)
     SendResultLine(ri);
     if (!SaveModeOutputs(mode, withSuffix, GetProcessModeName(mode), *parm, ri))
         return 0;
-    m_pL2A->SetProductAttr(kRi, "NORMAL", "4", ExponentialText(e), "-");
+    m_pL2A->SetProductAttr(kRi, "NORMAL", "4", NumberedText('c', e, 4, 0), "-");
     m_pL2A->WriteFileAttr(2);
     return 1;
 }
@@ -146,19 +129,15 @@ int WvProcL2RI::GenerateModeRCA(int mode, int withSuffix)
     std::copy(parm->GetExpCoeff(), parm->GetExpCoeff() + 4, e);
     std::copy(parm->GetRCACoeff(), parm->GetRCACoeff() + 2, r);
     // RCA uses the exponential coefficients and its own pair: the text names all six.
-    CString coefficients;
-    coefficients.Format("%s\t[r0]=%f\t[r1]=%f", ExponentialText(e).GetString(), r[0], r[1]);
+    const CString coefficients = NumberedText('c', e, 4, 0) + "\t" + NumberedText('r', r, 2, 0);
 
     ModeProducts products(*this);
-    const unsigned char* mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK");
-    if (mask == nullptr)
+    ModeInputs in;
+    if (!LoadModeInputs(products, Input::Lw, {1}, in))
         return 0;
-    const float* lw2 = products.Read<float>(m_pL2A, 1, kLwNames[0]);
-    if (lw2 == nullptr)
-        return 0;
-    float* ri = products.Create<float>(m_pL2A, kRi, "L2A_RI");
-    if (ri == nullptr)
-        return 0;
+    const unsigned char* mask = in.mask;
+    const float* lw2 = in.band[0];
+    float* ri = in.product;
 
     const float fill = m_pL2A->GetProductFillValueF(kRi);
     if (!ComputePixels(mask, fill, ri, [&](int p) { return ocean::RiRca(e, r, lw2[p], fill); }))

@@ -26,9 +26,7 @@ IMPLEMENT_DYNAMIC(WvProcL2TSS, WvProcL2Ocean)
 namespace {
 
 constexpr int kTss = 20;
-constexpr int kMask = 26;
 const char* const kModeNames[] = {"MOON", "YOC"};
-const char* const kRrsNames[] = {"L2P_RRS_3", "L2P_RRS_4", "L2P_RRS_5"};  // products 2 .. 4
 
 // Lower bounds of the BMP classes 1 .. 254: 1 + (i - 1) 9/256 to the nearest
 // 0.001, halves upward. Each class reaches up to the next one's bound, so
@@ -80,19 +78,16 @@ int WvProcL2TSS::GenerateModeMoon(int mode, int withSuffix)
         return 0;
     const float c1 = parm->GetMoonCoeff(0);
     const float c2 = parm->GetMoonCoeff(1);
-    CString coefficients;
-    coefficients.Format("[c1]=%f\t[c2]=%f", c1, c2);
+    const float moon[2] = {c1, c2};
+    const CString coefficients = NumberedText('c', moon, 2, 1);
 
     ModeProducts products(*this);
-    const unsigned char* mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK");
-    if (mask == nullptr)
+    ModeInputs in;
+    if (!LoadModeInputs(products, Input::Rrs, {3}, in))
         return 0;
-    const float* rrs4 = products.Read<float>(m_pL2P, 3, kRrsNames[1]);
-    if (rrs4 == nullptr)
-        return 0;
-    float* tss = products.Create<float>(m_pL2A, kTss, "L2A_TSS");
-    if (tss == nullptr)
-        return 0;
+    const unsigned char* mask = in.mask;
+    const float* rrs4 = in.band[0];
+    float* tss = in.product;
 
     const float fill = m_pL2A->GetProductFillValueF(kTss);
     if (!ComputePixels(mask, fill, tss, [&](int p) { return ocean::TssMoon(c1, c2, rrs4[p], fill); }))
@@ -115,20 +110,15 @@ int WvProcL2TSS::GenerateModeYoc(int mode, int withSuffix)
     float k[3];
     for (unsigned char i = 0; i < 3; ++i)
         k[i] = parm->GetYocCoeff(i);
-    CString coefficients;
-    coefficients.Format("[c1]=%f\t[c2]=%f\t[c3]=%f", k[0], k[1], k[2]);
+    const CString coefficients = NumberedText('c', k, 3, 1);
 
     ModeProducts products(*this);
-    const unsigned char* mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK");
-    if (mask == nullptr)
+    ModeInputs in;
+    if (!LoadModeInputs(products, Input::Rrs, {2, 3, 4}, in))
         return 0;
-    const float* rrs[3] = {};
-    for (int i = 0; i < 3; ++i)
-        if ((rrs[i] = products.Read<float>(m_pL2P, 2 + i, kRrsNames[i])) == nullptr)
-            return 0;
-    float* tss = products.Create<float>(m_pL2A, kTss, "L2A_TSS");
-    if (tss == nullptr)
-        return 0;
+    const unsigned char* mask = in.mask;
+    const float* const* rrs = in.band;
+    float* tss = in.product;
 
     const float fill = m_pL2A->GetProductFillValueF(kTss);
     if (!ComputePixels(mask, fill, tss,

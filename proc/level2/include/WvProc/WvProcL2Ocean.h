@@ -6,6 +6,8 @@
 
 #include "WvProc/WvProcL2.h"
 
+#include <initializer_list>
+
 class WvDataParm;
 class WvDataSetL2;
 
@@ -44,6 +46,25 @@ protected:
         }
         return true;
     }
+
+    // What a mode reads and makes: the level-2A mask, the bands it names of
+    // one input (in the order named) and the product buffer, all released
+    // with `products`.
+    enum class Input {
+        Rrs,  // remote-sensing reflectance of the level-2P file, "L2P_RRS_<band + 1>"
+        Lw    // water-leaving radiance of the level-2A file, "L2A_LW_<band + 1>"
+    };
+    struct ModeInputs {
+        const unsigned char* mask = nullptr;
+        const float* band[8] = {};
+        float* product = nullptr;
+    };
+    // False, the failing read or creation reported, when one is missing.
+    bool LoadModeInputs(ModeProducts& products, Input input, std::initializer_list<int> bands, ModeInputs& in);
+
+    // "[c1]=%f\t[c2]=%f..." of count values, the names `letter` and a
+    // number from `first`: the coefficient text of a product's attributes.
+    static CString NumberedText(char letter, const float* values, int count, int first);
 
     // "[ROW]=%d [COL]=%d >> [CHL]=%f" for the centre pixel.
     void SendResultLine(const float* product);
