@@ -12,6 +12,8 @@
 #include "dataset/WvDataSetL1B.h"
 #include "dataset/WvDataSetL2.h"
 
+#include <platform/parallel.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,8 +25,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sched.h>
 
 namespace {
 
@@ -238,9 +238,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv + 1);
     benchmark::RunSpecifiedBenchmarks();
     const double pixels = static_cast<double>(g_width) * g_height;
-    cpu_set_t cores;
-    std::printf("window %d x %d, %d usable processors\n", g_width, g_height,
-                sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0);
+    std::printf("window %d x %d, %lld usable processors\n", g_width, g_height,
+                static_cast<long long>(platform::UsableProcessors()));
     if (g_readSeconds > 0)
         std::printf("reading the inputs alone: %.0f pixels/s, %.1f s\n", pixels / g_readSeconds, g_readSeconds);
     if (g_correctSeconds > 0) {

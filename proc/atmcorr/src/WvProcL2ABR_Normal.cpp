@@ -5,7 +5,7 @@
 #include "WvProc/cL2Gen_Rayleigh.h"
 #include "WvProc/cWvProcL2ABR_DefaultAC.h"
 
-#include "ParallelChunks.h"
+#include <platform/parallel.h>
 
 #include <cmath>
 #include <cstdio>
@@ -20,10 +20,7 @@ constexpr int kBlockRows = 500;
 constexpr int kBands = 8;
 constexpr float kPi = 3.1415927f;
 constexpr float kDegToRad = 0.017453292f;
-constexpr long long kChunk = 16384;  // pixels a worker takes at a time
-
-using atmcorr::ChunkQueue;
-using atmcorr::RunOnAllCores;
+constexpr int64_t kChunk = 16384;  // pixels a worker takes at a time
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
@@ -51,11 +48,9 @@ void RelativeAzimuth(const float* sat, const float* sun, float* phi, size_t n)
 
 void AltitudeToCosine(float* values, size_t n)
 {
-    RunOnAllCores(static_cast<long long>(n), kChunk, [values](ChunkQueue& queue) {
-        long long begin, end;
-        while (queue.Next(begin, end))
-            for (long long p = begin; p < end; ++p)
-                values[p] = std::cos((90.0f - values[p]) * kDegToRad);
+    platform::ForEachChunk(static_cast<int64_t>(n), kChunk, [values](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p)
+            values[p] = std::cos((90.0f - values[p]) * kDegToRad);
     });
 }
 
@@ -65,7 +60,7 @@ bool ReadRelativeAzimuth(std::FILE* satellite, std::FILE* sun, float* phi, size_
 {
     if (std::fread(phi, 4, n, satellite) != n)
         return false;
-    std::vector<float> piece(std::min<size_t>(n, kChunk));
+    std::vector<float> piece(std::min<size_t>(n, static_cast<size_t>(kChunk)));
     for (size_t done = 0; done < n; done += piece.size()) {
         const size_t count = std::min(piece.size(), n - done);
         if (std::fread(piece.data(), 4, count, sun) != count)
@@ -317,19 +312,17 @@ bool WvProcL2ABR_Normal::GenerateRayleighCorrected(const float* mu0, float* outp
             return false;
         const float f0 = cWvProcL2ABR_DefaultAC::kF0[b] * static_cast<float>(factor);
         const float tau = cWvProcL2ABR_DefaultAC::kTauR[b] / 2 + cWvProcL2ABR_DefaultAC::kTauOz[b];
-        RunOnAllCores(static_cast<long long>(n), kChunk, [&](ChunkQueue& queue) {
-            long long begin, end;
-            while (queue.Next(begin, end))
-                for (long long p = begin; p < end; ++p) {
-                    const float l = radiance[p];
-                    if (!(mu0[p] >= 0.1f) || !(mu[p] >= 0.1f) || l < 0.0f || l >= 99999.8984375f) {
-                        output[p] = m_fill;
-                        continue;
-                    }
-                    const float rho = rayleigh.GetReflectance(b, mu0[p], mu[p], phi[p]);
-                    output[p] = static_cast<float>((static_cast<double>(l) * kPi / mu0[p] / f0 - rho) /
-                                                   std::exp(-tau / mu[p]));
+        platform::ForEachChunk(static_cast<int64_t>(n), kChunk, [&](int64_t begin, int64_t end) {
+            for (int64_t p = begin; p < end; ++p) {
+                const float l = radiance[p];
+                if (!(mu0[p] >= 0.1f) || !(mu[p] >= 0.1f) || l < 0.0f || l >= 99999.8984375f) {
+                    output[p] = m_fill;
+                    continue;
                 }
+                const float rho = rayleigh.GetReflectance(b, mu0[p], mu[p], phi[p]);
+                output[p] = static_cast<float>((static_cast<double>(l) * kPi / mu0[p] / f0 - rho) /
+                                               std::exp(-tau / mu[p]));
+            }
         });
         if (!WriteRayleighBand(b, output))
             return false;

@@ -4,7 +4,7 @@
 #include "WvProc/WvProcL2GenACAerosol.h"
 #include "WvProc/cL2Gen_Rayleigh.h"
 
-#include "ParallelChunks.h"
+#include <platform/parallel.h>
 
 #include <cmath>
 #include <memory>
@@ -22,10 +22,7 @@ const float kSolarLimit = std::cos(1.27409029f);  // cos 73 degrees
 constexpr int kIterations = 10;
 constexpr float kNirRatio = 0.5165289f;
 const char* const kModels[] = {"AR00", "AR01", "AR02"};
-constexpr long long kChunk = 4096;  // pixels a worker takes at a time
-
-using atmcorr::ChunkQueue;
-using atmcorr::RunOnAllCores;
+constexpr int64_t kChunk = 4096;  // pixels a worker takes at a time
 
 }  // namespace
 
@@ -174,11 +171,11 @@ bool cWvProcL2ABR_DefaultAC::Run()
             return false;
         }
     }
-    RunOnAllCores(n, kChunk, [this, n, &aerosol](ChunkQueue& queue) {
+    platform::RunOnAllCores(n, kChunk, [this, n, &aerosol](platform::ChunkQueue& queue) {
         WvProcL2GenACAerosol tables(aerosol);  // each worker its own geometry cache
-        long long begin, end;
+        int64_t begin, end;
         while (queue.Next(begin, end))
-            for (long long p = begin; p < end; ++p)
+            for (int64_t p = begin; p < end; ++p)
                 CorrectPixel(tables, n, static_cast<int>(p));
     });
     WriteCorrectionLog("%s", "Rrs completely created");
@@ -190,17 +187,15 @@ void cWvProcL2ABR_DefaultAC::RemoveRayleigh(const cL2Gen_Rayleigh& rayleigh, int
 {
     // The Rayleigh reflectance of all bands first, one table cell a pixel,
     // parked in the output planes.
-    RunOnAllCores(n, kChunk, [this, n, &rayleigh](ChunkQueue& queue) {
-        long long begin, end;
-        while (queue.Next(begin, end))
-            for (long long p = begin; p < end; ++p) {
-                if (m_cosSolar[p] < kSolarLimit)
-                    continue;
-                float rho[kBands];
-                rayleigh.GetReflectances(m_cosSolar[p], m_cosView[p], m_relAzimuth[p], rho);
-                for (int b = 0; b < kBands; ++b)
-                    m_output[b * n + p] = rho[b];
-            }
+    platform::ForEachChunk(n, kChunk, [this, n, &rayleigh](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p) {
+            if (m_cosSolar[p] < kSolarLimit)
+                continue;
+            float rho[kBands];
+            rayleigh.GetReflectances(m_cosSolar[p], m_cosView[p], m_relAzimuth[p], rho);
+            for (int b = 0; b < kBands; ++b)
+                m_output[b * n + p] = rho[b];
+        }
     });
     for (int b = 0; b < kBands; ++b) {
         const float* radiance = m_radiance + b * n;
