@@ -1,8 +1,10 @@
-# Common settings for every target of the system.
+# Helpers every folder uses to add its libraries, programs, tests and
+# benchmarks, so each target gets the same settings.
+
 # A CString handed to a printf-style "..." is undefined behaviour, not just
 # a wrong text: make both checks that catch it errors.
 set(TALV_WARNINGS -Wall -Wextra -Wformat=2 -Wformat-security -Werror=format
-  $<$<COMPILE_LANGUAGE:CXX>:-Wconditionally-supported -Werror=conditionally-supported>)
+  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wconditionally-supported -Werror=conditionally-supported>)
 
 # A library's calls to its own functions need not go through the PLT (nobody
 # interposes them), so the compiler may inline them as in a program.
@@ -10,17 +12,72 @@ function(talv_target_defaults target)
   target_compile_options(${target} PRIVATE ${TALV_WARNINGS} -fno-semantic-interposition)
 endfunction()
 
-# talv_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable,
-# registered with CTest test by test.
+# talv_add_library(<name> SOURCES ... [PUBLIC ...] [PRIVATE ...]): one shared
+# library named as its deliverable, with its public headers in include/.
+function(talv_add_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  add_library(${name} SHARED ${L_SOURCES})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
+  target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+  talv_target_defaults(${name})
+endfunction()
+
+# talv_add_program(<name> SOURCES ... [LIBS ...]): a program in bin/, where
+# the programs of the system find each other and their files.
+function(talv_add_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  talv_target_defaults(${name})
+endfunction()
+
+# talv_add_test_program(<name> SOURCES ... [LIBS ...]): a helper program that
+# tests start, built beside them in tests/.
+function(talv_add_test_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  talv_target_defaults(${name})
+endfunction()
+
+# talv_add_test(<name> SOURCES ... [LIBS ...] [PROGRAMS <target> ...]): one
+# GoogleTest executable with the shared test library and its private store,
+# registered with CTest test by test. Each program named in PROGRAMS is
+# built first and its path given to the code as a macro of its name in
+# capitals, words split by '_' (MakeSyntheticL1B -> MAKE_SYNTHETIC_L1B).
 function(talv_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   talv_target_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} TalvTestSupport TalvTestEnvironment GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # One variable only: discovery splits a list of them apart. Tests that
-  # depend on the time zone set TZ themselves.
+  foreach(program IN LISTS T_PROGRAMS)
+    string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" macro ${program})
+    string(TOUPPER ${macro} macro)
+    target_compile_definitions(${name} PRIVATE ${macro}="$<TARGET_FILE:${program}>")
+    add_dependencies(${name} ${program})
+  endforeach()
+  # One variable only: discovery splits a list of them apart.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endfunction()
+
+# talv_add_bench(<name> SOURCES ... [LIBS ...]): a benchmark run by hand; it
+# prints its figures as ratios to a baseline measured in the same run.
+function(talv_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  talv_target_defaults(${name})
+endfunction()
+
+# talv_library_part(<library> SOURCES ...): an area folder of a library
+# split over folders adds its sources and its include/.
+function(talv_library_part library)
+  cmake_parse_arguments(L "" "" "SOURCES" ${ARGN})
+  target_sources(${library} PRIVATE ${L_SOURCES})
+  target_include_directories(${library} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
 endfunction()

@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" MakeSyntheticL1B
 build=${BUILD_DIR:-$root/build}
 out="$build/demo"
 rm -rf "$out"

@@ -1,23 +1,12 @@
-// Shared pieces of the colour-table and style tests: a scratch folder per
-// test and the independent Python checkers.
+// The independent Python checkers of the colour-table and style tests.
 #pragma once
 
-#include "ParmTestUtil.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-class ScratchFolder : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_FALSE(m_folder.Path().empty()); }
-    std::string PathOf(const std::string& name) const { return m_folder.File(name); }
-    const std::string& FolderPath() const { return m_folder.Path(); }
-
-private:
-    parmtest::TempFolder m_folder;
-};
 
 // Runs python3 on one of the checker scripts; its exit code (0 = passed).
 // The checker explains a failure on stderr.

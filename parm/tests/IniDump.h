@@ -3,7 +3,7 @@
 // VERSION_TIME shown as "*".
 #pragma once
 
-#include "ParmTestUtil.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct IniDumps {
 };
 
 // Dumps several files in one Python start.
-inline IniDumps DumpIniFiles(const TempFolder& folder, const std::vector<std::string>& paths)
+inline IniDumps DumpIniFiles(const talvtest::TempFolder& folder, const std::vector<std::string>& paths)
 {
     static const char* kScript = R"(import os, sys, configparser
 with open(sys.argv[1], 'w', encoding='utf-8') as out:
@@ -39,7 +39,7 @@ with open(sys.argv[1], 'w', encoding='utf-8') as out:
                 out.write('%s|%s|%s=%s\n' % (name, s, k, '*' if k == 'VERSION_TIME' else v))
 )";
     IniDumps dumps;
-    dumps.rc = RunPython(folder, kScript, paths, &dumps.text);
+    dumps.rc = talvtest::RunPythonText(folder, kScript, paths, &dumps.text);
     std::istringstream in(dumps.text);
     for (std::string line; std::getline(in, line);) {
         const std::size_t bar = line.find('|');
@@ -48,7 +48,7 @@ with open(sys.argv[1], 'w', encoding='utf-8') as out:
     return dumps;
 }
 
-inline std::vector<std::string> DumpIni(const TempFolder& folder, const std::string& path)
+inline std::vector<std::string> DumpIni(const talvtest::TempFolder& folder, const std::string& path)
 {
     IniDumps dumps = DumpIniFiles(folder, {path});
     EXPECT_EQ(dumps.rc, 0) << "configparser failed on " << path;

@@ -2,7 +2,7 @@
 // Python's configparser, and a recorder of message boxes.
 #pragma once
 
-#include "ParmTestUtil.h"
+#include "TalvTest/TestSupport.h"
 
 #include "platform/messagebox.h"
 
@@ -29,10 +29,10 @@ inline void PrintTo(const IniEntry& e, std::ostream* os)
 
 // Every key of the file as configparser reads it (no interpolation, key
 // case kept), in file order.
-inline std::vector<IniEntry> ReadIni(const parmtest::TempFolder& folder, const std::string& path)
+inline std::vector<IniEntry> ReadIni(const talvtest::TempFolder& folder, const std::string& path)
 {
     std::string out;
-    const int rc = parmtest::RunPython(folder,
+    const int rc = talvtest::RunPythonText(folder,
                                        "import sys, configparser\n"
                                        "c = configparser.ConfigParser(interpolation=None)\n"
                                        "c.optionxform = str\n"

@@ -1,7 +1,8 @@
 // The value codecs, numbered names, time texts and JPEG flags.
 #include "WvParm/WvDataParm.h"
 
-#include "ParmTestUtil.h"
+#include "TalvTest/TestSupport.h"
+#include "platform/process.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST(ParmCodec, InversesFollowAtoiAndAtofAndCountCommaFields)
 // installed, one is compiled into a temporary folder (glibc's LOCPATH).
 TEST(ParmCodec, NumberTextsIgnoreTheProcessLocale)
 {
-    parmtest::TempFolder folder;
+    talvtest::TempFolder folder;
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old != nullptr ? old : "C";
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
@@ -164,9 +165,9 @@ protected:
 // Local times compared with Python's time.mktime under the same zone.
 TEST_F(ParmTimeText, ParsesSixNumbersAsLocalTime)
 {
-    parmtest::TempFolder folder;
+    talvtest::TempFolder folder;
     std::string epochs;
-    ASSERT_EQ(parmtest::RunPython(folder,
+    ASSERT_EQ(talvtest::RunPythonText(folder,
                                   "import sys, time\n"
                                   "out = open(sys.argv[1], 'w')\n"
                                   "for t in sys.argv[2:]:\n"

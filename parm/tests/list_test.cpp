@@ -4,7 +4,7 @@
 #include "WvParm/WvDataParmGCP.h"
 #include "WvParm/WvDataParmSCM.h"
 
-#include "ParmTestUtil.h"
+#include "TalvTest/TestSupport.h"
 
 #include "WvUtil/WvLastError.h"
 
@@ -16,10 +16,10 @@
 
 namespace {
 
-using parmtest::ReadText;
-using parmtest::TempFolder;
-using parmtest::Value;
-using parmtest::WriteText;
+using talvtest::ReadText;
+using talvtest::TempFolder;
+using talvtest::IniValue;
+using talvtest::WriteText;
 
 const char* kHeader = "[FILE_INFO]\nTITLE=List\nVERSION=1.000000\nVERSION_TIME=2012-05-01 10:20:30\n"
                       "AUTHOR=TALV\nDESCRIPTION=TALV\n";
@@ -54,9 +54,9 @@ TEST(ParmDivideArea, ASavedEmptyListReadsBackAsTheDefaultArea)
     EXPECT_EQ(t, 0);
     EXPECT_EQ(r, 500);
     EXPECT_EQ(b, 500);
-    EXPECT_EQ(Value(path, "AREA_COMMON", "LIST_COUNT"), "1");
-    EXPECT_EQ(Value(path, "DIVIDE_AREA_0", "NAME"), "LA1");
-    EXPECT_EQ(Value(path, "DIVIDE_AREA_0", "AREA_3"), "500");
+    EXPECT_EQ(IniValue(path, "AREA_COMMON", "LIST_COUNT"), "1");
+    EXPECT_EQ(IniValue(path, "DIVIDE_AREA_0", "NAME"), "LA1");
+    EXPECT_EQ(IniValue(path, "DIVIDE_AREA_0", "AREA_3"), "500");
 }
 
 TEST(ParmDivideArea, AnAreaWithoutANameEndsTheList)
@@ -75,7 +75,7 @@ TEST(ParmDivideArea, AnAreaWithoutANameEndsTheList)
     EXPECT_EQ(record.GetParameter(0)->m_nIndex, 1);  // a missing INDEX reads as 1
     EXPECT_EQ(record.GetParameter(0)->m_nBottom, 4);
     // Nothing was written into the nameless entry.
-    EXPECT_EQ(Value(path, "DIVIDE_AREA_1", "AREA_1"), "<missing>");
+    EXPECT_EQ(IniValue(path, "DIVIDE_AREA_1", "AREA_1"), "<missing>");
 }
 
 // An area name becomes part of the divided image file names.
@@ -95,7 +95,7 @@ TEST(ParmDivideArea, AnAreaNameThatIsNoPlainNameFailsTheRead)
         EXPECT_EQ(record.GetParameter(0)->m_strName, "North");
         EXPECT_NE(WvUtil_GetLastError().Find(name), -1) << WvUtil_GetLastError();
         // The file is left as it was.
-        EXPECT_EQ(Value(path, "DIVIDE_AREA_1", "NAME"), name);
+        EXPECT_EQ(IniValue(path, "DIVIDE_AREA_1", "NAME"), name);
     }
 }
 
@@ -119,8 +119,8 @@ TEST(ParmDivideArea, RoundTripsThroughItsFile)
     // A shorter list leaves the sections of the longer one, ignored.
     read.DeleteParameter(1);
     ASSERT_EQ(read.WriteParameters(), 1);
-    EXPECT_EQ(Value(path, "AREA_COMMON", "LIST_COUNT"), "1");
-    EXPECT_EQ(Value(path, "DIVIDE_AREA_1", "NAME"), "East Sea");
+    EXPECT_EQ(IniValue(path, "AREA_COMMON", "LIST_COUNT"), "1");
+    EXPECT_EQ(IniValue(path, "DIVIDE_AREA_1", "NAME"), "East Sea");
     WvDataParmDP again(path.c_str(), 0);
     ASSERT_EQ(again.ReadParameters(), 1);
     EXPECT_EQ(again.GetCount(), 1);
@@ -183,7 +183,7 @@ TEST(ParmGcpList, TwoPointsAreEightKeysOfOneSection)
     ASSERT_EQ(written.WriteParameters(), 1);
 
     std::string out;
-    ASSERT_EQ(parmtest::RunPython(folder,
+    ASSERT_EQ(talvtest::RunPythonText(folder,
                                   "import sys, configparser\n"
                                   "c = configparser.ConfigParser(interpolation=None)\n"
                                   "c.optionxform = str\n"
@@ -223,7 +223,7 @@ TEST(ParmGcpList, AnEmptyFileListIsReadAndNotWritten)
     const std::string fresh = folder.File("fresh.ini");
     WvDataParmGCP created(fresh.c_str(), 1);
     ASSERT_EQ(created.ReadParameters(), 1);
-    EXPECT_EQ(Value(fresh, "GCP_COMMON", "LIST_COUNT"), "0");
+    EXPECT_EQ(IniValue(fresh, "GCP_COMMON", "LIST_COUNT"), "0");
     EXPECT_EQ(created.GetCount(), 0);
 }
 
@@ -236,8 +236,8 @@ TEST(ParmScmList, AnEmptyFileListGetsTheDefaultEntryWrittenBack)
     ASSERT_EQ(record.ReadParameters(), 1);
     ASSERT_EQ(record.GetCount(), 1);
     EXPECT_EQ(record.GetParameter(0)->value[3], 5685.0f);
-    EXPECT_EQ(Value(path, "SCM_COMMON", "LIST_COUNT"), "1");
-    EXPECT_EQ(Value(path, "SCM_LIST_0", "SCM_8"), "70.000000");
+    EXPECT_EQ(IniValue(path, "SCM_COMMON", "LIST_COUNT"), "1");
+    EXPECT_EQ(IniValue(path, "SCM_LIST_0", "SCM_8"), "70.000000");
 }
 
 TEST(ParmScmList, EntriesKeepAllEightValues)
@@ -254,9 +254,9 @@ TEST(ParmScmList, EntriesKeepAllEightValues)
     ASSERT_EQ(record.SetParameter(1, 9, 9, 9, 9, 9, 9, 9), 1);
     EXPECT_EQ(record.GetParameter(1)->value[7], 7.5f);  // value 8 only from a WvSCM
     ASSERT_EQ(record.WriteListParameter(), 1);
-    EXPECT_EQ(Value(path, "SCM_COMMON", "LIST_COUNT"), "3");
-    EXPECT_EQ(Value(path, "SCM_LIST_1", "SCM_1"), "9.000000");
-    EXPECT_EQ(Value(path, "SCM_LIST_1", "SCM_8"), "7.500000");
+    EXPECT_EQ(IniValue(path, "SCM_COMMON", "LIST_COUNT"), "3");
+    EXPECT_EQ(IniValue(path, "SCM_LIST_1", "SCM_1"), "9.000000");
+    EXPECT_EQ(IniValue(path, "SCM_LIST_1", "SCM_8"), "7.500000");
     EXPECT_EQ(Walk(record).size(), 3u);
 
     // A missing number of an entry takes the default entry's value.

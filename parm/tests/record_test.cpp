@@ -2,7 +2,7 @@
 // write-back of defaults, and files read by another INI reader.
 #include "SampleRecord.h"
 
-#include "ParmTestUtil.h"
+#include "TalvTest/TestSupport.h"
 
 #include "WvUtil/WvLastError.h"
 #include "platform/profile.h"
@@ -15,10 +15,10 @@
 
 namespace {
 
-using parmtest::ReadText;
-using parmtest::TempFolder;
-using parmtest::Value;
-using parmtest::WriteText;
+using talvtest::ReadText;
+using talvtest::TempFolder;
+using talvtest::IniValue;
+using talvtest::WriteText;
 
 TEST(ParmRecord, CreatesItsFileWithTheHeaderAndEveryDefault)
 {
@@ -35,15 +35,15 @@ TEST(ParmRecord, CreatesItsFileWithTheHeaderAndEveryDefault)
     const std::string header = "[FILE_INFO]\nTITLE=L2 Parameters\nVERSION=1.000000\nVERSION_TIME=" +
                                built.str() + "\nAUTHOR=TALV\nDESCRIPTION=TALV\n";
     EXPECT_EQ(text.substr(0, header.size()), header);
-    EXPECT_EQ(Value(path, "SAMPLE", "COUNT"), "7");
-    EXPECT_EQ(Value(path, "SAMPLE", "PAIR"), "3,4");
-    EXPECT_EQ(Value(path, "SAMPLE", "BAND_3"), "0");
-    EXPECT_EQ(Value(path, "ARRAYS", "COEFFS_1"), "0.366000");
-    EXPECT_EQ(Value(path, "ARRAYS", "COEFFS_4"), "1e-07");
-    EXPECT_EQ(Value(path, "ARRAYS", "ONE_INT"), "1,2,3,4,5");
-    EXPECT_EQ(Value(path, "ARRAYS", "ITEMS"), "a,b,c");
-    EXPECT_EQ(Value(path, "ARRAYS", "LINE_COLOR_2"), "128");
-    EXPECT_EQ(Value(path, "ARRAYS", "BLOB"), "007F80FF12ABBB");
+    EXPECT_EQ(IniValue(path, "SAMPLE", "COUNT"), "7");
+    EXPECT_EQ(IniValue(path, "SAMPLE", "PAIR"), "3,4");
+    EXPECT_EQ(IniValue(path, "SAMPLE", "BAND_3"), "0");
+    EXPECT_EQ(IniValue(path, "ARRAYS", "COEFFS_1"), "0.366000");
+    EXPECT_EQ(IniValue(path, "ARRAYS", "COEFFS_4"), "1e-07");
+    EXPECT_EQ(IniValue(path, "ARRAYS", "ONE_INT"), "1,2,3,4,5");
+    EXPECT_EQ(IniValue(path, "ARRAYS", "ITEMS"), "a,b,c");
+    EXPECT_EQ(IniValue(path, "ARRAYS", "LINE_COLOR_2"), "128");
+    EXPECT_EQ(IniValue(path, "ARRAYS", "BLOB"), "007F80FF12ABBB");
     EXPECT_EQ(record.m_nCount, 7);
 }
 
@@ -57,7 +57,7 @@ TEST(ParmRecord, AnEditByAnotherWriterIsSeenAndKept)
     ASSERT_EQ(record.ReadParameters(), 1);
 
     std::string out;
-    ASSERT_EQ(parmtest::RunPython(folder,
+    ASSERT_EQ(talvtest::RunPythonText(folder,
                                   "import sys, configparser\n"
                                   "c = configparser.ConfigParser(interpolation=None)\n"
                                   "c.optionxform = str\n"
@@ -73,7 +73,7 @@ TEST(ParmRecord, AnEditByAnotherWriterIsSeenAndKept)
     ASSERT_EQ(record.ReadParameters(), 1);
     EXPECT_EQ(record.m_nCount, 42);
     EXPECT_EQ(record.m_fCoeffs[1], -2.5f);
-    EXPECT_EQ(Value(path, "SAMPLE", "COUNT"), "42");
+    EXPECT_EQ(IniValue(path, "SAMPLE", "COUNT"), "42");
 
     SampleRecord other(path.c_str(), 1);
     ASSERT_EQ(other.ReadParameters(), 1);
@@ -148,7 +148,7 @@ TEST(ParmRecord, FilesAreReadByConfigParser)
     ASSERT_EQ(record.WriteParameters(), 1);
 
     std::string out;
-    ASSERT_EQ(parmtest::RunPython(folder,
+    ASSERT_EQ(talvtest::RunPythonText(folder,
                                   "import sys, struct, configparser\n"
                                   "c = configparser.ConfigParser(interpolation=None)\n"
                                   "c.optionxform = str\n"
@@ -175,7 +175,7 @@ TEST(ParmRecord, AFlippedStructChecksumIsRefused)
     const std::string path = folder.File("struct.ini");
     SampleRecord record(path.c_str(), 0);
     ASSERT_EQ(record.WriteParameters(), 1);
-    ASSERT_EQ(Value(path, "ARRAYS", "BLOB"), "007F80FF12ABBB");
+    ASSERT_EQ(IniValue(path, "ARRAYS", "BLOB"), "007F80FF12ABBB");
 
     unsigned char bytes[6] = {};
     EXPECT_EQ(record.ReadParameterStruct("ARRAYS", "BLOB", bytes, sizeof bytes), 1);
@@ -210,8 +210,8 @@ TEST(ParmRecord, AnEmptyValueKeepsTheDefaultAndIsWrittenBackOnlyWhenAsked)
 
     SampleRecord writing(path.c_str(), 1);
     ASSERT_EQ(writing.ReadParameters(), 1);
-    EXPECT_EQ(Value(path, "SAMPLE", "COUNT"), "7");
-    EXPECT_EQ(Value(path, "SAMPLE", "NAME"), "sample name");
+    EXPECT_EQ(IniValue(path, "SAMPLE", "COUNT"), "7");
+    EXPECT_EQ(IniValue(path, "SAMPLE", "NAME"), "sample name");
 }
 
 TEST(ParmRecord, ForcedKeysAreWrittenBackWhateverTheFlag)
@@ -221,8 +221,8 @@ TEST(ParmRecord, ForcedKeysAreWrittenBackWhateverTheFlag)
     WriteText(path, "[FILE_INFO]\nTITLE=x\n");
     SampleRecord record(path.c_str(), 0);
     ASSERT_EQ(record.ReadParameters(), 1);
-    EXPECT_EQ(Value(path, "ARRAYS", "FORCED"), "9.500000");
-    EXPECT_EQ(Value(path, "SAMPLE", "COUNT"), "<missing>");
+    EXPECT_EQ(IniValue(path, "ARRAYS", "FORCED"), "9.500000");
+    EXPECT_EQ(IniValue(path, "SAMPLE", "COUNT"), "<missing>");
 }
 
 TEST(ParmRecord, RequiredKeysFailTheReadWhenMissingAndNotWrittenBack)
@@ -236,7 +236,7 @@ TEST(ParmRecord, RequiredKeysFailTheReadWhenMissingAndNotWrittenBack)
 
     RequiredRecord writing(path.c_str(), 1);
     EXPECT_EQ(writing.ReadParameters(), 1);
-    EXPECT_EQ(Value(path, "BI-DIRECTIONAL", "BF_PATH"), "bf_table");
+    EXPECT_EQ(IniValue(path, "BI-DIRECTIONAL", "BF_PATH"), "bf_table");
 }
 
 TEST(ParmRecord, TypedReadsFollowTheirTextRules)
@@ -263,9 +263,9 @@ TEST(ParmRecord, TypedReadsFollowTheirTextRules)
     EXPECT_EQ(static_cast<int>(record.ReadParameterInt("V", "PAIR", 3)), 7);
     EXPECT_EQ(static_cast<int>(record.ReadParameterInt("V", "SENTINEL", 3)), 3);
     EXPECT_EQ(static_cast<int>(record.ReadParameterInt("V", "MISSING", -4)), -4);
-    EXPECT_EQ(Value(path, "V", "MISSING"), "<missing>");
+    EXPECT_EQ(IniValue(path, "V", "MISSING"), "<missing>");
     EXPECT_EQ(static_cast<int>(record.ReadParameterInt("V", "MISSING", -4, 1)), -4);
-    EXPECT_EQ(Value(path, "V", "MISSING"), "-4");
+    EXPECT_EQ(IniValue(path, "V", "MISSING"), "-4");
 
     int four[4] = {-1, -1, -1, -1};
     int readCount = -1;
@@ -293,9 +293,9 @@ TEST(ParmRecord, TypedReadsFollowTheirTextRules)
     EXPECT_EQ(arr[0], 10);
     EXPECT_EQ(arr[1], 2);
     EXPECT_EQ(arr[2], 30);
-    EXPECT_EQ(Value(path, "V", "ARR_2"), "<missing>");
+    EXPECT_EQ(IniValue(path, "V", "ARR_2"), "<missing>");
     record.ReadParameterArray("V", "ARR", 3, arr, 1);
-    EXPECT_EQ(Value(path, "V", "ARR_2"), "2");
+    EXPECT_EQ(IniValue(path, "V", "ARR_2"), "2");
 }
 
 TEST(ParmRecord, AnInvalidVersionTimeLeavesTheRecordUsable)
@@ -365,7 +365,7 @@ TEST(ParmRecord, FailedWritesAreReported)
     record.SetPathname(folder.File("ok.ini").c_str());
     record.SetVersion(-1.0f);
     EXPECT_EQ(record.WriteParameters(), 0);
-    EXPECT_FALSE(parmtest::Exists(folder.File("ok.ini")));
+    EXPECT_FALSE(talvtest::Exists(folder.File("ok.ini")));
 
     SampleRecord fileless(1);
     EXPECT_EQ(fileless.WriteParameters(), 0);
@@ -379,8 +379,8 @@ TEST(ParmRecord, ColourSectionRoundTrips)
     record.SetImageFormat("BMP");
     record.SetJpgQuality(80);
     ASSERT_EQ(record.WriteColorInfo(), 1);
-    EXPECT_EQ(Value(path, "COLOR_INFO", "IMAGE_FILE_FORMAT"), "BMP");
-    EXPECT_EQ(Value(path, "COLOR_INFO", "IMAGE_JPG_QUALITY"), "80");
+    EXPECT_EQ(IniValue(path, "COLOR_INFO", "IMAGE_FILE_FORMAT"), "BMP");
+    EXPECT_EQ(IniValue(path, "COLOR_INFO", "IMAGE_JPG_QUALITY"), "80");
 
     WvDataParm other(path.c_str(), 0);
     EXPECT_EQ(other.GetImageFormat(), "JPG");

@@ -1,10 +1,11 @@
 // Whole-file writes and path locks.
 #include "platform/atomicfile.h"
 
-#include "profile_test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -17,8 +18,8 @@ namespace {
 
 using platform::AtomicWriteOptions;
 using platform::WriteFileAtomically;
-using talv_test::ReadText;
-using talv_test::TempFolder;
+using talvtest::ReadText;
+using talvtest::TempFolder;
 
 std::vector<std::string> Listing(const std::string& folder)
 {
@@ -63,7 +64,7 @@ TEST(AtomicFile, RefusalsLeaveEverythingAsItWas)
 {
     TempFolder folder;
     const std::string file = folder / "keep.txt";
-    talv_test::WriteText(file, "old");
+    talvtest::WriteText(file, "old");
 
     AtomicWriteOptions noReplace;
     noReplace.replace = false;
@@ -82,7 +83,7 @@ TEST(AtomicFile, WritesThroughASymbolicLink)
 {
     TempFolder folder;
     std::filesystem::create_directory(folder / "real");
-    talv_test::WriteText(folder / "real/target.ini", "old");
+    talvtest::WriteText(folder / "real/target.ini", "old");
     std::filesystem::create_symlink("real/target.ini", folder / "link.ini");
     ASSERT_EQ(WriteFileAtomically(folder / "link.ini", "new"), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ini"));
@@ -95,7 +96,7 @@ TEST(AtomicFile, MakeDirectoriesCreatesParents)
     EXPECT_EQ(platform::MakeDirectories(folder / "a/b/c", 0700), 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "a/b/c"));
     EXPECT_EQ(platform::MakeDirectories(folder / "a/b/c"), 0);
-    talv_test::WriteText(folder / "plain", "x");
+    talvtest::WriteText(folder / "plain", "x");
     EXPECT_EQ(platform::MakeDirectories(folder / "plain"), ENOTDIR);
 }
 
@@ -106,9 +107,9 @@ TEST(FileLock, ExcludesOtherProcesses)
     const std::string log = folder / "log.txt";
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = talv_test::ForkChild([&] {
+    const pid_t child = talvtest::ForkChild([&] {
         platform::FileLock lock(file);
-        talv_test::WriteText(log, "child-start\n");
+        talvtest::WriteText(log, "child-start\n");
         const char byte = 1;
         if (write(ready[1], &byte, 1) != 1)
             return false;
@@ -123,7 +124,7 @@ TEST(FileLock, ExcludesOtherProcesses)
         ASSERT_TRUE(lock.Locked());
         std::ofstream(log, std::ios::app) << "parent\n";
     }
-    EXPECT_EQ(talv_test::WaitChild(child), 0);
+    EXPECT_EQ(talvtest::WaitChild(child), 0);
     EXPECT_EQ(ReadText(log), "child-start\nchild-end\nparent\n");
     close(ready[0]);
     close(ready[1]);

@@ -1,6 +1,6 @@
 #include "platform/messagebox.h"
 
-#include "sys_test_util.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ protected:
 template <typename Fn>
 std::string CaptureStderr(Fn fn)
 {
-    systest::ScopedTempDir dir;
+    talvtest::TempFolder dir;
     const std::string path = dir / "stderr";
     std::fflush(stderr);
     const int saved = dup(2);
@@ -43,7 +43,7 @@ std::string CaptureStderr(Fn fn)
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);
-    return systest::ReadFile(path);
+    return talvtest::ReadText(path);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "platform/process.h"
 #include "platform/syserror.h"
 
-#include "sys_test_util.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -14,11 +15,13 @@
 #include <unistd.h>
 
 using platform::Process;
-using systest::ChildPath;
-using systest::ReadFile;
-using systest::ScopedTempDir;
+using talvtest::ReadText;
+using talvtest::TempFolder;
 
 namespace {
+
+// The test child program, built beside the tests.
+std::string ChildPath() { return PLATFORM_SYS_CHILD; }
 
 std::vector<std::string> SplitAtNul(const std::string& data)
 {
@@ -62,7 +65,7 @@ TEST(Process, WaitTimesOutAndTerminateEndsTheChild)
 
 TEST(Process, TerminateKillsAChildThatIgnoresTheRequest)
 {
-    ScopedTempDir dir;
+    TempFolder dir;
     Process child;
     ASSERT_TRUE(child.Start({ChildPath(), "ignore-term", dir / "ready"}));
     for (int i = 0; i < 10000 && !std::filesystem::exists(dir / "ready"); ++i)
@@ -73,7 +76,7 @@ TEST(Process, TerminateKillsAChildThatIgnoresTheRequest)
 
 TEST(Process, ArgumentsReachTheChildUnchangedAndNoShellRuns)
 {
-    ScopedTempDir dir;
+    TempFolder dir;
     const std::string marker = dir / "marker";
     const std::vector<std::string> args {
         "two words", "say \"hi\"", R"(C:\path with\trailing\)", "a;touch " + marker,
@@ -83,32 +86,32 @@ TEST(Process, ArgumentsReachTheChildUnchangedAndNoShellRuns)
     argv.insert(argv.end(), args.begin(), args.end());
 
     EXPECT_EQ(RunToEnd(argv), 0u);
-    EXPECT_EQ(SplitAtNul(ReadFile(dir / "args")), args);
+    EXPECT_EQ(SplitAtNul(ReadText(dir / "args")), args);
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST(Process, CommandLineSplitThenStartedKeepsQuotedArguments)
 {
-    ScopedTempDir dir;
+    TempFolder dir;
     const std::string line = "\"" + ChildPath() + "\" echo " + (dir / "args")
         + R"( "C:\My Data\in.he5" plain "say \"x\"" ;rm $(id))";
     EXPECT_EQ(RunToEnd(platform::SplitCommandLine(line)), 0u);
-    EXPECT_EQ(SplitAtNul(ReadFile(dir / "args")),
+    EXPECT_EQ(SplitAtNul(ReadText(dir / "args")),
               (std::vector<std::string> {R"(C:\My Data\in.he5)", "plain", "say \"x\"", ";rm", "$(id)"}));
 }
 
 TEST(Process, ChildRunsInTheGivenFolder)
 {
-    ScopedTempDir dir;
+    TempFolder dir;
     const std::string out = dir / "cwd";
-    EXPECT_EQ(RunToEnd({ChildPath(), "pwd", out}, dir.path()), 0u);
-    EXPECT_EQ(std::filesystem::canonical(ReadFile(out)), std::filesystem::canonical(dir.path()));
+    EXPECT_EQ(RunToEnd({ChildPath(), "pwd", out}, dir.Path()), 0u);
+    EXPECT_EQ(std::filesystem::canonical(ReadText(out)), std::filesystem::canonical(dir.Path()));
 }
 
 TEST(Process, ChildGetsOnlyTheStandardStreamsAndDefaultSignals)
 {
-    ScopedTempDir dir;
-    const int leaky = open(dir.path().c_str(), O_RDONLY);  // no O_CLOEXEC on purpose
+    TempFolder dir;
+    const int leaky = open(dir.Path().c_str(), O_RDONLY);  // no O_CLOEXEC on purpose
     ASSERT_GE(leaky, 3);
     struct sigaction ignore {};
     struct sigaction old {};
@@ -120,13 +123,13 @@ TEST(Process, ChildGetsOnlyTheStandardStreamsAndDefaultSignals)
     sigaction(SIGPIPE, &old, nullptr);
     close(leaky);
 
-    EXPECT_EQ(ReadFile(dir / "fds"), "0 1 2 ");
-    EXPECT_EQ(ReadFile(dir / "sigpipe"), "default");
+    EXPECT_EQ(ReadText(dir / "fds"), "0 1 2 ");
+    EXPECT_EQ(ReadText(dir / "sigpipe"), "default");
 }
 
 TEST(Process, StartFailuresAreReported)
 {
-    ScopedTempDir dir;
+    TempFolder dir;
     const std::string notExecutable = dir / "data.txt";
     std::ofstream(notExecutable) << "echo never\n";
 
@@ -172,7 +175,7 @@ TEST(Process, ProgramsAreFoundBesideTheRunningProgram)
     EXPECT_EQ(platform::ModulePath(), dir + "/platform_sys_tests");
     EXPECT_EQ(std::filesystem::path(ChildPath()).parent_path(), std::filesystem::path(dir));
 
-    systest::ScopedEnv noPath("PATH", "/nonexistent");
+    talvtest::ScopedEnv noPath("PATH", "/nonexistent");
     EXPECT_EQ(platform::FindProgram("platform_sys_child"), ChildPath());
     EXPECT_EQ(platform::FindProgram("platform_sys_child.exe"), ChildPath());
     EXPECT_EQ(platform::FindProgram("PLATFORM_SYS_CHILD"), "");
@@ -183,17 +186,17 @@ TEST(Process, ProgramsAreFoundBesideTheRunningProgram)
 
 TEST(Process, FindProgramSearchesPathButNeverTheCurrentFolder)
 {
-    ScopedTempDir dir;
+    TempFolder dir;
     const std::string tool = dir / "talv-tool";
     std::ofstream(tool) << "#!/bin/sh\n";
     chmod(tool.c_str(), 0755);
     {
-        systest::ScopedEnv path("PATH", ":/nonexistent:" + dir.path());
+        talvtest::ScopedEnv path("PATH", ":/nonexistent:" + dir.Path());
         EXPECT_EQ(platform::FindProgram("talv-tool"), tool);
     }
     const std::string cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    systest::ScopedEnv path("PATH", ":/nonexistent:");
+    std::filesystem::current_path(dir.Path());
+    talvtest::ScopedEnv path("PATH", ":/nonexistent:");
     EXPECT_EQ(platform::FindProgram("talv-tool"), "");
     std::filesystem::current_path(cwd);
 }

@@ -1,15 +1,15 @@
 #include "platform/profile.h"
 
-#include "profile_test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include <string>
 #include <thread>
 
 namespace {
 
-using talv_test::ReadText;
-using talv_test::TempFolder;
-using talv_test::WriteText;
+using talvtest::ReadText;
+using talvtest::TempFolder;
+using talvtest::WriteText;
 
 std::string Value(const std::string& file, const char* section, const char* key)
 {

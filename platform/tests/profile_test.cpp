@@ -2,7 +2,7 @@
 #include "platform/profile.h"
 
 #include "platform/syserror.h"
-#include "profile_test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 
 namespace {
 
-using talv_test::ReadText;
-using talv_test::TempFolder;
-using talv_test::WriteText;
+using talvtest::ReadText;
+using talvtest::TempFolder;
+using talvtest::WriteText;
 
 std::string Read(const std::string& file, const char* section, const char* key, const char* def = "<default>")
 {
@@ -425,7 +425,7 @@ TEST(ProfileInterop, PythonConfigParserReadsOurFiles)
         "p.read(sys.argv[1], encoding='utf-8')\n"
         "print(json.dumps({s: dict(p[s]) for s in p.sections()}, ensure_ascii=False))\n";
     int status = -1;
-    const std::string output = talv_test::RunCapture({"python3", "-c", script, file}, &status);
+    const std::string output = talvtest::RunProgram({"python3", "-c", script, file}, &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(output,
               "{\"FILE_INFO\": {\"TITLE\": \"L2 Parameters\", \"VERSION\": \"1.000000\"}, "

@@ -2,7 +2,7 @@
 #include "platform/protect.h"
 #include "platform/syserror.h"
 
-#include "sys_test_util.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,15 @@
 
 using platform::ProtectText;
 using platform::UnprotectText;
-using systest::ScopedEnv;
-using systest::ScopedTempDir;
+using talvtest::ScopedEnv;
+using talvtest::TempFolder;
 
 namespace {
 
 // Each test gets its own key, in folders that do not exist yet.
 class Protect : public ::testing::Test {
 protected:
-    ScopedTempDir m_dir;
+    TempFolder m_dir;
     std::string m_keyFile = m_dir / "registry/sub/protect.key";
     ScopedEnv m_key {"TALV_KEY_FILE", m_keyFile};
 };
@@ -150,17 +150,17 @@ TEST_F(Protect, ProcessesStartingTogetherShareOneKey)
     std::vector<platform::Process> children(8);
     for (std::size_t i = 0; i < children.size(); ++i)
         ASSERT_TRUE(children[i].Start(
-            {systest::ChildPath(), "protect", "secret-" + std::to_string(i), m_dir / std::to_string(i)}));
+            {std::string(PLATFORM_SYS_CHILD), "protect", "secret-" + std::to_string(i), m_dir / std::to_string(i)}));
     for (std::size_t i = 0; i < children.size(); ++i) {
         ASSERT_EQ(children[i].Wait(30000), WAIT_OBJECT_0);
         ASSERT_EQ(children[i].ExitCode(), 0u);
         std::string plain;
-        EXPECT_TRUE(UnprotectText(systest::ReadFile(m_dir / std::to_string(i)), &plain));
+        EXPECT_TRUE(UnprotectText(talvtest::ReadText(m_dir / std::to_string(i)), &plain));
         EXPECT_EQ(plain, "secret-" + std::to_string(i));
     }
 
     platform::Process reader;
-    ASSERT_TRUE(reader.Start({systest::ChildPath(), "unprotect", ProtectText("from parent"), "from parent"}));
+    ASSERT_TRUE(reader.Start({std::string(PLATFORM_SYS_CHILD), "unprotect", ProtectText("from parent"), "from parent"}));
     ASSERT_EQ(reader.Wait(30000), WAIT_OBJECT_0);
     EXPECT_EQ(reader.ExitCode(), 0u);
 }

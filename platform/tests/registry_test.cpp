@@ -1,7 +1,7 @@
 // The file-backed registry store through its Win32-style calls.
 #include "platform/registry.h"
 
-#include "profile_test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using talv_test::ReadText;
-using talv_test::TempFolder;
+using talvtest::ReadText;
+using talvtest::TempFolder;
 
 std::vector<BYTE> Bytes(std::string_view text)
 {
@@ -194,7 +194,7 @@ TEST_F(Registry, HiveFileIsReadableTextThatReloads)
     // An edit by hand (another program) is seen by the open handle.
     std::string edited = text;
     edited.replace(edited.find("0000012c"), 8, "00000007");
-    talv_test::WriteText(hive + ".new", edited);
+    talvtest::WriteText(hive + ".new", edited);
     ASSERT_EQ(rename((hive + ".new").c_str(), hive.c_str()), 0);
     DWORD type = 0;
     std::vector<BYTE> data;
@@ -202,7 +202,7 @@ TEST_F(Registry, HiveFileIsReadableTextThatReloads)
     EXPECT_EQ(data, (std::vector<BYTE> {7, 0, 0, 0}));
 
     // A damaged file is reported and left alone.
-    talv_test::WriteText(hive, "[Software\\TALV]\n\"PATH_AUX\"=sz:\"unterminated\n");
+    talvtest::WriteText(hive, "[Software\\TALV]\n\"PATH_AUX\"=sz:\"unterminated\n");
     EXPECT_EQ(Get(key, "PATH_AUX", &type, &data), ERROR_BADDB);
     EXPECT_EQ(RegSetValueEx(key, "x", 0, REG_DWORD, data.data(), 0), ERROR_BADDB);
     EXPECT_EQ(ReadText(hive), "[Software\\TALV]\n\"PATH_AUX\"=sz:\"unterminated\n");
@@ -306,7 +306,7 @@ TEST_F(Registry, TwoProcessesSeeEachOthersWrites)
 {
     constexpr int kValues = 30;
     HKEY key = Create("Software\\TALV\\Shared");
-    const pid_t child = talv_test::ForkChild([&] {
+    const pid_t child = talvtest::ForkChild([&] {
         HKEY own = nullptr;
         if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\TALV\\SHARED", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &own,
                            nullptr)
@@ -324,7 +324,7 @@ TEST_F(Registry, TwoProcessesSeeEachOthersWrites)
         const std::string name = "parent_" + std::to_string(i);
         Set(key, name.c_str(), REG_DWORD, {static_cast<BYTE>(i), 0, 0, 0});
     }
-    ASSERT_EQ(talv_test::WaitChild(child), 0);
+    ASSERT_EQ(talvtest::WaitChild(child), 0);
 
     DWORD values = 0;
     ASSERT_EQ(RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,

@@ -2,7 +2,7 @@
 #include "platform/sync.h"
 #include "platform/syserror.h"
 
-#include "sys_test_util.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ using namespace std::chrono_literals;
 using platform::NamedMutex;
 using platform::Process;
 using platform::WorkerThread;
-using systest::ChildPath;
-using systest::ScopedTempDir;
+
+using talvtest::TempFolder;
 
 namespace {
 
@@ -162,19 +162,19 @@ TEST_F(NamedMutexTest, OwnerMayReenterOthersWaitAndOnlyTheOwnerUnlocks)
 
 TEST_F(NamedMutexTest, ExcludesOtherProcesses)
 {
-    ScopedTempDir dir;
+    TempFolder dir;
     const std::string name = UniqueName("processes");
     const std::string log = dir / "log";
     {
         NamedMutex mutex(name);
         ASSERT_TRUE(mutex.Lock());
         Process refused;
-        ASSERT_TRUE(refused.Start({ChildPath(), "lock", name, "100", "0", log}));
+        ASSERT_TRUE(refused.Start({PLATFORM_SYS_CHILD, "lock", name, "100", "0", log}));
         ASSERT_EQ(refused.Wait(10000), WAIT_OBJECT_0);
         EXPECT_EQ(refused.ExitCode(), 3u);  // timed out while we hold it
 
         Process waiting;
-        ASSERT_TRUE(waiting.Start({ChildPath(), "lock", name, "-1", "0", log}));
+        ASSERT_TRUE(waiting.Start({PLATFORM_SYS_CHILD, "lock", name, "-1", "0", log}));
         EXPECT_EQ(waiting.Wait(200), WAIT_TIMEOUT);
         EXPECT_TRUE(mutex.Unlock());
         ASSERT_EQ(waiting.Wait(10000), WAIT_OBJECT_0);
@@ -185,12 +185,12 @@ TEST_F(NamedMutexTest, ExcludesOtherProcesses)
     std::remove(log.c_str());
     std::vector<Process> children(5);
     for (Process& child : children)
-        ASSERT_TRUE(child.Start({ChildPath(), "lock", name, "-1", "30", log}));
+        ASSERT_TRUE(child.Start({PLATFORM_SYS_CHILD, "lock", name, "-1", "30", log}));
     for (Process& child : children) {
         ASSERT_EQ(child.Wait(30000), WAIT_OBJECT_0);
         EXPECT_EQ(child.ExitCode(), 0u);
     }
-    std::istringstream lines(systest::ReadFile(log));
+    std::istringstream lines(talvtest::ReadText(log));
     std::string begin;
     std::string end;
     int holds = 0;
@@ -204,10 +204,10 @@ TEST_F(NamedMutexTest, ExcludesOtherProcesses)
 
 TEST_F(NamedMutexTest, IsFreedWhenTheOwningProcessDies)
 {
-    ScopedTempDir dir;
+    TempFolder dir;
     const std::string name = UniqueName("abandoned");
     Process owner;
-    ASSERT_TRUE(owner.Start({ChildPath(), "lock", name, "-1", "60000", dir / "log"}));
+    ASSERT_TRUE(owner.Start({PLATFORM_SYS_CHILD, "lock", name, "-1", "60000", dir / "log"}));
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir / "log"); }));
 
     NamedMutex mutex(name);

@@ -1,7 +1,7 @@
 #include "platform/syserror.h"
 #include "platform/tempfile.h"
 
-#include "sys_test_util.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <thread>
 
-using systest::ScopedEnv;
-using systest::ScopedTempDir;
+using talvtest::ScopedEnv;
+using talvtest::TempFolder;
 
 namespace {
 
@@ -26,13 +26,13 @@ mode_t ModeOf(const std::string& path)
 
 TEST(TempFile, CreatesNewPrivateFilesWithThePrefixInTheFolder)
 {
-    ScopedTempDir dir;
+    TempFolder dir;
     std::set<std::string> names;
-    for (const std::string& folder : {dir.path(), dir.path() + "/"}) {
+    for (const std::string& folder : {dir.Path(), dir.Path() + "/"}) {
         for (int i = 0; i < 20; ++i) {
             const std::string name = platform::MakeTempFile("L2_", folder);
             ASSERT_FALSE(name.empty());
-            EXPECT_TRUE(name.starts_with(dir.path() + "/L2_")) << name;
+            EXPECT_TRUE(name.starts_with(dir.Path() + "/L2_")) << name;
             EXPECT_TRUE(S_ISREG(ModeOf(name)));
             EXPECT_EQ(ModeOf(name) & 0777, 0600u);
             EXPECT_EQ(std::filesystem::file_size(name), 0u);
@@ -42,10 +42,10 @@ TEST(TempFile, CreatesNewPrivateFilesWithThePrefixInTheFolder)
     EXPECT_EQ(names.size(), 40u);
 
     // Separators in the prefix cannot move the file out of the folder.
-    const std::string escaped = platform::MakeTempFile("../x/", dir.path());
-    EXPECT_EQ(std::filesystem::path(escaped).parent_path(), std::filesystem::path(dir.path()));
+    const std::string escaped = platform::MakeTempFile("../x/", dir.Path());
+    EXPECT_EQ(std::filesystem::path(escaped).parent_path(), std::filesystem::path(dir.Path()));
 
-    const std::string folder = platform::MakeTempDir("work", dir.path());
+    const std::string folder = platform::MakeTempDir("work", dir.Path());
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(S_ISDIR(ModeOf(folder)));
     EXPECT_EQ(ModeOf(folder) & 0777, 0700u);
@@ -53,12 +53,12 @@ TEST(TempFile, CreatesNewPrivateFilesWithThePrefixInTheFolder)
 
 TEST(TempFile, DefaultFolderIsTmpdirOrTmp)
 {
-    ScopedTempDir dir;
+    TempFolder dir;
     {
-        ScopedEnv tmpdir("TMPDIR", dir.path());
-        EXPECT_EQ(platform::TempDir(), dir.path());
+        ScopedEnv tmpdir("TMPDIR", dir.Path());
+        EXPECT_EQ(platform::TempDir(), dir.Path());
         const std::string name = platform::MakeTempFile("tmp");
-        EXPECT_EQ(std::filesystem::path(name).parent_path(), std::filesystem::path(dir.path()));
+        EXPECT_EQ(std::filesystem::path(name).parent_path(), std::filesystem::path(dir.Path()));
     }
     for (const char* unusable : {"", "relative/dir", "/nonexistent/talv"}) {
         ScopedEnv tmpdir("TMPDIR", unusable);
@@ -68,7 +68,7 @@ TEST(TempFile, DefaultFolderIsTmpdirOrTmp)
 
 TEST(TempFile, FailureLeavesTheSystemErrorText)
 {
-    ScopedTempDir dir;
+    TempFolder dir;
     EXPECT_EQ(platform::MakeTempFile("x", dir / "missing"), "");
     EXPECT_EQ(platform::LastErrorCode(), ENOENT);
     EXPECT_EQ(platform::SystemErrorText(platform::LastErrorCode()), "No such file or directory");

@@ -4,13 +4,13 @@
 #include "WvProc/WvProcL2ABR.h"
 
 #include "CorrectionTables.h"
-#include "RecordingOwner.h"
-#include "RunProgram.h"
+#include "TalvTest/RecordingOwner.h"
+#include "TalvTest/TestSupport.h"
 
 #include "WvParm/WvDataParmAC.h"
 #include "WvParm/WvDataParmF0.h"
-#include "dataset/WvDataSetL1B.h"
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +124,7 @@ protected:
         std::vector<float> bf = {1.0f, 1.0f, 1.0f, 2.0f, kFill, 1.0f};
         for (int b = 0; b < 8; ++b)
             ASSERT_TRUE(l2p.WriteProductFile(8 + b, nullptr, nullptr, bf.data(), ""));
-        WvDataParmAC ac(dir.Path("L2ParameterAC.ini").c_str(), 1);
+        WvDataParmAC ac(dir.File("L2ParameterAC.ini").c_str(), 1);
         ASSERT_TRUE(ac.ReadParameters());
         for (int b = 0; b < 8; ++b) {
             ac.SetAlpha(b, 0.25f);
@@ -132,18 +132,18 @@ protected:
             ac.SetTd(b, b == 3 ? 0.0f : 0.5f);
         }
         ASSERT_TRUE(ac.WriteParameters());
-        WvDataParmF0 f0(dir.Path("L2ParameterRRS.ini").c_str(), 1);
+        WvDataParmF0 f0(dir.File("L2ParameterRRS.ini").c_str(), 1);
         ASSERT_TRUE(f0.ReadParameters());
         f0.SetF0(5, 0.0f);
         ASSERT_TRUE(f0.WriteParameters());
     }
     StepRun RunMode(int mode, int options)
     {
-        return RunStep(files, files.Path("L1B"), mode, options, dir.Path("L2ParameterAC.ini"),
-                       dir.Path("L2ParameterRRS.ini"), dir.Dir());
+        return RunStep(files, files.Path("L1B"), mode, options, dir.File("L2ParameterAC.ini"),
+                       dir.File("L2ParameterRRS.ini"), dir.Path());
     }
-    ScratchFolder dir;
-    AbrFiles files{dir.Dir(), 100, 200, kW, kH};
+    talvtest::TempFolder dir;
+    AbrFiles files{dir.Path(), 100, 200, kW, kH};
 };
 
 TEST_F(DoziMode, CorrectsByHandAndReportsTheFailingBands)
@@ -191,13 +191,13 @@ protected:
     static constexpr int kW = 16, kH = 1100, kN = kW * kH;
     void SetUp() override
     {
-        RunProgram({MAKE_SYNTHETIC_L1B, "--out", dir.Dir(), "--start", "2600", "2300", "--size", "16", "1100"});
-        l1bPath = dir.Path("ARDE_VEXA_L1B_GA_20071018030000.he5");
+        talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", dir.Path(), "--start", "2600", "2300", "--size", "16", "1100"});
+        l1bPath = dir.File("ARDE_VEXA_L1B_GA_20071018030000.he5");
         ASSERT_TRUE(std::filesystem::exists(l1bPath));
         files.Create();
         WvDataSetL2 truthP(3, ""), truthA(3, "");
-        ASSERT_TRUE(truthP.OpenDataSet(dir.Path("TRUTH_L2P_GA_20071018030000.he5").c_str(), 8));
-        ASSERT_TRUE(truthA.OpenDataSet(dir.Path("TRUTH_L2A_GA_20071018030000.he5").c_str(), 4));
+        ASSERT_TRUE(truthP.OpenDataSet(dir.File("TRUTH_L2P_GA_20071018030000.he5").c_str(), 8));
+        ASSERT_TRUE(truthA.OpenDataSet(dir.File("TRUTH_L2A_GA_20071018030000.he5").c_str(), 4));
         const auto* mask = static_cast<const unsigned char*>(truthA.ReadProduct(26, nullptr, nullptr, nullptr));
         ASSERT_NE(mask, nullptr);
         truthMask.assign(mask, mask + kN);
@@ -221,12 +221,12 @@ protected:
         ASSERT_TRUE(l2p.CloseFile());
         ASSERT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), 4));
         ASSERT_TRUE(l2a.WriteProductFile(26, nullptr, nullptr, land.data(), ""));
-        ASSERT_TRUE(correction_tables::WriteCorrectionTables(dir.Dir() + "/aux/dozi1/"));
+        ASSERT_TRUE(correction_tables::WriteCorrectionTables(dir.Path() + "/aux/dozi1/"));
     }
     StepRun RunBelm(int options)
     {
-        return RunStep(files, l1bPath, 1, options, dir.Path("L2ParameterAC.ini"), dir.Path("L2ParameterRRS.ini"),
-                       dir.Dir() + "/aux");
+        return RunStep(files, l1bPath, 1, options, dir.File("L2ParameterAC.ini"), dir.File("L2ParameterRRS.ini"),
+                       dir.Path() + "/aux");
     }
     std::vector<unsigned char> StoredMask(const char* level, int kind, int id)
     {
@@ -236,8 +236,8 @@ protected:
         return mask ? std::vector<unsigned char>(mask, mask + kN) : std::vector<unsigned char>();
     }
 
-    ScratchFolder dir;
-    AbrFiles files{dir.Dir(), 2600, 2300, kW, kH};
+    talvtest::TempFolder dir;
+    AbrFiles files{dir.Path(), 2600, 2300, kW, kH};
     std::string l1bPath;
     std::vector<unsigned char> truthMask;
     std::vector<std::vector<float>> truthRrs;
@@ -292,13 +292,13 @@ TEST_F(BelmMode, MasksCloudsAndLandAndRetrievesThePlantedReflectance)
 
 TEST_F(BelmMode, MissingTableFailsCleanly)
 {
-    std::filesystem::remove(dir.Dir() + "/aux/dozi1/Rayleigh/LUT_Ray.lut");
+    std::filesystem::remove(dir.Path() + "/aux/dozi1/Rayleigh/LUT_Ray.lut");
     const StepRun run = RunBelm(0);
     EXPECT_EQ(run.result, -1);
     EXPECT_TRUE(run.Reported("Cannot open LUT"));
     EXPECT_TRUE(Stored(files.Path("L2P"), 8, 0).empty());
     EXPECT_TRUE(StoredMask("L2A", 4, 26).size() == static_cast<size_t>(kN));  // the mask step's stays
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Dir() + "/temp"));  // no pixel file left behind
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() + "/temp"));  // no pixel file left behind
 }
 
 }  // namespace

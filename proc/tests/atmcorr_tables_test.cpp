@@ -3,9 +3,10 @@
 // of the near-infrared ratio, and table files that are missing or short.
 #include "WvProc/WvProcL2GenACAerosol.h"
 #include "WvProc/cL2Gen_Rayleigh.h"
+#include "TalvTest/TestSupport.h"
 
 #include "CorrectionTables.h"
-#include "RecordingOwner.h"
+#include "TalvTest/RecordingOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,10 @@ double Linear(int band, double mu0, double mu, double phi) { return 0.5 * band +
 
 TEST(RayleighTable, InterpolatesTablesLinearInTheirAxesExactly)
 {
-    ScratchFolder dir;
-    ASSERT_TRUE(ct::WriteTable(dir.Path("LUT_Ray.lut"), Linear));
+    talvtest::TempFolder dir;
+    ASSERT_TRUE(ct::WriteTable(dir.File("LUT_Ray.lut"), Linear));
     cL2Gen_Rayleigh table;
-    ASSERT_TRUE(table.SetRayleighReflectanceLUTPath(dir.Path("LUT_Ray.lut").c_str()));
+    ASSERT_TRUE(table.SetRayleighReflectanceLUTPath(dir.File("LUT_Ray.lut").c_str()));
     // Nodes, last node layers and halfway points.
     EXPECT_FLOAT_EQ(table.GetReflectance(3, 0.3f, 0.5f, 40.0f), Linear(3, 0.3f, 0.5f, 40.0f));
     EXPECT_FLOAT_EQ(table.GetReflectance(7, 1.0f, 1.0f, 180.0f), Linear(7, 1.0f, 1.0f, 180.0f));
@@ -43,10 +44,10 @@ TEST(RayleighTable, InterpolatesTablesLinearInTheirAxesExactly)
 
 TEST(RayleighTable, KeepsEveryGeometryInsideTheTable)
 {
-    ScratchFolder dir;
-    ASSERT_TRUE(ct::WriteTable(dir.Path("LUT_Ray.lut"), Linear));
+    talvtest::TempFolder dir;
+    ASSERT_TRUE(ct::WriteTable(dir.File("LUT_Ray.lut"), Linear));
     cL2Gen_Rayleigh table;
-    ASSERT_TRUE(table.SetRayleighReflectanceLUTPath(dir.Path("LUT_Ray.lut").c_str()));
+    ASSERT_TRUE(table.SetRayleighReflectanceLUTPath(dir.File("LUT_Ray.lut").c_str()));
     struct Case {
         float mu0, mu, phi;   // asked
         float mu0In, muIn, phiIn;  // the geometry inside the table
@@ -68,13 +69,13 @@ TEST(RayleighTable, KeepsEveryGeometryInsideTheTable)
 
 TEST(RayleighTable, AllBandsAtOnceMatchOneBandAtATime)
 {
-    ScratchFolder dir;
+    talvtest::TempFolder dir;
     std::mt19937 random(11);
     std::uniform_real_distribution<double> value(0.0, 0.3);
-    ASSERT_TRUE(ct::WriteTable(dir.Path("LUT_Ray.lut"), [&](int, double, double, double) { return value(random); }));
+    ASSERT_TRUE(ct::WriteTable(dir.File("LUT_Ray.lut"), [&](int, double, double, double) { return value(random); }));
     cL2Gen_Rayleigh table;
-    ASSERT_TRUE(table.SetRayleighReflectanceLUTPath(dir.Path("LUT_Ray.lut").c_str()));
-    std::ifstream in(dir.Path("LUT_Ray.lut"), std::ios::binary);
+    ASSERT_TRUE(table.SetRayleighReflectanceLUTPath(dir.File("LUT_Ray.lut").c_str()));
+    std::ifstream in(dir.File("LUT_Ray.lut"), std::ios::binary);
     std::vector<float> stored(ct::kTableSize);
     in.read(reinterpret_cast<char*>(stored.data()), 4 * ct::kTableSize);  // little-endian host
 
@@ -97,15 +98,15 @@ TEST(RayleighTable, AllBandsAtOnceMatchOneBandAtATime)
 
 TEST(RayleighTable, ShortFileLoadsWithZerosMissingFileFails)
 {
-    ScratchFolder dir;
-    ASSERT_TRUE(ct::WriteTable(dir.Path("short.lut"), [](int, double, double, double) { return 1.0; }, 15000));
+    talvtest::TempFolder dir;
+    ASSERT_TRUE(ct::WriteTable(dir.File("short.lut"), [](int, double, double, double) { return 1.0; }, 15000));
     cL2Gen_Rayleigh table;
-    ASSERT_TRUE(table.SetRayleighReflectanceLUTPath(dir.Path("short.lut").c_str()));
+    ASSERT_TRUE(table.SetRayleighReflectanceLUTPath(dir.File("short.lut").c_str()));
     EXPECT_FLOAT_EQ(table.GetReflectance(0, 0.1f, 0.1f, 0.0f), 1.0f);
     EXPECT_FLOAT_EQ(table.GetReflectance(7, 1.0f, 1.0f, 180.0f), 0.0f);  // among the last 200 values
 
     cL2Gen_Rayleigh missing;
-    EXPECT_FALSE(missing.SetRayleighReflectanceLUTPath(dir.Path("none.lut").c_str()));
+    EXPECT_FALSE(missing.SetRayleighReflectanceLUTPath(dir.File("none.lut").c_str()));
     EXPECT_FALSE(missing.IsLoaded());
 }
 
@@ -113,7 +114,7 @@ class AerosolTables : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = dir.Dir() + "/Aerosol/";
+        root = dir.Path() + "/Aerosol/";
         for (int m = 0; m < 3; ++m)
             ASSERT_TRUE(ct::WriteAerosolModel(root, ct::kAerosolModels[m], ct::kAerosolAngstrom[m]));
         aerosol.SetRootDirectory(root.c_str());
@@ -131,7 +132,7 @@ protected:
         return static_cast<float>(std::pow(wl[band] / 865.0, -ct::kAerosolAngstrom[model]));
     }
 
-    ScratchFolder dir;
+    talvtest::TempFolder dir;
     std::string root;
     WvProcL2GenACAerosol aerosol;
 };

@@ -4,8 +4,9 @@
 // damaged files and sources.
 #include "WvProc/WvDataBFTable.h"
 #include "WvProc/WvDataTCosTHS.h"
+#include "TalvTest/TestSupport.h"
 
-#include "RecordingOwner.h"
+#include "TalvTest/RecordingOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +80,10 @@ std::string Bytes(const std::string& path)
 
 TEST(BFTables, Term2ImportsWritesAndReadsBackBitIdentical)
 {
-    ScratchFolder folder;
-    WriteTerm2Sources(folder.Dir());
+    talvtest::TempFolder folder;
+    WriteTerm2Sources(folder.Path());
     WvDataTCosTHS table;
-    ASSERT_EQ(table.ReadSourceTxt(folder.Dir().c_str()), 1);
+    ASSERT_EQ(table.ReadSourceTxt(folder.Path().c_str()), 1);
     ASSERT_EQ(table.GetBandsCount(), 8);
     EXPECT_EQ(table.GetTaua(1), 0.1f);
     EXPECT_EQ(table.GetTheta(15), 75.0f);
@@ -95,8 +96,8 @@ TEST(BFTables, Term2ImportsWritesAndReadsBackBitIdentical)
             EXPECT_EQ(table.GetTCosTHS(7, j, k), table.GetTCosTHS(5, j, k));
         }
 
-    ASSERT_EQ(table.WriteTable(folder.Dir().c_str()), 1);
-    const std::string file = folder.Path("BidirCorrFactor_Term2");
+    ASSERT_EQ(table.WriteTable(folder.Path().c_str()), 1);
+    const std::string file = folder.File("BidirCorrFactor_Term2");
     EXPECT_EQ(fs::file_size(file), 12u + 4u * (8 + 3 + 16 + 8 * 3 * 16));
     const std::string bytes = Bytes(file);
     int32_t counts[3];
@@ -106,21 +107,21 @@ TEST(BFTables, Term2ImportsWritesAndReadsBackBitIdentical)
     EXPECT_EQ(counts[2], 16);
 
     WvDataTCosTHS back;
-    ASSERT_EQ(back.ReadTable(folder.Dir().c_str()), 1);
+    ASSERT_EQ(back.ReadTable(folder.Path().c_str()), 1);
     EXPECT_EQ(Copy(back.GetBand(), 8), Copy(table.GetBand(), 8));
     EXPECT_EQ(Copy(back.GetTaua(), 3), Copy(table.GetTaua(), 3));
     EXPECT_EQ(Copy(back.GetTheta(), 16), Copy(table.GetTheta(), 16));
     EXPECT_EQ(0, std::memcmp(back.GetTCosTHS(), table.GetTCosTHS(), 8 * 3 * 16 * sizeof(float)));
-    ASSERT_EQ(back.WriteTable(folder.Dir().c_str()), 1);
+    ASSERT_EQ(back.WriteTable(folder.Path().c_str()), 1);
     EXPECT_EQ(Bytes(file), bytes);
 }
 
 TEST(BFTables, Term2InterpolatesAndClamps)
 {
-    ScratchFolder folder;
-    WriteTerm2Sources(folder.Dir());
+    talvtest::TempFolder folder;
+    WriteTerm2Sources(folder.Path());
     WvDataTCosTHS table;
-    ASSERT_EQ(table.ReadSourceTxt(folder.Dir().c_str()), 1);
+    ASSERT_EQ(table.ReadSourceTxt(folder.Path().c_str()), 1);
     struct Case {
         float wavelength, taua, theta;
         double expected;
@@ -149,15 +150,15 @@ TEST(BFTables, Term2InterpolatesAndClamps)
 
 TEST(BFTables, Term3ImportsInterpolatesAndFoldsTheAzimuth)
 {
-    ScratchFolder folder;
-    WriteTerm3Sources(folder.Dir());
+    talvtest::TempFolder folder;
+    WriteTerm3Sources(folder.Path());
     WvDataBFTable table;
-    ASSERT_EQ(table.ReadSourceTxt(folder.Dir().c_str()), 1);
-    ASSERT_EQ(table.WriteTable(folder.Dir().c_str()), 1);
-    EXPECT_EQ(fs::file_size(folder.Path("BidirCorrFactor_Term3")),
+    ASSERT_EQ(table.ReadSourceTxt(folder.Path().c_str()), 1);
+    ASSERT_EQ(table.WriteTable(folder.Path().c_str()), 1);
+    EXPECT_EQ(fs::file_size(folder.File("BidirCorrFactor_Term3")),
               20u + 4u * (8 + 3 + 16 + 16 + 13 + 8 * 3 * 16 * 16 * 13));
     WvDataBFTable back;
-    ASSERT_EQ(back.ReadTable(folder.Dir().c_str()), 1);
+    ASSERT_EQ(back.ReadTable(folder.Path().c_str()), 1);
     EXPECT_EQ(0, std::memcmp(back.GetBF(), table.GetBF(), 8 * 3 * 16 * 16 * 13 * sizeof(float)));
     EXPECT_EQ(Copy(back.GetDphi(), 13), Copy(table.GetDphi(), 13));
 
@@ -192,12 +193,12 @@ TEST(BFTables, Term3ImportsInterpolatesAndFoldsTheAzimuth)
 
 TEST(BFTables, DamagedFilesAndSourcesAreRefused)
 {
-    ScratchFolder folder;
-    WriteTerm2Sources(folder.Dir());
+    talvtest::TempFolder folder;
+    WriteTerm2Sources(folder.Path());
     WvDataTCosTHS table;
-    ASSERT_EQ(table.ReadSourceTxt(folder.Dir().c_str()), 1);
-    ASSERT_EQ(table.WriteTable(folder.Dir().c_str()), 1);
-    const std::string file = folder.Path("BidirCorrFactor_Term2");
+    ASSERT_EQ(table.ReadSourceTxt(folder.Path().c_str()), 1);
+    ASSERT_EQ(table.WriteTable(folder.Path().c_str()), 1);
+    const std::string file = folder.File("BidirCorrFactor_Term2");
     const std::string good = Bytes(file);
 
     const auto writeFile = [&](const std::string& bytes) {
@@ -219,21 +220,21 @@ TEST(BFTables, DamagedFilesAndSourcesAreRefused)
         writeFile(bytes);
         WvDataTCosTHS kept;
         ASSERT_EQ(kept.SetSize(1, 1, 1), 1);
-        EXPECT_EQ(kept.ReadTable(folder.Dir().c_str()), 0);
+        EXPECT_EQ(kept.ReadTable(folder.Path().c_str()), 0);
         EXPECT_EQ(kept.GetBandsCount(), 1);  // left as it was
     }
     WvDataBFTable term3;
-    EXPECT_EQ(term3.ReadTable(folder.Dir().c_str()), 0);  // missing file
+    EXPECT_EQ(term3.ReadTable(folder.Path().c_str()), 0);  // missing file
     EXPECT_EQ(term3.GetBF(), nullptr);
 
     // A short source line fails the import instead of leaving a hole.
-    WriteTerm2Sources(folder.Dir(), true);
+    WriteTerm2Sources(folder.Path(), true);
     WvDataTCosTHS partial;
-    EXPECT_EQ(partial.ReadSourceTxt(folder.Dir().c_str()), 0);
+    EXPECT_EQ(partial.ReadSourceTxt(folder.Path().c_str()), 0);
     EXPECT_EQ(partial.GetTCosTHS(), nullptr);
-    fs::remove(folder.Path("taua_0.50"));
-    EXPECT_EQ(partial.ReadSourceTxt(folder.Dir().c_str()), 0);
-    EXPECT_EQ(term3.ReadSourceTxt(folder.Dir().c_str()), 0);
+    fs::remove(folder.File("taua_0.50"));
+    EXPECT_EQ(partial.ReadSourceTxt(folder.Path().c_str()), 0);
+    EXPECT_EQ(term3.ReadSourceTxt(folder.Path().c_str()), 0);
     EXPECT_EQ(partial.SetSize(0, 3, 3), 0);
 }
 

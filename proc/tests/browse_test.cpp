@@ -3,11 +3,11 @@
 // failed export is reported as the failed browse image.
 #include "WvProc/WvProcBrowsing.h"
 
-#include "RecordingOwner.h"
-#include "RunProgram.h"
+#include "TalvTest/RecordingOwner.h"
+#include "TalvTest/TestSupport.h"
 
 #include "WvParm/WvDataParmBI.h"
-#include "dataset/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL1B.h"
 
 #include <QImage>
 
@@ -25,10 +25,10 @@ class BrowseStep : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string out = RunProgram({MAKE_SYNTHETIC_L1B, "--out", m_folder.Dir(), "--size", "40", "30",
+        const std::string out = talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", m_folder.Path(), "--size", "40", "30",
                                             "--time", "20110401031640"});
         ASSERT_NE(out.find(".he5"), std::string::npos) << out;
-        ASSERT_TRUE(m_l1b.OpenDataSet(m_folder.Dir().c_str(), "ARDE_VEXA_L1B_GA_20110401031640.he5", 1));
+        ASSERT_TRUE(m_l1b.OpenDataSet(m_folder.Path().c_str(), "ARDE_VEXA_L1B_GA_20110401031640.he5", 1));
         WvDataParmBI parm(m_parameters.c_str(), 1);
         ASSERT_TRUE(parm.ReadParameters());
         parm.SetTitleInfo(0, 1, 20, RGB(255, 255, 0), "no placeholder");
@@ -46,21 +46,21 @@ protected:
         return step.GenerateL2();
     }
 
-    ScratchFolder m_folder;
-    std::string m_parameters = m_folder.Path("L2ParameterBrI.ini");
+    talvtest::TempFolder m_folder;
+    std::string m_parameters = m_folder.File("L2ParameterBrI.ini");
     WvDataSetL1B m_l1b{3};
 };
 
 TEST_F(BrowseStep, TitlesTakeTheScanTimeLiterally)
 {
     RecordingOwner owner;
-    ASSERT_EQ(Run(owner, m_folder.Dir()), 1);
+    ASSERT_EQ(Run(owner, m_folder.Path()), 1);
     EXPECT_EQ(owner.Notices().at(0), (Notice{2, 12, "[BROWSING]: [Scan Time]=ARDE_VEXA_BI_20110401031640"}));
-    const QImage image(QString::fromStdString(m_folder.Path("ARDE_VEXA_BI_20110401031640.png")));
+    const QImage image(QString::fromStdString(m_folder.File("ARDE_VEXA_BI_20110401031640.png")));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.width(), 40);
     EXPECT_EQ(image.height(), 30);
-    const QImage small(QString::fromStdString(m_folder.Path("ARDE_VEXA_BI_20110401031640.SMALL.png")));
+    const QImage small(QString::fromStdString(m_folder.File("ARDE_VEXA_BI_20110401031640.SMALL.png")));
     EXPECT_EQ(small.size(), QSize(1000, 1043));
     QString texts;
     for (const QString& key : image.textKeys())
@@ -83,7 +83,7 @@ int TitleRows(int width, const int (&sizes)[3])
 TEST_F(BrowseStep, TitlesAreDrawnInTheirColourAtTheTop)
 {
     // The same composite without captions shows what the titles changed.
-    const std::string plain = m_folder.Path("plain");
+    const std::string plain = m_folder.File("plain");
     fs::create_directory(plain);
     {
         WvDataParmBI parm(m_parameters.c_str(), 1);
@@ -102,13 +102,13 @@ TEST_F(BrowseStep, TitlesAreDrawnInTheirColourAtTheTop)
         parm.SetTitleInfo(2, 2, 12, RGB(255, 0, 255), "WWWW");
         ASSERT_TRUE(parm.WriteParameters());
         RecordingOwner owner;
-        ASSERT_EQ(Run(owner, m_folder.Dir()), 1);
+        ASSERT_EQ(Run(owner, m_folder.Path()), 1);
     }
     const int sizes[3] = {20, 14, 12};
     for (const char* suffix : {"", ".SMALL", ".THN"}) {
         SCOPED_TRACE(suffix);
         const std::string name = std::string("ARDE_VEXA_BI_20110401031640") + suffix + ".png";
-        const QImage titled = QImage(QString::fromStdString(m_folder.Path(name))).convertToFormat(QImage::Format_RGB32);
+        const QImage titled = QImage(QString::fromStdString(m_folder.File(name))).convertToFormat(QImage::Format_RGB32);
         const QImage bare =
             QImage(QString::fromStdString(plain + "/" + name)).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(titled.isNull());
@@ -139,8 +139,8 @@ TEST_F(BrowseStep, FormatDirectivesInACaptionAreDrawnAsText)
         parm.SetTitleInfo(2, 0, 12, RGB(255, 0, 255), "");
         EXPECT_TRUE(parm.WriteParameters());
         RecordingOwner owner;
-        EXPECT_EQ(Run(owner, m_folder.Dir()), 1);
-        const QImage image(QString::fromStdString(m_folder.Path("ARDE_VEXA_BI_20110401031640.SMALL.png")));
+        EXPECT_EQ(Run(owner, m_folder.Path()), 1);
+        const QImage image(QString::fromStdString(m_folder.File("ARDE_VEXA_BI_20110401031640.SMALL.png")));
         int right = -1;
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -155,7 +155,7 @@ TEST_F(BrowseStep, FormatDirectivesInACaptionAreDrawnAsText)
 TEST_F(BrowseStep, AFailedExportIsReported)
 {
     RecordingOwner owner;
-    EXPECT_EQ(Run(owner, m_folder.Path("no/such/folder")), 0);
+    EXPECT_EQ(Run(owner, m_folder.File("no/such/folder")), 0);
     EXPECT_EQ(owner.Notices().back(), (Notice{1, 5, "[BROWSING]: Failed to Write Image -> BROWSING_IMAGE"}));
 }
 

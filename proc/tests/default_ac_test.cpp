@@ -2,9 +2,10 @@
 // near-infrared model, the cloud mask with its neighbours, and water-leaving
 // reflectance of the synthetic observation model within a stated tolerance.
 #include "WvProc/cWvProcL2ABR_DefaultAC.h"
+#include "TalvTest/TestSupport.h"
 
 #include "CorrectionTables.h"
-#include "RecordingOwner.h"
+#include "TalvTest/RecordingOwner.h"
 #include "SyntheticScene.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +88,8 @@ public:
 class DefaultCorrectionRun : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(correction_tables::WriteCorrectionTables(root)); }
-    ScratchFolder dir;
-    std::string root = dir.Dir() + "/dozi1/";
+    talvtest::TempFolder dir;
+    std::string root = dir.Path() + "/dozi1/";
 };
 
 TEST_F(DefaultCorrectionRun, RetrievesThePlantedWaterReflectance)

@@ -8,12 +8,12 @@
 #include "WvProc/WvProcBrowsing.h"
 #include "WvProc/WvProcL2BF.h"
 
-#include "RecordingOwner.h"
-#include "RunProgram.h"
+#include "TalvTest/RecordingOwner.h"
+#include "TalvTest/TestSupport.h"
 
 #include "WvParm/WvDataParmBF.h"
-#include "dataset/WvDataSetL1B.h"
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 #include <QImageReader>
 
@@ -101,19 +101,19 @@ protected:
     void SetUp() override
     {
         const std::string out =
-            RunProgram({MAKE_SYNTHETIC_L1B, "--out", m_folder.Dir(), "--start", "2500", "2800", "--size",
+            talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", m_folder.Path(), "--start", "2500", "2800", "--size",
                         std::to_string(kWidth), std::to_string(kHeight), "--time", kTime});
         ASSERT_NE(out.find(".he5"), std::string::npos) << out;
         const std::string l1b = std::string("ARDE_VEXA_L1B_GA_") + kTime + ".he5";
-        ASSERT_TRUE(m_l1b.OpenDataSet(m_folder.Dir().c_str(), l1b.c_str(), 1)) << m_l1b.GetLastError().GetString();
+        ASSERT_TRUE(m_l1b.OpenDataSet(m_folder.Path().c_str(), l1b.c_str(), 1)) << m_l1b.GetLastError().GetString();
         const CTime time = m_l1b.GetFileNameTime();
         const int l2aIds[] = {26};
-        ASSERT_TRUE(m_l2a.CreateDataSet(m_folder.Dir().c_str(), time, 0, 4, 1, l2aIds, &m_l1b, 1, nullptr))
+        ASSERT_TRUE(m_l2a.CreateDataSet(m_folder.Path().c_str(), time, 0, 4, 1, l2aIds, &m_l1b, 1, nullptr))
             << m_l2a.GetLastError().GetString();
         std::vector<int> l2pIds(25);
         for (int i = 0; i < 25; ++i)
             l2pIds[i] = i;
-        ASSERT_TRUE(m_l2p.CreateDataSet(m_folder.Dir().c_str(), time, 0, 8, 25, l2pIds.data(), &m_l1b, 1, nullptr))
+        ASSERT_TRUE(m_l2p.CreateDataSet(m_folder.Path().c_str(), time, 0, 8, 25, l2pIds.data(), &m_l1b, 1, nullptr))
             << m_l2p.GetLastError().GetString();
         fs::create_directories(m_config);
         fs::create_directories(m_output);
@@ -126,7 +126,7 @@ protected:
         int edge[2] = {width, height};
         const tagWvParmWork work{};
         Step step(&owner, &work);
-        step.Create(8, width, height, (m_config + "/L2ParameterBF.ini").c_str(), m_folder.Dir().c_str(),
+        step.Create(8, width, height, (m_config + "/L2ParameterBF.ini").c_str(), m_folder.Path().c_str(),
                     m_output.c_str(), m_config.c_str(), &m_l1b, &m_l2a, &m_l2p, start, edge, browse);
         step.Start();
         ASSERT_TRUE(owner.WaitForExit());
@@ -141,9 +141,9 @@ protected:
         return std::any_of(notices.begin(), notices.end(), [&](const Notice& n) { return n.message == message; });
     }
 
-    ScratchFolder m_folder;
-    std::string m_config = m_folder.Path("config");
-    std::string m_output = m_folder.Path("browse");
+    talvtest::TempFolder m_folder;
+    std::string m_config = m_folder.File("config");
+    std::string m_output = m_folder.File("browse");
     WvDataSetL1B m_l1b{3};
     WvDataSetL2 m_l2a{1, ""};
     WvDataSetL2 m_l2p{1, ""};
@@ -152,7 +152,7 @@ protected:
 
 TEST_F(GeometryStep, WritesTheGeometryOfTheObservation)
 {
-    WriteTables(m_folder.Dir());
+    WriteTables(m_folder.Path());
     RecordingOwner owner;
     Run(owner, 1);
     ASSERT_EQ(owner.Notices().back(), (Notice{0, 1, "[L2 BF]: Success, Products Generated"}));
@@ -177,7 +177,7 @@ TEST_F(GeometryStep, WritesTheGeometryOfTheObservation)
 
     // The planted truth of the observation maker.
     WvDataSetL2 truth(3, "");
-    ASSERT_TRUE(truth.OpenDataSet(m_folder.Path(std::string("TRUTH_L2P_GA_") + kTime + ".he5").c_str(), 8));
+    ASSERT_TRUE(truth.OpenDataSet(m_folder.File(std::string("TRUTH_L2P_GA_") + kTime + ".he5").c_str(), 8));
     const auto* landTruth = static_cast<const unsigned char*>(truth.ReadProduct(18, nullptr, nullptr, nullptr));
     const auto* land = static_cast<const unsigned char*>(m_l2p.ReadProductFile(18, nullptr, nullptr, nullptr, 0));
     ASSERT_TRUE(landTruth && land);
@@ -233,13 +233,13 @@ TEST_F(GeometryStep, WritesTheGeometryOfTheObservation)
 
 TEST_F(GeometryStep, FillPixelsStayFillAndAzimuthsFold)
 {
-    WriteTables(m_folder.Dir());
+    WriteTables(m_folder.Path());
     RecordingOwner owner;
     int start[2] = {0, 0};
     int edge[2] = {kWidth, kHeight};
     const tagWvParmWork work{};
     ExposedBF step(&owner, &work);
-    step.Create(8, kWidth, kHeight, (m_config + "/L2ParameterBF.ini").c_str(), m_folder.Dir().c_str(),
+    step.Create(8, kWidth, kHeight, (m_config + "/L2ParameterBF.ini").c_str(), m_folder.Path().c_str(),
                 m_output.c_str(), m_config.c_str(), &m_l1b, &m_l2a, &m_l2p, start, edge, 0);
 
     // A pixel without a position has no zenith and so no cosine.
@@ -285,8 +285,8 @@ TEST_F(GeometryStep, FillPixelsStayFillAndAzimuthsFold)
 
 TEST_F(GeometryStep, MissingTableFailsTheStepWithoutBands)
 {
-    WriteTables(m_folder.Dir());
-    fs::remove(m_folder.Path("BidirCorrFactor_Term3"));
+    WriteTables(m_folder.Path());
+    fs::remove(m_folder.File("BidirCorrFactor_Term3"));
     RecordingOwner owner;
     Run(owner, 0);
     EXPECT_TRUE(Has(owner, "[L2 BF]: Failed to Calculate Data, Failed to get BF tables"));
@@ -301,14 +301,14 @@ TEST_F(GeometryStep, MissingTableFailsTheStepWithoutBands)
 
 TEST_F(GeometryStep, APartOfTheFileGetsItsOwnLandMask)
 {
-    WriteTables(m_folder.Dir());
+    WriteTables(m_folder.Path());
     RecordingOwner owner;
     Run(owner, 0, 20, 10, 40, 30);
     ASSERT_EQ(owner.Notices().back(), (Notice{0, 1, "[L2 BF]: Success, Products Generated"}));
     int start[2] = {20, 10};
     int edge[2] = {40, 30};
     WvDataSetL2 truth(3, "");
-    ASSERT_TRUE(truth.OpenDataSet(m_folder.Path(std::string("TRUTH_L2P_GA_") + kTime + ".he5").c_str(), 8));
+    ASSERT_TRUE(truth.OpenDataSet(m_folder.File(std::string("TRUTH_L2P_GA_") + kTime + ".he5").c_str(), 8));
     const auto* expected = static_cast<const unsigned char*>(truth.ReadProduct(18, start, edge, nullptr));
     const auto* land = static_cast<const unsigned char*>(m_l2p.ReadProductFile(18, start, edge, nullptr, 0));
     ASSERT_TRUE(expected && land);
@@ -317,7 +317,7 @@ TEST_F(GeometryStep, APartOfTheFileGetsItsOwnLandMask)
 
 TEST_F(GeometryStep, ForceStopEndsTheStepSilently)
 {
-    WriteTables(m_folder.Dir());
+    WriteTables(m_folder.Path());
     RecordingOwner owner;
     WvProcess::SetForceStopFlag(1);
     Run(owner, 1);

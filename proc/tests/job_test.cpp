@@ -3,7 +3,7 @@
 // them at once.
 #include "WvProc/WvProcessGUI.h"
 
-#include "RecordingOwner.h"
+#include "TalvTest/RecordingOwner.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,13 @@
 // value, level-1B fill, the band-ratio tests, land, the four files written
 // in order, and the failures that leave no mask behind.
 #include "WvProc/WvProcL2Mask.h"
+#include "TalvTest/TestSupport.h"
 
-#include "RecordingOwner.h"
+#include "TalvTest/RecordingOwner.h"
 
 #include "WvParm/WvDataParmMask.h"
-#include "dataset/WvDataSetL1B.h"
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,12 @@ protected:
         counts.assign(8, std::vector<uint32_t>(kN, 1000000));  // 10 W m-2 um-1 sr-1
         land.assign(kN, 0);
         cosine.assign(kN, 0.5f);
-        parameters = dir.Path("L2ParameterMask.ini");
+        parameters = dir.File("L2ParameterMask.ini");
     }
 
     std::string Path(const char* level) const
     {
-        return dir.Path(std::string("ARDE_VEXA_") + level + "_GA_20071018030000.he5");
+        return dir.File(std::string("ARDE_VEXA_") + level + "_GA_20071018030000.he5");
     }
 
     void MakeFiles()
@@ -108,7 +109,7 @@ protected:
         EXPECT_TRUE(l2c.OpenDataSet(Path("L2C").c_str(), 6));
         EXPECT_TRUE(l2p.OpenDataSet(Path("L2P").c_str(), 8));
         if (refuse != nullptr)  // a folder where the stored mask must go
-            std::filesystem::create_directory(dir.Path(std::string("ARDE_VEXA_") + refuse +
+            std::filesystem::create_directory(dir.File(std::string("ARDE_VEXA_") + refuse +
                                                        "_GA_20071018030000_MASK.he5"));
         int start[2] = {0, 0}, edge[2] = {kW, kH};
         tagWvParmWork work{};
@@ -139,7 +140,7 @@ protected:
         return false;
     }
 
-    ScratchFolder dir;
+    talvtest::TempFolder dir;
     RecordingOwner owner;
     std::vector<std::vector<uint32_t>> counts;
     std::vector<unsigned char> land;

@@ -8,11 +8,11 @@
 #include "WvProc/WvProcL2RI.h"
 #include "WvProc/WvProcL2TSS.h"
 
-#include "RecordingOwner.h"
-#include "RunProgram.h"
+#include "TalvTest/RecordingOwner.h"
+#include "TalvTest/TestSupport.h"
 
 #include "WvParm/WvDataParmColorTable.h"
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 #include <gtest/gtest.h>
 
@@ -61,17 +61,17 @@ std::vector<Notice> RunStep(const tagWvParmWork& work, const std::string& parame
 std::string Attribute(const std::string& file, const char* image, const char* name)
 {
     const std::string path = std::string("/HDFEOS/GRIDS/Image Data/Data Fields/") + image + "/" + name;
-    return RunProgram({"h5dump", "-a", path, file});
+    return talvtest::RunProgram({"h5dump", "-a", path, file});
 }
 
 class OceanSteps : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_config = m_folder.Path("config");
+        m_config = m_folder.File("config");
         fs::create_directories(m_config);
-        m_l2aFile = m_folder.Path(std::string("ARDE_VEXA_L2A_GA_") + kTime + ".he5");
-        m_l2pFile = m_folder.Path(std::string("ARDE_VEXA_L2P_GA_") + kTime + ".he5");
+        m_l2aFile = m_folder.File(std::string("ARDE_VEXA_L2A_GA_") + kTime + ".he5");
+        m_l2pFile = m_folder.File(std::string("ARDE_VEXA_L2P_GA_") + kTime + ".he5");
         Make(m_l2aFile, 4, {1, 2, 3, 17, 18, 19, 20, 26});
         Make(m_l2pFile, 8, {0, 1, 2, 3, 4, 5, 6, 24});
         m_l2a = std::make_unique<WvDataSetL2>(2, m_config.c_str());
@@ -135,9 +135,9 @@ protected:
 
     bool Exists(int id, const char* suffix) { return fs::exists(m_l2a->MakeGridFileName(id, suffix, "he5").GetString()); }
 
-    std::string Parameters(const char* name) { return m_folder.Path(name); }
+    std::string Parameters(const char* name) { return m_folder.File(name); }
 
-    ScratchFolder m_folder;
+    talvtest::TempFolder m_folder;
     std::string m_config, m_l2aFile, m_l2pFile;
     std::unique_ptr<WvDataSetL2> m_l2a, m_l2p;
     std::vector<unsigned char> m_mask;
@@ -373,19 +373,19 @@ TEST_F(OceanSteps, SedimentPictureInRealTime)
 // atmospheric correction leaves) gives back the planted chlorophyll.
 TEST(OceanSyntheticScene, ChlorophyllMatchesThePlantedField)
 {
-    ScratchFolder folder;
+    talvtest::TempFolder folder;
     int status = -1;
-    const std::string out = RunProgram({MAKE_SYNTHETIC_L1B, "--out", folder.Dir(), "--start", "2300", "2900",
+    const std::string out = talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", folder.Path(), "--start", "2300", "2900",
                                         "--size", "120", "100", "--time", "20071018030000"},
                                        &status);
     ASSERT_EQ(status, 0) << out;
     WvDataSetL2 truthP(3, ""), truthA(3, "");
-    ASSERT_TRUE(truthP.OpenDataSet(folder.Path("TRUTH_L2P_GA_20071018030000.he5").c_str(), 8));
-    ASSERT_TRUE(truthA.OpenDataSet(folder.Path("TRUTH_L2A_GA_20071018030000.he5").c_str(), 4));
+    ASSERT_TRUE(truthP.OpenDataSet(folder.File("TRUTH_L2P_GA_20071018030000.he5").c_str(), 8));
+    ASSERT_TRUE(truthA.OpenDataSet(folder.File("TRUTH_L2A_GA_20071018030000.he5").c_str(), 4));
     const int n = truthA.GetTotalDim();
 
-    const std::string l2aFile = folder.Path("ARDE_VEXA_L2A_GA_20071018030000.he5");
-    const std::string l2pFile = folder.Path("ARDE_VEXA_L2P_GA_20071018030000.he5");
+    const std::string l2aFile = folder.File("ARDE_VEXA_L2A_GA_20071018030000.he5");
+    const std::string l2pFile = folder.File("ARDE_VEXA_L2P_GA_20071018030000.he5");
     {
         WvDataSetL2 a(1, ""), p(1, "");
         a.SetFileName(l2aFile.c_str());
@@ -405,7 +405,7 @@ TEST(OceanSyntheticScene, ChlorophyllMatchesThePlantedField)
     int start[2] = {0, 0};
     int edge[2] = {120, 100};
     const auto notices =
-        RunStep<WvProcL2CHL>(Work(3, 0), folder.Path("L2ParameterCHL.ini"), start, edge, &l2p, &l2a);
+        RunStep<WvProcL2CHL>(Work(3, 0), folder.File("L2ParameterCHL.ini"), start, edge, &l2p, &l2a);
     ASSERT_EQ(notices.back(), (Notice{0, 1, "[L2 CHL]: Success, Products Generated"}));
 
     WvDataSetL2 result(3, "");

@@ -3,7 +3,7 @@
 // both in the exit handler and while the job waits for the GUI.
 #include "WvProc/WvProcessGUI.h"
 
-#include "QtOwner.h"
+#include "TalvTest/QtOwner.h"
 
 #include <QCoreApplication>
 

@@ -3,12 +3,13 @@
 // selected mode's product and the extra modes' under their names, and tells
 // a headless owner and a Qt owner exactly the same texts.
 #include "WvProc/WvProcL2.h"
+#include "TalvTest/TestSupport.h"
 
-#include "QtOwner.h"
-#include "RecordingOwner.h"
+#include "TalvTest/QtOwner.h"
+#include "TalvTest/RecordingOwner.h"
 
 #include "WvParm/WvDataParmKD.h"
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 #include <gtest/gtest.h>
 
@@ -120,8 +121,8 @@ class StepFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_file = m_folder.Path("ARDE_VEXA_L2A_GA_20071018050000.he5");
-        m_parameters = m_folder.Path("L2ParameterKD.ini");
+        m_file = m_folder.File("ARDE_VEXA_L2A_GA_20071018050000.he5");
+        m_parameters = m_folder.File("L2ParameterKD.ini");
         WvDataSetL2 set(1, "");
         set.SetFileName(m_file.c_str());
         const int ids[] = {16, 18, 26};
@@ -199,7 +200,7 @@ protected:
             EXPECT_EQ(chl[p], m_kd[p] * 2) << p;
     }
 
-    ScratchFolder m_folder;
+    talvtest::TempFolder m_folder;
     std::string m_file;
     std::string m_parameters;
     std::vector<float> m_kd;

@@ -4,8 +4,9 @@
 #include "WvProc/WvProcL2.h"
 #include "WvProc/WvProcLog.h"
 #include "WvProc/WvProcTest.h"
+#include "TalvTest/TestSupport.h"
 
-#include "RecordingOwner.h"
+#include "TalvTest/RecordingOwner.h"
 
 #include "WvUtil/TALVLog.h"
 
@@ -270,13 +271,13 @@ TEST(LoadTestStep, LoadStopsWhenKilled)
 
 TEST(ProcLog, TraceLineGoesToTheDailyLog)
 {
-    ScratchFolder folder;
-    TALVLog::SetLogPath(folder.Dir().c_str());
+    talvtest::TempFolder folder;
+    TALVLog::SetLogPath(folder.Path().c_str());
     WvProcLog("step %d\nforged line", 7);
     TALVLog::SetLogPath("");
 
     std::string content;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Dir())) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
         ASSERT_EQ(entry.path().filename().string().rfind("TALV_", 0), 0u);
         std::ifstream in(entry.path());
         std::stringstream text;

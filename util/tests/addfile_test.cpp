@@ -4,7 +4,7 @@
 #include "WvUtil/WvLastError.h"
 #include "WvUtil/WvQRTSData.h"
 
-#include "files_test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,8 +17,8 @@
 
 namespace {
 
-using filestest::ReadText;
-using filestest::WriteText;
+using talvtest::ReadText;
+using talvtest::WriteText;
 
 // The independent reader's view of each file (one Python run for all).
 std::vector<QJsonObject> ParseWithPython(const std::string& kind,
@@ -26,7 +26,7 @@ std::vector<QJsonObject> ParseWithPython(const std::string& kind,
 {
     std::vector<std::string> args{kind};
     args.insert(args.end(), files.begin(), files.end());
-    EXPECT_EQ(filestest::RunPython("addfile_reader.py", args), 0);
+    EXPECT_EQ(talvtest::RunPython(UTIL_FILES_SCRIPT_DIR "/addfile_reader.py", args), 0);
     std::vector<QJsonObject> headers;
     for (const std::string& file : files)
         headers.push_back(
@@ -62,7 +62,7 @@ std::string Hex(const std::vector<unsigned char>& v)
 const CTime kTime(2012, 3, 4, 5, 6, 7);
 const CTime kEnd(2012, 12, 31, 23, 59, 58);
 
-class AddFileTest : public filestest::ScratchDir {};
+class AddFileTest : public talvtest::TempFolderTest {};
 
 // ---------------------------------------------------------------- LRIT
 
@@ -150,7 +150,7 @@ TEST_F(AddFileTest, LritFromAnInputFileAndInTheCurrentFolder)
     const std::string input = Path("input.bin");
     WriteText(input, "calibration block");
     const std::string cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    std::filesystem::current_path(Dir());
     WvLRITData lrit;
     const int written = lrit.WriteLRIT("", input.c_str(), 3, kTime);
     std::filesystem::current_path(cwd);

@@ -5,7 +5,7 @@
 #include "WvUtil/WvSort.h"
 #include "WvUtil/WvUtil.h"
 
-#include "files_test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include "platform/messagebox.h"
 
@@ -23,14 +23,14 @@
 
 namespace {
 
-using filestest::ReadText;
-using filestest::WriteText;
+using talvtest::ReadText;
+using talvtest::WriteText;
 
-class ArrayFileTest : public filestest::ScratchDir {
+class ArrayFileTest : public talvtest::TempFolderTest {
 protected:
     void SetUp() override
     {
-        ScratchDir::SetUp();
+        TempFolderTest::SetUp();
         previousHook_ = platform::SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
             boxes_.push_back(text);
             return IDOK;
@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         platform::SetMessageBoxHook(previousHook_);
-        ScratchDir::TearDown();
+        TempFolderTest::TearDown();
     }
 
     platform::MessageBoxHandler previousHook_;
@@ -238,7 +238,7 @@ public:
     {
         const std::string jobs = dir_ + "/jobs.json";
         WriteText(jobs, QJsonDocument(jobs_).toJson().toStdString());
-        ASSERT_EQ(filestest::RunPython("typed_text_reader.py", {jobs}), 0);
+        ASSERT_EQ(talvtest::RunPython(UTIL_FILES_SCRIPT_DIR "/typed_text_reader.py", {jobs}), 0);
         for (const auto& [file, bytes] : expected_)
             EXPECT_EQ(ReadText(file + ".bin"), bytes) << ReadText(file);
     }
@@ -255,7 +255,7 @@ TEST_F(ArrayFileTest, TypedExportKeepsEveryValueOfEveryType)
     using L16 = std::numeric_limits<int16_t>;
     using L32 = std::numeric_limits<int32_t>;
     using L64 = std::numeric_limits<int64_t>;
-    TypedRoundTrips t(dir_);
+    TypedRoundTrips t(Dir());
     t.Add<int8_t>(TALV_VARTYPE_INT8, {L8::min(), -1, 0, 1, 100, L8::max()}, ",");
     t.Add<uint8_t>(TALV_VARTYPE_UINT8, {0, 1, 127, 128, 200, 255}, ",");
     t.Add<int16_t>(TALV_VARTYPE_INT16, {L16::min(), -2, 0, 3, 1000, L16::max()}, " ");
@@ -368,7 +368,7 @@ TEST_F(ArrayFileTest, SortStringMatchesPythonsCaseInsensitiveSort)
             got += target[i].str() + "\n";
 
         const std::string out = Path(std::string("sorted_") + order + ".txt");
-        ASSERT_EQ(filestest::RunPython("sort_reference.py", {in, out, order}), 0);
+        ASSERT_EQ(talvtest::RunPython(UTIL_FILES_SCRIPT_DIR "/sort_reference.py", {in, out, order}), 0);
         EXPECT_EQ(got, ReadText(out));
     }
     WvSort::m_bIsAscending = 1;

@@ -3,8 +3,8 @@
 // edit box over a real folder tree.
 #include "WvUtil/WvSHBrowseDlg.h"
 
-#include "gui_test_support.h"
-#include "test_support.h"
+#include "TalvTest/GuiTest.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ protected:
             std::filesystem::create_directories(home / folder);
         if (const char* old = std::getenv("HOME"))
             m_oldHome = old;
-        ::setenv("HOME", home.path().c_str(), 1);
+        ::setenv("HOME", home.Path().c_str(), 1);
     }
     void TearDown() override
     {
@@ -54,7 +54,7 @@ protected:
         return static_cast<QFileSystemModel*>(tree->model())->filePath(index);
     }
 
-    utiltest::TempFolder home;
+    talvtest::TempFolder home;
 
 private:
     std::optional<std::string> m_oldHome;
@@ -103,7 +103,7 @@ TEST_F(BrowseTest, StatusTextFollowsTheSelectionUnderTheRoot)
             auto* edit = dialog->findChild<QLineEdit*>("edit");
             ASSERT_TRUE(tree && status && edit);
             EXPECT_EQ(dialog->findChild<QLabel*>("title")->text(), "Select the log folder");
-            EXPECT_EQ(PathOf(tree, tree->rootIndex()), Q(home.path())) << "root is the home folder";
+            EXPECT_EQ(PathOf(tree, tree->rootIndex()), Q(home.Path())) << "root is the home folder";
             EXPECT_EQ(PathOf(tree, tree->currentIndex()), Q(home / "data/l2"));
             EXPECT_EQ(status->text(), Q(home / "data/l2"));
             EXPECT_EQ(edit->text(), "l2");
@@ -140,7 +140,7 @@ TEST_F(BrowseTest, StatusTextCancelAndStartOutsideTheRoot)
             dialog->findChild<QPushButton*>("IDOK")->click();
         });
     EXPECT_EQ(chosen, 1);
-    EXPECT_EQ(std::string(chooser.GetFullPath()), home.path());
+    EXPECT_EQ(std::string(chooser.GetFullPath()), home.Path());
 
     // What a cancelled browse selected on the way is not kept.
     const int cancelled = RunModal(
@@ -150,7 +150,7 @@ TEST_F(BrowseTest, StatusTextCancelAndStartOutsideTheRoot)
             dialog->findChild<QPushButton*>("IDCANCEL")->click();
         });
     EXPECT_EQ(cancelled, 0);
-    EXPECT_EQ(std::string(chooser.GetFullPath()), home.path());
+    EXPECT_EQ(std::string(chooser.GetFullPath()), home.Path());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // pen at the pixels the drawing rules put them, and the caption centred.
 #include "WvUtil/WvButton.h"
 
-#include "gui_test_support.h"
+#include "TalvTest/GuiTest.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,8 @@
 #include "WvUtil/TALVEnv.h"
 #include "WvUtil/TALVLog.h"
 
-#include "files_test_support.h"
+#include "TalvTest/TestSupport.h"
+#include "platform/process.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,8 +13,8 @@
 
 namespace {
 
-using filestest::ReadText;
-using filestest::WriteText;
+using talvtest::ReadText;
+using talvtest::WriteText;
 
 const char* const kKeys[22] = {
     "ALG_L2_FILECHECK", "ALG_L2_BF",    "ALG_L2_MASK",  "ALG_L2_ABR",   "ALG_L2_CDOM",
@@ -24,12 +25,12 @@ const char* const kKeys[22] = {
 };
 
 // The monitor read writes a daily-log line; it goes to the scratch folder.
-class EnvTest : public filestest::ScratchDir {
+class EnvTest : public talvtest::TempFolderTest {
 protected:
     void SetUp() override
     {
-        ScratchDir::SetUp();
-        TALVLog::SetLogPath(dir_.c_str());
+        TempFolderTest::SetUp();
+        TALVLog::SetLogPath(Dir().c_str());
     }
 };
 
@@ -47,7 +48,7 @@ TEST_F(EnvTest, WrittenFileHoldsBothSectionsInIndexOrder)
     ASSERT_EQ(env.WriteWvMonitorSection(file.c_str()), 1);
 
     const std::string out = file + ".json";
-    ASSERT_EQ(filestest::RunPython("ini_dump.py", {file, out}), 0);
+    ASSERT_EQ(talvtest::RunPython(UTIL_FILES_SCRIPT_DIR "/ini_dump.py", {file, out}), 0);
     QJsonArray algorism;
     for (int i = 0; i < 22; ++i)
         algorism.append(QJsonArray{kKeys[i], i % 3 == 0 ? "1" : "0"});
@@ -135,7 +136,7 @@ TEST_F(EnvTest, EmptyPathWritesNothingAndReadsTheFileBesideTheProgram)
 
     // The monitor read leaves its line in the daily log.
     std::string log;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    for (const auto& entry : std::filesystem::directory_iterator(Dir()))
         log += ReadText(entry.path());
     EXPECT_NE(log.find(" TALVEnv::WvMonitorDirectRun=1\n"), std::string::npos) << log;
 }

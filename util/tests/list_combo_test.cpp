@@ -4,7 +4,7 @@
 #include "WvUtil/WvComboBoxEx.h"
 #include "WvUtil/WvListCtrl.h"
 
-#include "gui_test_support.h"
+#include "TalvTest/GuiTest.h"
 
 #include <gtest/gtest.h>
 

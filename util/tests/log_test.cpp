@@ -2,7 +2,7 @@
 #include "WvUtil/TALVLog.h"
 #include "WvUtil/WvLastError.h"
 
-#include "test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include "platform/process.h"
 
@@ -18,10 +18,10 @@
 #include <unistd.h>
 #include <vector>
 
-using utiltest::ReadFile;
-using utiltest::SetTALVValue;
-using utiltest::Shell;
-using utiltest::TempFolder;
+using talvtest::ReadText;
+using talvtest::SetTALVValue;
+using talvtest::Shell;
+using talvtest::TempFolder;
 
 namespace {
 
@@ -57,7 +57,7 @@ protected:
 TEST_F(DailyLog, LineAndFileNameMatchDate)
 {
     TempFolder dir;
-    SetTALVValue("TALV_WORK_LOG_PATH", dir.path().c_str());
+    SetTALVValue("TALV_WORK_LOG_PATH", dir.Path().c_str());
     const std::string before = Shell("date '+%Y-%m-%d %H:%M:%S'");
     TALVLog::Print("WvParm(%d)::%s", 1234, "text");
     const std::string after = Shell("date '+%Y-%m-%d %H:%M:%S'");
@@ -65,9 +65,9 @@ TEST_F(DailyLog, LineAndFileNameMatchDate)
     // Read the file of the day the line was written (a test run at midnight
     // finds it under the day before or after).
     std::string file = dir / ("TALV_" + Today("%Y%m%d") + ".log");
-    if (ReadFile(file).empty())
+    if (ReadText(file).empty())
         file = dir / ("TALV_" + before.substr(0, 4) + before.substr(5, 2) + before.substr(8, 2) + ".log");
-    const std::vector<std::string> lines = Lines(ReadFile(file));
+    const std::vector<std::string> lines = Lines(ReadText(file));
     ASSERT_EQ(lines.size(), 1u) << file;
     const std::string& line = lines[0];
     ASSERT_TRUE(std::regex_match(line, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d WvParm\(1234\)::text)")))
@@ -75,16 +75,16 @@ TEST_F(DailyLog, LineAndFileNameMatchDate)
     const std::string stamp = line.substr(0, 19);
     EXPECT_LE(before, stamp);
     EXPECT_GE(after, stamp);
-    EXPECT_EQ(ReadFile(file).back(), '\n');
+    EXPECT_EQ(ReadText(file).back(), '\n');
 }
 
 TEST_F(DailyLog, MonitorFolderWhenTheWorkFolderIsMissing)
 {
     TempFolder dir;
-    SetTALVValue("TALV_MON_LOG_PATH", dir.path().c_str());
-    EXPECT_STREQ(TALVLog::GetRegistryLogPath(), dir.path().c_str());
+    SetTALVValue("TALV_MON_LOG_PATH", dir.Path().c_str());
+    EXPECT_STREQ(TALVLog::GetRegistryLogPath(), dir.Path().c_str());
     TALVLog::Print("to the monitor folder");
-    EXPECT_EQ(Lines(ReadFile(dir / ("TALV_" + Today("%Y%m%d") + ".log"))).size(), 1u);
+    EXPECT_EQ(Lines(ReadText(dir / ("TALV_" + Today("%Y%m%d") + ".log"))).size(), 1u);
 }
 
 TEST_F(DailyLog, CurrentFolderWithoutRegistryValues)
@@ -92,40 +92,40 @@ TEST_F(DailyLog, CurrentFolderWithoutRegistryValues)
     TempFolder dir;
     char previous[4096];
     ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
     EXPECT_STREQ(TALVLog::GetRegistryLogPath(), ".");
     TALVLog::Print("here");
     EXPECT_EQ(::chdir(previous), 0);
-    EXPECT_EQ(Lines(ReadFile(dir / ("TALV_" + Today("%Y%m%d") + ".log"))).size(), 1u);
+    EXPECT_EQ(Lines(ReadText(dir / ("TALV_" + Today("%Y%m%d") + ".log"))).size(), 1u);
 }
 
 TEST_F(DailyLog, FolderIsLookedUpOnceUntilSetAgain)
 {
     TempFolder first, second, chosen;
     const std::string name = "TALV_" + Today("%Y%m%d") + ".log";
-    SetTALVValue("TALV_WORK_LOG_PATH", first.path().c_str());
+    SetTALVValue("TALV_WORK_LOG_PATH", first.Path().c_str());
     TALVLog::Print("one");
-    SetTALVValue("TALV_WORK_LOG_PATH", second.path().c_str());
+    SetTALVValue("TALV_WORK_LOG_PATH", second.Path().c_str());
     TALVLog::Print("two");
-    EXPECT_EQ(Lines(ReadFile(first / name)).size(), 2u);
-    EXPECT_TRUE(ReadFile(second / name).empty());
+    EXPECT_EQ(Lines(ReadText(first / name)).size(), 2u);
+    EXPECT_TRUE(ReadText(second / name).empty());
 
-    TALVLog::SetLogPath(chosen.path().c_str());
+    TALVLog::SetLogPath(chosen.Path().c_str());
     TALVLog::Print("three");
-    EXPECT_EQ(Lines(ReadFile(chosen / name)).size(), 1u);
+    EXPECT_EQ(Lines(ReadText(chosen / name)).size(), 1u);
 
     TALVLog::SetLogPath("");
     TALVLog::Print("four");
-    EXPECT_EQ(Lines(ReadFile(second / name)).size(), 1u);
+    EXPECT_EQ(Lines(ReadText(second / name)).size(), 1u);
 }
 
 TEST_F(DailyLog, CallerTextCannotForgeLines)
 {
     TempFolder dir;
-    TALVLog::SetLogPath(dir.path().c_str());
+    TALVLog::SetLogPath(dir.Path().c_str());
     TALVLog::Print("%s", "name\n2013-05-09 04:39:36 forged\tline\r");
     TALVLog::Print("ends with its own line end\n");
-    const std::vector<std::string> lines = Lines(ReadFile(dir / ("TALV_" + Today("%Y%m%d") + ".log")));
+    const std::vector<std::string> lines = Lines(ReadText(dir / ("TALV_" + Today("%Y%m%d") + ".log")));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(20), "name\\n2013-05-09 04:39:36 forged\\tline");
     EXPECT_EQ(lines[1].substr(20), "ends with its own line end");
@@ -136,25 +136,25 @@ TEST_F(DailyLog, MissingFolderLosesTheLineQuietly)
     TempFolder dir;
     TALVLog::SetLogPath((dir / "missing").c_str());
     TALVLog::Print("lost");
-    EXPECT_FALSE(utiltest::Exists(dir / "missing"));
+    EXPECT_FALSE(talvtest::Exists(dir / "missing"));
 }
 
 TEST_F(DailyLog, PrintBufWritesToTheMonthDayFile)
 {
     TempFolder dir;
-    TALVLog::SetLogPath(dir.path().c_str());
+    TALVLog::SetLogPath(dir.Path().c_str());
     const std::string before = Shell("date '+%Y-%m-%d %H:%M:%S'");
     TALVLog::PrintBuf("", 0);
     const char bytes[] = {'a', '\n', 'b', '\0', 'c'};
     TALVLog::PrintBuf(bytes, sizeof bytes);
-    const std::string text = ReadFile(dir / ("TALV_" + Today("%m%d") + ".log"));
+    const std::string text = ReadText(dir / ("TALV_" + Today("%m%d") + ".log"));
     const std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), 20u);
     EXPECT_LE(before, lines[0].substr(0, 19));
     EXPECT_EQ(lines[0].back(), ' ');
     EXPECT_EQ(lines[1].substr(20), std::string("a\\nb\0c", 6));
-    EXPECT_TRUE(ReadFile(dir / ("TALV_" + Today("%Y%m%d") + ".log")).empty());
+    EXPECT_TRUE(ReadText(dir / ("TALV_" + Today("%Y%m%d") + ".log")).empty());
 }
 
 // Lines of several programs and threads appended at once stay whole.
@@ -165,7 +165,7 @@ TEST_F(DailyLog, ManyWritersKeepWholeLines)
     constexpr int kLines = 400;
     // The writer programs find the folder in the registry store, as every
     // program of the system does.
-    SetTALVValue("TALV_WORK_LOG_PATH", dir.path().c_str());
+    SetTALVValue("TALV_WORK_LOG_PATH", dir.Path().c_str());
     std::vector<platform::Process> writers(kProcesses);
     for (int i = 0; i < kProcesses; ++i)
         ASSERT_TRUE(writers[static_cast<size_t>(i)].Start(
@@ -190,8 +190,8 @@ TEST_F(DailyLog, ManyWritersKeepWholeLines)
 
     std::set<std::pair<int, int>> seen;
     size_t total = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        for (const std::string& line : Lines(ReadFile(entry.path()))) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        for (const std::string& line : Lines(ReadText(entry.path()))) {
             ++total;
             ASSERT_TRUE(std::regex_match(line.substr(0, 20), Stamp())) << line.substr(0, 120);
             int id = -1, n = -1, consumed = 0;

@@ -1,7 +1,7 @@
 // Numeric helpers, checked against independent computations.
 #include "WvUtil/WvMath.h"
 
-#include "test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-using utiltest::Shell;
-using utiltest::TempFolder;
+using talvtest::Shell;
+using talvtest::TempFolder;
 
 namespace {
 
@@ -172,7 +172,7 @@ TEST(CalcStatistics, AgreesWithPython)
         "mode = min(float(t) for t, n in c.items() if n == best)\n"
         "print(repr(min(v)), repr(max(v)), repr(statistics.fmean(v)),"
         " repr(statistics.stdev(v)), repr(mode), best)\n";
-    utiltest::WriteFile(dir / "stats.py", script);
+    talvtest::WriteText(dir / "stats.py", script);
     std::istringstream out(Shell("python3 " + dir / "stats.py" + " " + dir / "values.txt"));
     double pmin, pmax, pmean, pstd, pmode;
     unsigned pcount;

@@ -2,7 +2,7 @@
 // message of a start that fails.
 #include "WvUtil/WvUtil.h"
 
-#include "test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include "platform/messagebox.h"
 
@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-using utiltest::Exists;
-using utiltest::TempFolder;
+using talvtest::Exists;
+using talvtest::TempFolder;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // one-key arrays and letter-pair blobs; written files read by configparser.
 #include "WvUtil/WvProfile.h"
 
-#include "files_test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,8 +14,8 @@
 
 namespace {
 
-using filestest::ReadText;
-using filestest::WriteText;
+using talvtest::ReadText;
+using talvtest::WriteText;
 
 // The value of KEY in the file as a plain line scan sees it; nullopt when
 // the key is not there.
@@ -140,7 +140,7 @@ ReadOp Binary()
     };
 }
 
-class ProfileTest : public filestest::ScratchDir {};
+class ProfileTest : public talvtest::TempFolderTest {};
 
 TEST_F(ProfileTest, ReadEdgeCases)
 {
@@ -258,7 +258,7 @@ TEST_F(ProfileTest, WritesAsConfigparserReadsThem)
     EXPECT_NE(profile.WriteBinary("T", "BLOB", blob, 3), 0);
 
     const std::string out = file + ".json";
-    ASSERT_EQ(filestest::RunPython("ini_dump.py", {file, out}), 0);
+    ASSERT_EQ(talvtest::RunPython(UTIL_FILES_SCRIPT_DIR "/ini_dump.py", {file, out}), 0);
     const QJsonArray dump = QJsonDocument::fromJson(QByteArray::fromStdString(ReadText(out))).array();
     const QJsonArray expected = QJsonDocument::fromJson(R"([
         ["S", [["EMPTY_INTS", "untouched"], ["INT", "-7"], ["DOUBLE", "0.30000000000000004"],

@@ -1,7 +1,7 @@
 // The registry wrapper over the tests' own registry store.
 #include "WvUtil/WvRegistry.h"
 
-#include "test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 

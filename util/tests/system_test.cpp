@@ -1,7 +1,7 @@
 // System folders from the registry, error texts and small conversions.
 #include "WvUtil/WvUtil.h"
 
-#include "test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -108,10 +108,10 @@ TEST(ErrorTexts, SystemTextsWithoutLineEnds)
 
 TEST(SystemFolders, ReadFromTheMachineKey)
 {
-    utiltest::SetTALVValue("TALV_CONF_PATH", "/srv/talv/conf");
-    utiltest::SetTALVValue("TALV_CONF_PATH_INTER", "/srv/talv/inter");
-    utiltest::SetTALVValue("TALV_WORK_LOG_PATH", nullptr);
-    utiltest::SetTALVValue("TALV_MON_LOG_PATH", "/srv/talv/monlog");
+    talvtest::SetTALVValue("TALV_CONF_PATH", "/srv/talv/conf");
+    talvtest::SetTALVValue("TALV_CONF_PATH_INTER", "/srv/talv/inter");
+    talvtest::SetTALVValue("TALV_WORK_LOG_PATH", nullptr);
+    talvtest::SetTALVValue("TALV_MON_LOG_PATH", "/srv/talv/monlog");
 
     CString path = "default";
     EXPECT_EQ(WvUtil::ReadTALVConfigPath(path), 1);
@@ -121,7 +121,7 @@ TEST(SystemFolders, ReadFromTheMachineKey)
     EXPECT_EQ(WvUtil::ReadTALVLogPath(path), 1);
     EXPECT_STREQ(path, "/srv/talv/monlog");
 
-    utiltest::SetTALVValue("TALV_WORK_LOG_PATH", "/srv/talv/worklog");
+    talvtest::SetTALVValue("TALV_WORK_LOG_PATH", "/srv/talv/worklog");
     EXPECT_EQ(WvUtil::ReadTALVLogPath(path), 1);
     EXPECT_STREQ(path, "/srv/talv/worklog");
 
@@ -129,8 +129,8 @@ TEST(SystemFolders, ReadFromTheMachineKey)
     EXPECT_EQ(WvUtil::ReadTALVRegistry("NO_SUCH_VALUE", path), 0);
     EXPECT_STREQ(path, "kept");
 
-    utiltest::SetTALVValue("TALV_WORK_LOG_PATH", nullptr);
-    utiltest::SetTALVValue("TALV_MON_LOG_PATH", nullptr);
+    talvtest::SetTALVValue("TALV_WORK_LOG_PATH", nullptr);
+    talvtest::SetTALVValue("TALV_MON_LOG_PATH", nullptr);
     EXPECT_EQ(WvUtil::ReadTALVLogPath(path), 0);
     EXPECT_STREQ(path, "kept");
 }

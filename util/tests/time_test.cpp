@@ -2,7 +2,7 @@
 #include "WvUtil/WvUtil.h"
 #include "WvUtil/WvProcTime.h"
 
-#include "test_support.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <ctime>
 #include <string>
 
-using utiltest::Shell;
+using talvtest::Shell;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // menu and drag and drop by mouse events.
 #include "WvUtil/WvTreeCtrl.h"
 
-#include "gui_test_support.h"
+#include "TalvTest/GuiTest.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "FileNames.h"
 
-#include "dataset/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL1B.h"
 
 #include <WvParm/WvDataParmBI.h>
 #include <WvUtil/WvFreeImageEx.h>

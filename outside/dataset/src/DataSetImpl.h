@@ -1,7 +1,7 @@
 // The state behind a WvDataSet and the pieces its calls share.
 #pragma once
 
-#include "dataset/WvDataSet.h"
+#include "WvDataSet/WvDataSet.h"
 
 #include "He5File.h"
 #include "ProductCatalog.h"

@@ -2,8 +2,8 @@
 
 #include "ProductCatalog.h"
 
-#include "hdfeos/He5Lock.h"
-#include "hdfeos/WvProjTALV.h"
+#include "WvHdfEos/He5Lock.h"
+#include "WvHdfEos/WvProjTALV.h"
 
 #include <HE5_HdfEosDef.h>
 

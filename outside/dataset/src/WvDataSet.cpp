@@ -2,7 +2,7 @@
 
 #include "FileNames.h"
 
-#include "hdfeos/WvProjTALV.h"
+#include "WvHdfEos/WvProjTALV.h"
 
 #include <WvUtil/WvProcTime.h>
 

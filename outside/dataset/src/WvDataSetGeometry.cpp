@@ -5,7 +5,7 @@
 #include "Parallel.h"
 #include "SunAndSatellite.h"
 
-#include "hdfeos/WvProjTALV.h"
+#include "WvHdfEos/WvProjTALV.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dataset/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL1B.h"
 
 #include "DataSetImpl.h"
 

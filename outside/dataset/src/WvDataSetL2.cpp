@@ -1,4 +1,4 @@
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 #include <cstring>
 

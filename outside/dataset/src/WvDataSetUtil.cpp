@@ -1,4 +1,4 @@
-#include "dataset/WvDataSetUtil.h"
+#include "WvDataSet/WvDataSetUtil.h"
 
 #include "FileNames.h"
 #include "He5File.h"

@@ -1,4 +1,4 @@
-#include "hdfeos/He5Lock.h"
+#include "WvHdfEos/He5Lock.h"
 
 #include <HE5_HdfEosDef.h>
 #include <hdf5.h>

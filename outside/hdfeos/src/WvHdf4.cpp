@@ -1,4 +1,4 @@
-#include "hdfeos/WvHdf4.h"
+#include "WvHdfEos/WvHdf4.h"
 
 #include <mfhdf.h>
 

@@ -1,6 +1,6 @@
-#include "hdfeos/WvProjTALV.h"
+#include "WvHdfEos/WvProjTALV.h"
 
-#include "hdfeos/He5Lock.h"
+#include "WvHdfEos/He5Lock.h"
 
 #include <HE5_HdfEosDef.h>
 

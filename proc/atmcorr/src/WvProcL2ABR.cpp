@@ -7,8 +7,8 @@
 #include "WvParm/WvDataParmAC.h"
 #include "WvParm/WvDataParmF0.h"
 #include "WvUtil/WvUtil.h"
-#include "dataset/WvDataSetL1B.h"
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 #include <platform/tempfile.h>
 

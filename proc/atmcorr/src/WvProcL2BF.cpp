@@ -7,8 +7,8 @@
 
 #include "WvParm/WvDataParmBF.h"
 #include "WvUtil/WvUtil.h"
-#include "dataset/WvDataSetL1B.h"
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 #include <cmath>
 #include <new>

@@ -2,7 +2,7 @@
 
 #include "WorkStatText.h"
 
-#include "dataset/WvDataSet.h"
+#include "WvDataSet/WvDataSet.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "WvProc/WvOceanPixel.h"
 
 #include "WvParm/WvDataParmCDOM.h"
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 using namespace wvproc;
 

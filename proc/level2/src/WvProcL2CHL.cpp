@@ -4,7 +4,7 @@
 
 #include "WvParm/WvDataParmCHL.h"
 #include "WvUtil/WvUtil.h"
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 using namespace wvproc;
 

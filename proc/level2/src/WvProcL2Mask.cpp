@@ -2,8 +2,8 @@
 
 #include "WvParm/WvDataParmMask.h"
 #include "WvUtil/WvUtil.h"
-#include "dataset/WvDataSetL1B.h"
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 #include <bit>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "WvProc/WvProcL2Ocean.h"
 
 #include "WvParm/WvDataParm.h"
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 IMPLEMENT_DYNAMIC(WvProcL2Ocean, WvProcL2)
 

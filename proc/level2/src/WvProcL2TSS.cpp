@@ -5,7 +5,7 @@
 
 #include "WvParm/WvDataParmTSS.h"
 #include "WvParm/WvParmColorTable.h"
-#include "dataset/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetL2.h"
 #include "platform/tempfile.h"
 
 #include <FreeImage.h>

@@ -3,7 +3,7 @@
 #include "BrowseTitles.h"
 
 #include "WvParm/WvDataParmBI.h"
-#include "dataset/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL1B.h"
 #include "WvUtil/WvFreeImageEx.h"
 
 #include <algorithm>

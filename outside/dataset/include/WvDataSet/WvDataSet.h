@@ -1,0 +1,207 @@
+// A product file of the system: one HDF-EOS5 file over a window of the
+// system grid, with one image per product id (layout in README.md).
+//
+// Modes: 1 create, 2 update, 3 read-only. Windows are `int start[2]`
+// (first column, first row, relative to the file's own window) and
+// `int edge[2]` (width, height); a null window is the whole file. Buffers
+// are row-major. A buffer the data set hands out stays its own until
+// RemoveProduct / RemoveImage / RemoveImageMask or the destructor.
+// Calls return nonzero on success; GetLastError tells why one failed.
+#pragma once
+
+#include "WvDataSet/WvSGroup.h"
+
+#include <platform/afx.h>
+
+#include <memory>
+
+class WvParmColorTable;
+class WvProcTime;
+
+class WvDataSet : public CObject {
+    DECLARE_DYNAMIC(WvDataSet)
+public:
+    enum { kModeCreate = 1, kModeUpdate = 2, kModeRead = 3 };
+
+    ~WvDataSet() override;
+    WvDataSet(const WvDataSet&) = delete;
+    WvDataSet& operator=(const WvDataSet&) = delete;
+
+    // --- Opening and creating ---------------------------------------------
+
+    // Opens folder/name; `expectedKind` 0 takes any kind of this class.
+    virtual int OpenDataSet(const CString& folder, const CString& name, int expectedKind);
+    virtual int OpenDataSet(const CString& path, int expectedKind);
+    // Opens the file MakeTALVFileName(kind, area, time) of `folder`.
+    virtual int OpenDataSet(const CString& folder, CTime time, int area, int kind);
+
+    // Creates the file named by SetFileName, or else the standard name of
+    // the kind, area and time in `folder`, shaped like `source` (its window
+    // and scene), with the listed products. `copyHeader` nonzero also takes
+    // the source's description; `fills` (one per id, may be null) replace
+    // the default fill values.
+    int CreateDataSet(const CString& folder, CTime time, int area, int kind, int count,
+                      const int* ids, WvDataSet* source, int copyHeader, const double* fills);
+    // Creates the file named by SetFileName over the window (startX, startY,
+    // width, height) of the system grid. `names` (may be null) name the
+    // products that the kind does not catalogue.
+    int CreateDataSet(int kind, int count, const int* ids, int startX, int startY, int width,
+                      int height, WvDataSet* source, const double* fills,
+                      const CStringArray* names);
+    // Creates a whole-grid file at `path` and writes the given products
+    // (one buffer per id, width x height values) in one go.
+    int CreateBlank(const CString& path, int width, int height, int kind, int count,
+                    const int* ids, void* const* buffers, CTime first, CTime centre, CTime last);
+
+    void SetFileMode(int mode);
+    int GetFileMode() const;
+    void SetFileName(const CString& path);
+    CString GetFileName() const;
+    // Stores pending attributes and releases every buffer; nonzero on success.
+    int CloseFile();
+    int IsOK() const;  // a file is open
+    CString GetLastError() const;
+
+    // --- File -------------------------------------------------------------
+
+    int GetDataSetType() const;     // 1 level-1B family, 2 level-2/3
+    int GetDataSetTypeSub() const;  // the kind (1 L1B, 4 L2A, ...)
+    int GetXDim() const;
+    int GetYDim() const;
+    int GetTotalDim() const;
+    int GetStartX() const;
+    int GetStartY() const;
+    void GetStartEdge(int* start, int* edge) const;
+    int GetAreaIndex() const;
+    void SetAreaIndex(int area);  // stored with the header groups
+    CTime GetFileNameTime() const;
+    CString GetFileNameTimeString() const;
+    CString GetGridName() const;
+    CString GetDatasetSummary() const;
+    CString GetConfigPath() const;
+    CTime GetScanTime() const;        // first scan time
+    CTime GetScanCenterTime() const;
+
+    WvSGroupFile* GetHeaderFile();
+    WvSGroupScene* GetHeaderScene();
+    WvSGroupMapProj* GetHeaderMapProj();
+    // Stores the header groups and the product attributes set since the
+    // last call; `what` is 1 for the header groups only, anything else both.
+    int WriteFileAttr(int what);
+    int WriteInputFileName(const CStringArray& inputs);
+    int WriteProcessingModeAndAlg(const CString& mode, const CString& algorithms);
+    int WriteProcessingTime(const WvProcTime& time);
+
+    // --- Products by id ---------------------------------------------------
+
+    int GetImageIndex(int id) const;  // -1 when the file has no such product
+    int GetAllProductIndex(CArray<int, const int&>& ids) const;
+    CString GetProductName(int id) const;
+    int GetProductDataType(int id) const;  // 1 uint32, 4 int8, 5 uint8, 10 float; -1 none
+    float GetProductFillValue(int id) const;
+    unsigned char GetProductFillValueC(int id) const;
+    float GetProductFillValueF(int id) const;
+    unsigned int GetProductFillValueI(int id) const;
+
+    // A buffer of the product's type for the window, set to its fill value.
+    void* CreateProduct(int id, int* start, int* edge);
+    // The product stored in this file.
+    void* ReadProduct(int id, int* start, int* edge, void* buffer);
+    // The product stored on its own by WriteProductFile; null when nothing
+    // is stored. `flag` nonzero falls back to this file's product.
+    void* ReadProductFile(int id, int* start, int* edge, void* buffer, int flag);
+    void RemoveProduct(int id);
+    int WriteProduct(int id, int* start, int* edge, void* buffer);
+    // Stores the product on its own, in the file MakeGridFileName(id,
+    // suffix, "he5"): an empty suffix is the product itself, a mode name an
+    // additional output of that mode.
+    int WriteProductFile(int id, int* start, int* edge, void* buffer, const CString& suffix);
+    int SetProductAttr(int id, const CString& algorithm, const CString& count,
+                       const CString& coefficients, const CString& unit);
+    // Folder of this file + its title + "_" + the product's short name,
+    // + "_" + tag when given, + "." + extension.
+    CString MakeGridFileName(int id, const CString& tag, const CString& extension) const;
+
+    // Palette image of a product through its colour table (TALV_color.ini
+    // of the configuration folder, else the built-in table). Pixels with a
+    // nonzero mask byte take the fill colour.
+    int ExportImage(int id, const CString& imageFormat, int jpegFlag, void* buffer, int* start,
+                    int* edge, const unsigned char* mask, const CString& suffix);
+    int ExportImage(int id, const WvParmColorTable& table, const CString& imageFormat,
+                    int jpegFlag, const void* buffer, int* start, int* edge,
+                    const unsigned char* mask, const CString& path);
+
+    // --- Images by index --------------------------------------------------
+
+    int GetImageCount() const;
+    int GetImageCount_inner() const;
+    int GetMaskIndex() const;
+    int GetProductIndex(int image) const;
+    CString GetImageName(int image) const;
+    CString GetImagePhyUnit(int image, int unused) const;
+    CString GetImageSummary(int image) const;
+    int GetImageDataType(int image) const;
+    int GetReadCount(int image) const;  // values held for the image, 0 when none
+    float GetImageFillValue(int image) const;
+    unsigned char GetImageFillValueC(int image) const;
+    float GetImageFillValueF(int image) const;
+    unsigned int GetImageFillValueI(int image) const;
+    void GetScaleOffset(int image, float& scale, float& offset) const;
+    float ConvertDigital2Physical(int image, float value) const;
+    float ConvertPhysical2Digital(int image, float value) const;
+    float GetImagePhyValue(int image, int x, int y);
+    float GetImageDigValue(int image, int x, int y);
+
+    void* ReadFileImage(int image, int* dataType, int* start, int* edge, void* buffer,
+                        int* bytesPerPixel);
+    void RemoveImage(int image);
+    // Physical values (scaled stored values; fill stays fill) of an image.
+    int ReadFileImagePhy(float* out, int image, int* start, int* edge, int scaled);
+    unsigned char* ReadFileMask(int* start, int* edge, unsigned char* buffer);
+    void RemoveImageMask();
+
+    // --- Geometry ---------------------------------------------------------
+
+    int GetProjID() const;
+    int GetProjection(tagHDFPROJ_S* projection) const;
+    int GetVertexPT(double* vertex) const;  // upper-left x, y, lower-right x, y (metres)
+    int GetPixel2LLDeg(int x, int y, float& lon, float& lat) const;
+    int GetLLDeg2Pixel(int& x, int& y, float lon, float lat) const;
+    int GetLLDeg2Meter(float lon, float lat, double& mx, double& my) const;
+    // Latitude and longitude of every pixel of the window; the window also
+    // becomes the one the angle calls below cover.
+    int GetLatLonDegree(float* lat, float* lon, int* start, int* edge);
+    // Solar azimuth and zenith (degrees) at time t of the pixels of the
+    // last GetLatLonDegree window (the whole file before any).
+    int GetSolarPos(CTime t, float* lat, float* lon, float* azimuth, float* zenith);
+    int GetSolarPos(CTime t, const float* lat, const float* lon, float* azimuth, float* zenith,
+                    int count);
+    // Azimuth, elevation and zenith (degrees) of the satellite; any output may be null.
+    int GetSatellitePos(float* lat, float* lon, float* azimuth, float* elevation, float* zenith);
+    int GetSatellitePos(const float* lat, const float* lon, float* azimuth, float* elevation,
+                        float* zenith, int count);
+    // Land mask bytes (2 land, 0 water) of the window, from the auxiliary
+    // land-mask file of `auxFolder`.
+    int GetLandMask(unsigned char* buffer, const CString& auxFolder, int* start, int* edge);
+
+    // --- Process-wide helpers ---------------------------------------------
+
+    // File name of a kind, area and time: "ARDE_VEXA_L2A_GA_20071018050000.he5".
+    static CString MakeTALVFileName(int kind, int area, CTime time);
+    static int GetFileStatus(const CString& path);  // -1 no such file, else 0
+    // "YYYY-MM-DD HH:MM:SS" (also with 'T', '.' or '/' separators) read as UTC.
+    static int ConvertTime(const CString& text, CTime* time);
+    static void ConvDeg2Dms(float degrees, int* d, int* m, float* s);
+    static int IsRealTime();
+    static void SetRealTime(int realTime);
+
+    struct Impl;  // the library's own
+
+protected:
+    WvDataSet(int mode, const CString& configFolder, int setType);
+
+private:
+    std::unique_ptr<Impl> m_impl;
+
+    friend class WvDataSetL1B;
+};

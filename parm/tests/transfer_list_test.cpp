@@ -1,0 +1,247 @@
+// The file-transfer server list: file layout read by Python's configparser,
+// protected passwords, anonymous entries, legacy plain passwords and the
+// list operations.
+#include "WvParm/WvDataParmTransfer.h"
+
+#include "TalvTest/TestSupport.h"
+
+#include "WvUtil/WvLastError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using talvtest::ReadText;
+using talvtest::WriteText;
+
+struct Server {
+    const char* name;
+    const char* address;
+    int port;
+    const char* user;
+    const char* password;
+    const char* path;
+};
+
+void ExpectEntry(const WvParmTransfer* entry, const Server& s)
+{
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_strServerName, s.name);
+    EXPECT_EQ(entry->m_strIPAddress, s.address);
+    EXPECT_EQ(entry->m_iPort, s.port);
+    EXPECT_EQ(entry->m_strUserName, s.user);
+    EXPECT_EQ(entry->m_strPassword, s.password);
+    EXPECT_EQ(entry->m_strPath, s.path);
+}
+
+const std::vector<Server> kServers = {
+    {"Archive", "10.1.2.3", 21, "talv", "Qx7#pass=word;1", "/incoming"},
+    {"Mirror", "ftp.example.org", 2121, "", "", ""},  // anonymous, no folder
+    {"Backup", "192.168.0.9", 990, "ops", "pässwört", "//data"},
+};
+
+using TransferList = talvtest::IsolatedStore;
+
+TEST_F(TransferList, WritesProtectedPasswordsInTheLayoutOtherReadersSee)
+{
+    const std::string path = File("transfer.ini");
+    WvDataParmTransfer list(path.c_str(), 1);
+    for (const Server& s : kServers)
+        ASSERT_EQ(list.AddParameter(s.name, s.address, s.port, s.user, s.password, s.path), 1);
+    ASSERT_EQ(list.WriteParameters(), 1);
+
+    const std::string text = ReadText(path);
+    for (const Server& s : kServers) {
+        if (*s.password != '\0') {
+            EXPECT_EQ(text.find(s.password), std::string::npos) << s.password;
+        }
+    }
+    EXPECT_EQ(talvtest::FileMode(path), 0600u);
+
+    // Sections, key order and values as another INI reader sees them.
+    std::string seen;
+    ASSERT_EQ(talvtest::RunPythonText(Folder(), R"(
+import configparser, sys
+c = configparser.ConfigParser(interpolation=None)
+c.optionxform = str
+c.read(sys.argv[2])
+with open(sys.argv[1], 'w') as out:
+    for s in c.sections():
+        out.write('[%s]\n' % s)
+        for k, v in c[s].items():
+            out.write('%s=%s\n' % (k, 'PROTECTED' if k == 'PASSWORD' and v.startswith('enc:v1:') else v))
+)",
+                                  {path}, &seen),
+              0);
+    EXPECT_EQ(seen, "[TRANSPORT_COMMON]\nLIST_COUNT=3\n"
+                    "[SERVER_INFO_0]\nSERVER_NAME=Archive\nIP_ADDRESS=10.1.2.3\nPORT=21\n"
+                    "USER_NAME=talv\nPASSWORD=PROTECTED\nPATH=/incoming\n"
+                    "[SERVER_INFO_1]\nSERVER_NAME=Mirror\nIP_ADDRESS=ftp.example.org\nPORT=2121\n"
+                    "USER_NAME=\nPASSWORD=\nPATH=\n"
+                    "[SERVER_INFO_2]\nSERVER_NAME=Backup\nIP_ADDRESS=192.168.0.9\nPORT=990\n"
+                    "USER_NAME=ops\nPASSWORD=PROTECTED\nPATH=//data\n");
+
+    WvDataParmTransfer again(path.c_str(), 1);
+    ASSERT_EQ(again.ReadParameters(), 1);
+    ASSERT_EQ(again.GetCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        ExpectEntry(again.GetParameter(i), kServers[static_cast<std::size_t>(i)]);
+}
+
+// Empty user names, passwords and folders are values, not the end of the
+// list: the entries after them survive a read and the next save.
+TEST_F(TransferList, EmptyFieldsInTheMiddleKeepEveryEntry)
+{
+    const std::string path = File("transfer.ini");
+    WriteText(path, "[TRANSPORT_COMMON]\nLIST_COUNT=3\n"
+                    "[SERVER_INFO_0]\nSERVER_NAME=A\nIP_ADDRESS=10.0.0.1\nPORT=21\n"
+                    "USER_NAME=u\nPASSWORD=p\nPATH=/a\n"
+                    "[SERVER_INFO_1]\nSERVER_NAME=B\nIP_ADDRESS=10.0.0.2\nPORT=21\n"
+                    "USER_NAME=\nPASSWORD=\nPATH=\n"
+                    "[SERVER_INFO_2]\nSERVER_NAME=C\nIP_ADDRESS=10.0.0.3\nPORT=2100\n"
+                    "USER_NAME=w\nPASSWORD=q\nPATH=/c\n");
+    WvDataParmTransfer list(path.c_str(), 1);
+    ASSERT_EQ(list.ReadParameters(), 1);
+    ASSERT_EQ(list.GetCount(), 3);
+    ExpectEntry(list.GetParameter(1), {"B", "10.0.0.2", 21, "", "", ""});
+    ExpectEntry(list.GetParameter(2), {"C", "10.0.0.3", 2100, "w", "q", "/c"});
+
+    ASSERT_EQ(list.WriteParameters(), 1);
+    WvDataParmTransfer again(path.c_str(), 1);
+    ASSERT_EQ(again.ReadParameters(), 1);
+    EXPECT_EQ(again.GetCount(), 3);
+}
+
+// Only an entry that names no server or no address ends the reading.
+TEST_F(TransferList, AnEntryWithoutNameOrAddressEndsTheReading)
+{
+    const char* kSecond[] = {
+        "",                                                       // section missing
+        "[SERVER_INFO_1]\nSERVER_NAME=\nIP_ADDRESS=10.0.0.2\n",   // empty name
+        "[SERVER_INFO_1]\nSERVER_NAME=B\nPORT=21\n",              // no address
+    };
+    for (const char* second : kSecond) {
+        const std::string path = File("transfer.ini");
+        WriteText(path, std::string("[TRANSPORT_COMMON]\nLIST_COUNT=3\n"
+                                    "[SERVER_INFO_0]\nSERVER_NAME=A\nIP_ADDRESS=10.0.0.1\n") +
+                            second +
+                            "[SERVER_INFO_2]\nSERVER_NAME=C\nIP_ADDRESS=10.0.0.3\n");
+        WvDataParmTransfer list(path.c_str(), 0);
+        EXPECT_EQ(list.ReadParameters(), 0) << second;
+        ASSERT_EQ(list.GetCount(), 1) << second;
+        // A missing port reads as the FTP port.
+        ExpectEntry(list.GetParameter(0), {"A", "10.0.0.1", 21, "", "", ""});
+        EXPECT_NE(WvUtil_GetLastError().Find("entry 1"), -1);
+    }
+}
+
+TEST_F(TransferList, AMissingFileGetsAnEmptyListAndNoServerIsMadeUp)
+{
+    const std::string path = File("transfer.ini");
+    WvDataParmTransfer first(path.c_str(), 1);
+    ASSERT_EQ(first.ReadParameters(), 1);
+    EXPECT_EQ(first.GetCount(), 0);
+    EXPECT_EQ(ReadText(path), "[TRANSPORT_COMMON]\nLIST_COUNT=0\n");
+    EXPECT_EQ(talvtest::FileMode(path), 0600u);
+
+    WvDataParmTransfer second(path.c_str(), 1);
+    second.AddParameter("held", "1.2.3.4", 21, "", "", "");
+    ASSERT_EQ(second.ReadParameters(), 1);
+    EXPECT_EQ(second.GetCount(), 0);
+    EXPECT_EQ(ReadText(path), "[TRANSPORT_COMMON]\nLIST_COUNT=0\n");
+}
+
+TEST_F(TransferList, APlainPasswordOfAnOlderFileIsReadAndProtectedAtTheNextWrite)
+{
+    const std::string path = File("transfer.ini");
+    WriteText(path, "[TRANSPORT_COMMON]\nLIST_COUNT=1\n"
+                    "[SERVER_INFO_0]\nSERVER_NAME=Old\nIP_ADDRESS=10.0.0.1\nPORT=21\n"
+                    "USER_NAME=u\nPASSWORD=plainOldSecret\nPATH=/\n");
+    WvDataParmTransfer list(path.c_str(), 1);
+    ASSERT_EQ(list.ReadParameters(), 1);
+    ExpectEntry(list.GetParameter(0), {"Old", "10.0.0.1", 21, "u", "plainOldSecret", "/"});
+
+    ASSERT_EQ(list.WriteParameters(), 1);
+    EXPECT_EQ(ReadText(path).find("plainOldSecret"), std::string::npos);
+    WvDataParmTransfer again(path.c_str(), 1);
+    ASSERT_EQ(again.ReadParameters(), 1);
+    EXPECT_EQ(again.GetParameter(0)->m_strPassword, "plainOldSecret");
+}
+
+// A password sealed under another installation's key does not open: the
+// failure is reported, and every entry is still there.
+TEST_F(TransferList, APasswordThatDoesNotOpenIsReportedAndNoEntryIsLost)
+{
+    const std::string path = File("transfer.ini");
+    {
+        WvDataParmTransfer list(path.c_str(), 1);
+        for (const Server& s : kServers)
+            list.AddParameter(s.name, s.address, s.port, s.user, s.password, s.path);
+        ASSERT_EQ(list.WriteParameters(), 1);
+    }
+    UseKey("other.key");
+    WvDataParmTransfer list(path.c_str(), 1);
+    EXPECT_EQ(list.ReadParameters(), 0);
+    EXPECT_NE(WvUtil_GetLastError().Find("cannot be unprotected"), -1);
+    ASSERT_EQ(list.GetCount(), 3);
+    ExpectEntry(list.GetParameter(0), {"Archive", "10.1.2.3", 21, "talv", "", "/incoming"});
+    ExpectEntry(list.GetParameter(2), {"Backup", "192.168.0.9", 990, "ops", "", "//data"});
+}
+
+// Without a key nothing is written: neither the password in clear nor a
+// half-written list.
+TEST_F(TransferList, NothingIsWrittenWhenPasswordsCannotBeProtected)
+{
+    const std::string path = File("transfer.ini");
+    WriteText(path, "[TRANSPORT_COMMON]\nLIST_COUNT=0\n");
+    WriteText(File("notafolder"), "");
+    UseKey("notafolder/protect.key");
+    WvDataParmTransfer list(path.c_str(), 1);
+    list.AddParameter("A", "10.0.0.1", 21, "u", "mustNotLeak", "/");
+    EXPECT_EQ(list.WriteParameters(), 0);
+    EXPECT_EQ(ReadText(path), "[TRANSPORT_COMMON]\nLIST_COUNT=0\n");
+}
+
+TEST_F(TransferList, ListOperationsKeepTheFileConsistent)
+{
+    const std::string path = File("transfer.ini");
+    WvDataParmTransfer list(path.c_str(), 1);
+    ASSERT_EQ(list.AddParameter("A", "10.0.0.1", 21, "", "", ""), 1);
+    EXPECT_EQ(list.InsertParameter(1, "B", "10.0.0.2", 21, "", "", ""), 0);
+    EXPECT_EQ(list.SetParameter(1, "B", "10.0.0.2", 21, "", "", ""), 0);
+    EXPECT_EQ(list.DeleteParameter(-1), 0);
+    EXPECT_EQ(list.GetCount(), 1);
+    ASSERT_EQ(list.InsertParameter(0, "Z", "10.0.0.9", 2021, "z", "zz", "/z"), 1);
+    ASSERT_EQ(list.AddParameter("C", "10.0.0.3", 21, "", "", ""), 1);
+    ExpectEntry(list.GetParameter(0), {"Z", "10.0.0.9", 2021, "z", "zz", "/z"});
+    ASSERT_EQ(list.WriteParameters(), 1);
+
+    // Shrunk to one entry: the stale sections stay but are not read.
+    ASSERT_EQ(list.DeleteParameter(2), 1);
+    ASSERT_EQ(list.DeleteParameter(1), 1);
+    ASSERT_EQ(list.WriteParameters(), 1);
+    EXPECT_NE(ReadText(path).find("[SERVER_INFO_2]"), std::string::npos);
+    WvDataParmTransfer again(path.c_str(), 1);
+    ASSERT_EQ(again.ReadParameters(), 1);
+    ASSERT_EQ(again.GetCount(), 1);
+    ExpectEntry(again.GetParameter(0), {"Z", "10.0.0.9", 2021, "z", "zz", "/z"});
+
+    // Copies own their entries.
+    WvDataParmTransfer copy(path.c_str(), 1);
+    copy = again;
+    again.SetParameter(0, "changed", "1.1.1.1", 1, "", "", "");
+    ExpectEntry(copy.GetParameter(0), {"Z", "10.0.0.9", 2021, "z", "zz", "/z"});
+
+    WvParmTransfer target;
+    EXPECT_EQ(target.m_iPort, WvParmTransfer::kDefaultPort);
+    EXPECT_EQ(again.CopyParameter(copy.GetParameter(0), &target), 1);
+    ExpectEntry(&target, {"Z", "10.0.0.9", 2021, "z", "zz", "/z"});
+    EXPECT_EQ(again.CopyParameter("n", "a", 5, "u", "p", "f", &target), 1);
+    ExpectEntry(&target, {"n", "a", 5, "u", "p", "f"});
+    EXPECT_EQ(again.CopyParameter(nullptr, &target), 0);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// Shared pieces of the GUI tests: the offscreen application, a message-box
+// recorder, modal dialogs driven from a timer, and raw mouse events.
+#pragma once
+
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPoint>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace guitest {
+
+// The process's application on the offscreen platform, made before the
+// first test of a binary that links this library.
+QApplication& App();
+
+// Records every message-box text while it lives and answers each box with
+// its default button, so no test waits for a click.
+class MessageBoxRecorder {
+public:
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    const std::vector<std::string>& texts() const { return m_texts; }
+
+private:
+    platform::MessageBoxHandler m_previous;
+    std::vector<std::string> m_texts;
+};
+
+// Calls open, which shows a modal dialog and returns its result; drive gets
+// the dialog once it is up and must close it. A dialog still open after
+// some seconds fails the test and is rejected, so no test can hang.
+int RunModal(const std::function<int()>& open, const std::function<void(QDialog*)>& drive);
+
+// One mouse event at pos of widget (an item view's viewport for item views).
+void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button,
+               Qt::MouseButtons buttons, QPoint pos);
+
+}  // namespace guitest

@@ -1,0 +1,123 @@
+// What every test program of the system shares: scratch folders, whole-file
+// text, scoped environment variables, child programs and Python oracles, and
+// a private registry store per test. Every test program also gets its own
+// registry store, protection key, daily-log folder and TZ=UTC before the
+// first test (Environment.cpp), so no test touches the user's settings.
+#pragma once
+
+#include "platform/ctime.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+#include <sys/types.h>
+
+namespace talvtest {
+
+// A new empty folder, removed with everything in it when the object goes.
+class TempFolder {
+public:
+    explicit TempFolder(const char* prefix = "talv-test-");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    std::string operator/(const std::string& name) const { return File(name); }
+
+private:
+    std::string m_path;
+};
+
+// A fixture with a scratch folder per test: Path(name) is a file in it.
+class TempFolderTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return m_folder.File(name); }
+    std::filesystem::path Dir() const { return m_folder.Path(); }
+
+    TempFolder m_folder;
+};
+
+// Sets (or with nullopt unsets) an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// A registry store and protection key of the test's own, in a folder that
+// the test owns; the program's private store comes back afterwards.
+class IsolatedStore : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Switches to another installation's key (created on first use).
+    void UseKey(const std::string& name);
+
+    std::string File(const std::string& name) const { return m_folder.File(name); }
+    const TempFolder& Folder() const { return m_folder; }
+
+private:
+    TempFolder m_folder{"talv-store-"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
+std::string ReadText(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
+bool Exists(const std::string& path);
+// Permission bits of a file; 0 when it cannot be read.
+unsigned FileMode(const std::string& path);
+// One key of an INI file as the profile reader sees it; "<missing>" when
+// it is absent.
+std::string IniValue(const std::string& file, const char* section, const char* key);
+
+// Runs argv (no shell; argv[0] looked up on PATH) and returns its standard
+// output; *exitCode gets the exit code, -1 when it did not exit normally.
+std::string RunProgram(const std::vector<std::string>& argv, int* exitCode = nullptr);
+// Output of a command line run through the shell, without its last line end.
+std::string Shell(const std::string& command);
+
+// Runs python3 with the script file and arguments; its exit code.
+int RunPython(const std::string& script, const std::vector<std::string>& args);
+// Writes the script text into the folder and runs it with an output file as
+// its first argument, then the arguments; *out gets that file's text.
+int RunPythonText(const TempFolder& folder, const std::string& script, const std::vector<std::string>& args,
+                  std::string* out);
+
+// Runs body in a forked child process, whose exit code is 0 when body
+// returned true. WaitChild gives that exit code, -1 on abnormal end.
+template <typename Body>
+pid_t ForkChild(Body&& body);
+int WaitChild(pid_t pid);
+
+// A CTime from calendar fields read as UTC, whatever the local zone.
+CTime Utc(int year, int month, int day, int hour, int minute, int second);
+
+// Sets (or, with a null text, deletes) a string value under "Software\TALV"
+// of the machine hive in the current registry store.
+void SetTALVValue(const char* name, const char* text);
+
+}  // namespace talvtest
+
+#include <unistd.h>
+
+template <typename Body>
+pid_t talvtest::ForkChild(Body&& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body() ? 0 : 1);
+    return pid;
+}

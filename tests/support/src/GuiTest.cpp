@@ -1,0 +1,95 @@
+#include "TalvTest/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace guitest {
+
+namespace {
+
+QApplication* g_app = nullptr;
+
+// Test fixtures hold widgets as members, so the application is made before
+// the first fixture; it goes after the last test, while Qt's own globals
+// still live.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { App(); }
+    void TearDown() override
+    {
+        delete g_app;
+        g_app = nullptr;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_application =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+}  // namespace
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "gui_tests";
+    static char* argv[] = {name, nullptr};
+    if (!g_app) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        g_app = new QApplication(argc, argv);
+    }
+    return *g_app;
+}
+
+MessageBoxRecorder::MessageBoxRecorder()
+{
+    m_previous = platform::SetMessageBoxHook(
+        [this](const std::string& text, const std::string&, UINT type) {
+            m_texts.push_back(text);
+            return platform::MessageBoxDefaultAnswer(type);
+        });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    platform::SetMessageBoxHook(m_previous);
+}
+
+int RunModal(const std::function<int()>& open, const std::function<void(QDialog*)>& drive)
+{
+    bool driven = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || driven)
+            return;
+        driven = true;
+        poll.stop();
+        drive(dialog);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "dialog left open: " << dialog->objectName().toStdString();
+            dialog->reject();
+        }
+    });
+    poll.start();
+    guard.start(10000);
+    const int result = open();
+    EXPECT_TRUE(driven) << "no modal dialog came up";
+    return result;
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button,
+               Qt::MouseButtons buttons, QPoint pos)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+}  // namespace guitest

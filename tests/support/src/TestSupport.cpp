@@ -1,0 +1,210 @@
+#include "TalvTest/TestSupport.h"
+
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/tempfile.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace talvtest {
+
+TempFolder::TempFolder(const char* prefix) : m_path(platform::MakeTempDir(prefix))
+{
+    if (m_path.empty())
+        throw std::runtime_error("no temporary folder");
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name)
+{
+    if (const char* old = std::getenv(name))
+        m_old = old;
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_old)
+        setenv(m_name, m_old->c_str(), 1);
+    else
+        unsetenv(m_name);
+}
+
+void IsolatedStore::SetUp()
+{
+    for (const char* name : {"TALV_REGISTRY_DIR", "TALV_KEY_FILE"}) {
+        const char* value = std::getenv(name);
+        m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ASSERT_EQ(setenv("TALV_REGISTRY_DIR", m_folder.File("registry").c_str(), 1), 0);
+    UseKey("protect.key");
+}
+
+void IsolatedStore::TearDown()
+{
+    for (const auto& [name, value] : m_saved) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+}
+
+void IsolatedStore::UseKey(const std::string& name)
+{
+    ASSERT_EQ(setenv("TALV_KEY_FILE", m_folder.File(name).c_str(), 1), 0);
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+unsigned FileMode(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777u) : 0u;
+}
+
+std::string IniValue(const std::string& file, const char* section, const char* key)
+{
+    std::vector<char> buffer(32768);
+    GetPrivateProfileString(section, key, "<missing>", buffer.data(), static_cast<DWORD>(buffer.size()),
+                            file.c_str());
+    return buffer.data();
+}
+
+std::string RunProgram(const std::vector<std::string>& args, int* exitCode)
+{
+    if (exitCode)
+        *exitCode = -1;
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (std::string& arg : copy)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    if (spawned == 0) {
+        int raw = 0;
+        if (waitpid(pid, &raw, 0) == pid && WIFEXITED(raw) && exitCode)
+            *exitCode = WEXITSTATUS(raw);
+    }
+    return text;
+}
+
+std::string Shell(const std::string& command)
+{
+    std::string out = RunProgram({"/bin/sh", "-c", command});
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+int RunPython(const std::string& script, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{"python3", script};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int code = -1;
+    RunProgram(argv, &code);
+    return code;
+}
+
+int RunPythonText(const TempFolder& folder, const std::string& script, const std::vector<std::string>& args,
+                  std::string* out)
+{
+    const std::string scriptPath = folder.File("oracle.py");
+    const std::string outPath = folder.File("oracle.out");
+    WriteText(scriptPath, script);
+    std::vector<std::string> all{outPath};
+    all.insert(all.end(), args.begin(), args.end());
+    const int code = RunPython(scriptPath, all);
+    if (out != nullptr)
+        *out = ReadText(outPath);
+    return code;
+}
+
+int WaitChild(pid_t pid)
+{
+    int raw = 0;
+    if (waitpid(pid, &raw, 0) != pid)
+        return -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+CTime Utc(int year, int month, int day, int hour, int minute, int second)
+{
+    struct tm t {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return CTime(static_cast<int64_t>(timegm(&t)));
+}
+
+void SetTALVValue(const char* name, const char* text)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\TALV", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                       nullptr, &key, nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot create Software\\TALV");
+    if (text)
+        RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                      static_cast<DWORD>(std::strlen(text) + 1));
+    else
+        RegDeleteValue(key, name);
+    RegCloseKey(key);
+}
+
+}  // namespace talvtest
