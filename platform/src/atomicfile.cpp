@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -55,62 +56,129 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-int WriteTemporary(int fd, std::string_view data, mode_t mode)
+// A new file with an unpredictable hidden name beside base in folder,
+// created with mode so that the umask applies as to any new file (mkstemp
+// would make it 0600 whatever the umask says).
+int CreateTemporary(const std::string& folder, const std::string& base, mode_t mode, std::string* temp, int* fd)
 {
-    if (int rc = WriteAll(fd, data); rc != 0)
-        return rc;
-    if (fchmod(fd, mode) != 0 || fsync(fd) != 0)
-        return errno;
-    return 0;
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[8];
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return errno != 0 ? errno : EIO;
+        std::string name = folder + "/." + base + ".";
+        for (const unsigned char r : random)
+            name += kLetters[r % (sizeof kLetters - 1)];
+        const int created = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (created >= 0) {
+            *temp = std::move(name);
+            *fd = created;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
 }
 
 }  // namespace
 
+StagedFile::StagedFile(const std::string& path, const AtomicWriteOptions& options) : replace_(options.replace)
+{
+    if (path.empty()) {
+        error_ = ENOENT;
+        return;
+    }
+    if ((error_ = ResolveTarget(path, &target_)) != 0)
+        return;
+
+    bool keepMode = false;
+    struct stat st {};
+    if (stat(target_.c_str(), &st) == 0) {
+        if (!replace_) {
+            error_ = EEXIST;
+            return;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            error_ = EISDIR;
+            return;
+        }
+        // Renaming over a read-only file would succeed; writing to it must not.
+        if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+            error_ = errno;
+            return;
+        }
+        keepMode = true;
+    } else if (errno != ENOENT) {
+        error_ = errno;
+        return;
+    }
+
+    const std::size_t slash = target_.rfind('/');
+    folder_ = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    if ((error_ = CreateTemporary(folder_, base, options.newFileMode, &temp_, &fd_)) != 0)
+        return;
+    if (keepMode && fchmod(fd_, st.st_mode & 07777) != 0) {
+        error_ = errno;
+        close(fd_);
+        fd_ = -1;
+        unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+StagedFile::~StagedFile()
+{
+    if (fd_ >= 0)
+        close(fd_);
+    if (!temp_.empty() && !committed_)
+        unlink(temp_.c_str());
+}
+
+int StagedFile::Commit()
+{
+    if (error_ != 0)
+        return error_;
+    if (committed_ || fd_ < 0)
+        return EINVAL;
+    // Writers that fill the file by its name may have opened it anew; the
+    // name's own file is the one flushed.
+    close(fd_);
+    fd_ = -1;
+    int rc = 0;
+    const int written = open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (written < 0)
+        rc = errno;
+    else if (fsync(written) != 0)
+        rc = errno;
+    if (written >= 0)
+        close(written);
+    if (rc == 0) {
+        if (replace_)
+            rc = rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+        else if ((rc = link(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno) == 0)
+            unlink(temp_.c_str());
+    }
+    if (rc != 0) {
+        unlink(temp_.c_str());
+        temp_.clear();
+        error_ = rc;
+        return rc;
+    }
+    committed_ = true;
+    SyncFolder(folder_);
+    return 0;
+}
+
 int WriteFileAtomically(const std::string& path, std::string_view data, const AtomicWriteOptions& options)
 {
-    if (path.empty())
-        return ENOENT;
-    std::string target;
-    if (int rc = ResolveTarget(path, &target); rc != 0)
+    StagedFile staged(path, options);
+    if (staged.Error() != 0)
+        return staged.Error();
+    if (int rc = WriteAll(staged.Descriptor(), data); rc != 0)
         return rc;
-
-    mode_t mode = options.newFileMode;
-    struct stat st {};
-    if (stat(target.c_str(), &st) == 0) {
-        if (!options.replace)
-            return EEXIST;
-        if (S_ISDIR(st.st_mode))
-            return EISDIR;
-        // Renaming over a read-only file would succeed; writing to it must not.
-        if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-            return errno;
-        mode = st.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return errno;
-    }
-
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = folder + "/." + base + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-
-    int rc = WriteTemporary(fd, data, mode);
-    if (close(fd) != 0 && rc == 0)
-        rc = errno;
-    if (rc == 0) {
-        if (options.replace)
-            rc = rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
-        else
-            rc = link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
-    }
-    if (rc != 0 || !options.replace)
-        unlink(temp.c_str());
-    if (rc == 0)
-        SyncFolder(folder);
-    return rc;
+    return staged.Commit();
 }
 
 int ReadWholeFile(const std::string& path, std::string* data)

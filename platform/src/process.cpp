@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <strings.h>
 #include <spawn.h>
@@ -67,13 +71,51 @@ struct SpawnFileActions {
     ~SpawnFileActions() { posix_spawn_file_actions_destroy(&actions); }
 };
 
+// Whether a process of the group still runs. Members that have ended but
+// wait to be reaped by whoever adopted them do not count: kill(-group, 0)
+// would still find them.
+bool GroupHasLiveMembers(pid_t group)
+{
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
+        return kill(-group, 0) == 0;
+    bool live = false;
+    while (!live) {
+        const dirent* entry = readdir(proc);
+        if (entry == nullptr)
+            break;
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        const std::string path = std::string("/proc/") + entry->d_name + "/stat";
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char text[512];
+        const ssize_t n = read(fd, text, sizeof text - 1);
+        close(fd);
+        if (n <= 0)
+            continue;
+        text[n] = '\0';
+        // "pid (name) state ppid pgrp ...": the name may hold anything but
+        // ends at the last ')'.
+        const char* end = std::strrchr(text, ')');
+        char state = 0;
+        int ppid = 0;
+        int pgrp = 0;
+        if (end != nullptr && std::sscanf(end + 1, " %c %d %d", &state, &ppid, &pgrp) == 3)
+            live = pgrp == group && state != 'Z' && state != 'X';
+    }
+    closedir(proc);
+    return live;
+}
+
 }  // namespace
 
 Process::~Process() { Release(); }
 
 Process::Process(Process&& other) noexcept
     : m_pid(std::exchange(other.m_pid, -1)), m_pidFd(std::exchange(other.m_pidFd, -1)),
-      m_ended(other.m_ended), m_status(other.m_status)
+      m_ended(other.m_ended), m_ownGroup(other.m_ownGroup), m_status(other.m_status)
 {
 }
 
@@ -84,6 +126,7 @@ Process& Process::operator=(Process&& other) noexcept
         m_pid = std::exchange(other.m_pid, -1);
         m_pidFd = std::exchange(other.m_pidFd, -1);
         m_ended = other.m_ended;
+        m_ownGroup = other.m_ownGroup;
         m_status = other.m_status;
     }
     return *this;
@@ -104,10 +147,11 @@ void Process::Release()
     m_pid = -1;
     m_pidFd = -1;
     m_ended = false;
+    m_ownGroup = false;
     m_status = 0;
 }
 
-bool Process::Start(const std::vector<std::string>& argv, const std::string& workingDir)
+bool Process::Start(const std::vector<std::string>& argv, const std::string& workingDir, ProcessGroup group)
 {
     Release();
     if (argv.empty()) {
@@ -127,6 +171,13 @@ bool Process::Start(const std::vector<std::string>& argv, const std::string& wor
 
     SpawnFileActions files;
     SpawnAttributes attributes;
+    if (group == ProcessGroup::kOwn) {
+        // Group id = the child's pid.
+        short flags = 0;
+        posix_spawnattr_getflags(&attributes.attr, &flags);
+        posix_spawnattr_setflags(&attributes.attr, static_cast<short>(flags | POSIX_SPAWN_SETPGROUP));
+        posix_spawnattr_setpgroup(&attributes.attr, 0);
+    }
     // Only the standard streams pass to the child, as with no inherited handles.
     int rc = posix_spawn_file_actions_addclosefrom_np(&files.actions, 3);
     if (rc == 0 && !workingDir.empty())
@@ -140,6 +191,7 @@ bool Process::Start(const std::vector<std::string>& argv, const std::string& wor
     }
     m_pid = pid;
     m_pidFd = OpenPidFd(pid);
+    m_ownGroup = group == ProcessGroup::kOwn;
     return true;
 }
 
@@ -217,14 +269,38 @@ bool Process::Terminate(DWORD graceMs)
         SetLastErrorCode(ECHILD);
         return false;
     }
-    // The pid cannot be reused before we reap it, so signalling it is safe.
-    if (Reap(false))
+    if (m_ended)
         return true;
-    kill(m_pid, SIGTERM);
-    if (Wait(graceMs) == WAIT_OBJECT_0)
+    if (!m_ownGroup) {
+        // The pid cannot be reused before we reap it, so signalling it is safe.
+        if (Reap(false))
+            return true;
+        kill(m_pid, SIGTERM);
+        if (Wait(graceMs) == WAIT_OBJECT_0)
+            return true;
+        kill(m_pid, SIGKILL);
+        return Wait(INFINITE) == WAIT_OBJECT_0;
+    }
+    // The group id is the child's pid, not reused while the child is
+    // unreaped or any member is left; a group found empty is not signalled
+    // again.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(graceMs);
+    kill(-m_pid, SIGTERM);
+    const bool ended = Wait(graceMs) == WAIT_OBJECT_0;
+    // Members that outlive the child have what is left of the grace time.
+    while (ended && GroupHasLiveMembers(m_pid) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended && !GroupHasLiveMembers(m_pid))
         return true;
-    kill(m_pid, SIGKILL);
-    return Wait(INFINITE) == WAIT_OBJECT_0;
+    kill(-m_pid, SIGKILL);
+    const bool killed = ended || Wait(INFINITE) == WAIT_OBJECT_0;
+    // A killed process is gone a moment after the signal; one stuck in the
+    // kernel (a dead file server) is not waited for without end.
+    const auto killDeadline = Clock::now() + std::chrono::seconds(5);
+    while (GroupHasLiveMembers(m_pid) && Clock::now() < killDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return killed;
 }
 
 std::string FindProgram(const std::string& name)

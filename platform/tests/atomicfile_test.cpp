@@ -7,8 +7,11 @@
 
 #include <fstream>
 #include <cerrno>
+#include <csignal>
+#include <fstream>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -37,8 +40,10 @@ mode_t ModeOf(const std::string& path)
     return st.st_mode & 07777;
 }
 
+
 TEST(AtomicFile, WritesWholeFilesAndKeepsModes)
 {
+    const talvtest::ScopedUmask mask(022);
     TempFolder folder;
     const std::string file = folder / "data.txt";
     ASSERT_EQ(WriteFileAtomically(file, "one\n"), 0);
@@ -88,6 +93,90 @@ TEST(AtomicFile, WritesThroughASymbolicLink)
     ASSERT_EQ(WriteFileAtomically(folder / "link.ini", "new"), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ini"));
     EXPECT_EQ(ReadText(folder / "real/target.ini"), "new");
+}
+
+// A new file gets the mode any new file gets under the umask, also when the
+// writer fills it by name; an existing file keeps its own.
+TEST(StagedFile, NewFilesTakeTheUmaskModeExistingOnesKeepTheirs)
+{
+    struct Case {
+        mode_t umask;
+        mode_t asked;
+        mode_t expected;
+    };
+    const Case cases[] = {{022, 0666, 0644}, {077, 0666, 0600}, {002, 0666, 0664}, {022, 0600, 0600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.umask);
+        const talvtest::ScopedUmask mask(c.umask);
+        TempFolder folder;
+        const std::string file = folder / "new.dat";
+        platform::StagedFile staged(file, {.newFileMode = c.asked});
+        ASSERT_EQ(staged.Error(), 0);
+        EXPECT_EQ(ModeOf(staged.TempPath()), c.expected);
+        talvtest::WriteText(staged.TempPath(), "by name");
+        ASSERT_EQ(staged.Commit(), 0);
+        EXPECT_EQ(ModeOf(file), c.expected);
+        EXPECT_EQ(ReadText(file), "by name");
+
+        chmod(file.c_str(), 0640);
+        ASSERT_EQ(WriteFileAtomically(file, "again"), 0);
+        EXPECT_EQ(ModeOf(file), 0640u);
+    }
+}
+
+TEST(StagedFile, CommitReplacesTheWholeFileAbandonLeavesItAsItWas)
+{
+    TempFolder folder;
+    const std::string file = folder / "product.dat";
+    talvtest::WriteText(file, "old content, longer than the new");
+    std::ifstream reader(file, std::ios::binary);  // opened before the commit
+    {
+        platform::StagedFile staged(file);
+        ASSERT_EQ(staged.Error(), 0);
+        ASSERT_EQ(write(staged.Descriptor(), "new", 3), 3);
+        EXPECT_EQ(ReadText(file), "old content, longer than the new");
+        ASSERT_EQ(staged.Commit(), 0);
+    }
+    EXPECT_EQ(ReadText(file), "new");
+    std::string seen;
+    std::getline(reader, seen);
+    EXPECT_EQ(seen, "old content, longer than the new");
+
+    {
+        platform::StagedFile abandoned(file);
+        ASSERT_EQ(abandoned.Error(), 0);
+        talvtest::WriteText(abandoned.TempPath(), "half");
+    }
+    EXPECT_EQ(ReadText(file), "new");
+    EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string> {"product.dat"}));
+}
+
+TEST(StagedFile, FailuresAreReportedAndLeaveNothingBehind)
+{
+    TempFolder folder;
+    const std::string file = folder / "kept.dat";
+    talvtest::WriteText(file, "old");
+
+    // A write the file system refuses: the size limit gives EFBIG.
+    const pid_t child = talvtest::ForkChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit {4, 4};
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0 && WriteFileAtomically(file, "longer than four") == EFBIG;
+    });
+    EXPECT_EQ(talvtest::WaitChild(child), 0);
+
+    // A target that appears while a no-replace write is staged.
+    const std::string fresh = folder / "fresh.dat";
+    {
+        platform::StagedFile staged(fresh, {.replace = false});
+        ASSERT_EQ(staged.Error(), 0);
+        talvtest::WriteText(fresh, "first");
+        EXPECT_EQ(staged.Commit(), EEXIST);
+        EXPECT_EQ(staged.Commit(), EEXIST);
+    }
+    EXPECT_EQ(ReadText(fresh), "first");
+    EXPECT_EQ(ReadText(file), "old");
+    EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string> {"fresh.dat", "kept.dat"}));
 }
 
 TEST(AtomicFile, MakeDirectoriesCreatesParents)

@@ -74,6 +74,47 @@ TEST(Process, TerminateKillsAChildThatIgnoresTheRequest)
     EXPECT_EQ(child.TermSignal(), SIGKILL);
 }
 
+// Ended, or only waiting to be reaped by whoever adopted it.
+bool Gone(const std::string& pid)
+{
+    const std::string stat = ReadText("/proc/" + pid + "/stat");
+    const std::size_t end = stat.rfind(')');
+    return end == std::string::npos || (end + 2 < stat.size() && stat[end + 2] == 'Z');
+}
+
+// A child in a group of its own is ended with everything it started: a
+// grandchild that obeys the request and one that ignores it alike.
+TEST(Process, TerminateEndsTheWholeGroup)
+{
+    struct Case {
+        const char* name;
+        const char* prefix;  // shell text before the background sleep
+        int leaderSignal;
+    };
+    const Case cases[] = {{"obeys", "", SIGTERM}, {"ignores", "trap '' TERM; ", SIGKILL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string pidFile = dir / "pid";
+        const std::string ready = dir / "ready";
+        Process child;
+        ASSERT_TRUE(child.Start({"/bin/sh", "-c",
+                                 std::string(c.prefix) + "sleep 60 & echo $! > '" + pidFile + "'; mv '" + pidFile +
+                                     "' '" + ready + "'; wait"},
+                                {}, platform::ProcessGroup::kOwn));
+        for (int i = 0; i < 10000 && !std::filesystem::exists(ready); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::string grandchild = ReadText(ready);
+        while (!grandchild.empty() && grandchild.back() == '\n')
+            grandchild.pop_back();
+        ASSERT_FALSE(grandchild.empty());
+        EXPECT_FALSE(Gone(grandchild));
+        EXPECT_TRUE(child.Terminate(200));
+        EXPECT_EQ(child.TermSignal(), c.leaderSignal);
+        EXPECT_TRUE(Gone(grandchild)) << grandchild;
+    }
+}
+
 TEST(Process, ArgumentsReachTheChildUnchangedAndNoShellRuns)
 {
     TempFolder dir;

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -150,6 +152,42 @@ TEST_F(BrowseStep, FormatDirectivesInACaptionAreDrawnAsText)
     const int directives = inkWidth("%n%d%x%n%d%x");
     EXPECT_GT(directives, 100);
     EXPECT_GT(inkWidth("%n%d%x%n%d%x%n%d%x"), directives);
+}
+
+
+// Product files and browse images alike get the mode any new file gets
+// under the umask: a server that may read the products may read the images.
+TEST_F(BrowseStep, ImagesAndProductsGetTheUmaskMode)
+{
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const std::string folder = m_folder.File(mask == 022 ? "umask022" : "umask077");
+        fs::create_directory(folder);
+        const talvtest::ScopedUmask scoped(mask);
+        const std::string out =
+            talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", folder, "--size", "40", "30", "--time", "20110401031640"});
+        ASSERT_NE(out.find(".he5"), std::string::npos) << out;
+        WvDataSetL1B l1b(3);
+        ASSERT_TRUE(l1b.OpenDataSet(folder.c_str(), "ARDE_VEXA_L1B_GA_20110401031640.he5", 1));
+        RecordingOwner owner;
+        int start[2] = {0, 0};
+        int edge[2] = {40, 30};
+        WvProcBrowsing step(&owner, nullptr);
+        step.Create(8, 40, 30, m_parameters.c_str(), &l1b, folder.c_str(), start, edge);
+        ASSERT_EQ(step.GenerateL2(), 1);
+
+        int products = 0, images = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            struct stat st {};
+            ASSERT_EQ(stat(entry.path().c_str(), &st), 0) << name;
+            EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << name;
+            products += entry.path().extension() == ".he5";
+            images += entry.path().extension() == ".png";
+        }
+        EXPECT_GE(products, 1);
+        EXPECT_EQ(images, 3);
+    }
 }
 
 TEST_F(BrowseStep, AFailedExportIsReported)

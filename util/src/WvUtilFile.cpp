@@ -2,6 +2,7 @@
 // temporary files.
 #include "WvUtil/WvUtil.h"
 
+#include "platform/atomicfile.h"
 #include "platform/syserror.h"
 #include "platform/tempfile.h"
 
@@ -46,8 +47,9 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
-// Copies into a temporary file beside the target and puts it in place
-// whole, so the target never holds half a copy.
+// Copies through a staged file beside the target, so the target never holds
+// half a copy. The copy takes the source's mode, as a copied file keeps its
+// attributes.
 bool CopyWhole(const char* from, const char* to, bool failIfExists)
 {
     const int in = ::open(from, O_RDONLY | O_CLOEXEC);
@@ -58,41 +60,27 @@ bool CopyWhole(const char* from, const char* to, bool failIfExists)
         ::close(in);
         return false;
     }
-
-    CString folder = WvUtil::ExtractPath(to);
-    std::string tmp = std::string(folder.IsEmpty() ? "./" : folder.GetString()) + ".copyXXXXXX";
-    const int out = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-
-    bool ok = true;
+    platform::StagedFile staged(to, {.replace = !failIfExists});
+    int rc = staged.Error();
+    if (rc == 0 && ::fchmod(staged.Descriptor(), st.st_mode & 07777) != 0)
+        rc = errno;
     char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(in, buf, sizeof buf);
+    while (rc == 0) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ok = n == 0;
+        if (n < 0)
+            rc = errno;
+        if (n <= 0)
             break;
-        }
-        if (!WriteAll(out, buf, static_cast<size_t>(n))) {
-            ok = false;
-            break;
-        }
+        if (!WriteAll(staged.Descriptor(), buf, static_cast<size_t>(n)))
+            rc = errno;
     }
     ::close(in);
-    ok = ok && ::fchmod(out, st.st_mode & 07777) == 0;
-    ok = ::close(out) == 0 && ok;
-    if (ok) {
-        // link() refuses an existing target, rename() replaces it.
-        ok = failIfExists ? ::link(tmp.c_str(), to) == 0 : ::rename(tmp.c_str(), to) == 0;
-    }
-    const int reason = errno;
-    ::unlink(tmp.c_str());
-    errno = reason;
-    return ok;
+    if (rc == 0)
+        rc = staged.Commit();
+    errno = rc;
+    return rc == 0;
 }
 
 }  // namespace

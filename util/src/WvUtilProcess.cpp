@@ -48,8 +48,9 @@ int WvUtil::ProcessExecute(CString application, CString commandLine, int /*waitF
     // Waiting for a started program to be idle has no counterpart here: a
     // started program counts as ready.
     const std::vector<std::string> argv = Arguments(application, commandLine);
+    // In a group of its own, so that a stop ends what the program started too.
     platform::Process process;
-    if (argv.empty() || !process.Start(argv)) {
+    if (argv.empty() || !process.Start(argv, {}, platform::ProcessGroup::kOwn)) {
         AfxMessageBox("CGlobal::ProcessExecute(%s, %s) Error", application.GetString(),
                       commandLine.GetString());
         return 0;

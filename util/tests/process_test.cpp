@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,18 +71,41 @@ TEST(ProcessExecute, ReturnsOnceStartedWithoutWaiting)
     EXPECT_TRUE(WaitFor(marker, std::chrono::seconds(20)));
 }
 
-TEST(ProcessExecute, StopFlagEndsARunningProgram)
+// Ended or only waiting to be reaped by whoever adopted it.
+bool Gone(const std::string& pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'Z';
+}
+
+// The program's own children end with it: a shell's background sleep is
+// gone when the call returns.
+TEST(ProcessExecute, StopFlagEndsTheProgramAndWhatItStarted)
 {
     TempFolder dir;
     const std::string marker = dir / "never";
-    const CString cmd = ("/bin/sh -c \"sleep 30; touch '" + marker + "'\"").c_str();
+    const std::string pidFile = dir / "sleep.pid";
+    const std::string ready = dir / "ready";
+    const CString cmd = ("/bin/sh -c \"sleep 30 & echo $! > '" + pidFile + "'; mv '" + pidFile + "' '" + ready +
+                         "'; wait; touch '" + marker + "'\"")
+                            .c_str();
     int stop = 0;
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WaitFor(ready, std::chrono::seconds(20));
         std::atomic_ref<int>(stop).store(1);
     });
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(WvUtil::ProcessExecute("", cmd, 0, 1, &stop), 1);
     stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    std::string grandchild;
+    std::ifstream(ready) >> grandchild;
+    ASSERT_FALSE(grandchild.empty());
+    EXPECT_TRUE(Gone(grandchild)) << grandchild;
     EXPECT_FALSE(Exists(marker));
 }
 

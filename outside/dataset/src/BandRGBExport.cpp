@@ -1,19 +1,17 @@
 // Colour composites of three level-1B bands: the browse images.
 #include "DataSetImpl.h"
 
-#include "FileNames.h"
-
 #include "WvDataSet/WvDataSetL1B.h"
 
 #include <WvParm/WvDataParmBI.h>
 #include <WvUtil/WvFreeImageEx.h>
+#include <WvUtil/WvImageSave.h>
 
 #include <FreeImage.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <string>
@@ -58,22 +56,12 @@ BYTE Scale(float v, const Stretch& s)
     return static_cast<BYTE>(std::clamp(x, 0.0f, 255.0f) + 0.5f);
 }
 
-bool Save(FIBITMAP* bitmap, FREE_IMAGE_FORMAT fif, int flags, const std::string& target)
-{
-    const std::string temp = MakeTempBeside(target);
-    if (temp.empty()) return false;
-    if (!FreeImage_Save(fif, bitmap, temp.c_str(), flags) || std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int WvDataSetL1B::ExportBandRGB(int red, int green, int blue, DWORD fillColor, const CString& imageFormat,
                                 int jpegFlag, const CStringArray& files, const std::vector<CSize>& sizes,
-                                const WvBITitle* titles, int titleCount, int* start, int* edge)
+                                const WvBITitle* titles, int titleCount, int* start, int* edge,
+                                const std::function<bool(FIBITMAP* image)>& draw)
 {
     Impl& d = *m_impl;
     Block block;
@@ -143,7 +131,9 @@ int WvDataSetL1B::ExportBandRGB(int red, int green, int blue, DWORD fillColor, c
             }
         }
         const std::string target = files.GetAt(static_cast<INT_PTR>(i)).str() + ext;
-        if (!Save(image.get(), fif, flags, target)) return d.Fail("Cannot write the image %s", target.c_str());
+        if (draw && !draw(image.get())) return d.Fail("Cannot draw on the image %s", target.c_str());
+        if (!WvUtil_SaveImage(image.get(), fif, flags, target))
+            return d.Fail("Cannot write the image %s", target.c_str());
     }
     return 1;
 }

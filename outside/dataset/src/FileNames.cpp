@@ -5,11 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <string_view>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dataset {
 
@@ -78,32 +74,6 @@ bool ParseUtcText(const std::string& text, CTime& time)
     if (seconds == static_cast<time_t>(-1)) return false;
     time = CTime(static_cast<int64_t>(seconds));
     return true;
-}
-
-namespace {
-
-mode_t CurrentUmask()
-{
-    // umask() itself would change the mask under other threads' feet.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    return 022;
-}
-
-}  // namespace
-
-std::string MakeTempBeside(const std::string& path)
-{
-    const std::string folder = FolderOf(path);
-    // A leading dot keeps the file out of listings of product files.
-    std::string temp = JoinPath(folder.empty() ? "." : folder, "." + FileNameOf(path) + ".XXXXXX");
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return {};
-    fchmod(fd, 0666 & ~CurrentUmask());
-    close(fd);
-    return temp;
 }
 
 std::string FolderOf(const std::string& path)

@@ -22,11 +22,6 @@ std::string UtcText(CTime time);
 // Also accepts 'T', '.', '/' and '-' between the fields and a trailing "Z".
 bool ParseUtcText(const std::string& text, CTime& time);
 
-// A new empty file with a unique name beside `path`, for writing a file
-// whole and renaming it over `path`; its mode follows the umask as an
-// ordinary new file's would. Empty when no file can be made there.
-std::string MakeTempBeside(const std::string& path);
-
 // Path pieces; both separators are accepted.
 std::string FolderOf(const std::string& path);
 std::string FileNameOf(const std::string& path);

@@ -13,13 +13,13 @@
 #include <WvParm/WvDataParmColorTable.h>
 #include <WvParm/WvParmColorTable.h>
 #include <WvUtil/WvFreeImageEx.h>
+#include <WvUtil/WvImageSave.h>
 
 #include <FreeImage.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <new>
@@ -143,15 +143,8 @@ int WvDataSet::ExportImage(int id, const WvParmColorTable& colorTable, const CSt
         if (!full) return d.Fail("Not enough memory for a %d x %d image", block.width, block.height);
         bitmap = std::move(full);
     }
-    // Whole or not at all: save beside the target, then rename over it.
-    const std::string target = path.str();
-    const std::string temp = MakeTempBeside(target);
-    if (temp.empty()) return d.Fail("Cannot write the image %s", target.c_str());
     const int flags = fif == FIF_JPEG ? jpegFlag : 0;
-    if (!FreeImage_Save(fif, bitmap.get(), temp.c_str(), flags) ||
-        std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return d.Fail("Cannot write the image %s", target.c_str());
-    }
+    if (!WvUtil_SaveImage(bitmap.get(), fif, flags, path.str()))
+        return d.Fail("Cannot write the image %s", path.GetString());
     return 1;
 }

@@ -4,8 +4,9 @@
 
 #include "WvHdfEos/WvProjTALV.h"
 
+#include <platform/atomicfile.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -279,14 +280,14 @@ bool WriteImageAttributes(He5File& file, const ImageEntry& image, std::string& e
 bool CreateProductFile(const std::string& path, const Metadata& meta, std::string& error,
                        const std::function<bool(He5File&, std::string&)>& fill)
 {
-    const std::string temp = MakeTempBeside(path);
-    if (temp.empty()) {
+    platform::StagedFile staged(path);
+    if (staged.Error() != 0) {
         error = "Cannot create a file in the folder of " + path;
         return false;
     }
     bool ok = false;
     {
-        auto file = He5File::Create(temp, meta.window, error);
+        auto file = He5File::Create(staged.TempPath(), meta.window, error);
         if (file) {
             ok = WriteFileAttributes(*file, meta, error);
             for (const auto& image : meta.images) {
@@ -299,11 +300,10 @@ bool CreateProductFile(const std::string& path, const Metadata& meta, std::strin
             ok = file->Close(error) && ok;
         }
     }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && staged.Commit() != 0) {
         error = "Cannot put the new file in place as " + path;
         ok = false;
     }
-    if (!ok) std::remove(temp.c_str());
     return ok;
 }
 

@@ -1,5 +1,5 @@
 // Whole-file writes and exclusive locks on a path, shared by every writer of
-// configuration, record and log files.
+// configuration, record, log, product and image files.
 #pragma once
 
 #include <string>
@@ -9,19 +9,57 @@
 namespace platform {
 
 struct AtomicWriteOptions {
-    // Mode of a file that does not exist yet; an existing file keeps its own.
+    // Mode asked for a file that does not exist yet; the umask takes its
+    // bits away as for any new file. An existing file keeps its own mode.
     // Secret-bearing files pass 0600.
-    mode_t newFileMode = 0644;
+    mode_t newFileMode = 0666;
     // False: fail with EEXIST instead of replacing an existing file.
     bool replace = true;
 };
 
-// Makes data the whole content of path: written to a new temporary file in
-// the same folder, flushed to disk and renamed over path, so that a reader
-// sees the old or the new file and never a part of either. A symbolic link
-// at path is followed and stays a link. A file the caller may not write is
-// refused (EACCES) as an in-place write would be. Returns 0 or an errno value; on
-// failure path is untouched and no temporary file is left behind.
+// The one way a file is written whole or not at all, for writers that fill
+// a file by its name (HDF5, FreeImage) or through a descriptor.
+//
+// Results:
+// - Construction makes an empty temporary file beside the target (same
+//   folder, a hidden name): Error() is 0 and TempPath() names it, or Error()
+//   is an errno value and nothing was made. The temporary already has the
+//   mode the target will have: an existing target's own, else newFileMode
+//   less the umask (never a private 0600 that stays private).
+// - Commit() flushes the temporary to disk and renames it over the target
+//   (links it, when replace is false), then returns 0; or returns an errno
+//   value, leaving the target untouched.
+// Guarantees:
+// - A reader of the target sees the old file or the new one, never a part.
+// - A temporary that is not committed, or whose commit fails, is removed
+//   when the object goes; nothing is left behind.
+// - A symbolic link at the target is followed and stays a link; a target
+//   the caller may not write is refused (EACCES) as a write in place would be.
+class StagedFile {
+public:
+    explicit StagedFile(const std::string& path, const AtomicWriteOptions& options = {});
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    int Error() const { return error_; }
+    const std::string& TempPath() const { return temp_; }
+    // The temporary's own descriptor, open for writing; -1 after Commit().
+    int Descriptor() const { return fd_; }
+    int Commit();
+
+private:
+    std::string target_;
+    std::string folder_;
+    std::string temp_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool replace_ = true;
+    bool committed_ = false;
+};
+
+// Makes data the whole content of path through a StagedFile. Returns 0 or an
+// errno value; on failure path is untouched and no temporary file is left.
 int WriteFileAtomically(const std::string& path, std::string_view data,
                         const AtomicWriteOptions& options = {});
 

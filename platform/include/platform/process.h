@@ -14,6 +14,11 @@ constexpr DWORD STILL_ACTIVE = 259;
 
 namespace platform {
 
+// Whether a started program shares the caller's process group or leads one
+// of its own, which Terminate then ends whole (the program's own children
+// with it).
+enum class ProcessGroup { kShared, kOwn };
+
 class Process {
 public:
     Process() = default;
@@ -27,7 +32,8 @@ public:
     // Starts FindProgram(argv[0]) with argv as its arguments, in workingDir
     // when given, with the caller's environment and standard streams and no
     // other open files. False, with LastErrorCode() set, when it cannot start.
-    bool Start(const std::vector<std::string>& argv, const std::string& workingDir = {});
+    bool Start(const std::vector<std::string>& argv, const std::string& workingDir = {},
+               ProcessGroup group = ProcessGroup::kShared);
 
     // WAIT_OBJECT_0 once the child has ended, WAIT_TIMEOUT when it still runs
     // after timeoutMs, WAIT_FAILED when nothing was started.
@@ -39,7 +45,11 @@ public:
     // The signal that ended the child, 0 when it exited or still runs.
     int TermSignal();
     // Asks the child to end (SIGTERM), and kills it (SIGKILL) when it has
-    // not ended after graceMs. True once it has ended.
+    // not ended after graceMs. A child started with ProcessGroup::kOwn gets
+    // both signals as a group: every member still there when graceMs is
+    // over (or once the child has ended and the rest have not followed by
+    // then) is killed, grandchildren included, and waited for. True once
+    // the child has ended.
     bool Terminate(DWORD graceMs = 5000);
     pid_t Pid() const { return m_pid; }
 
@@ -50,6 +60,7 @@ private:
     pid_t m_pid = -1;
     int m_pidFd = -1;
     bool m_ended = false;
+    bool m_ownGroup = false;
     int m_status = 0;
 };
 

@@ -6,7 +6,7 @@
 #include "WvParm/WvDataParmTSS.h"
 #include "WvParm/WvParmColorTable.h"
 #include "WvDataSet/WvDataSetL2.h"
-#include "platform/tempfile.h"
+#include "WvUtil/WvImageSave.h"
 
 #include <FreeImage.h>
 
@@ -14,10 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-
-#include <sys/stat.h>
 
 using namespace wvproc;
 
@@ -201,15 +198,8 @@ int WvProcL2TSS::SaveBMP(int productId, const float* product, const int* /*start
         std::fill(line + edge[0], line + width, BYTE{0});
     }
 
-    // Whole or not at all: saved beside the target, then renamed over it.
-    const std::string target = path.GetString();
-    const std::string folder = std::filesystem::path(target).parent_path().string();
-    const std::string temp = platform::MakeTempFile(".8bit", folder.empty() ? "." : folder);
-    if (temp.empty() || !FreeImage_Save(FIF_BMP, bitmap.get(), temp.c_str(), 0) ||
-        chmod(temp.c_str(), 0644) != 0 || std::rename(temp.c_str(), target.c_str()) != 0) {
-        if (!temp.empty())
-            std::remove(temp.c_str());
-        WvProcLog("WvProcL2TSS::SaveBMP() cannot write %s", target.c_str());
+    if (!WvUtil_SaveImage(bitmap.get(), FIF_BMP, 0, path.GetString())) {
+        WvProcLog("WvProcL2TSS::SaveBMP() cannot write %s", path.GetString());
         return 0;
     }
     return 1;

@@ -1,7 +1,6 @@
 #include "BrowseTitles.h"
 
 #include "WvParm/WvDataParmBI.h"
-#include "platform/tempfile.h"
 #include "platform/wintypes.h"
 
 #include <FreeImage.h>
@@ -11,16 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 namespace browse {
 namespace {
-
-struct BitmapDeleter {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
 struct LibraryDeleter {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }
@@ -108,40 +101,14 @@ void DrawLine(FIBITMAP* image, FT_Face face, const WvBITitle& title, int baselin
     }
 }
 
-bool Save(FIBITMAP* image, FREE_IMAGE_FORMAT fif, int flags, const std::string& target)
-{
-    const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-    const std::string temp = platform::MakeTempFile(".browse", folder);
-    if (temp.empty()) return false;
-    if (!FreeImage_Save(fif, image, temp.c_str(), flags) || std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-bool DrawTitles(const std::string& file, const WvBITitle* titles, int count, int jpegFlag, std::string& error)
+bool DrawTitles(FIBITMAP* image, const WvBITitle* titles, int count, std::string& error)
 {
-    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(file.c_str(), 0);
-    if (fif == FIF_UNKNOWN) {
-        error = "Unknown image format: " + file;
+    if (FreeImage_GetBPP(image) != 24) {
+        error = "Titles are drawn on 24-bit images only";
         return false;
     }
-    Bitmap loaded(FreeImage_Load(fif, file.c_str(), 0));
-    if (!loaded) {
-        error = "Cannot read the image " + file;
-        return false;
-    }
-    Bitmap image(FreeImage_GetBPP(loaded.get()) == 24 ? loaded.release() : FreeImage_ConvertTo24Bits(loaded.get()));
-    if (!image) {
-        error = "Cannot convert the image " + file;
-        return false;
-    }
-    if (loaded) FreeImage_CloneMetadata(image.get(), loaded.get());
-
     const std::string fontFile = SansFontFile();
     FT_Library raw = nullptr;
     if (fontFile.empty() || FT_Init_FreeType(&raw) != 0) {
@@ -156,7 +123,7 @@ bool DrawTitles(const std::string& file, const WvBITitle* titles, int count, int
     }
     const std::unique_ptr<FT_FaceRec_, FaceDeleter> face(rawFace);
 
-    const int width = static_cast<int>(FreeImage_GetWidth(image.get()));
+    const int width = static_cast<int>(FreeImage_GetWidth(image));
     int top = 0;
     for (int line = 0; line < 3; ++line) {
         for (int i = 0; i < count; ++i) {
@@ -165,14 +132,9 @@ bool DrawTitles(const std::string& file, const WvBITitle* titles, int count, int
             if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixels)) != 0) continue;
             const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
             const int lineHeight = static_cast<int>(face->size->metrics.height >> 6);
-            DrawLine(image.get(), face.get(), titles[i], top + ascent);
+            DrawLine(image, face.get(), titles[i], top + ascent);
             top += lineHeight;
         }
-    }
-    const int flags = fif == FIF_JPEG ? jpegFlag : 0;
-    if (!Save(image.get(), fif, flags, file)) {
-        error = "Cannot write the image " + file;
-        return false;
     }
     return true;
 }

@@ -2,14 +2,12 @@
 
 #include "BrowseTitles.h"
 
+#include "WvProc/WvProcLog.h"
+
 #include "WvParm/WvDataParmBI.h"
 #include "WvDataSet/WvDataSetL1B.h"
-#include "WvUtil/WvFreeImageEx.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
-
 #include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcBrowsing, WvProcL2)
@@ -64,24 +62,19 @@ int WvProcBrowsing::GenerateL2()
     for (WvBITitle& title : titles)
         title.m_strCaption = title.MakeCaption(scanTime);
 
+    // The titles go on in memory, before each image's one save.
+    const auto draw = [&titles](FIBITMAP* image) {
+        std::string error;
+        if (browse::DrawTitles(image, titles, 3, error))
+            return true;
+        WvProcLog("WvProcBrowsing::GenerateL2() %s", error.c_str());
+        return false;
+    };
     if (!m_pL1B->ExportBandRGB(parm.GetRedBand(), parm.GetGreenBand(), parm.GetBlueBand(), parm.GetFillColor(),
                                parm.GetImageFormat(), parm.GetJpgQuality(0, nullptr), files, sizes, titles, 3,
-                               nullptr, nullptr)) {
+                               nullptr, nullptr, draw)) {
         SendErrorWriteImage("BROWSING_IMAGE", -1);
         return 0;
-    }
-    // The exporter writes the pictures; the title lines go on afterwards.
-    CString extension;
-    WvFreeImageEx::GetImageFormat(parm.GetImageFormat(), &extension, nullptr);
-    std::string ext = extension.str();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (INT_PTR i = 0; i < files.GetSize(); ++i) {
-        std::string error;
-        if (!browse::DrawTitles(files.GetAt(i).str() + ext, titles, 3, parm.GetJpgQuality(0, nullptr), error)) {
-            SendErrorWriteImage("BROWSING_IMAGE", -1);
-            return 0;
-        }
     }
     return 1;
 }

@@ -5,9 +5,11 @@
 
 #include "WvDataSet/WvDataSet.h"
 
+#include <functional>
 #include <vector>
 
 class WvBITitle;
+struct FIBITMAP;
 
 class WvDataSetL1B : public WvDataSet {
     DECLARE_DYNAMIC(WvDataSetL1B)
@@ -25,8 +27,11 @@ public:
     // (".jpg" ...). Each image is written whole or not at all. The title
     // lines are stored in the image's comment metadata, one per line, as
     // "<line>,<alignment>,<size>,<colour>,<caption>". A null window is the
-    // whole file. Nonzero when every image was written.
+    // whole file. `draw`, when given, draws on each image in memory (24
+    // bits per pixel, FreeImage's rows) before its one save; its false
+    // stops the export. Nonzero when every image was written.
     int ExportBandRGB(int red, int green, int blue, DWORD fillColor, const CString& imageFormat, int jpegFlag,
                       const CStringArray& files, const std::vector<CSize>& sizes, const WvBITitle* titles,
-                      int titleCount, int* start, int* edge);
+                      int titleCount, int* start, int* edge,
+                      const std::function<bool(FIBITMAP* image)>& draw = {});
 };

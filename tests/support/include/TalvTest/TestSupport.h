@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace talvtest {
@@ -54,6 +55,18 @@ public:
 private:
     const char* m_name;
     std::optional<std::string> m_old;
+};
+
+// Sets the process umask for one scope and puts the old one back.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_old(umask(mask)) {}
+    ~ScopedUmask() { umask(m_old); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_old;
 };
 
 // A registry store and protection key of the test's own, in a folder that

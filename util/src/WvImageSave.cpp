@@ -1,0 +1,43 @@
+#include "WvUtil/WvImageSave.h"
+
+#include "WvUtil/WvLastError.h"
+
+#include "platform/atomicfile.h"
+#include "platform/syserror.h"
+
+#include <FreeImage.h>
+
+#include <memory>
+#include <string_view>
+
+namespace {
+
+struct MemoryDeleter {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+
+}  // namespace
+
+int WvUtil_SaveImage(FIBITMAP* image, int format, int flags, const std::string& path)
+{
+    // Encoded in memory first: the codecs do not report a failed write of
+    // their own, the staged file does.
+    const std::unique_ptr<FIMEMORY, MemoryDeleter> memory(FreeImage_OpenMemory());
+    const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
+    if (!memory || !image || !FreeImage_SaveToMemory(fif, image, memory.get(), flags)) {
+        WvUtil_SetLastError("Cannot encode the image %s", path.c_str());
+        return 0;
+    }
+    BYTE* bytes = nullptr;
+    DWORD size = 0;
+    if (!FreeImage_AcquireMemory(memory.get(), &bytes, &size)) {
+        WvUtil_SetLastError("Cannot encode the image %s", path.c_str());
+        return 0;
+    }
+    const int rc = platform::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes), size));
+    if (rc != 0) {
+        WvUtil_SetLastError("Cannot write the image %s: %s", path.c_str(), platform::SystemErrorText(rc).c_str());
+        return 0;
+    }
+    return 1;
+}
