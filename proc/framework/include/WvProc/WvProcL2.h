@@ -27,7 +27,7 @@
 //   }
 #pragma once
 
-#include "WvProc/WvProcess.h"
+#include "WvProc/WvProcessNotices.h"
 
 #include "WvParm/WvParmWork.h"
 
@@ -37,7 +37,7 @@
 
 class WvDataSet;
 
-class WvProcL2 : public WvProcess {
+class WvProcL2 : public WvProcessNotices {
     DECLARE_DYNAMIC(WvProcL2)
 public:
     // Keeps a zeroed copy of *work (null: all zero); a null owner is told nothing.
@@ -51,11 +51,6 @@ public:
     int IsProductSaving(int i) const;
     CString GetProcessName() const { return m_strProcessName; }
     tagWvParmWork* GetParmWorkServer() { return m_pWork.get(); }
-
-    void SendProgress(CString text);
-    void SendProgressEx(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Code -1 with the formatted text.
-    void SendErrorMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // The products of one mode run: read or created over the step's window,
     // each missing one reported as a load failure under the name given,
@@ -93,27 +88,10 @@ public:
     };
 
 protected:
-    DWORD ThreadHandler() override;
+    // "Process Started", then the step.
+    int RunJob() override;
     // The step; nonzero when it produced its products.
     virtual int GenerateL2() = 0;
-    // Sends the exit notification.
-    void OnExitThread() override;
-
-    // ---- notifications (each sets the result code and the message) ----
-    void SendProgressStart();
-    void SendProgress(float percent);
-    // The caller's format holds one integer placeholder, filled with index + 1.
-    void SendProgress(CString format, int index);
-    void SendProgress(float percent, CString text);
-    void SendErrorMessage(int code, CString text);
-    void SendErrorPixel(CString text, int x, int y);
-    void SendErrorWriteImage(CString item, int index);
-    void SendErrorLoadImage(CString item, int index);
-    void SendErrorCreateImage(CString item, int index);
-    void SendErrorCalcData(CString text);
-    void SendErrorCalcParm(CString text);
-    void SendErrorReadParm();
-    void SendErrorOpenDataSet(CString path);
 
     // ---- the frame of mode-driven steps ----
     // Runs the selected mode and every mode whose option bit is set, in
@@ -141,14 +119,11 @@ protected:
     int WriteAndExportProduct(WvDataSet* output, int id, const CString& name, void* buffer, const CString& suffix,
                               const CString& imageFormat, int jpegQuality);
 
-    WvWorkStatOwner* m_pOwner;
     std::unique_ptr<tagWvParmWork> m_pWork;
-    CString m_strProcessName;  // "[L2 CHL]" and the like
     int m_nBands = 0;
     int m_nXSize = 0;
     int m_nYSize = 0;
     int m_nSelectedMode = 0;
-    CString m_strParameterFile;
     unsigned char* m_pMaskBuffer = nullptr;  // the data set's, during a mode run
     int m_nCenterPixel = 0;
     DWORD m_dwOptionMask = 0;
