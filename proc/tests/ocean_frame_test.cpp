@@ -99,7 +99,8 @@ TEST(OceanFrame, SameBytesOnOneAndOnAllProcessors)
     ASSERT_TRUE(l2p.OpenDataSet(l2pFile.c_str(), 8));
     ASSERT_TRUE(l2a.WriteProductFile(26, nullptr, nullptr, truthA.ReadProduct(26, nullptr, nullptr, nullptr), ""));
     for (int band = 0; band < 7; ++band)
-        ASSERT_TRUE(l2p.WriteProductFile(band, nullptr, nullptr, truthP.ReadProduct(band, nullptr, nullptr, nullptr), ""));
+        ASSERT_TRUE(
+            l2p.WriteProductFile(band, nullptr, nullptr, truthP.ReadProduct(band, nullptr, nullptr, nullptr), ""));
 
     const auto runAllModes = [&] {
         RecordingOwner owner;
@@ -147,8 +148,13 @@ int NoCoefficients(const WvDataParm&, float*) { return 0; }
 const OceanMode kStopModes[] = {
     {"STOP", OceanInput::Rrs, 1, {0}, &NoCoefficients, "[Rrs1]=%f", 0, "STOP", "", &OceanChunkOf<StopAtOnce>},
 };
-const OceanStep kStopStep = {"[L2 STOP]", 18,    "L2A_CHL", "CHL", "-", true, false, false,
-                             &NewOceanRecord<WvDataParmCHL>, kStopModes};
+const OceanStep kStopStep = {.processName = "[L2 STOP]",
+                             .productId = 18,
+                             .productName = "L2A_CHL",
+                             .tag = "CHL",
+                             .unit = "-",
+                             .newRecord = &NewOceanRecord<WvDataParmCHL>,
+                             .modes = kStopModes};
 
 class StopStep : public WvProcL2Ocean {
 public:

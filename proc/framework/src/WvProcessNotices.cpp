@@ -92,7 +92,10 @@ void WvProcessNotices::SendProgressEx(const char* format, ...)
 
 // ---- errors ----
 
-void WvProcessNotices::SendErrorMessage(int code, CString text) { NotifyError(code, NamedText(m_strProcessName, text)); }
+void WvProcessNotices::SendErrorMessage(int code, CString text)
+{
+    NotifyError(code, NamedText(m_strProcessName, text));
+}
 
 void WvProcessNotices::SendErrorMessage(const char* format, ...)
 {

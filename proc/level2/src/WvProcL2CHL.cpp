@@ -39,30 +39,11 @@ int FluDiffCoefficients(const WvDataParm& record, float* k)
     return FluorescenceCoefficients(chl.GetFluDiffCoeff(0), chl.GetFluDiffCoeff(1), chl.GetFluDiffWL(), k);
 }
 
-int Oc2Coefficients(const WvDataParm& record, float* k)
-{
-    std::copy_n(Chl(record).GetOC2Coeffs(), 5, k);
-    return 5;
-}
-
-int Oc4Coefficients(const WvDataParm& record, float* k)
-{
-    std::copy_n(Chl(record).GetOC4Coeffs(), 5, k);
-    return 5;
-}
-
 int BandRatioV2010Coefficients(const WvDataParm& record, float* k)
 {
     k[0] = Chl(record).GetRatioV2010Const();
     k[1] = Chl(record).GetRatioV2010Pow();
     return 2;
-}
-
-int YocCoefficients(const WvDataParm& record, float* k)
-{
-    for (unsigned char i = 0; i < 4; ++i)
-        k[i] = Chl(record).GetYocCoeffs(i);
-    return 4;
 }
 
 // ---- pixel rules ----
@@ -79,7 +60,10 @@ float FluDiff(const float* k, const float* const* b, int64_t p, float fill)
     return ocean::ChlFluDiff(peak, k[0], k[1], b[0][p], b[1][p], b[2][p], fill);
 }
 
-float Oc2(const float* k, const float* const* b, int64_t p, float fill) { return ocean::ChlOC2(k, b[0][p], b[1][p], fill); }
+float Oc2(const float* k, const float* const* b, int64_t p, float fill)
+{
+    return ocean::ChlOC2(k, b[0][p], b[1][p], fill);
+}
 
 float Oc4(const float* k, const float* const* b, int64_t p, float fill)
 {
@@ -106,27 +90,32 @@ const OceanMode kModes[] = {
      "[c1]=%f [c2]=%f [wf]=%f [Rrs5]=%f [Rrs6]=%f [Rrs7]=%f", 0, "FLU_AREA", kFluorescence, &OceanChunkOf<FluArea>},
     {"FLU_DIFF", OceanInput::Rrs, 3, {4, 5, 6}, &FluDiffCoefficients,
      "[c1]=%f [c2]=%f [wf]=%f, [Rrs5]=%f [Rrs6]=%f [Rrs7]=%f", 0, "FLU_DIFF", kFluorescence, &OceanChunkOf<FluDiff>},
-    {"OC2", OceanInput::Rrs, 2, {2, 3}, &Oc2Coefficients, "[c0]=%f [c1]=%f [c2]=%f [c3]=%f [c4]=%f [Rrs3]=%f [Rrs4]=%f",
-     0, "OC2V2", kFive, &OceanChunkOf<Oc2>},
-    {"OC3G", OceanInput::Rrs, 3, {1, 2, 3}, &Oc4Coefficients,
+    {"OC2", OceanInput::Rrs, 2, {2, 3}, &OceanCoefficients<&WvDataParmCHL::GetOC2Coeffs, 5>,
+     "[c0]=%f [c1]=%f [c2]=%f [c3]=%f [c4]=%f [Rrs3]=%f [Rrs4]=%f", 0, "OC2V2", kFive, &OceanChunkOf<Oc2>},
+    {"OC3G", OceanInput::Rrs, 3, {1, 2, 3}, &OceanCoefficients<&WvDataParmCHL::GetOC4Coeffs, 5>,
      "[c0]=%f [c1]=%f [c2]=%f [c3]=%f [c4]=%f [Rrs2]=%f [Rrs3]=%f [Rrs4]=%f", 0, "OC4V4", kFive, &OceanChunkOf<Oc4>},
     {"BAND_RATIO_V2010", OceanInput::Rrs, 4, {0, 1, 2, 3}, &BandRatioV2010Coefficients,
      "[ratio_const]=%f [ratio_pow]=%f [Rrs1]=%f [Rrs2]=%f [Rrs3]=%f [Rrs4]=%f", 0, nullptr, nullptr,
      &OceanChunkOf<BandRatioV2010>},
-    {"YOC", OceanInput::Rrs, 4, {0, 1, 2, 3}, &YocCoefficients,
+    {"YOC", OceanInput::Rrs, 4, {0, 1, 2, 3}, &OceanCoefficients<&WvDataParmCHL::GetYocCoeffs, 4>,
      "[c1]=%f [c2]=%f [c3]=%f [c4]=%f [Rrs1]=%f [Rrs2]=%f [Rrs3]=%f [Rrs4]=%f", 0, nullptr, nullptr,
      &OceanChunkOf<Yoc>},
 };
 static_assert(std::size(kModes) == WvProcL2CHL::MODE_COUNT);
 
-// Saves only with its mask; frees the reflectances before saving.
-const OceanStep kStep = {"[L2 CHL]", kChl,  "L2A_CHL", "CHL", "mg/m3", true, true, true,
-                         &NewOceanRecord<WvDataParmCHL>, kModes};
+const OceanStep kStep = {.processName = "[L2 CHL]",
+                         .productId = kChl,
+                         .productName = "L2A_CHL",
+                         .tag = "CHL",
+                         .unit = "mg/m3",
+                         .newRecord = &NewOceanRecord<WvDataParmCHL>,
+                         .modes = kModes,
+                         .writesFileAttributes = true,
+                         .saveNeedsMask = true,
+                         .releasesBeforeSave = true};
 
 }  // namespace
 
 WvProcL2CHL::WvProcL2CHL(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kStep) {}
-
-WvProcL2CHL::~WvProcL2CHL() { DestroyForDeletion(); }
 
 CString WvProcL2CHL::GetProcessModeName(int mode) { return OceanModeName(kStep, mode); }

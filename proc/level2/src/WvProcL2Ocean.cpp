@@ -45,6 +45,8 @@ WvProcL2Ocean::WvProcL2Ocean(WvWorkStatOwner* owner, const tagWvParmWork* work, 
     m_strProcessName = step.processName;
 }
 
+WvProcL2Ocean::~WvProcL2Ocean() { DestroyForDeletion(); }
+
 int WvProcL2Ocean::Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2p, WvDataSetL2* l2a,
                           const int start[2], const int edge[2])
 {

@@ -46,7 +46,10 @@ float Exponential(const float* k, const float* const* b, int64_t p, float fill)
     return ocean::RiExponentialIndex(k, b[0][p], fill);
 }
 
-float Rca(const float* k, const float* const* b, int64_t p, float fill) { return ocean::RiRca(k, k + 4, b[0][p], fill); }
+float Rca(const float* k, const float* const* b, int64_t p, float fill)
+{
+    return ocean::RiRca(k, k + 4, b[0][p], fill);
+}
 
 // The attributes name all the coefficients a mode used; RCA traces only its own pair.
 const OceanMode kModes[] = {
@@ -59,14 +62,18 @@ const OceanMode kModes[] = {
 };
 static_assert(std::size(kModes) == WvProcL2RI::MODE_COUNT);
 
-const OceanStep kStep = {"[L2 RI]", kRi, "L2A_RI", "RI", "-", true, false, false, &NewOceanRecord<WvDataParmRI>,
-                         kModes};
+const OceanStep kStep = {.processName = "[L2 RI]",
+                         .productId = kRi,
+                         .productName = "L2A_RI",
+                         .tag = "RI",
+                         .unit = "-",
+                         .newRecord = &NewOceanRecord<WvDataParmRI>,
+                         .modes = kModes,
+                         .writesFileAttributes = true};
 
 }  // namespace
 
 WvProcL2RI::WvProcL2RI(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kStep) {}
-
-WvProcL2RI::~WvProcL2RI() { DestroyForDeletion(); }
 
 // The radiances are the level-2A file's own: no level-2P file.
 int WvProcL2RI::Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2a, const int start[2],

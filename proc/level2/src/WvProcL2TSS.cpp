@@ -27,23 +27,10 @@ namespace {
 
 constexpr int kTss = 20;
 
-const WvDataParmTSS& Tss(const WvDataParm& record) { return static_cast<const WvDataParmTSS&>(record); }
-
-int MoonCoefficients(const WvDataParm& record, float* k)
+float Moon(const float* k, const float* const* b, int64_t p, float fill)
 {
-    k[0] = Tss(record).GetMoonCoeff(0);
-    k[1] = Tss(record).GetMoonCoeff(1);
-    return 2;
+    return ocean::TssMoon(k[0], k[1], b[0][p], fill);
 }
-
-int YocCoefficients(const WvDataParm& record, float* k)
-{
-    for (unsigned char i = 0; i < 3; ++i)
-        k[i] = Tss(record).GetYocCoeff(i);
-    return 3;
-}
-
-float Moon(const float* k, const float* const* b, int64_t p, float fill) { return ocean::TssMoon(k[0], k[1], b[0][p], fill); }
 
 float Yoc(const float* k, const float* const* b, int64_t p, float fill)
 {
@@ -52,16 +39,22 @@ float Yoc(const float* k, const float* const* b, int64_t p, float fill)
 
 // The attribute count says how many coefficients the text carries.
 const OceanMode kModes[] = {
-    {"MOON", OceanInput::Rrs, 1, {3}, &MoonCoefficients, "[c1]=%f [c2]=%f [Rrs4]=%f", 0, "NORMAL", "[c1]=%f\t[c2]=%f",
-     &OceanChunkOf<Moon>},
-    {"YOC", OceanInput::Rrs, 3, {2, 3, 4}, &YocCoefficients, "[c1]=%f [c2]=%f [c3]=%f [Rrs3]=%f [Rrs4]=%f [Rrs5]=%f", 0,
-     "NORMAL", "[c1]=%f\t[c2]=%f\t[c3]=%f", &OceanChunkOf<Yoc>},
+    {"MOON", OceanInput::Rrs, 1, {3}, &OceanCoefficients<&WvDataParmTSS::GetMoonCoeff, 2>, "[c1]=%f [c2]=%f [Rrs4]=%f",
+     0, "NORMAL", "[c1]=%f\t[c2]=%f", &OceanChunkOf<Moon>},
+    {"YOC", OceanInput::Rrs, 3, {2, 3, 4}, &OceanCoefficients<&WvDataParmTSS::GetYocCoeff, 3>,
+     "[c1]=%f [c2]=%f [c3]=%f [Rrs3]=%f [Rrs4]=%f [Rrs5]=%f", 0, "NORMAL", "[c1]=%f\t[c2]=%f\t[c3]=%f",
+     &OceanChunkOf<Yoc>},
 };
 static_assert(std::size(kModes) == WvProcL2TSS::MODE_COUNT);
 
 // Leaves the file attributes to the generator, which writes them after the chain.
-const OceanStep kStep = {"[L2 TSS]", kTss,  "L2A_TSS", "TSS", "mg/m3", false, false, false,
-                         &NewOceanRecord<WvDataParmTSS>, kModes};
+const OceanStep kStep = {.processName = "[L2 TSS]",
+                         .productId = kTss,
+                         .productName = "L2A_TSS",
+                         .tag = "TSS",
+                         .unit = "mg/m3",
+                         .newRecord = &NewOceanRecord<WvDataParmTSS>,
+                         .modes = kModes};
 
 // Lower bounds of the BMP classes 1 .. 254: 1 + (i - 1) 9/256 to the nearest
 // 0.001, halves upward. Each class reaches up to the next one's bound, so

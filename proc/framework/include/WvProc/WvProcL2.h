@@ -1,14 +1,17 @@
 // The base of every production step of the level-2 and level-3 chains and
 // of the browse, LRIT and area-division processes. It keeps the step's own
 // copy of the work record, the image sizes and the parameter file, runs the
-// thread loop around GenerateL2, and offers the notifications with which
-// every step reports progress and errors.
+// thread loop around GenerateL2, and reports through the notifications of
+// WvProcessNotices.
 //
 // Mode-driven steps follow one frame: GenerateL2 returns RunModeLoop(N),
 // which runs GenerateL2_main for the selected mode and for every mode whose
 // option bit is set; a mode run reads its coefficients anew, holds its
-// products in a ModeProducts, and saves the selected mode's product without
-// suffix and an extra mode's with the mode name as suffix:
+// products in a ModeProducts, runs its pixel loop with ForEachPixelChunk
+// (WvPixelLoop.h), and saves the selected mode's product without suffix
+// and an extra mode's with the mode name as suffix. Steps of one float
+// product per mode give only a table of modes to WvProcL2Ocean, which does
+// all of this; others write it out:
 //
 //   int WvProcL2XYZ::GenerateL2_main(int mode, int extra)
 //   {
@@ -20,7 +23,7 @@
 //       const float* in = products.Read<float>(m_pL2P, 2, "L2P_RRS_3");
 //       float* out = products.Create<float>(m_pL2A, 18, "L2A_XYZ");
 //       if (!in || !out) return 0;
-//       for (int p = 0; p < m_nXSize * m_nYSize; ++p) { if (IsForceStop()) return 0; ... }
+//       if (!wvproc::ForEachPixelChunk(m_nXSize * m_nYSize, [&](int64_t begin, int64_t end) { ... })) return 0;
 //       if (mode == m_nSelectedMode && !WriteAndExportProduct(m_pL2A, 18, "L2A_XYZ", out, "", ...)) return 0;
 //       if (extra && !WriteAndExportProduct(m_pL2A, 18, "L2A_XYZ", out, GetProcessModeName(mode), ...)) return 0;
 //       ...

@@ -92,18 +92,54 @@ struct OceanStep {
     const char* productName;  // "L2A_CHL", in load and write reports
     const char* tag;          // "CHL", in the result line
     const char* unit;         // of the attributes
-    bool writesFileAttributes;  // after the product attributes; else the generator writes them after the chain
-    bool saveNeedsMask;         // no save without the mask buffer
-    bool releasesBeforeSave;    // the inputs freed before the saves
     // The step's parameter record on a file, not yet read.
     std::unique_ptr<WvDataParm> (*newRecord)(const CString& file);
     std::span<const OceanMode> modes;
+    bool writesFileAttributes = false;  // after the product attributes; else the generator does after the chain
+    bool saveNeedsMask = false;         // no save without the mask buffer
+    bool releasesBeforeSave = false;    // the inputs freed before the saves
 };
 
 template <class Record>
 std::unique_ptr<WvDataParm> NewOceanRecord(const CString& file)
 {
     return std::make_unique<Record>(file, 1);
+}
+
+// The record type and the reading of value i of a coefficient getter:
+// numbered (float Get(i)) or an array (const float* Get()).
+template <class Getter>
+struct OceanGetter;
+template <class Record, class Index>
+struct OceanGetter<float (Record::*)(Index) const> {
+    using RecordType = Record;
+    template <auto Get>
+    static float Value(const Record& record, int i)
+    {
+        return (record.*Get)(static_cast<Index>(i));
+    }
+};
+template <class Record>
+struct OceanGetter<const float* (Record::*)() const> {
+    using RecordType = Record;
+    template <auto Get>
+    static float Value(const Record& record, int i)
+    {
+        return (record.*Get)()[i];
+    }
+};
+
+// The first N values of a record's coefficient getter, as a mode's
+// coefficient reader: &OceanCoefficients<&WvDataParmTSS::GetMoonCoeff, 2>.
+template <auto Get, int N>
+int OceanCoefficients(const WvDataParm& record, float* values)
+{
+    static_assert(N <= kOceanCoefficients);
+    using Getter = OceanGetter<decltype(Get)>;
+    const auto& typed = static_cast<const typename Getter::RecordType&>(record);
+    for (int i = 0; i < N; ++i)
+        values[i] = Getter::template Value<Get>(typed, i);
+    return N;
 }
 
 // The mode's name; empty for a number outside the table.

@@ -12,7 +12,6 @@ public:
     enum { MODE_MOON, MODE_YOC, MODE_COUNT };
 
     WvProcL2CDOM(WvWorkStatOwner* owner, const tagWvParmWork* work);
-    ~WvProcL2CDOM() override;
 
     // "MOON", "YOC"; empty for any other number.
     static CString GetProcessModeName(int mode);

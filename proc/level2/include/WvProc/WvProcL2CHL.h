@@ -12,7 +12,6 @@ public:
     enum { MODE_FLU_AREA, MODE_FLU_DIFF, MODE_OC2, MODE_OC3G, MODE_BAND_RATIO_V2010, MODE_YOC, MODE_COUNT };
 
     WvProcL2CHL(WvWorkStatOwner* owner, const tagWvParmWork* work);
-    ~WvProcL2CHL() override;
 
     // "FLU_AREA" .. "YOC"; empty for any other number.
     static CString GetProcessModeName(int mode);

@@ -31,6 +31,8 @@ public:
 protected:
     // The step, its modes and texts; a static table that outlives it.
     WvProcL2Ocean(WvWorkStatOwner* owner, const tagWvParmWork* work, const wvproc::OceanStep& step);
+    // Stops the thread first: it uses the step's table and data sets.
+    ~WvProcL2Ocean() override;
 
     int GenerateL2() override;
     int GenerateL2_main(int mode, int withSuffix) override;

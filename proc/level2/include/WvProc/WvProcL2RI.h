@@ -11,7 +11,6 @@ public:
     enum { MODE_BAND_RATIO, MODE_EXPONENTIAL, MODE_RCA, MODE_COUNT };
 
     WvProcL2RI(WvWorkStatOwner* owner, const tagWvParmWork* work);
-    ~WvProcL2RI() override;
 
     // The data set is the caller's and outlives the step. Returns 1.
     int Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2a, const int start[2],
