@@ -4,6 +4,7 @@
 #include "WvProc/WvPixelLoop.h"
 #include "WvProc/WvProcL2CHL.h"
 
+#include "Level2Files.h"
 #include "RecordingOwner.h"
 #include "RunProgram.h"
 
@@ -82,15 +83,8 @@ TEST(OceanFrame, SameBytesOnOneAndOnAllProcessors)
     ASSERT_EQ(status, 0) << out;
     const std::string l2aFile = folder.Path("ARDE_VEXA_L2A_GA_20071018030000.he5");
     const std::string l2pFile = folder.Path("ARDE_VEXA_L2P_GA_20071018030000.he5");
-    {
-        WvDataSetL2 a(1, ""), p(1, "");
-        a.SetFileName(l2aFile.c_str());
-        p.SetFileName(l2pFile.c_str());
-        const int aIds[] = {18, 26};
-        const int pIds[] = {0, 1, 2, 3, 4, 5, 6, 24};
-        ASSERT_TRUE(a.CreateDataSet(4, 2, aIds, 2300, 2900, kW, kH, nullptr, nullptr, nullptr));
-        ASSERT_TRUE(p.CreateDataSet(8, 8, pIds, 2300, 2900, kW, kH, nullptr, nullptr, nullptr));
-    }
+    ASSERT_EQ(CreateLevel2File(l2aFile, 4, {18, 26}, kW, kH), "");
+    ASSERT_EQ(CreateLevel2File(l2pFile, 8, {0, 1, 2, 3, 4, 5, 6, 24}, kW, kH), "");
     WvDataSetL2 truthP(3, ""), truthA(3, "");
     ASSERT_TRUE(truthP.OpenDataSet(folder.Path("TRUTH_L2P_GA_20071018030000.he5").c_str(), 8));
     ASSERT_TRUE(truthA.OpenDataSet(folder.Path("TRUTH_L2A_GA_20071018030000.he5").c_str(), 4));
@@ -171,15 +165,8 @@ TEST(OceanFrame, StopsWithinAChunk)
     ScratchFolder folder;
     const std::string l2aFile = folder.Path("ARDE_VEXA_L2A_GA_20071018030000.he5");
     const std::string l2pFile = folder.Path("ARDE_VEXA_L2P_GA_20071018030000.he5");
-    {
-        WvDataSetL2 a(1, ""), p(1, "");
-        a.SetFileName(l2aFile.c_str());
-        p.SetFileName(l2pFile.c_str());
-        const int aIds[] = {18, 26};
-        const int pIds[] = {0};
-        ASSERT_TRUE(a.CreateDataSet(4, 2, aIds, 2300, 2900, kW, kH, nullptr, nullptr, nullptr));
-        ASSERT_TRUE(p.CreateDataSet(8, 1, pIds, 2300, 2900, kW, kH, nullptr, nullptr, nullptr));
-    }
+    ASSERT_EQ(CreateLevel2File(l2aFile, 4, {18, 26}, kW, kH), "");
+    ASSERT_EQ(CreateLevel2File(l2pFile, 8, {0}, kW, kH), "");
     WvDataSetL2 l2a(2, ""), l2p(2, "");
     ASSERT_TRUE(l2a.OpenDataSet(l2aFile.c_str(), 4));
     ASSERT_TRUE(l2p.OpenDataSet(l2pFile.c_str(), 8));

@@ -8,6 +8,7 @@
 #include "WvProc/WvProcL2RI.h"
 #include "WvProc/WvProcL2TSS.h"
 
+#include "Level2Files.h"
 #include "RecordingOwner.h"
 #include "RunProgram.h"
 
@@ -52,8 +53,8 @@ protected:
     {
         m_l2aFile = m_folder.Path(std::string("ARDE_VEXA_L2A_GA_") + kTime + ".he5");
         m_l2pFile = m_folder.Path(std::string("ARDE_VEXA_L2P_GA_") + kTime + ".he5");
-        Make(m_l2aFile, 4, {1, 2, 3, 17, 18, 19, 20, 26});
-        Make(m_l2pFile, 8, {0, 1, 2, 3, 4, 5, 6, 24});
+        ASSERT_EQ(CreateLevel2File(m_l2aFile, 4, {1, 2, 3, 17, 18, 19, 20, 26}, kWidth, kHeight), "");
+        ASSERT_EQ(CreateLevel2File(m_l2pFile, 8, {0, 1, 2, 3, 4, 5, 6, 24}, kWidth, kHeight), "");
         m_l2a = std::make_unique<WvDataSetL2>(2, m_folder.Dir().c_str());
         m_l2p = std::make_unique<WvDataSetL2>(2, m_folder.Dir().c_str());
         ASSERT_TRUE(m_l2a->OpenDataSet(m_l2aFile.c_str(), 4));
@@ -81,15 +82,6 @@ protected:
             lw[(band * 5 + 12) % kPixels] = kFill;
             ASSERT_TRUE(m_l2a->WriteProductFile(1 + band, nullptr, nullptr, lw.data(), ""));
         }
-    }
-
-    void Make(const std::string& file, int kind, const std::vector<int>& ids)
-    {
-        WvDataSetL2 set(1, "");
-        set.SetFileName(file.c_str());
-        ASSERT_TRUE(set.CreateDataSet(kind, static_cast<int>(ids.size()), ids.data(), 2400, 2900, kWidth, kHeight,
-                                      nullptr, nullptr, nullptr))
-            << set.GetLastError().GetString();
     }
 
     // One run of a step with mode `mode` selected and its option bit set:
