@@ -25,12 +25,25 @@ namespace {
 
 using namespace wvproc;
 
-tagWvParmWork Work(int mode, int optionMask)
+// Runs an ocean step over a whole window of both files to its end; the
+// owner's notices.
+template <class Step>
+std::vector<Notice> RunStep(int mode, int optionMask, int width, int height, const std::string& parameters,
+                            WvDataSetL2& l2p, WvDataSetL2& l2a)
 {
     tagWvParmWork work;
     work.processMode = mode;
     work.optionMask = optionMask;
-    return work;
+    RecordingOwner owner;
+    Step step(&owner, &work);
+    int start[2] = {0, 0};
+    int edge[2] = {width, height};
+    step.Create(8, width, height, parameters.c_str(), &l2p, &l2a, start, edge);
+    step.Start();
+    EXPECT_TRUE(owner.WaitForExit(std::chrono::seconds(120)));
+    DWORD exitCode = 1;
+    step.Stop(exitCode);
+    return owner.Notices();
 }
 
 // Runs the calling thread, and the threads it starts, on one processor
@@ -97,17 +110,9 @@ TEST(OceanFrame, SameBytesOnOneAndOnAllProcessors)
             l2p.WriteProductFile(band, nullptr, nullptr, truthP.ReadProduct(band, nullptr, nullptr, nullptr), ""));
 
     const auto runAllModes = [&] {
-        RecordingOwner owner;
-        const tagWvParmWork work = Work(0, 0b111111);
-        WvProcL2CHL chl(&owner, &work);
-        int start[2] = {0, 0};
-        int edge[2] = {kW, kH};
-        chl.Create(8, kW, kH, folder.Path("L2ParameterCHL.ini").c_str(), &l2p, &l2a, start, edge);
-        chl.Start();
-        EXPECT_TRUE(owner.WaitForExit(std::chrono::seconds(120)));
-        DWORD exitCode = 1;
-        chl.Stop(exitCode);
-        EXPECT_EQ(owner.Notices().back().code, 1);
+        const auto notices =
+            RunStep<WvProcL2CHL>(0, 0b111111, kW, kH, folder.Path("L2ParameterCHL.ini"), l2p, l2a);
+        EXPECT_EQ(notices.back().code, 1);
         std::vector<std::vector<unsigned char>> products;
         for (int mode = 0; mode < WvProcL2CHL::MODE_COUNT; ++mode)
             products.push_back(ProductBytes(l2a, 18, WvProcL2CHL::GetProcessModeName(mode)));
@@ -176,19 +181,10 @@ TEST(OceanFrame, StopsWithinAChunk)
     ASSERT_TRUE(l2p.WriteProductFile(0, nullptr, nullptr, rrs.data(), ""));
 
     g_pixels = 0;
-    RecordingOwner owner;
-    const tagWvParmWork work = Work(0, 0);
-    StopStep step(&owner, &work);
-    int start[2] = {0, 0};
-    int edge[2] = {kW, kH};
-    step.Create(8, kW, kH, folder.Path("L2ParameterCHL.ini").c_str(), &l2p, &l2a, start, edge);
-    step.Start();
-    EXPECT_TRUE(owner.WaitForExit());
-    DWORD exitCode = 1;
-    step.Stop(exitCode);
+    const auto notices = RunStep<StopStep>(0, 0, kW, kH, folder.Path("L2ParameterCHL.ini"), l2p, l2a);
     WvProcess::SetForceStopFlag(0);
 
-    EXPECT_EQ(owner.Notices(), (std::vector<Notice>{
+    EXPECT_EQ(notices, (std::vector<Notice>{
                                    {WORK_STAT_PROGRESS, 0, "[L2 STOP]: Process Started"},
                                    {WORK_STAT_EXIT, -1, "[L2 STOP]: Failed, None Products Generated"},
                                }));
