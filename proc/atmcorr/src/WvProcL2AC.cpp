@@ -12,10 +12,7 @@ WvProcL2AC::~WvProcL2AC() { DestroyForDeletion(); }
 int WvProcL2AC::Create(int bands, int width, int height, CString parameterFile, WvDataSetL1B* l1b, WvDataSetL2* l2,
                        int start[2], int edge[2])
 {
-    WvProcL2::Create(bands, width, height, parameterFile);
     m_pL1B = l1b;
     m_pL2 = l2;
-    if (start != nullptr && edge != nullptr)
-        SetWindow(start, edge);
-    return 1;
+    return CreateWithWindow(bands, width, height, parameterFile, start, edge);
 }

@@ -12,10 +12,7 @@ WvProcL2BD::~WvProcL2BD() { DestroyForDeletion(); }
 int WvProcL2BD::Create(int bands, int width, int height, CString parameterFile, WvDataSetL2* first,
                        WvDataSetL2* second, int start[2], int edge[2])
 {
-    WvProcL2::Create(bands, width, height, parameterFile);
     m_pFirst = first;
     m_pSecond = second;
-    if (start != nullptr && edge != nullptr)
-        SetWindow(start, edge);
-    return 1;
+    return CreateWithWindow(bands, width, height, parameterFile, start, edge);
 }

@@ -77,6 +77,15 @@ void WvProcL2::SetWindow(const int* start, const int* edge)
     m_nEdge[1] = edge[1];
 }
 
+int WvProcL2::CreateWithWindow(int bands, int xSize, int ySize, CString parameterFile, const int* start,
+                               const int* edge)
+{
+    Create(bands, xSize, ySize, parameterFile);
+    if (start != nullptr && edge != nullptr)
+        SetWindow(start, edge);
+    return 1;
+}
+
 int WvProcL2::WriteAndExportProduct(WvDataSet* output, int id, const CString& name, void* buffer,
                                     const CString& suffix, const CString& imageFormat, int jpegQuality)
 {

@@ -115,6 +115,8 @@ protected:
     }
     // Copies the image window given to the step's Create.
     void SetWindow(const int* start, const int* edge);
+    // Create, then SetWindow when both arrays are given. Returns 1.
+    int CreateWithWindow(int bands, int xSize, int ySize, CString parameterFile, const int* start, const int* edge);
     // Writes the product (an empty suffix the product itself, a mode name an
     // extra output of that mode) and exports its image, masked by the mask
     // buffer; the export's result is ignored. 0 without a data set or a
