@@ -6,6 +6,8 @@
 #include "WvProc/WvDataBFTable.h"
 #include "WvProc/WvDataTCosTHS.h"
 #include "WvProc/WvProcBrowsing.h"
+#include "WvProc/WvProcL2AC.h"
+#include "WvProc/WvProcL2BD.h"
 #include "WvProc/WvProcL2BF.h"
 
 #include "TalvTest/RecordingOwner.h"

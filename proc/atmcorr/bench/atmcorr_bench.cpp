@@ -87,7 +87,7 @@ public:
     {
         const CString text = reinterpret_cast<WvProcess*>(lParam)->GetErrorMessage();
         lines.emplace_back(std::chrono::steady_clock::now(), text.GetString());
-        if (wParam == 0)
+        if (wParam == WORK_STAT_EXIT)
             done = true;
         return 0;
     }

@@ -15,8 +15,6 @@
 #include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcL2BF, WvProcL2)
-IMPLEMENT_DYNAMIC(WvProcL2BD, WvProcL2)
-IMPLEMENT_DYNAMIC(WvProcL2AC, WvProcL2)
 
 namespace {
 
@@ -340,43 +338,5 @@ int WvProcL2BF::GetBrowsingImage()
         return 0;
     // Its own report reaches the owner; the geometry does not depend on it.
     browse.GenerateL2();
-    return 1;
-}
-
-// ---- shells ----
-
-WvProcL2BD::WvProcL2BD(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2(owner, work)
-{
-    m_strProcessName = "[L2 BD]";
-}
-
-WvProcL2BD::~WvProcL2BD() { DestroyForDeletion(); }
-
-int WvProcL2BD::Create(int bands, int width, int height, CString parameterFile, WvDataSetL2* first,
-                       WvDataSetL2* second, int start[2], int edge[2])
-{
-    WvProcL2::Create(bands, width, height, parameterFile);
-    m_pFirst = first;
-    m_pSecond = second;
-    if (start != nullptr && edge != nullptr)
-        SetWindow(start, edge);
-    return 1;
-}
-
-WvProcL2AC::WvProcL2AC(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2(owner, work)
-{
-    m_strProcessName = "[L2 AC]";
-}
-
-WvProcL2AC::~WvProcL2AC() { DestroyForDeletion(); }
-
-int WvProcL2AC::Create(int bands, int width, int height, CString parameterFile, WvDataSetL1B* l1b, WvDataSetL2* l2,
-                       int start[2], int edge[2])
-{
-    WvProcL2::Create(bands, width, height, parameterFile);
-    m_pL1B = l1b;
-    m_pL2 = l2;
-    if (start != nullptr && edge != nullptr)
-        SetWindow(start, edge);
     return 1;
 }

@@ -1,6 +1,5 @@
 // The fixed parts of the notification texts that jobs and steps share.
-// Each notification is the process name, ": " and a text; the two kinds
-// differ in result codes and number formats, which their own calls keep.
+// Each notification is the process name, ": " and a text.
 #pragma once
 
 #include "platform/cstring.h"

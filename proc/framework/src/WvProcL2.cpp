@@ -1,33 +1,27 @@
 #include "WvProc/WvProcL2.h"
 
-#include "WorkStatText.h"
-
 #include "WvDataSet/WvDataSet.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdarg>
-#include <thread>
 
-using namespace wvproc;
-
-IMPLEMENT_DYNAMIC(WvProcL2, WvProcess)
+IMPLEMENT_DYNAMIC(WvProcL2, WvProcessNotices)
 
 namespace {
-constexpr int kProgress = 12;
-}
+
+// Steps trace in bursts and say more in their outcome than interactive jobs.
+constexpr WvNoticeRules kStepRules = {
+    "WvProcL2", 6, RESULT_IMAGE_CALCULATE_ERROR, true, "Success, Products Generated", "Failed, None Products Generated",
+};
+
+}  // namespace
 
 WvProcL2::WvProcL2(WvWorkStatOwner* owner, const tagWvParmWork* work)
-    : m_pOwner(owner), m_pWork(std::make_unique<tagWvParmWork>())
+    : WvProcessNotices(owner, kStepRules), m_pWork(std::make_unique<tagWvParmWork>())
 {
-    m_bCommandsEnabled = TRUE;
-    m_bSyncEnabled = TRUE;
-    m_strSyncName = "WvProcL2";
     if (work != nullptr)
         *m_pWork = *work;
     m_nSelectedMode = m_pWork->processMode;
     m_dwOptionMask = static_cast<DWORD>(m_pWork->optionMask);
-    SetResult(0, " ");
 }
 
 WvProcL2::~WvProcL2() { DestroyForDeletion(); }
@@ -49,119 +43,10 @@ int WvProcL2::IsProductSaving(int i) const
     return m_pWork->productSave[i];
 }
 
-DWORD WvProcL2::ThreadHandler()
+int WvProcL2::RunJob()
 {
-    return RunCommandLoop(
-        [this] {
-            SendProgressStart();
-            return GenerateL2();
-        },
-        [this](int ok) {
-            if (ok)
-                SetResult(1, NamedText(m_strProcessName, "Success, Products Generated"));
-            else
-                SetResult(-1, NamedText(m_strProcessName, "Failed, None Products Generated"));
-        });
-}
-
-void WvProcL2::OnExitThread() { SendToOwner(m_pOwner, WORK_STAT_EXIT); }
-
-// ---- notifications ----
-
-void WvProcL2::SendProgressStart()
-{
-    Notify(m_pOwner, 0, NamedText(m_strProcessName, kProcessStarted), WORK_STAT_PROGRESS);
-}
-
-void WvProcL2::SendProgress(CString text)
-{
-    Notify(m_pOwner, kProgress, NamedText(m_strProcessName, text), WORK_STAT_PROGRESS);
-    // Trace lines come in bursts; let the owner's window keep up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-void WvProcL2::SendProgress(float percent)
-{
-    CString message;
-    message.Format("%s: %f%%... Running", m_strProcessName.GetString(), percent);
-    Notify(m_pOwner, kProgress, message, WORK_STAT_PROGRESS);
-}
-
-void WvProcL2::SendProgress(CString format, int index)
-{
-    Notify(m_pOwner, kProgress, IndexedText(m_strProcessName, format, index + 1), WORK_STAT_PROGRESS);
-}
-
-void WvProcL2::SendProgress(float percent, CString text)
-{
-    CString message;
-    message.Format("%s: %s, %f%%... Running", m_strProcessName.GetString(), text.GetString(), percent);
-    Notify(m_pOwner, kProgress, message, WORK_STAT_PROGRESS);
-}
-
-void WvProcL2::SendProgressEx(const char* format, ...)
-{
-    CString text;
-    va_list args;
-    va_start(args, format);
-    text.FormatV(format, args);
-    va_end(args);
-    SendProgress(text);
-}
-
-void WvProcL2::SendErrorMessage(int code, CString text)
-{
-    Notify(m_pOwner, code, NamedText(m_strProcessName, text), WORK_STAT_ERROR);
-}
-
-void WvProcL2::SendErrorMessage(const char* format, ...)
-{
-    CString text;
-    va_list args;
-    va_start(args, format);
-    text.FormatV(format, args);
-    va_end(args);
-    SendErrorMessage(-1, text);
-}
-
-void WvProcL2::SendErrorPixel(CString text, int x, int y)
-{
-    Notify(m_pOwner, 6, PixelText(m_strProcessName, text, x, y), WORK_STAT_ERROR);
-}
-
-void WvProcL2::SendErrorWriteImage(CString item, int index)
-{
-    Notify(m_pOwner, 5, ItemText(m_strProcessName, kFailedWriteImage, item, index), WORK_STAT_ERROR);
-}
-
-void WvProcL2::SendErrorLoadImage(CString item, int index)
-{
-    Notify(m_pOwner, 4, ItemText(m_strProcessName, kFailedLoadImage, item, index), WORK_STAT_ERROR);
-}
-
-void WvProcL2::SendErrorCreateImage(CString item, int index)
-{
-    Notify(m_pOwner, 4, ItemText(m_strProcessName, kFailedAllocate, item, index), WORK_STAT_ERROR);
-}
-
-void WvProcL2::SendErrorCalcData(CString text)
-{
-    Notify(m_pOwner, 6, NamedText(m_strProcessName, kFailedCalcData + text), WORK_STAT_ERROR);
-}
-
-void WvProcL2::SendErrorCalcParm(CString text)
-{
-    Notify(m_pOwner, 8, NamedText(m_strProcessName, kFailedCalcParm + text), WORK_STAT_ERROR);
-}
-
-void WvProcL2::SendErrorReadParm()
-{
-    Notify(m_pOwner, 7, NamedText(m_strProcessName, kFailedReadParm + m_strParameterFile), WORK_STAT_ERROR);
-}
-
-void WvProcL2::SendErrorOpenDataSet(CString path)
-{
-    Notify(m_pOwner, 3, NamedText(m_strProcessName, kFailedOpenDataSet + path), WORK_STAT_ERROR);
+    SendProgressStart();
+    return GenerateL2();
 }
 
 // ---- the frame of mode-driven steps ----
@@ -190,6 +75,15 @@ void WvProcL2::SetWindow(const int* start, const int* edge)
     m_nStart[1] = start[1];
     m_nEdge[0] = edge[0];
     m_nEdge[1] = edge[1];
+}
+
+int WvProcL2::CreateWithWindow(int bands, int xSize, int ySize, CString parameterFile, const int* start,
+                               const int* edge)
+{
+    Create(bands, xSize, ySize, parameterFile);
+    if (start != nullptr && edge != nullptr)
+        SetWindow(start, edge);
+    return 1;
 }
 
 int WvProcL2::WriteAndExportProduct(WvDataSet* output, int id, const CString& name, void* buffer,

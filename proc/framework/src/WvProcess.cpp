@@ -520,13 +520,13 @@ void WvProcess::SetResult(int code, const CString& message)
     m_strMessage = message;
 }
 
-void WvProcess::Notify(WvWorkStatOwner* owner, int code, const CString& message, WPARAM wParam)
+void WvProcess::Notify(WvWorkStatOwner* owner, int code, const CString& message, WvWorkStatCode wParam)
 {
     SetResult(code, message);
     SendToOwner(owner, wParam);
 }
 
-void WvProcess::SendToOwner(WvWorkStatOwner* owner, WPARAM wParam)
+void WvProcess::SendToOwner(WvWorkStatOwner* owner, WvWorkStatCode wParam)
 {
     std::shared_ptr<wvproc::WorkStatChannel> channel;
     {
@@ -557,6 +557,20 @@ int WvProcess::IsForceStop()
     if (ms_bForceStop.load(std::memory_order_acquire) != 0)
         return 1;
     return t_run != nullptr && t_run->stopRequested.load(std::memory_order_acquire) ? 1 : 0;
+}
+
+WvProcess::ForceStopProbe WvProcess::GetForceStopProbe()
+{
+    ForceStopProbe probe;
+    if (t_run != nullptr)
+        probe.m_ownStop = &t_run->stopRequested;
+    return probe;
+}
+
+bool WvProcess::ForceStopProbe::operator()() const
+{
+    return ms_bForceStop.load(std::memory_order_acquire) != 0 ||
+           (m_ownStop != nullptr && m_ownStop->load(std::memory_order_acquire));
 }
 
 void WvProcess::SetOption(DWORD& mask, int bit, int on)

@@ -1,7 +1,11 @@
 #include "WvProc/WvProcL2Ocean.h"
 
+#include "WvProc/WvPixelLoop.h"
+
 #include "WvParm/WvDataParm.h"
 #include "WvDataSet/WvDataSetL2.h"
+
+using namespace wvproc;
 
 IMPLEMENT_DYNAMIC(WvProcL2Ocean, WvProcL2)
 
@@ -9,12 +13,39 @@ namespace {
 constexpr int kMask = 26;  // the level-2A mask
 }  // namespace
 
-WvProcL2Ocean::WvProcL2Ocean(WvWorkStatOwner* owner, const tagWvParmWork* work, const char* processName,
-                             int productId, const char* productName, const char* tag)
-    : WvProcL2(owner, work), m_nProductId(productId), m_strProductName(productName), m_strTag(tag)
+namespace wvproc {
+
+bool RunOceanPixels(const OceanMode& mode, const float* coefficients, const OceanPixels& pixels, int64_t count)
 {
-    m_strProcessName = processName;
+    return ForEachPixelChunk(count, [&](int64_t begin, int64_t end) { mode.chunk(coefficients, pixels, begin, end); });
 }
+
+CString FillValues(const char* text, const float* values, int count)
+{
+    CString out;
+    int next = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (c[0] == '%' && c[1] == 'f' && next < count) {
+            CString value;
+            value.Format("%f", static_cast<double>(values[next++]));
+            out += value;
+            ++c;
+        } else {
+            out += *c;
+        }
+    }
+    return out;
+}
+
+}  // namespace wvproc
+
+WvProcL2Ocean::WvProcL2Ocean(WvWorkStatOwner* owner, const tagWvParmWork* work, const OceanStep& step)
+    : WvProcL2(owner, work), m_step(step)
+{
+    m_strProcessName = step.processName;
+}
+
+WvProcL2Ocean::~WvProcL2Ocean() { DestroyForDeletion(); }
 
 int WvProcL2Ocean::Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2p, WvDataSetL2* l2a,
                           const int start[2], const int edge[2])
@@ -26,56 +57,103 @@ int WvProcL2Ocean::Create(int bands, int xdim, int ydim, CString parameterFile, 
     return 1;
 }
 
-int WvProcL2Ocean::SaveProduct(float* product, CString suffix, CString imageFormat, int jpegFlag)
+int WvProcL2Ocean::GenerateL2() { return RunModeLoop(static_cast<int>(m_step.modes.size())); }
+
+int WvProcL2Ocean::GenerateL2_main(int mode, int withSuffix)
 {
-    if (m_bSaveNeedsMask && m_pMaskBuffer == nullptr)
+    if (mode < 0 || static_cast<size_t>(mode) >= m_step.modes.size())
         return 0;
-    return WriteAndExportProduct(m_pL2A, m_nProductId, m_strProductName, product, suffix, imageFormat, jpegFlag);
+    const OceanMode& row = m_step.modes[mode];
+    const std::unique_ptr<WvDataParm> parm = ReadRecord();
+    if (!parm)
+        return 0;
+    float k[kOceanCoefficients] = {};
+    const int count = row.coefficients(*parm, k);
+
+    ModeProducts products(*this);
+    OceanPixels pixels;
+    if (!LoadModeInputs(products, row, pixels))
+        return 0;
+    pixels.fill = m_pL2A->GetProductFillValueF(m_step.productId);
+    if (!RunOceanPixels(row, k, pixels, static_cast<int64_t>(m_nXSize) * m_nYSize))
+        return 0;
+
+    SendCentreLines(row, k, count, pixels);
+    if (m_step.releasesBeforeSave) {
+        WvDataSetL2* set = row.input == OceanInput::Rrs ? m_pL2P : m_pL2A;
+        for (int i = 0; i < row.bandCount; ++i)
+            products.Release(set, row.bands[i]);
+    }
+    if (!SaveModeOutputs(mode, withSuffix, *parm, pixels.product))
+        return 0;
+    if (row.algorithm != nullptr) {
+        CString countText;
+        countText.Format("%d", count);
+        m_pL2A->SetProductAttr(m_step.productId, row.algorithm, countText, FillValues(row.coefficientText, k, count),
+                               m_step.unit);
+        if (m_step.writesFileAttributes)
+            m_pL2A->WriteFileAttr(2);
+    }
+    return 1;
 }
 
-void WvProcL2Ocean::SendResultLine(const float* product)
+std::unique_ptr<WvDataParm> WvProcL2Ocean::ReadRecord()
 {
-    SendProgressEx("[ROW]=%d [COL]=%d >> [%s]=%f", CenterRow(), CenterColumn(), m_strTag.GetString(),
-                   product[m_nCenterPixel]);
+    std::unique_ptr<WvDataParm> record = m_step.newRecord(m_strParameterFile);
+    if (!record->ReadParameters()) {
+        SendErrorReadParm();
+        return nullptr;
+    }
+    return record;
 }
 
-int WvProcL2Ocean::SaveModeOutputs(int mode, int extra, const CString& modeName, const WvDataParm& parm,
-                                   float* product)
+bool WvProcL2Ocean::LoadModeInputs(ModeProducts& products, const OceanMode& mode, OceanPixels& pixels)
+{
+    if ((pixels.mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK")) == nullptr)
+        return false;
+    WvDataSetL2* set = mode.input == OceanInput::Rrs ? m_pL2P : m_pL2A;
+    const char* prefix = mode.input == OceanInput::Rrs ? "L2P_RRS_" : "L2A_LW_";
+    for (int i = 0; i < mode.bandCount; ++i) {
+        CString name;
+        name.Format("%s%d", prefix, mode.bands[i] + 1);
+        if ((pixels.band[i] = products.Read<float>(set, mode.bands[i], name)) == nullptr)
+            return false;
+    }
+    return (pixels.product = products.Create<float>(m_pL2A, m_step.productId, m_step.productName)) != nullptr;
+}
+
+void WvProcL2Ocean::SendCentreLines(const OceanMode& mode, const float* coefficients, int count,
+                                    const OceanPixels& pixels)
+{
+    const int c = m_nCenterPixel;
+    const int row = m_nXSize > 0 ? c / m_nXSize : 0;
+    const int column = m_nXSize > 0 ? c % m_nXSize : 0;
+    float values[kOceanCoefficients + kOceanBands];
+    int n = 0;
+    for (int i = mode.traceFirst; i < count; ++i)
+        values[n++] = coefficients[i];
+    for (int i = 0; i < mode.bandCount; ++i)
+        values[n++] = pixels.band[i][c];
+    SendProgressEx("[ROW]=%d [COL]=%d %s", row, column, FillValues(mode.trace, values, n).GetString());
+    SendProgressEx("[ROW]=%d [COL]=%d >> [%s]=%f", row, column, m_step.tag, pixels.product[c]);
+}
+
+int WvProcL2Ocean::SaveModeOutputs(int mode, int extra, const WvDataParm& parm, float* product)
 {
     if (mode == m_nSelectedMode) {
         if (!SaveProduct(product, "", parm.GetImageFormat(), parm.GetJpgQuality(0, nullptr)))
             return 0;
         AfterSelectedSave(product);
     }
-    if (extra && !SaveProduct(product, modeName, parm.GetImageFormat(), parm.GetJpgQuality(0, nullptr)))
+    if (extra && !SaveProduct(product, m_step.modes[mode].name, parm.GetImageFormat(), parm.GetJpgQuality(0, nullptr)))
         return 0;
     return 1;
 }
 
-bool WvProcL2Ocean::LoadModeInputs(ModeProducts& products, Input input, std::initializer_list<int> bands,
-                                   ModeInputs& in)
+int WvProcL2Ocean::SaveProduct(float* product, CString suffix, CString imageFormat, int jpegFlag)
 {
-    if ((in.mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK")) == nullptr)
-        return false;
-    WvDataSetL2* set = input == Input::Rrs ? m_pL2P : m_pL2A;
-    const char* prefix = input == Input::Rrs ? "L2P_RRS_" : "L2A_LW_";
-    int k = 0;
-    for (int band : bands) {
-        CString name;
-        name.Format("%s%d", prefix, band + 1);
-        if ((in.band[k++] = products.Read<float>(set, band, name)) == nullptr)
-            return false;
-    }
-    return (in.product = products.Create<float>(m_pL2A, m_nProductId, m_strProductName)) != nullptr;
-}
-
-CString WvProcL2Ocean::NumberedText(char letter, const float* values, int count, int first)
-{
-    CString text;
-    for (int i = 0; i < count; ++i) {
-        CString item;
-        item.Format("%s[%c%d]=%f", i > 0 ? "\t" : "", letter, first + i, values[i]);
-        text += item;
-    }
-    return text;
+    if (m_step.saveNeedsMask && m_pMaskBuffer == nullptr)
+        return 0;
+    return WriteAndExportProduct(m_pL2A, m_step.productId, m_step.productName, product, suffix, imageFormat,
+                                 jpegFlag);
 }

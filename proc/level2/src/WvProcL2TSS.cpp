@@ -23,7 +23,35 @@ IMPLEMENT_DYNAMIC(WvProcL2TSS, WvProcL2Ocean)
 namespace {
 
 constexpr int kTss = 20;
-const char* const kModeNames[] = {"MOON", "YOC"};
+
+float Moon(const float* k, const float* const* b, int64_t p, float fill)
+{
+    return ocean::TssMoon(k[0], k[1], b[0][p], fill);
+}
+
+float Yoc(const float* k, const float* const* b, int64_t p, float fill)
+{
+    return ocean::TssYoc(k[0], k[1], k[2], b[0][p], b[1][p], b[2][p], fill);
+}
+
+// The attribute count says how many coefficients the text carries.
+const OceanMode kModes[] = {
+    {"MOON", OceanInput::Rrs, 1, {3}, &OceanCoefficients<&WvDataParmTSS::GetMoonCoeff, 2>, "[c1]=%f [c2]=%f [Rrs4]=%f",
+     0, "NORMAL", "[c1]=%f\t[c2]=%f", &OceanChunkOf<Moon>},
+    {"YOC", OceanInput::Rrs, 3, {2, 3, 4}, &OceanCoefficients<&WvDataParmTSS::GetYocCoeff, 3>,
+     "[c1]=%f [c2]=%f [c3]=%f [Rrs3]=%f [Rrs4]=%f [Rrs5]=%f", 0, "NORMAL", "[c1]=%f\t[c2]=%f\t[c3]=%f",
+     &OceanChunkOf<Yoc>},
+};
+static_assert(std::size(kModes) == WvProcL2TSS::MODE_COUNT);
+
+// Leaves the file attributes to the generator, which writes them after the chain.
+const OceanStep kStep = {.processName = "[L2 TSS]",
+                         .productId = kTss,
+                         .productName = "L2A_TSS",
+                         .tag = "TSS",
+                         .unit = "mg/m3",
+                         .newRecord = &NewOceanRecord<WvDataParmTSS>,
+                         .modes = kModes};
 
 // Lower bounds of the BMP classes 1 .. 254: 1 + (i - 1) 9/256 to the nearest
 // 0.001, halves upward. Each class reaches up to the next one's bound, so
@@ -44,94 +72,11 @@ struct BitmapDeleter {
 
 }  // namespace
 
-WvProcL2TSS::WvProcL2TSS(WvWorkStatOwner* owner, const tagWvParmWork* work)
-    : WvProcL2Ocean(owner, work, "[L2 TSS]", kTss, "L2A_TSS", "TSS")
-{
-}
+WvProcL2TSS::WvProcL2TSS(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kStep) {}
 
 WvProcL2TSS::~WvProcL2TSS() { DestroyForDeletion(); }
 
-CString WvProcL2TSS::GetProcessModeName(int mode)
-{
-    return mode >= 0 && mode < MODE_COUNT ? kModeNames[mode] : "";
-}
-
-int WvProcL2TSS::GenerateL2_main(int mode, int withSuffix)
-{
-    switch (mode) {
-    case MODE_MOON:
-        return GenerateModeMoon(mode, withSuffix);
-    case MODE_YOC:
-        return GenerateModeYoc(mode, withSuffix);
-    default:
-        return 0;
-    }
-}
-
-int WvProcL2TSS::GenerateModeMoon(int mode, int withSuffix)
-{
-    const auto parm = ReadParameterRecord<WvDataParmTSS>();
-    if (!parm)
-        return 0;
-    const float c1 = parm->GetMoonCoeff(0);
-    const float c2 = parm->GetMoonCoeff(1);
-    const float moon[2] = {c1, c2};
-    const CString coefficients = NumberedText('c', moon, 2, 1);
-
-    ModeProducts products(*this);
-    ModeInputs in;
-    if (!LoadModeInputs(products, Input::Rrs, {3}, in))
-        return 0;
-    const unsigned char* mask = in.mask;
-    const float* rrs4 = in.band[0];
-    float* tss = in.product;
-
-    const float fill = m_pL2A->GetProductFillValueF(kTss);
-    if (!ComputePixels(mask, fill, tss, [&](int p) { return ocean::TssMoon(c1, c2, rrs4[p], fill); }))
-        return 0;
-
-    SendProgressEx("[ROW]=%d [COL]=%d [c1]=%f [c2]=%f [Rrs4]=%f", CenterRow(), CenterColumn(), c1, c2,
-                   rrs4[m_nCenterPixel]);
-    SendResultLine(tss);
-    if (!SaveModeOutputs(mode, withSuffix, GetProcessModeName(mode), *parm, tss))
-        return 0;
-    m_pL2A->SetProductAttr(kTss, "NORMAL", "2", coefficients, "mg/m3");
-    return 1;
-}
-
-int WvProcL2TSS::GenerateModeYoc(int mode, int withSuffix)
-{
-    const auto parm = ReadParameterRecord<WvDataParmTSS>();
-    if (!parm)
-        return 0;
-    float k[3];
-    for (unsigned char i = 0; i < 3; ++i)
-        k[i] = parm->GetYocCoeff(i);
-    const CString coefficients = NumberedText('c', k, 3, 1);
-
-    ModeProducts products(*this);
-    ModeInputs in;
-    if (!LoadModeInputs(products, Input::Rrs, {2, 3, 4}, in))
-        return 0;
-    const unsigned char* mask = in.mask;
-    const float* const* rrs = in.band;
-    float* tss = in.product;
-
-    const float fill = m_pL2A->GetProductFillValueF(kTss);
-    if (!ComputePixels(mask, fill, tss,
-                       [&](int p) { return ocean::TssYoc(k[0], k[1], k[2], rrs[0][p], rrs[1][p], rrs[2][p], fill); }))
-        return 0;
-
-    const int c = m_nCenterPixel;
-    SendProgressEx("[ROW]=%d [COL]=%d [c1]=%f [c2]=%f [c3]=%f [Rrs3]=%f [Rrs4]=%f [Rrs5]=%f", CenterRow(),
-                   CenterColumn(), k[0], k[1], k[2], rrs[0][c], rrs[1][c], rrs[2][c]);
-    SendResultLine(tss);
-    if (!SaveModeOutputs(mode, withSuffix, GetProcessModeName(mode), *parm, tss))
-        return 0;
-    // The count says how many coefficients the text carries.
-    m_pL2A->SetProductAttr(kTss, "NORMAL", "3", coefficients, "mg/m3");
-    return 1;
-}
+CString WvProcL2TSS::GetProcessModeName(int mode) { return OceanModeName(kStep, mode); }
 
 void WvProcL2TSS::AfterSelectedSave(float* product)
 {

@@ -1,8 +1,7 @@
 // The geometry and auxiliary step, first of the level-2 chain: longitude,
 // latitude, land mask, satellite and solar angles, the cosine of the solar
 // zenith and one bidirectional factor per band, all written into L2P for
-// the later steps; optionally the browse image first. Also the two shells
-// of the chain that succeed without computing (BD, AC).
+// the later steps; optionally the browse image first.
 #pragma once
 
 #include "WvProc/WvProcL2.h"
@@ -51,38 +50,4 @@ private:
     CString m_strOutputFolder;
     CString m_strConfigFolder;
     int m_nBrowse = 0;
-};
-
-// Bidirectional correction: a shell of the chain that reports success.
-class WvProcL2BD : public WvProcL2 {
-    DECLARE_DYNAMIC(WvProcL2BD)
-public:
-    WvProcL2BD(WvWorkStatOwner* owner, const tagWvParmWork* work);
-    ~WvProcL2BD() override;
-    int Create(int bands, int width, int height, CString parameterFile, WvDataSetL2* first, WvDataSetL2* second,
-               int start[2], int edge[2]);
-
-protected:
-    int GenerateL2() override { return 1; }
-
-private:
-    WvDataSetL2* m_pFirst = nullptr;
-    WvDataSetL2* m_pSecond = nullptr;
-};
-
-// Atmospheric-correction placeholder: a shell that reports success.
-class WvProcL2AC : public WvProcL2 {
-    DECLARE_DYNAMIC(WvProcL2AC)
-public:
-    WvProcL2AC(WvWorkStatOwner* owner, const tagWvParmWork* work);
-    ~WvProcL2AC() override;
-    int Create(int bands, int width, int height, CString parameterFile, WvDataSetL1B* l1b, WvDataSetL2* l2,
-               int start[2], int edge[2]);
-
-protected:
-    int GenerateL2() override { return 1; }
-
-private:
-    WvDataSetL1B* m_pL1B = nullptr;
-    WvDataSetL2* m_pL2 = nullptr;
 };

@@ -1,14 +1,17 @@
 // The base of every production step of the level-2 and level-3 chains and
 // of the browse, LRIT and area-division processes. It keeps the step's own
 // copy of the work record, the image sizes and the parameter file, runs the
-// thread loop around GenerateL2, and offers the notifications with which
-// every step reports progress and errors.
+// thread loop around GenerateL2, and reports through the notifications of
+// WvProcessNotices.
 //
 // Mode-driven steps follow one frame: GenerateL2 returns RunModeLoop(N),
 // which runs GenerateL2_main for the selected mode and for every mode whose
 // option bit is set; a mode run reads its coefficients anew, holds its
-// products in a ModeProducts, and saves the selected mode's product without
-// suffix and an extra mode's with the mode name as suffix:
+// products in a ModeProducts, runs its pixel loop with ForEachPixelChunk
+// (WvPixelLoop.h), and saves the selected mode's product without suffix
+// and an extra mode's with the mode name as suffix. Steps of one float
+// product per mode give only a table of modes to WvProcL2Ocean, which does
+// all of this; others write it out:
 //
 //   int WvProcL2XYZ::GenerateL2_main(int mode, int extra)
 //   {
@@ -20,14 +23,14 @@
 //       const float* in = products.Read<float>(m_pL2P, 2, "L2P_RRS_3");
 //       float* out = products.Create<float>(m_pL2A, 18, "L2A_XYZ");
 //       if (!in || !out) return 0;
-//       for (int p = 0; p < m_nXSize * m_nYSize; ++p) { if (IsForceStop()) return 0; ... }
+//       if (!wvproc::ForEachPixelChunk(m_nXSize * m_nYSize, [&](int64_t begin, int64_t end) { ... })) return 0;
 //       if (mode == m_nSelectedMode && !WriteAndExportProduct(m_pL2A, 18, "L2A_XYZ", out, "", ...)) return 0;
 //       if (extra && !WriteAndExportProduct(m_pL2A, 18, "L2A_XYZ", out, GetProcessModeName(mode), ...)) return 0;
 //       ...
 //   }
 #pragma once
 
-#include "WvProc/WvProcess.h"
+#include "WvProc/WvProcessNotices.h"
 
 #include "WvParm/WvParmWork.h"
 
@@ -37,7 +40,7 @@
 
 class WvDataSet;
 
-class WvProcL2 : public WvProcess {
+class WvProcL2 : public WvProcessNotices {
     DECLARE_DYNAMIC(WvProcL2)
 public:
     // Keeps a zeroed copy of *work (null: all zero); a null owner is told nothing.
@@ -51,11 +54,6 @@ public:
     int IsProductSaving(int i) const;
     CString GetProcessName() const { return m_strProcessName; }
     tagWvParmWork* GetParmWorkServer() { return m_pWork.get(); }
-
-    void SendProgress(CString text);
-    void SendProgressEx(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Code -1 with the formatted text.
-    void SendErrorMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // The products of one mode run: read or created over the step's window,
     // each missing one reported as a load failure under the name given,
@@ -93,27 +91,10 @@ public:
     };
 
 protected:
-    DWORD ThreadHandler() override;
+    // "Process Started", then the step.
+    int RunJob() override;
     // The step; nonzero when it produced its products.
     virtual int GenerateL2() = 0;
-    // Sends the exit notification.
-    void OnExitThread() override;
-
-    // ---- notifications (each sets the result code and the message) ----
-    void SendProgressStart();
-    void SendProgress(float percent);
-    // The caller's format holds one integer placeholder, filled with index + 1.
-    void SendProgress(CString format, int index);
-    void SendProgress(float percent, CString text);
-    void SendErrorMessage(int code, CString text);
-    void SendErrorPixel(CString text, int x, int y);
-    void SendErrorWriteImage(CString item, int index);
-    void SendErrorLoadImage(CString item, int index);
-    void SendErrorCreateImage(CString item, int index);
-    void SendErrorCalcData(CString text);
-    void SendErrorCalcParm(CString text);
-    void SendErrorReadParm();
-    void SendErrorOpenDataSet(CString path);
 
     // ---- the frame of mode-driven steps ----
     // Runs the selected mode and every mode whose option bit is set, in
@@ -134,6 +115,8 @@ protected:
     }
     // Copies the image window given to the step's Create.
     void SetWindow(const int* start, const int* edge);
+    // Create, then SetWindow when both arrays are given. Returns 1.
+    int CreateWithWindow(int bands, int xSize, int ySize, CString parameterFile, const int* start, const int* edge);
     // Writes the product (an empty suffix the product itself, a mode name an
     // extra output of that mode) and exports its image, masked by the mask
     // buffer; the export's result is ignored. 0 without a data set or a
@@ -141,14 +124,11 @@ protected:
     int WriteAndExportProduct(WvDataSet* output, int id, const CString& name, void* buffer, const CString& suffix,
                               const CString& imageFormat, int jpegQuality);
 
-    WvWorkStatOwner* m_pOwner;
     std::unique_ptr<tagWvParmWork> m_pWork;
-    CString m_strProcessName;  // "[L2 CHL]" and the like
     int m_nBands = 0;
     int m_nXSize = 0;
     int m_nYSize = 0;
     int m_nSelectedMode = 0;
-    CString m_strParameterFile;
     unsigned char* m_pMaskBuffer = nullptr;  // the data set's, during a mode run
     int m_nCenterPixel = 0;
     DWORD m_dwOptionMask = 0;

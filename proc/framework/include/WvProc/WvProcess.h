@@ -144,6 +144,17 @@ public:
     // thread it also reads 1 once its own object was asked to stop.
     static void SetForceStopFlag(int stop);
     static int IsForceStop();
+    // IsForceStop() of the thread that took it, for the helper threads of
+    // that thread's pixel loop; valid while that thread runs.
+    class ForceStopProbe {
+    public:
+        bool operator()() const;
+
+    private:
+        friend class WvProcess;
+        const std::atomic<bool>* m_ownStop = nullptr;
+    };
+    static ForceStopProbe GetForceStopProbe();
     static int IsLock();
     static void OpenProcessLocking();
     static void CloseProcessLocking();
@@ -205,11 +216,11 @@ protected:
     // Sets the result code and the message, then sends WM_WORK_STAT with
     // wParam to the owner (lParam this). Nothing is sent once the object was
     // asked to stop or is being deleted.
-    void Notify(WvWorkStatOwner* owner, int code, const CString& message, WPARAM wParam);
+    void Notify(WvWorkStatOwner* owner, int code, const CString& message, WvWorkStatCode wParam);
     void SetResult(int code, const CString& message);
     // Sends WM_WORK_STAT only. The exit notification (wParam 0) is the last
     // thing a thread does with its object: the owner may delete it there.
-    void SendToOwner(WvWorkStatOwner* owner, WPARAM wParam);
+    void SendToOwner(WvWorkStatOwner* owner, WvWorkStatCode wParam);
 
     // Destroy() for a destructor: a thread past its exit notification is
     // left to end on its own; a thread that cannot be waited for otherwise

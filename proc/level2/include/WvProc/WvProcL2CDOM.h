@@ -12,15 +12,7 @@ public:
     enum { MODE_MOON, MODE_YOC, MODE_COUNT };
 
     WvProcL2CDOM(WvWorkStatOwner* owner, const tagWvParmWork* work);
-    ~WvProcL2CDOM() override;
 
-    int GenerateL2_main(int mode, int withSuffix) override;
     // "MOON", "YOC"; empty for any other number.
     static CString GetProcessModeName(int mode);
-
-protected:
-    int GenerateL2() override { return RunModeLoop(MODE_COUNT); }
-
-    int GenerateModeMoon(int mode, int withSuffix);
-    int GenerateModeYoc(int mode, int withSuffix);
 };

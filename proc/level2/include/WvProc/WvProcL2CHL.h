@@ -12,23 +12,7 @@ public:
     enum { MODE_FLU_AREA, MODE_FLU_DIFF, MODE_OC2, MODE_OC3G, MODE_BAND_RATIO_V2010, MODE_YOC, MODE_COUNT };
 
     WvProcL2CHL(WvWorkStatOwner* owner, const tagWvParmWork* work);
-    ~WvProcL2CHL() override;
 
-    int GenerateL2_main(int mode, int withSuffix) override;
     // "FLU_AREA" .. "YOC"; empty for any other number.
     static CString GetProcessModeName(int mode);
-
-protected:
-    int GenerateL2() override { return RunModeLoop(MODE_COUNT); }
-
-    int GenerateModeFluArea(int mode, int withSuffix);
-    int GenerateModeFluDiff(int mode, int withSuffix);
-    int GenerateModeOC2(int mode, int withSuffix);
-    int GenerateModeOC4(int mode, int withSuffix);
-    int GenerateModeBandRatioV2010(int mode, int withSuffix);
-    int GenerateModeYoc(int mode, int withSuffix);
-
-private:
-    // Both fluorescence modes: `area` chooses the peak area over its height.
-    int GenerateModeFluorescence(int mode, int withSuffix, bool area);
 };

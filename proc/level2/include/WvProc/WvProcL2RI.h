@@ -11,21 +11,12 @@ public:
     enum { MODE_BAND_RATIO, MODE_EXPONENTIAL, MODE_RCA, MODE_COUNT };
 
     WvProcL2RI(WvWorkStatOwner* owner, const tagWvParmWork* work);
-    ~WvProcL2RI() override;
 
     // The data set is the caller's and outlives the step. Returns 1.
     int Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2a, const int start[2],
                const int edge[2]);
-    int GenerateL2_main(int mode, int withSuffix) override;
     // "BAND_RATIO", "EXPONENTIAL", "RCA"; empty for any other number.
     static CString GetProcessModeName(int mode);
     // The exponential index of one radiance with the coefficients c0 .. c3.
     static float CalcExponential(float lw, const float* c);
-
-protected:
-    int GenerateL2() override { return RunModeLoop(MODE_COUNT); }
-
-    int GenerateModeBandRatio(int mode, int withSuffix);
-    int GenerateModeExponential(int mode, int withSuffix);
-    int GenerateModeRCA(int mode, int withSuffix);
 };

@@ -15,7 +15,6 @@ public:
     WvProcL2TSS(WvWorkStatOwner* owner, const tagWvParmWork* work);
     ~WvProcL2TSS() override;
 
-    int GenerateL2_main(int mode, int withSuffix) override;
     // "MOON", "YOC"; empty for any other number.
     static CString GetProcessModeName(int mode);
 
@@ -32,9 +31,5 @@ public:
     static float GetBmpClassMinimum(int i);
 
 protected:
-    int GenerateL2() override { return RunModeLoop(MODE_COUNT); }
     void AfterSelectedSave(float* product) override;
-
-    int GenerateModeMoon(int mode, int withSuffix);
-    int GenerateModeYoc(int mode, int withSuffix);
 };

@@ -1,0 +1,72 @@
+// The notifications of a process that reports to one owner: progress and
+// error texts, each "<process name>: <text>" with a result code, sent as
+// WM_WORK_STAT, the outcome of the job's one run, and the exit notification.
+// The step base (WvProcL2) and the interactive job base (WvProcessGUI) both
+// stand on it; where they differ, the difference is a rule below.
+#pragma once
+
+#include "WvProc/WvProcess.h"
+
+#include <atomic>
+
+// What sets one kind of process's notifications apart.
+struct WvNoticeRules {
+    const char* syncName;       // the named section all running processes of the kind share
+    int percentDecimals;        // of "%s: %.*f%%... Running"
+    WvResultCode calculateCode; // of SendErrorPixel and SendErrorCalcData
+    bool pauseAfterText;        // 1 ms after each text, so that the owner's window keeps up with trace lines
+    const char* successText;    // the outcome of a run that produced its results
+    const char* failureText;    // and of one that did not
+};
+
+class WvProcessNotices : public WvProcess {
+    DECLARE_DYNAMIC(WvProcessNotices)
+public:
+    // ---- notifications (each sets the result code and the message) ----
+    // Code 0, "Process Started".
+    void SendProgressStart();
+    void SendProgress(CString text);
+    // Keeps the percent for GetProgress.
+    void SendProgress(float percent);
+    // The caller's format holds one integer placeholder, filled with index + 1.
+    void SendProgress(CString format, int index);
+    void SendProgress(float percent, CString text);
+    void SendProgressEx(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void SendErrorMessage(int code, CString text);
+    // Code -1 with the formatted text.
+    void SendErrorMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void SendErrorPixel(CString text, int x, int y);
+    void SendErrorWriteImage(CString item, int index);
+    void SendErrorLoadImage(CString item, int index);
+    void SendErrorCreateImage(CString item, int index);
+    void SendErrorCalcData(CString text);
+    void SendErrorCalcParm(CString text);
+    void SendErrorReadParm();
+    void SendErrorOpenDataSet(CString path);
+
+    // The last percent sent.
+    float GetProgress() const { return m_fProgress.load(std::memory_order_acquire); }
+
+protected:
+    // A null owner is told nothing; the process still runs. Code 0, message " ".
+    WvProcessNotices(WvWorkStatOwner* owner, const WvNoticeRules& rules);
+    ~WvProcessNotices() override;
+
+    // The command loop around RunJob; its result sets the outcome.
+    DWORD ThreadHandler() override;
+    // The one run; nonzero when it produced its results.
+    virtual int RunJob() = 0;
+    // Sends the exit notification.
+    void OnExitThread() override;
+
+    WvWorkStatOwner* m_pOwner;
+    CString m_strProcessName;    // prefixes every text: "[L2 CHL]" and the like
+    CString m_strParameterFile;  // named by SendErrorReadParm
+
+private:
+    void NotifyProgress(const CString& message);
+    void NotifyError(int code, const CString& message);
+
+    const WvNoticeRules& m_rules;
+    std::atomic<float> m_fProgress{0.0f};
+};
