@@ -75,8 +75,10 @@ bool WvSocketComm::CreateSocket(const char* port, int family, int type, const ch
     }
     m_family = family;
     m_type = type;
-    m_servicePort = port != nullptr ? port : "";
-    m_serviceIP = address != nullptr ? address : "";
+    if (!m_started) {  // a re-listening watcher keeps them as they are
+        m_servicePort = port != nullptr ? port : "";
+        m_serviceIP = address != nullptr ? address : "";
+    }
     m_broadcast = broadcast;
     m_socket = fd;
     if (!m_started)  // a running watcher is re-listening: a stop asked meanwhile must stay seen
@@ -123,9 +125,11 @@ bool WvSocketComm::WatchComm()
 {
     if (m_started || !IsOpen())
         return false;
-    if (!m_thread.Start([this](std::stop_token) { Run(); }))
+    m_started = true;  // before the watcher runs: it may re-listen at once
+    if (!m_thread.Start([this](std::stop_token) { Run(); })) {
+        m_started = false;
         return false;
-    m_started = true;
+    }
     return true;
 }
 

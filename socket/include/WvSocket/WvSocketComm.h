@@ -144,8 +144,8 @@ private:
 
     CString m_serviceIP = "127.0.0.1";
     CString m_servicePort;
-    int m_family = 0;
-    int m_type = 0;  // 0: never configured
+    std::atomic<int> m_family{0};
+    std::atomic<int> m_type{0};  // 0: never configured
 
     // Held through a write, so records of two writers never interleave and
     // no socket is closed under a writer.
