@@ -1,0 +1,39 @@
+#include "RecordDelivery.h"
+
+#include "WvSocketLog.h"
+
+#include "WvSocket/WvSocketComm.h"
+
+namespace wvsocket {
+
+void DeliverRecords(WvWorkRecordStream& stream, WvSocketOwner* owner, WPARAM side, const unsigned char* data,
+                    std::size_t length)
+{
+    stream.Feed(data, length, [&](const std::uint8_t* bytes) {
+        const tagWvParmWork work = tagWvParmWork::Deserialize(bytes);
+        if (const char* reason = WvCheckWorkRecord(work)) {
+            WvSocketLog("work record refused: %s", reason);
+            return;
+        }
+        if (owner != nullptr)
+            owner->OnSocketRecord(side, reinterpret_cast<LPARAM>(&work));
+    });
+}
+
+void DeliverEvent(WvWorkRecordStream& stream, WvSocketOwner* owner, unsigned event, LPARAM lParam)
+{
+    if (const std::size_t dropped = stream.Reset())
+        WvSocketLog("connection ended inside a record: %zu bytes dropped", dropped);
+    if (owner != nullptr)
+        owner->OnSocketEvent(event, lParam);
+}
+
+DWORD SendRecord(WvSocketComm& link, const tagWvParmWork* work, DWORD timeoutMs)
+{
+    if (work == nullptr)
+        return link.WriteComm(nullptr, 0, timeoutMs);
+    const tagWvParmWork::Bytes bytes = work->Serialize();
+    return link.WriteComm(bytes.data(), static_cast<DWORD>(bytes.size()), timeoutMs);
+}
+
+}  // namespace wvsocket

@@ -1,0 +1,116 @@
+// The watcher: accept (servers), read, hand every read to the handlers, and
+// listen again when a server's client goes away.
+#include "WvSocket/WvSocketComm.h"
+
+#include "WvSocketLog.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr DWORD kPrefix = sizeof(SockAddrIn);
+// A datagram carries one 96-byte record; a stream read takes what is there,
+// up to many records, and the handler finds their boundaries.
+constexpr DWORD kDatagramSize = 96;
+constexpr DWORD kStreamReadSize = 96 * 64;
+
+}  // namespace
+
+void WvSocketComm::Run()
+{
+    unsigned char buffer[kPrefix + kStreamReadSize] = {};
+    if (!m_server) {
+        SockAddrIn peer;
+        if (GetPeerName(peer))
+            std::memcpy(buffer, &peer, kPrefix);
+    } else if (m_type == SOCK_STREAM && !AcceptClient()) {
+        return;
+    }
+    const DWORD payload = m_type == SOCK_STREAM ? kStreamReadSize : kDatagramSize;
+    while (IsOpen()) {
+        const DWORD got = m_smartAddressing ? ReadComm(buffer, kPrefix + payload, kReadTimeoutMs)
+                                            : ReadComm(buffer + kPrefix, payload, kReadTimeoutMs);
+        if (got == SOCKET_ERROR) {
+            if (!IsOpen() || m_closing)
+                break;
+            OnEvent(EVENT_ABANDONED);
+            if (!RecreateSocket())
+                break;
+        } else if (got != 0) {
+            if (m_smartAddressing && got == kPrefix)
+                OnEvent(EVENT_ZERO_LENGTH);
+            else
+                OnDataReceived(m_smartAddressing ? buffer : buffer + kPrefix, got);
+        }
+    }
+}
+
+bool WvSocketComm::RecreateSocket()
+{
+    if (!m_server || m_type == 0)
+        return false;
+    {
+        std::scoped_lock lock(m_writeMutex, m_socketMutex);
+        if (m_socket != INVALID_SOCKET)
+            ShutdownConnection(m_socket);
+        m_socket = INVALID_SOCKET;
+    }
+    const CString port = m_servicePort;
+    const CString address = m_serviceIP;
+    if (!CreateSocket(port, m_family, m_type, address, 0)) {
+        if (!m_closing)
+            WvSocketLog("cannot listen again on %s:%s", address.GetString(), port.GetString());
+        return false;
+    }
+    if (m_broadcast)
+        return true;
+    return AcceptClient();
+}
+
+bool WvSocketComm::AcceptClient()
+{
+    for (;;) {
+        const int listener = CurrentSocket();
+        if (listener == INVALID_SOCKET)
+            return false;
+        const Wait wait = WaitFor(listener, POLLIN, INFINITE);
+        if (wait == Wait::Woken || !IsOpen())
+            return false;  // stopped: not a failure to report
+        const int client = wait == Wait::Ready ? WaitForConnection(listener) : INVALID_SOCKET;
+        if (client == INVALID_SOCKET) {
+            if (IsOpen() && !m_closing)
+                OnEvent(EVENT_CONNECT_FAILED);
+            return false;
+        }
+        sockaddr_in address{};
+        socklen_t length = sizeof(address);
+        ::getpeername(client, reinterpret_cast<sockaddr*>(&address), &length);
+        const SockAddrIn peer = SockAddrIn::FromSystem(address);
+        if (!IsPeerAllowed(peer)) {
+            char text[32];
+            peer.Describe(text);
+            WvSocketLog("connection from %s refused: not a configured peer", text);
+            ShutdownConnection(client);
+            continue;
+        }
+        const int on = 1;
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        {
+            std::scoped_lock lock(m_writeMutex, m_socketMutex);
+            if (m_socket != listener) {  // closed meanwhile
+                ::close(client);
+                return false;
+            }
+            ::close(listener);
+            m_socket = client;
+        }
+        OnEvent(EVENT_CONNECTED);
+        return true;
+    }
+}

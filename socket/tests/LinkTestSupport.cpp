@@ -1,0 +1,190 @@
+#include "LinkTestSupport.h"
+
+#include "WvUtil/TALVLog.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace linktest {
+
+PeerProcess::PeerProcess(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {TALV_PYTHON3, TALV_LINK_PEER});
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    m_out = out[0];
+}
+
+PeerProcess::~PeerProcess()
+{
+    Finish(1s);
+}
+
+std::string PeerProcess::ReadLine(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto end = m_pending.find('\n');
+        if (end != std::string::npos) {
+            std::string line = m_pending.substr(0, end);
+            m_pending.erase(0, end + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd fd{m_out, POLLIN, 0};
+        if (m_out < 0 || left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+            return {};
+        char buffer[512];
+        const ssize_t n = ::read(m_out, buffer, sizeof(buffer));
+        if (n <= 0)
+            return {};
+        m_pending.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+std::vector<std::string> PeerProcess::Finish(std::chrono::milliseconds timeout)
+{
+    std::vector<std::string> lines;
+    if (m_pid < 0)
+        return lines;
+    for (std::string line = ReadLine(timeout); !line.empty(); line = ReadLine(timeout))
+        lines.push_back(line);
+    ::kill(m_pid, SIGKILL);  // a peer still running after the time has failed anyway
+    ::waitpid(m_pid, nullptr, 0);
+    ::close(m_out);
+    m_pid = -1;
+    m_out = -1;
+    return lines;
+}
+
+LRESULT RecordingOwner::OnSocketRecord(WPARAM wParam, LPARAM lParam)
+{
+    std::lock_guard lock(m_mutex);
+    m_records.push_back(*reinterpret_cast<const tagWvParmWork*>(lParam));
+    m_sides.push_back(wParam);
+    m_changed.notify_all();
+    return 0;
+}
+
+LRESULT RecordingOwner::OnSocketEvent(WPARAM wParam, LPARAM lParam)
+{
+    std::lock_guard lock(m_mutex);
+    m_events.push_back({wParam, lParam});
+    m_changed.notify_all();
+    return 0;
+}
+
+bool RecordingOwner::WaitRecords(std::size_t count, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_records.size() >= count; });
+}
+
+bool RecordingOwner::WaitEvents(std::size_t count, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_events.size() >= count; });
+}
+
+std::vector<tagWvParmWork> RecordingOwner::Records()
+{
+    std::lock_guard lock(m_mutex);
+    return m_records;
+}
+
+std::vector<WPARAM> RecordingOwner::RecordSides()
+{
+    std::lock_guard lock(m_mutex);
+    return m_sides;
+}
+
+std::vector<RecordingOwner::Event> RecordingOwner::Events()
+{
+    std::lock_guard lock(m_mutex);
+    return m_events;
+}
+
+int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+LogFolder::LogFolder()
+{
+    char pattern[] = "/tmp/wvsocket-log-XXXXXX";
+    m_path = ::mkdtemp(pattern);
+    TALVLog::SetLogPath(m_path.c_str());
+}
+
+LogFolder::~LogFolder()
+{
+    TALVLog::SetLogPath("");
+    std::filesystem::remove_all(m_path);
+}
+
+std::string LogFolder::Text() const
+{
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
+        std::ifstream in(entry.path());
+        std::stringstream content;
+        content << in.rdbuf();
+        text += content.str();
+    }
+    return text;
+}
+
+tagWvParmWork PeerRecord(int k)
+{
+    tagWvParmWork work;
+    work.serverIndex = k % 2;
+    work.ipAddress[0] = 127;
+    work.ipAddress[3] = 1;
+    work.port = 20002;
+    work.rowStart = k;
+    work.rowEdge = 100 + k;
+    work.colStart = 2 * k;
+    work.colEdge = 200;
+    work.processId = k % 15;
+    work.processMode = 1;
+    work.dataTime = 1700000000 + k;
+    for (int i = 0; i < tagWvParmWork::kProductSaveCount; ++i)
+        work.productSave[i] = k + i;
+    work.optionMask = k;
+    return work;
+}
+
+}  // namespace linktest

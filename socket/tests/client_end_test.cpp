@@ -1,0 +1,83 @@
+// The client end against a Python node speaking raw bytes.
+#include "LinkTestSupport.h"
+
+#include "WvSocket/WvInterfaceMon.h"
+
+#include "WvParm/WvDataParmServer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace linktest;
+
+struct ClientFixture : ::testing::Test {
+    LogFolder log;
+    RecordingOwner owner;
+    WvDataParmServer address{0};
+    WvInterfaceMon link{&owner};
+
+    // Starts the node peer and connects to it.
+    void Connect(PeerProcess& peer)
+    {
+        const std::string port = peer.ReadLine();
+        ASSERT_FALSE(port.empty());
+        address.SetIpAddress("127.0.0.1");
+        address.SetPort(std::stoi(port));
+        ASSERT_EQ(link.ConnectToServer(&address, "127.0.0.1"), 1);
+        EXPECT_EQ(link.GetServer(), &address);
+    }
+};
+
+TEST_F(ClientFixture, RecordsArriveWholeAndTheWatcherEndsWithTheConnection)
+{
+    PeerProcess peer({"listen", "pieces", "2"});
+    Connect(peer);
+    ASSERT_TRUE(owner.WaitRecords(2));
+    ASSERT_TRUE(owner.WaitEvents(1));
+    EXPECT_EQ(owner.Records(), (std::vector<tagWvParmWork>{PeerRecord(0), PeerRecord(1)}));
+    EXPECT_EQ(owner.RecordSides(), (std::vector<WPARAM>{0, 0}));
+    const auto events = owner.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, WvSocketComm::EVENT_ABANDONED);
+    EXPECT_EQ(events[0].lParam, 0);
+}
+
+TEST_F(ClientFixture, ResponsesReachTheNode)
+{
+    PeerProcess peer({"listen", "read", "1"});
+    Connect(peer);
+    EXPECT_EQ(link.SendResponse(nullptr), SOCKET_ERROR);
+    tagWvParmWork work = PeerRecord(9);
+    work.reserved = 2;
+    EXPECT_EQ(link.SendResponse(&work), tagWvParmWork::kSize);
+    EXPECT_EQ(peer.ReadLine(), "record 1 2 9 1700000009");
+}
+
+// A big write to a slow reader goes out whole, not just what one send takes.
+TEST_F(ClientFixture, AWriteLoopsUntilEverythingIsSent)
+{
+    constexpr DWORD kBytes = 4 * 1024 * 1024;
+    PeerProcess peer({"listen", "drain", std::to_string(kBytes)});
+    Connect(peer);
+    const std::vector<unsigned char> data(kBytes, 0x5A);
+    EXPECT_EQ(link.WriteComm(data.data(), kBytes, 20000), kBytes);
+    EXPECT_EQ(peer.ReadLine(), "drained " + std::to_string(kBytes));
+}
+
+TEST_F(ClientFixture, AWriteThatStopsPartWayEndsTheConnection)
+{
+    PeerProcess peer({"listen", "stall"});
+    Connect(peer);
+    const std::vector<unsigned char> data(64 * 1024 * 1024, 1);  // more than the buffers hold
+    EXPECT_EQ(link.WriteComm(data.data(), static_cast<DWORD>(data.size()), 200), SOCKET_ERROR);
+    EXPECT_NE(log.Text().find("write stopped after"), std::string::npos);
+    // The peer can no longer find a record boundary: nothing more goes out.
+    const auto record = PeerRecord(0).Serialize();
+    EXPECT_EQ(link.WriteComm(record.data(), tagWvParmWork::kSize, 200), SOCKET_ERROR);
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The server end against a Python monitor speaking raw bytes.
+#include "LinkTestSupport.h"
+
+#include "WvSocket/WvInterfaceWork.h"
+
+#include "WvParm/WvDataParmServer.h"
+#include "WvParm/WvDataServerSchedule.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using namespace linktest;
+
+struct ServerFixture : ::testing::Test {
+    LogFolder log;
+    RecordingOwner owner;
+    WvDataParmServer address{0};
+    WvInterfaceWork link{&owner, 7};
+    std::string port = std::to_string(FreePort());
+
+    void SetUp() override
+    {
+        address.SetIpAddress("127.0.0.1");
+        address.SetPort(std::stoi(port));
+    }
+    void Start() { ASSERT_EQ(link.StartServer(&address), 1); }
+};
+
+// However the bytes are cut, records arrive whole, in order, with their fields.
+TEST_F(ServerFixture, RecordsArriveWholeAndInOrderHoweverTheStreamIsCut)
+{
+    Start();
+    struct Case {
+        const char* action;
+        int count;
+    };
+    const Case cases[] = {{"pieces", 3}, {"joined", 40}};
+    std::size_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        PeerProcess peer({"connect", port, c.action, std::to_string(c.count)});
+        expected += static_cast<std::size_t>(c.count);
+        ASSERT_TRUE(owner.WaitRecords(expected));
+    }
+    const auto records = owner.Records();
+    ASSERT_EQ(records.size(), expected);
+    std::size_t at = 0;
+    for (const Case& c : cases) {
+        for (int k = 0; k < c.count; ++k, ++at)
+            EXPECT_EQ(records[at], PeerRecord(k)) << c.action << " record " << k;
+    }
+    for (WPARAM side : owner.RecordSides())
+        EXPECT_EQ(side, 1u);
+    const auto events = owner.Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].code, WvSocketComm::EVENT_CONNECTED);
+    EXPECT_EQ(events[0].lParam, reinterpret_cast<LPARAM>(&link));
+}
+
+TEST_F(ServerFixture, APeerOutsideTheConfigurationIsRefused)
+{
+    ASSERT_TRUE(link.AllowPeer("10.1.2.3"));  // the monitor lives elsewhere
+    Start();
+    PeerProcess peer({"connect", port, "hold"});
+    EXPECT_EQ(peer.ReadLine(), "connected");
+    EXPECT_EQ(peer.ReadLine(), "closed");  // dropped by the server
+    EXPECT_TRUE(owner.Events().empty());
+    EXPECT_TRUE(owner.Records().empty());
+    EXPECT_NE(log.Text().find("connection from 127.0.0.1:"), std::string::npos);
+    EXPECT_NE(log.Text().find("refused: not a configured peer"), std::string::npos);
+}
+
+TEST_F(ServerFixture, ThePlanAndTheMonitorRecordConfigurePeers)
+{
+    WvDataServerSchedule plan(0);
+    plan.SetServerCount(2);
+    plan.SetServerAddress(0, "10.0.0.5", 20002);
+    plan.SetServerAddress(1, "127.0.0.1", 20003);
+    EXPECT_EQ(link.AllowPlan(plan), 2);
+    Start();
+    PeerProcess peer({"connect", port, "joined", "1"});
+    ASSERT_TRUE(owner.WaitRecords(1));
+    EXPECT_EQ(owner.Records()[0], PeerRecord(0));
+}
+
+// Bytes that cannot make a record, or a record out of range, never reach the owner.
+TEST_F(ServerFixture, MalformedInputIsDroppedWithALogLine)
+{
+    Start();
+    {
+        PeerProcess peer({"connect", port, "partial"});
+        ASSERT_TRUE(owner.WaitEvents(2));  // connected, abandoned
+        EXPECT_EQ(owner.Events()[1].code, WvSocketComm::EVENT_ABANDONED);
+    }
+    EXPECT_NE(log.Text().find("connection ended inside a record: 4 bytes dropped"), std::string::npos);
+    {
+        PeerProcess peer({"connect", port, "badfield"});
+        ASSERT_TRUE(owner.WaitRecords(2));
+    }
+    const auto records = owner.Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], PeerRecord(0));  // the whole record before the 4 bytes
+    EXPECT_EQ(records[1], PeerRecord(1));  // the good record after the bad one
+    EXPECT_NE(log.Text().find("work record refused: server index out of range"), std::string::npos);
+}
+
+TEST_F(ServerFixture, ListensAgainAfterThePeerLeaves)
+{
+    Start();
+    for (int round = 0; round < 2; ++round) {
+        PeerProcess peer({"connect", port, "joined", "1"});
+        ASSERT_TRUE(owner.WaitRecords(static_cast<std::size_t>(round) + 1));
+    }
+    ASSERT_TRUE(owner.WaitEvents(3));
+    const auto events = owner.Events();
+    EXPECT_EQ(events[0].code, WvSocketComm::EVENT_CONNECTED);
+    EXPECT_EQ(events[1].code, WvSocketComm::EVENT_ABANDONED);
+    EXPECT_EQ(events[2].code, WvSocketComm::EVENT_CONNECTED);
+}
+
+// What the node sends, read back by the peer's own unpacking.
+TEST_F(ServerFixture, CommandsReachThePeerWithTheProcessStatus)
+{
+    tagWvParmWork work = PeerRecord(5);
+    work.port = std::stoi(port);
+    ASSERT_EQ(link.StartServer(&work), 1);
+    EXPECT_EQ(link.GetParmWorkServer(), &work);
+    PeerProcess peer({"connect", port, "read", "2"});
+    ASSERT_EQ(peer.ReadLine(), "connected");
+    ASSERT_TRUE(owner.WaitEvents(1));
+    link.SetProcessStat(3);
+    EXPECT_EQ(link.SendCommand(), tagWvParmWork::kSize);
+    tagWvParmWork other = PeerRecord(6);
+    EXPECT_EQ(link.SendCommand(&other), tagWvParmWork::kSize);
+    EXPECT_EQ(peer.ReadLine(), "record 1 3 5 1700000005");
+    EXPECT_EQ(peer.ReadLine(), "record 0 0 6 1700000006");
+}
+
+TEST_F(ServerFixture, ASecondPeerWaitsWhileOneIsServed)
+{
+    Start();
+    PeerProcess first({"connect", port, "hold"});
+    ASSERT_EQ(first.ReadLine(), "connected");
+    ASSERT_TRUE(owner.WaitEvents(1));
+    PeerProcess second({"connect", port, "joined", "1"});
+    EXPECT_EQ(second.ReadLine(3s), "");  // no listener: the connection is refused
+    EXPECT_TRUE(owner.Records().empty());
+    EXPECT_EQ(owner.Events().size(), 1u);
+}
+
+TEST(ServerEnd, WithoutARecordNothingIsStarted)
+{
+    RecordingOwner owner;
+    WvInterfaceWork link(&owner, 1);
+    link.SetProcessStat(4);  // no record: nothing to write
+    EXPECT_EQ(link.StartServer(static_cast<tagWvParmWork*>(nullptr)), 0);
+    EXPECT_EQ(link.GetID(), 1);
+    EXPECT_EQ(link.IsDisconnected(), 1);
+    EXPECT_EQ(link.SendCommand(), SOCKET_ERROR);  // closed link
+}
+
+}  // namespace
