@@ -287,3 +287,41 @@ TEST(CommonObjData, CopyScaleColorTakesRangeAndPalette)
     for (int i = 0; i < 257; ++i)
         ASSERT_FLOAT_EQ(g.GetPeg(i).position, 1.0f);
 }
+
+// The workbench's three-band composite: a product list of kind 1 and a
+// level-2 file over the source's window.
+TEST_F(TempFolder, CreateDataSetFileShapesTheTargetLikeTheSource)
+{
+    const std::string sourcePath = Path("ARDE_VEXA_L1B_GA_20071018050000.he5");
+    {
+        WvDataSetL1B source(1);
+        source.SetFileName(sourcePath.c_str());
+        const int ids[1] = {0};
+        ASSERT_TRUE(source.CreateDataSet(1, 1, ids, 1000, 2000, 40, 30, nullptr, nullptr, nullptr))
+            << source.GetLastError().GetString();
+    }
+    WvDataSetL1B source(3);
+    ASSERT_TRUE(source.OpenDataSet(sourcePath.c_str(), 1)) << source.GetLastError().GetString();
+
+    int count = 0, subType = 0;
+    std::unique_ptr<int[]> ids(WvUICommonObjUtil::CreateProductList(2, 1, count, subType));
+    std::unique_ptr<WvDataSet> target(WvUICommonObjUtil::CreateDataSet("", 1, 2));
+    const std::string targetPath = Path("composite.he5");
+    target->SetFileName(targetPath.c_str());
+    CStringArray names;
+    for (const char* name : {"Red", "Green", "Blue", "Composite"})
+        names.Add(name);
+    ASSERT_TRUE(WvUICommonObjUtil::CreateDataSetFile(target.get(), 2, subType, count, ids.get(), &source, nullptr,
+                                                     &names))
+        << target->GetLastError().GetString();
+    target->CloseFile();
+
+    WvDataSetL2 check(3, "");
+    ASSERT_TRUE(check.OpenDataSet(targetPath.c_str(), subType)) << check.GetLastError().GetString();
+    EXPECT_EQ(check.GetDataSetTypeSub(), 11);
+    EXPECT_EQ(check.GetStartX(), 1000);
+    EXPECT_EQ(check.GetStartY(), 2000);
+    EXPECT_EQ(check.GetXDim(), 40);
+    EXPECT_EQ(check.GetYDim(), 30);
+    EXPECT_EQ(check.GetImageCount(), 4);
+}

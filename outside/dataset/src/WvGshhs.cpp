@@ -1,5 +1,7 @@
 #include "dataset/WvGshhs.h"
 
+#include <sys/types.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -81,11 +83,11 @@ int WvGshhs::Load(const CString& path, WvGshhsPoint northWest, WvGshhsPoint sout
         m_lastError.Format("cannot open %s: %s", path.GetString(), std::strerror(errno));
         return 0;
     }
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+    if (fseeko(file.get(), 0, SEEK_END) != 0) {
         m_lastError.Format("cannot read %s", path.GetString());
         return 0;
     }
-    const long long size = std::ftell(file.get());
+    const long long size = ftello(file.get());
     std::rewind(file.get());
 
     const bool counting = level == -999;
@@ -119,7 +121,7 @@ int WvGshhs::Load(const CString& path, WvGshhsPoint northWest, WvGshhsPoint sout
         const bool wanted = inBox && (counting || level == -1 || level == polygonLevel);
         if (!wanted || counting) {
             found += wanted ? 1 : 0;
-            if (std::fseek(file.get(), static_cast<long>(pointBytes), SEEK_CUR) != 0) {
+            if (fseeko(file.get(), static_cast<off_t>(pointBytes), SEEK_CUR) != 0) {
                 m_lastError.Format("cannot read %s", path.GetString());
                 return 0;
             }
