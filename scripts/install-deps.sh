@@ -16,6 +16,7 @@ packages=(
   libproj-dev proj-bin
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

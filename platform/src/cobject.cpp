@@ -51,3 +51,5 @@ int CException::ReportError(UINT nType, UINT nMessageID)
         return platform::MessageBox("No error message is available.", {}, nType);
     return platform::MessageBox(text, {}, nType);
 }
+
+IMPLEMENT_DYNAMIC(CInvalidArgException, CException)

@@ -90,3 +90,12 @@ public:
 
     BOOL m_bAutoDelete;
 };
+
+// Thrown (as a heap pointer) for an argument outside what an operation
+// accepts, such as an element index past the end of a collection.
+class CInvalidArgException : public CException
+{
+    DECLARE_DYNAMIC(CInvalidArgException)
+public:
+    CInvalidArgException() = default;
+};
