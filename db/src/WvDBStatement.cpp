@@ -85,6 +85,11 @@ void Statement::Execute()
         } else if (const auto* s = std::get_if<CString>(&p.value)) {
             p.buffer.assign(s->GetString(), s->GetString() + s->GetLength() + 1);
             size = static_cast<SQLULEN>(std::max(s->GetLength(), 1));
+        } else if (const auto* t = std::get_if<CTime>(&p.value);
+                   t != nullptr && m_connection.GetDialect().TimesAsText()) {
+            const CString text = t->Format("%Y-%m-%d %H:%M:%S");
+            p.buffer.assign(text.GetString(), text.GetString() + text.GetLength() + 1);
+            size = static_cast<SQLULEN>(text.GetLength());
         } else if (const auto* t = std::get_if<CTime>(&p.value)) {
             // Local calendar time to the second.
             struct tm local {};

@@ -30,6 +30,11 @@ public:
     // AUTOINCREMENT keys, which take the next number when given NULL.
     std::string NextKey(std::string_view sequence) const;
 
+    // True when times go to the database as 'YYYY-MM-DD HH:MM:SS' text:
+    // SQLite keeps them as text, and its driver would add a fraction to a
+    // bound timestamp, which then no longer compares with the plain form.
+    bool TimesAsText() const { return m_kind == Kind::SQLite; }
+
     // The schema script that creates the tables on first use; empty for a
     // database that is set up by its administrator.
     std::string_view CreateScript() const;
