@@ -43,6 +43,11 @@ public:
         ASSERT_EQ(setenv("TALV_KEY_FILE", (g_dir + "/protect.key").c_str(), 1), 0);
         ASSERT_EQ(setenv("XDG_DATA_HOME", (g_dir + "/data").c_str(), 1), 0);
         TALVLog::SetLogPath((g_dir + "/log").c_str());
+        // The drivers are named by path; an empty private ODBC configuration
+        // keeps the machine's driver settings (such as psqlODBC's trace
+        // files) out of the tests.
+        fs::create_directories(g_dir + "/odbc");
+        ASSERT_EQ(setenv("ODBCSYSINI", (g_dir + "/odbc").c_str(), 1), 0);
         // A zone with daylight saving, away from UTC: times must keep their
         // local time of day through both databases.
         ASSERT_EQ(setenv("TZ", "Europe/Berlin", 1), 0);
