@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -143,6 +144,17 @@ TEST(Server, PasswordsConnectAndNeverReachLogsOrSettings)
     WvDAOMtdata dao;
     dao.SetConnectInfo(server->Info());
     ASSERT_EQ(dao.ConnectDB(), 1) << dao.GetError().str();
+
+    // The three-value form: a data source of the (private) system ODBC
+    // configuration, with user and password.
+    {
+        std::ofstream ini(std::string(std::getenv("ODBCSYSINI")) + "/odbc.ini");
+        ini << "[talvtest]\nDriver=" << TALV_POSTGRESQL_ODBC_DRIVER
+            << "\nServername=127.0.0.1\nPort=" << server->Port() << "\nDatabase=talv\n";
+    }
+    WvDAOMtdata viaDsn;
+    viaDsn.SetConnectInfo("talvtest", "talv", PostgresServer::kPassword);
+    EXPECT_EQ(viaDsn.ConnectDB(), 1) << viaDsn.GetError().str();
 
     const std::string wrong = "wrong;pass}word";
     WvDAOMtdata refused;
