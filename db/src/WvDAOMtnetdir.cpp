@@ -1,0 +1,5 @@
+#include "WvDB/WvDAOMtnetdir.h"
+
+IMPLEMENT_DYNAMIC(WvDAOMtnetdir, CObject)
+
+WvDAOMtnetdir::~WvDAOMtnetdir() = default;
