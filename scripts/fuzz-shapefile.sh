@@ -38,5 +38,7 @@ seeds = {
 for name, data in seeds.items():
     open(f'{sys.argv[1]}/{name}', 'wb').write(data)
 PY
+# From the build folder, where the reader's daily log belongs.
+cd "$build"
 "$build/bin/shapefile_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 "$corpus"
 echo "fuzz-shapefile: no findings in ${seconds} s"
