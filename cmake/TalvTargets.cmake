@@ -82,11 +82,11 @@ function(talv_library_part library)
   target_include_directories(${library} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
 endfunction()
 
-# talv_add_fuzz(<name> SOURCES ... [LIBS ...]): a libFuzzer target for a
-# reader of outside bytes. Built when the compiler is clang (scripts/fuzz.sh
+# talv_add_fuzz(<name> SOURCES ... [LIBS ...] [INCLUDES ...] [ARGS ...]): a
+# libFuzzer target for a reader of outside bytes. Built when the compiler is clang (scripts/fuzz.sh
 # makes such a build), with a short run registered as a test.
 function(talv_add_fuzz name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;INCLUDES;ARGS" ${ARGN})
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
@@ -94,6 +94,7 @@ function(talv_add_fuzz name)
   target_compile_options(${name} PRIVATE -Wall -Wextra -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_include_directories(${name} PRIVATE ${F_INCLUDES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_test(NAME ${name} COMMAND ${name} -max_total_time=20 ${F_ARGS})
   set_tests_properties(${name} PROPERTIES LABELS fuzz)

@@ -14,6 +14,7 @@ packages=(
   postgresql
   libcurl4-openssl-dev vsftpd
   libproj-dev proj-bin
+  gdal-bin shapelib clang
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -5,8 +5,8 @@
 #include "WvCommonObj/CGradient.h"
 
 #include <WvParm/WvParmColorTable.h>
-#include <dataset/WvDataSetL1B.h>
-#include <dataset/WvDataSetL2.h>
+#include <WvDataSet/WvDataSetL1B.h>
+#include <WvDataSet/WvDataSetL2.h>
 
 #include <cstdint>
 #include <new>

@@ -2,7 +2,7 @@
 // ellipses as Bezier points, degree texts and scale units.
 #include "WvCommonObj/WvUICommonObjUtil.h"
 
-#include <dataset/WvDataSet.h>
+#include <WvDataSet/WvDataSet.h>
 
 #include <algorithm>
 #include <cmath>

@@ -22,10 +22,10 @@ const char* const kFieldNames[] = {
 
 IMPLEMENT_DYNAMIC(WvTableStqrts, CObject)
 
-WvTableStqrts::WvTableStqrts()
+// Built in place: GCC 12 warns falsely (-Wrestrict) on assigning the literal.
+WvTableStqrts::WvTableStqrts() : m_Lv1btransfercompleteflag("N")
 {
     m_Stqrtsseq = -1.0;
-    m_Lv1btransfercompleteflag = "N";
 }
 
 WvTableStqrts::WvTableStqrts(double stqrtsseq, int imagingcd, CTime imagingstartdt,

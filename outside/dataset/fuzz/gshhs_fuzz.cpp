@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as a shoreline database, counting and loading.
-#include "dataset/WvGshhs.h"
+#include "WvDataSet/WvGshhs.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "dataset/WvGshhs.h"
+#include "WvDataSet/WvGshhs.h"
 
 #include <sys/types.h>
 

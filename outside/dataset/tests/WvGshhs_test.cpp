@@ -1,6 +1,6 @@
-#include "dataset/WvGshhs.h"
+#include "WvDataSet/WvGshhs.h"
 
-#include "TestFolder.h"
+#include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 const WvGshhsPoint kNorthWest(108.324, 49.9902, 0, 0);
 const WvGshhsPoint kSouthEast(146.581, 18.5436, 0, 0);
 
-class Gshhs : public TestFolder {
+class Gshhs : public talvtest::TempFolderTest {
 protected:
     // A fixture written by an independent writer (Python struct).
     std::string Make(const std::string& name, const std::string& damage = "")
