@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -80,7 +79,7 @@ int WvUtil::AfxMessageBox(const char* format, ...)
     va_end(args);
 
     // Every message shown to the user also stays in the daily log.
-    TALVLog::Print("WvUtil(%d)::AfxMessageBox %s", static_cast<int>(::getpid()), text.GetString());
+    TALVLog::PrintTagged("WvUtil", "AfxMessageBox %s", text.GetString());
     return platform::MessageBox(text.str(), {}, MB_OK | MB_ICONINFORMATION);
 }
 
