@@ -11,6 +11,7 @@
 #include "WvParm/WvDataParmF0.h"
 #include "dataset/WvDataSetL1B.h"
 #include "dataset/WvDataSetL2.h"
+#include "dataset/WvProductIds.h"
 
 #include <gtest/gtest.h>
 
@@ -68,11 +69,11 @@ StepRun RunStep(const AbrFiles& files, const std::string& l1bPath, int mode, int
 {
     WvDataSetL1B l1b(3);
     WvDataSetL2 l2a(2, ""), l2b(2, ""), l2c(2, ""), l2p(2, "");
-    EXPECT_TRUE(l1b.OpenDataSet(l1bPath.c_str(), 1));
-    EXPECT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), 4));
-    EXPECT_TRUE(l2b.OpenDataSet(files.Path("L2B").c_str(), 5));
-    EXPECT_TRUE(l2c.OpenDataSet(files.Path("L2C").c_str(), 6));
-    EXPECT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), 8));
+    EXPECT_TRUE(l1b.OpenDataSet(l1bPath.c_str(), SUBTYPE_L1B));
+    EXPECT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), SUBTYPE_L2A));
+    EXPECT_TRUE(l2b.OpenDataSet(files.Path("L2B").c_str(), SUBTYPE_L2B));
+    EXPECT_TRUE(l2c.OpenDataSet(files.Path("L2C").c_str(), SUBTYPE_L2C));
+    EXPECT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), SUBTYPE_L2P));
     int start[2] = {0, 0}, edge[2] = {files.w, files.h};
     tagWvParmWork work{};
     work.processMode = mode;
@@ -117,13 +118,13 @@ protected:
         }
         ASSERT_TRUE(l1b.CloseFile());
         WvDataSetL2 l2a(2, ""), l2p(2, "");
-        ASSERT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), 4));
+        ASSERT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), SUBTYPE_L2A));
         std::vector<unsigned char> mask = {0, 0, 1, 0, 0, 0};
-        ASSERT_TRUE(l2a.WriteProductFile(26, nullptr, nullptr, mask.data(), ""));
-        ASSERT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), 8));
+        ASSERT_TRUE(l2a.WriteProductFile(WvProductId::L2A_MASK, nullptr, nullptr, mask.data(), ""));
+        ASSERT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), SUBTYPE_L2P));
         std::vector<float> bf = {1.0f, 1.0f, 1.0f, 2.0f, kFill, 1.0f};
         for (int b = 0; b < 8; ++b)
-            ASSERT_TRUE(l2p.WriteProductFile(8 + b, nullptr, nullptr, bf.data(), ""));
+            ASSERT_TRUE(l2p.WriteProductFile(WvProductId::L2P_BF + b, nullptr, nullptr, bf.data(), ""));
         WvDataParmAC ac(dir.Path("L2ParameterAC.ini").c_str(), 1);
         ASSERT_TRUE(ac.ReadParameters());
         for (int b = 0; b < 8; ++b) {
@@ -196,20 +197,22 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(l1bPath));
         files.Create();
         WvDataSetL2 truthP(3, ""), truthA(3, "");
-        ASSERT_TRUE(truthP.OpenDataSet(dir.Path("TRUTH_L2P_GA_20071018030000.he5").c_str(), 8));
-        ASSERT_TRUE(truthA.OpenDataSet(dir.Path("TRUTH_L2A_GA_20071018030000.he5").c_str(), 4));
-        const auto* mask = static_cast<const unsigned char*>(truthA.ReadProduct(26, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(truthP.OpenDataSet(dir.Path("TRUTH_L2P_GA_20071018030000.he5").c_str(), SUBTYPE_L2P));
+        ASSERT_TRUE(truthA.OpenDataSet(dir.Path("TRUTH_L2A_GA_20071018030000.he5").c_str(), SUBTYPE_L2A));
+        const auto* mask =
+            static_cast<const unsigned char*>(truthA.ReadProduct(WvProductId::L2A_MASK, nullptr, nullptr, nullptr));
         ASSERT_NE(mask, nullptr);
         truthMask.assign(mask, mask + kN);
         for (int b = 0; b < 8; ++b) {
-            const auto* rrs = static_cast<const float*>(truthP.ReadProduct(b, nullptr, nullptr, nullptr));
+            const auto* rrs =
+                static_cast<const float*>(truthP.ReadProduct(WvProductId::L2P_RRS + b, nullptr, nullptr, nullptr));
             ASSERT_NE(rrs, nullptr);
             truthRrs.emplace_back(rrs, rrs + kN);
         }
         // Inputs as the geometry and mask steps leave them: angles, and land only.
         WvDataSetL2 l2p(2, ""), l2a(2, "");
-        ASSERT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), 8));
-        for (int id : {19, 20, 21, 23}) {
+        ASSERT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), SUBTYPE_L2P));
+        for (int id : {WvProductId::L2P_PHV, WvProductId::L2P_THV, WvProductId::L2P_SOLA, WvProductId::L2P_COSSZ}) {
             void* values = truthP.ReadProduct(id, nullptr, nullptr, nullptr);
             ASSERT_NE(values, nullptr);
             ASSERT_TRUE(l2p.WriteProduct(id, nullptr, nullptr, values));
@@ -217,10 +220,10 @@ protected:
         std::vector<unsigned char> land(kN);
         for (int p = 0; p < kN; ++p)
             land[p] = truthMask[p] & 2;
-        ASSERT_TRUE(l2p.WriteProduct(24, nullptr, nullptr, land.data()));
+        ASSERT_TRUE(l2p.WriteProduct(WvProductId::L2P_MASK, nullptr, nullptr, land.data()));
         ASSERT_TRUE(l2p.CloseFile());
-        ASSERT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), 4));
-        ASSERT_TRUE(l2a.WriteProductFile(26, nullptr, nullptr, land.data(), ""));
+        ASSERT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), SUBTYPE_L2A));
+        ASSERT_TRUE(l2a.WriteProductFile(WvProductId::L2A_MASK, nullptr, nullptr, land.data(), ""));
         ASSERT_TRUE(correction_tables::WriteCorrectionTables(dir.Dir() + "/aux/dozi1/"));
     }
     StepRun RunBelm(int options)

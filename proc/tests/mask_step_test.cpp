@@ -8,6 +8,7 @@
 #include "WvParm/WvDataParmMask.h"
 #include "dataset/WvDataSetL1B.h"
 #include "dataset/WvDataSetL2.h"
+#include "dataset/WvProductIds.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ protected:
     {
         WvDataSetL1B l1b(3);
         std::vector<float> values(kN);
-        EXPECT_TRUE(l1b.OpenDataSet(Path("L1B").c_str(), 1));
+        EXPECT_TRUE(l1b.OpenDataSet(Path("L1B").c_str(), SUBTYPE_L1B));
         EXPECT_TRUE(l1b.ReadProductPhy(values.data(), band, nullptr, nullptr, 1));
         return values[p];
     }
@@ -102,11 +103,11 @@ protected:
     {
         WvDataSetL1B l1b(3);
         WvDataSetL2 l2a(2, ""), l2b(2, ""), l2c(2, ""), l2p(2, "");
-        EXPECT_TRUE(l1b.OpenDataSet(Path("L1B").c_str(), 1));
-        EXPECT_TRUE(l2a.OpenDataSet(Path("L2A").c_str(), 4));
-        EXPECT_TRUE(l2b.OpenDataSet(Path("L2B").c_str(), 5));
-        EXPECT_TRUE(l2c.OpenDataSet(Path("L2C").c_str(), 6));
-        EXPECT_TRUE(l2p.OpenDataSet(Path("L2P").c_str(), 8));
+        EXPECT_TRUE(l1b.OpenDataSet(Path("L1B").c_str(), SUBTYPE_L1B));
+        EXPECT_TRUE(l2a.OpenDataSet(Path("L2A").c_str(), SUBTYPE_L2A));
+        EXPECT_TRUE(l2b.OpenDataSet(Path("L2B").c_str(), SUBTYPE_L2B));
+        EXPECT_TRUE(l2c.OpenDataSet(Path("L2C").c_str(), SUBTYPE_L2C));
+        EXPECT_TRUE(l2p.OpenDataSet(Path("L2P").c_str(), SUBTYPE_L2P));
         if (refuse != nullptr)  // a folder where the stored mask must go
             std::filesystem::create_directory(dir.Path(std::string("ARDE_VEXA_") + refuse +
                                                        "_GA_20071018030000_MASK.he5"));
