@@ -35,10 +35,11 @@ public:
             const char* level;
             int kind;
             std::vector<int> ids;
-        } outputs[] = {{"L2A", 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 26}},
-                       {"L2B", 5, {40}},
-                       {"L2C", 6, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-                       {"L2P", 8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 19, 20, 21, 23, 24}}};
+        } outputs[] = {
+            {"L2A", SUBTYPE_L2A, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 26}},
+            {"L2B", SUBTYPE_L2B, {WvProductId::L2B_MASK}},
+            {"L2C", SUBTYPE_L2C, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+            {"L2P", SUBTYPE_L2P, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 19, 20, 21, 23, 24}}};
         for (const auto& out : outputs) {
             WvDataSetL2 set(1, "");
             set.SetFileName(Path(out.level).c_str());
@@ -252,11 +253,13 @@ TEST_F(BelmMode, MasksCloudsAndLandAndRetrievesThePlantedReflectance)
     ASSERT_EQ(run.result, 1) << ::testing::PrintToString(run.notices);
     EXPECT_TRUE(run.Reported("500 : 500"));
     EXPECT_TRUE(run.Reported("1000 : 100"));
-    const std::vector<unsigned char> mask = StoredMask("L2A", 4, 26);
+    const std::vector<unsigned char> mask = StoredMask("L2A", SUBTYPE_L2A, WvProductId::L2A_MASK);
     ASSERT_EQ(mask.size(), static_cast<size_t>(kN));
-    for (const auto& [level, kind, id] : {std::tuple{"L2B", 5, 40}, {"L2C", 6, 8}, {"L2P", 8, 24}})
+    for (const auto& [level, kind, id] : {std::tuple{"L2B", SUBTYPE_L2B, WvProductId::L2B_MASK},
+                                          {"L2C", SUBTYPE_L2C, WvProductId::L2C_MASK},
+                                          {"L2P", SUBTYPE_L2P, WvProductId::L2P_MASK}})
         EXPECT_EQ(StoredMask(level, kind, id), mask) << level;
-    const std::vector<float> rrs555 = Stored(files.Path("L2P"), 8, 3);
+    const std::vector<float> rrs555 = Stored(files.Path("L2P"), SUBTYPE_L2P, WvProductId::L2P_RRS + 3);
     ASSERT_EQ(rrs555.size(), static_cast<size_t>(kN));
     EXPECT_EQ(Stored(files.Path("L2P"), 8, 3, "BELM"), rrs555);
     EXPECT_EQ(Stored(files.Path("L2C"), 6, 7).size(), static_cast<size_t>(kN));
@@ -300,7 +303,8 @@ TEST_F(BelmMode, MissingTableFailsCleanly)
     EXPECT_EQ(run.result, -1);
     EXPECT_TRUE(run.Reported("Cannot open LUT"));
     EXPECT_TRUE(Stored(files.Path("L2P"), 8, 0).empty());
-    EXPECT_TRUE(StoredMask("L2A", 4, 26).size() == static_cast<size_t>(kN));  // the mask step's stays
+    EXPECT_TRUE(StoredMask("L2A", SUBTYPE_L2A, WvProductId::L2A_MASK).size() ==
+                static_cast<size_t>(kN));                         // the mask step's stays
     EXPECT_TRUE(std::filesystem::is_empty(dir.Dir() + "/temp"));  // no pixel file left behind
 }
 

@@ -110,13 +110,14 @@ protected:
         ASSERT_TRUE(m_l1b.OpenDataSet(m_folder.Dir().c_str(), l1b.c_str(), SUBTYPE_L1B))
             << m_l1b.GetLastError().GetString();
         const CTime time = m_l1b.GetFileNameTime();
-        const int l2aIds[] = {26};
-        ASSERT_TRUE(m_l2a.CreateDataSet(m_folder.Dir().c_str(), time, 0, 4, 1, l2aIds, &m_l1b, 1, nullptr))
+        const int l2aIds[] = {WvProductId::L2A_MASK};
+        ASSERT_TRUE(m_l2a.CreateDataSet(m_folder.Dir().c_str(), time, 0, SUBTYPE_L2A, 1, l2aIds, &m_l1b, 1, nullptr))
             << m_l2a.GetLastError().GetString();
-        std::vector<int> l2pIds(25);
-        for (int i = 0; i < 25; ++i)
+        std::vector<int> l2pIds(WvProductId::L2P_MASK + 1);  // every level-2P product
+        for (int i = 0; i <= WvProductId::L2P_MASK; ++i)
             l2pIds[i] = i;
-        ASSERT_TRUE(m_l2p.CreateDataSet(m_folder.Dir().c_str(), time, 0, 8, 25, l2pIds.data(), &m_l1b, 1, nullptr))
+        ASSERT_TRUE(m_l2p.CreateDataSet(m_folder.Dir().c_str(), time, 0, SUBTYPE_L2P, static_cast<int>(l2pIds.size()),
+                                        l2pIds.data(), &m_l1b, 1, nullptr))
             << m_l2p.GetLastError().GetString();
         fs::create_directories(m_config);
         fs::create_directories(m_output);
