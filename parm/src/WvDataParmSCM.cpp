@@ -1,4 +1,5 @@
 #include "WvParm/WvDataParmSCM.h"
+#include "WvUtil/WvImager.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,7 +8,7 @@ IMPLEMENT_DYNAMIC(WvDataParmSCM, WvDataParmList)
 
 namespace {
 
-constexpr float kDefaultEntry[8] = {0, 0, 5567, 5685, 20, 1, 1, 70};
+constexpr float kDefaultEntry[8] = {0, 0, WvImager::kGridColumns, WvImager::kGridRows, 20, 1, 1, 70};
 
 }  // namespace
 

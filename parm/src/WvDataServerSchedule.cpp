@@ -1,6 +1,7 @@
 #include "WvParm/WvDataServerSchedule.h"
 
 #include "ParmText.h"
+#include "WvUtil/WvImager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,8 +18,8 @@ constexpr const char* kServerSection = "WORK_SYSTEM";
 constexpr const char* kLocalAddress = "127.0.0.1";
 constexpr int kFirstPort = 20002;
 // The scene: every server covers all of it.
-constexpr int kSceneRows = 5685;
-constexpr int kSceneColumns = 5567;
+constexpr int kSceneRows = WvImager::kGridRows;
+constexpr int kSceneColumns = WvImager::kGridColumns;
 // Read in place of a missing PORT, for either server.
 constexpr int kReadPort = 2002;
 // "255.255.255.255".

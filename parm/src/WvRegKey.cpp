@@ -2,6 +2,7 @@
 #include "WvParm/WvRegKey.h"
 
 #include "WvParm/WvDataParm.h"
+#include "WvUtil/WvLastError.h"
 
 #include <cstring>
 #include <new>
@@ -19,6 +20,8 @@ WvRegKey::~WvRegKey() { CloseKey(); }
 bool WvRegKey::Done(LSTATUS status)
 {
     m_dwLastError = static_cast<DWORD>(status);
+    if (status != ERROR_SUCCESS)
+        WvUtil_SetLastError("WvRegKey: registry status %ld", static_cast<long>(status));
     return status == ERROR_SUCCESS;
 }
 
@@ -27,6 +30,7 @@ bool WvRegKey::NeedKey()
     if (m_hKey != nullptr)
         return true;
     m_dwLastError = ERROR_INVALID_HANDLE;
+    WvUtil_SetLastError("WvRegKey: no key is open");
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "TalvTest/TestSupport.h"
 
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvRegistry.h"
 
 #include <gtest/gtest.h>
@@ -175,8 +176,10 @@ TEST_F(RegKey, FailuresLeaveTheirCode)
 {
     WvRegKey key;
     EXPECT_TRUE(key.Flush());
+    WvUtil_SetLastError("%s", "");
     EXPECT_FALSE(key.DeleteKey("Any"));
     EXPECT_EQ(key.GetLastErrorCode(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(WvUtil_GetLastError().str(), "WvRegKey: no key is open");
     DWORD value = 0;
     EXPECT_FALSE(key.GetValue("x", value));
     EXPECT_EQ(key.GetLastErrorCode(), static_cast<DWORD>(ERROR_INVALID_HANDLE));

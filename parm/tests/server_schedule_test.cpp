@@ -5,6 +5,7 @@
 
 #include "ScheduleTestSupport.h"
 
+#include "WvUtil/WvImager.h"
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
@@ -80,8 +81,8 @@ TEST(ServerSchedule, ReadsAHandWrittenPlan)
     // A server section without PORT reads 2002, not 20002 + i.
     EXPECT_EQ(plan.GetServerIP(1), "10.1.2.3");
     EXPECT_EQ(plan.GetServerPort(1), 2002);
-    EXPECT_EQ(plan.GetServerRowEdge(1), 5685);
-    EXPECT_EQ(plan.GetServerColEdge(1), 5567);
+    EXPECT_EQ(plan.GetServerRowEdge(1), WvImager::kGridRows);
+    EXPECT_EQ(plan.GetServerColEdge(1), WvImager::kGridColumns);
     // Nothing was written back by a plan that does not write defaults.
     EXPECT_EQ(IniValue(path, "WORK_SYSTEM_1", "PORT"), "<missing>");
 }

@@ -11,6 +11,7 @@
 #include "WvParm/WvDataParmF0.h"
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,11 @@ public:
             const char* level;
             int kind;
             std::vector<int> ids;
-        } outputs[] = {{"L2A", 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 26}},
-                       {"L2B", 5, {40}},
-                       {"L2C", 6, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-                       {"L2P", 8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 19, 20, 21, 23, 24}}};
+        } outputs[] = {
+            {"L2A", SUBTYPE_L2A, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 26}},
+            {"L2B", SUBTYPE_L2B, {WvProductId::L2B_MASK}},
+            {"L2C", SUBTYPE_L2C, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+            {"L2P", SUBTYPE_L2P, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 19, 20, 21, 23, 24}}};
         for (const auto& out : outputs) {
             WvDataSetL2 set(1, "");
             set.SetFileName(Path(out.level).c_str());
@@ -68,11 +70,11 @@ StepRun RunStep(const AbrFiles& files, const std::string& l1bPath, int mode, int
 {
     WvDataSetL1B l1b(3);
     WvDataSetL2 l2a(2, ""), l2b(2, ""), l2c(2, ""), l2p(2, "");
-    EXPECT_TRUE(l1b.OpenDataSet(l1bPath.c_str(), 1));
-    EXPECT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), 4));
-    EXPECT_TRUE(l2b.OpenDataSet(files.Path("L2B").c_str(), 5));
-    EXPECT_TRUE(l2c.OpenDataSet(files.Path("L2C").c_str(), 6));
-    EXPECT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), 8));
+    EXPECT_TRUE(l1b.OpenDataSet(l1bPath.c_str(), SUBTYPE_L1B));
+    EXPECT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), SUBTYPE_L2A));
+    EXPECT_TRUE(l2b.OpenDataSet(files.Path("L2B").c_str(), SUBTYPE_L2B));
+    EXPECT_TRUE(l2c.OpenDataSet(files.Path("L2C").c_str(), SUBTYPE_L2C));
+    EXPECT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), SUBTYPE_L2P));
     int start[2] = {0, 0}, edge[2] = {files.w, files.h};
     tagWvParmWork work{};
     work.processMode = mode;
@@ -117,13 +119,13 @@ protected:
         }
         ASSERT_TRUE(l1b.CloseFile());
         WvDataSetL2 l2a(2, ""), l2p(2, "");
-        ASSERT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), 4));
+        ASSERT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), SUBTYPE_L2A));
         std::vector<unsigned char> mask = {0, 0, 1, 0, 0, 0};
-        ASSERT_TRUE(l2a.WriteProductFile(26, nullptr, nullptr, mask.data(), ""));
-        ASSERT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), 8));
+        ASSERT_TRUE(l2a.WriteProductFile(WvProductId::L2A_MASK, nullptr, nullptr, mask.data(), ""));
+        ASSERT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), SUBTYPE_L2P));
         std::vector<float> bf = {1.0f, 1.0f, 1.0f, 2.0f, kFill, 1.0f};
         for (int b = 0; b < 8; ++b)
-            ASSERT_TRUE(l2p.WriteProductFile(8 + b, nullptr, nullptr, bf.data(), ""));
+            ASSERT_TRUE(l2p.WriteProductFile(WvProductId::L2P_BF + b, nullptr, nullptr, bf.data(), ""));
         WvDataParmAC ac(dir.File("L2ParameterAC.ini").c_str(), 1);
         ASSERT_TRUE(ac.ReadParameters());
         for (int b = 0; b < 8; ++b) {
@@ -196,20 +198,22 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(l1bPath));
         files.Create();
         WvDataSetL2 truthP(3, ""), truthA(3, "");
-        ASSERT_TRUE(truthP.OpenDataSet(dir.File("TRUTH_L2P_GA_20071018030000.he5").c_str(), 8));
-        ASSERT_TRUE(truthA.OpenDataSet(dir.File("TRUTH_L2A_GA_20071018030000.he5").c_str(), 4));
-        const auto* mask = static_cast<const unsigned char*>(truthA.ReadProduct(26, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(truthP.OpenDataSet(dir.File("TRUTH_L2P_GA_20071018030000.he5").c_str(), SUBTYPE_L2P));
+        ASSERT_TRUE(truthA.OpenDataSet(dir.File("TRUTH_L2A_GA_20071018030000.he5").c_str(), SUBTYPE_L2A));
+        const auto* mask =
+            static_cast<const unsigned char*>(truthA.ReadProduct(WvProductId::L2A_MASK, nullptr, nullptr, nullptr));
         ASSERT_NE(mask, nullptr);
         truthMask.assign(mask, mask + kN);
         for (int b = 0; b < 8; ++b) {
-            const auto* rrs = static_cast<const float*>(truthP.ReadProduct(b, nullptr, nullptr, nullptr));
+            const auto* rrs =
+                static_cast<const float*>(truthP.ReadProduct(WvProductId::L2P_RRS + b, nullptr, nullptr, nullptr));
             ASSERT_NE(rrs, nullptr);
             truthRrs.emplace_back(rrs, rrs + kN);
         }
         // Inputs as the geometry and mask steps leave them: angles, and land only.
         WvDataSetL2 l2p(2, ""), l2a(2, "");
-        ASSERT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), 8));
-        for (int id : {19, 20, 21, 23}) {
+        ASSERT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), SUBTYPE_L2P));
+        for (int id : {WvProductId::L2P_PHV, WvProductId::L2P_THV, WvProductId::L2P_SOLA, WvProductId::L2P_COSSZ}) {
             void* values = truthP.ReadProduct(id, nullptr, nullptr, nullptr);
             ASSERT_NE(values, nullptr);
             ASSERT_TRUE(l2p.WriteProduct(id, nullptr, nullptr, values));
@@ -217,10 +221,10 @@ protected:
         std::vector<unsigned char> land(kN);
         for (int p = 0; p < kN; ++p)
             land[p] = truthMask[p] & 2;
-        ASSERT_TRUE(l2p.WriteProduct(24, nullptr, nullptr, land.data()));
+        ASSERT_TRUE(l2p.WriteProduct(WvProductId::L2P_MASK, nullptr, nullptr, land.data()));
         ASSERT_TRUE(l2p.CloseFile());
-        ASSERT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), 4));
-        ASSERT_TRUE(l2a.WriteProductFile(26, nullptr, nullptr, land.data(), ""));
+        ASSERT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), SUBTYPE_L2A));
+        ASSERT_TRUE(l2a.WriteProductFile(WvProductId::L2A_MASK, nullptr, nullptr, land.data(), ""));
         ASSERT_TRUE(correction_tables::WriteCorrectionTables(dir.Path() + "/aux/dozi1/"));
     }
     StepRun RunBelm(int options)
@@ -249,11 +253,13 @@ TEST_F(BelmMode, MasksCloudsAndLandAndRetrievesThePlantedReflectance)
     ASSERT_EQ(run.result, 1) << ::testing::PrintToString(run.notices);
     EXPECT_TRUE(run.Reported("500 : 500"));
     EXPECT_TRUE(run.Reported("1000 : 100"));
-    const std::vector<unsigned char> mask = StoredMask("L2A", 4, 26);
+    const std::vector<unsigned char> mask = StoredMask("L2A", SUBTYPE_L2A, WvProductId::L2A_MASK);
     ASSERT_EQ(mask.size(), static_cast<size_t>(kN));
-    for (const auto& [level, kind, id] : {std::tuple{"L2B", 5, 40}, {"L2C", 6, 8}, {"L2P", 8, 24}})
+    for (const auto& [level, kind, id] : {std::tuple{"L2B", SUBTYPE_L2B, WvProductId::L2B_MASK},
+                                          {"L2C", SUBTYPE_L2C, WvProductId::L2C_MASK},
+                                          {"L2P", SUBTYPE_L2P, WvProductId::L2P_MASK}})
         EXPECT_EQ(StoredMask(level, kind, id), mask) << level;
-    const std::vector<float> rrs555 = Stored(files.Path("L2P"), 8, 3);
+    const std::vector<float> rrs555 = Stored(files.Path("L2P"), SUBTYPE_L2P, WvProductId::L2P_RRS + 3);
     ASSERT_EQ(rrs555.size(), static_cast<size_t>(kN));
     EXPECT_EQ(Stored(files.Path("L2P"), 8, 3, "BELM"), rrs555);
     EXPECT_EQ(Stored(files.Path("L2C"), 6, 7).size(), static_cast<size_t>(kN));
@@ -297,7 +303,8 @@ TEST_F(BelmMode, MissingTableFailsCleanly)
     EXPECT_EQ(run.result, -1);
     EXPECT_TRUE(run.Reported("Cannot open LUT"));
     EXPECT_TRUE(Stored(files.Path("L2P"), 8, 0).empty());
-    EXPECT_TRUE(StoredMask("L2A", 4, 26).size() == static_cast<size_t>(kN));  // the mask step's stays
+    EXPECT_TRUE(StoredMask("L2A", SUBTYPE_L2A, WvProductId::L2A_MASK).size() ==
+                static_cast<size_t>(kN));                         // the mask step's stays
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path() + "/temp"));  // no pixel file left behind
 }
 

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The sources' own band axis: they tabulate the sixth band at 681 nm.
 constexpr float kBands[] = {412, 443, 490, 555, 660, 681, 745, 865};
 constexpr float kTauas[] = {0.03f, 0.1f, 0.5f};
 constexpr float kChls[] = {0.1f, 1.0f, 10.0f};

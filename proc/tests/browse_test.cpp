@@ -8,6 +8,7 @@
 
 #include "WvParm/WvDataParmBI.h"
 #include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <QImage>
 
@@ -30,7 +31,7 @@ protected:
         const std::string out = talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", m_folder.Path(), "--size", "40", "30",
                                             "--time", "20110401031640"});
         ASSERT_NE(out.find(".he5"), std::string::npos) << out;
-        ASSERT_TRUE(m_l1b.OpenDataSet(m_folder.Path().c_str(), "ARDE_VEXA_L1B_GA_20110401031640.he5", 1));
+        ASSERT_TRUE(m_l1b.OpenDataSet(m_folder.Path().c_str(), "ARDE_VEXA_L1B_GA_20110401031640.he5", SUBTYPE_L1B));
         WvDataParmBI parm(m_parameters.c_str(), 1);
         ASSERT_TRUE(parm.ReadParameters());
         parm.SetTitleInfo(0, 1, 20, RGB(255, 255, 0), "no placeholder");

@@ -14,8 +14,10 @@
 #include "TalvTest/TestSupport.h"
 
 #include "WvParm/WvDataParmBF.h"
+#include "WvUtil/WvImager.h"
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <QImageReader>
 
@@ -45,7 +47,7 @@ double Term3(double band, double chl, double ts, double tv, double dphi)
 
 void WriteTables(const std::string& folder)
 {
-    const float bands[] = {412, 443, 490, 555, 660, 681, 745, 865};
+    const float* bands = WvImager::kBandCentre;
     WvDataTCosTHS term2;
     ASSERT_TRUE(term2.SetSize(8, 3, 19));
     const float tauas[] = {0.03f, 0.1f, 0.5f};
@@ -107,15 +109,17 @@ protected:
                         std::to_string(kWidth), std::to_string(kHeight), "--time", kTime});
         ASSERT_NE(out.find(".he5"), std::string::npos) << out;
         const std::string l1b = std::string("ARDE_VEXA_L1B_GA_") + kTime + ".he5";
-        ASSERT_TRUE(m_l1b.OpenDataSet(m_folder.Path().c_str(), l1b.c_str(), 1)) << m_l1b.GetLastError().GetString();
+        ASSERT_TRUE(m_l1b.OpenDataSet(m_folder.Path().c_str(), l1b.c_str(), SUBTYPE_L1B))
+            << m_l1b.GetLastError().GetString();
         const CTime time = m_l1b.GetFileNameTime();
-        const int l2aIds[] = {26};
-        ASSERT_TRUE(m_l2a.CreateDataSet(m_folder.Path().c_str(), time, 0, 4, 1, l2aIds, &m_l1b, 1, nullptr))
+        const int l2aIds[] = {WvProductId::L2A_MASK};
+        ASSERT_TRUE(m_l2a.CreateDataSet(m_folder.Path().c_str(), time, 0, SUBTYPE_L2A, 1, l2aIds, &m_l1b, 1, nullptr))
             << m_l2a.GetLastError().GetString();
-        std::vector<int> l2pIds(25);
-        for (int i = 0; i < 25; ++i)
+        std::vector<int> l2pIds(WvProductId::L2P_MASK + 1);  // every level-2P product
+        for (int i = 0; i <= WvProductId::L2P_MASK; ++i)
             l2pIds[i] = i;
-        ASSERT_TRUE(m_l2p.CreateDataSet(m_folder.Path().c_str(), time, 0, 8, 25, l2pIds.data(), &m_l1b, 1, nullptr))
+        ASSERT_TRUE(m_l2p.CreateDataSet(m_folder.Path().c_str(), time, 0, SUBTYPE_L2P, static_cast<int>(l2pIds.size()),
+                                        l2pIds.data(), &m_l1b, 1, nullptr))
             << m_l2p.GetLastError().GetString();
         fs::create_directories(m_config);
         fs::create_directories(m_output);
@@ -166,13 +170,13 @@ TEST_F(GeometryStep, WritesTheGeometryOfTheObservation)
     ASSERT_TRUE(m_l2p.GetLatLonDegree(lat.data(), lon.data(), nullptr, nullptr));
     ASSERT_TRUE(m_l2p.GetSatellitePos(lat.data(), lon.data(), phv.data(), nullptr, thv.data()));
     ASSERT_TRUE(m_l2p.GetSolarPos(m_l2a.GetScanCenterTime(), lat.data(), lon.data(), sola.data(), solz.data()));
-    EXPECT_EQ(Floats(m_l2p, 16), lon);
-    EXPECT_EQ(Floats(m_l2p, 17), lat);
-    EXPECT_EQ(Floats(m_l2p, 19), phv);
-    EXPECT_EQ(Floats(m_l2p, 20), thv);
-    EXPECT_EQ(Floats(m_l2p, 21), sola);
-    EXPECT_EQ(Floats(m_l2p, 22), solz);
-    const std::vector<float> cossz = Floats(m_l2p, 23);
+    EXPECT_EQ(Floats(m_l2p, WvProductId::L2P_LON), lon);
+    EXPECT_EQ(Floats(m_l2p, WvProductId::L2P_LAT), lat);
+    EXPECT_EQ(Floats(m_l2p, WvProductId::L2P_PHV), phv);
+    EXPECT_EQ(Floats(m_l2p, WvProductId::L2P_THV), thv);
+    EXPECT_EQ(Floats(m_l2p, WvProductId::L2P_SOLA), sola);
+    EXPECT_EQ(Floats(m_l2p, WvProductId::L2P_SOLZ), solz);
+    const std::vector<float> cossz = Floats(m_l2p, WvProductId::L2P_COSSZ);
     ASSERT_EQ(cossz.size(), static_cast<size_t>(kPixels));
     for (int i = 0; i < kPixels; i += 97)
         EXPECT_NEAR(cossz[i], std::cos(solz[i] * 3.14159265358979 / 180), 1e-6);
@@ -180,12 +184,16 @@ TEST_F(GeometryStep, WritesTheGeometryOfTheObservation)
     // The planted truth of the observation maker.
     WvDataSetL2 truth(3, "");
     ASSERT_TRUE(truth.OpenDataSet(m_folder.File(std::string("TRUTH_L2P_GA_") + kTime + ".he5").c_str(), 8));
-    const auto* landTruth = static_cast<const unsigned char*>(truth.ReadProduct(18, nullptr, nullptr, nullptr));
-    const auto* land = static_cast<const unsigned char*>(m_l2p.ReadProductFile(18, nullptr, nullptr, nullptr, 0));
+    const auto* landTruth =
+        static_cast<const unsigned char*>(truth.ReadProduct(WvProductId::L2P_LANDMASK, nullptr, nullptr, nullptr));
+    const auto* land = static_cast<const unsigned char*>(
+        m_l2p.ReadProductFile(WvProductId::L2P_LANDMASK, nullptr, nullptr, nullptr, 0));
     ASSERT_TRUE(landTruth && land);
     EXPECT_TRUE(std::equal(land, land + kPixels, landTruth));
-    const auto* solzTruth = static_cast<const float*>(truth.ReadProduct(22, nullptr, nullptr, nullptr));
-    const auto* thvTruth = static_cast<const float*>(truth.ReadProduct(20, nullptr, nullptr, nullptr));
+    const auto* solzTruth =
+        static_cast<const float*>(truth.ReadProduct(WvProductId::L2P_SOLZ, nullptr, nullptr, nullptr));
+    const auto* thvTruth =
+        static_cast<const float*>(truth.ReadProduct(WvProductId::L2P_THV, nullptr, nullptr, nullptr));
     ASSERT_TRUE(solzTruth && thvTruth);
     for (int i = 0; i < kPixels; i += 97) {
         EXPECT_NEAR(solz[i], solzTruth[i], 0.05);
@@ -197,9 +205,9 @@ TEST_F(GeometryStep, WritesTheGeometryOfTheObservation)
     const double spencer = 1.00011 + 0.034221 * std::cos(gamma) + 0.00128 * std::sin(gamma) +
                            0.000719 * std::cos(2 * gamma) + 0.000077 * std::sin(2 * gamma);
     EXPECT_NEAR(m_factor, spencer, 1e-6);
-    const float bands[] = {412, 443, 490, 555, 660, 681, 745, 865};
+    const float* bands = WvImager::kBandCentre;
     for (int b = 0; b < 8; ++b) {
-        const std::vector<float> bf = Floats(m_l2p, 8 + b);
+        const std::vector<float> bf = Floats(m_l2p, WvProductId::L2P_BF + b);
         ASSERT_EQ(bf.size(), static_cast<size_t>(kPixels)) << b;
         for (int i = 0; i < kPixels; i += 101) {
             double dphi = std::fmod(std::fabs(sola[i] - phv[i]), 360.0);
@@ -249,8 +257,8 @@ TEST_F(GeometryStep, FillPixelsStayFillAndAzimuthsFold)
     ASSERT_TRUE(m_l2p.GetLatLonDegree(lat.data(), lon.data(), nullptr, nullptr));
     lat[3] = lon[3] = kFill;
     ASSERT_EQ(step.GetSolarPos(lon.data(), lat.data()), 1);
-    const std::vector<float> solz = Floats(m_l2p, 22);
-    const std::vector<float> cossz = Floats(m_l2p, 23);
+    const std::vector<float> solz = Floats(m_l2p, WvProductId::L2P_SOLZ);
+    const std::vector<float> cossz = Floats(m_l2p, WvProductId::L2P_COSSZ);
     EXPECT_EQ(solz[3], kFill);
     EXPECT_EQ(cossz[3], kFill);
     EXPECT_NE(cossz[4], kFill);
@@ -262,9 +270,9 @@ TEST_F(GeometryStep, FillPixelsStayFillAndAzimuthsFold)
     sola[2] = 725.0f, phv[2] = 0.0f;
     phv[5] = kFill;
     thv[6] = kFill;
-    ASSERT_TRUE(m_l2p.WriteProductFile(21, nullptr, nullptr, sola.data(), ""));
-    ASSERT_TRUE(m_l2p.WriteProductFile(19, nullptr, nullptr, phv.data(), ""));
-    ASSERT_TRUE(m_l2p.WriteProductFile(20, nullptr, nullptr, thv.data(), ""));
+    ASSERT_TRUE(m_l2p.WriteProductFile(WvProductId::L2P_SOLA, nullptr, nullptr, sola.data(), ""));
+    ASSERT_TRUE(m_l2p.WriteProductFile(WvProductId::L2P_PHV, nullptr, nullptr, phv.data(), ""));
+    ASSERT_TRUE(m_l2p.WriteProductFile(WvProductId::L2P_THV, nullptr, nullptr, thv.data(), ""));
     std::vector<float> dphi(kPixels);
     ASSERT_EQ(step.GetDeltaAzimuth(dphi.data()), 1);
     EXPECT_FLOAT_EQ(dphi[0], 20.0f);
@@ -277,7 +285,7 @@ TEST_F(GeometryStep, FillPixelsStayFillAndAzimuthsFold)
     ASSERT_TRUE(parm.ReadParameters());
     ASSERT_EQ(step.GetBFTable(dphi.data(), &parm), 1);
     for (int b = 0; b < 8; ++b) {
-        const std::vector<float> bf = Floats(m_l2p, 8 + b);
+        const std::vector<float> bf = Floats(m_l2p, WvProductId::L2P_BF + b);
         EXPECT_EQ(bf[3], kFill);  // zenith fill
         EXPECT_EQ(bf[5], kFill);  // azimuth fill
         EXPECT_EQ(bf[6], kFill);  // satellite zenith fill
@@ -311,8 +319,10 @@ TEST_F(GeometryStep, APartOfTheFileGetsItsOwnLandMask)
     int edge[2] = {40, 30};
     WvDataSetL2 truth(3, "");
     ASSERT_TRUE(truth.OpenDataSet(m_folder.File(std::string("TRUTH_L2P_GA_") + kTime + ".he5").c_str(), 8));
-    const auto* expected = static_cast<const unsigned char*>(truth.ReadProduct(18, start, edge, nullptr));
-    const auto* land = static_cast<const unsigned char*>(m_l2p.ReadProductFile(18, start, edge, nullptr, 0));
+    const auto* expected =
+        static_cast<const unsigned char*>(truth.ReadProduct(WvProductId::L2P_LANDMASK, start, edge, nullptr));
+    const auto* land =
+        static_cast<const unsigned char*>(m_l2p.ReadProductFile(WvProductId::L2P_LANDMASK, start, edge, nullptr, 0));
     ASSERT_TRUE(expected && land);
     EXPECT_TRUE(std::equal(land, land + 40 * 30, expected));
 }

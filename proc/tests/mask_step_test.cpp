@@ -9,6 +9,7 @@
 #include "WvParm/WvDataParmMask.h"
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <gtest/gtest.h>
 
@@ -61,16 +62,20 @@ protected:
             const char* level;
             int kind;
             std::vector<int> ids;
-        } outputs[] = {{"L2A", 4, {26}}, {"L2B", 5, {40}}, {"L2C", 6, {8}}, {"L2P", 8, {18, 23, 24}}};
+        } outputs[] = {
+            {"L2A", SUBTYPE_L2A, {WvProductId::L2A_MASK}},
+            {"L2B", SUBTYPE_L2B, {WvProductId::L2B_MASK}},
+            {"L2C", SUBTYPE_L2C, {WvProductId::L2C_MASK}},
+            {"L2P", SUBTYPE_L2P, {WvProductId::L2P_LANDMASK, WvProductId::L2P_COSSZ, WvProductId::L2P_MASK}}};
         for (const auto& out : outputs) {
             WvDataSetL2 set(1, "");
             set.SetFileName(Path(out.level).c_str());
             ASSERT_TRUE(set.CreateDataSet(out.kind, static_cast<int>(out.ids.size()), out.ids.data(), 100, 200, kW,
                                           kH, nullptr, nullptr, nullptr))
                 << set.GetLastError().GetString();
-            if (out.kind == 8) {
-                ASSERT_TRUE(set.WriteProductFile(18, nullptr, nullptr, land.data(), ""));
-                ASSERT_TRUE(set.WriteProductFile(23, nullptr, nullptr, cosine.data(), ""));
+            if (out.kind == SUBTYPE_L2P) {
+                ASSERT_TRUE(set.WriteProductFile(WvProductId::L2P_LANDMASK, nullptr, nullptr, land.data(), ""));
+                ASSERT_TRUE(set.WriteProductFile(WvProductId::L2P_COSSZ, nullptr, nullptr, cosine.data(), ""));
             }
             ASSERT_TRUE(set.CloseFile());
         }
@@ -81,7 +86,7 @@ protected:
     {
         WvDataSetL1B l1b(3);
         std::vector<float> values(kN);
-        EXPECT_TRUE(l1b.OpenDataSet(Path("L1B").c_str(), 1));
+        EXPECT_TRUE(l1b.OpenDataSet(Path("L1B").c_str(), SUBTYPE_L1B));
         EXPECT_TRUE(l1b.ReadProductPhy(values.data(), band, nullptr, nullptr, 1));
         return values[p];
     }
@@ -103,11 +108,11 @@ protected:
     {
         WvDataSetL1B l1b(3);
         WvDataSetL2 l2a(2, ""), l2b(2, ""), l2c(2, ""), l2p(2, "");
-        EXPECT_TRUE(l1b.OpenDataSet(Path("L1B").c_str(), 1));
-        EXPECT_TRUE(l2a.OpenDataSet(Path("L2A").c_str(), 4));
-        EXPECT_TRUE(l2b.OpenDataSet(Path("L2B").c_str(), 5));
-        EXPECT_TRUE(l2c.OpenDataSet(Path("L2C").c_str(), 6));
-        EXPECT_TRUE(l2p.OpenDataSet(Path("L2P").c_str(), 8));
+        EXPECT_TRUE(l1b.OpenDataSet(Path("L1B").c_str(), SUBTYPE_L1B));
+        EXPECT_TRUE(l2a.OpenDataSet(Path("L2A").c_str(), SUBTYPE_L2A));
+        EXPECT_TRUE(l2b.OpenDataSet(Path("L2B").c_str(), SUBTYPE_L2B));
+        EXPECT_TRUE(l2c.OpenDataSet(Path("L2C").c_str(), SUBTYPE_L2C));
+        EXPECT_TRUE(l2p.OpenDataSet(Path("L2P").c_str(), SUBTYPE_L2P));
         if (refuse != nullptr)  // a folder where the stored mask must go
             std::filesystem::create_directory(dir.File(std::string("ARDE_VEXA_") + refuse +
                                                        "_GA_20071018030000_MASK.he5"));
@@ -168,7 +173,10 @@ TEST_F(MaskStep, ThresholdsFillRatiosAndLand)
     expected[9] = 2;
     expected[10] = 3;
     expected[11] = 1;
-    for (const auto& [level, kind, id] : {std::tuple{"L2A", 4, 26}, {"L2B", 5, 40}, {"L2C", 6, 8}, {"L2P", 8, 24}})
+    for (const auto& [level, kind, id] : {std::tuple{"L2A", SUBTYPE_L2A, WvProductId::L2A_MASK},
+                                          {"L2B", SUBTYPE_L2B, WvProductId::L2B_MASK},
+                                          {"L2C", SUBTYPE_L2C, WvProductId::L2C_MASK},
+                                          {"L2P", SUBTYPE_L2P, WvProductId::L2P_MASK}})
         EXPECT_EQ(StoredMask(level, kind, id), expected) << level;
     EXPECT_TRUE(Reported("Calculating 1st Band Threshold"));
     EXPECT_TRUE(Reported("Calculating Band-ratio Threshold"));
@@ -180,7 +188,7 @@ TEST_F(MaskStep, JustAboveTheThresholdFlags)
     const float r = Radiance(0, 0);
     WriteThresholds({{0, std::nextafter(r, 0.0f)}});
     ASSERT_EQ(Run(), 1);
-    EXPECT_EQ(StoredMask("L2A", 4, 26), std::vector<unsigned char>(kN, 1));
+    EXPECT_EQ(StoredMask("L2A", SUBTYPE_L2A, WvProductId::L2A_MASK), std::vector<unsigned char>(kN, 1));
 }
 
 TEST_F(MaskStep, RefusedFileStopsTheWritesAndFailsTheStep)
@@ -188,9 +196,9 @@ TEST_F(MaskStep, RefusedFileStopsTheWritesAndFailsTheStep)
     MakeFiles();
     EXPECT_EQ(Run("L2C"), -1);
     EXPECT_TRUE(Reported("L2B_MASK"));
-    EXPECT_EQ(StoredMask("L2A", 4, 26).size(), static_cast<size_t>(kN));
-    EXPECT_EQ(StoredMask("L2B", 5, 40).size(), static_cast<size_t>(kN));
-    EXPECT_TRUE(StoredMask("L2P", 8, 24).empty());
+    EXPECT_EQ(StoredMask("L2A", SUBTYPE_L2A, WvProductId::L2A_MASK).size(), static_cast<size_t>(kN));
+    EXPECT_EQ(StoredMask("L2B", SUBTYPE_L2B, WvProductId::L2B_MASK).size(), static_cast<size_t>(kN));
+    EXPECT_TRUE(StoredMask("L2P", SUBTYPE_L2P, WvProductId::L2P_MASK).empty());
 }
 
 TEST_F(MaskStep, MissingBandFailsWithoutWritingAMask)
@@ -207,7 +215,7 @@ TEST_F(MaskStep, MissingBandFailsWithoutWritingAMask)
     }
     EXPECT_EQ(Run(), -1);
     EXPECT_TRUE(Reported("L1B_BAND_5"));
-    EXPECT_TRUE(StoredMask("L2A", 4, 26).empty());
+    EXPECT_TRUE(StoredMask("L2A", SUBTYPE_L2A, WvProductId::L2A_MASK).empty());
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include "TalvTest/RecordingOwner.h"
 #include "TalvTest/TestSupport.h"
 
+#include "WvUtil/WvImager.h"
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@ constexpr int kX = 2300, kY = 2900, kW = 120, kH = 1100, kN = kW * kH;
 // BELM correction does not use the factor.
 void WriteUnitBFTables(const std::string& folder)
 {
-    const float bands[] = {412, 443, 490, 555, 660, 681, 745, 865};
+    const float* bands = WvImager::kBandCentre;
     WvDataTCosTHS term2;
     ASSERT_TRUE(term2.SetSize(8, 2, 19));
     for (int l = 0; l < 8; ++l)
@@ -98,7 +100,7 @@ protected:
                                    23, 24}}};
         // Created from the level-1B file, so that they carry its scan time.
         WvDataSetL1B l1b(3);
-        ASSERT_TRUE(l1b.OpenDataSet(Path("L1B").c_str(), 1)) << l1b.GetLastError().GetString();
+        ASSERT_TRUE(l1b.OpenDataSet(Path("L1B").c_str(), SUBTYPE_L1B)) << l1b.GetLastError().GetString();
         const CTime time = l1b.GetFileNameTime();
         for (const auto& o : outputs) {
             WvDataSetL2 set(1, "");
@@ -124,11 +126,11 @@ protected:
     struct Files {
         explicit Files(const Level2Chain& chain)
         {
-            EXPECT_TRUE(l1b.OpenDataSet(chain.Path("L1B").c_str(), 1));
-            EXPECT_TRUE(l2a.OpenDataSet(chain.Path("L2A").c_str(), 4));
-            EXPECT_TRUE(l2b.OpenDataSet(chain.Path("L2B").c_str(), 5));
-            EXPECT_TRUE(l2c.OpenDataSet(chain.Path("L2C").c_str(), 6));
-            EXPECT_TRUE(l2p.OpenDataSet(chain.Path("L2P").c_str(), 8));
+            EXPECT_TRUE(l1b.OpenDataSet(chain.Path("L1B").c_str(), SUBTYPE_L1B));
+            EXPECT_TRUE(l2a.OpenDataSet(chain.Path("L2A").c_str(), SUBTYPE_L2A));
+            EXPECT_TRUE(l2b.OpenDataSet(chain.Path("L2B").c_str(), SUBTYPE_L2B));
+            EXPECT_TRUE(l2c.OpenDataSet(chain.Path("L2C").c_str(), SUBTYPE_L2C));
+            EXPECT_TRUE(l2p.OpenDataSet(chain.Path("L2P").c_str(), SUBTYPE_L2P));
         }
         WvDataSetL1B l1b{3};
         WvDataSetL2 l2a{2, ""}, l2b{2, ""}, l2c{2, ""}, l2p{2, ""};

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <ctime>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -40,25 +41,43 @@ size_t WithoutTrailingLineEnd(const CString& text)
     return n;
 }
 
-}  // namespace
-
-void TALVLog::Print(const char* format, ...)
+// One line of the daily log with the given text.
+void PrintLine(const CString& text)
 {
     const CString folder = LogFolder();
     const struct tm local = LocalNow();
-
-    CString text;
-    va_list args;
-    va_start(args, format);
-    text.FormatV(format, args);
-    va_end(args);
-
     std::string line = talvlog::LinePrefix(local);
     talvlog::AppendEscaped(line, text, WithoutTrailingLineEnd(text));
     line += '\n';
     // A folder that cannot be written loses the line, as a log must never
     // stop the work it records.
     talvlog::AppendLine(talvlog::DailyFileName(folder, local), line);
+}
+
+}  // namespace
+
+void TALVLog::Print(const char* format, ...)
+{
+    CString text;
+    va_list args;
+    va_start(args, format);
+    text.FormatV(format, args);
+    va_end(args);
+    PrintLine(text);
+}
+
+void TALVLog::PrintTagged(const char* tag, const char* format, ...)
+{
+    TALVLOG_TAGGED_BODY(tag, format);
+}
+
+void TALVLog::PrintTaggedV(const char* tag, const char* format, va_list args)
+{
+    CString text;
+    text.FormatV(format, args);
+    CString line;
+    line.Format("%s(%d)::%s", tag, static_cast<int>(::getpid()), text.GetString());
+    PrintLine(line);
 }
 
 void TALVLog::PrintBuf(const void* data, size_t length)

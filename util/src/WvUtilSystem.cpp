@@ -3,6 +3,7 @@
 #include "WvUtil/WvUtil.h"
 
 #include "WvUtil/TALVLog.h"
+#include "WvUtil/WvImager.h"
 #include "WvUtil/WvRegistry.h"
 
 #include "platform/messagebox.h"
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -80,7 +80,7 @@ int WvUtil::AfxMessageBox(const char* format, ...)
     va_end(args);
 
     // Every message shown to the user also stays in the daily log.
-    TALVLog::Print("WvUtil(%d)::AfxMessageBox %s", static_cast<int>(::getpid()), text.GetString());
+    TALVLog::PrintTagged("WvUtil", "AfxMessageBox %s", text.GetString());
     return platform::MessageBox(text.str(), {}, MB_OK | MB_ICONINFORMATION);
 }
 
@@ -127,8 +127,7 @@ CString WvUtil::GetThString(int n)
 
 float WvUtil::GetWavelength(int band)
 {
-    static constexpr float kWavelengths[8] = {412, 443, 490, 555, 660, 680, 745, 865};
-    return band >= 0 && band < 8 ? kWavelengths[band] : -999.0f;
+    return band >= 0 && band < WvImager::kBandCount ? WvImager::kBandCentre[band] : -999.0f;
 }
 
 // ---- flag words ----

@@ -131,6 +131,20 @@ TEST_F(DailyLog, CallerTextCannotForgeLines)
     EXPECT_EQ(lines[1].substr(20), "ends with its own line end");
 }
 
+// The libraries' named loggers all write through this one tagged line.
+TEST_F(DailyLog, TaggedLinesNameTheLibraryAndProcess)
+{
+    TempFolder dir;
+    TALVLog::SetLogPath(dir.Path().c_str());
+    TALVLog::PrintTagged("WvParm", "%s [%d]", "WvDataParm::ReadParameters()", 3);
+    TALVLog::PrintTagged("WvDataSet", "%s", "forged\nline");
+    const std::vector<std::string> lines = Lines(talvtest::ReadText(dir / ("TALV_" + Today("%Y%m%d") + ".log")));
+    const std::string pid = std::to_string(getpid());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(20), "WvParm(" + pid + ")::WvDataParm::ReadParameters() [3]");
+    EXPECT_EQ(lines[1].substr(20), "WvDataSet(" + pid + ")::forged\\nline");
+}
+
 TEST_F(DailyLog, MissingFolderLosesTheLineQuietly)
 {
     TempFolder dir;

@@ -1,4 +1,5 @@
 // Numeric helpers, checked against independent computations.
+#include "WvUtil/WvImager.h"
 #include "WvUtil/WvMath.h"
 
 #include "TalvTest/TestSupport.h"
@@ -218,8 +219,9 @@ TEST(Distances, BetweenImagePoints)
     EXPECT_EQ(WvMath::CalcDistance(CPoint(7, 7), CPoint(7, 7), 3.0f), 0.0f);
     EXPECT_EQ(WvMath::CalcDistance(CPoint(2, 9), CPoint(2, 1), 0.5f), 4.0f);
     EXPECT_EQ(WvMath::CalcDistance(CPoint(-5, 1), CPoint(5, 1), 1.0f), 10.0f);
-    EXPECT_FLOAT_EQ(WvMath::CalcDistance(CPoint(0, 0), CPoint(5567, 5685), 1.0f),
-                    static_cast<float>(std::hypot(5567.0, 5685.0)));
+    const CPoint corner(WvImager::kGridColumns, WvImager::kGridRows);
+    EXPECT_FLOAT_EQ(WvMath::CalcDistance(CPoint(0, 0), corner, 1.0f),
+                    static_cast<float>(std::hypot(double{WvImager::kGridColumns}, double{WvImager::kGridRows})));
     // 3-4-5 pixels of 500 m: 2.5 km.
     EXPECT_FLOAT_EQ(WvMath::CalcDistance(CPoint(0, 0), CPoint(3, 4), WV_DISTANCE_KM, 500.0f), 2.5f);
     // Far beyond a 32-bit square.

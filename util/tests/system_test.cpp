@@ -1,4 +1,5 @@
 // System folders from the registry, error texts and small conversions.
+#include "WvUtil/WvImager.h"
 #include "WvUtil/WvUtil.h"
 
 #include "TalvTest/TestSupport.h"
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -48,10 +50,14 @@ TEST(Ordinals, EnglishSuffixes)
 
 TEST(Wavelengths, BandsOfTheImager)
 {
+    // The imager's published band centres, in nm.
     const float nm[] = {412, 443, 490, 555, 660, 680, 745, 865};
-    for (int band = 0; band < 8; ++band)
-        EXPECT_EQ(WvUtil::GetWavelength(band), nm[band]);
-    EXPECT_EQ(WvUtil::GetWavelength(8), -999.0f);
+    ASSERT_EQ(WvImager::kBandCount, static_cast<int>(std::size(nm)));
+    for (int band = 0; band < WvImager::kBandCount; ++band) {
+        EXPECT_EQ(WvImager::kBandCentre[band], nm[band]) << band;
+        EXPECT_EQ(WvUtil::GetWavelength(band), nm[band]) << band;
+    }
+    EXPECT_EQ(WvUtil::GetWavelength(WvImager::kBandCount), -999.0f);
     EXPECT_EQ(WvUtil::GetWavelength(-1), -999.0f);
 }
 

@@ -6,6 +6,7 @@
 // (marked "chosen").
 //
 // Run: build/bin/dataset_bench [--benchmark_filter=chosen]
+#include "WvUtil/WvImager.h"
 #include "WvDataSet/WvDataSetL2.h"
 
 #include "../src/He5File.h"
@@ -28,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 5567;
-constexpr int kHeight = 5685;
+constexpr int kWidth = WvImager::kGridColumns;
+constexpr int kHeight = WvImager::kGridRows;
 
 struct Product {
     const char* name;

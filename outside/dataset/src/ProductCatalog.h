@@ -2,18 +2,19 @@
 // product id, the image (field) name, data type, unit and default fill.
 #pragma once
 
+#include "WvDataSet/WvProductIds.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace dataset {
 
-// Data-type codes of the system, which are HDF-EOS5's number-type codes.
 enum DataType : int {
-    kUInt32 = 1,
-    kInt8 = 4,
-    kUInt8 = 5,
-    kFloat32 = 10,
+    kUInt32 = PRODUCT_UINT32,
+    kInt8 = PRODUCT_INT8,
+    kUInt8 = PRODUCT_UINT8,
+    kFloat32 = PRODUCT_FLOAT32,
 };
 
 // Bytes per value; 0 for a code that is not one of ours.

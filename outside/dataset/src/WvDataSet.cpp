@@ -4,6 +4,7 @@
 
 #include "WvHdfEos/WvProjTALV.h"
 
+#include <WvUtil/WvLastError.h>
 #include <WvUtil/WvProcTime.h>
 
 #include <algorithm>
@@ -49,13 +50,13 @@ int WvDataSet::Impl::Fail(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    lastError = text;
-    return 0;
+    return FailText(text);
 }
 
 int WvDataSet::Impl::FailText(const std::string& text)
 {
     lastError = text;
+    WvUtil_SetLastError("%s", text.c_str());
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "WvHdfEos/WvHdf4.h"
 
+#include "WvUtil/WvLastError.h"
+
 #include <mfhdf.h>
 
 #include <cstdarg>
@@ -27,6 +29,7 @@ __attribute__((format(printf, 1, 2))) int Fail(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     t_lastError = text;
+    WvUtil_SetLastError("%s", text);
     return 0;
 }
 

@@ -38,7 +38,7 @@ WvProjTALV::GridDef FullGrid()
 TEST(SystemGrid, WindowDefinitionsStayInsideTheGrid)
 {
     WvProjTALV::GridDef def{};
-    ASSERT_TRUE(WvProjTALV::WindowDef(0, 0, 5567, 5685, def));
+    ASSERT_TRUE(WvProjTALV::WindowDef(0, 0, WvProjTALV::kColumns, WvProjTALV::kRows, def));
     EXPECT_EQ(def.projCode, 14);
     EXPECT_DOUBLE_EQ(def.upLeft[0], -1391750.0);
     EXPECT_DOUBLE_EQ(def.upLeft[1], 1421250.0);
@@ -145,7 +145,7 @@ TEST(SystemGrid, GridCornersAndCentre)
 TEST(SystemGrid, PointsWithoutAPlaceAreRefused)
 {
     float lon = 1, lat = 2;
-    for (const auto& p : {Pixel{-1, 0}, Pixel{0, -1}, Pixel{5567, 0}, Pixel{0, 5685}})
+    for (const auto& p : {Pixel{-1, 0}, Pixel{0, -1}, Pixel{WvProjTALV::kColumns, 0}, Pixel{0, WvProjTALV::kRows}})
         EXPECT_EQ(WvProjTALV::Default_GDij2ll(static_cast<int>(p.column), static_cast<int>(p.row),
                                               lon, lat),
                   -1);

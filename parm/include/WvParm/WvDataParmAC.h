@@ -3,13 +3,14 @@
 #pragma once
 
 #include "WvParm/WvDataParmL2.h"
+#include "WvUtil/WvImager.h"
 
 class WvDataParmAC : public WvDataParmL2 {
     DECLARE_DYNAMIC(WvDataParmAC)
 public:
     // The file, in the configuration folder, in which callers keep the record.
     static constexpr char kFileName[] = "L2ParameterAC.ini";
-    static constexpr int kBands = 8;
+    static constexpr int kBands = WvImager::kBandCount;
 
     WvDataParmAC(CString path, int writeDefault);
     explicit WvDataParmAC(int writeDefault = 1);

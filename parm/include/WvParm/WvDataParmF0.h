@@ -3,13 +3,14 @@
 #pragma once
 
 #include "WvParm/WvDataParm.h"
+#include "WvUtil/WvImager.h"
 
 class WvDataParmF0 : public WvDataParm {
     DECLARE_DYNAMIC(WvDataParmF0)
 public:
     // The file, in the configuration folder, in which callers keep the record.
     static constexpr char kFileName[] = "L2ParameterRRS.ini";
-    static constexpr int kBands = 8;
+    static constexpr int kBands = WvImager::kBandCount;
 
     WvDataParmF0(CString path, int writeDefault);
     explicit WvDataParmF0(int writeDefault = 1);

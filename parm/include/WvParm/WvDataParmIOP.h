@@ -4,13 +4,14 @@
 #pragma once
 
 #include "WvParm/WvDataParmL2.h"
+#include "WvUtil/WvImager.h"
 
 class WvDataParmIOP : public WvDataParmL2 {
     DECLARE_DYNAMIC(WvDataParmIOP)
 public:
     // The file, in the configuration folder, in which callers keep the record.
     static constexpr char kFileName[] = "L2ParameterIOP.ini";
-    static constexpr int kBands = 8;
+    static constexpr int kBands = WvImager::kBandCount;
 
     WvDataParmIOP(CString path, int writeDefault);
     explicit WvDataParmIOP(int writeDefault = 1);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "WvParm/WvDataParm.h"
+#include "WvUtil/WvImager.h"
 
 #include <array>
 #include <cstdint>
@@ -57,7 +58,7 @@ constexpr std::uint32_t WvWorkSet(std::initializer_list<int> indices)
 class WvDataSchedule : public WvDataParm {
     DECLARE_DYNAMIC(WvDataSchedule)
 public:
-    static constexpr int kBandCount = 8;
+    static constexpr int kBandCount = WvImager::kBandCount;
 
     WvDataSchedule(CString path, int writeDefault);
     explicit WvDataSchedule(int writeDefault = 1);

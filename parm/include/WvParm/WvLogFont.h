@@ -4,30 +4,10 @@
 // never depends on the compiler.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/logfont.h"
 
 #include <cstddef>
 #include <cstdint>
-
-constexpr int LF_FACESIZE = 32;
-
-struct tagLOGFONTA {
-    LONG lfHeight;
-    LONG lfWidth;
-    LONG lfEscapement;
-    LONG lfOrientation;
-    LONG lfWeight;
-    BYTE lfItalic;
-    BYTE lfUnderline;
-    BYTE lfStrikeOut;
-    BYTE lfCharSet;
-    BYTE lfOutPrecision;
-    BYTE lfClipPrecision;
-    BYTE lfQuality;
-    BYTE lfPitchAndFamily;
-    char lfFaceName[LF_FACESIZE];
-};
-using LOGFONTA = tagLOGFONTA;
 
 namespace wvparm {
 

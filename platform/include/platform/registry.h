@@ -26,9 +26,6 @@ using LSTATUS = LONG;
 using REGSAM = DWORD;
 using LPDWORD = DWORD*;
 using LPBYTE = BYTE*;
-using HANDLE = void*;
-struct SECURITY_ATTRIBUTES;
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
 #ifndef _FILETIME_
 #define _FILETIME_

@@ -22,6 +22,18 @@ using LPTSTR = char*;
 using LPVOID = void*;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using HANDLE = void*;
+
+// Creation attributes of threads and keys as the Windows interface has
+// them. Linux objects carry no security descriptor: a copy is kept and not
+// used.
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    void* lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
 #ifndef TRUE
 #define TRUE 1

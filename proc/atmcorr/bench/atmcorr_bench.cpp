@@ -11,6 +11,7 @@
 
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <platform/parallel.h>
 
@@ -37,7 +38,7 @@ std::string Path(const char* level) { return g_dir + "/ARDE_VEXA_" + std::string
 bool Prepare()
 {
     WvDataSetL1B l1b(3);
-    if (!l1b.OpenDataSet(Path("L1B").c_str(), 1))
+    if (!l1b.OpenDataSet(Path("L1B").c_str(), SUBTYPE_L1B))
         return false;
     g_width = l1b.GetXDim();
     g_height = l1b.GetYDim();
@@ -61,16 +62,16 @@ bool Prepare()
             return false;
     }
     WvDataSetL2 truth(3, ""), l2p(2, ""), l2a(2, "");
-    if (!truth.OpenDataSet((g_dir + "/TRUTH_L2P_GA_20071018030000.he5").c_str(), 8) ||
-        !l2p.OpenDataSet(Path("L2P").c_str(), 8) || !l2a.OpenDataSet(Path("L2A").c_str(), 4))
+    if (!truth.OpenDataSet((g_dir + "/TRUTH_L2P_GA_20071018030000.he5").c_str(), SUBTYPE_L2P) ||
+        !l2p.OpenDataSet(Path("L2P").c_str(), SUBTYPE_L2P) || !l2a.OpenDataSet(Path("L2A").c_str(), SUBTYPE_L2A))
         return false;
     for (int id : {19, 20, 21, 23, 18}) {
         void* values = truth.ReadProduct(id, nullptr, nullptr, nullptr);
         if (values == nullptr)
             return false;
         if (id == 18) {  // the land mask as the mask step leaves it
-            if (!l2p.WriteProduct(24, nullptr, nullptr, values) ||
-                !l2a.WriteProductFile(26, nullptr, nullptr, values, ""))
+            if (!l2p.WriteProduct(WvProductId::L2P_MASK, nullptr, nullptr, values) ||
+                !l2a.WriteProductFile(WvProductId::L2A_MASK, nullptr, nullptr, values, ""))
                 return false;
         } else if (!l2p.WriteProduct(id, nullptr, nullptr, values)) {
             return false;
@@ -124,16 +125,16 @@ void ReadInputs(benchmark::State& state)
         const auto begin = std::chrono::steady_clock::now();
         WvDataSetL1B l1b(3);
         WvDataSetL2 l2p(3, ""), l2a(3, "");
-        l1b.OpenDataSet(Path("L1B").c_str(), 1);
-        l2p.OpenDataSet(Path("L2P").c_str(), 8);
-        l2a.OpenDataSet(Path("L2A").c_str(), 4);
+        l1b.OpenDataSet(Path("L1B").c_str(), SUBTYPE_L1B);
+        l2p.OpenDataSet(Path("L2P").c_str(), SUBTYPE_L2P);
+        l2a.OpenDataSet(Path("L2A").c_str(), SUBTYPE_L2A);
         for (int b = 0; b < 8; ++b)
             l1b.ReadProductPhy(values.data(), b, nullptr, nullptr, 1);
         for (int id : {19, 20, 21, 23, 24}) {
             benchmark::DoNotOptimize(l2p.ReadProductFile(id, nullptr, nullptr, nullptr, 1));
             l2p.RemoveProduct(id);
         }
-        benchmark::DoNotOptimize(l2a.ReadProductFile(26, nullptr, nullptr, nullptr, 0));
+        benchmark::DoNotOptimize(l2a.ReadProductFile(WvProductId::L2A_MASK, nullptr, nullptr, nullptr, 0));
         g_readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
@@ -146,11 +147,11 @@ void CorrectBelm(benchmark::State& state)
         const auto begin = std::chrono::steady_clock::now();
         WvDataSetL1B l1b(3);
         WvDataSetL2 l2a(2, ""), l2b(2, ""), l2c(2, ""), l2p(2, "");
-        l1b.OpenDataSet(Path("L1B").c_str(), 1);
-        l2a.OpenDataSet(Path("L2A").c_str(), 4);
-        l2b.OpenDataSet(Path("L2B").c_str(), 5);
-        l2c.OpenDataSet(Path("L2C").c_str(), 6);
-        l2p.OpenDataSet(Path("L2P").c_str(), 8);
+        l1b.OpenDataSet(Path("L1B").c_str(), SUBTYPE_L1B);
+        l2a.OpenDataSet(Path("L2A").c_str(), SUBTYPE_L2A);
+        l2b.OpenDataSet(Path("L2B").c_str(), SUBTYPE_L2B);
+        l2c.OpenDataSet(Path("L2C").c_str(), SUBTYPE_L2C);
+        l2p.OpenDataSet(Path("L2P").c_str(), SUBTYPE_L2P);
         int start[2] = {0, 0}, edge[2] = {g_width, g_height};
         tagWvParmWork work{};
         work.processMode = 1;

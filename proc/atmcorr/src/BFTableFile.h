@@ -3,12 +3,28 @@
 // else) and the linear lookup along one ascending axis.
 #pragma once
 
+#include "WvUtil/WvImager.h"
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace bftable {
+
+// Band axis of both tables' text sources: the imager's band centres, except
+// that the sources tabulate the sixth band at 681 nm (their folder and
+// column names say so) where the band is centred at 680 nm. The tables keep
+// the sources' own axis.
+inline constexpr std::array<float, WvImager::kBandCount> kSourceBandAxis = [] {
+    std::array<float, WvImager::kBandCount> axis{};
+    for (int b = 0; b < WvImager::kBandCount; ++b)
+        axis[static_cast<std::size_t>(b)] = WvImager::kBandCentre[b];
+    axis[5] = 681.0f;
+    return axis;
+}();
 
 // Largest count of one axis and of all values a file may declare.
 inline constexpr int32_t kMaxAxisCount = 100000;

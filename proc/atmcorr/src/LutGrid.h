@@ -3,6 +3,8 @@
 // and relative azimuth (19 nodes 0..180 degrees), band fastest.
 #pragma once
 
+#include "WvUtil/WvImager.h"
+
 #include <cmath>
 
 namespace atmcorr {
@@ -10,7 +12,7 @@ namespace atmcorr {
 constexpr int kSolarNodes = 10;
 constexpr int kViewNodes = 10;
 constexpr int kAzimuthNodes = 19;
-constexpr int kBands = 8;
+constexpr int kBands = WvImager::kBandCount;
 constexpr int kTableSize = kSolarNodes * kViewNodes * kAzimuthNodes * kBands;  // 15200
 
 constexpr int TableIndex(int band, int i, int j, int k)

@@ -3,6 +3,7 @@
 #include "WvProc/WvProcLog.h"
 
 #include "BFTableFile.h"
+#include "WvUtil/WvImager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,12 +82,12 @@ int WvDataBFTable::WriteTable(CString folder)
 
 int WvDataBFTable::ReadSourceTxt(CString folder)
 {
-    static constexpr float kBands[] = {412, 443, 490, 555, 660, 681, 745, 865};
     static constexpr float kChls[] = {0.1f, 1.0f, 10.0f};
     WvDataBFTable read;
-    if (!read.SetSize(8, 3, kSourceAngles, kSourceAngles, kSourceAzimuths))
+    const auto& bands = bftable::kSourceBandAxis;
+    if (!read.SetSize(WvImager::kBandCount, 3, kSourceAngles, kSourceAngles, kSourceAzimuths))
         return 0;
-    std::copy(std::begin(kBands), std::end(kBands), read.m_axis[0].begin());
+    std::copy(bands.begin(), bands.end(), read.m_axis[0].begin());
     std::copy(std::begin(kChls), std::end(kChls), read.m_axis[1].begin());
     for (int k = 0; k < kSourceAngles; ++k)
         read.m_axis[2][static_cast<size_t>(k)] = read.m_axis[3][static_cast<size_t>(k)] = 5.0f * static_cast<float>(k);
@@ -100,7 +101,8 @@ int WvDataBFTable::ReadSourceTxt(CString folder)
             const int tenth = static_cast<int>(10.0 * (static_cast<double>(chl) - whole));
             for (int n = 0; n < kSourceAngles; ++n) {
                 char name[64];
-                std::snprintf(name, sizeof name, "%3.3d_%2.2d.%1.1d_%2.2d", static_cast<int>(kBands[l]), whole, tenth,
+                std::snprintf(name, sizeof name, "%3.3d_%2.2d.%1.1d_%2.2d",
+                              static_cast<int>(bands[static_cast<size_t>(l)]), whole, tenth,
                               static_cast<int>(read.m_axis[2][static_cast<size_t>(n)]));
                 const std::string path = bftable::JoinPath(folder.str(), name);
                 std::ifstream in(path);

@@ -3,6 +3,7 @@
 #include "WvProc/WvProcLog.h"
 
 #include "BFTableFile.h"
+#include "WvUtil/WvImager.h"
 
 #include <algorithm>
 #include <fstream>
@@ -68,12 +69,11 @@ int WvDataTCosTHS::WriteTable(CString folder)
 
 int WvDataTCosTHS::ReadSourceTxt(CString folder)
 {
-    static constexpr float kBands[] = {412, 443, 490, 555, 660, 681, 745, 865};
     static constexpr float kTauas[] = {0.03f, 0.1f, 0.5f};
     WvDataTCosTHS read;
-    if (!read.SetSize(8, 3, kSourceThetas))
+    if (!read.SetSize(WvImager::kBandCount, 3, kSourceThetas))
         return 0;
-    std::copy(std::begin(kBands), std::end(kBands), read.m_band.begin());
+    std::copy(bftable::kSourceBandAxis.begin(), bftable::kSourceBandAxis.end(), read.m_band.begin());
     std::copy(std::begin(kTauas), std::end(kTauas), read.m_taua.begin());
     for (int k = 0; k < kSourceThetas; ++k)
         read.m_theta[static_cast<size_t>(k)] = 5.0f * static_cast<float>(k);

@@ -6,9 +6,11 @@
 
 #include "WvParm/WvDataParmAC.h"
 #include "WvParm/WvDataParmF0.h"
+#include "WvUtil/WvImager.h"
 #include "WvUtil/WvUtil.h"
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <platform/tempfile.h>
 
@@ -92,7 +94,7 @@ int WvProcL2ABR::GenerateL2_main(int mode, int optionBit)
         return 0;
     }
     ModeProducts products(*this);
-    if (products.ReadMask(m_pL2A, 26, "L2A_MASK") == nullptr)
+    if (products.ReadMask(m_pL2A, WvProductId::L2A_MASK, "L2A_MASK") == nullptr)
         return 0;
     switch (mode) {
     case 0:
@@ -143,7 +145,8 @@ int WvProcL2ABR::DoziBand(int mode, int optionBit, WvDataParmAC* ac, WvDataParmF
         SendErrorCalcData("Parameter [td] is Zero");
         return 0;
     }
-    ProductHold lwHold(m_pL2A, b), nlwHold(m_pL2A, 8 + b), rrsHold(m_pL2P, b);
+    ProductHold lwHold(m_pL2A, WvProductId::L2A_LW + b), nlwHold(m_pL2A, WvProductId::L2A_NLW + b),
+        rrsHold(m_pL2P, WvProductId::L2P_RRS + b);
     auto* lw = static_cast<float*>(lwHold.Create(m_nStart, m_nEdge));
     if (lw == nullptr) {
         SendErrorLoadImage("L2A_LW", b);
@@ -202,13 +205,13 @@ int WvProcL2ABR::GenerateLw(int mode, int optionBit, WvDataParmAC* ac, int b, fl
                                        GetProcessModeName(mode));
     CString text;
     text.Format("[\u03b1]=%f\t[\u03b2]=%f\t[td]=%f", alpha[b], beta[b], td[b]);
-    m_pL2A->SetProductAttr(b, "NORMAL", "3", text, "W/m2/nm/sr");
+    m_pL2A->SetProductAttr(WvProductId::L2A_LW + b, "NORMAL", "3", text, "W/m2/nm/sr");
     return written;
 }
 
 int WvProcL2ABR::GenerateNLw(int mode, int optionBit, WvDataParmAC* ac, int b, float fill, float* lw, float* nlw)
 {
-    ProductHold bfHold(m_pL2P, 8 + b);
+    ProductHold bfHold(m_pL2P, WvProductId::L2P_BF + b);
     const auto* bf = static_cast<const float*>(bfHold.Read(m_nStart, m_nEdge));
     if (bf == nullptr) {
         SendErrorLoadImage("L2P_BF", b);
@@ -225,7 +228,7 @@ int WvProcL2ABR::GenerateNLw(int mode, int optionBit, WvDataParmAC* ac, int b, f
     TraceCentre(inputs, "nLw", nlw[m_nCenterPixel]);
     const int written = WriteProductNLw(mode, optionBit, b, nlw, ac->GetImageFormat(), ac->GetJpgQuality(0, nullptr),
                                         GetProcessModeName(mode));
-    m_pL2A->SetProductAttr(8 + b, "NORMAL", "0", "NONE", "W/m2/nm");
+    m_pL2A->SetProductAttr(WvProductId::L2A_NLW + b, "NORMAL", "0", "NONE", "W/m2/nm");
     return written;
 }
 
@@ -245,7 +248,7 @@ int WvProcL2ABR::GenerateRrs(int mode, int optionBit, WvDataParmF0* f0Record, in
                                         f0Record->GetJpgQuality(0, nullptr), GetProcessModeName(mode));
     CString text;
     text.Format("[F0]=%f", f0[b]);
-    m_pL2P->SetProductAttr(b, "NORMAL", "1", text, "-");
+    m_pL2P->SetProductAttr(WvProductId::L2P_RRS + b, "NORMAL", "1", text, "-");
     return written;
 }
 
@@ -275,25 +278,29 @@ int WvProcL2ABR::WriteBand(WvDataSetL2* set, int id, const char* name, int mode,
 int WvProcL2ABR::WriteProductLw(int mode, int optionBit, int band, float* data, CString imageFormat, int jpegFlag,
                                 CString modeName)
 {
-    return WriteBand(m_pL2A, band, "L2A_LW", mode, optionBit, band, data, imageFormat, jpegFlag, modeName, true);
+    return WriteBand(m_pL2A, WvProductId::L2A_LW + band, "L2A_LW", mode, optionBit, band, data, imageFormat, jpegFlag,
+                     modeName, true);
 }
 
 int WvProcL2ABR::WriteProductNLw(int mode, int optionBit, int band, float* data, CString imageFormat, int jpegFlag,
                                  CString modeName)
 {
-    return WriteBand(m_pL2A, 8 + band, "L2A_NLW", mode, optionBit, band, data, imageFormat, jpegFlag, modeName, true);
+    return WriteBand(m_pL2A, WvProductId::L2A_NLW + band, "L2A_NLW", mode, optionBit, band, data, imageFormat, jpegFlag,
+                     modeName, true);
 }
 
 int WvProcL2ABR::WriteProductRrs(int mode, int optionBit, int band, float* data, CString imageFormat, int jpegFlag,
                                  CString modeName)
 {
-    return WriteBand(m_pL2P, band, "L2P_RRS", mode, optionBit, band, data, imageFormat, jpegFlag, modeName, false);
+    return WriteBand(m_pL2P, WvProductId::L2P_RRS + band, "L2P_RRS", mode, optionBit, band, data, imageFormat, jpegFlag,
+                     modeName, false);
 }
 
 int WvProcL2ABR::WriteProductRayleigh(int mode, int optionBit, int band, float* data, CString imageFormat,
                                       int jpegFlag, CString modeName)
 {
-    return WriteBand(m_pL2C, band, "L2C_RCR", mode, optionBit, band, data, imageFormat, jpegFlag, modeName, false);
+    return WriteBand(m_pL2C, WvProductId::L2C_RCR + band, "L2C_RCR", mode, optionBit, band, data, imageFormat, jpegFlag,
+                     modeName, false);
 }
 
 int WvProcL2ABR::WriteMaskProducts(unsigned char* mask)
@@ -387,7 +394,7 @@ int WvProcL2ABR::RunNormal(int /*mode*/, int /*optionBit*/, WvDataParmAC* ac, Wv
             return 0;
         }
         RawFile out(l1bPath);
-        for (int b = 0; b < 8; ++b) {
+        for (int b = 0; b < WvImager::kBandCount; ++b) {
             if (!m_pL1B->ReadProductPhy(band.get(), b, m_nStart, m_nEdge, 1)) {
                 SendErrorLoadImage("L1B_BAND", b);
                 return 0;
@@ -406,8 +413,10 @@ int WvProcL2ABR::RunNormal(int /*mode*/, int /*optionBit*/, WvDataParmAC* ac, Wv
         int id;
         const char* name;
         const std::string& path;
-    } geometry[] = {{19, "L2P_SATAZ", satAzPath}, {20, "L2P_SATZEN", satAltPath}, {21, "L2P_SUNAZ", sunAzPath},
-                    {23, "L2P_COSSZ", cosPath}};
+    } geometry[] = {{WvProductId::L2P_PHV, "L2P_SATAZ", satAzPath},
+                    {WvProductId::L2P_THV, "L2P_SATZEN", satAltPath},
+                    {WvProductId::L2P_SOLA, "L2P_SUNAZ", sunAzPath},
+                    {WvProductId::L2P_COSSZ, "L2P_COSSZ", cosPath}};
     for (const auto& g : geometry) {
         ProductHold hold(m_pL2P, g.id);
         auto* values = static_cast<float*>(hold.ReadOrStored(m_nStart, m_nEdge));
@@ -415,7 +424,7 @@ int WvProcL2ABR::RunNormal(int /*mode*/, int /*optionBit*/, WvDataParmAC* ac, Wv
             SendErrorLoadImage(g.name, -1);
             return 0;
         }
-        if (g.id == 20)  // the file holds the satellite's zenith; the runner takes its altitude
+        if (g.id == WvProductId::L2P_THV)  // the file holds the satellite's zenith; the runner takes its altitude
             for (size_t p = 0; p < n; ++p)
                 values[p] = 90.0f - values[p];
         if (!WriteRaw(g.path, values, 4 * n)) {
@@ -424,7 +433,7 @@ int WvProcL2ABR::RunNormal(int /*mode*/, int /*optionBit*/, WvDataParmAC* ac, Wv
         }
     }
     {
-        ProductHold hold(m_pL2P, 24);
+        ProductHold hold(m_pL2P, WvProductId::L2P_MASK);
         const void* mask = hold.ReadOrStored(m_nStart, m_nEdge);
         if (mask == nullptr) {
             SendErrorLoadImage("L2P_MASK", -1);

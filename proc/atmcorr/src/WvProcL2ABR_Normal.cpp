@@ -4,6 +4,7 @@
 #include "WvProc/WvProcL2ABR.h"
 #include "WvProc/cL2Gen_Rayleigh.h"
 #include "WvProc/cWvProcL2ABR_DefaultAC.h"
+#include "WvUtil/WvImager.h"
 
 #include <platform/parallel.h>
 
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr int kBlockRows = 500;
-constexpr int kBands = 8;
+constexpr int kBands = WvImager::kBandCount;
 constexpr float kPi = 3.1415927f;
 constexpr float kDegToRad = 0.017453292f;
 constexpr int64_t kChunk = 16384;  // pixels a worker takes at a time

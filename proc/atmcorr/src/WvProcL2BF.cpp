@@ -9,6 +9,7 @@
 #include "WvUtil/WvUtil.h"
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <cmath>
 #include <new>
@@ -18,16 +19,15 @@ IMPLEMENT_DYNAMIC(WvProcL2BF, WvProcL2)
 
 namespace {
 
-// L2P product ids.
-constexpr int kBF = 8;
-constexpr int kLon = 16;
-constexpr int kLat = 17;
-constexpr int kLandMask = 18;
-constexpr int kPhv = 19;
-constexpr int kThv = 20;
-constexpr int kSola = 21;
-constexpr int kSolz = 22;
-constexpr int kCosSz = 23;
+constexpr int kBF = WvProductId::L2P_BF;
+constexpr int kLon = WvProductId::L2P_LON;
+constexpr int kLat = WvProductId::L2P_LAT;
+constexpr int kLandMask = WvProductId::L2P_LANDMASK;
+constexpr int kPhv = WvProductId::L2P_PHV;
+constexpr int kThv = WvProductId::L2P_THV;
+constexpr int kSola = WvProductId::L2P_SOLA;
+constexpr int kSolz = WvProductId::L2P_SOLZ;
+constexpr int kCosSz = WvProductId::L2P_COSSZ;
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
 

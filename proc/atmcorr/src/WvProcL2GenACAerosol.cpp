@@ -245,8 +245,8 @@ void WvProcL2GenACAerosol::Choose(float rho7, float rho8, const float s8[])
     // ratio) bracket nothing: take the first model alone.
 }
 
-bool WvProcL2GenACAerosol::ComputeModelReflectance(int model, float rho8, float mu0, float mu, float phi, float out[8],
-                                                   float weight) const
+bool WvProcL2GenACAerosol::ComputeModelReflectance(int model, float rho8, float mu0, float mu, float phi,
+                                                   float out[WvImager::kBandCount], float weight) const
 {
     if (model < 0 || model >= GetModelCount()) {  // every conversion gives 0
         for (int b = 0; b < 7; ++b)
@@ -267,7 +267,8 @@ float WvProcL2GenACAerosol::ModelBand(const ModelAtGeometry& part, int band, flo
     return band == 7 ? weight * rho8 : weight * Convert(part.ssToMs[band], part.epsilon[band] * s8);
 }
 
-bool WvProcL2GenACAerosol::GetAerosolReflectance(float rho7, float rho8, float mu0, float mu, float phi, float out[8])
+bool WvProcL2GenACAerosol::GetAerosolReflectance(float rho7, float rho8, float mu0, float mu, float phi,
+                                                 float out[WvImager::kBandCount])
 {
     if (m_models.empty())
         return false;

@@ -37,7 +37,7 @@ float cL2Gen_Rayleigh::GetReflectance(int band, float cosSolarZenith, float cosV
 }
 
 void cL2Gen_Rayleigh::GetReflectances(float cosSolarZenith, float cosViewZenith, float relativeAzimuth,
-                                      float out[8]) const
+                                      float out[WvImager::kBandCount]) const
 {
     if (m_table.empty()) {
         std::fill_n(out, kBands, 0.0f);

@@ -4,6 +4,7 @@
 #include "WvUtil/WvUtil.h"
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <bit>
 #include <cstring>
@@ -39,7 +40,10 @@ int WvProcL2Mask::Create(int bands, int xdim, int ydim, CString parameterFile, W
 int WvProcL2Mask::WriteMask(WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* l2c, WvDataSetL2* l2p, int start[2],
                             int edge[2], unsigned char* mask)
 {
-    const std::pair<WvDataSetL2*, int> targets[] = {{l2a, 26}, {l2b, 40}, {l2c, 8}, {l2p, 24}};
+    const std::pair<WvDataSetL2*, int> targets[] = {{l2a, WvProductId::L2A_MASK},
+                                                    {l2b, WvProductId::L2B_MASK},
+                                                    {l2c, WvProductId::L2C_MASK},
+                                                    {l2p, WvProductId::L2P_MASK}};
     for (const auto& [set, id] : targets)
         if (set == nullptr || mask == nullptr || !set->WriteProductFile(id, start, edge, mask, ""))
             return 0;
@@ -81,16 +85,16 @@ int WvProcL2Mask::GenerateL2()
         return 0;
     }
     ModeProducts products(*this);
-    unsigned char* mask = products.Create<unsigned char>(m_pL2A, 26, "L2A_MASK");
+    unsigned char* mask = products.Create<unsigned char>(m_pL2A, WvProductId::L2A_MASK, "L2A_MASK");
     if (mask == nullptr)
         return 0;
     m_pMaskBuffer = mask;
     const int n = m_nXSize * m_nYSize;
     std::memset(mask, 0, n);
-    const unsigned char* land = products.Read<unsigned char>(m_pL2P, 18, "L2P_LANDMASK");
+    const unsigned char* land = products.Read<unsigned char>(m_pL2P, WvProductId::L2P_LANDMASK, "L2P_LANDMASK");
     if (land == nullptr)
         return 0;
-    const float* cosine = products.Read<float>(m_pL2P, 23, "L2P_COSSZ");
+    const float* cosine = products.Read<float>(m_pL2P, WvProductId::L2P_COSSZ, "L2P_COSSZ");
     if (cosine == nullptr)
         return 0;
 

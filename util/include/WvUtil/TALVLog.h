@@ -4,6 +4,7 @@
 
 #include "platform/afx.h"
 
+#include <cstdarg>
 #include <cstddef>
 
 class TALVLog {
@@ -12,6 +13,10 @@ public:
 
     // Appends "YYYY-MM-DD HH:MM:SS <text>" to TALV_YYYYMMDD.log.
     static void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // The one body of the libraries' trace loggers: appends
+    // "<tag>(<pid>)::<text>", the text formatted printf-style.
+    static void PrintTagged(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    static void PrintTaggedV(const char* tag, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
     // Appends the date prefix and the bytes to TALV_MMDD.log.
     static void PrintBuf(const void* data, size_t length);
 
@@ -20,3 +25,13 @@ public:
     // Fixes the folder for later lines; an empty folder asks the registry again.
     static void SetLogPath(CString folder);
 };
+
+// The whole body of a library's named logger, `void XLog(const char* format,
+// ...)`: hands its arguments to the tagged line.
+#define TALVLOG_TAGGED_BODY(tag, format)                  \
+    do {                                                  \
+        va_list talvlogArgs;                              \
+        va_start(talvlogArgs, format);                    \
+        TALVLog::PrintTaggedV(tag, format, talvlogArgs);  \
+        va_end(talvlogArgs);                              \
+    } while (0)

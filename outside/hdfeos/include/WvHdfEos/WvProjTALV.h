@@ -9,10 +9,12 @@
 // corner is (-1391750 m, 1421250 m), pixels are referenced by their centres.
 #pragma once
 
+#include "WvUtil/WvImager.h"
+
 class WvProjTALV {
 public:
-    static constexpr int kColumns = 5567;
-    static constexpr int kRows = 5685;
+    static constexpr int kColumns = WvImager::kGridColumns;
+    static constexpr int kRows = WvImager::kGridRows;
     static constexpr double kPixelSize = 500.0;  // metres, both axes
     static constexpr double kCentreLongitude = 128.2;
     static constexpr double kCentreLatitude = 36.0;

@@ -6,6 +6,8 @@
 // ratio seen in the near-infrared bands (index 6, 745 nm, and 7, 865 nm).
 #pragma once
 
+#include "WvUtil/WvImager.h"
+
 #include <string>
 #include <vector>
 
@@ -26,8 +28,10 @@ public:
     float GetEpsilon(int model, int band, float mu0, float mu, float phi) const;
     // Chooses the lower and upper model and the weight of the upper one.
     bool SelectModels(float rho7, float rho8, float mu0, float mu, float phi);
-    bool ComputeModelReflectance(int model, float rho8, float mu0, float mu, float phi, float out[8], float weight) const;
-    bool GetAerosolReflectance(float rho7, float rho8, float mu0, float mu, float phi, float out[8]);
+    bool ComputeModelReflectance(int model, float rho8, float mu0, float mu, float phi,
+                                 float out[WvImager::kBandCount], float weight) const;
+    bool GetAerosolReflectance(float rho7, float rho8, float mu0, float mu, float phi,
+                               float out[WvImager::kBandCount]);
     // One band of the above, for iterations that need no other.
     float GetAerosolReflectance(int band, float rho7, float rho8, float mu0, float mu, float phi);
 
@@ -83,7 +87,10 @@ private:
     // Band 0..7 of a model's reflectance; s8 is its single-scattering
     // reflectance at 865 nm.
     static float ModelBand(const ModelAtGeometry& part, int band, float s8, float rho8, float weight);
-    bool IsTable(int model, int band) const { return model >= 0 && model < GetModelCount() && band >= 0 && band < 8; }
+    bool IsTable(int model, int band) const
+    {
+        return model >= 0 && model < GetModelCount() && band >= 0 && band < WvImager::kBandCount;
+    }
 
     std::string m_root;
     std::vector<Model> m_models;

@@ -3,6 +3,8 @@
 // "Rayleigh/LUT_Ray.lut" (15200 little-endian 32-bit floats, no header).
 #pragma once
 
+#include "WvUtil/WvImager.h"
+
 #include <vector>
 
 class cL2Gen_Rayleigh {
@@ -17,7 +19,8 @@ public:
     // and the azimuth folded into 0..180 degrees.
     float GetReflectance(int band, float cosSolarZenith, float cosViewZenith, float relativeAzimuth) const;
     // The eight bands at one geometry, each as GetReflectance gives it.
-    void GetReflectances(float cosSolarZenith, float cosViewZenith, float relativeAzimuth, float out[8]) const;
+    void GetReflectances(float cosSolarZenith, float cosViewZenith, float relativeAzimuth,
+                         float out[WvImager::kBandCount]) const;
 
 private:
     std::vector<float> m_table;

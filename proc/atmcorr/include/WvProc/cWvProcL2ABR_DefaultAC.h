@@ -9,6 +9,8 @@
 // b * n + p); none is owned.
 #pragma once
 
+#include "WvUtil/WvImager.h"
+
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@ class WvProcL2GenACAerosol;
 
 class cWvProcL2ABR_DefaultAC {
 public:
-    static constexpr int kBands = 8;
+    static constexpr int kBands = WvImager::kBandCount;
     static constexpr unsigned char kCloud = 1;
     static constexpr unsigned char kLand = 2;
     static constexpr unsigned char kCarried = 128;

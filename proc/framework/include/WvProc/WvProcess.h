@@ -22,6 +22,7 @@
 #include "platform/cstring.h"
 #include "platform/process.h"  // STILL_ACTIVE
 #include "platform/sync.h"
+#include "platform/thread.h"
 #include "platform/wintypes.h"
 
 #include <atomic>
@@ -35,25 +36,6 @@
 namespace wvproc {
 struct ProcessRun;
 }
-
-using HANDLE = void*;
-
-// Thread-creation attributes as the Windows interface has them. Linux
-// threads carry no security descriptor: the copy is kept and not used.
-struct SECURITY_ATTRIBUTES {
-    DWORD nLength;
-    void* lpSecurityDescriptor;
-    BOOL bInheritHandle;
-};
-
-constexpr int THREAD_PRIORITY_IDLE = -15;
-constexpr int THREAD_PRIORITY_LOWEST = -2;
-constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
-constexpr int THREAD_PRIORITY_NORMAL = 0;
-constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
-constexpr int THREAD_PRIORITY_HIGHEST = 2;
-constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
-constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 
 class WvProcess : public CObject {
     DECLARE_DYNAMIC(WvProcess)

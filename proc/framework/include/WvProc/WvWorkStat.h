@@ -11,8 +11,6 @@
 
 #include "platform/wintypes.h"
 
-using LRESULT = intptr_t;
-
 constexpr UINT WM_WORK_STAT = 3246;
 
 // wParam of WM_WORK_STAT; lParam is the job (a WvProcess*) unless the
