@@ -64,6 +64,7 @@ inline float Visibility(float c1, float c2, float kd, float fill)
 
 // Bands 1 .. 5 of the imager as QAA takes them.
 inline constexpr int kQaaBands = 5;
+// The fifth band enters as QAA's red band, at 670 nm.
 inline constexpr float kQaaWavelength[kQaaBands] = {412.0f, 443.0f, 490.0f, 555.0f, 670.0f};  // nm
 // Solar irradiance dividing the normalised water-leaving radiance into Rrs.
 inline constexpr float kQaaF0[kQaaBands] = {1738.8f, 1922.1f, 1988.4f, 1869.9f, 1535.3f};
