@@ -1,13 +1,17 @@
 // The level-2 chain on a synthetic observation: geometry, mask, BELM
-// correction and OC3G chlorophyll, each step reading what the one before it
-// stored. The chlorophyll of clear water is compared with the planted field;
-// cloud and land stay fill.
+// correction and OC3G chlorophyll, then diffuse attenuation, inherent
+// optical properties and visibility, each step reading what the one before
+// it stored. The chlorophyll and Kd of clear water are compared with the
+// planted fields through the published relations; cloud and land stay fill.
 #include "WvProc/WvDataBFTable.h"
 #include "WvProc/WvDataTCosTHS.h"
 #include "WvProc/WvProcL2ABR.h"
 #include "WvProc/WvProcL2BF.h"
 #include "WvProc/WvProcL2CHL.h"
+#include "WvProc/WvProcL2IOP.h"
+#include "WvProc/WvProcL2KD.h"
 #include "WvProc/WvProcL2Mask.h"
+#include "WvProc/WvProcL2VIS.h"
 
 #include "CorrectionTables.h"
 #include "TalvTest/RecordingOwner.h"
@@ -22,7 +26,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,8 +102,8 @@ protected:
             const char* level;
             int kind;
             std::vector<int> ids;
-        } outputs[] = {{"L2A", 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 26}},
-                       {"L2B", 5, {40}},
+        } outputs[] = {{"L2A", 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 21, 26}},
+                       {"L2B", 5, {2, 34, 40}},
                        {"L2C", 6, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
                        {"L2P", 8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                                    23, 24}}};
@@ -154,55 +163,55 @@ protected:
         return values ? std::vector<T>(values, values + kN) : std::vector<T>();
     }
 
+    // Runs a step on the files opened afresh, as a separate run of the
+    // chain would; a fatal failure when it does not succeed.
+    template <class Step, class CreateFn>
+    void RunStep(const tagWvParmWork& work, CreateFn create)
+    {
+        Files f(*this);
+        RecordingOwner owner;
+        const int result = RunToEnd<Step>(owner, work, [&](Step& step) { create(step, f); });
+        ASSERT_EQ(result, 1) << ::testing::PrintToString(owner.Notices());
+    }
+
+    tagWvParmWork Work(int mode, int optionMask = 0) const
+    {
+        tagWvParmWork work{};
+        work.processMode = mode;
+        work.optionMask = optionMask;
+        return work;
+    }
+
+    CString Parameters(const char* name) const { return (config + "/" + name).c_str(); }
+
+    // Geometry, mask, BELM correction and OC3G chlorophyll.
+    void RunThroughChlorophyll()
+    {
+        ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2BF>(Work(0), [&](WvProcL2BF& step, Files& f) {
+            step.Create(8, kW, kH, Parameters("L2ParameterBF.ini"), dir.Path().c_str(), dir.File("browse").c_str(),
+                        config.c_str(), &f.l1b, &f.l2a, &f.l2p, start, edge, 0);
+        }));
+        ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2Mask>(Work(0), [&](WvProcL2Mask& step, Files& f) {
+            step.Create(8, kW, kH, Parameters("L2ParameterMask.ini"), &f.l1b, &f.l2p, &f.l2a, &f.l2b, &f.l2c, start,
+                        edge);
+        }));
+        ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2ABR>(Work(1), [&](WvProcL2ABR& step, Files& f) {  // BELM
+            step.Create(8, kW, kH, Parameters("L2ParameterAC.ini"), Parameters("L2ParameterRRS.ini"), &f.l1b, &f.l2a,
+                        &f.l2b, &f.l2c, &f.l2p, start, edge, (dir.Path() + "/aux").c_str(), dir.File("temp").c_str());
+        }));
+        ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2CHL>(Work(3), [&](WvProcL2CHL& step, Files& f) {  // OC3G
+            step.Create(8, kW, kH, Parameters("L2ParameterCHL.ini"), &f.l2p, &f.l2a, start, edge);
+        }));
+    }
+
     talvtest::TempFolder dir;
+    const std::string config = dir.File("config");
+    int start[2] = {0, 0}, edge[2] = {kW, kH};
 };
 
 TEST_F(Level2Chain, ChlorophyllAfterTheCorrectionMatchesThePlantedField)
 {
-    int start[2] = {0, 0}, edge[2] = {kW, kH};
-    const std::string config = dir.File("config");
-    {
-        Files f(*this);
-        RecordingOwner owner;
-        const tagWvParmWork work{};
-        const int result = RunToEnd<WvProcL2BF>(owner, work, [&](WvProcL2BF& step) {
-            step.Create(8, kW, kH, (config + "/L2ParameterBF.ini").c_str(), dir.Path().c_str(),
-                        dir.File("browse").c_str(), config.c_str(), &f.l1b, &f.l2a, &f.l2p, start, edge, 0);
-        });
-        ASSERT_EQ(result, 1) << ::testing::PrintToString(owner.Notices());
-    }
-    {
-        Files f(*this);
-        RecordingOwner owner;
-        const tagWvParmWork work{};
-        const int result = RunToEnd<WvProcL2Mask>(owner, work, [&](WvProcL2Mask& step) {
-            step.Create(8, kW, kH, (config + "/L2ParameterMask.ini").c_str(), &f.l1b, &f.l2p, &f.l2a, &f.l2b,
-                        &f.l2c, start, edge);
-        });
-        ASSERT_EQ(result, 1) << ::testing::PrintToString(owner.Notices());
-    }
-    {
-        Files f(*this);
-        RecordingOwner owner;
-        tagWvParmWork work{};
-        work.processMode = 1;  // BELM
-        const int result = RunToEnd<WvProcL2ABR>(owner, work, [&](WvProcL2ABR& step) {
-            step.Create(8, kW, kH, (config + "/L2ParameterAC.ini").c_str(), (config + "/L2ParameterRRS.ini").c_str(),
-                        &f.l1b, &f.l2a, &f.l2b, &f.l2c, &f.l2p, start, edge, (dir.Path() + "/aux").c_str(),
-                        dir.File("temp").c_str());
-        });
-        ASSERT_EQ(result, 1) << ::testing::PrintToString(owner.Notices());
-    }
-    {
-        Files f(*this);
-        RecordingOwner owner;
-        tagWvParmWork work{};
-        work.processMode = 3;  // OC3G
-        const int result = RunToEnd<WvProcL2CHL>(owner, work, [&](WvProcL2CHL& step) {
-            step.Create(8, kW, kH, (config + "/L2ParameterCHL.ini").c_str(), &f.l2p, &f.l2a, start, edge);
-        });
-        ASSERT_EQ(result, 1) << ::testing::PrintToString(owner.Notices());
-    }
+    ASSERT_NO_FATAL_FAILURE(RunThroughChlorophyll());
 
     const auto planted = Truth<float>("L2A", 4, 18);
     const auto truthMask = Truth<unsigned char>("L2A", 4, 26);
@@ -245,6 +254,149 @@ TEST_F(Level2Chain, ChlorophyllAfterTheCorrectionMatchesThePlantedField)
     // band, mask or scale.
     EXPECT_LT(median, 0.25) << "95th percentile " << p95;
     EXPECT_LT(p95, 0.35) << "median " << median;
+}
+
+// Kd by all three relations, the IOP work and the visibility after the
+// chlorophyll. MOREL and MUELLER are compared with the published relations
+// on the planted chlorophyll and reflectances, LEE with the published QAA
+// and Lee relation evaluated by the reference script on the planted
+// reflectances; the visibility must follow the stored Kd. The products are
+// read back through the data set and, for the visibility, by h5dump.
+TEST_F(Level2Chain, OpticalProductsAfterTheCorrection)
+{
+    ASSERT_NO_FATAL_FAILURE(RunThroughChlorophyll());
+    ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2KD>(Work(WvProcL2KD::MODE_LEE, 0b011), [&](WvProcL2KD& step, Files& f) {
+        step.Create(8, kW, kH, Parameters("L2ParameterKD.ini"), &f.l2p, &f.l2a, &f.l2b, start, edge);
+    }));
+    ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2IOP>(Work(0), [&](WvProcL2IOP& step, Files&) {
+        step.Create(8, kW, kH, Parameters("L2ParameterIOP.ini"));
+    }));
+    ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2VIS>(Work(0), [&](WvProcL2VIS& step, Files& f) {
+        step.Create(8, kW, kH, Parameters("L2ParameterVIS.ini"), &f.l2a, start, edge);
+    }));
+
+    const auto truthMask = Truth<unsigned char>("L2A", 4, 26);
+    const auto plantedChl = Truth<float>("L2A", 4, 18);
+    std::vector<float> plantedRrs[5];
+    for (int b = 0; b < 5; ++b)
+        plantedRrs[b] = Truth<float>("L2P", 8, b);
+    const auto mask = Stored<unsigned char>("L2A", 4, 26);
+    const auto solz = Stored<float>("L2P", 8, 22);
+    const auto lee = Stored<float>("L2A", 4, 16);
+    const auto vis = Stored<float>("L2A", 4, 21);
+    WvDataSetL2 l2a(3, "");
+    ASSERT_TRUE(l2a.OpenDataSet(Path("L2A").c_str(), 4));
+    auto suffixed = [&](const char* suffix) {
+        WvDataSetL2 set(3, "");
+        EXPECT_TRUE(set.OpenDataSet(l2a.MakeGridFileName(16, suffix, "he5"), 4));
+        const auto* values = static_cast<const float*>(set.ReadProduct(16, nullptr, nullptr, nullptr));
+        return values ? std::vector<float>(values, values + kN) : std::vector<float>();
+    };
+    const auto mueller = suffixed("MUELLER");
+    const auto morel = suffixed("MOREL");
+    const std::vector<float>* const all[] = {&plantedChl, &plantedRrs[4], &solz, &lee, &vis, &mueller, &morel};
+    for (const std::vector<float>* v : all)
+        ASSERT_EQ(v->size(), static_cast<size_t>(kN));
+    ASSERT_EQ(mask.size(), static_cast<size_t>(kN));
+
+    // Clear water of both masks; every masked pixel is fill in every product.
+    std::vector<int> water;
+    for (int p = 0; p < kN; ++p) {
+        if (mask[p] != 0) {
+            for (const auto* v : {&lee, &vis, &mueller, &morel})
+                EXPECT_EQ((*v)[p], kFill) << p;
+        } else if (truthMask[p] == 0) {
+            water.push_back(p);
+        }
+    }
+    ASSERT_GT(water.size(), static_cast<size_t>(kN / 2));
+
+    // Median relative error against the published relations.
+    auto median = [](std::vector<double> error) {
+        std::sort(error.begin(), error.end());
+        return error[error.size() / 2];
+    };
+    auto relative = [](float value, double reference) {
+        return value == kFill ? HUGE_VAL : std::fabs(value - reference) / reference;
+    };
+    std::vector<double> morelError, muellerError;
+    for (int p : water) {
+        morelError.push_back(relative(morel[p], 0.0166 + 0.07242 * std::pow(plantedChl[p], 0.68955)));
+        const double ratio = 1.03 * plantedRrs[2][p] / plantedRrs[3][p];
+        muellerError.push_back(relative(mueller[p], 0.016 + 0.15645 * std::pow(ratio, -1.5401)));
+    }
+    // The correction's error (blue ~8 % low) carried through gives medians
+    // of about 10 % (MOREL), 9 % (MUELLER) and 11 % (LEE) on this scene.
+    RecordProperty("morel_median_relative_error", std::to_string(median(morelError)));
+    RecordProperty("mueller_median_relative_error", std::to_string(median(muellerError)));
+    EXPECT_LT(median(morelError), 0.15);
+    EXPECT_LT(median(muellerError), 0.15);
+
+    // LEE on a sample of the water: QAA, then the Lee relation with the
+    // zenith in radians, by the reference script on the planted reflectances.
+    std::vector<int> sample;
+    for (size_t i = 0; i < water.size(); i += water.size() / 300 + 1)
+        sample.push_back(water[i]);
+    auto reference = [&](const std::string& name, const std::vector<std::string>& lines) {
+        std::string text;
+        for (const auto& l : lines)
+            text += l + "\n";
+        talvtest::WriteText(dir.File(name + ".in"), text);
+        EXPECT_EQ(talvtest::RunPython(OPTICS_REFERENCE_SCRIPT, {dir.File(name + ".out"), dir.File(name + ".in")}), 0);
+        std::vector<std::vector<double>> out;
+        std::istringstream all(talvtest::ReadText(dir.File(name + ".out")));
+        for (std::string line; std::getline(all, line);) {
+            std::istringstream words(line);
+            out.emplace_back(std::istream_iterator<double>(words), std::istream_iterator<double>());
+        }
+        EXPECT_EQ(out.size(), lines.size());
+        return out;
+    };
+    std::vector<std::string> qaaCases, leeCases;
+    for (int p : sample) {
+        char line[200];
+        std::snprintf(line, sizeof line, "qaa %.9g %.9g %.9g %.9g %.9g", plantedRrs[0][p], plantedRrs[1][p],
+                      plantedRrs[2][p], plantedRrs[3][p], plantedRrs[4][p]);
+        qaaCases.push_back(line);
+    }
+    const auto iop = reference("qaa", qaaCases);
+    ASSERT_EQ(iop.size(), sample.size());
+    for (size_t i = 0; i < sample.size(); ++i) {
+        char line[200];
+        std::snprintf(line, sizeof line, "lee %.9g %.9g %.9g", solz[sample[i]], iop[i].at(18), iop[i].at(23));
+        leeCases.push_back(line);
+    }
+    const auto kd = reference("lee", leeCases);
+    ASSERT_EQ(kd.size(), sample.size());
+    std::vector<double> leeError;
+    for (size_t i = 0; i < sample.size(); ++i)
+        leeError.push_back(relative(lee[sample[i]], kd[i].at(1)));
+    RecordProperty("lee_median_relative_error", std::to_string(median(leeError)));
+    EXPECT_LT(median(leeError), 0.18);
+
+    // The visibility of the stored Kd (LEE), fill where it would be below zero.
+    for (int p = 0; p < kN; ++p) {
+        const float expected = lee[p] == kFill ? kFill : 13.175f - 27.498f * lee[p];
+        if (expected == kFill || expected < 0.0f)
+            EXPECT_EQ(vis[p], kFill) << p;
+        else
+            EXPECT_NEAR(vis[p], expected, 1e-5f * expected) << p;
+    }
+
+    // h5dump reads the same visibility and the attributes the steps set.
+    const std::string field = "/HDFEOS/GRIDS/Image Data/Data Fields/";
+    const std::string raw = dir.File("vis.bin");
+    talvtest::RunProgram({"h5dump", "-d", field + "VIS Image Pixel Values", "-b", "LE", "-o", raw,
+                          l2a.MakeGridFileName(21, "", "he5").GetString()});
+    const std::string bytes = talvtest::ReadText(raw);
+    ASSERT_EQ(bytes.size(), vis.size() * sizeof(float));
+    EXPECT_EQ(std::memcmp(bytes.data(), vis.data(), bytes.size()), 0);
+    const std::string file = Path("L2A");
+    EXPECT_NE(talvtest::RunProgram({"h5dump", "-a", field + "KD490 Image Pixel Values/Algorithm", file})
+                  .find("\"SEMI_ANALYTICAL\""),
+              std::string::npos);
+    EXPECT_NE(talvtest::RunProgram({"h5dump", "-a", field + "VIS Image Pixel Values/Unit", file}).find("\"m\""),
+              std::string::npos);
 }
 
 }  // namespace

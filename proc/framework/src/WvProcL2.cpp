@@ -122,16 +122,19 @@ void* WvProcL2::ModeProducts::ReadProduct(WvDataSet* set, int id, const CString&
     return Hold(set, id, buffer, name);
 }
 
-void* WvProcL2::ModeProducts::CreateProduct(WvDataSet* set, int id, const CString& name)
+void* WvProcL2::ModeProducts::CreateProduct(WvDataSet* set, int id, const CString& name, bool memory)
 {
     void* buffer = set != nullptr ? set->CreateProduct(id, m_step.m_nStart, m_step.m_nEdge) : nullptr;
-    return Hold(set, id, buffer, name);
+    return Hold(set, id, buffer, name, memory);
 }
 
-void* WvProcL2::ModeProducts::Hold(WvDataSet* set, int id, void* buffer, const CString& name)
+void* WvProcL2::ModeProducts::Hold(WvDataSet* set, int id, void* buffer, const CString& name, bool memory)
 {
     if (buffer == nullptr) {
-        m_step.SendErrorLoadImage(name, -1);
+        if (memory)
+            m_step.SendErrorCreateImage(name, -1);
+        else
+            m_step.SendErrorLoadImage(name, -1);
         return nullptr;
     }
     m_held.emplace_back(set, id);

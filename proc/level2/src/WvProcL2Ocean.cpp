@@ -57,7 +57,14 @@ int WvProcL2Ocean::Create(int bands, int xdim, int ydim, CString parameterFile, 
     return 1;
 }
 
-int WvProcL2Ocean::GenerateL2() { return RunModeLoop(static_cast<int>(m_step.modes.size())); }
+int WvProcL2Ocean::GenerateL2()
+{
+    if (m_step.singleMode) {
+        m_nSelectedMode = 0;
+        return GenerateL2_main(0, 0);
+    }
+    return RunModeLoop(static_cast<int>(m_step.modes.size()));
+}
 
 int WvProcL2Ocean::GenerateL2_main(int mode, int withSuffix)
 {
@@ -72,17 +79,18 @@ int WvProcL2Ocean::GenerateL2_main(int mode, int withSuffix)
 
     ModeProducts products(*this);
     OceanPixels pixels;
+    pixels.fill = m_pL2A->GetProductFillValueF(m_step.productId);
     if (!LoadModeInputs(products, row, pixels))
         return 0;
-    pixels.fill = m_pL2A->GetProductFillValueF(m_step.productId);
     if (!RunOceanPixels(row, k, pixels, static_cast<int64_t>(m_nXSize) * m_nYSize))
         return 0;
 
     SendCentreLines(row, k, count, pixels);
     if (m_step.releasesBeforeSave) {
-        WvDataSetL2* set = row.input == OceanInput::Rrs ? m_pL2P : m_pL2A;
-        for (int i = 0; i < row.bandCount; ++i)
-            products.Release(set, row.bands[i]);
+        for (int i = 0; i < row.bandCount - row.derivedCount; ++i) {
+            const Input input = InputOf(row, i);
+            products.Release(input.set, input.id);
+        }
     }
     if (!SaveModeOutputs(mode, withSuffix, *parm, pixels.product))
         return 0;
@@ -107,19 +115,33 @@ std::unique_ptr<WvDataParm> WvProcL2Ocean::ReadRecord()
     return record;
 }
 
+WvProcL2Ocean::Input WvProcL2Ocean::InputOf(const OceanMode& mode, int i) const
+{
+    if (mode.input == OceanInput::Products) {
+        const OceanProduct& product = mode.products[i];
+        return {product.file == OceanFile::L2P ? m_pL2P : m_pL2A, product.id, product.name};
+    }
+    const bool rrs = mode.input == OceanInput::Rrs;
+    Input input{rrs ? m_pL2P : m_pL2A, mode.bands[i], {}};
+    input.name.Format("%s%d", rrs ? "L2P_RRS_" : "L2A_LW_", mode.bands[i] + 1);
+    return input;
+}
+
 bool WvProcL2Ocean::LoadModeInputs(ModeProducts& products, const OceanMode& mode, OceanPixels& pixels)
 {
+    const int read = mode.bandCount - mode.derivedCount;
+    if (mode.derivedCount > 0 && !DeriveInputs(products, mode, pixels.fill, pixels.band + read))
+        return false;
     if ((pixels.mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK")) == nullptr)
         return false;
-    WvDataSetL2* set = mode.input == OceanInput::Rrs ? m_pL2P : m_pL2A;
-    const char* prefix = mode.input == OceanInput::Rrs ? "L2P_RRS_" : "L2A_LW_";
-    for (int i = 0; i < mode.bandCount; ++i) {
-        CString name;
-        name.Format("%s%d", prefix, mode.bands[i] + 1);
-        if ((pixels.band[i] = products.Read<float>(set, mode.bands[i], name)) == nullptr)
+    for (int i = 0; i < read; ++i) {
+        const Input input = InputOf(mode, i);
+        if ((pixels.band[i] = products.Read<float>(input.set, input.id, input.name)) == nullptr)
             return false;
     }
-    return (pixels.product = products.Create<float>(m_pL2A, m_step.productId, m_step.productName)) != nullptr;
+    pixels.product = mode.derivedCount > 0 ? products.Allocate<float>(m_pL2A, m_step.productId, m_step.productName)
+                                           : products.Create<float>(m_pL2A, m_step.productId, m_step.productName);
+    return pixels.product != nullptr;
 }
 
 void WvProcL2Ocean::SendCentreLines(const OceanMode& mode, const float* coefficients, int count,

@@ -75,15 +75,22 @@ public:
         template <class T>
         T* Create(WvDataSet* set, int id, const CString& name)
         {
-            return static_cast<T*>(CreateProduct(set, id, name));
+            return static_cast<T*>(CreateProduct(set, id, name, false));
+        }
+        // As Create for working memory: a missing buffer is reported as an
+        // allocation failure, not a load failure.
+        template <class T>
+        T* Allocate(WvDataSet* set, int id, const CString& name)
+        {
+            return static_cast<T*>(CreateProduct(set, id, name, true));
         }
         // Releases a product before the run ends.
         void Release(WvDataSet* set, int id);
 
     private:
         void* ReadProduct(WvDataSet* set, int id, const CString& name);
-        void* CreateProduct(WvDataSet* set, int id, const CString& name);
-        void* Hold(WvDataSet* set, int id, void* buffer, const CString& name);
+        void* CreateProduct(WvDataSet* set, int id, const CString& name, bool memory);
+        void* Hold(WvDataSet* set, int id, void* buffer, const CString& name, bool memory = false);
 
         WvProcL2& m_step;
         std::vector<std::pair<WvDataSet*, int>> m_held;

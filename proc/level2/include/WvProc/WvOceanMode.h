@@ -60,8 +60,18 @@ void OceanChunkOf(const float* coefficients, const OceanPixels& pixels, int64_t 
 }
 
 enum class OceanInput {
-    Rrs,  // remote-sensing reflectance of the level-2P file, "L2P_RRS_<band + 1>"
-    Lw    // water-leaving radiance of the level-2A file, "L2A_LW_<band + 1>"
+    Rrs,      // remote-sensing reflectance of the level-2P file, "L2P_RRS_<band + 1>"
+    Lw,       // water-leaving radiance of the level-2A file, "L2A_LW_<band + 1>"
+    Products  // products of other steps, listed by the mode (OceanMode::products)
+};
+
+enum class OceanFile { L2A, L2P };
+
+// A product a mode reads, and its name in load reports.
+struct OceanProduct {
+    OceanFile file;
+    int id;
+    const char* name;
 };
 
 struct OceanMode {
@@ -83,6 +93,13 @@ struct OceanMode {
     const char* algorithm;
     const char* coefficientText;
     OceanChunk chunk;
+    // OceanInput::Products: the products read, in the order the rule reads them.
+    const OceanProduct* products = nullptr;
+    // The last inputs of the rule, which the step computes itself
+    // (WvProcL2Ocean::DeriveInputs) before the mask is read; counted in
+    // bandCount. Such a mode works in memory: a missing product buffer is
+    // reported as an allocation failure.
+    int derivedCount = 0;
 };
 
 // What all modes of a step share.
@@ -98,6 +115,9 @@ struct OceanStep {
     bool writesFileAttributes = false;  // after the product attributes; else the generator does after the chain
     bool saveNeedsMask = false;         // no save without the mask buffer
     bool releasesBeforeSave = false;    // the inputs freed before the saves
+    // One algorithm: its mode runs as the selected one whatever the work
+    // record selects, and is saved once, without suffix.
+    bool singleMode = false;
 };
 
 template <class Record>

@@ -38,11 +38,26 @@ protected:
     int GenerateL2_main(int mode, int withSuffix) override;
     // After the selected mode's product was saved (the sediment step's BMP).
     virtual void AfterSelectedSave(float* /*product*/) {}
+    // The mode's derivedCount inputs into `inputs`, held by `products`, each
+    // missing value at `fill`; false after the failure's report. A step
+    // whose modes derive no input keeps this one, which derives nothing.
+    virtual bool DeriveInputs(ModeProducts& /*products*/, const wvproc::OceanMode& /*mode*/, float /*fill*/,
+                              const float** /*inputs*/)
+    {
+        return false;
+    }
 
     WvDataSetL2* m_pL2P = nullptr;  // reflectances (not owned)
     WvDataSetL2* m_pL2A = nullptr;  // mask in, product out (not owned)
 
 private:
+    // Where input i of a read mode comes from, and its name in reports.
+    struct Input {
+        WvDataSetL2* set;
+        int id;
+        CString name;
+    };
+    Input InputOf(const wvproc::OceanMode& mode, int i) const;
     // The record, read; null after the read report.
     std::unique_ptr<WvDataParm> ReadRecord();
     // Mask, inputs and product buffer, held by `products`; false, the

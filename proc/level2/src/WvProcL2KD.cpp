@@ -1,0 +1,107 @@
+#include "WvProc/WvProcL2KD.h"
+
+#include "OpticsProducts.h"
+#include "WvProc/WvOceanOptics.h"
+#include "WvProc/WvProcL2IOP.h"
+
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvParm/WvDataParmKD.h"
+
+#include <algorithm>
+
+using namespace wvproc;
+
+IMPLEMENT_DYNAMIC(WvProcL2KD, WvProcL2Ocean)
+
+namespace {
+
+const WvDataParmKD& Kd(const WvDataParm& record) { return static_cast<const WvDataParmKD&>(record); }
+
+int MuellerCoefficients(const WvDataParm& record, float* k)
+{
+    std::copy_n(Kd(record).GetMullerCoeff(), 4, k);
+    return 4;
+}
+
+int MorelCoefficients(const WvDataParm& record, float* k)
+{
+    std::copy_n(Kd(record).GetMorelCoeff(), 3, k);
+    return 3;
+}
+
+int LeeCoefficients(const WvDataParm& record, float* k)
+{
+    std::copy_n(Kd(record).GetLeeCoeff(), 4, k);
+    return 4;
+}
+
+float Mueller(const float* k, const float* const* b, int64_t p, float fill)
+{
+    return ocean::KdMueller(k, b[0][p], b[1][p], fill);
+}
+
+float Morel(const float* k, const float* const* b, int64_t p, float fill) { return ocean::KdMorel(k, b[0][p], fill); }
+
+// Inputs: solar zenith (read), a, bb (derived).
+float Lee(const float* k, const float* const* b, int64_t p, float fill)
+{
+    return ocean::KdLee(k, b[0][p], b[1][p], b[2][p], fill);
+}
+
+const OceanProduct kChlorophyll[] = {{OceanFile::L2A, optics::kChl, "L2A_CHL"}};
+const OceanProduct kSolarZenith[] = {{OceanFile::L2P, optics::kSolarZenith, "L2P_SOLZ"}};
+
+constexpr const char* kThree = "[c0]=%f\t[c1]=%f\t[c2]=%f";
+constexpr const char* kFour = "[c0]=%f\t[c1]=%f\t[c2]=%f\t[c3]=%f";
+
+const OceanMode kModes[] = {
+    {"MUELLER", OceanInput::Rrs, 2, {optics::kRrs3, optics::kRrs3 + 1}, &MuellerCoefficients,
+     "[c0]=%f [c1]=%f [c2]=%f [c3]=%f [Rrs3]=%f [Rrs4]=%f", 0, "1STEP", kFour, &OceanChunkOf<Mueller>},
+    {"MOREL", OceanInput::Products, 1, {}, &MorelCoefficients, "[c0]=%f [c1]=%f [c2]=%f [CHL]=%f", 0, "2STEP", kThree,
+     &OceanChunkOf<Morel>, kChlorophyll},
+    {"LEE", OceanInput::Products, 3, {}, &LeeCoefficients,
+     "[c0]=%f [c1]=%f [c2]=%f [c3]=%f [θs]=%f [a]=%f [bb]=%f", 0, "SEMI_ANALYTICAL", kFour, &OceanChunkOf<Lee>,
+     kSolarZenith, 2},
+};
+static_assert(std::size(kModes) == WvProcL2KD::MODE_COUNT);
+
+const OceanStep kStep = {.processName = "[L2 KD]",
+                         .productId = optics::kKd,
+                         .productName = "L2A_KD",
+                         .tag = "Kd490",
+                         .unit = "/m",
+                         .newRecord = &NewOceanRecord<WvDataParmKD>,
+                         .modes = kModes,
+                         .writesFileAttributes = true,
+                         .saveNeedsMask = true};
+
+}  // namespace
+
+WvProcL2KD::WvProcL2KD(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kStep) {}
+
+int WvProcL2KD::Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2p, WvDataSetL2* l2a,
+                       WvDataSetL2* l2b, const int start[2], const int edge[2])
+{
+    m_pL2B = l2b;
+    return WvProcL2Ocean::Create(bands, xdim, ydim, parameterFile, l2p, l2a, start, edge);
+}
+
+CString WvProcL2KD::GetProcessModeName(int mode) { return OceanModeName(kStep, mode); }
+
+bool WvProcL2KD::DeriveInputs(ModeProducts& products, const OceanMode&, float fill, const float** inputs)
+{
+    float* a = products.Allocate<float>(m_pL2B, optics::kA490, "L2B_A_3");
+    float* bb = a != nullptr ? products.Allocate<float>(m_pL2B, optics::kBb490, "L2B_BB_3") : nullptr;
+    if (bb == nullptr)
+        return false;
+    const int64_t count = static_cast<int64_t>(m_nEdge[0]) * m_nEdge[1];
+    std::fill_n(a, count, fill);
+    std::fill_n(bb, count, fill);
+    if (!WvProcL2IOP::CalcIOP(1, m_pL2A, a, bb, m_nStart, m_nEdge, nullptr, nullptr, nullptr, nullptr)) {
+        SendErrorLoadImage("L2B_A_3 or L2B_BB_3", -1);
+        return false;
+    }
+    inputs[0] = a;
+    inputs[1] = bb;
+    return true;
+}
