@@ -15,6 +15,7 @@ packages=(
   libproj-dev proj-bin
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3-numpy python3-scipy python3-ephem
 )
 
 missing=()

@@ -20,6 +20,15 @@ public:
     virtual ~WvArrayIDL() { Free(); }
     WvArrayIDL(const WvArrayIDL&) = delete;
     WvArrayIDL& operator=(const WvArrayIDL&) = delete;
+    WvArrayIDL(WvArrayIDL&& other) noexcept { Take(other); }
+    WvArrayIDL& operator=(WvArrayIDL&& other) noexcept
+    {
+        if (this != &other) {
+            Free();
+            Take(other);
+        }
+        return *this;
+    }
 
     void Free();
     int Create1D(int d0);
@@ -109,6 +118,16 @@ public:
     float IDLInterpolate_3(float x, float y, float z) const;
 
 private:
+    void Take(WvArrayIDL& other) noexcept
+    {
+        m_pBuffer = other.m_pBuffer;
+        m_nCount = other.m_nCount;
+        m_pDims = other.m_pDims;
+        m_nRank = other.m_nRank;
+        other.m_pBuffer = nullptr;
+        other.m_pDims = nullptr;
+        other.m_nCount = other.m_nRank = 0;
+    }
     int Inside(int rank) const { return m_pBuffer && m_pDims && m_nRank == rank; }
     // Flat offsets in 64 bits: a 6-D table may exceed what an int offset
     // product would hold in intermediate steps.

@@ -80,7 +80,12 @@ int WvDustGeometry::SolarAngleMTSAT(const WvArrayIDL<float>* lon, const WvArrayI
     platform::ForEachChunk(lat->GetCount(), kChunk, [&](int64_t begin, int64_t end) {
         for (int64_t p = begin; p < end; ++p) {
             const double noon = 12.0 - eqHours - lonV[p] * 24.0 / 360.0;
-            const double omega = (hour - noon) * 15.0;
+            // The hour angle within (-180, 180]: a scan late in the UT day is
+            // the next morning east of Greenwich, and the azimuth's side
+            // follows the sign.
+            double omega = std::remainder((hour - noon) * 15.0, 360.0);
+            if (omega == -180.0)
+                omega = 180.0;
             const double phi = latV[p] * kDeg;
             const double cosZ = std::cos(omega * kDeg) * std::cos(phi) * cosDecl + std::sin(phi) * sinDecl;
             const double z = SafeAcos(cosZ);

@@ -43,8 +43,12 @@ int WvDustLut::ReadLut(const WvDustParam& tables)
                              {tables.m_strTransmittance, m_trans, 4, kTransDims, false}};
     for (const Entry& e : entries) {
         WvDustLog("Read LUT file. [file=%s]", e.path.GetString());
-        if (!ArrayCreateReadBin(&e.table, e.rank, e.dims, e.path) || !Check(e.table, e.reflectance, e.path))
+        if (!ArrayCreateReadBin(&e.table, e.rank, e.dims, e.path))
             return 0;
+        if (!Check(e.table, e.reflectance, e.path)) {
+            e.table.Free();
+            return 0;
+        }
     }
     for (int b = 0; b < kBands; ++b) {
         if (!m_profile[b].Create1D(kZeniths))
