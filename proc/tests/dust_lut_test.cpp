@@ -259,6 +259,23 @@ TEST_F(DustTables, WrongFilesAreRefused)
     }
 }
 
+// The table maker program's files are what the readers accept.
+TEST(DustTableMaker, WritesTablesTheReaderAccepts)
+{
+    talvtest::TempFolder folder;
+    int code = -1;
+    const std::string out = talvtest::RunProgram({MAKE_DUST_TABLES, "--out", folder / "aux/dust"}, &code);
+    ASSERT_EQ(code, 0) << out;
+    WvDustParam p;
+    p.m_strMergedLut = (folder / "aux/dust/LUT_merge.data").c_str();
+    p.m_strRayleighLut = (folder / "aux/dust/LUT_ray.data").c_str();
+    p.m_strTransmittance = (folder / "aux/dust/trans_ori.data").c_str();
+    WvDustLut lut;
+    EXPECT_TRUE(lut.ReadLut(p)) << WvUtil_GetLastError().GetString();
+    talvtest::RunProgram({MAKE_DUST_TABLES}, &code);
+    EXPECT_EQ(code, 2);
+}
+
 TEST(DustArrayFile, RoundTripAndTextDump)
 {
     talvtest::TempFolder folder;
