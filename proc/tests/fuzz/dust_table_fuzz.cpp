@@ -12,19 +12,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
 
+char g_folder[] = "/tmp/dust-fuzz-XXXXXX";  // plain storage: still there when atexit runs
+
 const std::string& Folder()
 {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/dust-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made || !dust_tables::WriteDustTables(made))
+        if (!mkdtemp(g_folder) || !dust_tables::WriteDustTables(g_folder))
             std::abort();
-        return std::string(made);
+        std::atexit([] { std::filesystem::remove_all(g_folder); });
+        return std::string(g_folder);
     }();
     return folder;
 }

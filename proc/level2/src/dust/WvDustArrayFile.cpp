@@ -25,10 +25,17 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Tells the step and leaves the reason as the last error.
-void Fail(const char* format, const char* path)
+void Fail(const CString& text)
 {
-    WvDustLog(format, path);
-    WvUtil_SetLastError(format, path);
+    WvDustLog("%s", text.GetString());
+    WvUtil_SetLastError("%s", text.GetString());
+}
+
+void FailOpen(const char* path)
+{
+    CString text;
+    text.Format("Error - File open error. [file=%s]", path);
+    Fail(text);
 }
 
 // The open file and its size; null after the report when it cannot be opened.
@@ -37,7 +44,7 @@ File OpenForRead(const char* path, long long* size)
     File file(std::fopen(path, "rb"));
     struct stat st {};
     if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-        Fail("Error - File open error. [file=%s]", path);
+        FailOpen(path);
         return nullptr;
     }
     *size = static_cast<long long>(st.st_size);
@@ -48,7 +55,9 @@ bool SizeMatches(long long fileSize, long long count, const char* path)
 {
     if (fileSize == count * 4)
         return true;
-    Fail("Error - The size of file is differ from the size of array. [file=%s]", path);
+    CString text;
+    text.Format("Error - The size of file is differ from the size of array. [file=%s]", path);
+    Fail(text);
     return false;
 }
 
@@ -61,7 +70,9 @@ bool ReadFloats(std::FILE* file, float* out, long long count, const char* path)
     while (done < count) {
         const size_t want = static_cast<size_t>(std::min<long long>(count - done, sizeof bytes / 4));
         if (std::fread(bytes, 4, want, file) != want) {
-            Fail("Error - File read error. [file=%s]", path);
+            CString text;
+            text.Format("Error - File read error. [file=%s]", path);
+            Fail(text);
             return false;
         }
         for (size_t n = 0; n < want; ++n) {
@@ -78,7 +89,9 @@ bool WriteWhole(const char* path, std::string_view data)
 {
     if (platform::WriteFileAtomically(path, data) == 0)
         return true;
-    Fail("Error - File open error. file=%s", path);
+    CString text;
+    text.Format("Error - File open error. file=%s", path);
+    Fail(text);
     return false;
 }
 
