@@ -14,10 +14,10 @@ packages=(
   postgresql
   libcurl4-openssl-dev vsftpd
   libproj-dev proj-bin
-  gdal-bin shapelib clang
+  gdal-bin shapelib
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  python3-numpy python3-scipy python3-ephem
 )
 
 missing=()

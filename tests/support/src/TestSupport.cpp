@@ -152,7 +152,10 @@ std::string Shell(const std::string& command)
 
 int RunPython(const std::string& script, const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv{"python3", script};
+    // The system's interpreter, for which the Debian packages of the oracles
+    // (NumPy, SciPy, PyEphem) are installed, ahead of any other python3 on PATH.
+    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    std::vector<std::string> argv{python, script};
     argv.insert(argv.end(), args.begin(), args.end());
     int code = -1;
     RunProgram(argv, &code);

@@ -1,0 +1,69 @@
+// The first per-pixel stage of the dust retrieval over the step's window
+// (W x H, column fastest): from the geometry set's latitude, longitude and
+// land mask and the scan time it makes the solar zenith (also written to a
+// temporary file, from which every band's reflectance is made later), the
+// satellite zenith and the relative azimuth; and it turns band radiances of
+// the level-1B set into top-of-atmosphere reflectances.
+//
+// To stay within memory on the whole grid, arrays live only as long as the
+// stage needs them: the land mask is dropped at once, latitude, longitude
+// and both azimuths once the relative azimuth is made. The peak is six
+// W x H float arrays (760 MB on 5567 x 5685).
+#pragma once
+
+#include "WvProc/WvArrayIDL.h"
+#include "WvProc/WvDustGeometry.h"
+
+#include <platform/cstring.h>
+#include <platform/ctime.h>
+
+class WvDataSetL1B;
+class WvDataSetL2;
+
+class WvDustGeometryStage {
+public:
+    // The sets stay the caller's; start and edge are the window (two ints each).
+    WvDustGeometryStage(WvDataSetL1B* l1b, WvDataSetL2* geometry, const int* start, const int* edge);
+
+    int GetWidth() const { return m_edge[0]; }
+    int GetHeight() const { return m_edge[1]; }
+
+    // Latitude (product 17), longitude (16) and land mask (18, bytes made
+    // floats) of the geometry set into three W x H arrays. 0 when the
+    // arrays are not W x H or a product cannot be read; GetMissingProduct
+    // then names the first that failed ("L2P_LAT", "L2P_LON", "L2P_MASK").
+    int ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, WvArrayIDL<float>* land);
+    const CString& GetMissingProduct() const { return m_missing; }
+
+    // The scene values of the scan time, then the per-pixel geometry; the
+    // solar zenith goes to solarZenithFile. Progress lines through
+    // WvDustLog. 0 when an array cannot be made, an input cannot be read or
+    // the file cannot be written.
+    int Build(CTime scanTime, const CString& solarZenithFile);
+    const WvDustSceneTime& GetScene() const { return m_scene; }
+    WvArrayIDL<float>& GetSolarZenith() { return m_solarZenith; }
+    WvArrayIDL<float>& GetSatelliteZenith() { return m_satelliteZenith; }
+    WvArrayIDL<float>& GetRelativeAzimuth() { return m_relativeAzimuth; }
+    // Drops the three arrays once the later stages no longer need them.
+    void Release();
+
+    // Radiance of band 1..8 over the window into a W x H array.
+    int ReadL1B(int band, WvArrayIDL<float>* out);
+    // The band's top-of-atmosphere reflectance, with the solar zeniths of
+    // the file Build wrote. 0 when the radiance or the zeniths cannot be
+    // read: reflectances made with made-up zeniths would be wrong everywhere.
+    int ReadL1B(int band, WvArrayIDL<float>* out, const CString& solarZenithFile, float earthSun);
+
+private:
+    bool IsWindowArray(const WvArrayIDL<float>* a) const;
+
+    WvDataSetL1B* m_pL1B;
+    WvDataSetL2* m_pGeometry;
+    int m_start[2];
+    int m_edge[2];
+    CString m_missing;
+    WvDustSceneTime m_scene;
+    WvArrayIDL<float> m_solarZenith;
+    WvArrayIDL<float> m_satelliteZenith;
+    WvArrayIDL<float> m_relativeAzimuth;
+};

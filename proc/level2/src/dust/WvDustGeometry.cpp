@@ -1,0 +1,139 @@
+#include "WvProc/WvDustGeometry.h"
+
+#include <platform/parallel.h>
+
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+constexpr double kDeg = WvDustGeometry::kDegToRad;
+constexpr int64_t kChunk = 1 << 16;
+
+// acos of a value that rounding may have pushed just past +-1 (the sun or
+// the satellite straight overhead); NaN stays NaN.
+double SafeAcos(double c)
+{
+    return std::acos(c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c));
+}
+
+bool SameSize(const WvArrayIDL<float>* a, const WvArrayIDL<float>* b, const WvArrayIDL<float>* c,
+              const WvArrayIDL<float>* d)
+{
+    return a && b && c && d && a->IsValid() && b->IsValid() && c->IsValid() && d->IsValid() &&
+           a->GetCount() == b->GetCount() && a->GetCount() == c->GetCount() && a->GetCount() == d->GetCount();
+}
+
+bool IsLeap(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Day of the year, 1 on 1 January.
+int DayOfYear(int year, int month, int day)
+{
+    static const int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const int m = month < 1 ? 1 : (month > 12 ? 12 : month);
+    return kBefore[m - 1] + day + (m > 2 && IsLeap(year) ? 1 : 0);
+}
+
+}  // namespace
+
+WvDustSceneTime WvDustGeometry::SceneTime(CTime scan)
+{
+    struct tm utc {};
+    scan.GetGmtTm(&utc);
+    WvDustSceneTime s;
+    s.year = utc.tm_year + 1900;
+    s.month = utc.tm_mon + 1;
+    s.day = utc.tm_mday;
+    s.hour = utc.tm_hour;
+    s.decimalHour = static_cast<float>(s.hour) + 0.5f;
+    s.earthSun = EarthSunFactor(s.year, s.month, s.day);
+    return s;
+}
+
+float WvDustGeometry::EarthSunFactor(int year, int month, int day)
+{
+    const double g = 2.0 * kPi * (DayOfYear(year, month, day) - 1) / 365.0;
+    return static_cast<float>(1.00011 + 0.034221 * std::cos(g) + 0.00128 * std::sin(g) + 0.000719 * std::cos(2 * g) +
+                              0.000077 * std::sin(2 * g));
+}
+
+int WvDustGeometry::SolarAngleMTSAT(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat, int month, int day,
+                                    int year, float hour, WvArrayIDL<float>* zenith, WvArrayIDL<float>* azimuth)
+{
+    if (!SameSize(lon, lat, zenith, azimuth))
+        return 0;
+    const double days = IsLeap(year) ? 366.0 : 365.0;
+    const double g = (DayOfYear(year, month, day) - 1 + hour / 24.0) * 2.0 * kPi / days;
+    const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
+                        0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
+    const double eqTime = 0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) - 0.014615 * std::cos(2 * g) -
+                          0.040849 * std::sin(2 * g);
+    const double eqHours = eqTime * 24.0 / (2.0 * kPi);
+    const double sinDecl = std::sin(decl), cosDecl = std::cos(decl);
+    const float* lonV = lon->GetBuffer();
+    const float* latV = lat->GetBuffer();
+    float* zen = zenith->GetBuffer();
+    float* az = azimuth->GetBuffer();
+    platform::ForEachChunk(lat->GetCount(), kChunk, [&](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p) {
+            const double noon = 12.0 - eqHours - lonV[p] * 24.0 / 360.0;
+            // The hour angle within (-180, 180]: a scan late in the UT day is
+            // the next morning east of Greenwich, and the azimuth's side
+            // follows the sign.
+            double omega = std::remainder((hour - noon) * 15.0, 360.0);
+            if (omega == -180.0)
+                omega = 180.0;
+            const double phi = latV[p] * kDeg;
+            const double cosZ = std::cos(omega * kDeg) * std::cos(phi) * cosDecl + std::sin(phi) * sinDecl;
+            const double z = SafeAcos(cosZ);
+            double c = (sinDecl - std::cos(z) * std::sin(phi)) / (std::cos(phi) * std::sin(z));
+            // Sun overhead (or at a pole): no azimuth to speak of, take south.
+            c = c > 1.0 ? 1.0 : (c >= -1.0 ? c : -1.0);
+            double a = std::acos(c) / kDeg;
+            if (omega > 0.0)
+                a = 360.0 - a;
+            zen[p] = static_cast<float>(z / kDeg);
+            az[p] = static_cast<float>(a);
+        }
+    });
+    return 1;
+}
+
+int WvDustGeometry::SatelliteAngle(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat,
+                                   WvArrayIDL<float>* azimuth, WvArrayIDL<float>* zenith)
+{
+    if (!SameSize(lon, lat, zenith, azimuth))
+        return 0;
+    const float* lonV = lon->GetBuffer();
+    const float* latV = lat->GetBuffer();
+    float* zen = zenith->GetBuffer();
+    float* az = azimuth->GetBuffer();
+    constexpr double re = kEarthRadius, r = kOrbitRadius;
+    platform::ForEachChunk(lat->GetCount(), kChunk, [&](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p) {
+            // On the equator the azimuth would be atan2(x, 0): nudge north.
+            const double phi = (latV[p] >= 0.0f && latV[p] <= 0.0001f ? 0.0001f : latV[p]) * kDeg;
+            const double delta = (lonV[p] - kSubSatelliteLon) * kDeg;
+            az[p] = static_cast<float>(std::atan2(std::tan(delta), std::sin(phi)) / kDeg + 180.0);
+            const double gamma = SafeAcos(std::cos(delta) * std::cos(phi));
+            const double d = std::sqrt(re * re + r * r - 2.0 * re * r * std::cos(gamma));
+            zen[p] = static_cast<float>(180.0 - SafeAcos((re * re + d * d - r * r) / (2.0 * d * re)) / kDeg);
+        }
+    });
+    return 1;
+}
+
+float WvDustGeometry::ScatteringAngle(float solarZenith, float satelliteZenith, float relativeAzimuth)
+{
+    const float ts = solarZenith * kDegToRad, tv = satelliteZenith * kDegToRad, phi = relativeAzimuth * kDegToRad;
+    const double c = std::cos(ts) * std::cos(tv) + std::sin(ts) * std::sin(tv) * std::cos(phi);
+    return static_cast<float>(SafeAcos(c)) * kRadToDeg;
+}
+
+float WvDustGeometry::Reflectance(float radiance, int band, float solarZenith, float earthSun)
+{
+    return radiance * kPi / std::cos(solarZenith * kDegToRad) / earthSun / kF0[band - 1];
+}

@@ -1,0 +1,122 @@
+#include "WvProc/WvDustGeometryStage.h"
+
+#include "WvProc/WvDustArrayFile.h"
+#include "WvProc/WvDustLog.h"
+
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
+
+#include <platform/parallel.h>
+
+namespace {
+
+constexpr int64_t kChunk = 1 << 16;
+
+}  // namespace
+
+WvDustGeometryStage::WvDustGeometryStage(WvDataSetL1B* l1b, WvDataSetL2* geometry, const int* start, const int* edge)
+    : m_pL1B(l1b), m_pGeometry(geometry), m_start{start[0], start[1]}, m_edge{edge[0], edge[1]}
+{
+}
+
+bool WvDustGeometryStage::IsWindowArray(const WvArrayIDL<float>* a) const
+{
+    return a && a->IsValid() && a->GetDimCount() == 2 && a->GetDim(0) == m_edge[0] && a->GetDim(1) == m_edge[1];
+}
+
+int WvDustGeometryStage::ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, WvArrayIDL<float>* land)
+{
+    m_missing.Empty();
+    if (!m_pGeometry || !IsWindowArray(lat) || !IsWindowArray(lon) || !IsWindowArray(land))
+        return 0;
+    int start[2] = {m_start[0], m_start[1]};
+    int edge[2] = {m_edge[0], m_edge[1]};
+    if (!m_pGeometry->ReadProductFile(17, start, edge, lat->GetBuffer(), 0)) {
+        m_missing = "L2P_LAT";
+        return 0;
+    }
+    if (!m_pGeometry->ReadProductFile(16, start, edge, lon->GetBuffer(), 0)) {
+        m_missing = "L2P_LON";
+        return 0;
+    }
+    // The land mask is stored as bytes: read it as such, not into the
+    // float array, then widen it.
+    const auto* mask = m_pGeometry->GetProductDataType(18) == 5
+                           ? static_cast<const unsigned char*>(m_pGeometry->ReadProductFile(18, start, edge, nullptr, 1))
+                           : nullptr;
+    if (!mask) {
+        m_missing = "L2P_MASK";
+        return 0;
+    }
+    float* out = land->GetBuffer();
+    for (int p = 0; p < land->GetCount(); ++p)
+        out[p] = mask[p];
+    m_pGeometry->RemoveProduct(18);
+    return 1;
+}
+
+int WvDustGeometryStage::Build(CTime scanTime, const CString& solarZenithFile)
+{
+    m_scene = WvDustGeometry::SceneTime(scanTime);
+    const int w = m_edge[0], h = m_edge[1];
+    WvArrayIDL<float> lat, lon, solarAzimuth, satelliteAzimuth;
+    {
+        WvArrayIDL<float> land;
+        if (!lat.Create2D(w, h) || !lon.Create2D(w, h) || !land.Create2D(w, h) || !ReadLatLonLand(&lat, &lon, &land))
+            return 0;
+    }
+    WvDustLog("Calculate solar angle");
+    if (!m_solarZenith.Create2D(w, h) || !solarAzimuth.Create2D(w, h) ||
+        !WvDustGeometry::SolarAngleMTSAT(&lon, &lat, m_scene.month, m_scene.day, m_scene.year, m_scene.decimalHour,
+                                         &m_solarZenith, &solarAzimuth))
+        return 0;
+    WvDustLog("Write solz at the temp path");
+    if (!ArrayWriteBin(&m_solarZenith, solarZenithFile))
+        return 0;
+    WvDustLog("Calculate satellite angle");
+    if (!m_satelliteZenith.Create2D(w, h) || !satelliteAzimuth.Create2D(w, h) ||
+        !WvDustGeometry::SatelliteAngle(&lon, &lat, &satelliteAzimuth, &m_satelliteZenith))
+        return 0;
+    lat.Free();
+    lon.Free();
+    if (!m_relativeAzimuth.Create2D(w, h))
+        return 0;
+    const float* as = solarAzimuth.GetBuffer();
+    const float* av = satelliteAzimuth.GetBuffer();
+    float* phi = m_relativeAzimuth.GetBuffer();
+    for (int p = 0; p < m_relativeAzimuth.GetCount(); ++p)
+        phi[p] = WvDustGeometry::RelativeAzimuth(as[p], av[p]);
+    return 1;
+}
+
+void WvDustGeometryStage::Release()
+{
+    m_solarZenith.Free();
+    m_satelliteZenith.Free();
+    m_relativeAzimuth.Free();
+}
+
+int WvDustGeometryStage::ReadL1B(int band, WvArrayIDL<float>* out)
+{
+    if (band < 1 || band > 8 || !m_pL1B || !IsWindowArray(out))
+        return 0;
+    int start[2] = {m_start[0], m_start[1]};
+    int edge[2] = {m_edge[0], m_edge[1]};
+    return m_pL1B->ReadProductPhy(out->GetBuffer(), band - 1, start, edge, 0) ? 1 : 0;
+}
+
+int WvDustGeometryStage::ReadL1B(int band, WvArrayIDL<float>* out, const CString& solarZenithFile, float earthSun)
+{
+    if (!ReadL1B(band, out))
+        return 0;
+    WvArrayIDL<float> zenith;
+    if (!zenith.Create2D(m_edge[0], m_edge[1]) || !ArrayReadBin(&zenith, solarZenithFile))
+        return 0;
+    float* rho = out->GetBuffer();
+    const float* ts = zenith.GetBuffer();
+    platform::ForEachChunk(out->GetCount(), kChunk, [&](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p)
+            rho[p] = WvDustGeometry::Reflectance(rho[p], band, ts[p], earthSun);
+    });
+    return 1;
+}
