@@ -4,6 +4,8 @@
 #include "He5File.h"
 #include "ProductCatalog.h"
 
+#include "WvHdfEos/WvProjTALV.h"
+
 using namespace dataset;
 
 int WvDataSetUtil::ReadDataSetTypeSub(const CString& path)
@@ -24,4 +26,25 @@ int WvDataSetUtil::ReadDataSetType(const CString& path)
 CString WvDataSetUtil::GetFileTokenName(const CString& path)
 {
     return CString(FileNameOf(path.str()));
+}
+
+int WvDataSetUtil::GetProjOffset(int projCode, int zoneCode, const double* projParm, int sphereCode,
+                                 double lon, double lat, double& easting, double& northing)
+{
+    if (!projParm) return 0;
+    // A one-cell grid of one metre with its corner at the origin: HDF-EOS5's
+    // fractional grid position is then the projected metres themselves
+    // (northing counted downwards).
+    double parm[13];
+    for (int i = 0; i < 13; ++i) parm[i] = projParm[i];
+    double upLeft[2] = {0.0, 0.0};
+    double lowRight[2] = {1.0, -1.0};
+    long row = -1, col = -1;
+    double x = 0.0, y = 0.0;
+    if (WvProjTALV::HE5_GDll2ij(projCode, zoneCode, parm, sphereCode, 1, 1, upLeft, lowRight, 1,
+                                &lon, &lat, &row, &col, &x, &y) != 0)
+        return 0;
+    easting = x;
+    northing = -y;
+    return 1;
 }
