@@ -33,6 +33,30 @@ inline bool Stopped(int* stopFlag)
     return stopFlag && std::atomic_ref<int>(*stopFlag).load(std::memory_order_relaxed) == 1;
 }
 
+// (int)(v + 0.5): rounds halves up for the positive positions it serves.
+inline int Round(float v)
+{
+    return static_cast<int>(v + 0.5f);
+}
+
+// Bilinear interpolation at (x, y) between the centres of the four source
+// cells around it: the cell boundary nearest to the point lies between
+// them. cell(x, y) is the value of the cell holding a point, or `missing`;
+// kFill when one of the four is missing.
+template <class Cell>
+float Bilinear(float x, float y, float stepX, float stepY, float missing, const Cell& cell)
+{
+    const float cx = static_cast<float>(Round(x / stepX)) * stepX;
+    const float cy = static_cast<float>(Round(y / stepY)) * stepY;
+    const float x0 = cx - stepX / 2, x1 = cx + stepX / 2;
+    const float y0 = cy - stepY / 2, y1 = cy + stepY / 2;
+    const float s00 = cell(x0, y0), s10 = cell(x1, y0), s01 = cell(x0, y1), s11 = cell(x1, y1);
+    if (s00 == missing || s10 == missing || s01 == missing || s11 == missing) return kFill;
+    const float r0 = ((x1 - x) * s00 + (x - x0) * s10) / (x1 - x0);
+    const float r1 = ((x1 - x) * s01 + (x - x0) * s11) / (x1 - x0);
+    return ((y1 - y) * r0 + (y - y0) * r1) / (y1 - y0);
+}
+
 // Fills the whole system grid `out` with sample(lon, lat) for each pixel
 // with an earth position, and the fill value elsewhere; the rows are shared
 // over the processors and the stop flag is polled per row. False when

@@ -246,25 +246,13 @@ float WvDataSST::GetBilinearInterpolatedSst(short* buffer, CSize size, float x, 
 {
     const float stepX = 360.0f / static_cast<float>(m_sourceColumns);
     const float stepY = 160.0f / static_cast<float>(m_sourceRows);
-    // The cell boundary nearest to the point lies between the two cell
-    // centres to interpolate between.
-    const float cx = static_cast<float>(round(x / stepX)) * stepX;
-    const float cy = static_cast<float>(round(y / stepY)) * stepY;
-    const float x0 = cx - stepX / 2, x1 = cx + stepX / 2;
-    const float y0 = cy - stepY / 2, y1 = cy + stepY / 2;
-    const float s00 = GetSstFromLonLat(buffer, size, x0, y0);
-    const float s10 = GetSstFromLonLat(buffer, size, x1, y0);
-    const float s01 = GetSstFromLonLat(buffer, size, x0, y1);
-    const float s11 = GetSstFromLonLat(buffer, size, x1, y1);
-    if (s00 == kMissing || s10 == kMissing || s01 == kMissing || s11 == kMissing) return kFill;
-    const float r0 = ((x1 - x) * s00 + (x - x0) * s10) / (x1 - x0);
-    const float r1 = ((x1 - x) * s01 + (x - x0) * s11) / (x1 - x0);
-    return ((y1 - y) * r0 + (y - y0) * r1) / (y1 - y0);
+    return gridimport::Bilinear(x, y, stepX, stepY, kMissing,
+                                [&](float px, float py) { return GetSstFromLonLat(buffer, size, px, py); });
 }
 
 int WvDataSST::round(float v)
 {
-    return static_cast<int>(v + 0.5f);
+    return gridimport::Round(v);
 }
 
 int WvDataSST::IsExit()
