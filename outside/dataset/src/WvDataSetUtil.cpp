@@ -32,19 +32,21 @@ int WvDataSetUtil::GetProjOffset(int projCode, int zoneCode, const double* projP
                                  double lon, double lat, double& easting, double& northing)
 {
     if (!projParm) return 0;
-    // A one-cell grid of one metre with its corner at the origin: HDF-EOS5's
-    // fractional grid position is then the projected metres themselves
-    // (northing counted downwards).
+    // A grid of one-metre cells wider than the earth, centred on the
+    // origin: HDF-EOS5's fractional grid position is then the projected
+    // metres shifted by half the grid (northing counted downwards).
+    constexpr long kCells = 100000000;
+    constexpr double kHalf = kCells / 2;
     double parm[13];
     for (int i = 0; i < 13; ++i) parm[i] = projParm[i];
-    double upLeft[2] = {0.0, 0.0};
-    double lowRight[2] = {1.0, -1.0};
+    double upLeft[2] = {-kHalf, kHalf};
+    double lowRight[2] = {kHalf, -kHalf};
     long row = -1, col = -1;
     double x = 0.0, y = 0.0;
-    if (WvProjTALV::HE5_GDll2ij(projCode, zoneCode, parm, sphereCode, 1, 1, upLeft, lowRight, 1,
-                                &lon, &lat, &row, &col, &x, &y) != 0)
+    if (WvProjTALV::HE5_GDll2ij(projCode, zoneCode, parm, sphereCode, kCells, kCells, upLeft,
+                                lowRight, 1, &lon, &lat, &row, &col, &x, &y) != 0)
         return 0;
-    easting = x;
-    northing = -y;
+    easting = x - kHalf;
+    northing = kHalf - y;
     return 1;
 }

@@ -10,11 +10,9 @@
 
 namespace {
 
-// The HDF4 library is not thread-safe.
 std::mutex& Hdf4Mutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    return WvHdf4::LibraryMutex();
 }
 
 thread_local std::string t_lastError;
@@ -148,6 +146,12 @@ int WvHdf4::ReadAttr(const CString& path, const CString& name, void* value, size
     if (SDreadattr(file.Id(), index, value) == FAIL)
         return Fail("Cannot read attribute %s", name.GetString());
     return 1;
+}
+
+std::mutex& WvHdf4::LibraryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 CString WvHdf4::GetLastError()

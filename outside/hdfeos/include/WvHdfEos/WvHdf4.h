@@ -4,6 +4,7 @@
 #include <platform/cstring.h>
 
 #include <cstddef>
+#include <mutex>
 
 class WvHdf4 {
 public:
@@ -25,6 +26,10 @@ public:
     // Reads the file attribute `name` into the caller's variable of
     // `valueBytes` bytes; the attribute must fit. Nonzero on success.
     static int ReadAttr(const CString& path, const CString& name, void* value, size_t valueBytes);
+
+    // The HDF4 library is not thread-safe: every caller of it, here or
+    // elsewhere, holds this lock.
+    static std::mutex& LibraryMutex();
 
     // Why the calling thread's last read failed.
     static CString GetLastError();
