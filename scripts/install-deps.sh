@@ -12,7 +12,7 @@ packages=(
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3
   postgresql
   libcurl4-openssl-dev vsftpd
-  libproj-dev proj-bin
+  libproj-dev proj-bin python3-numpy python3-pyproj
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
