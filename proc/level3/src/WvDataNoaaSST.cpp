@@ -215,10 +215,13 @@ int WvDataNoaaSST::Resample(int projCode, double* projParm, double* upLeft, doub
         // Points HDF-EOS5 cannot place keep -1 and end as fill.
         WvProjTALV::HE5_GDll2ij(projCode, kZone, projParm, kSphere, m_columns, m_rows, upLeft,
                                 lowRight, width, lon.data(), lat.data(), row.data(), col.data(),
-                                fractional ? x.data() : nullptr, fractional ? y.data() : nullptr);
+                                x.data(), y.data());
+        // Whole cells by flooring: the library's own whole positions truncate
+        // toward zero and put points up to a cell outside into the first row
+        // or column.
         for (int j = 0; j < width; ++j) {
-            const double px = fractional ? x[j] : static_cast<double>(col[j]);
-            const double py = fractional ? y[j] : static_cast<double>(row[j]);
+            const double px = fractional ? x[j] : std::floor(x[j]);
+            const double py = fractional ? y[j] : std::floor(y[j]);
             out[first + j] = Interpolate(px, py);
         }
     }

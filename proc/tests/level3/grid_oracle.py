@@ -57,8 +57,10 @@ def position(args):
     lon = np.fromfile(lonfile, dtype="<f4").astype(np.float64)
     lat = np.fromfile(latfile, dtype="<f4").astype(np.float64)
     if kind == "merc":
-        merc = Transformer.from_crs("+proj=longlat +R=6378140 +no_defs",
-                                    f"+proj=merc +R=6378140 +lon_0={clon} +lat_ts={clat} +units=m +no_defs",
+        # GCTP's spheroid code 12 is WGS 84; it outranks the radii the
+        # reader also puts in the projection parameters.
+        merc = Transformer.from_crs("+proj=longlat +ellps=WGS84 +no_defs",
+                                    f"+proj=merc +ellps=WGS84 +lon_0={clon} +lat_ts={clat} +units=m +no_defs",
                                     always_xy=True)
         ex, ny = merc.transform(lon, lat)
         cx, cy = merc.transform(clon, clat)

@@ -41,7 +41,8 @@ private:
     // blended linearly from the valid ones of the four cells around it.
     float Interpolate(double x, double y) const;
     // Projects every target pixel to a grid position with HDF-EOS5 and
-    // interpolates there; `fractional` keeps the fraction of the position.
+    // interpolates there; `fractional` keeps the fraction of the position,
+    // else the pixel takes the cell it falls in.
     int Resample(int projCode, double* projParm, double* upLeft, double* lowRight, bool fractional,
                  int width, int height, const float* latitude, const float* longitude, float* out);
 
