@@ -4,6 +4,8 @@
 #include "He5File.h"
 #include "ProductCatalog.h"
 
+#include "WvHdfEos/WvProjTALV.h"
+
 using namespace dataset;
 
 int WvDataSetUtil::ReadDataSetTypeSub(const CString& path)
@@ -24,4 +26,27 @@ int WvDataSetUtil::ReadDataSetType(const CString& path)
 CString WvDataSetUtil::GetFileTokenName(const CString& path)
 {
     return CString(FileNameOf(path.str()));
+}
+
+int WvDataSetUtil::GetProjOffset(int projCode, int zoneCode, const double* projParm, int sphereCode,
+                                 double lon, double lat, double& easting, double& northing)
+{
+    if (!projParm) return 0;
+    // A grid of one-metre cells wider than the earth, centred on the
+    // origin: HDF-EOS5's fractional grid position is then the projected
+    // metres shifted by half the grid (northing counted downwards).
+    constexpr long kCells = 100000000;
+    constexpr double kHalf = kCells / 2;
+    double parm[13];
+    for (int i = 0; i < 13; ++i) parm[i] = projParm[i];
+    double upLeft[2] = {-kHalf, kHalf};
+    double lowRight[2] = {kHalf, -kHalf};
+    long row = -1, col = -1;
+    double x = 0.0, y = 0.0;
+    if (WvProjTALV::HE5_GDll2ij(projCode, zoneCode, parm, sphereCode, kCells, kCells, upLeft,
+                                lowRight, 1, &lon, &lat, &row, &col, &x, &y) != 0)
+        return 0;
+    easting = x - kHalf;
+    northing = kHalf - y;
+    return 1;
 }

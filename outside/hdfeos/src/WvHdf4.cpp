@@ -12,11 +12,9 @@
 
 namespace {
 
-// The HDF4 library is not thread-safe.
 std::mutex& Hdf4Mutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    return WvHdf4::LibraryMutex();
 }
 
 thread_local std::string t_lastError;
@@ -106,6 +104,31 @@ int WvHdf4::ReadImage(const CString& path, const CString& name, long* start, lon
     return 1;
 }
 
+int WvHdf4::ReadImageInfo(const CString& path, const CString& name, int maxRank, int& rank,
+                          long* dims, int& numberType)
+{
+    t_lastError.clear();
+    if (!dims) return Fail("No dimension array given for data set %s", name.GetString());
+    std::lock_guard lock(Hdf4Mutex());
+    SdFile file(path.GetString());
+    if (!file.IsOpen()) return Fail("Cannot open HDF4 file %s", path.GetString());
+    if (!file.Select(name.GetString()))
+        return Fail("No data set %s in %s", name.GetString(), path.GetString());
+    char sdsName[H4_MAX_NC_NAME + 1] = {};
+    int32 sdsRank = 0, type = 0, attributes = 0;
+    int32 sizes[H4_MAX_VAR_DIMS] = {};
+    if (SDgetinfo(file.Sds(), sdsName, &sdsRank, sizes, &type, &attributes) == FAIL ||
+        sdsRank < 1 || sdsRank > H4_MAX_VAR_DIMS)
+        return Fail("Cannot read the shape of data set %s", name.GetString());
+    if (sdsRank > maxRank)
+        return Fail("Data set %s of %s has %d dimensions", name.GetString(), path.GetString(),
+                    static_cast<int>(sdsRank));
+    rank = sdsRank;
+    for (int32 i = 0; i < sdsRank; ++i) dims[i] = sizes[i];
+    numberType = type;
+    return 1;
+}
+
 int WvHdf4::ReadAttr(const CString& path, const CString& name, void* value, size_t valueBytes)
 {
     t_lastError.clear();
@@ -126,6 +149,12 @@ int WvHdf4::ReadAttr(const CString& path, const CString& name, void* value, size
     if (SDreadattr(file.Id(), index, value) == FAIL)
         return Fail("Cannot read attribute %s", name.GetString());
     return 1;
+}
+
+std::mutex& WvHdf4::LibraryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 CString WvHdf4::GetLastError()

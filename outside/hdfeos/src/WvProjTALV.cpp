@@ -11,14 +11,20 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-// GCTP takes angles in packed degrees-minutes-seconds (DDDMMMSSS.SS).
-double PackedDms(double degrees)
+const double kSinLat0 = std::sin(WvProjTALV::kCentreLatitude * kDeg);
+const double kCosLat0 = std::cos(WvProjTALV::kCentreLatitude * kDeg);
+
+}  // namespace
+
+double WvProjTALV::PackedDms(double degrees)
 {
     const double sign = degrees < 0 ? -1.0 : 1.0;
     double a = std::fabs(degrees);
     double d = std::floor(a);
     double m = std::floor((a - d) * 60.0);
     double s = ((a - d) * 60.0 - m) * 60.0;
+    // Rounding noise must not become a second short of a whole minute.
+    if (s < 1e-7) s = 0.0;
     if (s >= 60.0 - 1e-7) {
         s = 0.0;
         m += 1.0;
@@ -29,11 +35,6 @@ double PackedDms(double degrees)
     }
     return sign * (d * 1000000.0 + m * 1000.0 + s);
 }
-
-const double kSinLat0 = std::sin(WvProjTALV::kCentreLatitude * kDeg);
-const double kCosLat0 = std::cos(WvProjTALV::kCentreLatitude * kDeg);
-
-}  // namespace
 
 bool WvProjTALV::WindowDef(int startX, int startY, int width, int height, GridDef& def)
 {

@@ -74,6 +74,20 @@ TEST_F(Hdf4Read, WholeDataSetAndBlock)
     EXPECT_EQ(block, (std::vector<float>{12, 13, 14, 22, 23, 24}));
 }
 
+TEST_F(Hdf4Read, ShapeBeforeReading)
+{
+    int rank = 0, type = 0;
+    long dims[2] = {};
+    ASSERT_TRUE(WvHdf4::ReadImageInfo(m_path.c_str(), "l3m_data", 2, rank, dims, type));
+    EXPECT_EQ(rank, 2);
+    EXPECT_EQ(dims[0], 4);
+    EXPECT_EQ(dims[1], 6);
+    EXPECT_EQ(type, DFNT_FLOAT32);
+    EXPECT_FALSE(WvHdf4::ReadImageInfo(m_path.c_str(), "l3m_data", 1, rank, dims, type));
+    EXPECT_FALSE(WvHdf4::ReadImageInfo(m_path.c_str(), "other", 2, rank, dims, type));
+    EXPECT_NE(WvHdf4::GetLastError().Find("other"), -1);
+}
+
 TEST_F(Hdf4Read, AttributesIntoTheCallersVariable)
 {
     int16_t year = 0;

@@ -11,4 +11,10 @@ public:
     static int ReadDataSetTypeSub(const CString& path);
     // The name a file is recorded by as an input: its name without folder.
     static CString GetFileTokenName(const CString& path);
+    // Projected easting and northing in metres of (lon, lat) degrees under a
+    // GCTP projection (code, zone, 13 parameters, sphere code), so a grid
+    // can be centred on a point by negating them into the false easting and
+    // northing. Nonzero on success.
+    static int GetProjOffset(int projCode, int zoneCode, const double* projParm, int sphereCode,
+                             double lon, double lat, double& easting, double& northing);
 };

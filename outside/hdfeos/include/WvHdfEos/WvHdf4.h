@@ -4,6 +4,7 @@
 #include <platform/cstring.h>
 
 #include <cstddef>
+#include <mutex>
 
 class WvHdf4 {
 public:
@@ -15,9 +16,20 @@ public:
     static int ReadImage(const CString& path, const CString& name, long* start, long* edge,
                          void* buffer, size_t bufferBytes);
 
+    // The shape of the scientific data set `name`: its rank (at most
+    // `maxRank`), the size of each dimension into dims and the HDF4 number
+    // type, so a caller can check a file before allocating for it. Nonzero
+    // on success.
+    static int ReadImageInfo(const CString& path, const CString& name, int maxRank, int& rank,
+                             long* dims, int& numberType);
+
     // Reads the file attribute `name` into the caller's variable of
     // `valueBytes` bytes; the attribute must fit. Nonzero on success.
     static int ReadAttr(const CString& path, const CString& name, void* value, size_t valueBytes);
+
+    // The HDF4 library is not thread-safe: every caller of it, here or
+    // elsewhere, holds this lock.
+    static std::mutex& LibraryMutex();
 
     // Why the calling thread's last read failed.
     static CString GetLastError();

@@ -57,6 +57,10 @@ public:
                            long npnts, double longitude[], double latitude[], long row[], long col[],
                            double xval[], double yval[]);
 
+    // Degrees in the packed degrees-minutes-seconds form GCTP takes for
+    // angles (degrees x 1000000 + minutes x 1000 + seconds).
+    static double PackedDms(double degrees);
+
     // Closed-form conversions of the system projection, safe to call from
     // any thread and cheap enough for per-pixel loops. Grid positions are
     // continuous: integer values are pixel centres.

@@ -1,0 +1,81 @@
+// The daily sea-surface-temperature importer: one global daily SST grid in
+// netCDF (variable "analysed_sst", 16-bit hundredths of a degree Celsius on
+// 0.01 degree cells from 80 S to 80 N, south row first) resampled by
+// bilinear interpolation onto the system grid and stored as the SST grid
+// file SST_<start %Y%m%d%H%M%S>.he5 (kind 15, product 0) that the level-3
+// preparation copies into the day's file. Only the eastern hemisphere of the
+// source is read: the system grid lies there.
+//
+// Runs in the caller's thread. Texts go to the owner as WM_WORK_STAT with
+// wParam 1 and lParam the address of the message (a CString); a caller's
+// stop flag holding 1 ends the work without a file.
+#pragma once
+
+#include "WvProc/WvWorkStat.h"
+
+#include <platform/afx.h>
+
+class WvDataSST {
+public:
+    static constexpr int kSourceColumns = 36000;  // 180 W .. 180 E
+    static constexpr int kSourceRows = 16000;     // 80 S .. 80 N
+    static constexpr float kMissing = -32768.0f;  // a source cell without data, or outside the window
+    static constexpr float kFill = -999.0f;       // an output pixel without data
+
+    WvDataSST(WvWorkStatOwner* owner, int* stopFlag);
+    virtual ~WvDataSST();
+    WvDataSST(const WvDataSST&) = default;
+    WvDataSST& operator=(const WvDataSST&) = default;
+
+    // A source of the same layout on coarser cells: `columns` cells over
+    // 360 degrees and `rows` over 160 (the default is the 0.01 degree grid).
+    void SetSourceSize(int columns, int rows);
+
+    // Converts the source file and writes the SST grid file into the folder;
+    // its path, or an empty text when anything failed or the folder is empty.
+    CString Sst2Vexa(CString inputPath, CString outputFolder);
+    // Reads the block of `count` cells at `origin` (column, row of the
+    // source) into the buffer, north row first; the file's shape and period
+    // are checked first. 1 on success.
+    int ReadSst(CString path, short* buffer, CPoint origin, CSize count);
+    // Fills the whole system grid `out` from the eastern half of the source
+    // in `buffer` (size: its columns and rows); 1, or 0 when stopped.
+    int CalcSst(short* buffer, CSize size, float* out);
+    // x = longitude + 180, y = 80 - latitude (degrees): the stored value of
+    // the source cell there, or kMissing outside the buffer's window.
+    float GetSstFromLonLat(short* buffer, CSize size, float x, float y);
+    // Bilinear interpolation between the centres of the four cells around
+    // (x, y); kFill when one of them is missing. Hundredths of a degree.
+    float GetBilinearInterpolatedSst(short* buffer, CSize size, float x, float y);
+    static int round(float v);
+    int IsExit();
+    void HandleError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // "[ROW]=.. [COL]=.. >> [SST]=.." of the grid's centre pixel after CalcSst.
+    CString GetSampleData();
+
+    CTime GetStartTime() const { return m_start; }
+    CTime GetStopTime() const { return m_stop; }
+    CString GetMessage() const { return m_message; }
+
+private:
+    // Opens the source and checks, before anything is allocated for it, the
+    // variable's shape and type, the file's size and its period (kept as
+    // start and stop). The netCDF id, or -1 after telling why.
+    int OpenSource(const CString& path, int& varid);
+    // Reads the block and turns it north row first; closes the file.
+    int ReadSource(int ncid, int varid, const CString& path, short* buffer, CPoint origin,
+                   CSize count);
+    int ReadPeriod(int ncid, const CString& path);
+
+    WvWorkStatOwner* m_owner;
+    int* m_stopFlag;
+    int m_width;
+    int m_height;
+    CTime m_start;
+    CTime m_stop;
+    CString m_outputPath;
+    CString m_message;
+    CString m_sample;
+    int m_sourceColumns = kSourceColumns;
+    int m_sourceRows = kSourceRows;
+};

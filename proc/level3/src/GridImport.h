@@ -1,0 +1,94 @@
+// What the SST and PAR importers share: the notices to their owner, the
+// resampling frame over the system grid and the whole-or-nothing save of
+// the resulting grid file.
+#pragma once
+
+#include "WvProc/WvWorkStat.h"
+
+#include "WvHdfEos/WvProjTALV.h"
+
+#include <platform/afx.h>
+#include <platform/parallel.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdint>
+
+namespace gridimport {
+
+inline constexpr int kWidth = WvProjTALV::kColumns;
+inline constexpr int kHeight = WvProjTALV::kRows;
+// Value of a grid pixel without data.
+inline constexpr float kFill = -999.0f;
+
+// Formats the text into `message` and sends it to the owner as an error
+// notice whose lParam is the message's address (nothing without an owner).
+void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list args)
+    __attribute__((format(printf, 3, 0)));
+
+// True when the caller's stop flag exists and holds 1. The flag may be set
+// from another thread while a loop runs.
+inline bool Stopped(int* stopFlag)
+{
+    return stopFlag && std::atomic_ref<int>(*stopFlag).load(std::memory_order_relaxed) == 1;
+}
+
+// (int)(v + 0.5): rounds halves up for the positive positions it serves.
+inline int Round(float v)
+{
+    return static_cast<int>(v + 0.5f);
+}
+
+// Bilinear interpolation at (x, y) between the centres of the four source
+// cells around it: the cell boundary nearest to the point lies between
+// them. cell(x, y) is the value of the cell holding a point, or `missing`;
+// kFill when one of the four is missing.
+template <class Cell>
+float Bilinear(float x, float y, float stepX, float stepY, float missing, const Cell& cell)
+{
+    const float cx = static_cast<float>(Round(x / stepX)) * stepX;
+    const float cy = static_cast<float>(Round(y / stepY)) * stepY;
+    const float x0 = cx - stepX / 2, x1 = cx + stepX / 2;
+    const float y0 = cy - stepY / 2, y1 = cy + stepY / 2;
+    const float s00 = cell(x0, y0), s10 = cell(x1, y0), s01 = cell(x0, y1), s11 = cell(x1, y1);
+    if (s00 == missing || s10 == missing || s01 == missing || s11 == missing) return kFill;
+    const float r0 = ((x1 - x) * s00 + (x - x0) * s10) / (x1 - x0);
+    const float r1 = ((x1 - x) * s01 + (x - x0) * s11) / (x1 - x0);
+    return ((y1 - y) * r0 + (y - y0) * r1) / (y1 - y0);
+}
+
+// Fills the whole system grid `out` with sample(lon, lat) for each pixel
+// with an earth position, and the fill value elsewhere; the rows are shared
+// over the processors and the stop flag is polled per row. False when
+// stopped.
+template <class Sample>
+bool Resample(int* stopFlag, float* out, const Sample& sample)
+{
+    std::atomic<bool> stopped{false};
+    platform::ForEachChunk(kHeight, 16, [&](int64_t first, int64_t last) {
+        for (int64_t i = first; i < last; ++i) {
+            if (stopped.load(std::memory_order_relaxed) || Stopped(stopFlag)) {
+                stopped = true;
+                return;
+            }
+            float* row = out + i * kWidth;
+            for (int j = 0; j < kWidth; ++j) {
+                float lon = 0, lat = 0;
+                row[j] = WvProjTALV::Default_GDij2ll(j, static_cast<int>(i), lon, lat) == 0
+                             ? sample(lon, lat)
+                             : kFill;
+            }
+        }
+    });
+    return !stopped;
+}
+
+// Saves the grid as the one product (id 0) of a file of `kind` named
+// "<prefix>_<start %Y%m%d%H%M%S>.he5" in the folder. The file is built under
+// a hidden temporary name beside it and renamed into place only when
+// complete; on any failure nothing is left behind. The new file's path, or
+// an empty text with the reason in `error`.
+CString SaveGrid(const CString& folder, const char* prefix, int kind, CTime start, CTime stop,
+                 float* grid, CString& error);
+
+}  // namespace gridimport

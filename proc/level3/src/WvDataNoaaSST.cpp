@@ -1,0 +1,245 @@
+#include "WvProc/WvDataNoaaSST.h"
+
+#include "WvProc/WvProcLog.h"
+
+#include "WvDataSet/WvDataSetUtil.h"
+#include "WvHdfEos/WvHdf4.h"
+#include "WvHdfEos/WvProjTALV.h"
+
+#include <mfhdf.h>
+
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <strings.h>
+
+namespace {
+
+constexpr int kMercator = 5;    // GCTP codes
+constexpr int kGeographic = 0;
+constexpr int kZone = 52;
+constexpr int kSphere = 12;
+constexpr double kEarthRadius = 6378140.0;
+constexpr double kGeographicCell = 0.011;  // degrees
+// Largest grid accepted: far beyond any regional product.
+constexpr int64_t kMaxCells = int64_t{1} << 28;
+
+// The file and data set, ended on every way out.
+class SdFile {
+public:
+    explicit SdFile(const char* path) : m_sd(SDstart(path, DFACC_READ)) {}
+    ~SdFile()
+    {
+        if (m_sds != FAIL) SDendaccess(m_sds);
+        if (m_sd != FAIL) SDend(m_sd);
+    }
+    SdFile(const SdFile&) = delete;
+    SdFile& operator=(const SdFile&) = delete;
+
+    bool IsOpen() const { return m_sd != FAIL; }
+    int32 Id() const { return m_sd; }
+    int32 Sds() const { return m_sds; }
+    bool Select(const char* name)
+    {
+        const int32 index = SDnametoindex(m_sd, name);
+        m_sds = index == FAIL ? FAIL : SDselect(m_sd, index);
+        return m_sds != FAIL;
+    }
+    // Ends both accesses; false when either fails.
+    bool Close()
+    {
+        bool ok = true;
+        if (m_sds != FAIL) ok = SDendaccess(m_sds) != FAIL;
+        if (m_sd != FAIL) ok = SDend(m_sd) != FAIL && ok;
+        m_sds = m_sd = FAIL;
+        return ok;
+    }
+
+private:
+    int32 m_sd;
+    int32 m_sds = FAIL;
+};
+
+bool IsByteType(int32 type)
+{
+    return type == DFNT_UINT8 || type == DFNT_INT8 || type == DFNT_UCHAR8 || type == DFNT_CHAR8;
+}
+
+// Reads attribute `name` of `id` when it has one of the types and at most
+// `maxCount` values of `valueBytes` bytes each.
+bool ReadAttribute(int32 id, const char* name, bool (*typeOk)(int32), int32 maxCount,
+                   size_t valueBytes, void* value)
+{
+    const int32 index = SDfindattr(id, name);
+    if (index == FAIL) return false;
+    char attrName[H4_MAX_NC_NAME + 1] = {};
+    int32 type = 0, count = 0;
+    return SDattrinfo(id, index, attrName, &type, &count) != FAIL && typeOk(type) && count >= 1 &&
+           count <= maxCount && static_cast<size_t>(DFKNTsize(type)) == valueBytes &&
+           SDreadattr(id, index, value) != FAIL;
+}
+
+bool ReadDouble(int32 id, const char* name, double& value)
+{
+    return ReadAttribute(id, name, [](int32 type) { return type == DFNT_FLOAT64; }, 1,
+                         sizeof value, &value);
+}
+
+}  // namespace
+
+WvDataNoaaSST::WvDataNoaaSST() = default;
+WvDataNoaaSST::~WvDataNoaaSST() = default;
+
+int WvDataNoaaSST::ReadData(CString path, float fill)
+{
+    m_fill = fill;
+    m_grid.clear();
+    std::lock_guard lock(WvHdf4::LibraryMutex());
+    SdFile file(path.GetString());
+    if (!file.IsOpen()) return 0;
+
+    char projection[64] = {};
+    double centreLat = 0, centreLon = 0;
+    if (!ReadAttribute(file.Id(), "projection_name",
+                       [](int32 type) { return type == DFNT_CHAR8 || type == DFNT_UCHAR8; }, 63, 1,
+                       projection) ||
+        !ReadDouble(file.Id(), "center_lat", centreLat) ||
+        !ReadDouble(file.Id(), "center_lon", centreLon))
+        return 0;
+
+    if (!file.Select("mcsst")) return 0;
+    char sdsName[H4_MAX_NC_NAME + 1] = {};
+    int32 rank = 0, type = 0, attributes = 0;
+    int32 dims[H4_MAX_VAR_DIMS] = {};
+    if (SDgetinfo(file.Sds(), sdsName, &rank, dims, &type, &attributes) == FAIL || rank != 2 ||
+        !IsByteType(type) || dims[0] <= 0 || dims[1] <= 0 ||
+        static_cast<int64_t>(dims[0]) * dims[1] > kMaxCells)
+        return 0;
+    unsigned char fillByte = 0;
+    double scale = 0, offset = 0;
+    if (!ReadAttribute(file.Sds(), "_FillValue", IsByteType, 1, 1, &fillByte) ||
+        !ReadDouble(file.Sds(), "scale_factor", scale) ||
+        !ReadDouble(file.Sds(), "add_offset", offset))
+        return 0;
+
+    std::vector<unsigned char> bytes;
+    std::vector<float> grid;
+    try {
+        bytes.resize(static_cast<size_t>(dims[0]) * static_cast<size_t>(dims[1]));
+        grid.resize(bytes.size());
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    int32 start[2] = {0, 0};
+    int32 edge[2] = {dims[0], dims[1]};
+    if (SDreaddata(file.Sds(), start, nullptr, edge, bytes.data()) == FAIL || !file.Close()) return 0;
+
+    m_projection = strcasecmp(projection, "rectangular") == 0 ? PROJ_GEOGRAPHIC : PROJ_MERCATOR;
+    m_rows = dims[0];
+    m_columns = dims[1];
+    m_scale = static_cast<float>(scale);
+    m_offset = static_cast<float>(offset);
+    m_centreLat = static_cast<float>(centreLat);
+    m_centreLon = static_cast<float>(centreLon);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        grid[i] = bytes[i] == fillByte ? m_fill : static_cast<float>(bytes[i]) * m_scale + m_offset;
+    m_grid.swap(grid);
+    return 1;
+}
+
+int WvDataNoaaSST::ConvertToOrthographic(int width, int height, float* latitude, float* longitude,
+                                         float* out)
+{
+    return m_projection == PROJ_MERCATOR ? Mercat2Ortho(width, height, latitude, longitude, out)
+                                         : Geographic2Otho(width, height, latitude, longitude, out);
+}
+
+int WvDataNoaaSST::Mercat2Ortho(int width, int height, float* latitude, float* longitude, float* out)
+{
+    double parm[13] = {};
+    parm[0] = parm[1] = kEarthRadius;
+    parm[4] = WvProjTALV::PackedDms(m_centreLon);
+    parm[5] = WvProjTALV::PackedDms(m_centreLat);
+    // False easting and northing that put the centre at the origin.
+    double easting = 0, northing = 0;
+    if (!WvDataSetUtil::GetProjOffset(kMercator, kZone, parm, kSphere, m_centreLon, m_centreLat,
+                                      easting, northing))
+        return 0;
+    parm[6] = -easting;
+    parm[7] = -northing;
+    const int halfColumns = m_columns / 2, halfRows = m_rows / 2;
+    double upLeft[2] = {-m_cellWidth * halfColumns, m_cellHeight * static_cast<double>(halfRows)};
+    double lowRight[2] = {m_cellWidth * static_cast<double>(halfColumns), -m_cellHeight * halfRows};
+    return Resample(kMercator, parm, upLeft, lowRight, true, width, height, latitude, longitude, out);
+}
+
+int WvDataNoaaSST::Geographic2Otho(int width, int height, float* latitude, float* longitude,
+                                   float* out)
+{
+    double parm[13] = {};
+    const double halfWidth = (m_columns / 2) * kGeographicCell;
+    const double halfHeight = (m_rows / 2) * kGeographicCell;
+    double upLeft[2] = {WvProjTALV::PackedDms(m_centreLon - halfWidth),
+                        WvProjTALV::PackedDms(m_centreLat + halfHeight)};
+    double lowRight[2] = {WvProjTALV::PackedDms(m_centreLon + halfWidth),
+                          WvProjTALV::PackedDms(m_centreLat - halfHeight)};
+    return Resample(kGeographic, parm, upLeft, lowRight, false, width, height, latitude, longitude,
+                    out);
+}
+
+int WvDataNoaaSST::Resample(int projCode, double* projParm, double* upLeft, double* lowRight,
+                            bool fractional, int width, int height, const float* latitude,
+                            const float* longitude, float* out)
+{
+    if (m_grid.empty() || width <= 0 || height <= 0 || !latitude || !longitude || !out) return 0;
+    std::vector<double> lon, lat, x, y;
+    std::vector<long> row, col;
+    try {
+        for (auto* v : {&lon, &lat, &x, &y}) v->resize(static_cast<size_t>(width));
+        row.resize(static_cast<size_t>(width));
+        col.resize(static_cast<size_t>(width));
+    } catch (const std::bad_alloc&) {
+        WvProcLog("WvDataNoaaSST::ConvertToOrthographic()() [Failed to memory assignment.]");
+        return 0;
+    }
+    for (int i = 0; i < height; ++i) {
+        const size_t first = static_cast<size_t>(i) * width;
+        for (int j = 0; j < width; ++j) {
+            lon[j] = longitude[first + j];
+            lat[j] = latitude[first + j];
+        }
+        std::fill(row.begin(), row.end(), -1L);
+        std::fill(col.begin(), col.end(), -1L);
+        std::fill(x.begin(), x.end(), -1.0);
+        std::fill(y.begin(), y.end(), -1.0);
+        // Points HDF-EOS5 cannot place keep -1 and end as fill.
+        WvProjTALV::HE5_GDll2ij(projCode, kZone, projParm, kSphere, m_columns, m_rows, upLeft,
+                                lowRight, width, lon.data(), lat.data(), row.data(), col.data(),
+                                x.data(), y.data());
+        // Whole cells by flooring: the library's own whole positions truncate
+        // toward zero and put points up to a cell outside into the first row
+        // or column.
+        for (int j = 0; j < width; ++j) {
+            const double px = fractional ? x[j] : std::floor(x[j]);
+            const double py = fractional ? y[j] : std::floor(y[j]);
+            out[first + j] = Interpolate(px, py);
+        }
+    }
+    return 1;
+}
+
+float WvDataNoaaSST::Interpolate(double x, double y) const
+{
+    if (!(x >= 0.0) || !(y >= 0.0)) return m_fill;
+    const int c = static_cast<int>(x), r = static_cast<int>(y);
+    if (c + 1 >= m_columns || r + 1 >= m_rows) return m_fill;
+    const float fx = static_cast<float>(x - c), fy = static_cast<float>(y - r);
+    const auto blend = [this](float a, float b, float f) {
+        const bool va = a != m_fill, vb = b != m_fill;
+        if (va && vb) return a + (b - a) * f;
+        return va ? a : vb ? b : m_fill;
+    };
+    const float* upper = m_grid.data() + static_cast<size_t>(r) * m_columns + c;
+    const float* lower = upper + m_columns;
+    return blend(blend(upper[0], upper[1], fx), blend(lower[0], lower[1], fx), fy);
+}

@@ -1,0 +1,179 @@
+#include "WvProc/WvDataPAR.h"
+
+#include "GridImport.h"
+
+#include "WvHdfEos/WvHdf4.h"
+#include "WvUtil/WvUtil.h"
+
+#include <hntdefs.h>
+
+#include <cstdint>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr const char* kDataSet = "l3m_data";
+constexpr int kKind = 16;  // PAR grid file
+
+}  // namespace
+
+WvDataPAR::WvDataPAR(WvWorkStatOwner* owner, int* stopFlag)
+    : m_owner(owner),
+      m_stopFlag(stopFlag),
+      m_width(gridimport::kWidth),
+      m_height(gridimport::kHeight),
+      m_start(CTime::GetCurrentTime()),
+      m_stop(m_start)
+{
+}
+
+WvDataPAR::~WvDataPAR() = default;
+
+void WvDataPAR::SetSourceSize(int columns, int rows)
+{
+    m_sourceColumns = columns;
+    m_sourceRows = rows;
+}
+
+CString WvDataPAR::Par2Vexa(CString inputPath, CString outputFolder)
+{
+    if (inputPath.IsEmpty() || !CheckSource(inputPath)) return CString();
+    const size_t cells = static_cast<size_t>(m_sourceColumns) * static_cast<size_t>(m_sourceRows);
+    const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    std::unique_ptr<float[]> buffer(new (std::nothrow) float[cells]);
+    std::unique_ptr<float[]> output(new (std::nothrow) float[pixels]);
+    if (!buffer || !output) {
+        HandleError("Memory allocation error. (analysed_sst)");
+        return CString();
+    }
+    if (!ReadPar(inputPath, buffer.get(), CSize(m_sourceColumns, m_sourceRows)) ||
+        !CalcPar(buffer.get(), output.get()))
+        return CString();
+    buffer.reset();
+    if (outputFolder.IsEmpty()) return CString();
+
+    CString error;
+    const CString path =
+        gridimport::SaveGrid(outputFolder, "PAR", kKind, m_start, m_stop, output.get(), error);
+    if (path.IsEmpty()) {
+        HandleError("%s", error.GetString());
+        return CString();
+    }
+    m_outputPath = path;
+    return path;
+}
+
+int WvDataPAR::CheckSource(const CString& path)
+{
+    int rank = 0, type = 0;
+    long dims[2] = {};
+    if (!WvHdf4::ReadImageInfo(path, kDataSet, 2, rank, dims, type)) {
+        HandleError("%s", WvHdf4::GetLastError().GetString());
+        return 0;
+    }
+    if (rank != 2 || dims[0] != m_sourceRows || dims[1] != m_sourceColumns || type != DFNT_FLOAT32) {
+        HandleError("%s is not a %d x %d grid of 32-bit floats: %s", kDataSet, m_sourceColumns,
+                    m_sourceRows, path.GetString());
+        return 0;
+    }
+    return 1;
+}
+
+int WvDataPAR::ReadPar(CString path, float* buffer, CSize size)
+{
+    if (path.IsEmpty() || !buffer || size.cx != m_sourceColumns || size.cy != m_sourceRows)
+        return 0;
+    // Exactly the expected block: a smaller data set fails rather than
+    // leaving part of the buffer unread.
+    long start[2] = {0, 0};
+    long edge[2] = {size.cy, size.cx};
+    const size_t bytes = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy) * sizeof(float);
+    if (!CheckSource(path)) return 0;
+    if (!WvHdf4::ReadImage(path, kDataSet, start, edge, buffer, bytes)) {
+        HandleError("%s", WvHdf4::GetLastError().GetString());
+        return 0;
+    }
+    int16_t startYear = 0, startDay = 0, endYear = 0, endDay = 0;
+    int32_t startMillisec = 0, endMillisec = 0;
+    struct Attribute {
+        const char* name;
+        void* value;
+        size_t bytes;
+    };
+    const Attribute attributes[] = {
+        {"Start Year", &startYear, sizeof startYear},
+        {"Start Day", &startDay, sizeof startDay},
+        {"Start Millisec", &startMillisec, sizeof startMillisec},
+        {"End Year", &endYear, sizeof endYear},
+        {"End Day", &endDay, sizeof endDay},
+        {"End Millisec", &endMillisec, sizeof endMillisec},
+    };
+    for (const Attribute& attribute : attributes) {
+        if (!WvHdf4::ReadAttr(path, attribute.name, attribute.value, attribute.bytes)) {
+            HandleError("%s", WvHdf4::GetLastError().GetString());
+            return 0;
+        }
+    }
+    m_start = WvUtil::MakeTime(startYear, startDay, 0);
+    m_stop = WvUtil::MakeTime(endYear, endDay, 0);
+    HandleError("start year,day(%d,%d), end year,day(%d,%d)", startYear, startDay, endYear, endDay);
+    return 1;
+}
+
+int WvDataPAR::CalcPar(float* buffer, float* out)
+{
+    if (!out) return 0;
+    const bool done = gridimport::Resample(m_stopFlag, out, [&](float lon, float lat) {
+        return GetBilinearInterpolatedPar(buffer, lon + 180.0f, 90.0f - lat);
+    });
+    if (!done) return 0;
+    const int row = m_height / 2, column = m_width / 2;
+    m_sample.Format("[ROW]=%d [COL]=%d >> [PAR]=%f", row, column,
+                    static_cast<double>(out[static_cast<size_t>(row) * m_width + column]));
+    HandleError("%s", m_sample.GetString());
+    return 1;
+}
+
+float WvDataPAR::GetParFromLonLat(float* buffer, float x, float y)
+{
+    const float stepX = 360.0f / static_cast<float>(m_sourceColumns);
+    const float stepY = 180.0f / static_cast<float>(m_sourceRows);
+    if (!buffer || !(x >= 0.0f) || !(y >= 0.0f)) return kMissing;
+    // Checked apart: 180 E must not wrap into the next row.
+    const int column = static_cast<int>(x / stepX);
+    const int row = static_cast<int>(y / stepY);
+    if (column >= m_sourceColumns || row >= m_sourceRows) return kMissing;
+    return buffer[static_cast<size_t>(row) * m_sourceColumns + column];
+}
+
+float WvDataPAR::GetBilinearInterpolatedPar(float* buffer, float x, float y)
+{
+    const float stepX = 360.0f / static_cast<float>(m_sourceColumns);
+    const float stepY = 180.0f / static_cast<float>(m_sourceRows);
+    return gridimport::Bilinear(x, y, stepX, stepY, kMissing,
+                                [&](float px, float py) { return GetParFromLonLat(buffer, px, py); });
+}
+
+int WvDataPAR::round(float v)
+{
+    return gridimport::Round(v);
+}
+
+int WvDataPAR::IsExit()
+{
+    return gridimport::Stopped(m_stopFlag) ? 1 : 0;
+}
+
+void WvDataPAR::HandleError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    gridimport::Send(m_owner, m_message, format, args);
+    va_end(args);
+}
+
+CString WvDataPAR::GetSampleData()
+{
+    return m_sample;
+}

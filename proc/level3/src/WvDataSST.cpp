@@ -1,0 +1,274 @@
+#include "WvProc/WvDataSST.h"
+
+#include "GridImport.h"
+#include "NcFileSize.h"
+
+#include "WvUtil/WvUtil.h"
+
+#include <netcdf.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* kVariable = "analysed_sst";
+constexpr int kKind = 15;  // SST grid file
+
+// The first source column read: 0 degrees east.
+int WindowColumn(int sourceColumns)
+{
+    return sourceColumns / 2;
+}
+
+}  // namespace
+
+WvDataSST::WvDataSST(WvWorkStatOwner* owner, int* stopFlag)
+    : m_owner(owner),
+      m_stopFlag(stopFlag),
+      m_width(gridimport::kWidth),
+      m_height(gridimport::kHeight),
+      m_start(CTime::GetCurrentTime()),
+      m_stop(m_start)
+{
+}
+
+WvDataSST::~WvDataSST() = default;
+
+void WvDataSST::SetSourceSize(int columns, int rows)
+{
+    m_sourceColumns = columns;
+    m_sourceRows = rows;
+}
+
+CString WvDataSST::Sst2Vexa(CString inputPath, CString outputFolder)
+{
+    if (inputPath.IsEmpty()) return CString();
+    int varid = -1;
+    const int ncid = OpenSource(inputPath, varid);
+    if (ncid < 0) return CString();
+
+    const CSize size(m_sourceColumns - WindowColumn(m_sourceColumns), m_sourceRows);
+    const size_t cells = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy);
+    const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    std::unique_ptr<short[]> buffer(new (std::nothrow) short[cells]);
+    std::unique_ptr<float[]> output(new (std::nothrow) float[pixels]);
+    if (!buffer || !output) {
+        nc_close(ncid);
+        HandleError("Memory allocation error. (analysed_sst)");
+        return CString();
+    }
+    if (!ReadSource(ncid, varid, inputPath, buffer.get(), CPoint(WindowColumn(m_sourceColumns), 0),
+                    size) ||
+        !CalcSst(buffer.get(), size, output.get()))
+        return CString();
+    buffer.reset();
+    if (outputFolder.IsEmpty()) return CString();
+
+    CString error;
+    const CString path =
+        gridimport::SaveGrid(outputFolder, "SST", kKind, m_start, m_stop, output.get(), error);
+    if (path.IsEmpty()) {
+        HandleError("%s", error.GetString());
+        return CString();
+    }
+    m_outputPath = path;
+    return path;
+}
+
+int WvDataSST::ReadSst(CString path, short* buffer, CPoint origin, CSize count)
+{
+    if (path.IsEmpty() || !buffer || count.cx <= 0 || count.cy <= 0) return 0;
+    int varid = -1;
+    const int ncid = OpenSource(path, varid);
+    if (ncid < 0) return 0;
+    return ReadSource(ncid, varid, path, buffer, origin, count);
+}
+
+int WvDataSST::OpenSource(const CString& path, int& varid)
+{
+    int ncid = -1;
+    int status = nc_open(path.GetString(), NC_NOWRITE, &ncid);
+    if (status != NC_NOERR) {
+        HandleError("%s: %s", nc_strerror(status), path.GetString());
+        return -1;
+    }
+    const auto fail = [&](int result) {
+        nc_close(ncid);
+        return result;
+    };
+    status = nc_inq_varid(ncid, kVariable, &varid);
+    if (status != NC_NOERR) {
+        HandleError("%s (%s): %s", nc_strerror(status), kVariable, path.GetString());
+        return fail(-1);
+    }
+    int rank = 0;
+    int dimIds[NC_MAX_VAR_DIMS] = {};
+    nc_type type = 0;
+    status = nc_inq_var(ncid, varid, nullptr, &type, &rank, dimIds, nullptr);
+    if (status != NC_NOERR) {
+        HandleError("%s: %s", nc_strerror(status), path.GetString());
+        return fail(-1);
+    }
+    if (rank != 3) {
+        HandleError("Dimensions are wrong. (%s has %d dimensions) %s", kVariable, rank,
+                    path.GetString());
+        return fail(-1);
+    }
+    // The variable is (time, lat, lon), whatever order the file defined
+    // its dimensions in.
+    size_t time = 0, lat = 0, lon = 0;
+    if (nc_inq_dimlen(ncid, dimIds[0], &time) != NC_NOERR ||
+        nc_inq_dimlen(ncid, dimIds[1], &lat) != NC_NOERR ||
+        nc_inq_dimlen(ncid, dimIds[2], &lon) != NC_NOERR || time != 1 ||
+        lon != static_cast<size_t>(m_sourceColumns) || lat != static_cast<size_t>(m_sourceRows)) {
+        HandleError("Dimensions are wrong. (time=%zu, lon=%zu, lat=%zu) %s", time, lon, lat,
+                    path.GetString());
+        return fail(-1);
+    }
+    if (type != NC_SHORT) {
+        HandleError("%s is not of 16-bit integers: %s", kVariable, path.GetString());
+        return fail(-1);
+    }
+    struct stat info {};
+    const int64_t least = ncsize::LeastClassicSize(ncid);
+    if (least < 0 || stat(path.GetString(), &info) != 0 || info.st_size < least) {
+        HandleError("File is cut short (%lld of %lld bytes): %s",
+                    static_cast<long long>(info.st_size), static_cast<long long>(least),
+                    path.GetString());
+        return fail(-1);
+    }
+    if (!ReadPeriod(ncid, path)) return fail(-1);
+    HandleError("dimensions time=%d, lon=%d, lat=%d,  start date=%s, stop date=%s",
+                static_cast<int>(time), static_cast<int>(lon), static_cast<int>(lat),
+                m_start.Format("%Y-%m-%d").GetString(), m_stop.Format("%Y-%m-%d").GetString());
+    return ncid;
+}
+
+int WvDataSST::ReadPeriod(int ncid, const CString& path)
+{
+    // "start_date" "2020-07-01", "start_time" "00:00:00" and the same for stop.
+    char texts[4][100] = {};
+    const char* names[4] = {"start_date", "start_time", "stop_date", "stop_time"};
+    for (int i = 0; i < 4; ++i) {
+        nc_type type = 0;
+        size_t length = 0;
+        if (nc_inq_att(ncid, NC_GLOBAL, names[i], &type, &length) != NC_NOERR || type != NC_CHAR ||
+            length >= sizeof texts[i] ||
+            nc_get_att_text(ncid, NC_GLOBAL, names[i], texts[i]) != NC_NOERR) {
+            HandleError("time error (%s): %s", names[i], path.GetString());
+            return 0;
+        }
+    }
+    int date[2][3] = {}, clock[2][3] = {};
+    for (int k = 0; k < 2; ++k) {
+        const char* day = texts[2 * k];
+        const char* hour = texts[2 * k + 1];
+        if (std::strlen(day) < 10 || std::strlen(hour) < 8 ||
+            std::sscanf(day, "%d-%d-%d", &date[k][0], &date[k][1], &date[k][2]) != 3 ||
+            std::sscanf(hour, "%d:%d:%d", &clock[k][0], &clock[k][1], &clock[k][2]) != 3 ||
+            !WvUtil::IsValidTime(date[k][0], date[k][1], date[k][2], clock[k][0], clock[k][1],
+                                 clock[k][2])) {
+            HandleError("time error: %s", path.GetString());
+            return 0;
+        }
+    }
+    m_start = CTime(date[0][0], date[0][1], date[0][2], clock[0][0], clock[0][1], clock[0][2]);
+    m_stop = CTime(date[1][0], date[1][1], date[1][2], clock[1][0], clock[1][1], clock[1][2]);
+    return 1;
+}
+
+int WvDataSST::ReadSource(int ncid, int varid, const CString& path, short* buffer, CPoint origin,
+                          CSize count)
+{
+    if (origin.x < 0 || origin.y < 0 || count.cx <= 0 || count.cy <= 0 ||
+        count.cx > m_sourceColumns - origin.x || count.cy > m_sourceRows - origin.y) {
+        nc_close(ncid);
+        HandleError("Block outside %s: %s", kVariable, path.GetString());
+        return 0;
+    }
+    const size_t start[3] = {0, static_cast<size_t>(origin.y), static_cast<size_t>(origin.x)};
+    const size_t edge[3] = {1, static_cast<size_t>(count.cy), static_cast<size_t>(count.cx)};
+    int status = nc_get_vara_short(ncid, varid, start, edge, buffer);
+    const int closed = nc_close(ncid);
+    if (status == NC_NOERR) status = closed;
+    if (status != NC_NOERR) {
+        HandleError("%s: %s", nc_strerror(status), path.GetString());
+        return 0;
+    }
+    // The file keeps the southernmost row first.
+    std::vector<short> scratch(static_cast<size_t>(count.cx));
+    const size_t rowBytes = scratch.size() * sizeof(short);
+    for (int i = 0; i < count.cy / 2; ++i) {
+        if (IsExit()) return 0;
+        short* upper = buffer + static_cast<size_t>(i) * count.cx;
+        short* lower = buffer + static_cast<size_t>(count.cy - 1 - i) * count.cx;
+        std::memcpy(scratch.data(), upper, rowBytes);
+        std::memcpy(upper, lower, rowBytes);
+        std::memcpy(lower, scratch.data(), rowBytes);
+    }
+    return IsExit() ? 0 : 1;
+}
+
+int WvDataSST::CalcSst(short* buffer, CSize size, float* out)
+{
+    if (!out) return 0;
+    const bool done = gridimport::Resample(m_stopFlag, out, [&](float lon, float lat) {
+        const float v = GetBilinearInterpolatedSst(buffer, size, lon + 180.0f, 80.0f - lat);
+        return v == kFill ? kFill : v * 0.01f;
+    });
+    if (!done) return 0;
+    const int row = m_height / 2, column = m_width / 2;
+    m_sample.Format("[ROW]=%d [COL]=%d >> [SST]=%f", row, column,
+                    static_cast<double>(out[static_cast<size_t>(row) * m_width + column]));
+    HandleError("%s", m_sample.GetString());
+    return 1;
+}
+
+float WvDataSST::GetSstFromLonLat(short* buffer, CSize size, float x, float y)
+{
+    const float stepX = 360.0f / static_cast<float>(m_sourceColumns);
+    const float stepY = 160.0f / static_cast<float>(m_sourceRows);
+    if (!buffer || !(x >= 0.0f) || !(y >= 0.0f)) return kMissing;
+    // Column and row are checked on their own: west of 0 degrees must not
+    // wrap into the previous row of the eastern window.
+    const int column = static_cast<int>(x / stepX) - WindowColumn(m_sourceColumns);
+    const int row = static_cast<int>(y / stepY);
+    if (column < 0 || column >= size.cx || row < 0 || row >= size.cy) return kMissing;
+    return static_cast<float>(buffer[static_cast<size_t>(row) * size.cx + column]);
+}
+
+float WvDataSST::GetBilinearInterpolatedSst(short* buffer, CSize size, float x, float y)
+{
+    const float stepX = 360.0f / static_cast<float>(m_sourceColumns);
+    const float stepY = 160.0f / static_cast<float>(m_sourceRows);
+    return gridimport::Bilinear(x, y, stepX, stepY, kMissing,
+                                [&](float px, float py) { return GetSstFromLonLat(buffer, size, px, py); });
+}
+
+int WvDataSST::round(float v)
+{
+    return gridimport::Round(v);
+}
+
+int WvDataSST::IsExit()
+{
+    return gridimport::Stopped(m_stopFlag) ? 1 : 0;
+}
+
+void WvDataSST::HandleError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    gridimport::Send(m_owner, m_message, format, args);
+    va_end(args);
+}
+
+CString WvDataSST::GetSampleData()
+{
+    return m_sample;
+}
