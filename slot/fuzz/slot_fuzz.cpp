@@ -5,18 +5,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
+// One private folder for the whole run, removed when the run ends.
+struct RunFolder {
+    RunFolder()
+    {
+        char pattern[] = "/tmp/slot-fuzz-XXXXXX";
+        if (mkdtemp(pattern))
+            path = pattern;
+    }
+    ~RunFolder()
+    {
+        if (!path.empty())
+            std::filesystem::remove_all(path);
+    }
+    std::string path;
+};
+
 std::string Folder()
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/slot-fuzz-XXXXXX";
-        return std::string(mkdtemp(pattern));
-    }();
-    return folder;
+    static const RunFolder folder;
+    return folder.path;
 }
 
 void WriteBytes(const std::string& path, const uint8_t* data, size_t size)
