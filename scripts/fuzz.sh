@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"
-targets=(gradient_fuzz gshhs_fuzz)
+targets=(gradient_fuzz gshhs_fuzz slot_fuzz)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 nice cmake --build build-fuzz -j4 --target "${targets[@]}"

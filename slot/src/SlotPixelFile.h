@@ -1,0 +1,25 @@
+// The pixel file of one slot, opened for reading at 64-bit offsets.
+#pragma once
+
+#include "platform/afx.h"
+
+#include <cstdint>
+
+class SlotPixelFile
+{
+public:
+    SlotPixelFile() = default;
+    ~SlotPixelFile();
+    SlotPixelFile(const SlotPixelFile&) = delete;
+    SlotPixelFile& operator=(const SlotPixelFile&) = delete;
+
+    // Opens a regular file; false (the reason in the last error) otherwise.
+    bool Open(const CString& path);
+    int64_t Size() const { return m_size; }
+    // Reads exactly bytes bytes at offset; false when the file ends first.
+    bool ReadAt(int64_t offset, void* out, int64_t bytes) const;
+
+private:
+    int m_fd = -1;
+    int64_t m_size = 0;
+};
