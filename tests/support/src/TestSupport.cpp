@@ -248,6 +248,14 @@ int WaitChild(pid_t pid)
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+void ExpectRect(const RECT& r, int left, int top, int right, int bottom)
+{
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.top, top);
+    EXPECT_EQ(r.right, right);
+    EXPECT_EQ(r.bottom, bottom);
+}
+
 CTime Utc(int year, int month, int day, int hour, int minute, int second)
 {
     struct tm t {};

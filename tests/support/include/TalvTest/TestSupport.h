@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ctime.h"
+#include "platform/geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,9 @@ int RunPythonText(const TempFolder& folder, const std::string& script, const std
 template <typename Body>
 pid_t ForkChild(Body&& body);
 int WaitChild(pid_t pid);
+
+// Checks the four edges of a rectangle.
+void ExpectRect(const RECT& r, int left, int top, int right, int bottom);
 
 // A CTime from calendar fields read as UTC, whatever the local zone.
 CTime Utc(int year, int month, int day, int hour, int minute, int second);
