@@ -1,6 +1,7 @@
 #include "DBTestEnv.h"
 
 #include "TalvTest/TestSupport.h"
+#include "WvUtil/TALVLog.h"
 #include "platform/tempfile.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,9 @@ public:
         talvtest::UsePrivateFolders();
         const std::string& dir = talvtest::ProgramFolder();
         ASSERT_EQ(setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1), 0);
+        // Fixed now: tests that point the registry store elsewhere still log
+        // into the program's folder.
+        TALVLog::SetLogPath((dir + "/log").c_str());
         // The drivers are named by path; an empty private ODBC configuration
         // keeps the machine's driver settings (such as psqlODBC's trace
         // files) out of the tests.
