@@ -81,26 +81,46 @@ int CreateTemporary(const std::string& folder, const std::string& base, mode_t m
     return EEXIST;
 }
 
-// Copies every byte of the file at path into to and goes back to its start.
-int CopyInto(const std::string& path, int to)
+// Hands every chunk of the file at path to take, which returns 0 or an
+// errno value. 0 or the first errno value.
+template <typename Take>
+int ForEachChunk(const std::string& path, Take take)
 {
-    const int from = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0)
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return errno;
     char buffer[65536];
     int rc = 0;
     for (;;) {
-        const ssize_t n = read(from, buffer, sizeof buffer);
+        const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             rc = errno;
-        if (n <= 0 || (rc = WriteAll(to, {buffer, static_cast<std::size_t>(n)})) != 0)
+        if (n <= 0 || (rc = take(std::string_view(buffer, static_cast<std::size_t>(n)))) != 0)
             break;
     }
-    close(from);
+    close(fd);
+    return rc;
+}
+
+// Copies every byte of the file at path into to and goes back to its start.
+int CopyInto(const std::string& path, int to)
+{
+    int rc = ForEachChunk(path, [to](std::string_view chunk) { return WriteAll(to, chunk); });
     if (rc == 0 && lseek(to, 0, SEEK_SET) != 0)
         rc = errno;
+    return rc;
+}
+
+// A temporary given up: its descriptor closed, the file removed. Returns rc.
+int Abandon(int rc, int* fd, std::string* temp)
+{
+    if (*fd >= 0)
+        close(*fd);
+    *fd = -1;
+    unlink(temp->c_str());
+    temp->clear();
     return rc;
 }
 
@@ -150,12 +170,8 @@ StagedFile::StagedFile(const std::string& path, const AtomicWriteOptions& option
         error_ = errno;
     else if (options.startFromTarget)
         error_ = keepMode ? CopyInto(target_, fd_) : ENOENT;
-    if (error_ != 0) {
-        close(fd_);
-        fd_ = -1;
-        unlink(temp_.c_str());
-        temp_.clear();
-    }
+    if (error_ != 0)
+        Abandon(error_, &fd_, &temp_);
 }
 
 StagedFile::~StagedFile()
@@ -186,12 +202,8 @@ int StagedFile::Prepare()
         rc = errno;
     if (written >= 0)
         close(written);
-    if (rc != 0) {
-        unlink(temp_.c_str());
-        temp_.clear();
-        error_ = rc;
-        return rc;
-    }
+    if (rc != 0)
+        return error_ = Abandon(rc, &fd_, &temp_);
     prepared_ = true;
     return 0;
 }
@@ -207,12 +219,8 @@ int StagedFile::Commit()
         rc = rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno;
     else if ((rc = link(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno) == 0)
         unlink(temp_.c_str());
-    if (rc != 0) {
-        unlink(temp_.c_str());
-        temp_.clear();
-        error_ = rc;
-        return rc;
-    }
+    if (rc != 0)
+        return error_ = Abandon(rc, &fd_, &temp_);
     committed_ = true;
     SyncFolder(folder_);
     return 0;
@@ -230,24 +238,11 @@ int WriteFileAtomically(const std::string& path, std::string_view data, const At
 
 int ReadWholeFile(const std::string& path, std::string* data)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
     data->clear();
-    char buffer[65536];
-    int rc = 0;
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            rc = errno;
-        if (n <= 0)
-            break;
-        data->append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return rc;
+    return ForEachChunk(path, [data](std::string_view chunk) {
+        data->append(chunk);
+        return 0;
+    });
 }
 
 int MakeDirectories(const std::string& folder, mode_t mode)
