@@ -1,12 +1,12 @@
 #include "WvCommonObj/CGradient.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -243,21 +243,14 @@ TEST(CGradient, DamagedArchiveThrowsAndLeavesGradientAlone)
 
 // Saved gradients are read by an independent reader (Python struct), which
 // also recomputes the colour table from what it unpacked.
-class GradientArchive : public ::testing::Test {
+class GradientArchive : public talvtest::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gradientXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     // Saves g and its 256-entry table; returns the checker's output and status.
     std::pair<std::string, int> Check(const CGradient& g, const std::string& name)
     {
-        const std::string archive = (m_dir / (name + ".grd")).string();
-        const std::string table = (m_dir / (name + ".rgb")).string();
+        const std::string archive = Path(name + ".grd");
+        const std::string table = Path(name + ".rgb");
         {
             CFile file(archive.c_str(), CFile::modeCreate | CFile::modeWrite);
             CArchive ar(&file, CArchive::store);
@@ -271,17 +264,10 @@ protected:
                 out.write(rgb, 3);
             }
         }
-        const std::string command = std::string("python3") + " " + GRADIENT_CHECK + " " + archive + " " + table;
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string text;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-            text += buffer;
-        const int status = pclose(pipe);
-        return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+        int status = -1;
+        std::string text = talvtest::RunProgram({"python3", GRADIENT_CHECK, archive, table}, &status);
+        return {text, status};
     }
-
-    std::filesystem::path m_dir;
 };
 
 TEST_F(GradientArchive, EveryMethodMatchesTheFormulasAndTheLayout)
@@ -320,7 +306,7 @@ TEST_F(GradientArchive, QuantizedGradientWithBackgroundRoundTrips)
     EXPECT_EQ(status, 0) << text;
     EXPECT_NE(text.find("use 1 quantization 5 method 7 pegs 2"), std::string::npos) << text;
 
-    CFile file((m_dir / "q.grd").string().c_str(), CFile::modeRead);
+    CFile file(Path("q.grd").c_str(), CFile::modeRead);
     CArchive ar(&file, CArchive::load);
     CGradient loaded;
     loaded.Serialize(ar);

@@ -6,6 +6,8 @@
 #include <WvDataSet/WvDataSetL1B.h>
 #include <WvDataSet/WvDataSetL2.h>
 
+#include "TalvTest/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,45 +22,9 @@
 
 namespace {
 
-// Pins TZ for one test and puts the old zone back afterwards.
-class PinnedZone {
-public:
-    explicit PinnedZone(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~PinnedZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
-
-class TempFolder : public ::testing::Test {
+class TempFolder : public talvtest::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "commonobjXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    void Touch(const std::string& name) const { std::ofstream(Path(name)) << "x"; }
-
-    std::filesystem::path m_dir;
+    void Touch(const std::string& name) const { talvtest::WriteText(Path(name), "x"); }
 };
 
 }  // namespace
@@ -100,7 +66,7 @@ TEST(FilterFilename, LevelAreaAndLocalTimeOfProductNames)
         {"Asia/Seoul", "", 0, "prev", "prev", "20071018050000", 1192651200},
     };
     for (const Case& c : cases) {
-        PinnedZone zone(c.zone);
+        talvtest::ScopedZone zone(c.zone);
         CString level = "prev", area = "prev", timeText = "20071018050000";
         CTime time(-5);
         EXPECT_EQ(WvUICommonObjUtil::FilterFilename(c.name, level, area, timeText, time), c.result) << c.name;
@@ -113,7 +79,7 @@ TEST(FilterFilename, LevelAreaAndLocalTimeOfProductNames)
 
 TEST(FilterFilename, UniversalTimeFormJoinsFieldsFiveAndSix)
 {
-    PinnedZone zone("UTC");
+    talvtest::ScopedZone zone("UTC");
     struct Case {
         const char* name;
         int result;
@@ -149,7 +115,7 @@ TEST(CheckFilename, NeedsFourFields)
 
 TEST_F(TempFolder, TempFilenameIsCreatedAndNeverShared)
 {
-    const CString folder(m_dir.string().c_str());
+    const CString folder(Dir().c_str());
     const CString first = WvUICommonObjUtil::GetTempFilename(folder, "a", "he5", 0);
     EXPECT_STREQ(first, Path("a.he5").c_str());
     EXPECT_TRUE(std::filesystem::exists(Path("a.he5")));
@@ -187,7 +153,7 @@ TEST_F(TempFolder, SearchFileListsMatchesByMode)
     Touch("x3.he5");
     Touch("y.txt");
     CArray<CString, const CString&> found;
-    const CString pattern = CString(m_dir.string().c_str()) + "/x*.he5";
+    const CString pattern = CString(Dir().c_str()) + "/x*.he5";
     EXPECT_EQ(WvUICommonObjUtil::SearchFile(pattern, 0, found, -1), 1);
     ASSERT_EQ(found.GetSize(), 3);
     EXPECT_STREQ(found[0], "x1");
@@ -197,7 +163,7 @@ TEST_F(TempFolder, SearchFileListsMatchesByMode)
     EXPECT_EQ(WvUICommonObjUtil::SearchFile(pattern, 2, found, -1), 1);
     EXPECT_STREQ(found[2], Path("x3.he5").c_str());
     EXPECT_EQ(WvUICommonObjUtil::SearchFile(pattern, 7, found, -1), 0);
-    EXPECT_EQ(WvUICommonObjUtil::SearchFile(CString(m_dir.string().c_str()) + "/*.*", 1, found, -1), 1);
+    EXPECT_EQ(WvUICommonObjUtil::SearchFile(CString(Dir().c_str()) + "/*.*", 1, found, -1), 1);
     EXPECT_EQ(found.GetSize(), 4);  // "." and ".." left out
 
     EXPECT_EQ(WvUICommonObjUtil::RemoveFile(CString(Path("y.txt").c_str())), 1);

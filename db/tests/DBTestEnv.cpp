@@ -1,28 +1,18 @@
 #include "DBTestEnv.h"
 
+#include "TalvTest/TestSupport.h"
 #include "WvUtil/TALVLog.h"
 #include "platform/tempfile.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace dbtest {
 
@@ -30,35 +20,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string g_dir;
-
+// The shared private folders, and what these tests add: a data folder, an
+// empty ODBC configuration and a zone away from UTC. One program for every
+// test, so the PostgreSQL server is set up once.
 class PrivateFolders : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        g_dir = platform::MakeTempDir("db_tests_");
-        ASSERT_FALSE(g_dir.empty());
-        fs::create_directories(g_dir + "/log");
-        ASSERT_EQ(setenv("TALV_REGISTRY_DIR", (g_dir + "/registry").c_str(), 1), 0);
-        ASSERT_EQ(setenv("TALV_KEY_FILE", (g_dir + "/protect.key").c_str(), 1), 0);
-        ASSERT_EQ(setenv("XDG_DATA_HOME", (g_dir + "/data").c_str(), 1), 0);
-        TALVLog::SetLogPath((g_dir + "/log").c_str());
+        talvtest::UsePrivateFolders();
+        const std::string& dir = talvtest::ProgramFolder();
+        ASSERT_EQ(setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1), 0);
+        // Fixed now: tests that point the registry store elsewhere still log
+        // into the program's folder.
+        TALVLog::SetLogPath((dir + "/log").c_str());
         // The drivers are named by path; an empty private ODBC configuration
         // keeps the machine's driver settings (such as psqlODBC's trace
         // files) out of the tests.
-        fs::create_directories(g_dir + "/odbc");
-        ASSERT_EQ(setenv("ODBCSYSINI", (g_dir + "/odbc").c_str(), 1), 0);
+        fs::create_directories(dir + "/odbc");
+        ASSERT_EQ(setenv("ODBCSYSINI", (dir + "/odbc").c_str(), 1), 0);
         // A zone with daylight saving, away from UTC: times must keep their
         // local time of day through both databases.
         ASSERT_EQ(setenv("TZ", "Europe/Berlin", 1), 0);
         tzset();
     }
-    void TearDown() override
-    {
-        delete PostgresServer::Get(nullptr);
-        std::error_code ignored;
-        fs::remove_all(g_dir, ignored);
-    }
+    void TearDown() override { delete PostgresServer::Get(nullptr); }
 };
 
 [[maybe_unused]] ::testing::Environment* const kPrivateFolders =
@@ -67,21 +52,6 @@ public:
 PostgresServer* g_server = nullptr;
 bool g_serverTried = false;
 std::string g_serverWhy;
-
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(addr);
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    close(fd);
-    return port;
-}
 
 std::string NewestPostgresBin()
 {
@@ -99,69 +69,6 @@ std::string NewestPostgresBin()
 }
 
 }  // namespace
-
-const std::string& TestDir()
-{
-    return g_dir;
-}
-
-RunResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& env)
-{
-    RunResult result;
-    int fds[2];
-    // Close-on-exec, so a server the child leaves running cannot hold the
-    // pipe open and keep the read below waiting.
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return result;
-    std::vector<std::string> envText;
-    for (char** e = environ; *e != nullptr; ++e)
-        envText.emplace_back(*e);
-    for (const std::string& extra : env)
-        envText.push_back(extra);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : envText)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc == 0) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(fds[0], buffer, sizeof(buffer))) > 0)
-            result.out.append(buffer, static_cast<size_t>(n));
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    close(fds[0]);
-    return result;
-}
-
-std::string ReadAllFiles(const std::string& folder)
-{
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        all += text.str();
-    }
-    return all;
-}
 
 PostgresServer* PostgresServer::Get(std::string* why)
 {
@@ -219,10 +126,11 @@ bool PostgresServer::Init(std::string* why)
             return false;
         }
     }
-    const RunResult init = Run(AsOwner({m_bin + "/initdb", "-D", m_dir + "/data", "-U", "talv",
+    int initCode = -1;
+    talvtest::RunProgram(AsOwner({m_bin + "/initdb", "-D", m_dir + "/data", "-U", "talv",
                                         "--pwfile=" + pwfile, "--auth=scram-sha-256", "-E", "UTF8",
-                                        "--locale=C", "--no-sync"}));
-    if (init.exitCode != 0) {
+                                        "--locale=C", "--no-sync"}), &initCode);
+    if (initCode != 0) {
         *why = "initdb failed";
         return false;
     }
@@ -234,21 +142,21 @@ bool PostgresServer::Start(std::string* why)
     if (m_bin.empty() && !Init(why))
         return false;
     if (m_port == 0)
-        m_port = FreePort();
-    const RunResult start =
-        Run(AsOwner({m_bin + "/pg_ctl", "-D", m_dir + "/data", "-l", m_dir + "/server.log", "-w",
+        m_port = talvtest::FreePort();
+    int startCode = -1;
+    talvtest::RunProgram(AsOwner({m_bin + "/pg_ctl", "-D", m_dir + "/data", "-l", m_dir + "/server.log", "-w",
                      "-t", "60", "-o",
                      "-p " + std::to_string(m_port) + " -k " + m_dir +
                          " -c listen_addresses=127.0.0.1 -F",
-                     "start"}));
-    if (start.exitCode != 0) {
-        *why = "pg_ctl start failed: " + ReadAllFiles(m_dir + "/server.log");
+                     "start"}), &startCode);
+    if (startCode != 0) {
+        *why = "pg_ctl start failed: " + talvtest::ReadText(m_dir + "/server.log");
         return false;
     }
     m_running = true;
     if (m_created)
         return true;
-    const std::string pw = std::string("PGPASSWORD=") + kPassword;
+    const talvtest::ScopedEnv password("PGPASSWORD", kPassword);
     const std::vector<std::string> conn = {"-h", "127.0.0.1", "-p", std::to_string(m_port), "-U",
                                            "talv"};
     std::vector<std::string> create = {"psql", "-X", "-q", "-d", "postgres", "-c",
@@ -257,7 +165,12 @@ bool PostgresServer::Start(std::string* why)
     std::vector<std::string> schema = {"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", "talv",
                                        "-f", TALV_POSTGRESQL_SCHEMA};
     schema.insert(schema.begin() + 1, conn.begin(), conn.end());
-    if (Run(create, {pw}).exitCode != 0 || Run(schema, {pw}).exitCode != 0) {
+    int createCode = -1;
+    int schemaCode = -1;
+    talvtest::RunProgram(create, &createCode);
+    if (createCode == 0)
+        talvtest::RunProgram(schema, &schemaCode);
+    if (schemaCode != 0) {
         *why = "the schema could not be created";
         return false;
     }
@@ -270,8 +183,9 @@ bool PostgresServer::Stop()
     if (!m_running)
         return true;
     m_running = false;
-    return Run(AsOwner({m_bin + "/pg_ctl", "-D", m_dir + "/data", "-m", "fast", "-w", "stop"}))
-               .exitCode == 0;
+    int code = -1;
+    talvtest::RunProgram(AsOwner({m_bin + "/pg_ctl", "-D", m_dir + "/data", "-m", "fast", "-w", "stop"}), &code);
+    return code == 0;
 }
 
 WvDBConnectInfo PostgresServer::Info() const
@@ -281,12 +195,12 @@ WvDBConnectInfo PostgresServer::Info() const
 
 std::string PostgresServer::Query(const std::string& sql) const
 {
-    RunResult r = Run({"psql", "-X", "-At", "-h", "127.0.0.1", "-p", std::to_string(m_port), "-U",
-                       "talv", "-d", "talv", "-c", sql},
-                      {std::string("PGPASSWORD=") + kPassword});
-    while (!r.out.empty() && r.out.back() == '\n')
-        r.out.pop_back();
-    return r.out;
+    const talvtest::ScopedEnv password("PGPASSWORD", kPassword);
+    std::string out = talvtest::RunProgram(
+        {"psql", "-X", "-At", "-h", "127.0.0.1", "-p", std::to_string(m_port), "-U", "talv", "-d", "talv", "-c", sql});
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
 }
 
 }  // namespace dbtest

@@ -1,6 +1,5 @@
-// What the database tests share: private folders (registry store, key file,
-// daily log, data folder), programs run with their output captured, and a
-// PostgreSQL server of the test's own on a free loopback port.
+// What the database tests add to the shared test library: a PostgreSQL
+// server of the test program's own on a free loopback port.
 #pragma once
 
 #include "WvDB/WvDBConnectInfo.h"
@@ -9,20 +8,6 @@
 #include <vector>
 
 namespace dbtest {
-
-// The private folder of this test program.
-const std::string& TestDir();
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-};
-// Runs argv (no shell) with extra "NAME=value" environment entries; stdout
-// is captured, stderr passes through.
-RunResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
-
-// Every byte of the files of folder, for "never appears in" checks.
-std::string ReadAllFiles(const std::string& folder);
 
 // A PostgreSQL cluster in a temporary folder, run by an unprivileged user
 // when the tests run as root, listening on 127.0.0.1 only. Its superuser

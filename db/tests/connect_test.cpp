@@ -3,6 +3,8 @@
 // the paging arithmetic of the access-object base.
 #include "DBTestEnv.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include "WvDB/WvDAOMtdata.h"
 #include "WvDB/WvDAOMtorg.h"
 
@@ -22,19 +24,13 @@ using dbtest::PostgresServer;
 // Points the registry store at a new empty folder for one test.
 class FreshSettings {
 public:
-    FreshSettings()
-    {
-        const char* old = std::getenv("TALV_REGISTRY_DIR");
-        m_old = old != nullptr ? old : "";
-        m_dir = platform::MakeTempDir("registry_", dbtest::TestDir());
-        setenv("TALV_REGISTRY_DIR", m_dir.c_str(), 1);
-    }
-    ~FreshSettings() { setenv("TALV_REGISTRY_DIR", m_old.c_str(), 1); }
     const std::string& Dir() const { return m_dir; }
 
 private:
-    std::string m_old;
-    std::string m_dir;
+    // Inside the program's folder, so that the checks of every file there
+    // read it too.
+    std::string m_dir = platform::MakeTempDir("registry_", talvtest::ProgramFolder());
+    talvtest::ScopedEnv m_store{"TALV_REGISTRY_DIR", m_dir};
 };
 
 PostgresServer* Server()
@@ -80,7 +76,7 @@ TEST(WvDAO, PagingArithmetic)
 TEST(Embedded, DefaultFileIsCreatedWithTheSchemaOnFirstUse)
 {
     FreshSettings noSettings;
-    const std::string file = dbtest::TestDir() + "/data/talv/talv.db";
+    const std::string file = talvtest::ProgramFolder() + "/data/talv/talv.db";
     ASSERT_EQ(WvDBConnectInfo::DefaultSQLiteFile(), file.c_str());
     ASSERT_FALSE(fs::exists(file));
 
@@ -91,17 +87,16 @@ TEST(Embedded, DefaultFileIsCreatedWithTheSchemaOnFirstUse)
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(fs::status(fs::path(file).parent_path()).permissions() & fs::perms::all,
               fs::perms::owner_all);
-    const auto tables = dbtest::Run(
+    const std::string tables = talvtest::RunProgram(
         {"sqlite3", "-batch", file,
          "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"});
-    EXPECT_EQ(tables.out, "14\n");
-    EXPECT_EQ(dbtest::Run({"sqlite3", "-batch", file, "SELECT FILE_NM FROM MTORG"}).out,
-              "first.raw\n");
+    EXPECT_EQ(tables, "14\n");
+    EXPECT_EQ(talvtest::RunProgram({"sqlite3", "-batch", file, "SELECT FILE_NM FROM MTORG"}), "first.raw\n");
 
     // A second object finds the schema and keeps the rows.
     WvDAOMtorg again;
     ASSERT_EQ(again.Insert(row), 1) << again.GetError().str();
-    EXPECT_EQ(dbtest::Run({"sqlite3", "-batch", file, "SELECT COUNT(*) FROM MTORG"}).out, "2\n");
+    EXPECT_EQ(talvtest::RunProgram({"sqlite3", "-batch", file, "SELECT COUNT(*) FROM MTORG"}), "2\n");
 }
 
 TEST(ConnectString, ThePasswordIsQuotedAndOtherValuesChecked)
@@ -167,7 +162,7 @@ TEST(Server, PasswordsConnectAndNeverReachLogsOrSettings)
     // Kept in the user's settings, protected; a DAO without connection
     // values connects to what the settings name.
     ASSERT_EQ(WvDBConnectInfo::WriteSettings(server->Info()), 1);
-    const std::string stored = dbtest::ReadAllFiles(settings.Dir());
+    const std::string stored = talvtest::FolderText(settings.Dir());
     EXPECT_NE(stored.find("enc:v1:"), std::string::npos);
     EXPECT_EQ(stored.find(PostgresServer::kPassword), std::string::npos);
     WvDBConnectInfo read;
@@ -177,7 +172,7 @@ TEST(Server, PasswordsConnectAndNeverReachLogsOrSettings)
     WvDAOMtdata fromSettings;
     EXPECT_GE(fromSettings.SelectCount(CTime(0), CTime(0), 0), 0) << fromSettings.GetError().str();
 
-    const std::string everything = dbtest::ReadAllFiles(dbtest::TestDir());
+    const std::string everything = talvtest::FolderText(talvtest::ProgramFolder());
     EXPECT_NE(everything.find("cannot connect to PostgreSQL 127.0.0.1"), std::string::npos)
         << "the failed connection is in the daily log";
     EXPECT_EQ(everything.find(PostgresServer::kPassword), std::string::npos);

@@ -3,6 +3,8 @@
 // sqlite3 and psql run on the side.
 #include "DBTestEnv.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include "WvDB/WvDAOMtdata.h"
 #include "WvDB/WvDAOMtdatarcuser.h"
 #include "WvDB/WvDAOMtdatauser.h"
@@ -34,7 +36,7 @@ enum class Db { SQLite, PostgreSQL };
 
 std::string SQLiteFile()
 {
-    return dbtest::TestDir() + "/sqlite/talv.db";
+    return talvtest::ProgramFolder() + "/sqlite/talv.db";
 }
 
 // Calendar time in the test's zone.
@@ -115,10 +117,10 @@ protected:
     {
         if (m_server != nullptr)
             return m_server->Query(sql);
-        dbtest::RunResult r = dbtest::Run({"sqlite3", "-batch", SQLiteFile(), sql});
-        while (!r.out.empty() && r.out.back() == '\n')
-            r.out.pop_back();
-        return r.out;
+        std::string out = talvtest::RunProgram({"sqlite3", "-batch", SQLiteFile(), sql});
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        return out;
     }
     int CliCount(const std::string& sql) const { return std::atoi(Cli(sql).c_str()); }
 

@@ -4,6 +4,8 @@
 
 #include "WvUtil/WvMath.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,13 +16,7 @@
 
 namespace {
 
-void ExpectRect(const CRect& r, int left, int top, int right, int bottom)
-{
-    EXPECT_EQ(r.left, left);
-    EXPECT_EQ(r.top, top);
-    EXPECT_EQ(r.right, right);
-    EXPECT_EQ(r.bottom, bottom);
-}
+using talvtest::ExpectRect;
 
 WvParmAnnotation WithVertices(int type, std::initializer_list<CPoint> points)
 {

@@ -147,19 +147,7 @@ TEST(ParmCodec, NumberedNames)
 
 class ParmTimeText : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* tz = std::getenv("TZ");
-        m_savedTz = tz != nullptr ? tz : "";
-        setenv("TZ", "Asia/Seoul", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        setenv("TZ", m_savedTz.c_str(), 1);
-        tzset();
-    }
-    std::string m_savedTz;
+    talvtest::ScopedZone m_zone{"Asia/Seoul"};
 };
 
 // Local times compared with Python's time.mktime under the same zone.

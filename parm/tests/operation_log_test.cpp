@@ -310,15 +310,12 @@ TEST(OperationLog, TimeStamps)
     EXPECT_EQ(WvLogData("garbage", 0, 0, 0, 0, "").GetTime().GetTime(), -1);
 
     // Local time in zones with and without daylight saving, against Python.
-    const char* saved = std::getenv("TZ");
-    const std::string savedZone = saved != nullptr ? saved : "";
     const TempFolder folder;
     for (const char* zone : {"Asia/Seoul", "Europe/Berlin", "UTC"}) {
         if (!std::filesystem::exists(std::string("/usr/share/zoneinfo/") + zone))
             continue;
         SCOPED_TRACE(zone);
-        setenv("TZ", zone, 1);
-        tzset();
+        const talvtest::ScopedZone pinned(zone);
         std::string seen;
         ASSERT_EQ(talvtest::RunPythonText(folder, R"(
 import sys, time
@@ -339,8 +336,6 @@ with open(sys.argv[1], 'w') as out:
         }
         EXPECT_EQ(mine, seen);
     }
-    setenv("TZ", savedZone.c_str(), 1);
-    tzset();
 }
 
 TEST(OperationLog, MonitorEntries)

@@ -514,16 +514,7 @@ TEST(Schedule, WorkModeStrings)
 
 class ScheduleInSeoul : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("TZ", "Asia/Seoul", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
+    talvtest::ScopedZone m_zone{"Asia/Seoul"};
 };
 
 TEST_F(ScheduleInSeoul, DataTimeStringIsLocal)

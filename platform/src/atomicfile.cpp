@@ -69,7 +69,7 @@ int CreateTemporary(const std::string& folder, const std::string& base, mode_t m
         std::string name = folder + "/." + base + ".";
         for (const unsigned char r : random)
             name += kLetters[r % (sizeof kLetters - 1)];
-        const int created = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int created = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (created >= 0) {
             *temp = std::move(name);
             *fd = created;
@@ -79,6 +79,49 @@ int CreateTemporary(const std::string& folder, const std::string& base, mode_t m
             return errno;
     }
     return EEXIST;
+}
+
+// Hands every chunk of the file at path to take, which returns 0 or an
+// errno value. 0 or the first errno value.
+template <typename Take>
+int ForEachChunk(const std::string& path, Take take)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    char buffer[65536];
+    int rc = 0;
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            rc = errno;
+        if (n <= 0 || (rc = take(std::string_view(buffer, static_cast<std::size_t>(n)))) != 0)
+            break;
+    }
+    close(fd);
+    return rc;
+}
+
+// Copies every byte of the file at path into to and goes back to its start.
+int CopyInto(const std::string& path, int to)
+{
+    int rc = ForEachChunk(path, [to](std::string_view chunk) { return WriteAll(to, chunk); });
+    if (rc == 0 && lseek(to, 0, SEEK_SET) != 0)
+        rc = errno;
+    return rc;
+}
+
+// A temporary given up: its descriptor closed, the file removed. Returns rc.
+int Abandon(int rc, int* fd, std::string* temp)
+{
+    if (*fd >= 0)
+        close(*fd);
+    *fd = -1;
+    unlink(temp->c_str());
+    temp->clear();
+    return rc;
 }
 
 }  // namespace
@@ -103,6 +146,10 @@ StagedFile::StagedFile(const std::string& path, const AtomicWriteOptions& option
             error_ = EISDIR;
             return;
         }
+        if (options.startFromTarget && !S_ISREG(st.st_mode)) {
+            error_ = EINVAL;
+            return;
+        }
         // Renaming over a read-only file would succeed; writing to it must not.
         if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
             error_ = errno;
@@ -119,13 +166,12 @@ StagedFile::StagedFile(const std::string& path, const AtomicWriteOptions& option
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     if ((error_ = CreateTemporary(folder_, base, options.newFileMode, &temp_, &fd_)) != 0)
         return;
-    if (keepMode && fchmod(fd_, st.st_mode & 07777) != 0) {
+    if (keepMode && fchmod(fd_, st.st_mode & 07777) != 0)
         error_ = errno;
-        close(fd_);
-        fd_ = -1;
-        unlink(temp_.c_str());
-        temp_.clear();
-    }
+    else if (options.startFromTarget)
+        error_ = keepMode ? CopyInto(target_, fd_) : ENOENT;
+    if (error_ != 0)
+        Abandon(error_, &fd_, &temp_);
 }
 
 StagedFile::~StagedFile()
@@ -136,10 +182,12 @@ StagedFile::~StagedFile()
         unlink(temp_.c_str());
 }
 
-int StagedFile::Commit()
+int StagedFile::Prepare()
 {
     if (error_ != 0)
         return error_;
+    if (prepared_)
+        return 0;
     if (committed_ || fd_ < 0)
         return EINVAL;
     // Writers that fill the file by its name may have opened it anew; the
@@ -154,18 +202,25 @@ int StagedFile::Commit()
         rc = errno;
     if (written >= 0)
         close(written);
-    if (rc == 0) {
-        if (replace_)
-            rc = rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno;
-        else if ((rc = link(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno) == 0)
-            unlink(temp_.c_str());
-    }
-    if (rc != 0) {
-        unlink(temp_.c_str());
-        temp_.clear();
-        error_ = rc;
+    if (rc != 0)
+        return error_ = Abandon(rc, &fd_, &temp_);
+    prepared_ = true;
+    return 0;
+}
+
+int StagedFile::Commit()
+{
+    if (committed_)
+        return EINVAL;
+    int rc = Prepare();
+    if (rc != 0)
         return rc;
-    }
+    if (replace_)
+        rc = rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+    else if ((rc = link(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno) == 0)
+        unlink(temp_.c_str());
+    if (rc != 0)
+        return error_ = Abandon(rc, &fd_, &temp_);
     committed_ = true;
     SyncFolder(folder_);
     return 0;
@@ -183,24 +238,11 @@ int WriteFileAtomically(const std::string& path, std::string_view data, const At
 
 int ReadWholeFile(const std::string& path, std::string* data)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
     data->clear();
-    char buffer[65536];
-    int rc = 0;
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            rc = errno;
-        if (n <= 0)
-            break;
-        data->append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return rc;
+    return ForEachChunk(path, [data](std::string_view chunk) {
+        data->append(chunk);
+        return 0;
+    });
 }
 
 int MakeDirectories(const std::string& folder, mode_t mode)

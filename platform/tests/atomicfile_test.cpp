@@ -179,6 +179,56 @@ TEST(StagedFile, FailuresAreReportedAndLeaveNothingBehind)
     EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string> {"fresh.dat", "kept.dat"}));
 }
 
+// A pair of files changed in place through copies: both are prepared
+// before either is committed, and the originals stay whole until then.
+TEST(StagedFile, ChangesACopyOfTheTargetAndPreparesBeforeCommit)
+{
+    const talvtest::ScopedUmask mask(022);
+    TempFolder folder;
+    const std::string first = folder / "pair.shp";
+    const std::string second = folder / "pair.shx";
+    talvtest::WriteText(first, "0123456789");
+    talvtest::WriteText(second, "abc");
+    chmod(first.c_str(), 0640);
+    {
+        platform::StagedFile a(first, {.startFromTarget = true});
+        platform::StagedFile b(second, {.startFromTarget = true});
+        ASSERT_EQ(a.Error(), 0);
+        ASSERT_EQ(b.Error(), 0);
+        char read[4] = {};
+        ASSERT_EQ(::read(a.Descriptor(), read, 3), 3);  // from the start of the copy
+        EXPECT_STREQ(read, "012");
+        ASSERT_EQ(pwrite(a.Descriptor(), "XY", 2, 4), 2);
+        ASSERT_EQ(pwrite(b.Descriptor(), "def", 3, 3), 3);
+        ASSERT_EQ(a.Prepare(), 0);
+        ASSERT_EQ(b.Prepare(), 0);
+        EXPECT_EQ(a.Descriptor(), -1);
+        EXPECT_EQ(ReadText(first), "0123456789");
+        EXPECT_EQ(ReadText(a.TempPath()), "0123XY6789");
+        ASSERT_EQ(a.Commit(), 0);
+        ASSERT_EQ(b.Commit(), 0);
+    }
+    EXPECT_EQ(ReadText(first), "0123XY6789");
+    EXPECT_EQ(ModeOf(first), 0640u);
+    EXPECT_EQ(ReadText(second), "abcdef");
+    EXPECT_EQ(ModeOf(second), 0644u);
+
+    {
+        platform::StagedFile prepared(first, {.startFromTarget = true});
+        ASSERT_EQ(pwrite(prepared.Descriptor(), "lost", 4, 0), 4);
+        ASSERT_EQ(prepared.Prepare(), 0);
+    }  // prepared but never committed
+    EXPECT_EQ(ReadText(first), "0123XY6789");
+
+    // A copy needs something to copy; the refusals make nothing.
+    platform::StagedFile missing(folder / "missing.shp", {.startFromTarget = true});
+    EXPECT_EQ(missing.Error(), ENOENT);
+    EXPECT_EQ(missing.Commit(), ENOENT);
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(platform::StagedFile(folder / "pipe", {.startFromTarget = true}).Error(), EINVAL);
+    EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string> {"pair.shp", "pair.shx", "pipe"}));
+}
+
 TEST(AtomicFile, MakeDirectoriesCreatesParents)
 {
     TempFolder folder;

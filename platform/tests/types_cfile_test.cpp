@@ -1,5 +1,7 @@
 #include "platform/cfile.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,52 +20,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "talv-types-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
-
-    void writeRaw(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-    std::string readRaw(const std::string& name) const
-    {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-
-    fs::path m_dir;
-};
+using FileTest = talvtest::TempFolderTest;
 
 TEST_F(FileTest, BinaryRoundTripWithSeekAndLength)
 {
     {
         CFile f;
-        ASSERT_TRUE(f.Open(path("data.bin").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+        ASSERT_TRUE(f.Open(Path("data.bin").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
         const unsigned char bytes[] = {0x00, 0x01, 0xFE, 0xFF, '\r', '\n', 0x1A};
         f.Write(bytes, sizeof bytes);
         EXPECT_EQ(f.GetPosition(), 7u);
         EXPECT_EQ(f.GetLength(), 7u);
         EXPECT_STREQ(f.GetFileName(), "data.bin");
         EXPECT_STREQ(f.GetFileTitle(), "data");
-        EXPECT_STREQ(f.GetFilePath(), path("data.bin").c_str());
+        EXPECT_STREQ(f.GetFilePath(), Path("data.bin").c_str());
         f.Close();
         EXPECT_EQ(f.m_hFile, CFile::hFileNull);
     }
-    EXPECT_EQ(readRaw("data.bin"), std::string("\x00\x01\xFE\xFF\r\n\x1A", 7));
+    EXPECT_EQ(talvtest::ReadText(Path("data.bin")), std::string("\x00\x01\xFE\xFF\r\n\x1A", 7));
 
-    CFile f(path("data.bin").c_str(), CFile::modeReadWrite);
+    CFile f(Path("data.bin").c_str(), CFile::modeReadWrite);
     EXPECT_EQ(f.Seek(-3, CFile::end), 4u);
     char tail[8] = {};
     EXPECT_EQ(f.Read(tail, sizeof tail), 3u);  // short read only at the end
@@ -75,22 +51,22 @@ TEST_F(FileTest, BinaryRoundTripWithSeekAndLength)
     EXPECT_EQ(f.SeekToEnd(), 3u);
     f.Flush();
     f.Close();
-    EXPECT_EQ(readRaw("data.bin"), std::string("AB\xFE", 3));
+    EXPECT_EQ(talvtest::ReadText(Path("data.bin")), std::string("AB\xFE", 3));
 }
 
 TEST_F(FileTest, OpenFlagsTruncateKeepAndRefuse)
 {
-    writeRaw("keep.txt", "old content");
+    talvtest::WriteText(Path("keep.txt"), "old content");
     {
-        CFile f(path("keep.txt").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite);
+        CFile f(Path("keep.txt").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite);
         EXPECT_EQ(f.GetLength(), 11u);
         f.Write("NEW", 3);  // at the start: no append without SeekToEnd
     }
-    EXPECT_EQ(readRaw("keep.txt"), "NEW content");
+    EXPECT_EQ(talvtest::ReadText(Path("keep.txt")), "NEW content");
     {
-        CFile f(path("keep.txt").c_str(), CFile::modeCreate | CFile::modeWrite);
+        CFile f(Path("keep.txt").c_str(), CFile::modeCreate | CFile::modeWrite);
     }
-    EXPECT_EQ(readRaw("keep.txt"), "");
+    EXPECT_EQ(talvtest::ReadText(Path("keep.txt")), "");
 
     struct Refusal
     {
@@ -100,10 +76,10 @@ TEST_F(FileTest, OpenFlagsTruncateKeepAndRefuse)
         int cause;
     };
     const Refusal refusals[] = {
-        {"missing file", path("missing.txt"), CFile::modeRead, CFileException::fileNotFound},
-        {"missing folder", path("no/such/file"), CFile::modeCreate | CFile::modeWrite, CFileException::fileNotFound},
-        {"folder as file", m_dir.string(), CFile::modeRead, CFileException::accessDenied},
-        {"file as folder", path("keep.txt") + "/x", CFile::modeRead, CFileException::badPath},
+        {"missing file", Path("missing.txt"), CFile::modeRead, CFileException::fileNotFound},
+        {"missing folder", Path("no/such/file"), CFile::modeCreate | CFile::modeWrite, CFileException::fileNotFound},
+        {"folder as file", Dir().string(), CFile::modeRead, CFileException::accessDenied},
+        {"file as folder", Path("keep.txt") + "/x", CFile::modeRead, CFileException::badPath},
         {"empty name", "", CFile::modeRead, CFileException::fileNotFound},
     };
     for (const Refusal& r : refusals) {
@@ -118,13 +94,13 @@ TEST_F(FileTest, OpenFlagsTruncateKeepAndRefuse)
     // The opening constructor throws a heap exception the catcher deletes.
     bool thrown = false;
     try {
-        CFile f(path("missing.txt").c_str(), CFile::modeRead);
+        CFile f(Path("missing.txt").c_str(), CFile::modeRead);
     } catch (CFileException* e) {
         thrown = true;
         EXPECT_EQ(e->m_cause, CFileException::fileNotFound);
         char text[512];
         EXPECT_TRUE(e->GetErrorMessage(text, sizeof text));
-        EXPECT_EQ(std::string(text), path("missing.txt") + " was not found.");
+        EXPECT_EQ(std::string(text), Path("missing.txt") + " was not found.");
         e->Delete();
     }
     EXPECT_TRUE(thrown);
@@ -134,20 +110,20 @@ TEST_F(FileTest, ReadOnlyFileRefusesWriting)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root ignores file permissions";
-    writeRaw("ro.txt", "x");
-    chmod(path("ro.txt").c_str(), 0444);
+    talvtest::WriteText(Path("ro.txt"), "x");
+    chmod(Path("ro.txt").c_str(), 0444);
     CFileException error;
     CFile f;
-    EXPECT_FALSE(f.Open(path("ro.txt").c_str(), CFile::modeWrite, &error));
+    EXPECT_FALSE(f.Open(Path("ro.txt").c_str(), CFile::modeWrite, &error));
     EXPECT_EQ(error.m_cause, CFileException::accessDenied);
     CFileStatus status;
-    ASSERT_TRUE(CFile::GetStatus(path("ro.txt").c_str(), status));
+    ASSERT_TRUE(CFile::GetStatus(Path("ro.txt").c_str(), status));
     EXPECT_TRUE(status.m_attribute & CFile::readOnly);
 }
 
 TEST_F(FileTest, BorrowedHandlesStayOpenUntilClosed)
 {
-    int fd = ::open(path("fd.bin").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    int fd = ::open(Path("fd.bin").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     {
         CFile wrapped(fd);
@@ -157,9 +133,9 @@ TEST_F(FileTest, BorrowedHandlesStayOpenUntilClosed)
     CFile closer(fd);
     closer.Close();
     EXPECT_EQ(::write(fd, "e", 1), -1);
-    EXPECT_EQ(readRaw("fd.bin"), "abcd");
+    EXPECT_EQ(talvtest::ReadText(Path("fd.bin")), "abcd");
 
-    FILE* stream = std::fopen(path("stream.txt").c_str(), "w+");
+    FILE* stream = std::fopen(Path("stream.txt").c_str(), "w+");
     ASSERT_NE(stream, nullptr);
     {
         CStdioFile wrapped(stream);
@@ -174,9 +150,9 @@ TEST_F(FileTest, BorrowedHandlesStayOpenUntilClosed)
 
 TEST_F(FileTest, StdioReadStringStripsLfAndCrLf)
 {
-    writeRaw("mixed.ini", "[SECTION]\r\nKEY=value\r\n\r\nunix line\n\ttabbed \r\nlast without end");
+    talvtest::WriteText(Path("mixed.ini"), "[SECTION]\r\nKEY=value\r\n\r\nunix line\n\ttabbed \r\nlast without end");
     CStdioFile f;
-    ASSERT_TRUE(f.Open(path("mixed.ini").c_str(), CFile::modeRead | CFile::typeText));
+    ASSERT_TRUE(f.Open(Path("mixed.ini").c_str(), CFile::modeRead | CFile::typeText));
     std::vector<std::string> lines;
     CString line;
     while (f.ReadString(line))
@@ -188,8 +164,8 @@ TEST_F(FileTest, StdioReadStringStripsLfAndCrLf)
 
     // A line longer than any internal chunk arrives whole.
     const std::string longLine(40000, 'v');
-    writeRaw("long.txt", longLine + "\r\nnext\n");
-    CStdioFile g(path("long.txt").c_str(), CFile::modeRead);
+    talvtest::WriteText(Path("long.txt"), longLine + "\r\nnext\n");
+    CStdioFile g(Path("long.txt").c_str(), CFile::modeRead);
     ASSERT_TRUE(g.ReadString(line));
     EXPECT_EQ(line.GetLength(), 40000);
     ASSERT_TRUE(g.ReadString(line));
@@ -205,60 +181,60 @@ TEST_F(FileTest, StdioReadStringStripsLfAndCrLf)
 TEST_F(FileTest, StdioWriteStringWritesLfAndAppendModes)
 {
     {
-        CStdioFile f(path("out.txt").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        CStdioFile f(Path("out.txt").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
         f.WriteString("first\n");
         f.WriteString("second\n");
         EXPECT_EQ(f.GetLength(), 13u);  // counts what is still buffered
     }
-    EXPECT_EQ(readRaw("out.txt"), "first\nsecond\n");
+    EXPECT_EQ(talvtest::ReadText(Path("out.txt")), "first\nsecond\n");
 
     // Plain writing to a stdio file appends, as the original platform did.
     {
-        CStdioFile f(path("out.txt").c_str(), CFile::modeWrite);
+        CStdioFile f(Path("out.txt").c_str(), CFile::modeWrite);
         f.SeekToBegin();
         f.WriteString("third\n");
     }
     // Create without truncation appends as well.
     {
-        CStdioFile f(path("out.txt").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite);
+        CStdioFile f(Path("out.txt").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite);
         f.WriteString("fourth\n");
     }
-    EXPECT_EQ(readRaw("out.txt"), "first\nsecond\nthird\nfourth\n");
+    EXPECT_EQ(talvtest::ReadText(Path("out.txt")), "first\nsecond\nthird\nfourth\n");
 
     // Read-write without create reads from the start and writes in place.
     {
-        CStdioFile f(path("out.txt").c_str(), CFile::modeReadWrite);
+        CStdioFile f(Path("out.txt").c_str(), CFile::modeReadWrite);
         CString line;
         ASSERT_TRUE(f.ReadString(line));
         EXPECT_STREQ(line, "first");
         f.Seek(0, CFile::begin);
         f.WriteString("FIRST");
     }
-    EXPECT_EQ(readRaw("out.txt"), "FIRST\nsecond\nthird\nfourth\n");
+    EXPECT_EQ(talvtest::ReadText(Path("out.txt")), "FIRST\nsecond\nthird\nfourth\n");
 }
 
 TEST_F(FileTest, StatusRenameAndRemove)
 {
-    writeRaw("a.txt", "12345");
+    talvtest::WriteText(Path("a.txt"), "12345");
     CFileStatus status;
-    ASSERT_TRUE(CFile::GetStatus(path("a.txt").c_str(), status));
+    ASSERT_TRUE(CFile::GetStatus(Path("a.txt").c_str(), status));
     EXPECT_EQ(status.m_size, 5u);
     EXPECT_FALSE(status.m_attribute & CFile::directory);
-    EXPECT_STREQ(status.m_szFullName, path("a.txt").c_str());
+    EXPECT_STREQ(status.m_szFullName, Path("a.txt").c_str());
     EXPECT_LE(std::abs(status.m_mtime.GetTime() - CTime::GetCurrentTime().GetTime()), 60);
-    ASSERT_TRUE(CFile::GetStatus(m_dir.c_str(), status));
+    ASSERT_TRUE(CFile::GetStatus(Dir().c_str(), status));
     EXPECT_TRUE(status.m_attribute & CFile::directory);
-    EXPECT_FALSE(CFile::GetStatus(path("none").c_str(), status));
+    EXPECT_FALSE(CFile::GetStatus(Path("none").c_str(), status));
     EXPECT_FALSE(CFile::GetStatus("", status));
 
     // Rename replaces an existing target.
-    writeRaw("b.txt", "old");
-    CFile::Rename(path("a.txt").c_str(), path("b.txt").c_str());
-    EXPECT_FALSE(fs::exists(path("a.txt")));
-    EXPECT_EQ(readRaw("b.txt"), "12345");
+    talvtest::WriteText(Path("b.txt"), "old");
+    CFile::Rename(Path("a.txt").c_str(), Path("b.txt").c_str());
+    EXPECT_FALSE(fs::exists(Path("a.txt")));
+    EXPECT_EQ(talvtest::ReadText(Path("b.txt")), "12345");
 
-    CFile::Remove(path("b.txt").c_str());
-    EXPECT_FALSE(fs::exists(path("b.txt")));
+    CFile::Remove(Path("b.txt").c_str());
+    EXPECT_FALSE(fs::exists(Path("b.txt")));
 
     struct Failing
     {
@@ -267,9 +243,9 @@ TEST_F(FileTest, StatusRenameAndRemove)
         int cause;
     };
     const Failing failures[] = {
-        {"remove missing", [&] { CFile::Remove(path("b.txt").c_str()); }, CFileException::fileNotFound},
-        {"remove folder", [&] { CFile::Remove(m_dir.c_str()); }, CFileException::accessDenied},
-        {"rename missing", [&] { CFile::Rename(path("b.txt").c_str(), path("c.txt").c_str()); },
+        {"remove missing", [&] { CFile::Remove(Path("b.txt").c_str()); }, CFileException::fileNotFound},
+        {"remove folder", [&] { CFile::Remove(Dir().c_str()); }, CFileException::accessDenied},
+        {"rename missing", [&] { CFile::Rename(Path("b.txt").c_str(), Path("c.txt").c_str()); },
          CFileException::fileNotFound},
     };
     for (const Failing& f : failures) {
@@ -292,8 +268,8 @@ protected:
         FileTest::SetUp();
         for (const char* name : {"a.ini", "b.INI", "c.txt", "cc.txt", "SST_20240101", "SST_20240102.he5",
                                  "PAR_20240101.he5", ".hidden"})
-            writeRaw(name, "12345");
-        fs::create_directory(m_dir / "sub.ini");
+            talvtest::WriteText(Path(name), "12345");
+        fs::create_directory(Dir() / "sub.ini");
     }
 
     // Every match of the pattern as name, "/" after folders; also checks the
@@ -306,7 +282,7 @@ protected:
         while (more) {
             more = finder.FindNextFile();
             std::string name = finder.GetFileName().str();
-            EXPECT_EQ(std::string(finder.GetFilePath()), (m_dir / name).string());
+            EXPECT_EQ(std::string(finder.GetFilePath()), Path(name));
             names.push_back(name + (finder.IsDirectory() ? "/" : ""));
         }
         return names;
@@ -316,7 +292,7 @@ protected:
 TEST_F(FileFindTest, WildcardsAreCaseSensitiveAndSorted)
 {
     using Names = std::vector<std::string>;
-    const std::string d = m_dir.string();
+    const std::string d = Dir().string();
     struct Case
     {
         std::string pattern;
@@ -344,20 +320,20 @@ TEST_F(FileFindTest, WildcardsAreCaseSensitiveAndSorted)
 
 TEST_F(FileFindTest, BackslashesRelativePatternsAndEntryDetails)
 {
-    std::string windowsStyle = m_dir.string() + "\\c*.txt";
+    std::string windowsStyle = Dir().string() + "\\c*.txt";
     EXPECT_EQ(find(windowsStyle), (std::vector<std::string>{"c.txt", "cc.txt"}));
 
     // A relative pattern still yields full paths.
     const fs::path cwd = fs::current_path();
-    fs::current_path(m_dir);
+    fs::current_path(Dir());
     CFileFind finder;
     ASSERT_TRUE(finder.FindFile("*.ini"));
     finder.FindNextFile();
-    EXPECT_STREQ(finder.GetFilePath(), (m_dir / "a.ini").string().c_str());
-    EXPECT_STREQ(finder.GetRoot(), m_dir.string().c_str());
+    EXPECT_STREQ(finder.GetFilePath(), Path("a.ini").c_str());
+    EXPECT_STREQ(finder.GetRoot(), Dir().string().c_str());
     fs::current_path(cwd);
 
-    ASSERT_TRUE(finder.FindFile((m_dir / "*").string().c_str()));
+    ASSERT_TRUE(finder.FindFile(Path("*").c_str()));
     int dots = 0, hidden = 0;
     bool sawFile = false;
     BOOL more = TRUE;
@@ -380,7 +356,7 @@ TEST_F(FileFindTest, BackslashesRelativePatternsAndEntryDetails)
     EXPECT_TRUE(sawFile);
 
     // Before the first FindNextFile nothing is current.
-    ASSERT_TRUE(finder.FindFile((m_dir / "a.ini").string().c_str()));
+    ASSERT_TRUE(finder.FindFile(Path("a.ini").c_str()));
     EXPECT_TRUE(finder.GetFileName().IsEmpty());
     EXPECT_FALSE(finder.FindNextFile());
     EXPECT_STREQ(finder.GetFileName(), "a.ini");

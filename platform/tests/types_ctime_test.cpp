@@ -1,5 +1,7 @@
 #include "platform/ctime.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,33 +9,6 @@
 #include <string>
 
 namespace {
-
-// Runs a test under a given TZ and puts the previous one back afterwards.
-class ScopedTz
-{
-public:
-    explicit ScopedTz(const char* tz)
-    {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTz()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
 
 struct Fields
 {
@@ -67,7 +42,7 @@ TEST(CTimeTest, CalendarFieldsAreLocalTime)
         {"America/New_York", {2013, 7, 1, 8, 0, 0}, 1372680000},      // UTC-4 in summer
     };
     for (const ZoneCase& c : cases) {
-        ScopedTz tz(c.tz);
+        talvtest::ScopedZone tz(c.tz);
         const Fields& f = c.local;
         CTime t(f.year, f.month, f.day, f.hour, f.minute, f.second);
         EXPECT_EQ(t.GetTime(), c.utcSeconds) << c.tz;
@@ -77,7 +52,7 @@ TEST(CTimeTest, CalendarFieldsAreLocalTime)
 
 TEST(CTimeTest, DaylightSavingChoiceFollowsTheZoneRules)
 {
-    ScopedTz tz("Europe/Berlin");
+    talvtest::ScopedZone tz("Europe/Berlin");
     // 2013-03-31 02:30 does not exist in Berlin (clocks jump 02:00 -> 03:00);
     // mktime with isdst = -1 moves it forward an hour.
     CTime gap(2013, 3, 31, 2, 30, 0);
@@ -93,7 +68,7 @@ TEST(CTimeTest, DaylightSavingChoiceFollowsTheZoneRules)
 
 TEST(CTimeTest, EpochNormalisationAndRange)
 {
-    ScopedTz tz("Asia/Seoul");
+    talvtest::ScopedZone tz("Asia/Seoul");
     CTime epoch(0);
     EXPECT_EQ(epoch.GetTime(), 0);
     EXPECT_EQ(epoch.FormatGmt("%Y-%m-%d %H:%M:%S"), CString("1970-01-01 00:00:00"));
@@ -114,7 +89,7 @@ TEST(CTimeTest, EpochNormalisationAndRange)
 
 TEST(CTimeTest, FormatMatchesStrftime)
 {
-    ScopedTz tz("Europe/Berlin");
+    talvtest::ScopedZone tz("Europe/Berlin");
     const CTime t(2013, 10, 27, 2, 30, 5);  // in the repeated hour of the autumn change
     struct tm local{};
     time_t tt = static_cast<time_t>(t.GetTime());

@@ -1,18 +1,15 @@
 // Shapes of every type of the shapefile format, and the helpers the
-// shapefile tests share: a private folder, raw file bytes, and a shape
+// shapefile tests share: a scratch folder, header words, and a shape
 // filled from or compared with a table row.
 #pragma once
 
 #include "WvProc/WvShape.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,27 +80,9 @@ inline void ExpectShape(WvShape& shape, const ShapeData& d)
     }
 }
 
-class ShapefileFolder : public ::testing::Test {
+// A scratch folder per test, and the big-endian words of the file headers.
+class ShapefileFolder : public talvtest::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/shapefile_test.XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::string Path(const std::string& name) const { return m_folder + "/" + name; }
-
-    static std::string ReadBytes(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void WriteBytes(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    }
     static uint32_t Big32(const std::string& bytes, size_t at)
     {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
@@ -114,6 +93,4 @@ protected:
         for (int i = 0; i < 4; ++i)
             bytes[at + i] = static_cast<char>(v >> (24 - 8 * i));
     }
-
-    std::string m_folder;
 };

@@ -23,8 +23,8 @@ protected:
         ASSERT_EQ(file.WriteShape(-1, &polygon), 0);
         ASSERT_EQ(file.WriteShape(-1, &polygon), 1);
         ASSERT_EQ(file.Close(), 1);
-        m_shp = ReadBytes(m_base + ".shp");
-        m_shx = ReadBytes(m_base + ".shx");
+        m_shp = talvtest::ReadText(m_base + ".shp");
+        m_shx = talvtest::ReadText(m_base + ".shx");
     }
 
     // Writes the mutated pair under a new name and opens it.
@@ -33,8 +33,8 @@ protected:
         std::string shp = m_shp, shx = m_shx;
         mutate(shp, shx);
         const std::string base = Path("bad");
-        WriteBytes(base + ".shp", shp);
-        WriteBytes(base + ".shx", shx);
+        talvtest::WriteText(base + ".shp", shp);
+        talvtest::WriteText(base + ".shx", shx);
         return m_file.Open(base.c_str(), "rb");
     }
 
@@ -86,7 +86,7 @@ TEST_F(ShapefileCorrupt, TruncatedAndLyingFilesAreRefusedWithAReason)
 
 TEST_F(ShapefileCorrupt, MissingIndexIsRefused)
 {
-    WriteBytes(Path("alone.shp"), m_shp);
+    talvtest::WriteText(Path("alone.shp"), m_shp);
     EXPECT_EQ(m_file.Open(Path("alone").c_str(), "rb"), 0);
     EXPECT_NE(std::string(WvUtil_GetLastError().GetString()).find("alone.shx"), std::string::npos);
 }

@@ -5,6 +5,9 @@
 #include "WvProc/WvShapeFile.h"
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -41,13 +44,13 @@ TEST_F(ShapefileFormat, CreatedFileReopensEmptyAndOnePolygonGivesTheStatedLength
     ASSERT_EQ(file.Open(base.c_str(), "r+b"), 1);
     ASSERT_EQ(file.WriteShape(-1, &shape), 0);
     ASSERT_EQ(file.Close(), 1);
-    const std::string shp = ReadBytes(base + ".shp");
+    const std::string shp = talvtest::ReadText(base + ".shp");
     const size_t content = 44 + 4 * 2 + 16 * 10;
     EXPECT_EQ(shp.size(), 100 + 8 + content);
     EXPECT_EQ(Big32(shp, 24), shp.size() / 2);
     EXPECT_EQ(Big32(shp, 100), 1u);            // record number
     EXPECT_EQ(Big32(shp, 104), content / 2);  // content length in words
-    const std::string shx = ReadBytes(base + ".shx");
+    const std::string shx = talvtest::ReadText(base + ".shx");
     EXPECT_EQ(shx.size(), 108u);
     EXPECT_EQ(Big32(shx, 100), 50u);
     EXPECT_EQ(Big32(shx, 104), content / 2);
@@ -111,7 +114,7 @@ TEST_F(ShapefileFormat, ReplacedRecordKeepsIndexAndRecordHeaderInStep)
     ASSERT_EQ(file.WriteShape(0, &shorter), 0);
     ASSERT_EQ(file.Close(), 1);
 
-    std::string shp = ReadBytes(base + ".shp"), shx = ReadBytes(base + ".shx");
+    std::string shp = talvtest::ReadText(base + ".shp"), shx = talvtest::ReadText(base + ".shx");
     EXPECT_EQ(Big32(shx, 100), 50u);  // same place
     const uint32_t words = Big32(shx, 104);
     EXPECT_EQ(words, (44u + 4 + 32) / 2);
@@ -125,8 +128,8 @@ TEST_F(ShapefileFormat, ReplacedRecordKeepsIndexAndRecordHeaderInStep)
     ASSERT_TRUE(Fill(longer, every[6]));
     ASSERT_EQ(file.WriteShape(0, &longer), 0);
     ASSERT_EQ(file.Close(), 1);
-    shp = ReadBytes(base + ".shp");
-    shx = ReadBytes(base + ".shx");
+    shp = talvtest::ReadText(base + ".shp");
+    shx = talvtest::ReadText(base + ".shx");
     const uint32_t offset = 2 * Big32(shx, 100);
     EXPECT_GT(offset, 2 * Big32(shx, 108));  // behind record 1 now
     EXPECT_EQ(offset + 8 + 2 * Big32(shx, 104), shp.size());
@@ -219,21 +222,21 @@ TEST_F(ShapefileFormat, FilesChangeOnlyAtCloseAndReadOnlyRefusesWrites)
         EXPECT_FALSE(std::filesystem::exists(base + ".shp"));
         ASSERT_EQ(file.WriteShape(-1, &point), 0);
     }  // the destructor closes
-    const std::string before = ReadBytes(base + ".shp");
+    const std::string before = talvtest::ReadText(base + ".shp");
     EXPECT_EQ(before.size(), 128u);
 
     WvShapeFile file;
     ASSERT_EQ(file.Open(base.c_str(), "r+b"), 1);
     ASSERT_EQ(file.WriteShape(-1, &point), 1);
-    EXPECT_EQ(ReadBytes(base + ".shp"), before);
+    EXPECT_EQ(talvtest::ReadText(base + ".shp"), before);
     ASSERT_EQ(file.Close(), 1);
-    EXPECT_EQ(ReadBytes(base + ".shp").size(), 156u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), {}), 2);  // no staged copy left
+    EXPECT_EQ(talvtest::ReadText(base + ".shp").size(), 156u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()), {}), 2);  // no staged copy left
 
     ASSERT_EQ(file.Open(base.c_str(), "rb"), 1);
     EXPECT_EQ(file.WriteShape(-1, &point), -1);
     EXPECT_EQ(file.Close(), 1);
-    EXPECT_EQ(ReadBytes(base + ".shp").size(), 156u);
+    EXPECT_EQ(talvtest::ReadText(base + ".shp").size(), 156u);
 }
 
 }  // namespace

@@ -290,7 +290,7 @@ TEST_F(ShapefileTools, FilesWrittenByOgr2ogrReadBackEqual)
         if (!measured)
             d.m.clear();  // GeoJSON has no measures; GDAL writes "no data"
         const std::string source = Path(std::string(d.name) + (measured ? ".csv" : ".geojson"));
-        WriteBytes(source, measured ? CsvWkt(d) : GeoJson(d));
+        talvtest::WriteText(source, measured ? CsvWkt(d) : GeoJson(d));
         const std::string base = Path(std::string(d.name) + "_gdal");
         int status = -1;
         talvtest::RunProgram({"ogr2ogr", "-f", "ESRI Shapefile", base + ".shp", source, "-oo", "GEOM_POSSIBLE_NAMES=WKT", "-lco",

@@ -3,39 +3,20 @@
 // formulas; Spencer's factor on the dates that decide it.
 #include "WvProc/WvSolarPos.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 
 namespace {
 
-CTime Utc(int year, int month, int day, int hour, int minute, int second)
-{
-    struct tm fields {};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    return CTime(static_cast<int64_t>(timegm(&fields)));
-}
+using talvtest::Utc;
 
 // The host's zone must not matter: run every case under a far-off zone.
 class SolarPos : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("TZ", "Pacific/Kiritimati", 1);  // UTC+14
-        tzset();
-    }
-    void TearDown() override
-    {
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
+    talvtest::ScopedZone m_zone{"Pacific/Kiritimati"};  // UTC+14
 };
 
 TEST_F(SolarPos, ReproducesThePublishedWorkedExample)

@@ -7,6 +7,8 @@
 
 #include "WvParm/WvDataParmServer.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -159,19 +161,6 @@ double RawRoundTripMicros(const tagWvParmWork::Bytes& record)
     return seconds * 1e6 / kRoundTrips;
 }
 
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 }  // namespace
 
 int main()
@@ -187,7 +176,7 @@ int main()
     Owner clientOwner;
     WvDataParmServer address(0);
     address.SetIpAddress("127.0.0.1");
-    address.SetPort(FreePort());
+    address.SetPort(talvtest::FreePort());
     WvInterfaceWork server(&serverOwner, 1);
     WvInterfaceMon client(&clientOwner);
     if (server.StartServer(&address) != 1 || client.ConnectToServer(&address, "127.0.0.1") != 1) {

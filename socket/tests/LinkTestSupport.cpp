@@ -1,20 +1,12 @@
 #include "LinkTestSupport.h"
 
-#include "WvUtil/TALVLog.h"
-
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 extern char** environ;
 
@@ -22,7 +14,7 @@ namespace linktest {
 
 PeerProcess::PeerProcess(std::vector<std::string> args)
 {
-    args.insert(args.begin(), {TALV_PYTHON3, TALV_LINK_PEER});
+    args.insert(args.begin(), {"python3", TALV_LINK_PEER});
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
@@ -33,7 +25,7 @@ PeerProcess::PeerProcess(std::vector<std::string> args)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    if (::posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
         m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
@@ -127,44 +119,6 @@ std::vector<RecordingOwner::Event> RecordingOwner::Events()
 {
     std::lock_guard lock(m_mutex);
     return m_events;
-}
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-LogFolder::LogFolder()
-{
-    char pattern[] = "/tmp/wvsocket-log-XXXXXX";
-    m_path = ::mkdtemp(pattern);
-    TALVLog::SetLogPath(m_path.c_str());
-}
-
-LogFolder::~LogFolder()
-{
-    TALVLog::SetLogPath("");
-    std::filesystem::remove_all(m_path);
-}
-
-std::string LogFolder::Text() const
-{
-    std::string text;
-    for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
-        std::ifstream in(entry.path());
-        std::stringstream content;
-        content << in.rdbuf();
-        text += content.str();
-    }
-    return text;
 }
 
 tagWvParmWork PeerRecord(int k)

@@ -1,5 +1,5 @@
-// What the link tests share: the Python peer as a child process, an owner
-// that records what it is told, a free loopback port and a private log folder.
+// What the link tests share: the Python peer as a child process and an owner
+// that records what it is told.
 #pragma once
 
 #include "WvSocket/WvSocketOwner.h"
@@ -18,7 +18,7 @@ namespace linktest {
 
 using namespace std::chrono_literals;
 
-// link_peer.py under python3, its standard output read line by line.
+// link_peer.py under python3 (found on PATH), its standard output read line by line.
 class PeerProcess {
 public:
     explicit PeerProcess(std::vector<std::string> args);
@@ -60,21 +60,6 @@ private:
     std::vector<tagWvParmWork> m_records;
     std::vector<WPARAM> m_sides;
     std::vector<Event> m_events;
-};
-
-// A loopback port nobody listens on now.
-int FreePort();
-
-// The daily log goes to a private folder while this lives.
-class LogFolder {
-public:
-    LogFolder();
-    ~LogFolder();
-    // Everything logged so far.
-    std::string Text() const;
-
-private:
-    std::string m_path;
 };
 
 // The record link_peer.py sends as number k.

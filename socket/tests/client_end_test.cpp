@@ -1,6 +1,8 @@
 // The client end against a Python node speaking raw bytes.
 #include "LinkTestSupport.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include "WvSocket/WvInterfaceMon.h"
 
 #include "WvParm/WvDataParmServer.h"
@@ -15,7 +17,6 @@ namespace {
 using namespace linktest;
 
 struct ClientFixture : ::testing::Test {
-    LogFolder log;
     RecordingOwner owner;
     WvDataParmServer address{0};
     WvInterfaceMon link{&owner};
@@ -74,7 +75,7 @@ TEST_F(ClientFixture, AWriteThatStopsPartWayEndsTheConnection)
     Connect(peer);
     const std::vector<unsigned char> data(64 * 1024 * 1024, 1);  // more than the buffers hold
     EXPECT_EQ(link.WriteComm(data.data(), static_cast<DWORD>(data.size()), 200), SOCKET_ERROR);
-    EXPECT_NE(log.Text().find("write stopped after"), std::string::npos);
+    EXPECT_NE(talvtest::LogText().find("write stopped after"), std::string::npos);
     // The peer can no longer find a record boundary: nothing more goes out.
     const auto record = PeerRecord(0).Serialize();
     EXPECT_EQ(link.WriteComm(record.data(), tagWvParmWork::kSize, 200), SOCKET_ERROR);

@@ -1,6 +1,8 @@
 // The server end against a Python monitor speaking raw bytes.
 #include "LinkTestSupport.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include "WvSocket/WvInterfaceWork.h"
 
 #include "WvParm/WvDataParmServer.h"
@@ -16,11 +18,10 @@ namespace {
 using namespace linktest;
 
 struct ServerFixture : ::testing::Test {
-    LogFolder log;
     RecordingOwner owner;
     WvDataParmServer address{0};
     WvInterfaceWork link{&owner, 7};
-    std::string port = std::to_string(FreePort());
+    std::string port = std::to_string(talvtest::FreePort());
 
     void SetUp() override
     {
@@ -70,8 +71,8 @@ TEST_F(ServerFixture, APeerOutsideTheConfigurationIsRefused)
     EXPECT_EQ(peer.ReadLine(), "closed");  // dropped by the server
     EXPECT_TRUE(owner.Events().empty());
     EXPECT_TRUE(owner.Records().empty());
-    EXPECT_NE(log.Text().find("connection from 127.0.0.1:"), std::string::npos);
-    EXPECT_NE(log.Text().find("refused: not a configured peer"), std::string::npos);
+    EXPECT_NE(talvtest::LogText().find("connection from 127.0.0.1:"), std::string::npos);
+    EXPECT_NE(talvtest::LogText().find("refused: not a configured peer"), std::string::npos);
 }
 
 TEST_F(ServerFixture, ThePlanAndTheMonitorRecordConfigurePeers)
@@ -96,7 +97,7 @@ TEST_F(ServerFixture, MalformedInputIsDroppedWithALogLine)
         ASSERT_TRUE(owner.WaitEvents(2));  // connected, abandoned
         EXPECT_EQ(owner.Events()[1].code, WvSocketComm::EVENT_ABANDONED);
     }
-    EXPECT_NE(log.Text().find("connection ended inside a record: 4 bytes dropped"), std::string::npos);
+    EXPECT_NE(talvtest::LogText().find("connection ended inside a record: 4 bytes dropped"), std::string::npos);
     {
         PeerProcess peer({"connect", port, "badfield"});
         ASSERT_TRUE(owner.WaitRecords(2));
@@ -105,7 +106,7 @@ TEST_F(ServerFixture, MalformedInputIsDroppedWithALogLine)
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0], PeerRecord(0));  // the whole record before the 4 bytes
     EXPECT_EQ(records[1], PeerRecord(1));  // the good record after the bad one
-    EXPECT_NE(log.Text().find("work record refused: server index out of range"), std::string::npos);
+    EXPECT_NE(talvtest::LogText().find("work record refused: server index out of range"), std::string::npos);
 }
 
 TEST_F(ServerFixture, ListensAgainAfterThePeerLeaves)

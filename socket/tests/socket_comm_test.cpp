@@ -1,6 +1,8 @@
 // The socket core: stopping, time-outs, closed links and address helpers.
 #include "LinkTestSupport.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include "WvSocket/WvInterfaceMon.h"
 #include "WvSocket/WvInterfaceWork.h"
 
@@ -32,7 +34,7 @@ TEST(StopComm, ReturnsAtOnceWhateverTheWatcherWaitsFor)
         RecordingOwner owner;
         WvDataParmServer address(0);
         address.SetIpAddress("127.0.0.1");
-        address.SetPort(FreePort());
+        address.SetPort(talvtest::FreePort());
         WvInterfaceWork link(&owner, 1);
         ASSERT_EQ(link.StartServer(&address), 1);
         std::optional<PeerProcess> peer;
@@ -135,7 +137,6 @@ TEST(SocketComm, AddressesAndServices)
 // Datagrams go to and come from configured peers only.
 TEST(SocketComm, SmartAddressingReachesConfiguredPeersOnly)
 {
-    LogFolder log;
     struct Datagrams : WvSocketComm {
         void OnDataReceived(const unsigned char*, unsigned long) override {}
         void OnEvent(unsigned) override {}
@@ -156,7 +157,7 @@ TEST(SocketComm, SmartAddressingReachesConfiguredPeersOnly)
     std::memcpy(message, &target, 16);
     std::memcpy(message + 16, "hello", 5);
     EXPECT_EQ(link.WriteComm(message, sizeof(message), 1000), SOCKET_ERROR);
-    EXPECT_NE(log.Text().find("refused: not a configured peer"), std::string::npos);
+    EXPECT_NE(talvtest::LogText().find("refused: not a configured peer"), std::string::npos);
 
     link.AllowPeer(target);
     EXPECT_EQ(link.WriteComm(message, sizeof(message), 1000), 5u);

@@ -194,17 +194,9 @@ TEST(AddFileNames, NamesTimesAndPacking)
 
 TEST(AddFileNames, TimeTextIsTheLocalCalendar)
 {
-    const char* old = std::getenv("TZ");
-    const std::string saved = old ? old : "";
-    setenv("TZ", "Asia/Seoul", 1);
-    tzset();
+    const talvtest::ScopedZone zone("Asia/Seoul");
     const CTime t(static_cast<int64_t>(1330837567));  // 2012-03-04 05:06:07 UTC
     const CString text = WvLRITData::GetTimeString(&t);
-    if (old)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
     EXPECT_EQ(text, "2012030414060700");
 }
 

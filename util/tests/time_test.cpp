@@ -15,21 +15,6 @@ using talvtest::Shell;
 
 namespace {
 
-// Runs the test body's clock in another zone, then back in UTC.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone)
-    {
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneGuard()
-    {
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
-    }
-};
-
 std::string Date(const char* zone, int64_t t, const char* format)
 {
     return Shell(std::string("LC_ALL=C TZ=") + zone + " date -d @" + std::to_string(t) + " +'" +
@@ -48,7 +33,7 @@ TEST(TimeText, MatchesDateInSeveralZones)
     const int64_t times[] = {0, 1368074376, 951782400, 1704067199, 2147483647, 4102444800};
     const char* zones[] = {"UTC", "Asia/Seoul", "America/New_York", "Europe/London"};
     for (const char* zone : zones) {
-        ZoneGuard guard(zone);
+        talvtest::ScopedZone guard(zone);
         for (int64_t t : times) {
             SCOPED_TRACE(std::string(zone) + " " + std::to_string(t));
             const CTime time(t);
@@ -68,7 +53,7 @@ TEST(TimeText, ExampleOfTheSystem)
 
 TEST(MakeTime, DayOfYearAndSecondsAgainstDate)
 {
-    ZoneGuard guard("Asia/Seoul");
+    talvtest::ScopedZone guard("Asia/Seoul");
     struct Case {
         int year, doy, seconds;
     } cases[] = {{2013, 32, 3600}, {2013, 1, 0}, {2012, 366, 86399}, {2000, 60, 45296},
@@ -104,7 +89,7 @@ TEST(IsValidTime, CalendarTable)
 
 TEST(CurrentTimeUTC, LocalFieldsShowTheUTCClock)
 {
-    ZoneGuard guard("Asia/Seoul");
+    talvtest::ScopedZone guard("Asia/Seoul");
     CString text;
     const std::string before = Shell("date -u +%s");
     const CTime t = WvUtil::GetCurrentTimeUTC(&text);
@@ -136,7 +121,7 @@ TEST(ProcTime, TimesTextsAndElapsedSeconds)
     EXPECT_STREQ(copy.GetElapsedSecondString(), "-54");
 
     // Built for UTC, both times read as the UTC clock.
-    ZoneGuard guard("Asia/Seoul");
+    talvtest::ScopedZone guard("Asia/Seoul");
     const WvProcTime utc(1);
     const int64_t offset = utc.GetStartTime().GetTime() - CTime::GetCurrentTime().GetTime();
     EXPECT_NEAR(static_cast<double>(offset), -9 * 3600.0, 5.0);

@@ -1,17 +1,13 @@
 // Geometry value types.
 #include "WvUtil/WvValueTypes.h"
 
+#include "TalvTest/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-void ExpectRect(const RECT& r, int l, int t, int rr, int b)
-{
-    EXPECT_EQ(r.left, l);
-    EXPECT_EQ(r.top, t);
-    EXPECT_EQ(r.right, rr);
-    EXPECT_EQ(r.bottom, b);
-}
+using talvtest::ExpectRect;
 
 TEST(WvRect, ConstructionAndScaling)
 {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,8 +19,10 @@ protected:
     std::string Make(const std::string& name, const std::string& damage = "")
     {
         const std::string path = Path(name);
-        const std::string command = std::string("python3") + " " + MAKE_GSHHS + " " + path + " " + damage;
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::vector<std::string> args{path};
+        if (!damage.empty())
+            args.push_back(damage);
+        EXPECT_EQ(talvtest::RunPython(MAKE_GSHHS, args), 0) << name << " " << damage;
         return path;
     }
 };

@@ -3,6 +3,8 @@
 #include <mfhdf.h>
 
 #undef FAIL
+#include "TalvTest/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,22 +16,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // HDF4's failure code; its own macro name is taken by GoogleTest.
 constexpr int32 kFail = -1;
 
-class Hdf4Read : public ::testing::Test {
+class Hdf4Read : public talvtest::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/hdf4testXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_path = (m_dir / "par.hdf").string();
-        WriteFile();
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { WriteFile(); }
 
     // A 4 x 6 float grid with value 10*row + column, written by the HDF4
     // library itself, and the file attributes a PAR file carries.
@@ -53,8 +46,7 @@ protected:
         SDend(sd);
     }
 
-    fs::path m_dir;
-    std::string m_path;
+    const std::string m_path = Path("par.hdf");
 };
 
 TEST_F(Hdf4Read, WholeDataSetAndBlock)
@@ -129,16 +121,16 @@ TEST_F(Hdf4Read, DamagedFilesGiveErrors)
         std::ifstream in(m_path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    const std::string truncated = (m_dir / "truncated.hdf").string();
+    const std::string truncated = Path("truncated.hdf");
     std::ofstream(truncated, std::ios::binary).write(bytes.data(), bytes.size() / 2);
-    const std::string garbage = (m_dir / "garbage.hdf").string();
+    const std::string garbage = Path("garbage.hdf");
     {
         std::ofstream out(garbage, std::ios::binary);
         for (int i = 0; i < 4096; ++i) out.put(static_cast<char>((i * 7919) & 0xFF));
     }
     std::vector<float> all(24);
     int16_t year = 0;
-    for (const auto& path : {truncated, garbage, (m_dir / "missing.hdf").string()}) {
+    for (const auto& path : {truncated, garbage, Path("missing.hdf")}) {
         EXPECT_FALSE(WvHdf4::ReadImage(path.c_str(), "l3m_data", nullptr, nullptr, all.data(),
                                        all.size() * sizeof(float)))
             << path;

@@ -15,20 +15,30 @@ struct AtomicWriteOptions {
     mode_t newFileMode = 0666;
     // False: fail with EEXIST instead of replacing an existing file.
     bool replace = true;
+    // True: the temporary starts as a copy of the target, for writers that
+    // change a file rather than fill it anew. The target must then be a
+    // regular file (ENOENT when there is none, EINVAL when it is no file).
+    bool startFromTarget = false;
 };
 
 // The one way a file is written whole or not at all, for writers that fill
 // a file by its name (HDF5, FreeImage) or through a descriptor.
 //
 // Results:
-// - Construction makes an empty temporary file beside the target (same
-//   folder, a hidden name): Error() is 0 and TempPath() names it, or Error()
-//   is an errno value and nothing was made. The temporary already has the
-//   mode the target will have: an existing target's own, else newFileMode
-//   less the umask (never a private 0600 that stays private).
-// - Commit() flushes the temporary to disk and renames it over the target
-//   (links it, when replace is false), then returns 0; or returns an errno
-//   value, leaving the target untouched.
+// - Construction makes a temporary file beside the target (same folder, a
+//   hidden name), empty or with the target's content (startFromTarget), its
+//   descriptor open for reading and writing at offset 0: Error() is 0 and
+//   TempPath() names it, or Error() is an errno value and nothing was made.
+//   The temporary already has the mode the target will have: an existing
+//   target's own, else newFileMode less the umask (never a private 0600 that
+//   stays private).
+// - Prepare() closes the descriptor and flushes the temporary to disk
+//   without putting it in place, so that a writer of several files can make
+//   all of them ready before any replaces its target. 0, or an errno value
+//   that Commit() then returns too.
+// - Commit() prepares the temporary when not done yet and renames it over
+//   the target (links it, when replace is false), then returns 0; or
+//   returns an errno value, leaving the target untouched.
 // Guarantees:
 // - A reader of the target sees the old file or the new one, never a part.
 // - A temporary that is not committed, or whose commit fails, is removed
@@ -44,8 +54,9 @@ public:
 
     int Error() const { return error_; }
     const std::string& TempPath() const { return temp_; }
-    // The temporary's own descriptor, open for writing; -1 after Commit().
+    // The temporary's own descriptor; -1 after Prepare() or Commit().
     int Descriptor() const { return fd_; }
+    int Prepare();
     int Commit();
 
 private:
@@ -55,6 +66,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool replace_ = true;
+    bool prepared_ = false;
     bool committed_ = false;
 };
 

@@ -1,10 +1,10 @@
 #include "WvProc/WvShapeFile.h"
 
 #include "ShapeBytes.h"
-#include "StagedFile.h"
 
 #include "WvProc/WvProcLog.h"
 #include "WvUtil/WvLastError.h"
+#include "platform/atomicfile.h"
 
 #include <cerrno>
 #include <climits>
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace shapebytes;
 
@@ -53,6 +54,27 @@ void FillHeader(unsigned char* header, uint32_t words, int shapeType, const doub
         PutLittleDouble(header + 36 + 8 * i, box[i]);
 }
 
+// A stream on a staged copy of path (empty when creating), or null with
+// errno set.
+FILE* BeginStaged(std::unique_ptr<platform::StagedFile>* staged, const std::string& path, bool create)
+{
+    *staged = std::make_unique<platform::StagedFile>(path, platform::AtomicWriteOptions{.startFromTarget = !create});
+    if ((*staged)->Error() != 0) {
+        errno = (*staged)->Error();
+        return nullptr;
+    }
+    // The stream has a descriptor of its own, so that the copy can be
+    // flushed to disk after the stream is closed.
+    const int fd = dup((*staged)->Descriptor());
+    FILE* f = fd >= 0 ? fdopen(fd, "r+b") : nullptr;
+    if (f == nullptr && fd >= 0) {
+        const int rc = errno;
+        close(fd);
+        errno = rc;
+    }
+    return f;
+}
+
 }  // namespace
 
 WvShapeFile::WvShapeFile() = default;
@@ -87,10 +109,8 @@ int WvShapeFile::OpenFiles(const CString& baseName, bool update, bool create)
     const std::string shpPath = std::string(baseName.GetString()) + ".shp";
     const std::string shxPath = std::string(baseName.GetString()) + ".shx";
     if (update) {
-        m_stagedShp = std::make_unique<StagedFile>(shpPath);
-        m_stagedShx = std::make_unique<StagedFile>(shxPath);
-        m_pShp = m_stagedShp->Begin(!create);
-        m_pShx = m_pShp != nullptr ? m_stagedShx->Begin(!create) : nullptr;
+        m_pShp = BeginStaged(&m_stagedShp, shpPath, create);
+        m_pShx = m_pShp != nullptr ? BeginStaged(&m_stagedShx, shxPath, create) : nullptr;
     } else {
         m_pShp = std::fopen(shpPath.c_str(), "rb");
         m_pShx = m_pShp != nullptr ? std::fopen(shxPath.c_str(), "rb") : nullptr;
@@ -214,6 +234,11 @@ int WvShapeFile::Close()
     int result = 1;
     if (m_bOpened && m_bUpdate && !m_bFailed && (m_bUpdated || m_bCreated)) {
         int rc = WriteHeader() ? 0 : (errno != 0 ? errno : EIO);
+        for (FILE** f : {&m_pShp, &m_pShx}) {
+            if (std::fclose(*f) != 0 && rc == 0)
+                rc = errno != 0 ? errno : EIO;
+            *f = nullptr;
+        }
         // Both copies are made ready before either replaces its file.
         if (rc == 0)
             rc = m_stagedShp->Prepare();
@@ -223,7 +248,6 @@ int WvShapeFile::Close()
             rc = m_stagedShp->Commit();
         if (rc == 0)
             rc = m_stagedShx->Commit();
-        m_pShp = m_pShx = nullptr;  // closed by Prepare
         if (rc != 0) {
             WvUtil_SetLastError("WvShapeFile::Close() [%s: %s]", m_strBaseName.GetString(), std::strerror(rc));
             result = 0;
@@ -239,12 +263,10 @@ int WvShapeFile::Close()
 
 void WvShapeFile::Release()
 {
-    if (!m_bUpdate) {
-        for (FILE* f : {m_pShp, m_pShx})
-            if (f != nullptr)
-                std::fclose(f);
-    }
-    // Staged copies not put in place are removed with their files.
+    for (FILE* f : {m_pShp, m_pShx})
+        if (f != nullptr)
+            std::fclose(f);
+    // Staged copies not put in place are removed.
     m_stagedShp.reset();
     m_stagedShx.reset();
     m_pShp = m_pShx = nullptr;

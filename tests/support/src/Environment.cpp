@@ -5,7 +5,6 @@
 #include "TalvTest/TestSupport.h"
 
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -13,19 +12,11 @@ class PrivateFolders : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        ASSERT_EQ(setenv("TALV_REGISTRY_DIR", m_folder.File("registry").c_str(), 1), 0);
-        ASSERT_EQ(setenv("TALV_KEY_FILE", m_folder.File("protect.key").c_str(), 1), 0);
-        std::filesystem::create_directory(m_folder.File("log"));
-        talvtest::SetTALVValue("TALV_WORK_LOG_PATH", m_folder.File("log").c_str());
-        ASSERT_EQ(setenv("TZ", "UTC", 1), 0);
-        tzset();
+        talvtest::UsePrivateFolders();
         const std::string python = std::filesystem::path(TALV_PYTHON3).parent_path().string();
         const char* path = std::getenv("PATH");
         ASSERT_EQ(setenv("PATH", (python + ":" + (path != nullptr ? path : "")).c_str(), 1), 0);
     }
-
-private:
-    talvtest::TempFolder m_folder{"talv-tests-"};
 };
 
 [[maybe_unused]] ::testing::Environment* const kPrivateFolders =

@@ -4,7 +4,11 @@
 #include "platform/registry.h"
 #include "platform/tempfile.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +24,23 @@
 extern char** environ;
 
 namespace talvtest {
+
+const std::string& ProgramFolder()
+{
+    static const TempFolder folder("talv-tests-");
+    return folder.Path();
+}
+
+void UsePrivateFolders()
+{
+    ASSERT_EQ(setenv("TALV_REGISTRY_DIR", (ProgramFolder() + "/registry").c_str(), 1), 0);
+    ASSERT_EQ(setenv("TALV_KEY_FILE", (ProgramFolder() + "/protect.key").c_str(), 1), 0);
+    const std::string log = ProgramFolder() + "/log";
+    std::filesystem::create_directory(log);
+    SetTALVValue("TALV_WORK_LOG_PATH", log.c_str());
+    ASSERT_EQ(setenv("TZ", "UTC", 1), 0);
+    tzset();
+}
 
 TempFolder::TempFolder(const char* prefix) : m_path(platform::MakeTempDir(prefix))
 {
@@ -49,6 +70,18 @@ ScopedEnv::~ScopedEnv()
         setenv(m_name, m_old->c_str(), 1);
     else
         unsetenv(m_name);
+}
+
+ScopedZone::ScopedZone(const char* zone)
+{
+    m_tz.emplace("TZ", zone);
+    tzset();
+}
+
+ScopedZone::~ScopedZone()
+{
+    m_tz.reset();
+    tzset();
 }
 
 void IsolatedStore::SetUp()
@@ -95,6 +128,21 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::string FolderText(const std::string& folder)
+{
+    std::string all;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+        if (entry.is_regular_file())
+            all += ReadText(entry.path().string());
+    return all;
+}
+
+std::string LogText()
+{
+    return FolderText(ProgramFolder() + "/log");
+}
+
 unsigned FileMode(const std::string& path)
 {
     struct stat st {};
@@ -118,8 +166,10 @@ std::string RunProgram(const std::vector<std::string>& args, int* exitCode)
     for (std::string& arg : copy)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // Close-on-exec, so that a server the child leaves running cannot hold
+    // the pipe open and keep the read below waiting.
     int out[2];
-    if (pipe(out) != 0)
+    if (pipe2(out, O_CLOEXEC) != 0)
         return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -148,6 +198,23 @@ std::string Shell(const std::string& command)
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return out;
+}
+
+int FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
 }
 
 int RunPython(const std::string& script, const std::vector<std::string>& args)
@@ -182,6 +249,14 @@ int WaitChild(pid_t pid)
     if (waitpid(pid, &raw, 0) != pid)
         return -1;
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+void ExpectRect(const RECT& r, int left, int top, int right, int bottom)
+{
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.top, top);
+    EXPECT_EQ(r.right, right);
+    EXPECT_EQ(r.bottom, bottom);
 }
 
 CTime Utc(int year, int month, int day, int hour, int minute, int second)

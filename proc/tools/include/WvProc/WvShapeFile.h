@@ -22,7 +22,9 @@
 #include <memory>
 #include <vector>
 
+namespace platform {
 class StagedFile;
+}
 
 class WvShapeFile {
 public:
@@ -88,6 +90,6 @@ private:
     bool m_bCreated = false;
     // A failed write: Close then discards the staged copies.
     bool m_bFailed = false;
-    std::unique_ptr<StagedFile> m_stagedShp;
-    std::unique_ptr<StagedFile> m_stagedShx;
+    std::unique_ptr<platform::StagedFile> m_stagedShp;
+    std::unique_ptr<platform::StagedFile> m_stagedShx;
 };

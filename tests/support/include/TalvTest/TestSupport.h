@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ctime.h"
+#include "platform/geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,15 @@
 #include <sys/types.h>
 
 namespace talvtest {
+
+// The private folder of this test program (made on first use, removed at
+// exit): its registry store, protection key and daily-log folder "log".
+const std::string& ProgramFolder();
+// Points the registry store, protection key and daily log into
+// ProgramFolder() and sets TZ=UTC. Every test program's environment does
+// this before the first test; a program with an environment of its own
+// calls it first.
+void UsePrivateFolders();
 
 // A new empty folder, removed with everything in it when the object goes.
 class TempFolder {
@@ -57,6 +67,18 @@ private:
     std::optional<std::string> m_old;
 };
 
+// Sets TZ (and the C library's idea of the local zone) for one scope.
+class ScopedZone {
+public:
+    explicit ScopedZone(const char* zone);
+    ~ScopedZone();
+    ScopedZone(const ScopedZone&) = delete;
+    ScopedZone& operator=(const ScopedZone&) = delete;
+
+private:
+    std::optional<ScopedEnv> m_tz;
+};
+
 // Sets the process umask for one scope and puts the old one back.
 class ScopedUmask {
 public:
@@ -92,6 +114,11 @@ void WriteText(const std::string& path, const std::string& text);
 bool Exists(const std::string& path);
 // Permission bits of a file; 0 when it cannot be read.
 unsigned FileMode(const std::string& path);
+// Every byte of the regular files below folder, for "appears in" and
+// "never appears in" checks.
+std::string FolderText(const std::string& folder);
+// Everything the daily log of this test program holds so far.
+std::string LogText();
 // One key of an INI file as the profile reader sees it; "<missing>" when
 // it is absent.
 std::string IniValue(const std::string& file, const char* section, const char* key);
@@ -101,6 +128,9 @@ std::string IniValue(const std::string& file, const char* section, const char* k
 std::string RunProgram(const std::vector<std::string>& argv, int* exitCode = nullptr);
 // Output of a command line run through the shell, without its last line end.
 std::string Shell(const std::string& command);
+
+// A loopback TCP port nobody listens on now; 0 when none could be had.
+int FreePort();
 
 // Runs python3 with the script file and arguments; its exit code.
 int RunPython(const std::string& script, const std::vector<std::string>& args);
@@ -114,6 +144,9 @@ int RunPythonText(const TempFolder& folder, const std::string& script, const std
 template <typename Body>
 pid_t ForkChild(Body&& body);
 int WaitChild(pid_t pid);
+
+// Checks the four edges of a rectangle.
+void ExpectRect(const RECT& r, int left, int top, int right, int bottom);
 
 // A CTime from calendar fields read as UTC, whatever the local zone.
 CTime Utc(int year, int month, int day, int hour, int minute, int second);
