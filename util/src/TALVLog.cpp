@@ -42,7 +42,7 @@ size_t WithoutTrailingLineEnd(const CString& text)
 
 }  // namespace
 
-void TALVLog::Print(const char* format, ...)
+bool TALVLog::Print(const char* format, ...)
 {
     const CString folder = LogFolder();
     const struct tm local = LocalNow();
@@ -57,11 +57,11 @@ void TALVLog::Print(const char* format, ...)
     talvlog::AppendEscaped(line, text, WithoutTrailingLineEnd(text));
     line += '\n';
     // A folder that cannot be written loses the line, as a log must never
-    // stop the work it records.
-    talvlog::AppendLine(talvlog::DailyFileName(folder, local), line);
+    // stop the work it records; the caller may still look at the result.
+    return talvlog::AppendLine(talvlog::DailyFileName(folder, local), line);
 }
 
-void TALVLog::PrintBuf(const void* data, size_t length)
+bool TALVLog::PrintBuf(const void* data, size_t length)
 {
     const CString folder = LogFolder();
     const struct tm local = LocalNow();
@@ -70,7 +70,7 @@ void TALVLog::PrintBuf(const void* data, size_t length)
     if (data)
         talvlog::AppendEscaped(line, static_cast<const char*>(data), length);
     line += '\n';
-    talvlog::AppendLine(talvlog::BufferFileName(folder, local), line);
+    return talvlog::AppendLine(talvlog::BufferFileName(folder, local), line);
 }
 
 CString TALVLog::GetRegistryLogPath()
