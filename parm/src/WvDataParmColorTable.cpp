@@ -1,6 +1,7 @@
 #include "WvParm/WvDataParmColorTable.h"
 
 #include "ColorPalettes.h"
+#include "ParmStaging.h"
 #include "WvUtil/WvUtil.h"
 
 #include <string>
@@ -169,14 +170,17 @@ int WvDataParmColorTable::ReadParameters()
 
 int WvDataParmColorTable::WriteParameters()
 {
-    if (!WriteVersion())
-        return 0;
-    if (!WriteParameter(m_strListSection, m_strKeyListCount, GetCount()))
-        return 0;
-    for (int index = 0; index < GetCount(); ++index)
-        if (!WriteColorTable(index, nullptr))
+    // One batch: the file holds the whole old record or the whole new one.
+    return wvparm::WriteWholeFile(*this, [this] {
+        if (!WriteVersion())
             return 0;
-    return 1;
+        if (!WriteParameter(m_strListSection, m_strKeyListCount, GetCount()))
+            return 0;
+        for (int index = 0; index < GetCount(); ++index)
+            if (!WriteColorTable(index, nullptr))
+                return 0;
+        return 1;
+    });
 }
 
 WvParmColorTable* WvDataParmColorTable::TableFor(int index, WvParmColorTable* table)

@@ -1,6 +1,7 @@
 #include "WvParm/WvDataParmTransport.h"
 
 #include "ParmPassword.h"
+#include "ParmStaging.h"
 
 #include "WvUtil/WvLastError.h"
 
@@ -152,13 +153,16 @@ int WvDataParmTransport::ReadListParameter(int count)
 
 int WvDataParmTransport::WriteParameters()
 {
-    // Checked before the header, so that a refusal writes nothing.
-    for (POSITION pos = GetHeadPosition(); pos != nullptr;)
-        if (!ProtectPlainPassword(*GetNextParameter(pos)))
+    // One batch: the file holds the whole old record or the whole new one.
+    return wvparm::WriteWholeFile(*this, [this] {
+        // Checked before the header, so that a refusal writes nothing.
+        for (POSITION pos = GetHeadPosition(); pos != nullptr;)
+            if (!ProtectPlainPassword(*GetNextParameter(pos)))
+                return 0;
+        if (!wvparm::CreateSecretFile(m_strPathname))
             return 0;
-    if (!wvparm::CreateSecretFile(m_strPathname))
-        return 0;
-    return WvDataParmListT::WriteParameters();
+        return WvDataParmListT::WriteParameters();
+    });
 }
 
 int WvDataParmTransport::WriteListParameter()
