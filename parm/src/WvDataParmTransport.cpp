@@ -151,6 +151,24 @@ int WvDataParmTransport::ReadListParameter(int count)
     return 1;
 }
 
+int WvDataParmTransport::ReadParameters()
+{
+    if (!m_bWriteDefault || !IsFile())
+        return WvDataParmListT::ReadParameters();
+    // A read that writes missing keys back would otherwise write the file
+    // again with a plain password still in it.
+    return wvparm::WriteWholeFile(*this, [this] {
+        if (!WvDataParmListT::ReadParameters())
+            return 0;
+        for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+            const CString held(GetNextParameter(pos)->szPassword);
+            if (!held.IsEmpty() && !platform::IsProtectedText(held.str()))
+                return WriteListParameter();
+        }
+        return 1;
+    });
+}
+
 int WvDataParmTransport::WriteParameters()
 {
     // One batch: the file holds the whole old record or the whole new one.
