@@ -65,6 +65,19 @@ constexpr std::size_t kRandomLetters = 8;
 // write that never finished (its process was killed).
 constexpr time_t kStaleSeconds = 600;
 
+// The mark of a live write: an open-file-description lock on one byte far
+// past any data. Not flock, which libraries that fill the file by its name
+// (HDF5) take for themselves, nor the ranges database files lock.
+struct flock LiveMark(short type)
+{
+    struct flock mark {};
+    mark.l_type = type;
+    mark.l_whence = SEEK_SET;
+    mark.l_start = static_cast<off_t>(0x7FFFFFFFFFFFFFF0LL);
+    mark.l_len = 1;
+    return mark;
+}
+
 bool IsTemporaryOf(std::string_view name, const std::string& base)
 {
     if (name.size() != base.size() + 2 + kRandomLetters || name[0] != '.' || name.substr(1, base.size()) != base
@@ -94,7 +107,8 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base)
         const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        struct flock mark = LiveMark(F_WRLCK);
+        if (fcntl(fd, F_OFD_GETLK, &mark) == 0 && mark.l_type == F_UNLCK)
             unlinkat(dirfd(dir), entry->d_name, 0);
         close(fd);
     }
@@ -115,8 +129,9 @@ int CreateTemporary(const std::string& folder, const std::string& base, mode_t m
             name += kLetters[r % (sizeof kLetters - 1)];
         const int created = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (created >= 0) {
-            // Held until the write ends: the mark of a live write.
-            flock(created, LOCK_EX | LOCK_NB);
+            // Held until the write ends.
+            struct flock mark = LiveMark(F_WRLCK);
+            fcntl(created, F_OFD_SETLK, &mark);
             *temp = std::move(name);
             *fd = created;
             return 0;
