@@ -34,6 +34,9 @@ endfunction()
 # talv_add_test_program(<name> SOURCES ... [LIBS ...]): a helper program that
 # tests start, built beside them in tests/.
 function(talv_add_test_program name)
+  if(NOT TALV_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
@@ -47,6 +50,9 @@ endfunction()
 # built first and its path given to the code as a macro of its name in
 # capitals, words split by '_' (MakeSyntheticL1B -> MAKE_SYNTHETIC_L1B).
 function(talv_add_test name)
+  if(NOT TALV_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   talv_target_defaults(${name})
@@ -67,6 +73,9 @@ endfunction()
 # talv_add_bench(<name> SOURCES ... [LIBS ...]): a benchmark run by hand; it
 # prints its figures as ratios to a baseline measured in the same run.
 function(talv_add_bench name)
+  if(NOT TALV_BUILD_BENCHMARKS)
+    return()
+  endif()
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_SOURCES})

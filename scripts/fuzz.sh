@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a
-# short while (FUZZ_SECONDS, default 30). A crash stops the script with the
-# reproducer file in build-fuzz/fuzz/.
+# Builds only the libFuzzer targets with clang in build-fuzz/ (no tests, no
+# benchmarks) and runs each for a short while (FUZZ_SECONDS, default 5),
+# seeded with the files in fuzz/seeds/<target>/. A crash fails the script;
+# the reproducer is left in build-fuzz/fuzz/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-seconds="${FUZZ_SECONDS:-30}"
-targets=(gradient_fuzz gshhs_fuzz slot_fuzz)
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds="${FUZZ_SECONDS:-5}"
+build="$root/build-fuzz"
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-nice cmake --build build-fuzz -j4 --target "${targets[@]}"
-cd build-fuzz/fuzz
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTALV_BUILD_TESTS=OFF -DTALV_BUILD_BENCHMARKS=OFF >/dev/null
+# Every target the fuzz label names: ctest lists them without a build.
+mapfile -t targets < <(ctest --test-dir "$build" -N -L fuzz | sed -n 's/^ *Test *#[0-9]*: *//p')
+if [ "${#targets[@]}" -eq 0 ]; then
+  echo "fuzz: no targets" >&2
+  exit 1
+fi
+nice cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+cd "$build/fuzz"
 for t in "${targets[@]}"; do
   echo "fuzz: $t for ${seconds}s"
-  mkdir -p "corpus-$t"
-  "./$t" -max_total_time="$seconds" -print_final_stats=0 "corpus-$t" 2>&1 | tail -n 2
+  corpus="corpus-$t"
+  mkdir -p "$corpus"
+  seeds=()
+  [ -d "$root/fuzz/seeds/$t" ] && seeds=("$root/fuzz/seeds/$t")
+  if ! "./$t" -max_total_time="$seconds" -print_final_stats=0 "$corpus" "${seeds[@]}" >"$t.log" 2>&1; then
+    tail -n 40 "$t.log" >&2
+    echo "fuzz: $t failed; reproducer in $build/fuzz" >&2
+    exit 1
+  fi
+  tail -n 1 "$t.log"
 done

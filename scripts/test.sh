@@ -9,3 +9,5 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
 # The worker-process framework once more, under ThreadSanitizer.
 "$root/scripts/tsan-framework.sh"
+# Every reader of outside bytes under its fuzzer, a few seconds each.
+"$root/scripts/fuzz.sh"

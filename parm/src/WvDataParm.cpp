@@ -1,5 +1,7 @@
 #include "WvParm/WvDataParm.h"
 
+#include "ParmStaging.h"
+
 #include "WvUtil/WvLastError.h"
 
 #include <fcntl.h>
@@ -144,9 +146,12 @@ int WvDataParm::ReadParameters()
 
 int WvDataParm::WriteParameters()
 {
-    if (!WriteVersion())
-        return 0;
-    return ApplyKeys(WvParmKeys::Write);
+    // One batch: the file holds the whole old record or the whole new one.
+    return wvparm::WriteWholeFile(*this, [this] {
+        if (!WriteVersion())
+            return 0;
+        return ApplyKeys(WvParmKeys::Write);
+    });
 }
 
 // ---- header and colour section ----

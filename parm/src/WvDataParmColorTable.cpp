@@ -1,8 +1,12 @@
 #include "WvParm/WvDataParmColorTable.h"
 
 #include "ColorPalettes.h"
+#include "ParmStaging.h"
 #include "WvUtil/WvUtil.h"
 
+#include "platform/profile.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -162,21 +166,31 @@ int WvDataParmColorTable::ReadParameters()
     }
     if (!ReadVersion())
         return 0;
+    // Keys missing from the file are written back, when the set writes
+    // defaults, in one write for the whole set.
+    std::optional<platform::ProfileBatch> batch;
+    if (m_bWriteDefault)
+        batch.emplace(m_strPathname.GetString());
     for (int index = 0; index < talv::color::kBuiltInCount; ++index)
         ReadColorTable(index, nullptr);
+    if (batch && batch->Commit() != 0)
+        WvParmLog("colour tables not written back: %s", m_strPathname.GetString());
     return 1;
 }
 
 int WvDataParmColorTable::WriteParameters()
 {
-    if (!WriteVersion())
-        return 0;
-    if (!WriteParameter(m_strListSection, m_strKeyListCount, GetCount()))
-        return 0;
-    for (int index = 0; index < GetCount(); ++index)
-        if (!WriteColorTable(index, nullptr))
+    // One batch: the file holds the whole old record or the whole new one.
+    return wvparm::WriteWholeFile(*this, [this] {
+        if (!WriteVersion())
             return 0;
-    return 1;
+        if (!WriteParameter(m_strListSection, m_strKeyListCount, GetCount()))
+            return 0;
+        for (int index = 0; index < GetCount(); ++index)
+            if (!WriteColorTable(index, nullptr))
+                return 0;
+        return 1;
+    });
 }
 
 WvParmColorTable* WvDataParmColorTable::TableFor(int index, WvParmColorTable* table)
@@ -192,16 +206,19 @@ int WvDataParmColorTable::ReadColorTable(int index, WvParmColorTable* table)
     if (table == nullptr)
         return 0;
     const CString section = GetTableSection(index);
-    // A missing scalar is always written back; the palette only when the
-    // set writes defaults.
-    ReadParameter(section, m_strKeyName, table->m_strName, 1);
-    ReadParameter(section, m_strKeyLogScale, table->m_nLogScale, 1);
-    ReadParameter(section, m_strKeyAutoRange, table->m_nAutoRange, 1);
-    ReadParameter(section, m_strKeyMin, table->m_fMin, 1);
-    ReadParameter(section, m_strKeyMax, table->m_fMax, 1);
-    ReadParameter(section, m_strKeyFillValue, table->m_fFillValue, 1);
+    // A missing key is written back only when the set writes defaults, and
+    // then with the table's other keys in one write.
+    std::optional<platform::ProfileBatch> batch;
+    if (m_bWriteDefault)
+        batch.emplace(m_strPathname.GetString());
+    ReadParameter(section, m_strKeyName, table->m_strName);
+    ReadParameter(section, m_strKeyLogScale, table->m_nLogScale);
+    ReadParameter(section, m_strKeyAutoRange, table->m_nAutoRange);
+    ReadParameter(section, m_strKeyMin, table->m_fMin);
+    ReadParameter(section, m_strKeyMax, table->m_fMax);
+    ReadParameter(section, m_strKeyFillValue, table->m_fFillValue);
     int fillColor = static_cast<int>(table->m_dwFillColor);
-    ReadParameter(section, m_strKeyFillColor, fillColor, 1);
+    ReadParameter(section, m_strKeyFillColor, fillColor);
     table->m_dwFillColor = static_cast<DWORD>(fillColor);
 
     int palette[WvParmColorTable::kEntries];
@@ -210,6 +227,8 @@ int WvDataParmColorTable::ReadColorTable(int index, WvParmColorTable* table)
     ReadParameterOneArray(section, m_strKeyColor, WvParmColorTable::kEntries, palette, nullptr, 1);
     for (int i = 0; i < WvParmColorTable::kEntries; ++i)
         table->m_dwColor[i] = static_cast<DWORD>(palette[i]);
+    if (batch && batch->Commit() != 0)
+        WvParmLog("colour table not written back: %s", m_strPathname.GetString());
     return 1;
 }
 

@@ -1,5 +1,7 @@
 #include "WvParm/WvDataParmImportL3AUX.h"
 
+#include "ParmStaging.h"
+
 IMPLEMENT_DYNAMIC(WvDataParmImportL3AUX, WvDataParm)
 
 WvDataParmImportL3AUX::WvDataParmImportL3AUX(CString path, int writeDefault)
@@ -27,7 +29,10 @@ void WvDataParmImportL3AUX::DeclareKeys(WvParmKeys& k)
 
 int WvDataParmImportL3AUX::ReadParameters() { return ReadKeysWithoutHeader(); }
 
-int WvDataParmImportL3AUX::WriteParameters() { return ApplyKeys(WvParmKeys::Write); }
+int WvDataParmImportL3AUX::WriteParameters()
+{
+    return wvparm::WriteWholeFile(*this, [this] { return ApplyKeys(WvParmKeys::Write); });
+}
 
 WvDataParmImportL3AUX& WvDataParmImportL3AUX::operator=(const WvDataParmImportL3AUX& other)
 {

@@ -1,5 +1,7 @@
 #include "WvParm/WvDataParmList.h"
 
+#include "ParmStaging.h"
+
 #include "WvUtil/WvLastError.h"
 
 IMPLEMENT_DYNAMIC(WvDataParmList, WvDataParm)
@@ -33,9 +35,12 @@ int WvDataParmList::ReadParameters()
 
 int WvDataParmList::WriteParameters()
 {
-    if (!WriteVersion() || !ApplyKeys(WvParmKeys::Write))
-        return 0;
-    return WriteListParameter();
+    // One batch: the file holds the whole old record or the whole new one.
+    return wvparm::WriteWholeFile(*this, [this] {
+        if (!WriteVersion() || !ApplyKeys(WvParmKeys::Write))
+            return 0;
+        return WriteListParameter();
+    });
 }
 
 int WvDataParmList::OnNoEntries() { return 1; }

@@ -1,6 +1,7 @@
 #include "WvParm/WvDataParmNetDrive.h"
 
 #include "ParmPassword.h"
+#include "ParmStaging.h"
 
 IMPLEMENT_DYNAMIC(WvDataParmNetDrive, WvDataParm)
 
@@ -59,10 +60,13 @@ int WvDataParmNetDrive::ReadParameters() { return ReadKeysWithoutHeader(); }
 
 int WvDataParmNetDrive::WriteParameters()
 {
-    // A file of secrets is made readable by its owner only, before any key.
-    if (!wvparm::CreateSecretFile(m_strPathname))
-        return 0;
-    return ApplyKeys(WvParmKeys::Write);
+    // One batch: the file holds the whole old record or the whole new one.
+    return wvparm::WriteWholeFile(*this, [this] {
+        // A file of secrets is made readable by its owner only, before any key.
+        if (!wvparm::CreateSecretFile(m_strPathname))
+            return 0;
+        return ApplyKeys(WvParmKeys::Write);
+    });
 }
 
 WvDataParmNetDrive& WvDataParmNetDrive::operator=(const WvDataParmNetDrive& other)

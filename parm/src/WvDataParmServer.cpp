@@ -1,5 +1,7 @@
 #include "WvParm/WvDataParmServer.h"
 
+#include "ParmStaging.h"
+
 IMPLEMENT_DYNAMIC(WvDataParmServer, WvDataParm)
 
 WvDataParmServer::WvDataParmServer(CString path, int writeDefault) : WvDataParm(path, writeDefault)
@@ -23,7 +25,10 @@ void WvDataParmServer::DeclareKeys(WvParmKeys& keys)
 
 int WvDataParmServer::ReadParameters() { return ReadKeysWithoutHeader(); }
 
-int WvDataParmServer::WriteParameters() { return ApplyKeys(WvParmKeys::Write); }
+int WvDataParmServer::WriteParameters()
+{
+    return wvparm::WriteWholeFile(*this, [this] { return ApplyKeys(WvParmKeys::Write); });
+}
 
 WvDataParmServer& WvDataParmServer::operator=(const WvDataParmServer& other)
 {

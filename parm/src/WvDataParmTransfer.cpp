@@ -1,5 +1,7 @@
 #include "WvParm/WvDataParmTransfer.h"
 
+#include "ParmStaging.h"
+
 #include "ParmPassword.h"
 
 #include "WvUtil/WvLastError.h"
@@ -119,7 +121,10 @@ int WvDataParmTransfer::ReadListParameter(int count)
     return result;
 }
 
-int WvDataParmTransfer::WriteParameters() { return WriteListParameter(); }
+int WvDataParmTransfer::WriteParameters()
+{
+    return wvparm::WriteWholeFile(*this, [this] { return WriteListParameter(); });
+}
 
 int WvDataParmTransfer::WriteListParameter()
 {

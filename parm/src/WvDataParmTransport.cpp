@@ -1,6 +1,7 @@
 #include "WvParm/WvDataParmTransport.h"
 
 #include "ParmPassword.h"
+#include "ParmStaging.h"
 
 #include "WvUtil/WvLastError.h"
 
@@ -150,15 +151,36 @@ int WvDataParmTransport::ReadListParameter(int count)
     return 1;
 }
 
+int WvDataParmTransport::ReadParameters()
+{
+    if (!m_bWriteDefault || !IsFile())
+        return WvDataParmListT::ReadParameters();
+    // A read that writes missing keys back would otherwise write the file
+    // again with a plain password still in it.
+    return wvparm::WriteWholeFile(*this, [this] {
+        if (!WvDataParmListT::ReadParameters())
+            return 0;
+        for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+            const CString held(GetNextParameter(pos)->szPassword);
+            if (!held.IsEmpty() && !platform::IsProtectedText(held.str()))
+                return WriteListParameter();
+        }
+        return 1;
+    });
+}
+
 int WvDataParmTransport::WriteParameters()
 {
-    // Checked before the header, so that a refusal writes nothing.
-    for (POSITION pos = GetHeadPosition(); pos != nullptr;)
-        if (!ProtectPlainPassword(*GetNextParameter(pos)))
+    // One batch: the file holds the whole old record or the whole new one.
+    return wvparm::WriteWholeFile(*this, [this] {
+        // Checked before the header, so that a refusal writes nothing.
+        for (POSITION pos = GetHeadPosition(); pos != nullptr;)
+            if (!ProtectPlainPassword(*GetNextParameter(pos)))
+                return 0;
+        if (!wvparm::CreateSecretFile(m_strPathname))
             return 0;
-    if (!wvparm::CreateSecretFile(m_strPathname))
-        return 0;
-    return WvDataParmListT::WriteParameters();
+        return WvDataParmListT::WriteParameters();
+    });
 }
 
 int WvDataParmTransport::WriteListParameter()

@@ -1,5 +1,7 @@
 #include "WvParm/WvDataParmWQL.h"
 
+#include "ParmStaging.h"
+
 #include "ParmText.h"
 
 #include "platform/profile.h"
@@ -91,12 +93,15 @@ int WvDataParmWQL::ReadParameters()
 
 int WvDataParmWQL::WriteParameters()
 {
-    if (!WriteVersion())
-        return 0;
-    for (int t = 0; t < TableCount; ++t)
-        if (!WriteGrade(m_strSection, kPrefixes[t], m_tables[t]))
+    // One batch: the file holds the whole old record or the whole new one.
+    return wvparm::WriteWholeFile(*this, [this] {
+        if (!WriteVersion())
             return 0;
-    return 1;
+        for (int t = 0; t < TableCount; ++t)
+            if (!WriteGrade(m_strSection, kPrefixes[t], m_tables[t]))
+                return 0;
+        return 1;
+    });
 }
 
 int WvDataParmWQL::WriteGrade(CString section, CString prefix, const WvWQLGradeArray& table)

@@ -1,5 +1,7 @@
 #include "WvParm/WvDataSchedule.h"
 
+#include "ParmStaging.h"
+
 #include "WvUtil/WvUtil.h"
 
 #include <algorithm>
@@ -157,12 +159,15 @@ int WvDataSchedule::ReadParameters()
 
 int WvDataSchedule::WriteParameters()
 {
-    if (m_nWorkCount < 1 || !WriteListParameter())
-        return 0;
-    for (const auto& [key, time] : TimeKeys())
-        if (!WriteParameterString(m_strTimeSection, key, WriteTimeToString(*time)))
+    // One batch: the file holds the whole old record or the whole new one.
+    return wvparm::WriteWholeFile(*this, [this] {
+        if (m_nWorkCount < 1 || !WriteListParameter())
             return 0;
-    return 1;
+        for (const auto& [key, time] : TimeKeys())
+            if (!WriteParameterString(m_strTimeSection, key, WriteTimeToString(*time)))
+                return 0;
+        return 1;
+    });
 }
 
 std::array<std::pair<const char*, CTime*>, 3> WvDataSchedule::TimeKeys()

@@ -1,5 +1,7 @@
 #include "WvParm/WvDataServerSchedule.h"
 
+#include "ParmStaging.h"
+
 #include "ParmText.h"
 #include "WvUtil/WvImager.h"
 
@@ -138,9 +140,12 @@ int WvDataServerSchedule::ReadListParameter(int count)
 
 int WvDataServerSchedule::WriteParameters()
 {
-    if (m_nServerCount < 1)
-        return 0;
-    return WriteListParameter();
+    // One batch: the file holds the whole old record or the whole new one.
+    return wvparm::WriteWholeFile(*this, [this] {
+        if (m_nServerCount < 1)
+            return 0;
+        return WriteListParameter();
+    });
 }
 
 int WvDataServerSchedule::WriteListParameter() { return ApplyKeys(WvParmKeys::Write); }

@@ -105,16 +105,22 @@ TEST_F(ColorFile, MissingSectionIsRestoredFromTheBuiltInTable)
     for (int writeDefault : {1, 0}) {
         CreateFile();
         ASSERT_TRUE(WritePrivateProfileString("PRODUCT_37", nullptr, nullptr, m_ini.c_str()));
+        const std::string before = talvtest::ReadText(m_ini);
         WvDataParmColorTable set(m_ini.c_str(), writeDefault);
         ASSERT_EQ(set.ReadParameters(), 1);
         const WvParmColorTable* tss = set.GetColorTable(37);
         EXPECT_EQ(CString(tss->m_strName), CString("TSS"));
         EXPECT_EQ(tss->GetMax(0), 10.0f);
         EXPECT_EQ(tss->GetColor(0), RGB(0, 0, 147));
-        // The scalar keys always come back; the palette only when writing defaults.
-        EXPECT_EQ(Key("PRODUCT_37", "NAME"), "TSS") << writeDefault;
-        EXPECT_EQ(Key("PRODUCT_37", "MAX_VALUE"), "10.000000") << writeDefault;
-        EXPECT_EQ(Key("PRODUCT_37", "COLOR") != "<missing>", writeDefault == 1) << writeDefault;
+        // Written back only by a set that writes defaults; a read alone
+        // leaves the file as it was.
+        if (writeDefault) {
+            EXPECT_EQ(Key("PRODUCT_37", "NAME"), "TSS");
+            EXPECT_EQ(Key("PRODUCT_37", "MAX_VALUE"), "10.000000");
+            EXPECT_NE(Key("PRODUCT_37", "COLOR"), "<missing>");
+        } else {
+            EXPECT_EQ(talvtest::ReadText(m_ini), before);
+        }
         std::remove(m_ini.c_str());
     }
 }

@@ -12,6 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -124,6 +131,52 @@ TEST(ParmDivideArea, RoundTripsThroughItsFile)
     WvDataParmDP again(path.c_str(), 0);
     ASSERT_EQ(again.ReadParameters(), 1);
     EXPECT_EQ(again.GetCount(), 1);
+}
+
+// A writer killed at any point leaves the record whole: the count and every
+// entry of one generation, never a mix of two.
+TEST(ParmDivideArea, AKilledWriterLeavesAWholeRecord)
+{
+    TempFolder folder;
+    const std::string path = folder.File("killed.ini");
+    auto write = [&](int generation) {
+        WvDataParmDP record(path.c_str(), 1);
+        record.ClearList();
+        for (int i = 0; i < 2 + generation % 4; ++i)
+            record.AddParameter(("G" + std::to_string(generation)).c_str(), i, generation, i, generation + 1, i + 1);
+        return record.WriteParameters() == 1;
+    };
+    ASSERT_TRUE(write(0));
+    std::mt19937 random(12345);
+    std::set<int> generations;
+    for (int round = 1; round <= 40; ++round) {
+        const pid_t child = talvtest::ForkChild([&] {
+            for (int generation = round * 100000;; ++generation)
+                write(generation);
+            return true;
+        });
+        // Past the first replacement, then anywhere in the writes after it.
+        const std::filesystem::file_time_type start = std::filesystem::last_write_time(path);
+        for (int wait = 0; wait < 2000 && std::filesystem::last_write_time(path) == start; ++wait)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 10000)(random)));
+        kill(child, SIGKILL);
+        talvtest::WaitChild(child);
+
+        WvDataParmDP read(path.c_str(), 0);
+        ASSERT_EQ(read.ReadParameters(), 1) << "round " << round;
+        const int generation = read.GetParameter(0)->m_nLeft;
+        generations.insert(generation);
+        ASSERT_EQ(read.GetCount(), 2 + generation % 4) << "round " << round;
+        for (int i = 0; i < read.GetCount(); ++i) {
+            const WvArea& area = *read.GetParameter(i);
+            EXPECT_EQ(area.m_strName, ("G" + std::to_string(generation)).c_str()) << "round " << round;
+            EXPECT_EQ(area.m_nLeft, generation) << "round " << round;
+            EXPECT_EQ(area.m_nRight, generation + 1) << "round " << round;
+            EXPECT_EQ(area.m_nIndex, i) << "round " << round;
+        }
+    }
+    EXPECT_GT(generations.size(), 5u);  // the kills did land among the writes
 }
 
 TEST(ParmDivideArea, ListOperationsAndCopies)

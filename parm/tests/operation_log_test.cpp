@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -218,6 +220,37 @@ TEST(OperationLog, TheListIsWrittenAndDrainedInOrder)
     EXPECT_EQ(unwritable.WriteLog(0, 1), 0);
     EXPECT_EQ(unwritable.GetLogList()->GetCount(), 5);
     EXPECT_EQ(unwritable.AddLog(static_cast<WvLogData*>(nullptr)), 0);
+}
+
+// A full disk (here a file size limit) cuts the lines short: the part
+// written is cut back off, the write reports failure and keeps the list,
+// and the next write starts on a line of its own.
+TEST(OperationLog, LinesCutShortAreRemovedAndReported)
+{
+    const TempFolder folder;
+    const std::string path = folder.File("ops.log");
+    WvLogFile log(path.c_str());
+    ASSERT_EQ(log.WriteLog("2012-03-04 05:06:07", 0, 0, 9, 0, "first"), 1);
+    const std::string before = ReadText(path);
+    for (int i = 0; i < 5; ++i)
+        log.AddLog("2012-03-04 05:06:07", 0, 0, i, 0, std::string(40, 'r').c_str());
+    const pid_t child = talvtest::ForkChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t size = before.size() + 100;
+        const rlimit limit {size, size};
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0 && log.WriteLog(0, 1) == 0 && log.GetLogList()->GetCount() == 5
+            && log.WriteLog("2012-03-04 05:06:07", 0, 0, 8, 0, std::string(200, 'x').c_str()) == 0;
+    });
+    EXPECT_EQ(talvtest::WaitChild(child), 0);
+    EXPECT_EQ(ReadText(path), before);
+
+    ASSERT_EQ(log.WriteLog(0, 1), 1);
+    WvLogFile read(path.c_str());
+    read.ReadLog(0);
+    std::vector<int> modules;
+    for (POSITION pos = read.GetLogList()->GetHeadPosition(); pos != nullptr;)
+        modules.push_back(read.GetLogList()->GetNext(pos)->GetModule());
+    EXPECT_EQ(modules, (std::vector<int> {9, 0, 1, 2, 3, 4}));
 }
 
 TEST(OperationLog, SkipsCountReadsOf259Characters)

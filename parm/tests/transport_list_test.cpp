@@ -147,8 +147,16 @@ TEST_F(TransportList, OlderRecordsAreReadSafelyAndProtectedAtTheNextWrite)
     ASSERT_TRUE(WritePrivateProfileStruct("SERVER_INFO", "SERVER_0", bytes, sizeof bytes,
                                           path.c_str()));
 
+    // A read without write-back leaves the file alone; one with it puts the
+    // header back and protects the password in the same write.
+    WvDataParmTransport readOnly(path.c_str(), 0);
+    const std::string before = ReadText(path);
+    ASSERT_EQ(readOnly.ReadParameters(), 1);
+    EXPECT_EQ(ReadText(path), before);
     WvDataParmTransport list(path.c_str(), 1);
     ASSERT_EQ(list.ReadParameters(), 1);
+    EXPECT_EQ(ReadText(path).find("6C6567616379506C61696E"), std::string::npos);  // "legacyPlain"
+    EXPECT_NE(IniValue(path, "FILE_INFO", "TITLE"), "");
     const WvParmTransport* entry = list.GetParameter(0);
     EXPECT_EQ(std::string(entry->szServerName), std::string(259, 'X'));
     EXPECT_EQ(entry->nPort, 12345);

@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -56,14 +59,69 @@ void SyncFolder(const std::string& folder)
     }
 }
 
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kRandomLetters = 8;
+// A temporary untouched this long whose lock nobody holds was left by a
+// write that never finished (its process was killed).
+constexpr time_t kStaleSeconds = 600;
+
+// The mark of a live write: an open-file-description lock on one byte far
+// past any data. Not flock, which libraries that fill the file by its name
+// (HDF5) take for themselves, nor the ranges database files lock.
+struct flock LiveMark(short type)
+{
+    struct flock mark {};
+    mark.l_type = type;
+    mark.l_whence = SEEK_SET;
+    mark.l_start = static_cast<off_t>(0x7FFFFFFFFFFFFFF0LL);
+    mark.l_len = 1;
+    return mark;
+}
+
+bool IsTemporaryOf(std::string_view name, const std::string& base)
+{
+    if (name.size() != base.size() + 2 + kRandomLetters || name[0] != '.' || name.substr(1, base.size()) != base
+        || name[base.size() + 1] != '.') {
+        return false;
+    }
+    const std::string_view letters = name.substr(base.size() + 2);
+    return letters.find_first_not_of(std::string_view(kLetters, sizeof kLetters - 1)) == std::string_view::npos;
+}
+
+// Removes the temporaries of base that killed writes left in folder. A live
+// write holds its temporary's lock from creation until after the rename.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& base)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, base))
+            continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || now - st.st_mtime < kStaleSeconds) {
+            continue;
+        }
+        const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct flock mark = LiveMark(F_WRLCK);
+        if (fcntl(fd, F_OFD_GETLK, &mark) == 0 && mark.l_type == F_UNLCK)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+        close(fd);
+    }
+    closedir(dir);
+}
+
 // A new file with an unpredictable hidden name beside base in folder,
 // created with mode so that the umask applies as to any new file (mkstemp
 // would make it 0600 whatever the umask says).
 int CreateTemporary(const std::string& folder, const std::string& base, mode_t mode, std::string* temp, int* fd)
 {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[8];
+        unsigned char random[kRandomLetters];
         if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
             return errno != 0 ? errno : EIO;
         std::string name = folder + "/." + base + ".";
@@ -71,6 +129,9 @@ int CreateTemporary(const std::string& folder, const std::string& base, mode_t m
             name += kLetters[r % (sizeof kLetters - 1)];
         const int created = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (created >= 0) {
+            // Held until the write ends.
+            struct flock mark = LiveMark(F_WRLCK);
+            fcntl(created, F_OFD_SETLK, &mark);
             *temp = std::move(name);
             *fd = created;
             return 0;
@@ -164,6 +225,7 @@ StagedFile::StagedFile(const std::string& path, const AtomicWriteOptions& option
     const std::size_t slash = target_.rfind('/');
     folder_ = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    RemoveStaleTemporaries(folder_, base);
     if ((error_ = CreateTemporary(folder_, base, options.newFileMode, &temp_, &fd_)) != 0)
         return;
     if (keepMode && fchmod(fd_, st.st_mode & 07777) != 0)
@@ -191,9 +253,8 @@ int StagedFile::Prepare()
     if (committed_ || fd_ < 0)
         return EINVAL;
     // Writers that fill the file by its name may have opened it anew; the
-    // name's own file is the one flushed.
-    close(fd_);
-    fd_ = -1;
+    // name's own file is the one flushed. The staging descriptor, and with
+    // it the temporary's lock, is kept until the rename is done.
     int rc = 0;
     const int written = open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
     if (written < 0)
@@ -221,6 +282,10 @@ int StagedFile::Commit()
         unlink(temp_.c_str());
     if (rc != 0)
         return error_ = Abandon(rc, &fd_, &temp_);
+    // The temporary's lock goes with its descriptor, only now that the name
+    // is the target's: a cleaner never takes a live write for a stale one.
+    close(fd_);
+    fd_ = -1;
     committed_ = true;
     SyncFolder(folder_);
     return 0;

@@ -165,7 +165,8 @@ std::string_view StripQuotes(std::string_view value)
 DWORD CopyText(std::string_view text, LPSTR buffer, DWORD size)
 {
     const std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(buffer, text.data(), n);
+    if (n != 0)
+        std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return static_cast<DWORD>(n);
 }
@@ -180,18 +181,17 @@ public:
     {
         if (full_)
             return;
-        const std::size_t length = first.size() + second.size();
-        if (used_ + length + 1 > static_cast<std::size_t>(size_) - 1) {
-            const std::size_t room = size_ - 2 - used_;
-            const std::size_t head = first.size() < room ? first.size() : room;
-            std::memcpy(buffer_ + used_, first.data(), head);
-            std::memcpy(buffer_ + used_ + head, second.data(), room - head);
+        // The entry, its zero and the list's closing zero must fit; a cut
+        // list keeps its last two bytes for the two closing zeros.
+        if (used_ + first.size() + second.size() + 2 > size_) {
+            const std::size_t limit = static_cast<std::size_t>(size_) - 2;
+            Put(first, limit);
+            Put(second, limit);
             full_ = true;
             return;
         }
-        std::memcpy(buffer_ + used_, first.data(), first.size());
-        std::memcpy(buffer_ + used_ + first.size(), second.data(), second.size());
-        used_ += length;
+        Put(first, size_);
+        Put(second, size_);
         buffer_[used_++] = '\0';
     }
 
@@ -209,6 +209,16 @@ public:
     }
 
 private:
+    // Copies as much of text as fits below limit.
+    void Put(std::string_view text, std::size_t limit)
+    {
+        const std::size_t room = used_ < limit ? limit - used_ : 0;
+        const std::size_t n = text.size() < room ? text.size() : room;
+        if (n != 0)
+            std::memcpy(buffer_ + used_, text.data(), n);
+        used_ += n;
+    }
+
     LPSTR buffer_;
     DWORD size_;
     std::size_t used_ = 0;

@@ -76,6 +76,15 @@ bool MayWrite(const std::string& file)
     return faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// Whether text reads back. A hive file is replaced only by such text: one
+// that does not would make the whole hive unreadable for every process.
+bool Parses(std::string_view text)
+{
+    RegKey scratch;
+    std::size_t badLine = 0;
+    return platform::detail::ParseHive(text, &scratch, &badLine);
+}
+
 // One hive file and the tree it held when last read.
 struct Hive {
     FileSnapshot snapshot;  // keeps the version; the text is parsed away
@@ -223,7 +232,12 @@ public:
         bool changed = false;
         if (LSTATUS status = change(*key, &changed); status != ERROR_SUCCESS || !changed)
             return status;
-        if (int rc = platform::WriteFileAtomically(file, platform::detail::FormatHive(*hive.root)); rc != 0) {
+        const std::string text = platform::detail::FormatHive(*hive.root);
+        if (!Parses(text)) {
+            hive.root.reset();
+            return ERROR_BADDB;
+        }
+        if (int rc = platform::WriteFileAtomically(file, text); rc != 0) {
             hive.root.reset();  // the tree no longer matches the file
             return StatusOf(rc);
         }
@@ -581,7 +595,10 @@ LSTATUS RegSaveKey(HKEY key, LPCSTR file, LPSECURITY_ATTRIBUTES)
     platform::AtomicWriteOptions options;
     options.newFileMode = 0600;  // a saved key may hold settings not meant for everyone
     options.replace = false;
-    return StatusOf(platform::WriteFileAtomically(file, platform::detail::FormatHive(*found), options));
+    const std::string text = platform::detail::FormatHive(*found);
+    if (!Parses(text))
+        return ERROR_BADDB;
+    return StatusOf(platform::WriteFileAtomically(file, text, options));
 }
 
 LSTATUS RegRestoreKey(HKEY key, LPCSTR, DWORD)

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 constexpr std::int64_t kUnixEpochSeconds = 11'644'473'600;  // 1601-01-01 to 1970-01-01
+constexpr std::int64_t kLatestTicks = (253'402'300'800 + kUnixEpochSeconds) * kTicksPerSecond - 1;  // 9999-12-31T23:59:59.9999999Z
 
 constexpr DWORD kString = 1;
 constexpr DWORD kExpandString = 2;
@@ -132,9 +133,18 @@ bool ParseTime(std::string_view text, std::int64_t* ticks)
         || zone != 'Z') {
         return false;
     }
+    if (fraction < 0 || utc.tm_mon < 1 || utc.tm_mon > 12 || utc.tm_mday < 1 || utc.tm_mday > 31 || utc.tm_hour < 0
+        || utc.tm_hour > 23 || utc.tm_min < 0 || utc.tm_min > 59 || utc.tm_sec < 0 || utc.tm_sec > 60) {
+        return false;
+    }
     utc.tm_year -= 1900;
     utc.tm_mon -= 1;
-    *ticks = (static_cast<std::int64_t>(timegm(&utc)) + kUnixEpochSeconds) * kTicksPerSecond + fraction;
+    // A time outside what a file time and the four-digit year can hold is
+    // clamped to the nearest end, so it is written back in a form that
+    // reads again.
+    const std::int64_t seconds = static_cast<std::int64_t>(timegm(&utc)) + kUnixEpochSeconds;
+    const std::int64_t value = seconds * kTicksPerSecond + fraction;
+    *ticks = value < 0 ? 0 : (value > kLatestTicks ? kLatestTicks : value);
     return true;
 }
 

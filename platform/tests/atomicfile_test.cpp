@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <fstream>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -151,6 +154,53 @@ TEST(StagedFile, CommitReplacesTheWholeFileAbandonLeavesItAsItWas)
     EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string> {"product.dat"}));
 }
 
+// A write killed before its commit leaves its temporary; the next write to
+// the same target removes it once it is old and unlocked, and leaves alone
+// young ones, those of live writes and those of other targets.
+TEST(StagedFile, TemporariesOfKilledWritesAreRemovedOnceStale)
+{
+    TempFolder folder;
+    const std::string file = folder / "product.dat";
+    talvtest::WriteText(file, "old");
+    auto killedWrite = [&](const std::string& target) {
+        const std::vector<std::string> before = Listing(folder.Path());
+        const pid_t child = talvtest::ForkChild([&] {
+            platform::StagedFile staged(target);
+            if (write(staged.Descriptor(), "half", 4) == 4)
+                kill(getpid(), SIGKILL);
+            return false;
+        });
+        EXPECT_EQ(talvtest::WaitChild(child), -1);
+        std::vector<std::string> after = Listing(folder.Path());
+        std::vector<std::string> added;
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+        EXPECT_EQ(added.size(), 1u);
+        return added.empty() ? std::string() : folder / added.front();
+    };
+    auto age = [](const std::string& path) {
+        const timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    };
+    const std::string stale = killedWrite(file);
+    age(stale);
+    const std::string young = killedWrite(file);
+    const std::string otherTarget = killedWrite(folder / "other.dat");
+    age(otherTarget);
+    platform::StagedFile live(file);
+    ASSERT_EQ(live.Error(), 0);
+    age(live.TempPath());
+
+    ASSERT_EQ(WriteFileAtomically(file, "new"), 0);
+    EXPECT_EQ(ReadText(file), "new");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(young));
+    EXPECT_TRUE(std::filesystem::exists(otherTarget));
+    EXPECT_TRUE(std::filesystem::exists(live.TempPath()));
+    ASSERT_EQ(write(live.Descriptor(), "live", 4), 4);
+    ASSERT_EQ(live.Commit(), 0);
+    EXPECT_EQ(ReadText(file), "live");
+}
+
 TEST(StagedFile, FailuresAreReportedAndLeaveNothingBehind)
 {
     TempFolder folder;
@@ -202,11 +252,11 @@ TEST(StagedFile, ChangesACopyOfTheTargetAndPreparesBeforeCommit)
         ASSERT_EQ(pwrite(b.Descriptor(), "def", 3, 3), 3);
         ASSERT_EQ(a.Prepare(), 0);
         ASSERT_EQ(b.Prepare(), 0);
-        EXPECT_EQ(a.Descriptor(), -1);
         EXPECT_EQ(ReadText(first), "0123456789");
         EXPECT_EQ(ReadText(a.TempPath()), "0123XY6789");
         ASSERT_EQ(a.Commit(), 0);
         ASSERT_EQ(b.Commit(), 0);
+        EXPECT_EQ(a.Descriptor(), -1);
     }
     EXPECT_EQ(ReadText(first), "0123XY6789");
     EXPECT_EQ(ModeOf(first), 0640u);

@@ -193,6 +193,39 @@ TEST(ProfileBuffer, ShortBuffersAreCutAsOnWindows)
     EXPECT_EQ(empty[0], '\0');
 }
 
+// Every list read, into heap buffers of each small size with guard bytes
+// after them: nothing is written past the size given, and the list is
+// closed by two zeros.
+TEST(ProfileBuffer, ListReadsStayInsideSmallBuffers)
+{
+    TempFolder folder;
+    const std::string file = folder / "lists.ini";
+    WriteText(file, "[A]\nk=v\nl=w\n[B]\nm\n");
+    using List = DWORD (*)(LPSTR, DWORD, const char*);
+    const List reads[] = {
+        [](LPSTR b, DWORD n, const char* f) { return GetPrivateProfileSectionNames(b, n, f); },
+        [](LPSTR b, DWORD n, const char* f) { return GetPrivateProfileSection("A", b, n, f); },
+        [](LPSTR b, DWORD n, const char* f) { return GetPrivateProfileString("A", nullptr, "", b, n, f); },
+    };
+    constexpr std::size_t kGuard = 16;
+    for (List read : reads) {
+        for (DWORD size = 2; size <= 12; ++size) {
+            std::vector<char> buffer(size + kGuard, 'x');
+            const DWORD n = read(buffer.data(), size, file.c_str());
+            ASSERT_LT(n, size) << "size " << size;
+            EXPECT_EQ(buffer[n], '\0') << "size " << size;
+            EXPECT_NE(std::string(buffer.data(), size).find(std::string(2, '\0')), std::string::npos) << "size " << size;
+            EXPECT_EQ(std::count(buffer.begin() + size, buffer.end(), 'x'), static_cast<long>(kGuard)) << "size " << size;
+        }
+    }
+    // The smallest case that once wrote past the buffer.
+    WriteText(file, "[A]\n[B]\n");
+    std::vector<char> three(3 + kGuard, 'x');
+    EXPECT_EQ(GetPrivateProfileSectionNames(three.data(), 3, file.c_str()), 1u);
+    EXPECT_EQ(std::string(three.data(), 3), std::string("A\0\0", 3));
+    EXPECT_EQ(std::count(three.begin() + 3, three.end(), 'x'), static_cast<long>(kGuard));
+}
+
 TEST(ProfileBuffer, LongestValueRoundTrips)
 {
     TempFolder folder;

@@ -209,6 +209,49 @@ TEST_F(Registry, HiveFileIsReadableTextThatReloads)
     RegCloseKey(key);
 }
 
+// Key times a hand edit or another writer may leave: out-of-range ones are
+// clamped to what a file time holds, bad fields refuse the line, and a
+// write never leaves text that a later read refuses.
+TEST_F(Registry, KeyTimesOutsideTheFileTimeRangeStayReadable)
+{
+    const std::string hive = store_ / "HKEY_LOCAL_MACHINE.hive";
+    struct Case {
+        const char* modified;
+        LSTATUS read;
+        std::int64_t ticks;  // file time of the key, when read
+    };
+    const Case cases[] = {
+        {"1500-06-01T00:00:00.5000000Z", ERROR_SUCCESS, 0},
+        {"0000-01-01T00:00:00.0000000Z", ERROR_SUCCESS, 0},
+        {"-001-01-01T00:00:00.0000000Z", ERROR_SUCCESS, 0},
+        {"1601-01-01T00:00:00.0000001Z", ERROR_SUCCESS, 1},
+        {"9999-12-31T23:59:59.9999999Z", ERROR_SUCCESS, 2'650'467'743'999'999'999},
+        {"2020-13-01T00:00:00.0000000Z", ERROR_BADDB, 0},
+        {"2020-01-01T00:00:00.-000001Z", ERROR_BADDB, 0},
+    };
+    for (const Case& c : cases) {
+        talvtest::WriteText(hive, std::string("[Software\\Old]\n@modified=") + c.modified + "\n\"A\"=dword:00000001\n");
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Old", 0, KEY_ALL_ACCESS, &key), c.read) << c.modified;
+        if (c.read != ERROR_SUCCESS)
+            continue;
+        FILETIME time {};
+        ASSERT_EQ(RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, &time),
+                  ERROR_SUCCESS);
+        EXPECT_EQ((static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime, c.ticks) << c.modified;
+        // A write elsewhere in the hive keeps the old key's time as it is
+        // and the file readable.
+        HKEY other = Create("Software\\New");
+        Set(other, "B", REG_DWORD, {2, 0, 0, 0});
+        RegCloseKey(other);
+        DWORD type = 0;
+        std::vector<BYTE> data;
+        EXPECT_EQ(Get(key, "A", &type, &data), ERROR_SUCCESS) << c.modified << "\n" << ReadText(hive);
+        RegCloseKey(key);
+    }
+}
+
 TEST_F(Registry, HivesAreSeparateFiles)
 {
     RegCloseKey(Create("Software\\TALV", nullptr, HKEY_CURRENT_USER));

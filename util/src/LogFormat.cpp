@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace talvlog {
@@ -48,17 +50,24 @@ bool AppendLine(const CString& path, const std::string& line)
     const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    // O_APPEND places each write at the end as a whole; a line is written
-    // by one call (the loop only finishes an interrupted one).
+    // Appenders hold the file's lock, so a line cut short (a full disk, a
+    // size limit) can be cut back off before the next line is glued to it.
+    int rc;
+    while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    struct stat before {};
+    bool ok = rc == 0 && ::fstat(fd, &before) == 0;
     const char* p = line.data();
     size_t left = line.size();
-    bool ok = true;
-    while (left > 0) {
+    while (ok && left > 0) {
         const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
             ok = false;
+            // The file as it was, so the next line starts on a line of its own.
+            while (::ftruncate(fd, before.st_size) != 0 && errno == EINTR) {
+            }
             break;
         }
         p += n;

@@ -41,8 +41,9 @@ size_t WithoutTrailingLineEnd(const CString& text)
     return n;
 }
 
-// One line of the daily log with the given text.
-void PrintLine(const CString& text)
+// One line of the daily log with the given text, appended whole or not at
+// all; false when it was not.
+bool PrintLine(const CString& text)
 {
     const CString folder = LogFolder();
     const struct tm local = LocalNow();
@@ -50,20 +51,20 @@ void PrintLine(const CString& text)
     talvlog::AppendEscaped(line, text, WithoutTrailingLineEnd(text));
     line += '\n';
     // A folder that cannot be written loses the line, as a log must never
-    // stop the work it records.
-    talvlog::AppendLine(talvlog::DailyFileName(folder, local), line);
+    // stop the work it records; the caller may still look at the result.
+    return talvlog::AppendLine(talvlog::DailyFileName(folder, local), line);
 }
 
 }  // namespace
 
-void TALVLog::Print(const char* format, ...)
+bool TALVLog::Print(const char* format, ...)
 {
     CString text;
     va_list args;
     va_start(args, format);
     text.FormatV(format, args);
     va_end(args);
-    PrintLine(text);
+    return PrintLine(text);
 }
 
 void TALVLog::PrintTagged(const char* tag, const char* format, ...)
@@ -80,7 +81,7 @@ void TALVLog::PrintTaggedV(const char* tag, const char* format, va_list args)
     PrintLine(line);
 }
 
-void TALVLog::PrintBuf(const void* data, size_t length)
+bool TALVLog::PrintBuf(const void* data, size_t length)
 {
     const CString folder = LogFolder();
     const struct tm local = LocalNow();
@@ -89,7 +90,7 @@ void TALVLog::PrintBuf(const void* data, size_t length)
     if (data)
         talvlog::AppendEscaped(line, static_cast<const char*>(data), length);
     line += '\n';
-    talvlog::AppendLine(talvlog::BufferFileName(folder, local), line);
+    return talvlog::AppendLine(talvlog::BufferFileName(folder, local), line);
 }
 
 CString TALVLog::GetRegistryLogPath()

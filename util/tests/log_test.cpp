@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -151,6 +153,41 @@ TEST_F(DailyLog, MissingFolderLosesTheLineQuietly)
     TALVLog::SetLogPath((dir / "missing").c_str());
     TALVLog::Print("lost");
     EXPECT_FALSE(talvtest::Exists(dir / "missing"));
+}
+
+// A full disk (here a file size limit) cuts a line short: the part written
+// is cut back off, the failure reported, and the next line starts whole.
+TEST_F(DailyLog, ALineCutShortIsRemovedAndReported)
+{
+    TempFolder dir;
+    TALVLog::SetLogPath(dir.Path().c_str());
+    const std::string daily = dir / ("TALV_" + Today("%Y%m%d") + ".log");
+    const std::string buffer = dir / ("TALV_" + Today("%m%d") + ".log");
+    const std::string longText(300, 'z');
+    struct Case {
+        const std::string& file;
+        bool (*print)(const std::string&);
+    };
+    const Case cases[] = {
+        {daily, [](const std::string& text) { return TALVLog::Print("%s", text.c_str()); }},
+        {buffer, [](const std::string& text) { return TALVLog::PrintBuf(text.data(), text.size()); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.print("before"));
+        const std::string before = ReadText(c.file);
+        const pid_t child = talvtest::ForkChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlim_t size = before.size() + 40;
+            const rlimit limit {size, size};
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0 && !c.print(longText);
+        });
+        EXPECT_EQ(talvtest::WaitChild(child), 0) << c.file;
+        EXPECT_EQ(ReadText(c.file), before) << c.file;
+        ASSERT_TRUE(c.print("after"));
+        const std::vector<std::string> lines = Lines(ReadText(c.file));
+        ASSERT_EQ(lines.size(), 2u) << c.file;
+        EXPECT_EQ(lines[1].substr(20), "after") << c.file;
+    }
 }
 
 TEST_F(DailyLog, PrintBufWritesToTheMonthDayFile)

@@ -91,12 +91,15 @@ TEST(CurrentTimeUTC, LocalFieldsShowTheUTCClock)
 {
     talvtest::ScopedZone guard("Asia/Seoul");
     CString text;
-    const std::string before = Shell("date -u +%s");
+    // The bounds come from the clock the helper reads: time() may lag the
+    // finer clock of date(1) by a tick, so a bound from date could fall in
+    // the next second while the helper still reads the last one.
+    const time_t before = ::time(nullptr);
     const CTime t = WvUtil::GetCurrentTimeUTC(&text);
-    const std::string after = Shell("date -u +%s");
+    const time_t after = ::time(nullptr);
     // Shown in the local zone, the value reads as the UTC clock.
-    const std::string lo = Date("UTC", std::stoll(before), "%Y-%m-%d %H:%M:%S");
-    const std::string hi = Date("UTC", std::stoll(after), "%Y-%m-%d %H:%M:%S");
+    const std::string lo = Date("UTC", before, "%Y-%m-%d %H:%M:%S");
+    const std::string hi = Date("UTC", after, "%Y-%m-%d %H:%M:%S");
     const std::string got = WvUtil::GetTimeString(t).str();
     EXPECT_LE(lo, got);
     EXPECT_GE(hi, got);

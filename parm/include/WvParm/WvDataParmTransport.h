@@ -48,6 +48,10 @@ public:
     // field.
     int WriteParameters() override;
     int WriteListParameter() override;
+    // Reads the list; a record that writes defaults puts missing keys back
+    // and protects passwords an earlier file holds in plain text, all in
+    // one write.
+    int ReadParameters() override;
     // Replaces the entries by entries 0 .. count-1 of the file; 0 at the
     // first that is missing or damaged, keeping those read before.
     int ReadListParameter(int count) override;

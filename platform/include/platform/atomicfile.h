@@ -32,17 +32,21 @@ struct AtomicWriteOptions {
 //   The temporary already has the mode the target will have: an existing
 //   target's own, else newFileMode less the umask (never a private 0600 that
 //   stays private).
-// - Prepare() closes the descriptor and flushes the temporary to disk
-//   without putting it in place, so that a writer of several files can make
-//   all of them ready before any replaces its target. 0, or an errno value
-//   that Commit() then returns too.
+// - Prepare() flushes the temporary to disk without putting it in place, so
+//   that a writer of several files can make all of them ready before any
+//   replaces its target; the descriptor, which holds the temporary's lock,
+//   stays open until the rename. 0, or an errno value that Commit() then
+//   returns too.
 // - Commit() prepares the temporary when not done yet and renames it over
 //   the target (links it, when replace is false), then returns 0; or
 //   returns an errno value, leaving the target untouched.
 // Guarantees:
 // - A reader of the target sees the old file or the new one, never a part.
 // - A temporary that is not committed, or whose commit fails, is removed
-//   when the object goes; nothing is left behind.
+//   when the object goes; nothing is left behind. The temporary of a
+//   process killed mid-write is removed by a later write to the same
+//   target, once it is ten minutes old and no live write marks it (a lock
+//   on a byte far past the data, held until the rename).
 // - A symbolic link at the target is followed and stays a link; a target
 //   the caller may not write is refused (EACCES) as a write in place would be.
 class StagedFile {
@@ -54,7 +58,7 @@ public:
 
     int Error() const { return error_; }
     const std::string& TempPath() const { return temp_; }
-    // The temporary's own descriptor; -1 after Prepare() or Commit().
+    // The temporary's own descriptor; -1 after Commit().
     int Descriptor() const { return fd_; }
     int Prepare();
     int Commit();

@@ -13,8 +13,9 @@ namespace talvlog {
 // Appends the bytes with CR, LF and TAB written as \r, \n and \t, so caller
 // text cannot start a line or a field of its own.
 void AppendEscaped(std::string& line, const char* data, size_t length);
-// Appends the line with one write to a file opened for appending; false when
-// the file cannot be opened or written.
+// Appends the line whole or not at all, under the file's lock: a write cut
+// short is cut back off the file. False when the file cannot be opened or
+// the line was not appended whole.
 bool AppendLine(const CString& path, const std::string& line);
 
 }  // namespace talvlog

@@ -11,14 +11,16 @@ class TALVLog {
 public:
     virtual ~TALVLog() = default;
 
-    // Appends "YYYY-MM-DD HH:MM:SS <text>" to TALV_YYYYMMDD.log.
-    static void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // Appends "YYYY-MM-DD HH:MM:SS <text>" to TALV_YYYYMMDD.log. The line is
+    // appended whole or not at all; false when it was not.
+    static bool Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
     // The one body of the libraries' trace loggers: appends
     // "<tag>(<pid>)::<text>", the text formatted printf-style.
     static void PrintTagged(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
     static void PrintTaggedV(const char* tag, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
-    // Appends the date prefix and the bytes to TALV_MMDD.log.
-    static void PrintBuf(const void* data, size_t length);
+    // Appends the date prefix and the bytes to TALV_MMDD.log, whole or not
+    // at all; false when it was not.
+    static bool PrintBuf(const void* data, size_t length);
 
     // TALV_WORK_LOG_PATH, else TALV_MON_LOG_PATH under "Software\TALV", else ".".
     static CString GetRegistryLogPath();
