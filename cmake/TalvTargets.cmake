@@ -37,11 +37,8 @@ function(talv_add_test_program name)
   if(NOT TALV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${P_SOURCES})
-  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  talv_add_program(${name} ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  talv_target_defaults(${name})
 endfunction()
 
 # talv_add_test(<name> SOURCES ... [LIBS ...] [PROGRAMS <target> ...]): one

@@ -219,10 +219,9 @@ int FreePort()
 
 int RunPython(const std::string& script, const std::vector<std::string>& args)
 {
-    // The system's interpreter, for which the Debian packages of the oracles
-    // (NumPy, SciPy, PyEphem) are installed, ahead of any other python3 on PATH.
-    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-    std::vector<std::string> argv{python, script};
+    // The interpreter the build chose (tests/support/CMakeLists.txt): the
+    // system's, which sees the oracles' Debian packages.
+    std::vector<std::string> argv{TALV_PYTHON3, script};
     argv.insert(argv.end(), args.begin(), args.end());
     int code = -1;
     RunProgram(argv, &code);
