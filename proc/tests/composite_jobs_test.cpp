@@ -55,7 +55,8 @@ std::string Spec(int mode, int width, int height, const std::string& fill, const
                  const std::vector<std::string>& inputs, const std::vector<std::pair<int, int>>& places = {})
 {
     std::string spec = "mode " + std::to_string(mode) + "\ncanvas " + std::to_string(width) + " " +
-                       std::to_string(height) + "\nfill " + fill + "\nresult " + result + " " + std::to_string(id) + "\n";
+                       std::to_string(height) + "\nfill " + fill + "\nresult " + result + " " + std::to_string(id) +
+                       "\n";
     for (size_t i = 0; i < inputs.size(); ++i) {
         const auto place = i < places.size() ? places[i] : std::pair<int, int>{0, 0};
         spec += "input " + inputs[i] + " " + std::to_string(id) + " " + std::to_string(place.first) + " " +
@@ -77,16 +78,20 @@ TEST_P(CompositeTimeModes, LevelTwoAndLevelOneProductsEqualNumPy)
     {
         RecordingOwner owner;
         WvProcCompTime job(&owner);
-        ASSERT_EQ(job.SetData(2, 2, hourly::kWidth, hourly::kHeight, mode, Path("time.he5").c_str(), -999.0f, Files(l2a),
-                              Ids({L2A_CHL, L2A_MASK}), kStart, kEdge),
+        ASSERT_EQ(job.SetData(2, 2, hourly::kWidth, hourly::kHeight, mode, Path("time.he5").c_str(), -999.0f,
+                              Files(l2a), Ids({L2A_CHL, L2A_MASK}), kStart, kEdge),
                   1);
         const std::vector<Notice> notices = RunJob(job, owner);
         EXPECT_EQ(notices.back(), (Notice{0, 1, "Composite Time: Products Generated"}));
         EXPECT_TRUE(std::find(notices.begin(), notices.end(), Notice{2, 12, "Composite Time: 50.00%... Running"}) !=
                     notices.end());
     }
-    EXPECT_EQ(hourly::Oracle(m_folder, Spec(mode, hourly::kWidth, hourly::kHeight, "-999", Path("time.he5"), L2A_CHL, l2a)), 0);
-    EXPECT_EQ(hourly::Oracle(m_folder, Spec(mode, hourly::kWidth, hourly::kHeight, "255", Path("time.he5"), L2A_MASK, l2a)), 0);
+    EXPECT_EQ(
+        hourly::Oracle(m_folder, Spec(mode, hourly::kWidth, hourly::kHeight, "-999", Path("time.he5"), L2A_CHL, l2a)),
+        "");
+    EXPECT_EQ(
+        hourly::Oracle(m_folder, Spec(mode, hourly::kWidth, hourly::kHeight, "255", Path("time.he5"), L2A_MASK, l2a)),
+        "");
     {
         RecordingOwner owner;
         WvProcCompTime job(&owner);
@@ -95,7 +100,9 @@ TEST_P(CompositeTimeModes, LevelTwoAndLevelOneProductsEqualNumPy)
         EXPECT_EQ(RunJob(job, owner).back(), (Notice{0, 1, "Composite Time: Products Generated"}));
     }
     for (int band : {1, 7})
-        EXPECT_EQ(hourly::Oracle(m_folder, Spec(mode, hourly::kWidth, hourly::kHeight, "0", Path("time_l1b.he5"), band, l1b)), 0);
+        EXPECT_EQ(
+            hourly::Oracle(m_folder, Spec(mode, hourly::kWidth, hourly::kHeight, "0", Path("time_l1b.he5"), band, l1b)),
+            "");
 }
 
 INSTANTIATE_TEST_SUITE_P(AverageMinimumMaximum, CompositeTimeModes, ::testing::Values(0, 1, 2));
@@ -122,7 +129,8 @@ TEST(CompositeTime, SkippedAndRefusedInputsLeaveAFinalisedComposite)
                 Ids({L2A_CHL}), kStart, kEdge);
     const std::vector<Notice> notices = RunJob(job, owner);
     std::vector<Notice> errors;
-    std::copy_if(notices.begin(), notices.end(), std::back_inserter(errors), [](const Notice& n) { return n.wParam == 1; });
+    std::copy_if(notices.begin(), notices.end(), std::back_inserter(errors),
+                 [](const Notice& n) { return n.wParam == 1; });
     ASSERT_EQ(errors.size(), 3u) << ::testing::PrintToString(notices);
     EXPECT_EQ(errors[0].code, 0);  // announced without a code of its own
     EXPECT_EQ(errors[1].code, 4);
@@ -133,8 +141,7 @@ TEST(CompositeTime, SkippedAndRefusedInputsLeaveAFinalisedComposite)
         << errors[1].message;
     EXPECT_EQ(notices.back(), (Notice{0, 1, "Composite Time: Products Generated"}));
     EXPECT_EQ(hourly::Oracle(folder, Spec(0, hourly::kWidth, hourly::kHeight, "-999", folder.File("out.he5"), L2A_CHL,
-                                          {hourly::Day()[1].l2a, hourly::Day()[2].l2a})),
-              0);
+                                          {hourly::Day()[1].l2a, hourly::Day()[2].l2a})), "");
 }
 
 TEST(CompositeTime, SizesThatDoNotMatchTheWindowOrUnknownKindsFail)
@@ -180,8 +187,10 @@ TEST(CompositeArea, InputsArePlacedByTheirWindowAndClipped)
                               Ids({L2A_CHL, L2A_MASK}), kStart, edge),
                   1);
         EXPECT_EQ(RunJob(job, owner).back(), (Notice{0, 1, "Composite Area: Products Generated"}));
-        EXPECT_EQ(hourly::Oracle(folder, Spec(mode, 70, 50, "-999", out, L2A_CHL, {west, east}, {{0, 0}, {30, 20}})), 0);
-        EXPECT_EQ(hourly::Oracle(folder, Spec(mode, 70, 50, "255", out, L2A_MASK, {west, east}, {{0, 0}, {30, 20}})), 0);
+        EXPECT_EQ(hourly::Oracle(folder, Spec(mode, 70, 50, "-999", out, L2A_CHL, {west, east}, {{0, 0}, {30, 20}})),
+                  "");
+        EXPECT_EQ(hourly::Oracle(folder, Spec(mode, 70, 50, "255", out, L2A_MASK, {west, east}, {{0, 0}, {30, 20}})),
+                  "");
     }
 }
 

@@ -120,8 +120,8 @@ TEST_P(DailyCompositeModes, ProductsAndMasksEqualTheNumPyComposite)
         return n.message == "[L3 DC]: Caculating [Product]=<VIS>(7/7), [Hour No]=8/8";
     }));
     for (int row = 0; row < 7; ++row)
-        EXPECT_EQ(hourly::Oracle(m_folder, Spec(mode, row, hours, Path("L3.he5"), L3_MASK)), 0) << "row " << row;
-    EXPECT_EQ(hourly::Oracle(m_folder, Spec(mode, 1, hours, Path("L3P.he5"), L3P_MASK)), 0);
+        EXPECT_EQ(hourly::Oracle(m_folder, Spec(mode, row, hours, Path("L3.he5"), L3_MASK)), "") << "row " << row;
+    EXPECT_EQ(hourly::Oracle(m_folder, Spec(mode, 1, hours, Path("L3P.he5"), L3P_MASK)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(AverageMinimumMaximum, DailyCompositeModes, ::testing::Values(0, 1, 2));
@@ -150,7 +150,7 @@ TEST_F(DailyComposite, HoursOffTheWindowAreRefusedAndTheDayStillFinalised)
     EXPECT_NE(refusals[1].find("DataSet 8/8"), std::string::npos) << refusals[1];
     EXPECT_EQ(run.notices.back(), (Notice{0, 1, "[L3 DC]: Success, Products Generated"}));
     for (int row : {0, 1, 6})
-        EXPECT_EQ(hourly::Oracle(m_folder, Spec(0, row, L2A(1, 7), Path("L3.he5"), L3_MASK)), 0) << "row " << row;
+        EXPECT_EQ(hourly::Oracle(m_folder, Spec(0, row, L2A(1, 7), Path("L3.he5"), L3_MASK)), "") << "row " << row;
 }
 
 TEST_F(DailyComposite, ProductsThatCannotBeWrittenFailTheStepByName)

@@ -78,7 +78,8 @@ void MakeHour(const std::string& path, int h, int width, int rows)
     int start[2] = {0, 0}, edge[2] = {width, rows};
     for (int q = 0; q < 7; ++q) {
         for (size_t p = 0; p < n; ++p)
-            values[p] = mask[p] ? -999.0f : 0.01f * static_cast<float>((p * 7 + static_cast<size_t>(q * 13 + h)) % 1000);
+            values[p] =
+                mask[p] ? -999.0f : 0.01f * static_cast<float>((p * 7 + static_cast<size_t>(q * 13 + h)) % 1000);
         if (!set.WriteProduct(kL2A[q], start, edge, values.data()))
             Fail("cannot write " + path);
     }

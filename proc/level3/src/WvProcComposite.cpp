@@ -93,7 +93,8 @@ int WvProcComposite::Calculate()
         default: break;
         }
         if (done == 0) {
-            SendErrorMessage(RESULT_IMAGE_CALCULATE_ERROR, "Failed to Composite Image -> " + output->GetProductName(id));
+            SendErrorMessage(RESULT_IMAGE_CALCULATE_ERROR,
+                             "Failed to Composite Image -> " + output->GetProductName(id));
             ++failed;
         } else if (done > 0 && !output->WriteProduct(id, m_nStart, m_nEdge, m_pCanvas)) {
             SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Failed to Write L2 Composite Area Image");
@@ -119,7 +120,8 @@ std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetRead(CString path)
     else
         return nullptr;
     CString folder, file;
-    const int opened = SplitFolderFile(path, folder, file) ? set->OpenDataSet(folder, file, 0) : set->OpenDataSet(path, 0);
+    const int opened =
+        SplitFolderFile(path, folder, file) ? set->OpenDataSet(folder, file, 0) : set->OpenDataSet(path, 0);
     if (!opened)
         return nullptr;
     return set;

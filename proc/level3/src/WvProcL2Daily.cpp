@@ -99,10 +99,11 @@ std::vector<WvDataSetL2*> WvProcL2Daily::CheckedHours()
             if (set == nullptr)
                 text.Format("Hourly L2A DataSet %d/%d is missing", position, kHours);
             else
-                text.Format("Hourly L2A DataSet %d/%d covers %dx%d at (%d, %d), not the L3 window %dx%d at (%d, %d) -> %s",
-                            position, kHours, set->GetXDim(), set->GetYDim(), set->GetStartX(), set->GetStartY(),
-                            m_pL3->GetXDim(), m_pL3->GetYDim(), m_pL3->GetStartX(), m_pL3->GetStartY(),
-                            set->GetFileName().GetString());
+                text.Format(
+                    "Hourly L2A DataSet %d/%d covers %dx%d at (%d, %d), not the L3 window %dx%d at (%d, %d) -> %s",
+                    position, kHours, set->GetXDim(), set->GetYDim(), set->GetStartX(), set->GetStartY(),
+                    m_pL3->GetXDim(), m_pL3->GetYDim(), m_pL3->GetStartX(), m_pL3->GetStartY(),
+                    set->GetFileName().GetString());
             SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, text);
             set = nullptr;
         }
@@ -120,7 +121,8 @@ WvProcL2Daily::Outcome WvProcL2Daily::CompositeProduct(int q, const std::vector<
                      ? static_cast<float*>(m_pL3->CreateProduct(row.l3Id, m_nStart, m_nEdge))
                      : nullptr;
     if (out == nullptr) {
-        SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, CString("Failed to Load L2 Daily Composite Image in L3 -> ") + row.name);
+        SendErrorMessage(RESULT_IMAGE_LOAD_ERROR,
+                         CString("Failed to Load L2 Daily Composite Image in L3 -> ") + row.name);
         return Outcome::Failed;
     }
     WvDataTComp accumulator;

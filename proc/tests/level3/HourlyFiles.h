@@ -30,11 +30,12 @@ inline Hour Make(const std::string& folder, int h, int x = kX, int y = kY)
     char time[32];
     std::snprintf(time, sizeof time, "200710180%d0000", h);
     int status = -1;
-    const std::string out = talvtest::RunProgram(
-        {MAKE_SYNTHETIC_L1B, "--out", folder + "/" + std::to_string(h) + "_" + std::to_string(x) + "_" + std::to_string(y),
-         "--start", std::to_string(x), std::to_string(y), "--size", std::to_string(kWidth), std::to_string(kHeight),
-         "--time", time, "--seed", std::to_string(h + 1), "--level2"},
-        &status);
+    const std::string out =
+        talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out",
+                              folder + "/" + std::to_string(h) + "_" + std::to_string(x) + "_" + std::to_string(y),
+                              "--start", std::to_string(x), std::to_string(y), "--size", std::to_string(kWidth),
+                              std::to_string(kHeight), "--time", time, "--seed", std::to_string(h + 1), "--level2"},
+                             &status);
     EXPECT_EQ(status, 0) << out;
     std::istringstream lines(out);
     std::vector<std::string> paths;
@@ -66,13 +67,17 @@ inline const talvtest::TempFolder& Scratch()
 }
 
 // Runs the NumPy composite oracle over a spec (its lines in
-// composite_oracle.py); 0 when the product is the composite, else it has
-// printed the differences.
-inline int Oracle(const talvtest::TempFolder& folder, const std::string& spec)
+// composite_oracle.py): empty when the product is the composite, else the
+// differences.
+inline std::string Oracle(const talvtest::TempFolder& folder, const std::string& spec)
 {
-    const std::string path = folder.File("oracle_spec.txt");
-    talvtest::WriteText(path, spec);
-    return talvtest::RunPython(LEVEL3_SCRIPT_DIR "/composite_oracle.py", {"files", path});
+    const std::string path = folder.File("oracle_spec.txt"), report = folder.File("oracle_report.txt");
+    talvtest::WriteText(path, spec + "report " + report + "\n");
+    const int status = talvtest::RunPython(LEVEL3_SCRIPT_DIR "/composite_oracle.py", {"files", path});
+    if (status == 0)
+        return {};
+    return "oracle exit " + std::to_string(status) + ":\n" +
+           (talvtest::Exists(report) ? talvtest::ReadText(report) : std::string()) + "for:\n" + spec;
 }
 
 }  // namespace hourly

@@ -16,6 +16,7 @@ steps against.
         result PATH ID              the product to check (HDF-EOS5 file)
         dailymask PATH ID           (optional) the daily mask to check
         input PATH ID X Y [MASKID]  an input product placed at column X, row Y
+        report PATH                 (optional) where the differences go too
       Exits 1 and prints the differences when the result is not the composite.
 
 Fields are found by their ProductId attribute in the files' grid, read with
@@ -120,7 +121,7 @@ def run_files(spec_path):
         key = words[0]
         if key == "input":
             spec["inputs"].append(words[1:])
-        elif key in ("result", "dailymask", "canvas"):
+        elif key in ("result", "dailymask", "canvas", "report"):
             spec[key] = words[1:]
         else:
             spec[key] = words[1]
@@ -148,6 +149,9 @@ def run_files(spec_path):
         problems += differences("daily mask", got_mask, daily_mask([m for m in masks if m is not None]), False)
     for p in problems:
         print(p)
+    if "report" in spec:
+        with open(spec["report"][0], "w") as report:
+            report.write("".join(p + "\n" for p in problems))
     return 1 if problems else 0
 
 
