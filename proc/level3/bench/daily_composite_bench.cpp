@@ -2,8 +2,8 @@
 // The daily composite step over eight hourly level-2A files of the full grid
 // width (rows rows, default the whole 5685), against the raw input and
 // output it cannot avoid, measured in the same run on the same files:
-// reading the seven products and the mask of the eight hours and writing
-// the seven L3 products and the two masks. Prints both times and their
+// reading the seven products and the mask of the eight hours once each and
+// writing the seven L3 products and the two masks. Prints both times and their
 // ratio (goal: under 2). The files go into folder (default $TMPDIR or
 // /tmp), about 1 GB per 1000 rows, and are removed at the end.
 #include "WvProc/WvProcL2Daily.h"
@@ -121,13 +121,15 @@ double RawIo(const std::string& folder, int width, int rows, int run)
     Day day = Open(folder, width, rows, run);
     int start[2] = {0, 0}, edge[2] = {width, rows};
     std::vector<unsigned char> mask(static_cast<size_t>(width) * rows);
+    for (auto& hour : day.hours)
+        if (!hour->ReadFileMask(start, edge, mask.data()))
+            Fail("cannot read a mask");
     for (int q = 0; q < 7; ++q) {
         void* out = day.l3->CreateProduct(kL3[q], start, edge);
         for (auto& hour : day.hours) {
-            if (!hour->ReadProduct(kL2A[q], start, edge, nullptr) || !hour->ReadFileMask(start, edge, nullptr))
+            if (!hour->ReadProduct(kL2A[q], start, edge, nullptr))
                 Fail("cannot read an hour");
             hour->RemoveProduct(kL2A[q]);
-            hour->RemoveImageMask();
         }
         if (!out || !day.l3->WriteProduct(kL3[q], start, edge, out))
             Fail("cannot write L3");
@@ -188,8 +190,11 @@ int main(int argc, char** argv)
     // Alternate so that both see the same page cache; the best of two each.
     double io = 1e30, step = 1e30;
     for (int run = 0; run < 2; ++run) {
-        io = std::min(io, RawIo(folder, width, rows, 2 * run));
-        step = std::min(step, Step(folder, width, rows, 2 * run + 1));
+        const double runIo = RawIo(folder, width, rows, 2 * run);
+        const double runStep = Step(folder, width, rows, 2 * run + 1);
+        std::printf("run %d: raw I/O %.3f s, step %.3f s\n", run + 1, runIo, runStep);
+        io = std::min(io, runIo);
+        step = std::min(step, runStep);
     }
     std::printf("raw input and output: %.3f s\n", io);
     std::printf("daily composite step: %.3f s\n", step);

@@ -72,7 +72,15 @@ int WvProcL2Daily::GenerateL2()
         SendErrorLoadImage("Failed to memory assignment.", -1);
         return 0;
     }
-    const std::vector<WvDataSetL2*> hours = CheckedHours();
+    std::vector<Hour> hours = CheckedHours();
+    try {
+        for (Hour& hour : hours)
+            if (hour.set != nullptr)
+                hour.mask.resize(n);
+    } catch (const std::bad_alloc&) {
+        SendErrorLoadImage("Failed to memory assignment.", -1);
+        return 0;
+    }
     int failed = 0;
     for (int q = 0; q < kRowCount; ++q) {
         if (!IsProductSaving(q))
@@ -87,9 +95,9 @@ int WvProcL2Daily::GenerateL2()
     return failed == 0 ? 1 : 0;
 }
 
-std::vector<WvDataSetL2*> WvProcL2Daily::CheckedHours()
+std::vector<WvProcL2Daily::Hour> WvProcL2Daily::CheckedHours()
 {
-    std::vector<WvDataSetL2*> hours;
+    std::vector<Hour> hours;
     int position = 0;
     for (POSITION pos = m_pHourly->GetHeadPosition(); pos != nullptr;) {
         WvDataSetL2* set = m_pHourly->GetNext(pos);
@@ -107,12 +115,22 @@ std::vector<WvDataSetL2*> WvProcL2Daily::CheckedHours()
             SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, text);
             set = nullptr;
         }
-        hours.push_back(set);
+        hours.push_back(Hour{set, {}, 0, false});
     }
     return hours;
 }
 
-WvProcL2Daily::Outcome WvProcL2Daily::CompositeProduct(int q, const std::vector<WvDataSetL2*>& hours, int* counts,
+const unsigned char* WvProcL2Daily::HourMask(Hour& hour)
+{
+    if (hour.maskRead == 0) {
+        hour.maskRead = hour.set->ReadFileMask(m_nStart, m_nEdge, hour.mask.data()) != nullptr ? 1 : -1;
+        if (hour.maskRead < 0)
+            SendErrorLoadImage("L2A_MASK", -1);
+    }
+    return hour.maskRead > 0 ? hour.mask.data() : nullptr;
+}
+
+WvProcL2Daily::Outcome WvProcL2Daily::CompositeProduct(int q, std::vector<Hour>& hours, int* counts,
                                                        unsigned char* mask)
 {
     const DailyRow& row = kRows[q];
@@ -135,7 +153,8 @@ WvProcL2Daily::Outcome WvProcL2Daily::CompositeProduct(int q, const std::vector<
             return Outcome::Stopped;
         }
         SendProgressEx("Caculating [Product]=<%s>(%d/%d), [Hour No]=%d/%d", row.name, q + 1, kRowCount, h + 1, count);
-        WvDataSetL2* set = hours[static_cast<size_t>(h)];
+        Hour& hour = hours[static_cast<size_t>(h)];
+        WvDataSetL2* set = hour.set;
         if (set == nullptr)
             continue;  // refused before the first product
         const float* image = set->GetProductDataType(row.l2aId) == PRODUCT_FLOAT32
@@ -145,17 +164,17 @@ WvProcL2Daily::Outcome WvProcL2Daily::CompositeProduct(int q, const std::vector<
             SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, "Failed to Load Image in L2A DataSet");
             continue;
         }
-        const unsigned char* hourly = set->ReadFileMask(m_nStart, m_nEdge, nullptr);
+        const unsigned char* hourly = HourMask(hour);
         if (hourly == nullptr) {
-            SendErrorLoadImage("L2A_MASK", -1);
             set->RemoveProduct(row.l2aId);
             continue;
         }
         accumulator.CompositeTime(m_nXSize, m_nYSize, mode, merged == 0 ? 0 : 2, fill, image, out, counts, hourly);
-        CompositeMask(m_nXSize, m_nYSize, mask, hourly, kMaskStart);
+        if (!hour.maskMerged)
+            CompositeMask(m_nXSize, m_nYSize, mask, hourly, kMaskStart);
+        hour.maskMerged = true;
         ++merged;
         set->RemoveProduct(row.l2aId);
-        set->RemoveImageMask();
     }
     // Initialised even when no hour was merged, finalised after the last hour.
     if (merged == 0)

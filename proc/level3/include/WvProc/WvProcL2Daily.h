@@ -17,6 +17,8 @@
 
 #include "platform/carray.h"
 
+#include <vector>
+
 class WvDataSetL2;
 
 class WvProcL2Daily : public WvProcL2 {
@@ -42,10 +44,20 @@ protected:
 
 private:
     enum class Outcome { Written, Failed, Stopped };
+    // One hourly file: its mask is read once, when the first product needs
+    // it, and merged into the daily mask once (the merge is idempotent).
+    struct Hour {
+        WvDataSetL2* set = nullptr;  // null: refused
+        std::vector<unsigned char> mask;
+        int maskRead = 0;  // 0 not yet, 1 read, -1 failed
+        bool maskMerged = false;
+    };
     // Composites row q of the product table.
-    Outcome CompositeProduct(int q, const std::vector<WvDataSetL2*>& hours, int* counts, unsigned char* mask);
-    // The hourly sets in list order, a refused one as null after its report.
-    std::vector<WvDataSetL2*> CheckedHours();
+    Outcome CompositeProduct(int q, std::vector<Hour>& hours, int* counts, unsigned char* mask);
+    // The hourly sets in list order, a refused one without its set after its report.
+    std::vector<Hour> CheckedHours();
+    // The hour's mask, read on first use; null after the failure's report.
+    const unsigned char* HourMask(Hour& hour);
 
     HourlyList* m_pHourly = nullptr;
     WvDataSetL2* m_pL3 = nullptr;
