@@ -194,4 +194,21 @@ TEST(CompositeArea, InputsArePlacedByTheirWindowAndClipped)
     }
 }
 
+TEST(CompositeArea, AProductWithoutACanvasFailsTheJobByName)
+{
+    const talvtest::TempFolder folder;
+    RecordingOwner owner;
+    WvProcCompArea job(&owner);
+    // The window starts 5 columns into a 70 x 50 output: no canvas can be made.
+    const int start[2] = {5, 0}, edge[2] = {70, 50};
+    job.SetData(2, 1, hourly::kX, hourly::kY, 70, 50, 0, folder.File("area.he5").c_str(), -999.0f,
+                Files({hourly::Day()[0].l2a}), Ids({L2A_CHL}), start, edge);
+    const std::vector<Notice> notices = RunJob(job, owner);
+    EXPECT_TRUE(std::find(notices.begin(), notices.end(),
+                          Notice{1, 6, "Composite Area: Failed to Composite Image -> CHL Image Pixel Values"}) !=
+                notices.end())
+        << ::testing::PrintToString(notices);
+    EXPECT_EQ(notices.back(), (Notice{0, -1, "Composite Area: None Products Generated"}));
+}
+
 }  // namespace
