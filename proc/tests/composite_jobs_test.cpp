@@ -3,7 +3,8 @@
 // read with h5py; unreadable inputs are announced and left out, inputs of
 // another grid refused with a message, and the canvas is initialised and
 // finalised whichever inputs were left out; area inputs are placed by their
-// own window and clipped to the canvas.
+// own window and clipped to the canvas; a product without a canvas fails
+// the job by name.
 #include "WvProc/WvProcCompArea.h"
 #include "WvProc/WvProcCompTime.h"
 

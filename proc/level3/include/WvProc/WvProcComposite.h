@@ -9,7 +9,8 @@
 // not fit the composite is refused with a message and left out. Every
 // canvas is initialised before its first merged input and finalised after
 // the last input, whichever inputs were left out. A product that cannot be
-// composited or written is reported by name and fails the job; the other
+// composited (no canvas, no memory) is reported by name, one that cannot be
+// written with the write error; either fails the job, and the other
 // products are still written.
 #pragma once
 
