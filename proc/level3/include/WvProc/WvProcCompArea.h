@@ -1,0 +1,24 @@
+// Composites product files of different areas onto one canvas: the output
+// covers width x height pixels of the grid from (originX, originY), and
+// every input, read whole, is placed by its own window of the grid; the
+// parts that fall outside the canvas are left out.
+#pragma once
+
+#include "WvProc/WvProcComposite.h"
+
+class WvProcCompArea : public WvProcComposite {
+    DECLARE_DYNAMIC(WvProcCompArea)
+public:
+    explicit WvProcCompArea(WvWorkStatOwner* owner);
+    ~WvProcCompArea() override;
+
+    // As WvProcCompTime::SetData, with the canvas origin in grid columns and rows. Returns 1.
+    int SetData(int kind, int count, int originX, int originY, int width, int height, int mode, CString output,
+                float fill, const CArray<CString>& files, const CArray<int>& products, const int start[2],
+                const int edge[2]);
+
+protected:
+    void* GetCanvas(WvDataSet* output, int id) override;
+    void OutputOrigin(const WvDataSet& source, int& x, int& y) const override;
+    bool PlaceInput(WvDataSet& input, const WvDataSet& output, int id, Placement& placement, bool& refused) override;
+};

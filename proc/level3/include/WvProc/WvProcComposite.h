@@ -1,0 +1,87 @@
+// What the time and area composite jobs share: one output file made like
+// the first input, and for each selected product a canvas on which every
+// input is merged by the pixel compositor (WvDataComposite) and which is
+// then written. The two jobs differ only in how they get the canvas and
+// where they read and place each input.
+//
+// An input that cannot be opened or read is announced with WM_WORK_STAT 1
+// (no error code or text) and left out; one whose grid or data type does
+// not fit the composite is refused with a message and left out. Every
+// canvas is initialised before its first merged input and finalised after
+// the last input, whichever inputs were left out. A product that cannot be
+// composited (no canvas, no memory) is reported by name, one that cannot be
+// written with the write error; either fails the job, and the other
+// products are still written.
+#pragma once
+
+#include "WvProc/WvProcessGUI.h"
+
+#include "platform/carray.h"
+
+#include <memory>
+
+class WvDataSet;
+
+class WvProcComposite : public WvProcessGUI {
+    DECLARE_DYNAMIC(WvProcComposite)
+public:
+    ~WvProcComposite() override;
+
+protected:
+    // Where one input's product lies on the canvas.
+    struct Placement {
+        const void* buffer = nullptr;  // the input set's, w x h values
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+
+    WvProcComposite(WvWorkStatOwner* owner, const char* name);
+
+    // Copies the arguments; the canvas is originX, originY relative, width x height.
+    void Store(int kind, int count, int originX, int originY, int width, int height, int mode, CString output,
+               float fill, const CArray<CString>& files, const CArray<int>& products, const int start[2],
+               const int edge[2]);
+
+    // 1 when every product was composited and written.
+    int Calculate() override;
+
+    // A data set of the job's kind opened read-only; null when it fails.
+    std::unique_ptr<WvDataSet> OpenDataSetRead(CString path);
+    // The output, made like `source` with the selected products.
+    std::unique_ptr<WvDataSet> OpenDataSetCreate(CString source, CString output);
+    int CalculateC(int index, WvDataSet* output);
+    int CalculateI(int index, WvDataSet* output);
+    int CalculateF(int index, WvDataSet* output);
+
+    // The output product's canvas buffer; null when it cannot be had.
+    virtual void* GetCanvas(WvDataSet* output, int id) = 0;
+    // The grid window (first column, first row) the output covers.
+    virtual void OutputOrigin(const WvDataSet& source, int& x, int& y) const = 0;
+    // Reads the input's product and places it; false when it cannot be
+    // read (`refused` set when it was reported as not fitting).
+    virtual bool PlaceInput(WvDataSet& input, const WvDataSet& output, int id, Placement& placement,
+                            bool& refused) = 0;
+    // Refuses an input whose product is of another data type than the
+    // output's, with a message; true when it fits.
+    bool SameDataType(const WvDataSet& input, const WvDataSet& output, int id);
+
+    int m_nKind = 0;
+    int m_nCount = 0;
+    int m_nOriginX = 0;
+    int m_nOriginY = 0;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    int m_nMode = 0;
+    CString m_strOutput;
+    float m_fFill = 0.0f;
+    CArray<CString> m_files;
+    CArray<int> m_products;
+    int m_nStart[2] = {0, 0};
+    int m_nEdge[2] = {0, 0};
+
+private:
+    template <class T>
+    int CalculateT(int index, WvDataSet* output, const char* routine);
+    void* m_pCanvas = nullptr;  // the output's, of the product being composited
+    // The class name of the job in log lines.
+    const char* m_pClassName;
+};

@@ -1,0 +1,47 @@
+#include "WvProc/WvProcCompArea.h"
+
+#include "WvDataSet/WvDataSet.h"
+
+IMPLEMENT_DYNAMIC(WvProcCompArea, WvProcComposite)
+
+WvProcCompArea::WvProcCompArea(WvWorkStatOwner* owner) : WvProcComposite(owner, "WvProcCompArea")
+{
+    m_strProcessName = "Composite Area";
+}
+
+WvProcCompArea::~WvProcCompArea() { DestroyForDeletion(); }
+
+int WvProcCompArea::SetData(int kind, int count, int originX, int originY, int width, int height, int mode,
+                            CString output, float fill, const CArray<CString>& files, const CArray<int>& products,
+                            const int start[2], const int edge[2])
+{
+    Store(kind, count, originX, originY, width, height, mode, output, fill, files, products, start, edge);
+    return 1;
+}
+
+void* WvProcCompArea::GetCanvas(WvDataSet* output, int id)
+{
+    return output->CreateProduct(id, m_nStart, m_nEdge);
+}
+
+void WvProcCompArea::OutputOrigin(const WvDataSet&, int& x, int& y) const
+{
+    x = m_nOriginX;
+    y = m_nOriginY;
+}
+
+bool WvProcCompArea::PlaceInput(WvDataSet& input, const WvDataSet& output, int id, Placement& placement,
+                                bool& refused)
+{
+    if (!SameDataType(input, output, id)) {
+        refused = true;
+        return false;
+    }
+    // The whole input, so the buffer is exactly as large as it is placed.
+    placement.buffer = input.ReadProduct(id, nullptr, nullptr, nullptr);
+    placement.x = input.GetStartX() - m_nOriginX;
+    placement.y = input.GetStartY() - m_nOriginY;
+    placement.w = input.GetXDim();
+    placement.h = input.GetYDim();
+    return placement.buffer != nullptr;
+}

@@ -1,0 +1,228 @@
+#include "WvProc/WvProcComposite.h"
+
+#include "WvProc/WvDataComposite.h"
+#include "WvProc/WvProcLog.h"
+
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
+
+#include <new>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(WvProcComposite, WvProcessGUI)
+
+namespace {
+
+constexpr int kKindL1B = 1;
+constexpr int kKindL2 = 2;
+
+template <class T>
+T FillOf(const WvDataSet& set, int id)
+{
+    if constexpr (std::is_same_v<T, unsigned char>)
+        return set.GetProductFillValueC(id);
+    else if constexpr (std::is_same_v<T, unsigned int>)
+        return set.GetProductFillValueI(id);
+    else
+        return set.GetProductFillValue(id);
+}
+
+}  // namespace
+
+WvProcComposite::WvProcComposite(WvWorkStatOwner* owner, const char* name) : WvProcessGUI(owner), m_pClassName(name)
+{
+}
+
+WvProcComposite::~WvProcComposite() { DestroyForDeletion(); }
+
+void WvProcComposite::Store(int kind, int count, int originX, int originY, int width, int height, int mode,
+                            CString output, float fill, const CArray<CString>& files, const CArray<int>& products,
+                            const int start[2], const int edge[2])
+{
+    m_nKind = kind;
+    m_nCount = count;
+    m_nOriginX = originX;
+    m_nOriginY = originY;
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nMode = mode;
+    m_strOutput = output;
+    m_fFill = fill;
+    m_files.RemoveAll();
+    for (INT_PTR i = 0; i < files.GetSize(); ++i)
+        m_files.Add(files[i]);
+    m_products.RemoveAll();
+    for (INT_PTR i = 0; i < products.GetSize(); ++i)
+        m_products.Add(products[i]);
+    for (int a = 0; a < 2; ++a) {
+        m_nStart[a] = start[a];
+        m_nEdge[a] = edge[a];
+    }
+}
+
+int WvProcComposite::Calculate()
+{
+    if (m_files.GetSize() == 0) {
+        SendErrorMessage(RESULT_FAILED, "No Input Files");
+        return 0;
+    }
+    if (m_nMode < 0 || m_nMode > 2) {
+        SendErrorMessage("Unknown Composite Mode %d", m_nMode);
+        return 0;
+    }
+    // The compositor fills width x height pixels of a canvas of the window's size.
+    if (m_nWidth <= 0 || m_nHeight <= 0 || m_nWidth != m_nEdge[0] || m_nHeight != m_nEdge[1]) {
+        SendErrorMessage("Composite size %dx%d does not match the product window %dx%d", m_nWidth, m_nHeight,
+                         m_nEdge[0], m_nEdge[1]);
+        return 0;
+    }
+    std::unique_ptr<WvDataSet> output = OpenDataSetCreate(m_files[0], m_strOutput);
+    if (!output)
+        return 0;
+    int failed = 0;
+    const int n = static_cast<int>(m_products.GetSize());
+    for (int r = 0; r < n; ++r) {
+        const int id = m_products[r];
+        int done = -1;  // -1: a data type the compositor does not take
+        m_pCanvas = nullptr;
+        switch (output->GetProductDataType(id)) {
+        case PRODUCT_UINT32: done = CalculateI(r, output.get()); break;
+        case PRODUCT_UINT8: done = CalculateC(r, output.get()); break;
+        case PRODUCT_FLOAT32: done = CalculateF(r, output.get()); break;
+        default: break;
+        }
+        if (done == 0) {
+            SendErrorMessage(RESULT_IMAGE_CALCULATE_ERROR,
+                             "Failed to Composite Image -> " + output->GetProductName(id));
+            ++failed;
+        } else if (done > 0 && !output->WriteProduct(id, m_nStart, m_nEdge, m_pCanvas)) {
+            SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Failed to Write L2 Composite Area Image");
+            ++failed;
+        }
+        output->RemoveProduct(id);
+        SendProgress(static_cast<float>(r) / static_cast<float>(n) * 100.0f);
+    }
+    if (!output->CloseFile()) {
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Failed to Write Composite File -> " + m_strOutput);
+        ++failed;
+    }
+    return failed == 0 ? 1 : 0;
+}
+
+std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetRead(CString path)
+{
+    std::unique_ptr<WvDataSet> set;
+    if (m_nKind == kKindL1B)
+        set = std::make_unique<WvDataSetL1B>(WvDataSet::kModeRead);
+    else if (m_nKind == kKindL2)
+        set = std::make_unique<WvDataSetL2>(WvDataSet::kModeRead, "");
+    else
+        return nullptr;
+    CString folder, file;
+    const int opened =
+        SplitFolderFile(path, folder, file) ? set->OpenDataSet(folder, file, 0) : set->OpenDataSet(path, 0);
+    if (!opened)
+        return nullptr;
+    return set;
+}
+
+std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetCreate(CString source, CString output)
+{
+    const std::vector<int> ids(m_products.GetData(), m_products.GetData() + m_products.GetSize());
+    std::unique_ptr<WvDataSet> from = OpenDataSetRead(source);
+    if (!from)
+        return nullptr;
+    int x = 0, y = 0;
+    OutputOrigin(*from, x, y);
+    const int count = static_cast<int>(ids.size());
+    const int subtype = from->GetDataSetTypeSub();
+    if (m_nKind == kKindL1B) {
+        auto set = std::make_unique<WvDataSetL1B>(WvDataSet::kModeCreate);
+        set->SetFileName(output);
+        if (set->CreateDataSet(subtype, count, ids.data(), x, y, m_nEdge[0], m_nEdge[1], from.get(), nullptr, nullptr))
+            return set;
+    } else {
+        auto set = std::make_unique<WvDataSetL2>(WvDataSet::kModeCreate, "");
+        set->SetFileName(output);
+        set->SetFileMode(WvDataSet::kModeCreate);
+        if (set->CreateDataSet(subtype, count, ids.data(), x, y, m_nEdge[0], m_nEdge[1], from.get(), 1, nullptr,
+                               nullptr))
+            return set;
+    }
+    return nullptr;
+}
+
+int WvProcComposite::CalculateC(int index, WvDataSet* output)
+{
+    return CalculateT<unsigned char>(index, output, "CalculateC");
+}
+
+int WvProcComposite::CalculateI(int index, WvDataSet* output)
+{
+    return CalculateT<unsigned int>(index, output, "CalculateI");
+}
+
+int WvProcComposite::CalculateF(int index, WvDataSet* output)
+{
+    return CalculateT<float>(index, output, "CalculateF");
+}
+
+bool WvProcComposite::SameDataType(const WvDataSet& input, const WvDataSet& output, int id)
+{
+    const int type = input.GetProductDataType(id), wanted = output.GetProductDataType(id);
+    if (type == wanted)
+        return true;
+    CString text;
+    text.Format("Data type %d is not the composite's %d -> %s", type, wanted, input.GetFileName().GetString());
+    SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, text);
+    return false;
+}
+
+template <class T>
+int WvProcComposite::CalculateT(int index, WvDataSet* output, const char* routine)
+{
+    const int id = m_products[index];
+    const size_t pixels = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+    std::vector<int> counts;
+    try {
+        counts.resize(pixels);
+    } catch (const std::bad_alloc&) {
+        WvProcLog("%s::%s() [Failed to memory assignment. [memory=%zu]]", m_pClassName, routine, pixels * sizeof(int));
+        return 0;
+    }
+    WvDataComposite<T> composite;
+    T* canvas = static_cast<T*>(GetCanvas(output, id));
+    m_pCanvas = canvas;
+    if (canvas == nullptr) {
+        WvProcLog("%s::%s() [ReadProduct() fail. [type=%d]]", m_pClassName, routine, id);
+        return 0;
+    }
+    // Without an input the canvas still ends as the fill value.
+    if constexpr (std::is_same_v<T, float>)
+        composite.SetDomain(m_nCount, m_nWidth, m_nHeight, m_fFill);
+    else
+        composite.SetDomain(m_nCount, m_nWidth, m_nHeight, FillOf<T>(*output, id));
+
+    int merged = 0;
+    for (INT_PTR i = 0; i < m_files.GetSize(); ++i) {
+        std::unique_ptr<WvDataSet> input = OpenDataSetRead(m_files[i]);
+        Placement placement;
+        bool refused = false;
+        if (!input || !PlaceInput(*input, *output, id, placement, refused)) {
+            if (!refused)
+                SendToOwner(m_pOwner, WORK_STAT_ERROR);  // no code or text of its own
+            continue;
+        }
+        composite.SetDomain(m_nCount, m_nWidth, m_nHeight, FillOf<T>(*input, id));
+        const int stage = merged == 0 ? 0 : 2;
+        if (!composite.Composite(placement.x, placement.y, placement.w, placement.h,
+                                 static_cast<const T*>(placement.buffer), canvas, counts.data(), m_nMode, stage))
+            return 0;
+        ++merged;
+        input->RemoveProduct(id);
+    }
+    if (merged == 0 && !composite.Composite(0, 0, 0, 0, nullptr, canvas, counts.data(), m_nMode, 0))
+        return 0;
+    return composite.Composite(0, 0, 0, 0, nullptr, canvas, counts.data(), m_nMode, 1);
+}

@@ -1,0 +1,215 @@
+// The time and area composite jobs on synthetic product files: float, byte
+// and unsigned products in every mode equal a NumPy composite of the inputs
+// read with h5py; unreadable inputs are announced and left out, inputs of
+// another grid refused with a message, and the canvas is initialised and
+// finalised whichever inputs were left out; area inputs are placed by their
+// own window and clipped to the canvas; a product without a canvas fails
+// the job by name.
+#include "WvProc/WvProcCompArea.h"
+#include "WvProc/WvProcCompTime.h"
+
+#include "TalvTest/RecordingOwner.h"
+#include "TalvTest/TestSupport.h"
+#include "level3/HourlyFiles.h"
+
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace WvProductId;
+
+constexpr int kStart[2] = {0, 0};
+constexpr int kEdge[2] = {hourly::kWidth, hourly::kHeight};
+
+CArray<CString> Files(const std::vector<std::string>& paths)
+{
+    CArray<CString> files;
+    for (const std::string& p : paths)
+        files.Add(CString(p.c_str()));
+    return files;
+}
+
+CArray<int> Ids(const std::vector<int>& ids)
+{
+    CArray<int> out;
+    for (int id : ids)
+        out.Add(id);
+    return out;
+}
+
+std::vector<Notice> RunJob(WvProcComposite& job, RecordingOwner& owner)
+{
+    job.Start();
+    EXPECT_TRUE(owner.WaitForExit());
+    return owner.Notices();
+}
+
+std::string Spec(int mode, int width, int height, const std::string& fill, const std::string& result, int id,
+                 const std::vector<std::string>& inputs, const std::vector<std::pair<int, int>>& places = {})
+{
+    std::string spec = "mode " + std::to_string(mode) + "\ncanvas " + std::to_string(width) + " " +
+                       std::to_string(height) + "\nfill " + fill + "\nresult " + result + " " + std::to_string(id) +
+                       "\n";
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const auto place = i < places.size() ? places[i] : std::pair<int, int>{0, 0};
+        spec += "input " + inputs[i] + " " + std::to_string(id) + " " + std::to_string(place.first) + " " +
+                std::to_string(place.second) + "\n";
+    }
+    return spec;
+}
+
+class CompositeTimeModes : public talvtest::TempFolderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CompositeTimeModes, LevelTwoAndLevelOneProductsEqualNumPy)
+{
+    const int mode = GetParam();
+    std::vector<std::string> l2a, l1b;
+    for (int h = 0; h < 4; ++h) {
+        l2a.push_back(hourly::Day()[static_cast<size_t>(h)].l2a);
+        l1b.push_back(hourly::Day()[static_cast<size_t>(h)].l1b);
+    }
+    {
+        RecordingOwner owner;
+        WvProcCompTime job(&owner);
+        ASSERT_EQ(job.SetData(2, 2, hourly::kWidth, hourly::kHeight, mode, Path("time.he5").c_str(), -999.0f,
+                              Files(l2a), Ids({L2A_CHL, L2A_MASK}), kStart, kEdge),
+                  1);
+        const std::vector<Notice> notices = RunJob(job, owner);
+        EXPECT_EQ(notices.back(), (Notice{0, 1, "Composite Time: Products Generated"}));
+        EXPECT_TRUE(std::find(notices.begin(), notices.end(), Notice{2, 12, "Composite Time: 50.00%... Running"}) !=
+                    notices.end());
+    }
+    EXPECT_EQ(
+        hourly::Oracle(m_folder, Spec(mode, hourly::kWidth, hourly::kHeight, "-999", Path("time.he5"), L2A_CHL, l2a)),
+        "");
+    EXPECT_EQ(
+        hourly::Oracle(m_folder, Spec(mode, hourly::kWidth, hourly::kHeight, "255", Path("time.he5"), L2A_MASK, l2a)),
+        "");
+    {
+        RecordingOwner owner;
+        WvProcCompTime job(&owner);
+        job.SetData(1, 2, hourly::kWidth, hourly::kHeight, mode, Path("time_l1b.he5").c_str(), 0.0f, Files(l1b),
+                    Ids({L1B_BAND + 1, L1B_BAND + 7}), kStart, kEdge);
+        EXPECT_EQ(RunJob(job, owner).back(), (Notice{0, 1, "Composite Time: Products Generated"}));
+    }
+    for (int band : {1, 7})
+        EXPECT_EQ(
+            hourly::Oracle(m_folder, Spec(mode, hourly::kWidth, hourly::kHeight, "0", Path("time_l1b.he5"), band, l1b)),
+            "");
+}
+
+INSTANTIATE_TEST_SUITE_P(AverageMinimumMaximum, CompositeTimeModes, ::testing::Values(0, 1, 2));
+
+TEST(CompositeTime, SkippedAndRefusedInputsLeaveAFinalisedComposite)
+{
+    const talvtest::TempFolder folder;
+    const std::string shifted = hourly::Make(folder.Path(), 3, hourly::kX, hourly::kY + 2).l2a;
+    // The first input (the output's template) holds no chlorophyll, the
+    // third lies off the grid window and the last does not open: only hours
+    // 1 and 2 are merged.
+    const std::string maskOnly = folder.File("mask_only.he5");
+    {
+        WvDataSetL2 set(1, "");
+        set.SetFileName(maskOnly.c_str());
+        const int ids[1] = {L2A_MASK};
+        ASSERT_TRUE(set.CreateDataSet(SUBTYPE_L2A, 1, ids, hourly::kX, hourly::kY, hourly::kWidth, hourly::kHeight,
+                                      nullptr, nullptr, nullptr));
+    }
+    RecordingOwner owner;
+    WvProcCompTime job(&owner);
+    job.SetData(2, 1, hourly::kWidth, hourly::kHeight, 0, folder.File("out.he5").c_str(), -999.0f,
+                Files({maskOnly, hourly::Day()[1].l2a, shifted, hourly::Day()[2].l2a, folder.File("missing.he5")}),
+                Ids({L2A_CHL}), kStart, kEdge);
+    const std::vector<Notice> notices = RunJob(job, owner);
+    std::vector<Notice> errors;
+    std::copy_if(notices.begin(), notices.end(), std::back_inserter(errors),
+                 [](const Notice& n) { return n.wParam == 1; });
+    ASSERT_EQ(errors.size(), 3u) << ::testing::PrintToString(notices);
+    EXPECT_EQ(errors[0].code, 0);  // announced without a code of its own
+    EXPECT_EQ(errors[1].code, 4);
+    EXPECT_EQ(errors[1].message.rfind("Composite Time: Image 48x40 at (2300, 2902) does not hold the composite window "
+                                      "48x40 at (2300, 2900) -> ",
+                                      0),
+              0u)
+        << errors[1].message;
+    EXPECT_EQ(notices.back(), (Notice{0, 1, "Composite Time: Products Generated"}));
+    EXPECT_EQ(hourly::Oracle(folder, Spec(0, hourly::kWidth, hourly::kHeight, "-999", folder.File("out.he5"), L2A_CHL,
+                                          {hourly::Day()[1].l2a, hourly::Day()[2].l2a})), "");
+}
+
+TEST(CompositeTime, SizesThatDoNotMatchTheWindowOrUnknownKindsFail)
+{
+    const talvtest::TempFolder folder;
+    struct Bad {
+        int kind, width, mode;
+        const char* message;
+    };
+    const Bad cases[] = {
+        {2, hourly::kWidth + 1, 0, "Composite Time: Composite size 49x40 does not match the product window 48x40"},
+        {2, hourly::kWidth, 3, "Composite Time: Unknown Composite Mode 3"},
+        {3, hourly::kWidth, 0, nullptr},
+    };
+    for (const Bad& bad : cases) {
+        RecordingOwner owner;
+        WvProcCompTime job(&owner);
+        job.SetData(bad.kind, 1, bad.width, hourly::kHeight, bad.mode, folder.File("bad.he5").c_str(), -999.0f,
+                    Files({hourly::Day()[0].l2a}), Ids({L2A_CHL}), kStart, kEdge);
+        const std::vector<Notice> notices = RunJob(job, owner);
+        if (bad.message != nullptr) {
+            EXPECT_TRUE(std::find(notices.begin(), notices.end(), Notice{1, -1, bad.message}) != notices.end())
+                << ::testing::PrintToString(notices);
+        }
+        EXPECT_EQ(notices.back(), (Notice{0, -1, "Composite Time: None Products Generated"}));
+        EXPECT_FALSE(talvtest::Exists(folder.File("bad.he5")));
+    }
+}
+
+TEST(CompositeArea, InputsArePlacedByTheirWindowAndClipped)
+{
+    const talvtest::TempFolder folder;
+    // West input at the canvas origin, east input 30 columns and 20 rows on:
+    // its last 8 columns and 10 rows fall off the 70 x 50 canvas.
+    const std::string west = hourly::Day()[0].l2a;
+    const std::string east = hourly::Make(folder.Path(), 5, hourly::kX + 30, hourly::kY + 20).l2a;
+    for (int mode : {0, 1, 2}) {
+        const std::string out = folder.File("area" + std::to_string(mode) + ".he5");
+        RecordingOwner owner;
+        WvProcCompArea job(&owner);
+        const int edge[2] = {70, 50};
+        ASSERT_EQ(job.SetData(2, 2, hourly::kX, hourly::kY, 70, 50, mode, out.c_str(), -999.0f, Files({west, east}),
+                              Ids({L2A_CHL, L2A_MASK}), kStart, edge),
+                  1);
+        EXPECT_EQ(RunJob(job, owner).back(), (Notice{0, 1, "Composite Area: Products Generated"}));
+        EXPECT_EQ(hourly::Oracle(folder, Spec(mode, 70, 50, "-999", out, L2A_CHL, {west, east}, {{0, 0}, {30, 20}})),
+                  "");
+        EXPECT_EQ(hourly::Oracle(folder, Spec(mode, 70, 50, "255", out, L2A_MASK, {west, east}, {{0, 0}, {30, 20}})),
+                  "");
+    }
+}
+
+TEST(CompositeArea, AProductWithoutACanvasFailsTheJobByName)
+{
+    const talvtest::TempFolder folder;
+    RecordingOwner owner;
+    WvProcCompArea job(&owner);
+    // The window starts 5 columns into a 70 x 50 output: no canvas can be made.
+    const int start[2] = {5, 0}, edge[2] = {70, 50};
+    job.SetData(2, 1, hourly::kX, hourly::kY, 70, 50, 0, folder.File("area.he5").c_str(), -999.0f,
+                Files({hourly::Day()[0].l2a}), Ids({L2A_CHL}), start, edge);
+    const std::vector<Notice> notices = RunJob(job, owner);
+    EXPECT_TRUE(std::find(notices.begin(), notices.end(),
+                          Notice{1, 6, "Composite Area: Failed to Composite Image -> CHL Image Pixel Values"}) !=
+                notices.end())
+        << ::testing::PrintToString(notices);
+    EXPECT_EQ(notices.back(), (Notice{0, -1, "Composite Area: None Products Generated"}));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The daily composite step over eight synthetic hourly level-2A files: the
+// seven L3 products and the daily mask in L3 and L3P equal a NumPy
+// composite of the hourly files read with h5py; hourly files off the L3
+// window are refused and the day is still initialised and finalised;
+// products that cannot be written fail the step and are named.
+#include "WvProc/WvProcL2Daily.h"
+
+#include "TalvTest/RecordingOwner.h"
+#include "TalvTest/TestSupport.h"
+#include "level3/HourlyFiles.h"
+
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace WvProductId;
+
+// L2A id, L3 id of the step's rows, in order.
+constexpr int kRows[7][2] = {{L2A_NLW + 3, L3_NLW_4}, {L2A_CHL, L3_CHL}, {L2A_CDOM, L3_CDOM}, {L2A_TSS, L3_TSS},
+                             {L2A_KD, L3_KD},          {L2A_RI, L3_RI},   {L2A_VIS, L3_VIS}};
+
+struct DayRun {
+    std::vector<Notice> notices;
+    int created = 0;
+};
+
+class DailyComposite : public talvtest::TempFolderTest {
+protected:
+    // Runs the step over the hourly L2A files into new L3 and L3P files,
+    // or into an L3 file that was made before and opened read-only.
+    DayRun Run(const std::vector<std::string>& hours, int mode, bool readOnlyL3 = false)
+    {
+        std::vector<std::unique_ptr<WvDataSetL2>> sets;
+        WvProcL2Daily::HourlyList list;
+        for (const std::string& path : hours) {
+            sets.push_back(std::make_unique<WvDataSetL2>(3, ""));
+            EXPECT_TRUE(sets.back()->OpenDataSet(path.c_str(), SUBTYPE_L2A)) << path;
+            list.AddTail(sets.back().get());
+        }
+        std::vector<int> l3Ids;
+        for (int id = L3_CDOM; id <= L3_MASK; ++id)
+            l3Ids.push_back(id);
+        const int l3pIds[] = {L3P_SST, L3P_PAR, L3P_DL, L3P_MASK};
+        WvDataSetL2 made(1, ""), l3p(1, "");
+        made.SetFileName(Path("L3.he5").c_str());
+        l3p.SetFileName(Path("L3P.he5").c_str());
+        EXPECT_TRUE(made.CreateDataSet(SUBTYPE_L3, static_cast<int>(l3Ids.size()), l3Ids.data(), hourly::kX, hourly::kY,
+                                       hourly::kWidth, hourly::kHeight, nullptr, nullptr, nullptr));
+        WvDataSetL2 readOnly(3, "");
+        if (readOnlyL3) {
+            EXPECT_TRUE(made.CloseFile());
+            EXPECT_TRUE(readOnly.OpenDataSet(Path("L3.he5").c_str(), SUBTYPE_L3));
+        }
+        WvDataSetL2& l3 = readOnlyL3 ? readOnly : made;
+        EXPECT_TRUE(l3p.CreateDataSet(SUBTYPE_L3P, 4, l3pIds, hourly::kX, hourly::kY, hourly::kWidth, hourly::kHeight,
+                                      nullptr, nullptr, nullptr));
+        tagWvParmWork work;
+        work.processMode = mode;
+        std::fill(std::begin(work.productSave), std::end(work.productSave), 1);
+        RecordingOwner owner;
+        DayRun run;
+        {
+            WvProcL2Daily step(&owner, &work);
+            const int start[2] = {0, 0}, edge[2] = {hourly::kWidth, hourly::kHeight};
+            run.created = step.Create(8, hourly::kWidth, hourly::kHeight, Path("L3ParameterDaily.ini").c_str(), &list,
+                                      &l3, &l3p, start, edge);
+            if (run.created) {
+                step.Start();
+                EXPECT_TRUE(owner.WaitForExit());
+            }
+        }
+        EXPECT_TRUE(l3.CloseFile());
+        EXPECT_TRUE(l3p.CloseFile());
+        run.notices = owner.Notices();
+        return run;
+    }
+
+    // The oracle's spec for one row over the merged hours.
+    std::string Spec(int mode, int row, const std::vector<std::string>& merged, const std::string& maskFile, int maskId)
+    {
+        std::string spec = "mode " + std::to_string(mode) + "\ncanvas " + std::to_string(hourly::kWidth) + " " +
+                           std::to_string(hourly::kHeight) + "\nfill -999\nskipfill -999\nresult " + Path("L3.he5") +
+                           " " + std::to_string(kRows[row][1]) + "\ndailymask " + maskFile + " " +
+                           std::to_string(maskId) + "\n";
+        for (const std::string& path : merged)
+            spec += "input " + path + " " + std::to_string(kRows[row][0]) + " 0 0 " + std::to_string(L2A_MASK) + "\n";
+        return spec;
+    }
+
+    static std::vector<std::string> L2A(int first, int end)
+    {
+        std::vector<std::string> paths;
+        for (int h = first; h < end; ++h)
+            paths.push_back(hourly::Day()[static_cast<size_t>(h)].l2a);
+        return paths;
+    }
+};
+
+class DailyCompositeModes : public DailyComposite, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DailyCompositeModes, ProductsAndMasksEqualTheNumPyComposite)
+{
+    const int mode = GetParam();
+    const std::vector<std::string> hours = L2A(0, 8);
+    const DayRun run = Run(hours, mode);
+    ASSERT_EQ(run.created, 1);
+    ASSERT_FALSE(run.notices.empty());
+    EXPECT_EQ(run.notices.back(), (Notice{0, 1, "[L3 DC]: Success, Products Generated"}));
+    EXPECT_EQ(std::count_if(run.notices.begin(), run.notices.end(), [](const Notice& n) { return n.wParam == 1; }), 0);
+    EXPECT_TRUE(std::any_of(run.notices.begin(), run.notices.end(), [](const Notice& n) {
+        return n.message == "[L3 DC]: Caculating [Product]=<VIS>(7/7), [Hour No]=8/8";
+    }));
+    for (int row = 0; row < 7; ++row)
+        EXPECT_EQ(hourly::Oracle(m_folder, Spec(mode, row, hours, Path("L3.he5"), L3_MASK)), "") << "row " << row;
+    EXPECT_EQ(hourly::Oracle(m_folder, Spec(mode, 1, hours, Path("L3P.he5"), L3P_MASK)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(AverageMinimumMaximum, DailyCompositeModes, ::testing::Values(0, 1, 2));
+
+TEST_F(DailyComposite, HoursOffTheWindowAreRefusedAndTheDayStillFinalised)
+{
+    // The first and the last hour lie one column east of the L3 window.
+    const talvtest::TempFolder shifted;
+    std::vector<std::string> hours = L2A(1, 7);
+    hours.insert(hours.begin(), hourly::Make(shifted.Path(), 0, hourly::kX + 1).l2a);
+    hours.push_back(hourly::Make(shifted.Path(), 7, hourly::kX + 1).l2a);
+    const DayRun run = Run(hours, 0);
+    ASSERT_EQ(run.created, 1);
+    std::vector<std::string> refusals;
+    for (const Notice& n : run.notices)
+        if (n.wParam == 1) {
+            EXPECT_EQ(n.code, 4);
+            refusals.push_back(n.message);
+        }
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals[0].rfind("[L3 DC]: Hourly L2A DataSet 1/8 covers 48x40 at (2301, 2900), not the L3 window 48x40 "
+                                "at (2300, 2900) -> ",
+                                0),
+              0u)
+        << refusals[0];
+    EXPECT_NE(refusals[1].find("DataSet 8/8"), std::string::npos) << refusals[1];
+    EXPECT_EQ(run.notices.back(), (Notice{0, 1, "[L3 DC]: Success, Products Generated"}));
+    for (int row : {0, 1, 6})
+        EXPECT_EQ(hourly::Oracle(m_folder, Spec(0, row, L2A(1, 7), Path("L3.he5"), L3_MASK)), "") << "row " << row;
+}
+
+TEST_F(DailyComposite, ProductsThatCannotBeWrittenFailTheStepByName)
+{
+    const DayRun run = Run(L2A(0, 8), 1, true);
+    ASSERT_EQ(run.created, 1);
+    std::vector<Notice> errors;
+    std::copy_if(run.notices.begin(), run.notices.end(), std::back_inserter(errors),
+                 [](const Notice& n) { return n.wParam == 1; });
+    const std::vector<Notice> want = {
+        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> nLw555"},
+        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> CHL"},
+        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> CDOM"},
+        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> TSS"},
+        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> Kd490"},
+        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> RI"},
+        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> VIS"},
+        {1, 5, "[L3 DC]: Failed to Write L3 Mask Image."},
+    };
+    EXPECT_EQ(errors, want);
+    EXPECT_EQ(run.notices.back(), (Notice{0, -1, "[L3 DC]: Failed, None Products Generated"}));
+}
+
+TEST_F(DailyComposite, CreateWantsEightHours)
+{
+    for (int count : {7, 9}) {
+        std::vector<std::string> hours = L2A(0, 7);
+        if (count == 9)
+            hours = L2A(0, 8), hours.push_back(hours[0]);
+        const DayRun run = Run(hours, 0);
+        EXPECT_EQ(run.created, 0) << count << " hours";
+    }
+}
+
+}  // namespace
