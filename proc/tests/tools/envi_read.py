@@ -19,7 +19,7 @@ with open(out, "w") as f:
     print("type=%s" % gdal.GetDataTypeName(band.DataType), file=f)
     print("nodata=%s" % band.GetNoDataValue(), file=f)
     print("names=%s" % "|".join(ds.GetRasterBand(i + 1).GetDescription() for i in range(ds.RasterCount)), file=f)
-    print("geotransform=%s" % ",".join("%g" % v for v in ds.GetGeoTransform()), file=f)
+    print("geotransform=%s" % ",".join("%g" % (v + 0.0) for v in ds.GetGeoTransform()), file=f)
     srs = osr.SpatialReference(wkt=ds.GetProjection()) if ds.GetProjection() else None
     print("proj4=%s" % (srs.ExportToProj4().strip() if srs else ""), file=f)
     pixels = numpy.stack([ds.GetRasterBand(i + 1).ReadAsArray().astype(numpy.float64)

@@ -145,6 +145,18 @@ CString WvProcConvertOtherFormat::MakeHeader(WvDataSet& source, const CArray<int
     text.AppendFormat("projection info = {%d, %f, %f, %f, 0.0, 0.0, %s, %s, units=Meters} \n", projection,
                       WvProjTALV::kSphereRadius, static_cast<double>(map.centreLatitude),
                       static_cast<double>(map.centreLongitude), "WGS-84", map.projectionName);
+    // ENVI's projection info has no orthographic form that readers take
+    // (GDAL's ENVI driver leaves it local); the ESRI text of the grid's own
+    // projection says it to every reader.
+    if (projection == WvProjTALV::kProjCode)
+        text.AppendFormat("coordinate system string = {PROJCS[\"%s\",GEOGCS[\"GCS_Sphere\",DATUM[\"D_Sphere\","
+                          "SPHEROID[\"Sphere\",%.1f,0.0]],PRIMEM[\"Greenwich\",0.0],"
+                          "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Orthographic\"],"
+                          "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+                          "PARAMETER[\"Longitude_Of_Center\",%.7g],PARAMETER[\"Latitude_Of_Center\",%.7g],"
+                          "UNIT[\"Meter\",1.0]]} \n",
+                          map.projectionName, WvProjTALV::kSphereRadius, static_cast<double>(map.centreLongitude),
+                          static_cast<double>(map.centreLatitude));
     return text;
 }
 
