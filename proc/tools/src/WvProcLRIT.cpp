@@ -6,7 +6,6 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvParm/WvDataParmLRIT.h"
 #include "WvParm/WvParmColorTable.h"
-#include "WvParm/WvParmName.h"
 #include "WvUtil/WvFreeImageEx.h"
 #include "WvUtil/WvLastError.h"
 
@@ -106,6 +105,8 @@ int WvProcLRIT::GenerateL2()
     const CTime fileTime = m_pData->GetFileNameTime();
     SendProgress("[Process Time]=" + fileTime.Format("%Y-%m-%d %H:%M:%S"));
 
+    // The record refuses image names that are no plain names: they become
+    // part of file names in the image folder.
     WvDataParmLRIT parm(m_strParameterFile, 1);
     if (!parm.ReadParameters() || parm.GetLRITList() == nullptr) {
         SendErrorReadParm();
@@ -142,11 +143,6 @@ int WvProcLRIT::MakeEntry(WvDataParmLRIT& parm, const WvParmLRIT& entry, CTime f
         CString text;
         text.Format("Not Available File ID = %d", entry.m_nFileType);
         SendErrorCalcParm(text);
-        return 0;
-    }
-    // The name becomes part of a file name in the image folder.
-    if (!WvParmIsPlainName(entry.m_strImageName)) {
-        SendErrorCalcParm("Not Available Image Name = " + entry.m_strImageName);
         return 0;
     }
     CString imagePath = m_strImageFolder + "/" + shifted.Format("VEXA_%Y%m%d_%H%M") + "_LRIT_" + entry.m_strImageName;

@@ -30,15 +30,15 @@ public:
     int SetData(int kind, CArray<int>& ids, CString sourceFolder, CString sourceName, CString headerPath,
                 CString dataPath);
 
+protected:
+    int Calculate() override;
+
+private:
     // The header text of the images of an open data set.
     static CString MakeHeader(WvDataSet& source, const CArray<int>& ids, int enviType);
     // The ENVI data type of the export of `ids` from a file of `kind`.
     static int EnviDataType(WvDataSet& source, int kind, const CArray<int>& ids);
 
-protected:
-    int Calculate() override;
-
-private:
     CArray<int> m_arrImageIds;
     CString m_strDataPath;
     CString m_strHeaderPath;
