@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ float Chl(int x, int y)
     if ((x == 0 && y == 0) || (x == 10 && y == 5))
         return kFill;
     return static_cast<float>(1 + (x * 5 + y * 3) % 250);
+}
+
+// A byte product: 0..2, its fill 255 here and there.
+uint8_t Mask(int x, int y)
+{
+    return (x + y) % 17 == 0 ? 255 : static_cast<uint8_t>((x * y) % 3);
 }
 
 struct Entry {
@@ -78,18 +85,25 @@ protected:
         ASSERT_TRUE(set.WriteProduct(18, nullptr, nullptr, chl.data()));
         ASSERT_TRUE(set.WriteProduct(17, nullptr, nullptr, other.data()));
         ASSERT_TRUE(set.WriteProduct(20, nullptr, nullptr, other.data()));
+        std::vector<uint8_t> mask;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                mask.push_back(Mask(x, y));
+        ASSERT_TRUE(set.WriteProduct(26, nullptr, nullptr, mask.data()));
         ASSERT_TRUE(set.CloseFile());
         ASSERT_TRUE(m_l2a.OpenDataSet(file.c_str(), 4));
 
-        // Chlorophyll in grey over 0..255 with a fill colour of its own.
+        // Chlorophyll and the mask in grey over 0..255 with a fill colour of their own.
         const std::string colours = m_colours + "/TALV_color.ini";
         WvDataParmColorTable set2(colours.c_str(), 1);
-        WvParmColorTable* table = set2.GetProductTable(m_l2a.GetProductName(18));
-        ASSERT_NE(table, nullptr);
         DWORD grey[256];
         for (DWORD i = 0; i < 256; ++i)
             grey[i] = RGB(i, i, i);
-        table->Init(m_l2a.GetProductName(18), 0, 0, 0.0f, 255.0f, kFill, RGB(255, 0, 255), grey);
+        for (const int id : {18, 26}) {
+            WvParmColorTable* table = set2.GetProductTable(m_l2a.GetProductName(id));
+            ASSERT_NE(table, nullptr);
+            table->Init(m_l2a.GetProductName(id), 0, 0, 0.0f, 255.0f, kFill, RGB(255, 0, 255), grey);
+        }
         ASSERT_TRUE(set2.Export(colours.c_str()));
     }
 
@@ -198,25 +212,30 @@ TEST_F(LritStep, FiveEntriesGiveFiveImagesAndThreeLritFilesThatStructDecodes)
 }
 
 // The values cover only the window: window pixel (x, y) is image pixel
-// (x, y); the columns added up to a multiple of 4 take the fill colour.
+// (x, y); the columns added up to a multiple of 4 take the fill colour. A
+// byte product is painted from its bytes, not read as floats.
 TEST_F(LritStep, TheWindowIsPaintedInPlaceAndPaddedWithTheFillColour)
 {
-    WriteList({{4, 18, "CHL", 0, 0}}, CSize(40, 20));
+    WriteList({{4, 18, "CHL", 0, 0}, {4, 26, "MASK", 0, 0}}, CSize(40, 20));
     int start[2] = {3, 2}, edge[2] = {37, 20};
     RecordingOwner owner;
     ASSERT_EQ(Run(owner, start, edge), 1) << ::testing::PrintToString(owner.Notices());
-    const QImage image(QString::fromStdString(m_images + "/VEXA_20110401_0316_LRIT_CHL.png"));
-    ASSERT_EQ(image.size(), QSize(40, 20));
-    int wrong = 0;
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x) {
-            const float v = x < 37 ? Chl(x + 3, y + 2) : kFill;
-            const int g = static_cast<int>(v);
-            const QRgb want = v == kFill ? kFillColour : qRgb(g, g, g);
-            if (image.pixel(x, y) != want && ++wrong < 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << " " << std::hex << image.pixel(x, y);
-        }
-    EXPECT_EQ(wrong, 0);
+    for (const bool mask : {false, true}) {
+        SCOPED_TRACE(mask ? "mask" : "CHL");
+        const QImage image(
+            QString::fromStdString(m_images + (mask ? "/VEXA_20110401_0316_LRIT_MASK.png" : "/VEXA_20110401_0316_LRIT_CHL.png")));
+        ASSERT_EQ(image.size(), QSize(40, 20));
+        int wrong = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool fill = x >= 37 || (mask ? Mask(x + 3, y + 2) == 255 : Chl(x + 3, y + 2) == kFill);
+                const int g = fill ? 0 : mask ? Mask(x + 3, y + 2) : static_cast<int>(Chl(x + 3, y + 2));
+                const QRgb want = fill ? kFillColour : qRgb(g, g, g);
+                if (image.pixel(x, y) != want && ++wrong < 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " " << std::hex << image.pixel(x, y);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(LritStep, AFailedEntryOrLritFileIsNamedAndFailsTheRun)
