@@ -13,10 +13,12 @@
 
 #include <platform/afx.h>
 
+#include <cstddef>
 #include <memory>
 
 class WvParmColorTable;
 class WvProcTime;
+struct FIBITMAP;
 
 class WvDataSet : public CObject {
     DECLARE_DYNAMIC(WvDataSet)
@@ -52,6 +54,13 @@ public:
     // (one buffer per id, width x height values) in one go.
     int CreateBlank(const CString& path, int width, int height, int kind, int count,
                     const int* ids, void* const* buffers, CTime first, CTime centre, CTime last);
+    // Cuts the rectangle (x, y, width, height of `source`'s own window) out
+    // of `source` into a new file of its kind in `folder`, named by its
+    // kind, `area` and file-name time: every product's pixels and
+    // attributes, the header groups, the area index. Whole or not at all;
+    // 0 for a rectangle that leaves the source. The new file stays open.
+    int CreateDivide(const CString& folder, WvDataSet* source, int area, int x, int y, int width,
+                     int height, void* reserved);
 
     void SetFileMode(int mode);
     int GetFileMode() const;
@@ -194,6 +203,18 @@ public:
     static void ConvDeg2Dms(float degrees, int* d, int* m, float* s);
     static int IsRealTime();
     static void SetRealTime(int realTime);
+    // Smallest and largest finite value of `count` values of the data type
+    // (1 uint32, 4 int8, 5 uint8, 10 float) that are not `fill`; 0 when
+    // there is none or the type is unknown.
+    static int GetMinMax(int dataType, const void* values, std::size_t count, float fill,
+                         float& minimum, float& maximum, void* reserved);
+    // Rescales the picture (bilinear) to `size` when it differs and saves
+    // it whole in the image format named by `format` (WvFreeImageEx's
+    // words) at `path`, to which the format's extension is appended.
+    // `jpegFlag` goes to JPEG saves. 1, or 0 with the reason in the last
+    // error (WvUtil_GetLastError).
+    static int ResizeBitmapImage(FIBITMAP* bitmap, CString& path, CSize size, const CString& format,
+                                 int jpegFlag, void* reserved);
 
     struct Impl;  // the library's own
 

@@ -1,0 +1,34 @@
+// Cuts one level-1B or level-2 product file into the named rectangles of a
+// divide-area list (L2ParameterArea.ini and preset files): one new product
+// file per area in the output folder, made by WvDataSet::CreateDivide.
+// The kind of the source comes from the work record's processing mode:
+// 1 level-1B, 4 to 7 the level-2 and level-3 kinds L2A, L2B, L2C and L3.
+#pragma once
+
+#include "WvProc/WvProcL2.h"
+
+class WvDataSet;
+
+class WvProcDivideArea : public WvProcL2 {
+    DECLARE_DYNAMIC(WvProcDivideArea)
+public:
+    WvProcDivideArea(WvWorkStatOwner* owner, const tagWvParmWork* work);
+    ~WvProcDivideArea() override;
+
+    // The parameter file is the divide-area list.
+    int Create(int bands, int width, int height, CString parameterFile, WvDataSet* source, CString outputFolder);
+
+    // Public so that a program can run it on its own thread.
+    int GenerateL2() override;
+    // 1 when every area of the list was divided or skipped as too small; 0
+    // when the list could not be read or a division failed, which ends the
+    // run.
+    int DivideL1B();
+    int DivideL2();
+
+private:
+    int Divide(bool level1B);
+
+    WvDataSet* m_pSource = nullptr;
+    CString m_strOutputFolder;
+};
