@@ -245,9 +245,12 @@ TEST_F(LinearTables, MaskCountsCloudsAndDust)
     ASSERT_GT(WvDustLut::AtGeometry(slice, 40.0f, 100.0f, 30.0f), 0.02f);
 
     int unreadable = 0;
-    const WvDustMask::BandReader read = [&](int band, WvArrayIDL<float>* out) {
+    WvArrayIDL<float> bands[9];
+    const WvDustMask::BandReader read = [&](int band) -> const WvArrayIDL<float>* {
         if (band == unreadable)
-            return 0;
+            return nullptr;
+        WvArrayIDL<float>* out = &bands[band];
+        out->Create2D(w, h);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const bool bright = x < 6, dust = bright && y >= 1 && y <= 4;
@@ -263,7 +266,7 @@ TEST_F(LinearTables, MaskCountsCloudsAndDust)
                 out->Set2D(v, x, y);
             }
         }
-        return 1;
+        return out;
     };
     WvDustMask stage;
     WvArrayIDL<unsigned char> mask;

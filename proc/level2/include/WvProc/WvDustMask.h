@@ -22,9 +22,10 @@ public:
     static constexpr float kBright = 0.4f;
     static constexpr float kDustRatio = 0.75f;
 
-    // Top-of-atmosphere reflectance of band 1..8 into a W x H array; 0 when
-    // the band cannot be read (after the reader's own report).
-    using BandReader = std::function<int(int band, WvArrayIDL<float>* reflectance)>;
+    // Top-of-atmosphere reflectance of band 1..8, W x H, valid while the
+    // stage runs; null when the band cannot be read (after the reader's own
+    // report).
+    using BandReader = std::function<const WvArrayIDL<float>*(int band)>;
 
     // Makes the mask from the per-pixel solar zenith, satellite zenith and
     // relative azimuth (W x H, degrees). Progress lines through WvDustLog.

@@ -10,7 +10,10 @@
 // of cells, each cell summarised by robust block means of the reflectances
 // and the mean position of the 12 x 12 pixels at its corner, retrieved
 // (WvDustRetrieval.h) and written into three mosaic files; then AOT and FMF
-// expanded block by block to the window and saved. The temporary files of
+// expanded block by block to the window and saved. Each input is read once
+// a run and kept while a stage still needs it (the eight band reflectances,
+// latitude, longitude and land mask: about 1.4 GB on the whole grid), so
+// that the many pieces of small blocks cost no reading. The temporary files of
 // a run live in a private folder of their own (mode 0700, unpredictable
 // name) inside the folder given to Create, removed when the run ends.
 #pragma once
@@ -68,8 +71,9 @@ public:
     // nx x ny x 8 cells: the usable pixels of the block ranked by the key
     // (band-8 reflectance), the darkest and brightest quarters left out. A
     // block with too few usable pixels keeps its value. 0 on a force stop.
-    static int MakeRefAll(int band, WvArrayIDL<float>* reflectance, WvArrayIDL<float>* key, WvArrayIDL<float>* cells,
-                          WvArrayIDL<unsigned char>* mask, int rateX, int rateY, int posL, int posM);
+    static int MakeRefAll(int band, const WvArrayIDL<float>* reflectance, const WvArrayIDL<float>* key,
+                          WvArrayIDL<float>* cells, const WvArrayIDL<unsigned char>* mask, int rateX, int rateY,
+                          int posL, int posM);
     // Block replication of nCols x nRows source cells into the target
     // (already sized); target pixels of no cell, and cells outside the
     // source, take the fill value.

@@ -23,6 +23,11 @@ float Surface(const WvDustLut& lut, const float* rayleigh, int b, float rho, flo
                                               lut.Transmittance(b, tv));
 }
 
+bool IsImage(const WvArrayIDL<float>* band, int w, int h)
+{
+    return band && band->GetDimCount() == 2 && band->GetDim(0) == w && band->GetDim(1) == h;
+}
+
 }  // namespace
 
 int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith, const WvArrayIDL<float>& satelliteZenith,
@@ -39,15 +44,17 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
     const float* tv = satelliteZenith.GetBuffer();
     const float* phi = relativeAzimuth.GetBuffer();
 
-    // Band-8 surface reflectance, in place of the top-of-atmosphere one.
+    // Band-8 surface reflectance.
+    const WvArrayIDL<float>* band8 = readBand(8);
     WvArrayIDL<float> rho;
-    if (!rho.Create2D(w, h) || !readBand(8, &rho))
+    if (!IsImage(band8, w, h) || !rho.Create2D(w, h))
         return 0;
     float* r = rho.GetBuffer();
+    const float* toa8 = band8->GetBuffer();
     const float* ray8 = lut.RayleighSlice(7);
     if (!wvproc::ForEachPixelChunk(n, [&](int64_t begin, int64_t end) {
             for (int64_t p = begin; p < end; ++p)
-                r[p] = Surface(lut, ray8, 7, r[p], ts[p], tv[p], phi[p]);
+                r[p] = Surface(lut, ray8, 7, toa8[p], ts[p], tv[p], phi[p]);
         }))
         return 0;
 
@@ -90,10 +97,10 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
                         k[y * static_cast<int64_t>(w) + x] = 1;
     uniformity.Free();
 
-    WvArrayIDL<float> band;
-    if (!band.Create2D(w, h) || !readBand(3, &band))
+    const WvArrayIDL<float>* band3 = readBand(3);
+    if (!IsImage(band3, w, h))
         return 0;
-    const float* b3 = band.GetBuffer();
+    const float* b3 = band3->GetBuffer();
     int64_t usable = 0;
     for (int64_t p = 0; p < n; ++p) {
         if (b3[p] > kBright)
@@ -104,9 +111,10 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
         return 1;
 
     // Clouds: brighter in band 8 than the heaviest aerosol load.
-    if (!readBand(8, &band))
+    band8 = readBand(8);
+    if (!IsImage(band8, w, h))
         return 0;
-    const float* b8 = band.GetBuffer();
+    const float* b8 = band8->GetBuffer();
     const float* heaviest = lut.MergedSlice(WvDustLut::kTauNodes - 1, 7, WvDustLut::kModels - 1);
     if (!wvproc::ForEachPixelChunk(n, [&](int64_t begin, int64_t end) {
             for (int64_t p = begin; p < end; ++p) {
@@ -143,19 +151,21 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
         WvDustLog("Memory Allocation failed. [buffer length = %lld]", static_cast<long long>(candidates.size() * 4));
         return 0;
     }
-    if (!readBand(1, &band))
+    const WvArrayIDL<float>* band1 = readBand(1);
+    if (!IsImage(band1, w, h))
         return 0;
     const float* ray1 = lut.RayleighSlice(0);
     for (size_t i = 0; i < candidates.size(); ++i) {
         const int64_t p = candidates[i];
-        surface1[i] = Surface(lut, ray1, 0, band.GetBuffer()[p], ts[p], tv[p], phi[p]);
+        surface1[i] = Surface(lut, ray1, 0, band1->GetBuffer()[p], ts[p], tv[p], phi[p]);
     }
-    if (!readBand(5, &band))
+    const WvArrayIDL<float>* band5 = readBand(5);
+    if (!IsImage(band5, w, h))
         return 0;
     const float* ray5 = lut.RayleighSlice(4);
     for (size_t i = 0; i < candidates.size(); ++i) {
         const int64_t p = candidates[i];
-        const float s5 = Surface(lut, ray5, 4, band.GetBuffer()[p], ts[p], tv[p], phi[p]);
+        const float s5 = Surface(lut, ray5, 4, band5->GetBuffer()[p], ts[p], tv[p], phi[p]);
         if (surface1[i] / s5 < kDustRatio) {
             k[p] = 1;
             ++m_dusts;

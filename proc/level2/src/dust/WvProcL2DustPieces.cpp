@@ -58,9 +58,9 @@ int WvProcL2Dust::MakeAverage(WvArrayIDL<float>& lat, WvArrayIDL<float>& lon, Wv
     return 1;
 }
 
-int WvProcL2Dust::MakeRefAll(int band, WvArrayIDL<float>* reflectance, WvArrayIDL<float>* key,
-                             WvArrayIDL<float>* cells, WvArrayIDL<unsigned char>* mask, int rateX, int rateY, int posL,
-                             int posM)
+int WvProcL2Dust::MakeRefAll(int band, const WvArrayIDL<float>* reflectance, const WvArrayIDL<float>* key,
+                             WvArrayIDL<float>* cells, const WvArrayIDL<unsigned char>* mask, int rateX, int rateY,
+                             int posL, int posM)
 {
     if (!reflectance || !key || !cells || !mask || band < 1 || band > 8 || rateX < 1 || rateY < 1 ||
         rateX > kMaxBlock || rateY > kMaxBlock || cells->GetDimCount() != 3 || mask->GetDimCount() != 2 ||

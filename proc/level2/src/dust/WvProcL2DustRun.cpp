@@ -90,6 +90,9 @@ public:
 private:
     int MakeFolder(const CString& tempFolder);
     int ReadBand(int band, WvArrayIDL<float>* out);
+    // The band's reflectance, read on first use and kept for the run; null
+    // after the read's report.
+    const WvArrayIDL<float>* Band(int band);
     int Pieces();
     int Piece(int posL, int posM);
     int CellGeometry(WvArrayIDL<float>& cellLon, WvArrayIDL<float>& cellLat, WvArrayIDL<float>* solarZenith,
@@ -107,6 +110,8 @@ private:
     WvDustGeometryStage m_geometry;
     WvDustLut m_lut;
     WvArrayIDL<unsigned char> m_mask;
+    WvArrayIDL<float> m_bands[WvDustLut::kBands];
+    WvArrayIDL<float> m_lat, m_lon, m_land;
     std::filesystem::path m_folder;
     std::string m_solarZenithFile, m_aotFile, m_fmfIndexFile, m_ssaClassFile;
     MosaicFile m_aot, m_fmfIndex, m_ssaClass;
@@ -148,6 +153,18 @@ int WvProcL2Dust::Run::ReadBand(int band, WvArrayIDL<float>* out)
     return 0;
 }
 
+const WvArrayIDL<float>* WvProcL2Dust::Run::Band(int band)
+{
+    if (band < 1 || band > WvDustLut::kBands)
+        return nullptr;
+    WvArrayIDL<float>& kept = m_bands[band - 1];
+    if (!kept.IsValid() && (!kept.Create2D(m_w, m_h) || !ReadBand(band, &kept))) {
+        kept.Free();
+        return nullptr;
+    }
+    return &kept;
+}
+
 int WvProcL2Dust::Run::Execute(CTime scanTime, const CString& tempFolder)
 {
     if (m_w < kCellWindow || m_h < kCellWindow) {
@@ -156,19 +173,23 @@ int WvProcL2Dust::Run::Execute(CTime scanTime, const CString& tempFolder)
     }
     if (!MakeFolder(tempFolder) || !m_lut.ReadLut(m_step.m_tables))
         return 0;
-    if (!m_geometry.Build(scanTime, m_solarZenithFile.c_str())) {
+    if (!m_geometry.Build(scanTime, m_solarZenithFile.c_str(), &m_lat, &m_lon, &m_land)) {
         if (!m_geometry.GetMissingProduct().IsEmpty())
             m_step.SendErrorLoadImage(m_geometry.GetMissingProduct(), -1);
         return 0;
     }
     WvDustMask mask;
     const int made = mask.Make(m_lut, m_geometry.GetSolarZenith(), m_geometry.GetSatelliteZenith(),
-                               m_geometry.GetRelativeAzimuth(),
-                               [this](int band, WvArrayIDL<float>* out) { return ReadBand(band, out); }, &m_mask);
+                               m_geometry.GetRelativeAzimuth(), [this](int band) { return Band(band); }, &m_mask);
     m_geometry.Release();
     if (!made || !Pieces())
         return 0;
     m_mask.Free();
+    m_lat.Free();
+    m_lon.Free();
+    m_land.Free();
+    for (WvArrayIDL<float>& band : m_bands)
+        band.Free();
     return Output();
 }
 
@@ -227,40 +248,23 @@ int WvProcL2Dust::Run::Piece(int posL, int posM)
     for (int c = 0; c < cellLand.GetCount(); ++c)
         cellLand.GetBuffer()[c] = kNotAveraged;
     m_step.SendProgress(CString("Makes the average. (lat, lon, land_mask)"));
-    {
-        WvArrayIDL<float> lat, lon, land;
-        if (!lat.Create2D(m_w, m_h) || !lon.Create2D(m_w, m_h) || !land.Create2D(m_w, m_h))
-            return 0;
-        if (!m_geometry.ReadLatLonLand(&lat, &lon, &land)) {
-            m_step.SendErrorLoadImage(m_geometry.GetMissingProduct(), -1);
-            return 0;
-        }
-        if (!MakeAverage(lat, lon, land, &cellLon, &cellLat, &cellLand, posM, m_rangeM, m_rateY, posL, m_rangeL,
-                         m_rateX))
-            return 0;
-    }
+    if (!MakeAverage(m_lat, m_lon, m_land, &cellLon, &cellLat, &cellLand, posM, m_rangeM, m_rateY, posL, m_rangeL,
+                     m_rateX))
+        return 0;
 
     WvArrayIDL<float> cells;
     if (!cells.Create3D(m_nx, m_ny, WvDustLut::kBands))
         return 0;
     for (int c = 0; c < cells.GetCount(); ++c)
         cells.GetBuffer()[c] = m_fill;
-    {
-        WvArrayIDL<float> key, band;
-        if (!key.Create2D(m_w, m_h) || !ReadBand(8, &key))
+    const WvArrayIDL<float>* key = Band(WvDustLut::kBands);
+    if (!key)
+        return 0;
+    for (int b = 1; b <= WvDustLut::kBands; ++b) {
+        m_step.SendProgressEx("Make ref_%d", b);
+        const WvArrayIDL<float>* rho = Band(b);
+        if (!rho || !MakeRefAll(b, rho, key, &cells, &m_mask, m_rateX, m_rateY, posL, posM))
             return 0;
-        for (int b = 1; b <= WvDustLut::kBands; ++b) {
-            m_step.SendProgressEx("Make ref_%d", b);
-            WvArrayIDL<float>* rho = &key;
-            if (b < WvDustLut::kBands) {
-                if (!band.Create2D(m_w, m_h) || !ReadBand(b, &band))
-                    return 0;
-                rho = &band;
-            }
-            if (!MakeRefAll(b, rho, &key, &cells, &m_mask, m_rateX, m_rateY, posL, posM))
-                return 0;
-            band.Free();
-        }
     }
 
     WvArrayIDL<float> solarZenith, satelliteZenith, relativeAzimuth, scattering;
