@@ -75,12 +75,13 @@ protected:
         m_tables.m_strTransmittance = Path("aux/dust/trans_ori.data").c_str();
     }
 
-    std::vector<Notice> Run(int mode, int optionMask = 0)
+    std::vector<Notice> Run(int mode, int optionMask = 0, std::function<void(WPARAM, WvProcess*)> then = {})
     {
         tagWvParmWork work;
         work.processMode = mode;
         work.optionMask = optionMask;
         RecordingOwner owner;
+        owner.then = then;
         {
             WvProcL2Dust step(&owner, &work);
             step.Create(8, kSize, kSize, Path("L2ParameterDUST.ini").c_str(), Path("L2ParameterRRS.ini").c_str(),
@@ -253,4 +254,18 @@ TEST_F(DustStep, LevelTwoSetWithoutTheAotProduct)
     const std::vector<Notice> notices = owner.Notices();
     EXPECT_TRUE(Has(notices, "L2A_DUST_AOT"));
     EXPECT_EQ(notices.back(), (Notice{0, -1, "[L2 DUST]: Failed, None Products Generated"}));
+}
+
+// A stop in the middle of the pieces: the step fails, saves nothing and
+// leaves no temporary file behind.
+TEST_F(DustStep, ForceStopDuringThePieces)
+{
+    const std::vector<Notice> notices = Run(1, 0, [](WPARAM, WvProcess* step) {
+        if (step->GetErrorMessage().str().find("Make ref_3") != std::string::npos)
+            WvProcess::SetForceStopFlag(1);
+    });
+    WvProcess::SetForceStopFlag(0);
+    EXPECT_EQ(notices.back(), (Notice{0, -1, "[L2 DUST]: Failed, None Products Generated"}));
+    EXPECT_FALSE(Has(notices, "Make ref_4"));
+    EXPECT_FALSE(fs::exists(m_l2a.MakeGridFileName(22, "", "he5").GetString()));
 }
