@@ -5,6 +5,7 @@
 #include "WvProc/WvDustLog.h"
 #include "WvProc/WvPixelLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -127,16 +128,19 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
             }
         }))
         return 0;
+    const int64_t count = std::count(k, k + n, kCandidate);
     std::vector<int64_t> candidates;
     try {
-        for (int64_t p = 0; p < n; ++p)
-            if (k[p] == kCandidate) {
-                candidates.push_back(p);
-                k[p] = 0;
-            }
+        candidates.reserve(static_cast<size_t>(count));
     } catch (const std::bad_alloc&) {
-        WvDustLog("Memory Allocation failed. [buffer length = %lld]", static_cast<long long>(n * 8));
+        WvDustLog("Memory Allocation failed. [buffer length = %lld]", static_cast<long long>(count * 8));
         return 0;
+    }
+    for (int64_t p = 0; p < n; ++p) {
+        if (k[p] == kCandidate) {
+            candidates.push_back(p);
+            k[p] = 0;
+        }
     }
     if (candidates.empty())
         return 1;

@@ -118,6 +118,11 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
     // Valid cells, in flat order.
     const float* refl = in.reflectance->GetBuffer();
     std::vector<int> valid;
+    try {
+        valid.reserve(static_cast<size_t>(cells));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     for (int c = 0; c < cells; ++c) {
         if (!(in.solarZenith->GetAt(c) < kMaxSolarZenith) || !(in.scattering->GetAt(c) > kMinScattering) ||
             in.land->GetAt(c) != 0.0f)
@@ -142,6 +147,7 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
             measured.assign(static_cast<size_t>(n) * kBands, 0.0f);
             tau.assign(static_cast<size_t>(n) * kBands * kModels, 0.0f);
             order.resize(static_cast<size_t>(n));
+            high.reserve(static_cast<size_t>(n));
         } catch (const std::bad_alloc&) {
             return 0;
         }
