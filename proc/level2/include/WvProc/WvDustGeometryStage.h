@@ -38,8 +38,11 @@ public:
     // The scene values of the scan time, then the per-pixel geometry; the
     // solar zenith goes to solarZenithFile. Progress lines through
     // WvDustLog. 0 when an array cannot be made, an input cannot be read or
-    // the file cannot be written.
-    int Build(CTime scanTime, const CString& solarZenithFile);
+    // the file cannot be written. A caller that needs latitude, longitude
+    // and land mask again later passes arrays to receive them (all three or
+    // none) instead of reading them a second time.
+    int Build(CTime scanTime, const CString& solarZenithFile, WvArrayIDL<float>* keepLat = nullptr,
+              WvArrayIDL<float>* keepLon = nullptr, WvArrayIDL<float>* keepLand = nullptr);
     const WvDustSceneTime& GetScene() const { return m_scene; }
     WvArrayIDL<float>& GetSolarZenith() { return m_solarZenith; }
     WvArrayIDL<float>& GetSatelliteZenith() { return m_satelliteZenith; }

@@ -53,6 +53,18 @@ public:
     // the Rayleigh table at band b; 0 for an index outside the table.
     int SliceMerged(int a, int b, int m, WvArrayIDL<float>* slice) const;
     int SliceRayleigh(int b, WvArrayIDL<float>* slice) const;
+    // The same slices in place: the three angle axes come first, so a slice
+    // is kSlice consecutive values of the table. Null for an index outside.
+    static constexpr int kSlice = kZeniths * kAzimuths * kZeniths;
+    const float* MergedSlice(int a, int b, int m) const
+    {
+        return m_merged.IsInside6D(0, 0, 0, a, b, m) ? m_merged.GetBuffer() + kSlice * (a + kTauNodes * (b + kBands * m))
+                                                     : nullptr;
+    }
+    const float* RayleighSlice(int b) const
+    {
+        return m_rayleigh.IsInside4D(0, 0, 0, b) ? m_rayleigh.GetBuffer() + kSlice * b : nullptr;
+    }
     // A slice's value at the geometry (degrees); beyond the last node the edge value.
     static float AtGeometry(const WvArrayIDL<float>& slice, float satZenith, float relAzimuth, float solZenith)
     {

@@ -8,6 +8,8 @@
 
 #include <platform/parallel.h>
 
+#include <utility>
+
 namespace {
 
 constexpr int64_t kChunk = 1 << 16;
@@ -55,7 +57,8 @@ int WvDustGeometryStage::ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float
     return 1;
 }
 
-int WvDustGeometryStage::Build(CTime scanTime, const CString& solarZenithFile)
+int WvDustGeometryStage::Build(CTime scanTime, const CString& solarZenithFile, WvArrayIDL<float>* keepLat,
+                               WvArrayIDL<float>* keepLon, WvArrayIDL<float>* keepLand)
 {
     m_scene = WvDustGeometry::SceneTime(scanTime);
     const int w = m_edge[0], h = m_edge[1];
@@ -64,6 +67,8 @@ int WvDustGeometryStage::Build(CTime scanTime, const CString& solarZenithFile)
         WvArrayIDL<float> land;
         if (!lat.Create2D(w, h) || !lon.Create2D(w, h) || !land.Create2D(w, h) || !ReadLatLonLand(&lat, &lon, &land))
             return 0;
+        if (keepLand)
+            *keepLand = std::move(land);
     }
     WvDustLog("Calculate solar angle");
     if (!m_solarZenith.Create2D(w, h) || !solarAzimuth.Create2D(w, h) ||
@@ -77,6 +82,10 @@ int WvDustGeometryStage::Build(CTime scanTime, const CString& solarZenithFile)
     if (!m_satelliteZenith.Create2D(w, h) || !satelliteAzimuth.Create2D(w, h) ||
         !WvDustGeometry::SatelliteAngle(&lon, &lat, &satelliteAzimuth, &m_satelliteZenith))
         return 0;
+    if (keepLat && keepLon) {
+        *keepLat = std::move(lat);
+        *keepLon = std::move(lon);
+    }
     lat.Free();
     lon.Free();
     if (!m_relativeAzimuth.Create2D(w, h))

@@ -1,0 +1,137 @@
+// Usage: dust_step_bench SCENE_FOLDER [MODE]
+// The step's texts go to stderr with the seconds since its start.
+// SCENE_FOLDER holds an observation made by MakeSyntheticL1B (--full for the
+// whole grid), its geometry set as dust_geometry_bench --prepare leaves it,
+// and the dust tables in SCENE_FOLDER/dust (MakeDustTables --out). The run
+// reads the step's input bands as raw counts, one after the other, then
+// runs the dust step (MODE, default 3: 12 x 12 blocks) on the whole
+// observation, and prints both times, their ratio and the process's peak
+// resident memory. Goal: under 5 times the raw read, under 4 GB.
+#include "WvProc/WvProcL2Dust.h"
+
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+const char* const kTime = "20071018030000";
+
+std::string File(const std::string& folder, const char* level)
+{
+    return folder + "/ARDE_VEXA_" + level + "_GA_" + kTime + ".he5";
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The owner of a headless run: failures on stderr, the outcome at the exit.
+class Owner : public WvWorkStatOwner {
+public:
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override
+    {
+        const auto* process = reinterpret_cast<const WvProcess*>(lParam);
+        // Every text with the seconds since the start, to see where the time goes.
+        if (wParam != WORK_STAT_EXIT)
+            std::fprintf(stderr, "%7.2f %s\n", Seconds(m_start), process->GetErrorMessage().GetString());
+        if (wParam == WORK_STAT_EXIT) {
+            std::lock_guard lock(m_mutex);
+            m_result = process->GetErrorCode();
+            m_done = true;
+            m_changed.notify_all();
+        }
+        return 0;
+    }
+    int WaitForResult()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_done; });
+        return m_result;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    bool m_done = false;
+    int m_result = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: dust_step_bench SCENE_FOLDER [MODE]\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const int mode = argc == 3 ? std::atoi(argv[2]) : 3;
+    WvDataSetL1B l1b(3);
+    WvDataSetL2 l2p(3, "");
+    if (!l1b.OpenDataSet(File(folder, "L1B").c_str(), 1) || !l2p.OpenDataSet(File(folder, "L2P").c_str(), 8)) {
+        std::fprintf(stderr, "%s %s (run dust_geometry_bench --prepare first)\n", l1b.GetLastError().GetString(),
+                     l2p.GetLastError().GetString());
+        return 1;
+    }
+    int start[2] = {0, 0}, edge[2] = {l1b.GetXDim(), l1b.GetYDim()};
+
+    auto t0 = std::chrono::steady_clock::now();
+    for (int band = 0; band < 8; ++band) {
+        if (!l1b.ReadProduct(band, start, edge, nullptr)) {
+            std::fprintf(stderr, "band %d: %s\n", band + 1, l1b.GetLastError().GetString());
+            return 1;
+        }
+        l1b.RemoveProduct(band);
+    }
+    const double raw = Seconds(t0);
+
+    std::filesystem::remove(File(folder, "L2A"));
+    WvDataSetL2 l2a(1, "");
+    const int ids[] = {22, 23, 26};
+    if (!l2a.CreateDataSet(folder.c_str(), l1b.GetFileNameTime(), 0, 4, 3, ids, &l1b, 1, nullptr)) {
+        std::fprintf(stderr, "%s\n", l2a.GetLastError().GetString());
+        return 1;
+    }
+    WvDustParam tables;
+    tables.m_strMergedLut = (folder + "/dust/LUT_merge.data").c_str();
+    tables.m_strRayleighLut = (folder + "/dust/LUT_ray.data").c_str();
+    tables.m_strTransmittance = (folder + "/dust/trans_ori.data").c_str();
+    const std::string parameters = folder + "/L2ParameterDUST.ini";
+
+    tagWvParmWork work;
+    work.processMode = mode;
+    Owner owner;
+    t0 = std::chrono::steady_clock::now();
+    int result = 0;
+    {
+        WvProcL2Dust step(&owner, &work);
+        step.Create(8, edge[0], edge[1], parameters.c_str(), "", &l1b, &l2a, nullptr, &l2p, start, edge, tables,
+                    folder.c_str());
+        step.Start();
+        result = owner.WaitForResult();
+        DWORD exitCode = 0;
+        step.Stop(exitCode);
+    }
+    const double run = Seconds(t0);
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("window %d x %d, mode %s\n", edge[0], edge[1], WvProcL2Dust::GetProcessModeName(mode).GetString());
+    std::printf("reading the 8 input bands as raw counts: %.2f s\n", raw);
+    std::printf("dust step: %.2f s (%.2f x the raw read), result %d\n", run, run / raw, result);
+    std::printf("peak resident memory: %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return result == 1 ? 0 : 1;
+}

@@ -1,0 +1,270 @@
+#include "WvProc/WvDustRetrieval.h"
+
+#include "WvProc/WvDustCorners.h"
+#include "WvProc/WvPixelLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kBands = WvDustLut::kBands;
+constexpr int kNodes = WvDustLut::kTauNodes;
+constexpr int kModels = WvDustLut::kModels;
+constexpr int kClasses = 4;
+constexpr int kMaxSteps = 9;
+constexpr float kNone = 999.0f;  // start of every minimum search
+constexpr int kChunk = static_cast<int>(wvproc::kPixelChunk);
+
+// Band optical thickness from the nine node reflectances of one band and
+// model: the first interval that strictly brackets r, or the last when r
+// is above the last node; the first or last interval extrapolated.
+float InvertBand(const float* node, float r, float fill)
+{
+    int k = -1;
+    for (int a = 0; a < kNodes - 1; ++a) {
+        if (node[a] != fill && node[a + 1] != fill && node[a] < r && r < node[a + 1]) {
+            k = a;
+            break;
+        }
+    }
+    if (node[kNodes - 1] < r)
+        k = kNodes - 1;
+    if (k < 1)
+        k = 0;
+    if (k > kNodes - 2)
+        k = kNodes - 2;
+    const float* tau = WvDustLut::kTauNode;
+    return (r - node[k]) * (tau[k + 1] - tau[k]) / (node[k + 1] - node[k]) + tau[k];
+}
+
+struct Batch {
+    const int* cell;        // flat cell indices of the batch
+    const float* measured;  // [cell][band]
+    float* tau;             // [cell][band][model]
+};
+
+// Band optical thicknesses of models first..last for cells [begin, end) of
+// the list `which` (positions in the batch).
+void InvertModels(const WvDustLut& lut, const WvDustCells& in, const Batch& batch, const int* which, int64_t begin,
+                  int64_t end, int first, int last, float fill)
+{
+    WvDustCorners corners[kChunk];
+    float node[kChunk][kNodes];
+    const int n = static_cast<int>(end - begin);
+    const float* ts = in.solarZenith->GetBuffer();
+    const float* tv = in.satelliteZenith->GetBuffer();
+    const float* phi = in.relativeAzimuth->GetBuffer();
+    for (int j = 0; j < n; ++j) {
+        const int c = batch.cell[which[begin + j]];
+        corners[j].Set(tv[c], phi[c], ts[c]);
+    }
+    for (int m = first; m <= last; ++m) {
+        for (int b = 0; b < kBands; ++b) {
+            for (int a = 0; a < kNodes; ++a) {
+                const float* slice = lut.MergedSlice(a, b, m);
+                for (int j = 0; j < n; ++j)
+                    node[j][a] = corners[j].At(slice);
+            }
+            for (int j = 0; j < n; ++j) {
+                const int i = which[begin + j];
+                batch.tau[(static_cast<int64_t>(i) * kBands + b) * kModels + m] =
+                    InvertBand(node[j], batch.measured[static_cast<int64_t>(i) * kBands + b], fill);
+            }
+        }
+    }
+}
+
+// Lowest step whose spread is the smallest real one (below 999), or -1.
+int BestStep(const float* z, int steps, float fill, float* best)
+{
+    float y = kNone;
+    for (int f = 0; f < steps; ++f)
+        if (z[f] != fill && z[f] < y)
+            y = z[f];
+    *best = y;
+    if (!(y < kNone))
+        return -1;
+    for (int f = 0; f < steps; ++f)
+        if (z[f] == y)
+            return f;
+    return -1;
+}
+
+}  // namespace
+
+int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float fill, WvArrayIDL<float>* aot,
+                              WvArrayIDL<float>* fmfStep, WvArrayIDL<float>* ssaClass)
+{
+    if (!in.reflectance || !in.land || !in.solarZenith || !in.satelliteZenith || !in.relativeAzimuth ||
+        !in.scattering || !aot || !fmfStep || !ssaClass || !lut.MergedSlice(0, 0, 0))
+        return 0;
+    const int nx = in.land->GetDim(0), ny = in.land->GetDim(1), cells = nx * ny;
+    const WvArrayIDL<float>* perCell[] = {in.land, in.solarZenith, in.satelliteZenith, in.relativeAzimuth,
+                                          in.scattering};
+    for (const WvArrayIDL<float>* a : perCell)
+        if (!a->IsValid() || a->GetCount() != cells)
+            return 0;
+    if (cells == 0 || !in.reflectance->IsValid() || in.reflectance->GetCount() != cells * kBands)
+        return 0;
+    if (!aot->Create2D(nx, ny) || !fmfStep->Create3D(nx, ny, kClasses) || !ssaClass->Create2D(nx, ny))
+        return 0;
+    for (WvArrayIDL<float>* a : {aot, fmfStep, ssaClass})
+        for (int i = 0; i < a->GetCount(); ++i)
+            a->GetBuffer()[i] = fill;
+
+    // Valid cells, in flat order.
+    const float* refl = in.reflectance->GetBuffer();
+    std::vector<int> valid;
+    try {
+        valid.reserve(static_cast<size_t>(cells));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (int c = 0; c < cells; ++c) {
+        if (!(in.solarZenith->GetAt(c) < kMaxSolarZenith) || !(in.scattering->GetAt(c) > kMinScattering) ||
+            in.land->GetAt(c) != 0.0f)
+            continue;
+        bool ok = true;
+        for (int b = 0; b < kBands && ok; ++b) {
+            const float r = refl[c + static_cast<int64_t>(cells) * b];
+            ok = r != fill && std::isfinite(r);
+        }
+        if (ok)
+            valid.push_back(c);
+    }
+
+    std::vector<float> measured, tau;
+    std::vector<int> order, high;
+    float* outAot = aot->GetBuffer();
+    float* outStep = fmfStep->GetBuffer();
+    float* outClass = ssaClass->GetBuffer();
+    for (size_t first = 0; first < valid.size(); first += kBatch) {
+        const int n = static_cast<int>(std::min<size_t>(kBatch, valid.size() - first));
+        try {
+            measured.assign(static_cast<size_t>(n) * kBands, 0.0f);
+            tau.assign(static_cast<size_t>(n) * kBands * kModels, 0.0f);
+            order.resize(static_cast<size_t>(n));
+            high.reserve(static_cast<size_t>(n));
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+        const Batch batch{valid.data() + first, measured.data(), tau.data()};
+        for (int i = 0; i < n; ++i) {
+            order[static_cast<size_t>(i)] = i;
+            for (int b = 0; b < kBands; ++b)
+                measured[static_cast<size_t>(i) * kBands + b] = refl[batch.cell[i] + static_cast<int64_t>(cells) * b];
+        }
+
+        // First pass: class 0 on bands 5 to 8.
+        const bool done = wvproc::ForEachPixelChunk(n, [&](int64_t begin, int64_t end) {
+            InvertModels(lut, in, batch, order.data(), begin, end, 0, WvDustLut::kClassSteps[0] - 1, fill);
+            for (int64_t i = begin; i < end; ++i) {
+                const float* t = batch.tau + i * kBands * kModels;
+                float z[kMaxSteps];
+                for (int f = 0; f < WvDustLut::kClassSteps[0]; ++f) {
+                    float mean = 0.0f;
+                    for (int b = 4; b < kBands; ++b)
+                        mean += t[b * kModels + f];
+                    mean /= 4.0f;
+                    float sum = 0.0f;
+                    for (int b = 4; b < kBands; ++b)
+                        sum += (t[b * kModels + f] - mean) * (t[b * kModels + f] - mean);
+                    z[f] = std::sqrt(sum / 3.0f);
+                }
+                float y;
+                const int f = BestStep(z, WvDustLut::kClassSteps[0], fill, &y);
+                if (f < 0)
+                    continue;
+                const int c = batch.cell[i];
+                outStep[c] = static_cast<float>(f);
+                outAot[c] = t[(kBands - 1) * kModels + f];
+                outClass[c] = 0.0f;
+            }
+        });
+        if (!done)
+            return 0;
+
+        high.clear();
+        for (int i = 0; i < n; ++i)
+            if (outAot[batch.cell[i]] > kSecondPassAot)
+                high.push_back(i);
+        if (high.empty())
+            continue;
+
+        // Second pass: classes 1 to 3 on every band, for the high cells.
+        const bool second = wvproc::ForEachPixelChunk(static_cast<int64_t>(high.size()), [&](int64_t begin, int64_t end) {
+            InvertModels(lut, in, batch, high.data(), begin, end, WvDustLut::kClassOffset[1], kModels - 1, fill);
+            for (int64_t h = begin; h < end; ++h) {
+                const int i = high[static_cast<size_t>(h)];
+                const float* t = batch.tau + static_cast<int64_t>(i) * kBands * kModels;
+                float z[kClasses * kMaxSteps], x[kClasses * kMaxSteps], y[kClasses];
+                for (int k = 0; k < kClasses * kMaxSteps; ++k)
+                    z[k] = x[k] = fill;
+                const int c0 = batch.cell[i];
+                for (int c = 1; c < kClasses; ++c) {
+                    for (int f = 0; f < WvDustLut::kClassSteps[c]; ++f) {
+                        const int m = WvDustLut::kClassOffset[c] + f;
+                        x[f + kMaxSteps * c] = t[(kBands - 1) * kModels + m];
+                        int count = 0;
+                        float mean = 0.0f;
+                        for (int b = 0; b < kBands; ++b) {
+                            const float v = t[b * kModels + m];
+                            if (v != fill && std::isfinite(v)) {
+                                mean += v;
+                                ++count;
+                            }
+                        }
+                        mean /= static_cast<float>(count);
+                        float sum = 0.0f;
+                        for (int b = 0; b < kBands; ++b) {
+                            const float v = t[b * kModels + m];
+                            if (v != fill && std::isfinite(v))
+                                sum += (v - mean) * (v - mean);
+                        }
+                        z[f + kMaxSteps * c] = std::sqrt(sum / static_cast<float>(count - 1));
+                    }
+                    const int f = BestStep(z + kMaxSteps * c, WvDustLut::kClassSteps[c], fill, &y[c]);
+                    if (f >= 0)
+                        outStep[c0 + static_cast<int64_t>(cells) * c] = static_cast<float>(f);
+                }
+                // The three models that agree best, in order of spread
+                // (ties: the lower entry); entries without a real spread
+                // (missing steps, NaN) never count.
+                int best[3];
+                int found = 0;
+                bool used[kClasses * kMaxSteps] = {};
+                for (; found < 3; ++found) {
+                    int pick = -1;
+                    for (int k = 0; k < kClasses * kMaxSteps; ++k)
+                        if (!used[k] && z[k] != fill && z[k] < kNone && (pick < 0 || z[k] < z[pick]))
+                            pick = k;
+                    if (pick < 0)
+                        break;
+                    used[pick] = true;
+                    best[found] = pick;
+                }
+                if (found > 0) {
+                    float sum = 0.0f;
+                    for (int k = 0; k < found; ++k)
+                        sum += x[best[k]];
+                    outAot[c0] = sum / static_cast<float>(found);
+                }
+                float yBest = kNone;
+                int cls = -1;
+                for (int c = 1; c < kClasses; ++c)
+                    if (y[c] < yBest) {
+                        yBest = y[c];
+                        cls = c;
+                    }
+                if (cls > 0)
+                    outClass[c0] = static_cast<float>(cls);
+            }
+        });
+        if (!second)
+            return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,271 @@
+// The dust step on a synthetic observation of 120 x 120 pixels with the
+// table maker's tables, in every mode: AOT and FMF read back from the
+// level-2 files by h5dump, fill where the mosaic of cells does not reach;
+// the extra saves of option bits; failures that must fail the step; the
+// private temporary folder gone after every run.
+#include "WvProc/WvProcL2Dust.h"
+
+#include "TalvTest/RecordingOwner.h"
+#include "TalvTest/TestSupport.h"
+
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSize = 120;
+const char* const kTime = "20071018030000";
+
+// The FMF values a cell can carry.
+bool IsFineModeFraction(float v)
+{
+    for (int k = 0; k <= 8; ++k)
+        if (std::abs(v - (0.15f + 0.1f * k)) < 1e-5f)
+            return true;
+    return false;
+}
+
+class DustStep : public talvtest::TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        const std::string out =
+            talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Dir().string(), "--start", "2300", "2900", "--size", std::to_string(kSize),
+                                  std::to_string(kSize), "--time", kTime});
+        ASSERT_NE(out.find(".he5"), std::string::npos) << out;
+        ASSERT_NE(talvtest::RunProgram({MAKE_DUST_TABLES, "--out", Path("aux/dust")}).find("trans_ori.data"),
+                  std::string::npos);
+        ASSERT_TRUE(m_l1b.OpenDataSet(Path(std::string("ARDE_VEXA_L1B_GA_") + kTime + ".he5").c_str(), 1))
+            << m_l1b.GetLastError().GetString();
+        // The geometry set as the geometry step leaves it; without a land
+        // mask of the file's own, which a read would take in place of a
+        // missing stored one.
+        const int geometryIds[] = {16, 17};
+        ASSERT_TRUE(m_l2p.CreateDataSet(Dir().c_str(), m_l1b.GetFileNameTime(), 0, 8, 2, geometryIds, &m_l1b, 1, nullptr))
+            << m_l2p.GetLastError().GetString();
+        std::vector<float> lat(kSize * kSize), lon(kSize * kSize);
+        std::vector<unsigned char> land(kSize * kSize), mask(kSize * kSize, 0);
+        ASSERT_TRUE(m_l2p.GetLatLonDegree(lat.data(), lon.data(), m_start, m_edge));
+        ASSERT_TRUE(m_l2p.GetLandMask(land.data(), Dir().c_str(), m_start, m_edge));
+        ASSERT_TRUE(m_l2p.WriteProductFile(16, m_start, m_edge, lon.data(), ""));
+        ASSERT_TRUE(m_l2p.WriteProductFile(17, m_start, m_edge, lat.data(), ""));
+        ASSERT_TRUE(m_l2p.WriteProductFile(18, m_start, m_edge, land.data(), ""));
+        const int l2aIds[] = {22, 23, 26};
+        ASSERT_TRUE(m_l2a.CreateDataSet(Dir().c_str(), m_l1b.GetFileNameTime(), 0, 4, 3, l2aIds, &m_l1b, 1, nullptr))
+            << m_l2a.GetLastError().GetString();
+        ASSERT_TRUE(m_l2a.WriteProductFile(26, m_start, m_edge, mask.data(), ""));
+        m_fill = m_l2a.GetProductFillValueF(22);
+        fs::create_directories(Path("tmp"));
+        m_tables.m_strMergedLut = Path("aux/dust/LUT_merge.data").c_str();
+        m_tables.m_strRayleighLut = Path("aux/dust/LUT_ray.data").c_str();
+        m_tables.m_strTransmittance = Path("aux/dust/trans_ori.data").c_str();
+    }
+
+    std::vector<Notice> Run(int mode, int optionMask = 0, std::function<void(WPARAM, WvProcess*)> then = {})
+    {
+        tagWvParmWork work;
+        work.processMode = mode;
+        work.optionMask = optionMask;
+        RecordingOwner owner;
+        owner.then = then;
+        {
+            WvProcL2Dust step(&owner, &work);
+            step.Create(8, kSize, kSize, Path("L2ParameterDUST.ini").c_str(), Path("L2ParameterRRS.ini").c_str(),
+                        &m_l1b, &m_l2a, nullptr, &m_l2p, m_start, m_edge, m_tables, Path("tmp").c_str());
+            step.Start();
+            EXPECT_TRUE(owner.WaitForExit(std::chrono::seconds(300)));
+            DWORD exitCode = 1;
+            step.Stop(exitCode);
+        }
+        // Nothing of the run stays in the temporary folder.
+        EXPECT_TRUE(fs::is_empty(Path("tmp")));
+        return owner.Notices();
+    }
+
+    // The product as h5dump reads it from its level-2 file.
+    std::vector<float> Stored(int id, const char* suffix = "")
+    {
+        return Dump(m_l2a.MakeGridFileName(id, suffix, "he5").GetString(), id);
+    }
+    std::vector<float> Dump(const std::string& file, int id)
+    {
+        const std::string field = id == 22 ? "DUST AOT Image Pixel Values" : "DUST FMF Image Pixel Values";
+        const std::string raw = Path("dump.bin");
+        fs::remove(raw);
+        talvtest::RunProgram({"h5dump", "-d", "/HDFEOS/GRIDS/Image Data/Data Fields/" + field, "-b", "LE", "-o", raw,
+                              file});
+        std::ifstream in(raw, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<float> values(bytes.size() / 4);
+        std::memcpy(values.data(), bytes.data(), values.size() * 4);
+        return values;
+    }
+
+    int m_start[2] = {0, 0};
+    int m_edge[2] = {kSize, kSize};
+    WvDataSetL1B m_l1b{3};
+    WvDataSetL2 m_l2p{1, ""};
+    WvDataSetL2 m_l2a{1, ""};
+    WvDustParam m_tables;
+    float m_fill = 0.0f;
+};
+
+bool Has(const std::vector<Notice>& notices, const std::string& text)
+{
+    return std::any_of(notices.begin(), notices.end(),
+                       [&](const Notice& n) { return n.message.find(text) != std::string::npos; });
+}
+
+}  // namespace
+
+// Every mode: cells of water get an AOT and an FMF together; pixels the
+// mosaic does not cover keep fill (block 16: 7 cells of 16 pixels reach
+// column and row 112 of 120), never a made-up 0.
+TEST_F(DustStep, EveryModeWritesAotAndFmf)
+{
+    const struct {
+        int mode;
+        int covered;  // pixels across and down that have a cell
+    } cases[] = {{0, 120}, {1, 120}, {2, 120}, {3, 120}, {4, 112}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        const std::vector<Notice> notices = Run(c.mode);
+        ASSERT_EQ(notices.back(), (Notice{0, 1, "[L2 DUST]: Success, Products Generated"}));
+        const std::vector<float> aot = Stored(22), fmf = Stored(23);
+        ASSERT_EQ(aot.size(), static_cast<size_t>(kSize * kSize));
+        ASSERT_EQ(fmf.size(), aot.size());
+        const std::vector<float> truth = Dump(Path(std::string("TRUTH_L2A_GA_") + kTime + ".he5"), 22);
+        ASSERT_EQ(truth.size(), aot.size());
+        int retrieved = 0, outside = 0, odd = 0;
+        double error = 0.0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float a = aot[y * kSize + x], f = fmf[y * kSize + x];
+                if (x >= c.covered || y >= c.covered) {
+                    outside += a != m_fill || f != m_fill;
+                    continue;
+                }
+                if ((a == m_fill) != (f == m_fill))
+                    ++odd;
+                if (a == m_fill)
+                    continue;
+                ++retrieved;
+                error += std::abs(a - truth[y * kSize + x]);
+                odd += !std::isfinite(a) || a < -0.5f || a > 5.0f || !IsFineModeFraction(f);
+            }
+        }
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(odd, 0);
+        EXPECT_GT(retrieved, kSize * kSize / 4);
+        // The planted aerosol (one model of the observation's own) against
+        // the tables' models: the band-8 optical thickness within 0.03 on
+        // average.
+        EXPECT_LT(error / std::max(retrieved, 1), 0.03);
+        RecordProperty("mean_abs_aot_error_mode_" + std::to_string(c.mode), std::to_string(error / std::max(retrieved, 1)));
+        EXPECT_TRUE(Has(notices, "numOfPieceL: "));
+        EXPECT_TRUE(Has(notices, "[ROW]=60 [COL]=60 [AOT]="));
+        EXPECT_TRUE(Has(notices, "[ROW]=60 [COL]=60 [FMF]="));
+    }
+}
+
+// Selected mode 2 with its own option bit and the bit of mode 4: the
+// selected products without suffix and again as "8X8", mode 4's as "16X16".
+TEST_F(DustStep, OptionBitsSaveUnderTheModeName)
+{
+    const std::vector<Notice> notices = Run(2, (1 << 2) | (1 << 4));
+    ASSERT_EQ(notices.back(), (Notice{0, 1, "[L2 DUST]: Success, Products Generated"}));
+    for (int id : {22, 23}) {
+        const std::vector<float> plain = Stored(id), named = Stored(id, "8X8"), other = Stored(id, "16X16");
+        ASSERT_EQ(plain.size(), static_cast<size_t>(kSize * kSize));
+        EXPECT_EQ(plain, named);
+        ASSERT_EQ(other.size(), plain.size());
+        EXPECT_NE(other, plain);  // 16 x 16 blocks: another picture, fill from column 112
+        EXPECT_EQ(other[kSize - 1], m_fill);
+    }
+    EXPECT_FALSE(fs::exists(m_l2a.MakeGridFileName(22, "4X4", "he5").GetString()));
+}
+
+// What must fail the step, reported, with nothing left in the temporary folder.
+TEST_F(DustStep, FailuresFailTheStep)
+{
+    const std::string fmfFile = m_l2a.MakeGridFileName(23, "", "he5").GetString();
+    const std::string landFile = m_l2p.MakeGridFileName(18, "", "he5").GetString();
+    const struct {
+        const char* what;
+        std::function<void()> before, after;
+        const char* report;
+    } cases[] = {
+        {"an empty table path", [&] { m_tables.m_strRayleighLut = ""; },
+         [&] { m_tables.m_strRayleighLut = Path("aux/dust/LUT_ray.data").c_str(); }, "Dust table path is empty"},
+        {"a table of the wrong size", [&] { fs::resize_file(Path("aux/dust/trans_ori.data"), 1532); },
+         [&] { ASSERT_NE(talvtest::RunProgram({MAKE_DUST_TABLES, "--out", Path("aux/dust")}), ""); },
+         "The size of file is differ from the size of array"},
+        {"the land mask missing", [&] { fs::rename(landFile, landFile + ".aside"); },
+         [&] { fs::rename(landFile + ".aside", landFile); }, "L2P_MASK"},
+        // A folder where the FMF file must go: the FMF write fails.
+        {"the FMF write failing", [&] {
+             fs::remove(fmfFile);
+             fs::create_directories(fmfFile + "/x");
+         }, [&] { fs::remove_all(fmfFile); },
+         "L2A_DUST"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const std::vector<Notice> notices = Run(3);
+        c.after();
+        EXPECT_EQ(notices.back(), (Notice{0, -1, "[L2 DUST]: Failed, None Products Generated"}));
+        EXPECT_TRUE(Has(notices, c.report));
+    }
+}
+
+TEST_F(DustStep, LevelTwoSetWithoutTheAotProduct)
+{
+    fs::create_directories(Path("other"));
+    WvDataSetL2 l2a(1, "");
+    const int ids[] = {23, 26};
+    ASSERT_TRUE(l2a.CreateDataSet(Path("other").c_str(), m_l1b.GetFileNameTime(), 0, 4, 2, ids, &m_l1b, 1, nullptr));
+    tagWvParmWork work;
+    work.processMode = 3;
+    RecordingOwner owner;
+    {
+        WvProcL2Dust step(&owner, &work);
+        step.Create(8, kSize, kSize, Path("L2ParameterDUST.ini").c_str(), "", &m_l1b, &l2a, nullptr, &m_l2p, m_start,
+                    m_edge, m_tables, Path("tmp").c_str());
+        step.Start();
+        ASSERT_TRUE(owner.WaitForExit());
+        DWORD exitCode = 1;
+        step.Stop(exitCode);
+    }
+    const std::vector<Notice> notices = owner.Notices();
+    EXPECT_TRUE(Has(notices, "L2A_DUST_AOT"));
+    EXPECT_EQ(notices.back(), (Notice{0, -1, "[L2 DUST]: Failed, None Products Generated"}));
+}
+
+// A stop in the middle of the pieces: the step fails, saves nothing and
+// leaves no temporary file behind.
+TEST_F(DustStep, ForceStopDuringThePieces)
+{
+    const std::vector<Notice> notices = Run(1, 0, [](WPARAM, WvProcess* step) {
+        if (step->GetErrorMessage().str().find("Make ref_3") != std::string::npos)
+            WvProcess::SetForceStopFlag(1);
+    });
+    WvProcess::SetForceStopFlag(0);
+    EXPECT_EQ(notices.back(), (Notice{0, -1, "[L2 DUST]: Failed, None Products Generated"}));
+    EXPECT_FALSE(Has(notices, "Make ref_4"));
+    EXPECT_FALSE(fs::exists(m_l2a.MakeGridFileName(22, "", "he5").GetString()));
+}
