@@ -65,8 +65,8 @@ int WvL0Aux::Load(CString path)
 int WvL0Ax2::Load(CString path, const CArray<tagL0HDR_S*>& records, WORD* darkA, WORD* darkB, CSize size)
 {
     const INT_PTR count = records.GetSize();
-    const bool haveRecords =
-        count > 0 && std::none_of(records.GetData(), records.GetData() + count, [](const tagL0HDR_S* r) { return r == nullptr; });
+    const bool haveRecords = count > 0 && std::none_of(records.GetData(), records.GetData() + count,
+                                                       [](const tagL0HDR_S* r) { return r == nullptr; });
     if (!haveRecords || darkA == nullptr || darkB == nullptr || size.cx <= 0 || size.cy <= 0)
         return 0;
     SlotPixelFile file;
