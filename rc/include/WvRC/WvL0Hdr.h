@@ -45,7 +45,6 @@ public:
     CString GetAuxFile() const { return m_strAuxFile; }
     CString GetAx2File() const { return m_strAx2File; }
     CString GetL1AFile() const { return m_strL1AFile; }
-    CString GetHdrFile() const { return m_strHdrFile; }
     const CArray<double>& GetGain() const { return m_Gain; }
     const CArray<double>& GetOffset() const { return m_Offset; }
 
