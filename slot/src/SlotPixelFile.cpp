@@ -1,4 +1,4 @@
-#include "SlotPixelFile.h"
+#include "WvSlot/SlotPixelFile.h"
 
 #include "WvUtil/WvLastError.h"
 
@@ -16,7 +16,9 @@ SlotPixelFile::~SlotPixelFile()
 
 bool SlotPixelFile::Open(const CString& path)
 {
-    m_fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO named like a slot file returns at
+    // once (and is refused below) instead of waiting for a writer.
+    m_fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0) {
         WvUtil_SetLastError("slot pixel file %s: %s", path.GetString(), std::strerror(errno));

@@ -1,6 +1,6 @@
 #include "WvSlot/WvDataSlot.h"
 
-#include "SlotPixelFile.h"
+#include "WvSlot/SlotPixelFile.h"
 #include "WvSlot/WvHeaderSlotRecord.h"
 #include "WvUtil/WvLastError.h"
 

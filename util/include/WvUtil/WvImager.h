@@ -15,4 +15,12 @@ inline constexpr int kBandCount = 8;
 // indexes 6 and 7.
 inline constexpr float kBandCentre[kBandCount] = {412, 443, 490, 555, 660, 680, 745, 865};
 
+// An observation arrives as up to kSlotCount slots of kSlotLines lines of
+// kSlotCells cells; a slot holds the kBandCount spectral bands and two dark
+// images, kSlotBands planes in all.
+inline constexpr int kSlotCount = 16;
+inline constexpr int kSlotLines = 1430;
+inline constexpr int kSlotCells = 1413;
+inline constexpr int kSlotBands = kBandCount + 2;
+
 }  // namespace WvImager

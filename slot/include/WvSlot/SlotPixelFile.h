@@ -1,4 +1,7 @@
-// The pixel file of one slot, opened for reading at 64-bit offsets.
+// A data file of one slot (pixel or auxiliary file), opened for reading at
+// 64-bit offsets. The one reader of slot data files: the viewer's slot
+// classes and the radiometric correction both read through it, so both see
+// the same refusal of what is not a regular file and the same size.
 #pragma once
 
 #include "platform/afx.h"
