@@ -1,0 +1,58 @@
+// A band-math expression compiled once into a flat stack program, then run
+// over the image block by block: each instruction sweeps a whole block of
+// pixels, so the inner loops hold no dispatch, no allocation and no virtual
+// call. The no-data rules live here, stated once.
+//
+// No-data N: a value counts as N when, converted to float, it equals N.
+//   a + b, a - b, a * b  N when a or b is N
+//   a / b                also when b is 0
+//   a ^ b                also when a <= 0 and (|b| <= 1 or b is not whole),
+//                        and for 0 raised to a negative power
+//   -a                   N stays N
+//   f(x)                 N when x is N or outside the domain of f
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace wvproc {
+
+// Function numbers of the expression language.
+enum BandMathFunction : uint8_t {
+    BM_PI = 1, BM_ABS, BM_SQRT, BM_SINH, BM_COSH, BM_TANH, BM_ATAN, BM_LN, BM_LOG, BM_EXP,
+    BM_SIN, BM_COS, BM_TAN, BM_COT, BM_ASIN, BM_ACOS, BM_INT, BM_RAD, BM_DEG, BM_SIGN,
+    BM_ASINH, BM_ACOSH, BM_ATANH,
+};
+
+// f(x) with its domain rule; N in, N out.
+double BandMathFunctionValue(int function, double x, float noData);
+
+class BandMathProgram {
+public:
+    enum class Op : uint8_t { Const, Band, Add, Sub, Mul, Div, Pow, Neg, Func };
+    struct Instruction {
+        Op op;
+        uint8_t arg;   // band slot 1..8 or function number
+        double value;  // of Const
+    };
+
+    // Pixels of one block: the stack holds StackDepth() x kBlock doubles.
+    static constexpr int kBlock = 512;
+
+    void Clear();
+    void Emit(Op op, uint8_t arg = 0, double value = 0.0);
+    int StackDepth() const { return m_nMaxDepth; }
+    int BandMask() const { return m_nBandMask; }  // bit k for band slot k
+
+    // Pixels begin .. begin + count - 1 (count <= kBlock) into out; band k
+    // is bands[k], each holding at least begin + count values.
+    void Run(const float* const bands[10], int64_t begin, int count, float noData, double* stack, float* out) const;
+
+private:
+    std::vector<Instruction> m_code;
+    int m_nDepth = 0;
+    int m_nMaxDepth = 0;
+    int m_nBandMask = 0;
+};
+
+}  // namespace wvproc
