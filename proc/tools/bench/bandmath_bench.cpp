@@ -3,7 +3,7 @@
 // two bands) over two full-grid bands, next to reading those bands from raw
 // files and writing the result as raw bytes, and next to the same
 // expression written as a plain loop on every core. Prints the best of
-// three runs of each and the ratios; the goal is evaluation under twice the
+// five runs of each and the ratios; the goal is evaluation under twice the
 // input and output time.
 #include "WvProc/WvDataBandMath.h"
 #include "WvProc/WvPixelLoop.h"
@@ -28,7 +28,7 @@ constexpr float kNoData = -999.0f;
 double Best(const std::function<bool()>& run)
 {
     double best = 1e30;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 5; ++k) {
         const auto start = std::chrono::steady_clock::now();
         if (!run()) {
             std::fprintf(stderr, "bandmath_bench: a run failed\n");
@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     math.SetEquation(expression);
     const double evaluate = Best([&] { return math.Calculate(1) == 1; });
 
+    // The plain loop is the default expression's.
     const double hand = Best([&] {
         return wvproc::ForEachPixelChunk(static_cast<int64_t>(n), [&](int64_t begin, int64_t end) {
             for (int64_t k = begin; k < end; ++k) {
@@ -102,6 +103,6 @@ int main(int argc, char** argv)
     std::printf("grid %d x %d, expression %s\n", WvImager::kGridColumns, WvImager::kGridRows, expression);
     std::printf("read 2 bands + write 1 (raw): %8.3f s\n", io);
     std::printf("band math                   : %8.3f s  ratio to I/O %.2f (goal < 2)\n", evaluate, evaluate / io);
-    std::printf("hand-written loop           : %8.3f s  band math / loop %.2f\n", hand, evaluate / hand);
+    std::printf("hand-written loop (A-B)/(A+B): %8.3f s  band math / loop %.2f\n", hand, evaluate / hand);
     return 0;
 }

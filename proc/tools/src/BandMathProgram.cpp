@@ -66,13 +66,25 @@ constexpr std::array<Sweep, sizeof...(F)> MakeSweeps(std::index_sequence<F...>)
 // Indexed by function number; 0 is never emitted.
 constexpr auto kSweeps = MakeSweeps(std::make_index_sequence<BM_ATANH + 1>());
 
-template <class Combine>
-void SweepBinary(double* a, const double* b, int count, float noData, Combine combine)
+// Without branches, so that the simple operators are vectorised: the
+// result is computed everywhere and then replaced where an operand is N.
+template <class Right, class Combine>
+void SweepBinary(double* a, Right b, int count, float noData, Combine combine)
 {
     const double n = noData;
-    for (int k = 0; k < count; ++k)
-        a[k] = IsNoData(a[k], noData) || IsNoData(b[k], noData) ? n : combine(a[k], b[k], n);
+    for (int k = 0; k < count; ++k) {
+        const double x = a[k], y = b[k];
+        const bool missing = IsNoData(x, noData) | IsNoData(y, noData);
+        const double r = combine(x, y, n);
+        a[k] = missing ? n : r;
+    }
 }
+
+// A constant right operand, read like an array.
+struct Constant {
+    double value;
+    double operator[](int) const { return value; }
+};
 
 double Power(double a, double b, double n)
 {
@@ -83,6 +95,24 @@ double Power(double a, double b, double n)
 
 }  // namespace
 
+template <class Combine>
+void BandMathProgram::Binary(const Instruction& in, double*& top, const float* const bands[10], int64_t begin,
+                             int count, float noData, Combine combine)
+{
+    switch (in.right) {
+    case Operand::Stack:
+        SweepBinary(top - kBlock, static_cast<const double*>(top), count, noData, combine);
+        top -= kBlock;
+        break;
+    case Operand::Band:
+        SweepBinary(top, bands[in.arg] + begin, count, noData, combine);
+        break;
+    case Operand::Const:
+        SweepBinary(top, Constant{in.value}, count, noData, combine);
+        break;
+    }
+}
+
 void BandMathProgram::Clear()
 {
     m_code.clear();
@@ -91,7 +121,15 @@ void BandMathProgram::Clear()
 
 void BandMathProgram::Emit(Op op, uint8_t arg, double value)
 {
-    m_code.push_back({op, arg, value});
+    const bool binary = op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div || op == Op::Pow;
+    if (binary && !m_code.empty() && (m_code.back().op == Op::Band || m_code.back().op == Op::Const)) {
+        // The right operand was just pushed: read it in place instead.
+        Instruction& last = m_code.back();
+        last = {op, last.arg, last.op == Op::Band ? Operand::Band : Operand::Const, last.value};
+        --m_nDepth;
+        return;
+    }
+    m_code.push_back({op, arg, Operand::Stack, value});
     switch (op) {
     case Op::Const:
     case Op::Band:
@@ -131,29 +169,26 @@ void BandMathProgram::Run(const float* const bands[10], int64_t begin, int count
             break;
         }
         case Op::Add:
-            SweepBinary(top - kBlock, top, count, noData, [](double a, double b, double) { return a + b; });
-            top -= kBlock;
+            Binary(in, top, bands, begin, count, noData, [](double a, double b, double) { return a + b; });
             break;
         case Op::Sub:
-            SweepBinary(top - kBlock, top, count, noData, [](double a, double b, double) { return a - b; });
-            top -= kBlock;
+            Binary(in, top, bands, begin, count, noData, [](double a, double b, double) { return a - b; });
             break;
         case Op::Mul:
-            SweepBinary(top - kBlock, top, count, noData, [](double a, double b, double) { return a * b; });
-            top -= kBlock;
+            Binary(in, top, bands, begin, count, noData, [](double a, double b, double) { return a * b; });
             break;
         case Op::Div:
-            SweepBinary(top - kBlock, top, count, noData,
-                        [](double a, double b, double nd) { return b == 0 ? nd : a / b; });
-            top -= kBlock;
+            Binary(in, top, bands, begin, count, noData,
+                   [](double a, double b, double nd) { return b == 0 ? nd : a / b; });
             break;
         case Op::Pow:
-            SweepBinary(top - kBlock, top, count, noData, Power);
-            top -= kBlock;
+            Binary(in, top, bands, begin, count, noData, Power);
             break;
         case Op::Neg:
-            for (int k = 0; k < count; ++k)
-                top[k] = IsNoData(top[k], noData) ? n : -top[k];
+            for (int k = 0; k < count; ++k) {
+                const double x = top[k];
+                top[k] = IsNoData(x, noData) ? n : -x;
+            }
             break;
         case Op::Func:
             kSweeps[in.arg](top, count, noData);

@@ -30,10 +30,14 @@ double BandMathFunctionValue(int function, double x, float noData);
 class BandMathProgram {
 public:
     enum class Op : uint8_t { Const, Band, Add, Sub, Mul, Div, Pow, Neg, Func };
+    // Where a binary operator's right operand comes from: the stack, or a
+    // band or constant read in place (one pass over the block fewer).
+    enum class Operand : uint8_t { Stack, Band, Const };
     struct Instruction {
         Op op;
-        uint8_t arg;   // band slot 1..8 or function number
-        double value;  // of Const
+        uint8_t arg;    // band slot 1..8 of Band (or of a Band operand), or function number
+        Operand right;  // of a binary operator
+        double value;   // of Const (or of a Const operand)
     };
 
     // Pixels of one block: the stack holds StackDepth() x kBlock doubles.
@@ -49,6 +53,10 @@ public:
     void Run(const float* const bands[10], int64_t begin, int count, float noData, double* stack, float* out) const;
 
 private:
+    template <class Combine>
+    static void Binary(const Instruction& in, double*& top, const float* const bands[10], int64_t begin, int count,
+                       float noData, Combine combine);
+
     std::vector<Instruction> m_code;
     int m_nDepth = 0;
     int m_nMaxDepth = 0;
