@@ -7,8 +7,6 @@ WvVertex::WvVertex(int capacity) : m_nCapacity(capacity)
     Create();
 }
 
-WvVertex::~WvVertex() = default;
-
 int WvVertex::Create()
 {
     Destroy();

@@ -1,9 +1,13 @@
 // Contour tracing: segments of a cone's level lie on its circle, the end
 // points equal contourpy's marching-squares vertices on a Gaussian field,
 // the case rules (saddles, NaN corners, a corner on the level), labels
-// keeping apart across levels, the grid subsampling and the job.
+// keeping apart across levels, the grid subsampling and the job, with the
+// mask of a real product file.
 #include "WvProc/WvDataContour.h"
 #include "WvProc/WvProcContour.h"
+
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include "TalvTest/RecordingOwner.h"
 #include "TalvTest/TestSupport.h"
@@ -291,4 +295,60 @@ TEST(Contour, JobTracesEveryLevel)
     noData.Start();
     ASSERT_TRUE(failing.WaitForExit());
     EXPECT_EQ(failing.Notices().back(), (Notice{0, -1, "[Compute Contoure Data]: None Products Generated"}));
+}
+
+TEST(Contour, JobTakesTheMaskOfTheProduct)
+{
+    // A level-2 product over the image whose mask covers the left quarter
+    // (bit 0) and marks the rest with other bits only.
+    const int w = 200, h = 120;
+    std::vector<unsigned char> mask(static_cast<size_t>(w) * h, 4);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w / 4; ++i)
+            mask[j * w + i] = 1 | 8;
+    talvtest::TempFolder folder;
+    {
+        WvDataSetL2 product(WvDataSet::kModeCreate, "");
+        const int ids[1] = {WvProductId::L2A_MASK};
+        void* const buffers[1] = {mask.data()};
+        const CTime time = talvtest::Utc(2020, 6, 1, 3, 0, 0);
+        ASSERT_EQ(product.CreateBlank(folder.File("mask.he5").c_str(), w, h, SUBTYPE_L2A, 1, ids, buffers, time, time,
+                                      time),
+                  1)
+            << product.GetLastError().GetString();
+        ASSERT_EQ(product.CloseFile(), 1);
+    }
+    std::vector<float> image(mask.size());
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            image[j * w + i] = static_cast<float>(i);
+    WvContourStyle style(120.5f);
+    WvDataContour level(&style);
+    CTypedPtrList<CPtrList, WvDataContour*> levels;
+    levels.AddTail(&level);
+
+    RecordingOwner owner;
+    WvProcContour job(&owner, &levels);
+    job.SetGridParm(w, h, -999.0f, "mask.he5", folder.Path().c_str(), image.data(), 2.0f, 2.0f, 0.5f, 0.5f);
+    job.Start();
+    ASSERT_TRUE(owner.WaitForExit());
+    EXPECT_EQ(owner.Notices().back(), (Notice{0, 1, "[Compute Contoure Data]: Products Generated"}));
+    ASSERT_EQ(job.GetCountX(), 50);
+    ASSERT_EQ(job.GetCountY(), 30);
+    for (int j = 0; j < 30; ++j) {
+        for (int i = 0; i < 50; ++i) {
+            const float cell = job.GetGrid()[j * 50 + i];
+            if (4 * i < w / 4)
+                ASSERT_EQ(cell, -999.0f) << i << "," << j;
+            else
+                ASSERT_EQ(cell, 4.0f * i) << i << "," << j;
+        }
+    }
+    // The level line x = 120.5 (grid column 30.125), and the mask's edge.
+    WvVertex& line = *level.GetLine();
+    ASSERT_GT(line.GetCount(), 0);
+    for (int k = 0; k < line.GetCount(); ++k) {
+        const float x = line.GetX(k);
+        EXPECT_TRUE(std::fabs(x - 30.125f) < 1e-4 || (x > 12 && x < 13)) << x;
+    }
 }

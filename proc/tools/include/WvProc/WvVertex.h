@@ -10,7 +10,6 @@
 class WvVertex {
 public:
     explicit WvVertex(int capacity);
-    virtual ~WvVertex();
 
     // 0 when the capacity is not positive; otherwise an empty list of that
     // capacity, 1.
