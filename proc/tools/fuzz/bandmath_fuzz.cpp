@@ -1,6 +1,7 @@
 // Feeds the band-math normalisation and parser any text, with bands A to D
-// bound, and runs what compiles over one block of pixels that hold the
-// no-data value, zero, negative, huge and NaN values.
+// bound (the others null, so that a read of one crashes), and runs what
+// compiles over one block of pixels that hold the no-data value, zero,
+// negative, huge and NaN values.
 #include "WvProc/WvDataBandMath.h"
 
 #include "BandMathParser.h"
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
             continue;
         }
-        if ((program.BandMask() & ~bound) != 0 || program.StackDepth() < 1)
+        if (program.StackDepth() < 1)
             std::abort();
         std::vector<double> stack(static_cast<size_t>(program.StackDepth()) * kBlock);
         std::vector<float> out(kBlock);

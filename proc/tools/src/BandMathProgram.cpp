@@ -74,7 +74,7 @@ void SweepBinary(double* a, Right b, int count, float noData, Combine combine)
     const double n = noData;
     for (int k = 0; k < count; ++k) {
         const double x = a[k], y = b[k];
-        const bool missing = IsNoData(x, noData) | IsNoData(y, noData);
+        const int missing = static_cast<int>(IsNoData(x, noData)) | static_cast<int>(IsNoData(y, noData));
         const double r = combine(x, y, n);
         a[k] = missing ? n : r;
     }
@@ -116,7 +116,7 @@ void BandMathProgram::Binary(const Instruction& in, double*& top, const float* c
 void BandMathProgram::Clear()
 {
     m_code.clear();
-    m_nDepth = m_nMaxDepth = m_nBandMask = 0;
+    m_nDepth = m_nMaxDepth = 0;
 }
 
 void BandMathProgram::Emit(Op op, uint8_t arg, double value)
@@ -134,8 +134,6 @@ void BandMathProgram::Emit(Op op, uint8_t arg, double value)
     case Op::Const:
     case Op::Band:
         m_nMaxDepth = std::max(m_nMaxDepth, ++m_nDepth);
-        if (op == Op::Band)
-            m_nBandMask |= 1 << arg;
         break;
     case Op::Add:
     case Op::Sub:

@@ -46,7 +46,6 @@ public:
     void Clear();
     void Emit(Op op, uint8_t arg = 0, double value = 0.0);
     int StackDepth() const { return m_nMaxDepth; }
-    int BandMask() const { return m_nBandMask; }  // bit k for band slot k
 
     // Pixels begin .. begin + count - 1 (count <= kBlock) into out; band k
     // is bands[k], each holding at least begin + count values.
@@ -60,7 +59,6 @@ private:
     std::vector<Instruction> m_code;
     int m_nDepth = 0;
     int m_nMaxDepth = 0;
-    int m_nBandMask = 0;
 };
 
 }  // namespace wvproc
