@@ -9,7 +9,11 @@
 //   a ^ b                also when a <= 0 and (|b| <= 1 or b is not whole),
 //                        and for 0 raised to a negative power
 //   -a                   N stays N
-//   f(x)                 N when x is N or outside the domain of f
+//   f(x)                 N when x is N or outside the domain of f (SQRT
+//                        x < 0, LN and LOG x <= 0, EXP x > 41, TAN where
+//                        cos x = 0, COT where sin x = 0, ASIN and ACOS
+//                        |x| > 1, ACOSH x < 1, ATANH |x| >= 1)
+//   the stored result    N when it is no number or infinite
 #pragma once
 
 #include <cstdint>
@@ -23,9 +27,6 @@ enum BandMathFunction : uint8_t {
     BM_SIN, BM_COS, BM_TAN, BM_COT, BM_ASIN, BM_ACOS, BM_INT, BM_RAD, BM_DEG, BM_SIGN,
     BM_ASINH, BM_ACOSH, BM_ATANH,
 };
-
-// f(x) with its domain rule; N in, N out.
-double BandMathFunctionValue(int function, double x, float noData);
 
 class BandMathProgram {
 public:
