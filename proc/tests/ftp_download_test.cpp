@@ -6,6 +6,7 @@
 #include "ftp/RawFtpPeer.h"
 #include "ftp/VsftpdServer.h"
 
+#include "WvProc/WvProcFTP.h"
 #include "WvProc/WvProcFTPMulti.h"
 
 #include "TalvTest/RecordingOwner.h"
@@ -143,6 +144,32 @@ TEST_F(FtpDownload, TheEntrysPortIsUsedAndAWrongPasswordIsNotShown)
         EXPECT_EQ(n.message.find(wrong), std::string::npos);
     EXPECT_EQ(talvtest::LogText().find(wrong), std::string::npos);
     EXPECT_FALSE(Exists(Path("local/a.bin")));
+}
+
+TEST_F(FtpDownload, TheListWorkerFetchesFromTheFirstServerThatHasTheFile)
+{
+    const std::string local = Path("local/copy.bin");
+    talvtest::WriteText(local, "old");
+    WvDataParmTransfer servers;
+    servers.AddParameter(m_server.Entry("/data/set"));
+    const auto run = [&] {
+        RecordingOwner owner;
+        WvProcFTP job(&owner, servers.GetList());
+        job.Create(local.c_str(), "a.bin", WvProcFTP::kDownload);
+        job.Start();
+        EXPECT_TRUE(owner.WaitForExit());
+        return owner.Notices();
+    };
+    std::vector<Notice> notices = run();
+    EXPECT_EQ(Errors(notices), (std::vector<std::string>{"4 Can't file file[/data/set/a.bin]"}));
+    EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, -1, "Failed to Transfer File"}));
+    EXPECT_EQ(ReadText(local), "old");
+
+    servers.AddParameter(m_server.Entry("/data"));
+    notices = run();
+    EXPECT_EQ(Errors(notices), (std::vector<std::string>{"4 Can't file file[/data/set/a.bin]"}));
+    EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, 1, "Success, Transfer File"}));
+    EXPECT_EQ(Sha256(local), Sha256(m_server.Root() + "/data/a.bin"));
 }
 
 // What only a hostile or broken server sends.

@@ -16,12 +16,12 @@ namespace {
 
 using talvtest::Exists;
 
-// Runs an upload of local as "L2A.he5" to the servers; the notices.
-std::vector<Notice> Upload(WvDataParmTransfer& servers, const std::string& local)
+// Runs an upload of local as the remote name to the servers; the notices.
+std::vector<Notice> Upload(WvDataParmTransfer& servers, const std::string& local, const char* remote = "L2A.he5")
 {
     RecordingOwner owner;
     WvProcFTP job(&owner, servers.GetList());
-    job.Create(local.c_str(), "L2A.he5", WvProcFTP::kUpload);
+    job.Create(local.c_str(), remote, WvProcFTP::kUpload);
     job.Start();
     EXPECT_TRUE(owner.WaitForExit());
     return owner.Notices();
@@ -81,22 +81,30 @@ TEST_F(FtpUpload, FailsWhenNoServerReceivedTheFile)
     struct Case {
         const char* what;
         std::function<void(WvDataParmTransfer&)> list;
+        const char* remote;
+        int code;
         const char* report;
     };
+    const auto good = [this](WvDataParmTransfer& l) { l.AddParameter(m_server.Entry("/incoming")); };
     const Case cases[] = {
         {"every server down",
          [](WvDataParmTransfer& l) { l.AddParameter("down", "127.0.0.1", talvtest::FreePort(), "u", "p", ""); },
-         "Cannot Connect to Server: "},
+         "L2A.he5", RESULT_CONNECTION_FAILED, "Cannot Connect to Server: "},
         {"a remote folder that is not there",
-         [this](WvDataParmTransfer& l) { l.AddParameter(m_server.Entry("/absent")); }, "Path not Found: /absent"},
-        {"an empty list", [](WvDataParmTransfer&) {}, "No Server to Transfer File"},
+         [this](WvDataParmTransfer& l) { l.AddParameter(m_server.Entry("/absent")); }, "L2A.he5",
+         RESULT_CONNECTION_FAILED, "Path not Found: /absent"},
+        {"an empty list", [](WvDataParmTransfer&) {}, "L2A.he5", RESULT_CONNECTION_FAILED,
+         "No Server to Transfer File"},
+        {"a remote name that climbs out", good, "../L2A.he5", RESULT_FAILED, "Invalid Remote File Name: ../L2A.he5"},
+        {"a remote name with a line end", good, "L2A.he5\r\nDELE x", RESULT_FAILED,
+         "Invalid Remote File Name: L2A.he5\\x0D\\x0ADELE x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WvDataParmTransfer servers;
         c.list(servers);
-        const std::vector<Notice> notices = Upload(servers, Path("product.he5"));
-        EXPECT_TRUE(Has(notices, WORK_STAT_ERROR, RESULT_CONNECTION_FAILED, c.report));
+        const std::vector<Notice> notices = Upload(servers, Path("product.he5"), c.remote);
+        EXPECT_TRUE(Has(notices, WORK_STAT_ERROR, c.code, c.report)) << ::testing::PrintToString(notices);
         EXPECT_EQ(Outcome(notices), (Notice{WORK_STAT_EXIT, -1, "Failed to Transfer File"}));
     }
     EXPECT_FALSE(Exists(m_server.Root() + "/incoming/L2A.he5"));
