@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
+#include <mutex>
 
 namespace {
 
@@ -207,6 +209,44 @@ TEST(FtpHostileListing, NamesThatClimbOutAreRefusedAndABrokenFileKeepsTheOldOne)
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{"deep", "deep/local", "deep/local/in", "deep/local/in/cut.bin",
                                                "deep/local/in/good.bin"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FtpStop, AStalledDownloadEndsAtOnceWhenKilledAndLeavesTheOldFile)
+{
+    talvtest::TempFolder local;
+    talvtest::WriteText(local.File("big.bin"), "old content");
+    RawFtpPeer peer("", {{"big.bin", {std::string(50000, 'b'), 1000000, false, true}}});
+    WvParmTransfer server;
+    server.Set("raw", "127.0.0.1", peer.Port(), "u", "p", "");
+    server.m_iPlainFTP = 1;
+    CArray<CString> folders;
+    CArray<CString> names;
+    CArray<int> kinds;
+    folders.Add("/out");
+    names.Add("big.bin");
+    kinds.Add(WvProcFTPMulti::kFile);
+
+    RecordingOwner owner;
+    WvProcFTPMulti job(&owner);
+    job.SetData(&server, local.Path().c_str(), folders, names, kinds);
+    std::promise<void> flowing;
+    std::once_flag once;
+    owner.then = [&](WPARAM wParam, WvProcess* p) {
+        if (wParam == WORK_STAT_PROGRESS && p->GetErrorMessage().Find("0.00%") < 0)
+            std::call_once(once, [&] { flowing.set_value(); });
+    };
+    job.Start();
+    ASSERT_EQ(flowing.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const auto asked = std::chrono::steady_clock::now();
+    job.Kill();
+    EXPECT_EQ(job.IsAlive(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    EXPECT_EQ(ReadText(local.File("big.bin")), "old content");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(local.Path()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace {
 
 int ListenLoopback(int* port)
@@ -145,6 +147,8 @@ void RawFtpPeer::Session(int control)
             passive = -1;
             if (data >= 0) {
                 Send(data, verb == "LIST" ? m_listing : file->second.content);
+                while (verb == "RETR" && file->second.hang && !m_stop)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 close(data);
             }
             const bool broken = verb == "RETR" && file->second.broken;

@@ -14,6 +14,7 @@ public:
         std::string content;  // what RETR sends
         std::size_t size;     // what SIZE claims
         bool broken;          // RETR ends with 451 after the content
+        bool hang = false;    // RETR sends the content, then nothing until the peer goes
     };
 
     // listing: the LIST reply's bytes for every folder.
