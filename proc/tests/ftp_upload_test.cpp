@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
 namespace {
 
 using talvtest::Exists;
@@ -163,6 +167,40 @@ TEST_F(FtpUpload, AStreamGoesFromTheFilesPositionOverAnOpenConnection)
     again.Create("/incoming/whole.bin", &source, &connection);
     EXPECT_EQ(again.Transfer(), 1);
     EXPECT_EQ(Sha256(m_server.Root() + "/incoming/whole.bin"), Sha256(Path("product.he5")));
+}
+
+TEST(FtpSlowUpload, ProgressComesAboutOnceASecondInWholePercents)
+{
+    // More than the loopback socket buffers hold, so the sender waits.
+    VsftpdServer server(true, 3 << 20);
+    if (!server.Reason().empty())
+        GTEST_SKIP() << server.Reason();
+    server.MakeFolder("incoming");
+    talvtest::TempFolder folder;
+    WriteRandomFile(folder.File("product.he5"), 12 << 20, 9);
+    WvDataParmTransfer servers;
+    servers.AddParameter(server.Entry("/incoming"));
+
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<Notice> notices = Upload(servers, folder.File("product.he5"));
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::vector<int> percents;
+    for (const Notice& n : notices) {
+        int percent = -1;
+        char tail[32] = {};
+        if (n.wParam == WORK_STAT_PROGRESS && n.code == RESULT_PROCESSING &&
+            std::sscanf(n.message.c_str(), "L2A.he5, %d%%%31[^\n]", &percent, tail) == 2 &&
+            std::string(tail) == "... Uploading")
+            percents.push_back(percent);
+        else
+            EXPECT_NE(n.code, RESULT_PROCESSING) << n;
+    }
+    ASSERT_FALSE(percents.empty());
+    EXPECT_LE(percents.size(), static_cast<std::size_t>(seconds) + 1);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_LE(percents.back(), 100);
+    EXPECT_EQ(Outcome(notices).code, 1);
+    EXPECT_EQ(Sha256(server.Root() + "/incoming/L2A.he5"), Sha256(folder.File("product.he5")));
 }
 
 // Without TLS only where the entry says so.

@@ -53,13 +53,13 @@ bool Greets(int port)
 
 }  // namespace
 
-VsftpdServer::VsftpdServer(bool tls)
+VsftpdServer::VsftpdServer(bool tls, int maxRate)
 {
-    if (!Start(tls) && m_reason.empty())
+    if (!Start(tls, maxRate) && m_reason.empty())
         m_reason = "vsftpd did not start";
 }
 
-bool VsftpdServer::Start(bool tls)
+bool VsftpdServer::Start(bool tls, int maxRate)
 {
     if (access(kVsftpd, X_OK) != 0) {
         m_reason = "no vsftpd (scripts/install-deps.sh installs it)";
@@ -106,7 +106,8 @@ bool VsftpdServer::Start(bool tls)
                          "anonymous_enable=NO\nlocal_enable=YES\nwrite_enable=YES\nlocal_umask=022\n"
                          "chroot_local_user=YES\nallow_writeable_chroot=YES\nseccomp_sandbox=NO\n"
                          "secure_chroot_dir=/var/run/vsftpd/empty\npam_service_name=vsftpd\n"
-                         "xferlog_enable=NO\nuse_localtime=NO\n";
+                         "xferlog_enable=NO\nuse_localtime=NO\n"
+                         "local_max_rate=" + std::to_string(maxRate) + "\n";
     if (tls) {
         const std::string key = m_folder.File("key.pem");
         m_caFile = m_folder.File("cert.pem");

@@ -18,8 +18,9 @@
 class VsftpdServer {
 public:
     // tls: explicit FTPS required for logins and data, with a self-signed
-    // certificate for 127.0.0.1 made now (CaFile()).
-    explicit VsftpdServer(bool tls);
+    // certificate for 127.0.0.1 made now (CaFile()). maxRate: bytes per
+    // second of each transfer, 0 for no limit.
+    explicit VsftpdServer(bool tls, int maxRate = 0);
     ~VsftpdServer();
     VsftpdServer(const VsftpdServer&) = delete;
     VsftpdServer& operator=(const VsftpdServer&) = delete;
@@ -38,7 +39,7 @@ public:
     WvParmTransfer Entry(const char* folder) const;
 
 private:
-    bool Start(bool tls);
+    bool Start(bool tls, int maxRate);
 
     talvtest::TempFolder m_folder{"talv-ftp-"};
     std::string m_reason;
