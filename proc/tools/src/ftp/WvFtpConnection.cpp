@@ -279,9 +279,10 @@ int WvFtpConnection::Open(const WvParmTransfer& server)
         m->Fail(WvFtpFailure::Connect, "invalid server address");
         return 0;
     }
-    const bool literal6 = CString(server.m_strIPAddress).Find(':') >= 0;
-    m->base = std::string("ftp://") + (literal6 ? "[" : "") + server.m_strIPAddress.GetString() +
-              (literal6 ? "]" : "") + ":" + std::to_string(port) + "/";
+    // An IPv6 address goes in brackets, before the port.
+    const std::string address = server.m_strIPAddress.GetString();
+    const std::string host = address.find(':') != std::string::npos ? "[" + address + "]" : address;
+    m->base = "ftp://" + host + ":" + std::to_string(port) + "/";
     m->user = server.m_strUserName.GetString();
     m->password = server.m_strPassword.GetString();
     m->caFile = server.m_strCAFile.GetString();
