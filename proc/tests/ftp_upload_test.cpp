@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <mutex>
 
 namespace {
 
@@ -201,6 +203,36 @@ TEST(FtpSlowUpload, ProgressComesAboutOnceASecondInWholePercents)
     EXPECT_LE(percents.back(), 100);
     EXPECT_EQ(Outcome(notices).code, 1);
     EXPECT_EQ(Sha256(server.Root() + "/incoming/L2A.he5"), Sha256(folder.File("product.he5")));
+}
+
+TEST(FtpSlowUpload, AKilledUploadLeavesTheServersFileAsItWas)
+{
+    VsftpdServer server(true, 2 << 20);
+    if (!server.Reason().empty())
+        GTEST_SKIP() << server.Reason();
+    server.MakeFolder("incoming");
+    const std::string remote = server.Root() + "/incoming/L2A.he5";
+    talvtest::WriteText(remote, "the old product");
+    talvtest::TempFolder folder;
+    WriteRandomFile(folder.File("product.he5"), 12 << 20, 5);
+    WvDataParmTransfer servers;
+    servers.AddParameter(server.Entry("/incoming"));
+
+    RecordingOwner owner;
+    WvProcFTP job(&owner, servers.GetList());
+    job.Create(folder.File("product.he5").c_str(), "L2A.he5", WvProcFTP::kUpload);
+    std::promise<void> flowing;
+    std::once_flag once;
+    owner.then = [&](WPARAM wParam, WvProcess*) {
+        if (wParam == WORK_STAT_PROGRESS)
+            std::call_once(once, [&] { flowing.set_value(); });
+    };
+    job.Start();
+    ASSERT_EQ(flowing.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    job.Kill();
+    EXPECT_EQ(job.IsAlive(), 0);
+    EXPECT_EQ(talvtest::ReadText(remote), "the old product");
+    EXPECT_EQ(talvtest::Shell("ls -A '" + server.Root() + "/incoming'"), "L2A.he5");
 }
 
 // Without TLS only where the entry says so.

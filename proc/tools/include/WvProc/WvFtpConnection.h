@@ -62,7 +62,9 @@ public:
     int FindFolder(const CString& folder);
     // The size of a remote file; 0 (Missing) when there is none.
     int GetFileSize(const CString& path, std::uint64_t* size);
-    // Stores the reader's bytes as the remote file (replacing it).
+    // Stores the reader's bytes under a hidden temporary name (".<name>.part")
+    // beside the remote file and renames it over the file once whole; a
+    // failed transfer removes the temporary, when the server still lets it.
     int PutFile(const CString& path, std::uint64_t length, const Reader& read, const Progress& progress);
     // Hands the remote file's bytes to the writer.
     int GetFile(const CString& path, const Writer& write, const Progress& progress);

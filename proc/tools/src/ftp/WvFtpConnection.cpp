@@ -88,6 +88,7 @@ struct WvFtpConnection::Impl {
     const Writer* writer = nullptr;
     std::string* sink = nullptr;
     std::uint64_t moved = 0;
+    bool cleaning = false;  // removing what a failed upload left: not to be stopped
 
     ~Impl() { Release(); }
 
@@ -145,9 +146,9 @@ struct WvFtpConnection::Impl {
         return bytes;
     }
 
-    static int OnXfer(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    static int OnXfer(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     {
-        return WvProcess::IsForceStop() ? 1 : 0;
+        return !static_cast<Impl*>(self)->cleaning && WvProcess::IsForceStop() ? 1 : 0;
     }
 
     // Options of the connection, set once.
@@ -172,6 +173,7 @@ struct WvFtpConnection::Impl {
         curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::OnXfer);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Impl::OnRead);
         curl_easy_setopt(curl, CURLOPT_READDATA, this);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
@@ -336,10 +338,42 @@ int WvFtpConnection::PutFile(const CString& path, std::uint64_t length, const Re
     std::string tail;
     if (!IsOpen() || !m->Encode(path, false, &tail))
         return 0;
+    // The file goes up under a hidden temporary name and takes its own name
+    // only once whole, so nobody on the server sees or keeps a part of it.
+    const std::string text = path.GetString();
+    const std::size_t cut = text.rfind('/');
+    const std::string folder = cut == std::string::npos ? std::string() : text.substr(0, cut + 1);
+    const std::string name = text.substr(cut == std::string::npos ? 0 : cut + 1);
+    const std::string temp = "." + name + ".part";
+    std::string tempTail;
+    std::string folderTail;
+    if (name.empty() || !m->Encode((folder + temp).c_str(), false, &tempTail) ||
+        !m->Encode(folder.c_str(), true, &folderTail))
+        return 0;
+    curl_slist* rename = curl_slist_append(nullptr, ("RNFR " + temp).c_str());
+    rename = curl_slist_append(rename, ("RNTO " + name).c_str());
+    curl_easy_setopt(m->curl, CURLOPT_POSTQUOTE, rename);
     curl_easy_setopt(m->curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
     m->reader = &read;
     m->progress = &progress;
-    return m->Perform(tail, false, true) ? 1 : 0;
+    const bool sent = m->Perform(tempTail, false, true);
+    curl_slist_free_all(rename);
+    if (sent) {
+        curl_easy_setopt(m->curl, CURLOPT_POSTQUOTE, nullptr);
+        return 1;
+    }
+    // Best effort: the failure stays the one to report.
+    const WvFtpFailure failure = m->failure;
+    const CString reason = m->errorText;
+    curl_slist* remove = curl_slist_append(nullptr, ("DELE " + temp).c_str());
+    curl_easy_setopt(m->curl, CURLOPT_POSTQUOTE, remove);
+    m->cleaning = true;
+    m->Perform(folderTail, true, false);
+    m->cleaning = false;
+    curl_easy_setopt(m->curl, CURLOPT_POSTQUOTE, nullptr);
+    curl_slist_free_all(remove);
+    m->Fail(failure, reason);
+    return 0;
 }
 
 int WvFtpConnection::GetFile(const CString& path, const Writer& write, const Progress& progress)
