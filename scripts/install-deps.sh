@@ -12,7 +12,7 @@ packages=(
   libfreeimage-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3
   postgresql
-  libcurl4-openssl-dev vsftpd
+  libcurl4-openssl-dev vsftpd openssl
   libproj-dev proj-bin
   gdal-bin shapelib
   libsodium-dev

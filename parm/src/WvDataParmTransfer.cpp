@@ -52,6 +52,8 @@ int WvDataParmTransfer::InitKeyString()
     m_strKeyUserName = "USER_NAME";
     m_strKeyPassword = "PASSWORD";
     m_strKeyPath = "PATH";
+    m_strKeyPlainFTP = "PLAIN_FTP";
+    m_strKeyCAFile = "CA_FILE";
     return 1;
 }
 
@@ -85,6 +87,9 @@ void WvDataParmTransfer::DeclareEntryKeys(WvParmKeys& keys, WvParmTransfer& entr
         },
         "");
     keys.String(m_strKeyPath, entry.m_strPath, "");
+    // Older files lack both keys: their servers get TLS.
+    keys.Int(m_strKeyPlainFTP, entry.m_iPlainFTP, 0);
+    keys.String(m_strKeyCAFile, entry.m_strCAFile, "");
 }
 
 int WvDataParmTransfer::ReadParameters()

@@ -78,11 +78,11 @@ with open(sys.argv[1], 'w') as out:
               0);
     EXPECT_EQ(seen, "[TRANSPORT_COMMON]\nLIST_COUNT=3\n"
                     "[SERVER_INFO_0]\nSERVER_NAME=Archive\nIP_ADDRESS=10.1.2.3\nPORT=21\n"
-                    "USER_NAME=talv\nPASSWORD=PROTECTED\nPATH=/incoming\n"
+                    "USER_NAME=talv\nPASSWORD=PROTECTED\nPATH=/incoming\nPLAIN_FTP=0\nCA_FILE=\n"
                     "[SERVER_INFO_1]\nSERVER_NAME=Mirror\nIP_ADDRESS=ftp.example.org\nPORT=2121\n"
-                    "USER_NAME=\nPASSWORD=\nPATH=\n"
+                    "USER_NAME=\nPASSWORD=\nPATH=\nPLAIN_FTP=0\nCA_FILE=\n"
                     "[SERVER_INFO_2]\nSERVER_NAME=Backup\nIP_ADDRESS=192.168.0.9\nPORT=990\n"
-                    "USER_NAME=ops\nPASSWORD=PROTECTED\nPATH=//data\n");
+                    "USER_NAME=ops\nPASSWORD=PROTECTED\nPATH=//data\nPLAIN_FTP=0\nCA_FILE=\n");
 
     WvDataParmTransfer again(path.c_str(), 1);
     ASSERT_EQ(again.ReadParameters(), 1);
@@ -100,7 +100,7 @@ TEST_F(TransferList, EmptyFieldsInTheMiddleKeepEveryEntry)
                     "[SERVER_INFO_0]\nSERVER_NAME=A\nIP_ADDRESS=10.0.0.1\nPORT=21\n"
                     "USER_NAME=u\nPASSWORD=p\nPATH=/a\n"
                     "[SERVER_INFO_1]\nSERVER_NAME=B\nIP_ADDRESS=10.0.0.2\nPORT=21\n"
-                    "USER_NAME=\nPASSWORD=\nPATH=\n"
+                    "USER_NAME=\nPASSWORD=\nPATH=\nPLAIN_FTP=0\nCA_FILE=\n"
                     "[SERVER_INFO_2]\nSERVER_NAME=C\nIP_ADDRESS=10.0.0.3\nPORT=2100\n"
                     "USER_NAME=w\nPASSWORD=q\nPATH=/c\n");
     WvDataParmTransfer list(path.c_str(), 1);

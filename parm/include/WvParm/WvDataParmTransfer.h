@@ -7,7 +7,11 @@
 #include <vector>
 
 // One server. The FTP workers connect to the address and the low 16 bits of
-// the port with the user name and password, into the remote folder.
+// the port with the user name and password, into the remote folder. The
+// connection is TLS (explicit FTPS) with the server's certificate checked
+// against the system's trust store, or against the CA file when one is
+// named; plain FTP, which sends the password in clear, only when the entry
+// says so.
 class WvParmTransfer {
 public:
     // The port of an entry nobody has set: the FTP control port.
@@ -29,10 +33,13 @@ public:
     CString m_strUserName;
     CString m_strPassword;
     CString m_strPath;
+    int m_iPlainFTP = 0;
+    CString m_strCAFile;
 };
 
 // TRANSPORT_COMMON/LIST_COUNT, then one section SERVER_INFO_<i> per server
-// with SERVER_NAME, IP_ADDRESS, PORT, USER_NAME, PASSWORD and PATH. The file
+// with SERVER_NAME, IP_ADDRESS, PORT, USER_NAME, PASSWORD, PATH, PLAIN_FTP
+// (1: no TLS) and CA_FILE (empty: the system's trust store). The file
 // has no FILE_INFO header and is created readable by its owner only.
 //
 // Empty user names, passwords and paths are valid (anonymous FTP); only an
@@ -81,6 +88,8 @@ protected:
     CString m_strKeyUserName;
     CString m_strKeyPassword;
     CString m_strKeyPath;
+    CString m_strKeyPlainFTP;
+    CString m_strKeyCAFile;
 
 private:
     // The stored form of each entry's password while the list is written.
