@@ -236,9 +236,8 @@ TEST_F(LandStep, IndicesOfClearLandMatchThePublishedFormulas)
     EXPECT_LT(ndvi[1], 0.0f);
 
     // The attributes name the coefficients the EVI used.
-    const std::string attribute =
-        talvtest::RunProgram({"h5dump", "-a", "/HDFEOS/GRIDS/Image Data/Data Fields/LAND EVI Image Pixel Values/Coefficients",
-                              File("L2A")});
+    const std::string attribute = talvtest::RunProgram(
+        {"h5dump", "-a", "/HDFEOS/GRIDS/Image Data/Data Fields/LAND EVI Image Pixel Values/Coefficients", File("L2A")});
     EXPECT_NE(attribute.find("[G]=2.500000\t[C1]=6.000000\t[C2]=7.500000\t[L]=1.000000"), std::string::npos)
         << attribute;
     EXPECT_TRUE(run.Reported("[ROW]=1 [COL]=2 [Rrs6]="));

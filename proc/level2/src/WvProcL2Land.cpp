@@ -39,7 +39,10 @@ public:
     }
     HeldProduct(const HeldProduct&) = delete;
     HeldProduct& operator=(const HeldProduct&) = delete;
-    float* Create(int* start, int* edge) { return m_buffer = static_cast<float*>(m_set->CreateProduct(m_id, start, edge)); }
+    float* Create(int* start, int* edge)
+    {
+        return m_buffer = static_cast<float*>(m_set->CreateProduct(m_id, start, edge));
+    }
     const float* Read(int* start, int* edge)
     {
         return m_buffer = static_cast<float*>(m_set->ReadProductFile(m_id, start, edge, nullptr, 0));
