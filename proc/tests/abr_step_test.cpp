@@ -1,6 +1,7 @@
 // The atmospheric-correction step on product files: DOZI by hand on a tiny
-// window with the suffix outputs of the option bits, BELM on a synthetic
-// observation of three blocks against what was planted, and missing tables.
+// window with the suffix outputs of the option bits, PLXA without an
+// algorithm, BELM on a synthetic observation of three blocks against what
+// was planted, and missing tables.
 #include "WvProc/WvProcL2ABR.h"
 
 #include "CorrectionTables.h"
@@ -66,7 +67,7 @@ struct StepRun {
 };
 
 StepRun RunStep(const AbrFiles& files, const std::string& l1bPath, int mode, int optionMask, const std::string& ac,
-            const std::string& f0, const std::string& lutFolder)
+            const std::string& f0, const std::string& lutFolder, WvPlxaParam* plxa = nullptr)
 {
     WvDataSetL1B l1b(3);
     WvDataSetL2 l2a(2, ""), l2b(2, ""), l2c(2, ""), l2p(2, "");
@@ -81,8 +82,12 @@ StepRun RunStep(const AbrFiles& files, const std::string& l1bPath, int mode, int
     work.optionMask = optionMask;
     RecordingOwner owner;
     auto* step = new WvProcL2ABR(&owner, &work);
-    step->Create(8, files.w, files.h, ac.c_str(), f0.c_str(), &l1b, &l2a, &l2b, &l2c, &l2p, start, edge,
-                 lutFolder.c_str(), (files.dir + "/temp").c_str());
+    if (plxa != nullptr)
+        step->Create(8, files.w, files.h, ac.c_str(), f0.c_str(), &l1b, &l2a, &l2b, &l2c, &l2p, start, edge, *plxa,
+                     lutFolder.c_str(), (files.dir + "/temp").c_str());
+    else
+        step->Create(8, files.w, files.h, ac.c_str(), f0.c_str(), &l1b, &l2a, &l2b, &l2c, &l2p, start, edge,
+                     lutFolder.c_str(), (files.dir + "/temp").c_str());
     step->Start();
     EXPECT_TRUE(owner.WaitForExit(std::chrono::minutes(5)));
     DWORD exitCode = 1;
@@ -184,6 +189,48 @@ TEST_F(DoziMode, OptionBitsWriteSuffixedProducts)
     const StepRun run = RunMode(3, 1 | 4);
     EXPECT_EQ(run.result, -1);
     EXPECT_TRUE(run.Reported("Plxa fail"));
+}
+
+// PLXA with the library of this build, which holds no algorithm: the
+// library says so on the progress line, the mode fails with "Plxa fail" and
+// nothing is written. Settings without a configuration folder fail before
+// the library is called.
+TEST_F(DoziMode, PlxaWithoutAnAlgorithmFailsAndWritesNothing)
+{
+    const std::filesystem::path out = dir.File("out");
+    std::filesystem::create_directories(out);
+    std::string maskFile;
+    {
+        WvDataSetL2 l2a(3, "");
+        ASSERT_TRUE(l2a.OpenDataSet(files.Path("L2A").c_str(), SUBTYPE_L2A));
+        maskFile = l2a.MakeGridFileName(WvProductId::L2A_MASK, "", "he5").GetString();
+    }
+    const std::string before = talvtest::ReadText(maskFile);
+    ASSERT_FALSE(before.empty());
+    const struct {
+        const char* what;
+        bool withFolder;
+        bool libraryCalled;
+    } cases[] = {{"full settings", true, true}, {"no configuration folder", false, false}};
+    for (const auto& c : cases) {
+        WvPlxaParam plxa;
+        plxa.m_strConfigFile = dir.File("plxa/plxa.ini").c_str();
+        plxa.m_strConfigFolder = c.withFolder ? dir.File("plxa/").c_str() : "";
+        plxa.m_strAuxFolder = dir.Path().c_str();
+        plxa.m_strOutFolder = out.c_str();
+        const StepRun run = RunStep(files, files.Path("L1B"), 2, 0, dir.File("L2ParameterAC.ini"),
+                                    dir.File("L2ParameterRRS.ini"), dir.Path(), &plxa);
+        EXPECT_EQ(run.result, -1) << c.what;
+        EXPECT_TRUE(run.Reported("Plxa fail")) << c.what;
+        EXPECT_EQ(run.Reported("No PLXA correction algorithm is installed."), c.libraryCalled) << c.what;
+        EXPECT_FALSE(run.Reported("Calculating 1st Band")) << c.what;
+        for (int b = 0; b < 8; ++b) {
+            EXPECT_TRUE(Stored(files.Path("L2A"), 4, WvProductId::L2A_LW + b).empty()) << c.what << b;
+            EXPECT_TRUE(Stored(files.Path("L2P"), 8, WvProductId::L2P_RRS + b).empty()) << c.what << b;
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(out)) << c.what;
+        EXPECT_TRUE(talvtest::ReadText(maskFile) == before) << c.what;
+    }
 }
 
 // BELM on a synthetic observation of 16 x 1100 pixels (three blocks of rows)

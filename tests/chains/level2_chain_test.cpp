@@ -1,8 +1,11 @@
 // The level-2 chain on a synthetic observation: geometry, mask, BELM
 // correction and OC3G chlorophyll, then diffuse attenuation, inherent
 // optical properties and visibility, each step reading what the one before
-// it stored. The chlorophyll and Kd of clear water are compared with the
+// it stored; and the land indices and the product merge that ends the
+// chain. The chlorophyll and Kd of clear water are compared with the
 // planted fields through the published relations; cloud and land stay fill.
+// The land indices are checked by a reference script on h5dump's reading
+// of the files.
 #include "WvProc/WvDataBFTable.h"
 #include "WvProc/WvDataTCosTHS.h"
 #include "WvProc/WvProcL2ABR.h"
@@ -10,7 +13,9 @@
 #include "WvProc/WvProcL2CHL.h"
 #include "WvProc/WvProcL2IOP.h"
 #include "WvProc/WvProcL2KD.h"
+#include "WvProc/WvProcL2Land.h"
 #include "WvProc/WvProcL2Mask.h"
+#include "WvProc/WvProcL2Merge.h"
 #include "WvProc/WvProcL2VIS.h"
 
 #include "CorrectionTables.h"
@@ -30,6 +35,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,7 +108,7 @@ protected:
             const char* level;
             int kind;
             std::vector<int> ids;
-        } outputs[] = {{"L2A", 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 21, 26}},
+        } outputs[] = {{"L2A", 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 21, 24, 25, 26}},
                        {"L2B", 5, {2, 34, 40}},
                        {"L2C", 6, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
                        {"L2P", 8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
@@ -400,3 +406,76 @@ TEST_F(Level2Chain, OpticalProductsAfterTheCorrection)
 }
 
 }  // namespace
+
+// The land indices after geometry and mask, checked pixel by pixel by the
+// reference script; then the merge, after which the level-2A file holds
+// the indices as they were stored and no product outside its ids.
+TEST_F(Level2Chain, LandIndicesAndTheMergeThatEndsTheChain)
+{
+    ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2BF>(Work(0), [&](WvProcL2BF& step, Files& f) {
+        step.Create(8, kW, kH, Parameters("L2ParameterBF.ini"), dir.Path().c_str(), dir.File("browse").c_str(),
+                    config.c_str(), &f.l1b, &f.l2a, &f.l2p, start, edge, 0);
+    }));
+    ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2Mask>(Work(0), [&](WvProcL2Mask& step, Files& f) {
+        step.Create(8, kW, kH, Parameters("L2ParameterMask.ini"), &f.l1b, &f.l2p, &f.l2a, &f.l2b, &f.l2c, start,
+                    edge);
+    }));
+    ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2Land>(Work(0), [&](WvProcL2Land& step, Files& f) {
+        step.Create(8, kW, kH, Parameters("L2ParameterLAND.ini"), Parameters("L2ParameterAC.ini"),
+                    Parameters("L2ParameterRRS.ini"), &f.l1b, &f.l2p, &f.l2a, start, edge);
+    }));
+
+    WvDataSetL2 l2a(3, ""), l2p(3, "");
+    ASSERT_TRUE(l2a.OpenDataSet(Path("L2A").c_str(), SUBTYPE_L2A));
+    ASSERT_TRUE(l2p.OpenDataSet(Path("L2P").c_str(), SUBTYPE_L2P));
+    auto stored = [](const WvDataSetL2& set, int id) { return std::string(set.MakeGridFileName(id, "", "he5")); };
+    const std::string report = dir.File("land.out");
+    EXPECT_EQ(talvtest::RunPython(LAND_REFERENCE_SCRIPT,
+                                  {report, Path("L1B"), stored(l2p, WvProductId::L2P_BF + 1),
+                                   stored(l2p, WvProductId::L2P_BF + 5), stored(l2p, WvProductId::L2P_BF + 7),
+                                   stored(l2a, WvProductId::L2A_MASK), stored(l2a, WvProductId::L2A_LAND_NDVI),
+                                   stored(l2a, WvProductId::L2A_LAND_EVI)}),
+              0)
+        << talvtest::ReadText(report);
+    int pixels = 0, land = 0, mismatches = -1;
+    std::istringstream(talvtest::ReadText(report)) >> pixels >> land >> mismatches;
+    EXPECT_EQ(pixels, kN);
+    EXPECT_GT(land, 100) << "the window holds 169 pixels of clear land";
+    EXPECT_EQ(mismatches, 0);
+
+    ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2Merge>(Work(0), [&](WvProcL2Merge& step, Files&) {
+        step.Create(8, kW, kH, "", start, edge, config.c_str(), dir.File("temp").c_str(), Path("L2A").c_str(),
+                    Path("L2B").c_str(), Path("L2C").c_str(), Path("L2P").c_str(), 0);
+    }));
+    const std::string field = "/HDFEOS/GRIDS/Image Data/Data Fields/";
+    for (const auto& [id, name] : {std::pair{WvProductId::L2A_LAND_NDVI, "LAND NDVI Image Pixel Values"},
+                                   std::pair{WvProductId::L2A_LAND_EVI, "LAND EVI Image Pixel Values"}}) {
+        const std::string merged = dir.File("merged.bin"), own = dir.File("stored.bin");
+        talvtest::RunProgram({"h5dump", "-d", field + name, "-b", "LE", "-o", merged, Path("L2A")});
+        talvtest::RunProgram({"h5dump", "-d", field + name, "-b", "LE", "-o", own, stored(l2a, id)});
+        const std::string bytes = talvtest::ReadText(merged);
+        EXPECT_EQ(bytes.size(), static_cast<size_t>(kN) * sizeof(float)) << name;
+        EXPECT_TRUE(bytes == talvtest::ReadText(own)) << name;
+    }
+    // h5ls lists the level-2A fields: only products of the level-2A ids.
+    std::set<std::string> allowed;
+    for (const WvProductId::Row& row : WvProductId::kTable)
+        if (row.subType == SUBTYPE_L2A)
+            for (int i = 0; i < row.count; ++i) {
+                char text[128];
+                std::snprintf(text, sizeof text, row.imageName, i + 1);
+                allowed.insert(text);
+            }
+    const std::string listing = talvtest::RunProgram({"h5ls", "-r", Path("L2A")});
+    const std::string folder = "Data\\ Fields/";
+    int fields = 0;
+    for (size_t at = listing.find(folder); at != std::string::npos; at = listing.find(folder, at + 1)) {
+        std::string name;
+        for (size_t i = at + folder.size(); i < listing.find(" Dataset", at); ++i)
+            if (listing[i] != '\\')
+                name += listing[i];
+        EXPECT_TRUE(allowed.count(name)) << name;
+        ++fields;
+    }
+    EXPECT_EQ(fields, 22);  // as created, NDVI and EVI among them
+}

@@ -4,6 +4,8 @@
 #include "WvProc/WvProcL2Mask.h"
 #include "WvProc/WvProcLog.h"
 
+#include "WvPLXA/WvHdfEos.h"
+
 #include "WvParm/WvDataParmAC.h"
 #include "WvParm/WvDataParmF0.h"
 #include "WvUtil/WvImager.h"
@@ -66,6 +68,15 @@ int WvProcL2ABR::Create(int bands, int xdim, int ydim, CString acParameterFile, 
                         WvDataSetL1B* l1b, WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* l2c, WvDataSetL2* l2p,
                         int start[2], int edge[2], CString lutFolder, CString workFolder)
 {
+    WvPlxaParam none;
+    return Create(bands, xdim, ydim, acParameterFile, f0ParameterFile, l1b, l2a, l2b, l2c, l2p, start, edge, none,
+                  lutFolder, workFolder);
+}
+
+int WvProcL2ABR::Create(int bands, int xdim, int ydim, CString acParameterFile, CString f0ParameterFile,
+                        WvDataSetL1B* l1b, WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* l2c, WvDataSetL2* l2p,
+                        int start[2], int edge[2], WvPlxaParam& plxa, CString lutFolder, CString workFolder)
+{
     WvProcL2::Create(bands, xdim, ydim, acParameterFile);
     m_strF0File = f0ParameterFile;
     m_pL1B = l1b;
@@ -74,6 +85,7 @@ int WvProcL2ABR::Create(int bands, int xdim, int ydim, CString acParameterFile, 
     m_pL2C = l2c;
     m_pL2P = l2p;
     SetWindow(start, edge);
+    m_plxa = plxa;
     m_strLutFolder = lutFolder;
     m_strWorkFolder = workFolder;
     std::error_code ignored;
@@ -98,24 +110,29 @@ int WvProcL2ABR::GenerateL2_main(int mode, int optionBit)
         return 0;
     switch (mode) {
     case 0:
-        return RunDozi(mode, optionBit, ac.get(), f0.get());
+        return RunBandLoop(mode, optionBit, ac.get(), f0.get(), nullptr);
     case 1:
         return RunNormal(mode, optionBit, ac.get(), f0.get());
-    default:
-        // The alternative correction's outside library is not part of this build.
-        SendErrorCalcData("Plxa fail");
-        return 0;
+    default: {
+        plxa::WvHdfEos output;
+        if (!RunPlxa(output)) {
+            SendErrorCalcData("Plxa fail");
+            return 0;
+        }
+        return RunBandLoop(mode, optionBit, ac.get(), f0.get(), &output);
+    }
     }
 }
 
-int WvProcL2ABR::RunDozi(int mode, int optionBit, WvDataParmAC* ac, WvDataParmF0* f0)
+int WvProcL2ABR::RunBandLoop(int mode, int optionBit, WvDataParmAC* ac, WvDataParmF0* f0,
+                             plxa::WvHdfEos* plxaOutput)
 {
     int result = 1;
     for (int b = 0; b < m_nBands; ++b) {
         if (IsForceStop())
             return 0;
         SendProgressEx("Calculating %s Band", WvUtil::GetThString(b + 1).GetString());
-        if (!DoziBand(mode, optionBit, ac, f0, b))
+        if (!CorrectBand(mode, optionBit, ac, f0, b, plxaOutput))
             result = 0;  // reported; the other bands still go on
     }
     if (IsForceStop())
@@ -125,7 +142,8 @@ int WvProcL2ABR::RunDozi(int mode, int optionBit, WvDataParmAC* ac, WvDataParmF0
     return result;
 }
 
-int WvProcL2ABR::DoziBand(int mode, int optionBit, WvDataParmAC* ac, WvDataParmF0* f0, int b)
+int WvProcL2ABR::CorrectBand(int mode, int optionBit, WvDataParmAC* ac, WvDataParmF0* f0, int b,
+                             plxa::WvHdfEos* plxaOutput)
 {
     const float l1bFill = static_cast<float>(m_pL1B->GetImageFillValueI(b));
     const float fill = m_pL2A->GetProductFillValueF(b);
@@ -152,8 +170,12 @@ int WvProcL2ABR::DoziBand(int mode, int optionBit, WvDataParmAC* ac, WvDataParmF
         SendErrorLoadImage("L2A_LW", b);
         return 0;
     }
-    if (!GenerateLw(mode, optionBit, ac, b, l1bFill, fill, radiance.data(), lw, ac->GetAlpha(), ac->GetBeta(),
-                    ac->GetTd()))
+    const int made = plxaOutput != nullptr
+                         ? GenerateLwPlxa(mode, optionBit, *plxaOutput, ac, b, radiance.data(), lw, ac->GetAlpha(),
+                                          ac->GetBeta(), ac->GetTd())
+                         : GenerateLw(mode, optionBit, ac, b, l1bFill, fill, radiance.data(), lw, ac->GetAlpha(),
+                                      ac->GetBeta(), ac->GetTd());
+    if (!made)
         return 0;
     auto* nlw = static_cast<float*>(nlwHold.Create(m_nStart, m_nEdge));
     if (nlw == nullptr) {

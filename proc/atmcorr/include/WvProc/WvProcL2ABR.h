@@ -7,10 +7,17 @@
 // Modes: 0 "DOZI" per-band linear correction with alpha, beta and td of the
 // parameter file; 1 "BELM" the standard correction with the Rayleigh and
 // aerosol tables below "<lutFolder>/dozi1/"; 2 "PLXA", the alternative
-// correction of an outside library, not available in this build.
+// correction of the outside library WvPLXA, whose water-leaving radiance
+// and bit mask go through the band loop of mode 0 (this build's WvPLXA
+// holds no algorithm, so the mode fails with "Plxa fail").
 #pragma once
 
+#include "WvProc/WvPlxaParam.h"
 #include "WvProc/WvProcL2.h"
+
+namespace plxa {
+class WvHdfEos;
+}
 
 class WvDataSetL1B;
 class WvDataSetL2;
@@ -23,6 +30,10 @@ public:
     WvProcL2ABR(WvWorkStatOwner* owner, const tagWvParmWork* work);
     ~WvProcL2ABR() override;
 
+    int Create(int bands, int xdim, int ydim, CString acParameterFile, CString f0ParameterFile, WvDataSetL1B* l1b,
+               WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* l2c, WvDataSetL2* l2p, int start[2], int edge[2],
+               WvPlxaParam& plxa, CString lutFolder, CString workFolder);
+    // The same without settings for mode 2, which then fails.
     int Create(int bands, int xdim, int ydim, CString acParameterFile, CString f0ParameterFile, WvDataSetL1B* l1b,
                WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* l2c, WvDataSetL2* l2p, int start[2], int edge[2],
                CString lutFolder, CString workFolder);
@@ -56,9 +67,23 @@ protected:
                     const float* f0);
     int RunNormal(int mode, int optionBit, WvDataParmAC* ac, WvDataParmF0* f0);
 
+    // Mode 2: prepares and runs WvPLXA into `output`; 1 on success.
+    int RunPlxa(plxa::WvHdfEos& output);
+    // WvPLXA's Create on the level-1B projection and size; 1 on success.
+    int CreatePlxa(plxa::WvHdfEos& output);
+    // The band's water-leaving radiance and the mask from WvPLXA's output;
+    // the mask is written into the four files. 1 when Lw was written.
+    int GenerateLwPlxa(int mode, int optionBit, plxa::WvHdfEos& output, WvDataParmAC* ac, int band, float* radiance,
+                       float* lw, const float* alpha, const float* beta, const float* td);
+
 private:
-    int RunDozi(int mode, int optionBit, WvDataParmAC* ac, WvDataParmF0* f0);
-    int DoziBand(int mode, int optionBit, WvDataParmAC* ac, WvDataParmF0* f0, int band);
+    // The band loop of modes 0 and 2 (`plxaOutput` set for mode 2).
+    int RunBandLoop(int mode, int optionBit, WvDataParmAC* ac, WvDataParmF0* f0, plxa::WvHdfEos* plxaOutput);
+    int CorrectBand(int mode, int optionBit, WvDataParmAC* ac, WvDataParmF0* f0, int band,
+                    plxa::WvHdfEos* plxaOutput);
+    // WvPLXA's callbacks, on the step registered by RunPlxa.
+    static void PlxaLog(const char* text);
+    static int PlxaStop();
     int WriteBand(WvDataSetL2* set, int id, const char* name, int mode, int optionBit, int band, float* data,
                   const CString& imageFormat, int jpegFlag, const CString& modeName, bool exportImage);
     // Sends the centre pixel's two trace lines.
@@ -70,6 +95,7 @@ private:
     WvDataSetL2* m_pL2B = nullptr;
     WvDataSetL2* m_pL2C = nullptr;
     WvDataSetL2* m_pL2P = nullptr;
+    WvPlxaParam m_plxa;
     CString m_strLutFolder;
     CString m_strWorkFolder;
 
