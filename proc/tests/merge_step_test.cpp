@@ -227,8 +227,9 @@ TEST_F(MergeStep, TargetThatCannotBeWrittenFailsAndKeepsTheStoredProducts)
     }
     for (const Level& level : kLevels) {
         for (int id = 0; id <= level.lastId; ++id) {
-            if (IsStored(level.kind, id))
+            if (IsStored(level.kind, id)) {
                 EXPECT_NE(WvDataSet::GetFileStatus(StoredName(level, id).c_str()), -1) << level.name << " " << id;
+            }
         }
     }
 }
