@@ -363,32 +363,49 @@ TEST_F(L2Generator, StopHalfwayLeavesNoHalfWrittenProductAndReturnsToIdle)
     EXPECT_EQ(FileAttribute(out + "/" + lon, "InputFiles"), Name("L1B"));
 }
 
-// A runner that fails after four steps were queued (the RRS step is not in
-// this build): nothing starts, everything is released, the files of the
-// run are removed and the next run starts normally.
+// A runner that fails after other steps were queued (each step whose
+// process class is not in this build): nothing starts, everything is
+// released, the files of the run are removed and the next run starts.
 TEST_F(L2Generator, RunnerFailingMidChainReleasesEverything)
 {
-    engine.SetScheduleL2N(Schedule({BF, MASK, AC, BD, RRS, CHL}));
+    const struct {
+        std::initializer_list<int> works;
+        int mode;  // of AC
+        const char* logged;
+    } cases[] = {
+        {{BF, MASK, AC, BD, RRS, CHL}, 1, "PrepareL2Rrs: Failed to Create Process: WvProcL2Rrs is not in this build"},
+        {{BF, MASK, AC}, 2,
+         "PrepareL2AC: Failed to Create Process: the PLXA correction (mode 2 of WvProcL2ABR) is not in this build"},
+        {{BF, MASK, DUST}, 1, "PrepareL2Dust: Failed to Create Process: WvProcL2Dust is not in this build"},
+        {{BF, MERGE}, 1, "PrepareL2Merge: Failed to Create Process: WvProcL2Merge is not in this build"},
+    };
     engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
     engine.SetCloseWhenDone(1);
-    EXPECT_EQ(Run(), 0);
-    EXPECT_TRUE(engine.IsIdle());
-    EXPECT_EQ(engine.IsRunFailed(), 1);
-    EXPECT_EQ(host.closed, std::vector<int>{1});
-    const std::string log = host.LogText();
-    EXPECT_NE(log.find("Preparing Process 3"), std::string::npos) << log;
-    EXPECT_NE(log.find("PrepareL2Rrs: Failed to Create Process: WvProcL2Rrs is not in this build"), std::string::npos)
-        << log;
-    EXPECT_NE(log.find("Failed to Prepare to Run L2"), std::string::npos);
-    EXPECT_TRUE(host.status.empty());
-    EXPECT_TRUE(Files(out).empty());
+    for (const auto& c : cases) {
+        auto schedule = Schedule(c.works);
+        schedule->SetMode(AC, c.mode);
+        engine.SetScheduleL2N(std::move(schedule));
+        host.log.clear();
+        host.closed.clear();
+        EXPECT_EQ(Run(), 0) << c.logged;
+        EXPECT_TRUE(engine.IsIdle());
+        EXPECT_EQ(engine.IsRunFailed(), 1);
+        EXPECT_EQ(host.closed, std::vector<int>{1});
+        const std::string log = host.LogText();
+        EXPECT_NE(log.find("Preparing Process 1"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("Failed to Prepare to Run L2"), std::string::npos);
+        EXPECT_TRUE(host.status.empty());
+        EXPECT_TRUE(Files(out).empty());
+    }
 
     // Idle indeed: a run of the geometry step alone goes through.
     engine.SetScheduleL2N(Schedule({BF}));
+    host.closed.clear();
     Run();
     ASSERT_TRUE(engine.WaitForIdle(5min));
     EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
-    EXPECT_EQ(host.closed, (std::vector<int>{1, 0}));
+    EXPECT_EQ(host.closed, std::vector<int>{0});
 }
 
 // Runs refused before anything is created, each with its reason in the log.
