@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -93,6 +94,14 @@ std::set<int> ProductIds(const std::string& path)
     for (auto it = std::sregex_iterator(dump.begin(), dump.end(), id); it != std::sregex_iterator(); ++it)
         ids.insert(std::stoi((*it)[1]));
     return ids;
+}
+
+// The product fields h5ls lists in a file (it writes each blank as backslash and blank).
+int FieldCount(const std::string& path)
+{
+    const std::string listing = talvtest::RunProgram({"h5ls", "-r", path});
+    const std::regex field(R"(Data\\ Fields/[^\n]*Image\\ Pixel\\ Values +Dataset)");
+    return static_cast<int>(std::distance(std::sregex_iterator(listing.begin(), listing.end(), field), std::sregex_iterator()));
 }
 
 // A file attribute's text as h5dump prints it; empty when absent.
@@ -290,6 +299,11 @@ TEST_F(L2Generator, RunsTheScheduleAndLeavesTheFilesWithTheirIdsAndProvenance)
         "[L2 Data processing is running.] [L2 IOP], 5/6 step",  "[L2 Data processing is running.] [L2 RI], 6/6 step",
         "All processes ended."};
     EXPECT_EQ(host.status, expectedStatus) << log;
+    // The daily log is in the log folder of the system folders.
+    const std::string daily = talvtest::FolderText(s_dir->Path() + "/log");
+    const std::string tag = "WvL2Generator(" + std::to_string(getpid()) + ")::";
+    EXPECT_NE(daily.find(tag), std::string::npos);
+    EXPECT_NE(daily.find("Preparing Process 11"), std::string::npos);
     std::vector<int> modules;
     for (const Record& r : OperationLog())
         if (r.module >= 0 && (modules.empty() || modules.back() != r.module))
@@ -312,6 +326,9 @@ TEST_F(L2Generator, RunsTheScheduleAndLeavesTheFilesWithTheirIdsAndProvenance)
     EXPECT_EQ(ProductIds(out + "/" + Name("L2A")), (std::set<int>{26, 0, 3, 7, 11, 19}));
     EXPECT_EQ(ProductIds(out + "/" + Name("L2C")), (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(ProductIds(out + "/" + Name("L2P")), l2p);
+    EXPECT_EQ(FieldCount(out + "/" + Name("L2A")), 6);
+    EXPECT_EQ(FieldCount(out + "/" + Name("L2C")), 9);
+    EXPECT_EQ(FieldCount(out + "/" + Name("L2P")), 25);
     for (const char* level : {"L2A", "L2C", "L2P"}) {
         const std::string file = out + "/" + Name(level);
         EXPECT_EQ(FileAttribute(file, "InputFiles"), Name("L1B")) << level;
