@@ -552,6 +552,8 @@ void WvProcess::SendToOwner(WvWorkStatOwner* owner, WvWorkStatCode wParam)
 
 void WvProcess::SetForceStopFlag(int stop) { ms_bForceStop.store(stop, std::memory_order_release); }
 
+int WvProcess::GetForceStopFlag() { return ms_bForceStop.load(std::memory_order_acquire) != 0 ? 1 : 0; }
+
 int WvProcess::IsForceStop()
 {
     if (ms_bForceStop.load(std::memory_order_acquire) != 0)

@@ -126,6 +126,9 @@ public:
     // thread it also reads 1 once its own object was asked to stop.
     static void SetForceStopFlag(int stop);
     static int IsForceStop();
+    // The process-wide flag alone, whatever thread asks (a chain's driver
+    // reads it on the thread of a step that was itself asked to stop).
+    static int GetForceStopFlag();
     // IsForceStop() of the thread that took it, for the helper threads of
     // that thread's pixel loop; valid while that thread runs.
     class ForceStopProbe {

@@ -1,0 +1,182 @@
+// Usage: l2chain_bench SCENE_FOLDER
+// SCENE_FOLDER holds an observation made by
+//   MakeSyntheticL1B --full --out SCENE_FOLDER --aux SCENE_FOLDER/aux
+// with the correction tables below aux/dozi1 and the bidirectional tables
+// in aux/ (the bench writes both). The bench runs the
+// generator's level-2 chain over the steps of this build on the whole grid
+// through the run engine, as a command-line run does, and prints each
+// step's time, the total and the peak memory. In the same run it reads the
+// level-1B file and writes as many bytes as the run wrote, as raw bytes,
+// and prints the chain's time as a ratio to that raw I/O.
+#include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
+#include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
+
+#include "CorrectionTables.h"
+#include "UnitBFTables.h"
+
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvParm/WvDataScheduleL2N.h"
+#include "WvParm/WvDataServerSchedule.h"
+#include "WvParm/WvRegKey.h"
+
+#include "platform/messagebox.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+enum Work { BF, MASK, AC, BD, RRS, CDOM, TSS, CHL, IOP, KD, VIS, RI, DUST, LAND, MERGE };
+
+// Step starts as the engine announces them, and the end.
+class TimingHost : public WvL2GeneratorHost {
+public:
+    void ShowLogLine(const CString&) override {}
+    void SetStatusText(const CString& text) override
+    {
+        std::lock_guard lock(mutex);
+        marks.push_back({text.GetString(), Clock::now()});
+    }
+    void CloseProgram(int failed) override { this->failed = failed; }
+
+    struct Mark {
+        std::string status;
+        Clock::time_point at;
+    };
+    std::mutex mutex;
+    std::vector<Mark> marks;
+    int failed = -1;
+};
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+uintmax_t FolderBytes(const fs::path& folder)
+{
+    uintmax_t bytes = 0;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            bytes += e.file_size();
+    return bytes;
+}
+
+// Reads the file whole in 4 MB blocks; the bytes read.
+uintmax_t ReadRaw(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0)
+        return 0;
+    std::vector<char> block(4 << 20);
+    uintmax_t total = 0;
+    for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;)
+        total += static_cast<uintmax_t>(n);
+    ::close(fd);
+    return total;
+}
+
+bool WriteRaw(const fs::path& file, uintmax_t bytes)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    std::vector<char> block(4 << 20, 1);
+    bool ok = true;
+    while (ok && bytes > 0) {
+        const size_t n = static_cast<size_t>(std::min<uintmax_t>(bytes, block.size()));
+        ok = ::write(fd, block.data(), n) == static_cast<ssize_t>(n);
+        bytes -= n;
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+bool SetFolder(const char* name, const std::string& value)
+{
+    WvRegKey key;
+    return key.SetValueTALV(name, value.c_str(), static_cast<DWORD>(value.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: l2chain_bench SCENE_FOLDER\n");
+        return 2;
+    }
+    const fs::path scene = fs::absolute(argv[1]);
+    const std::string l1b = "ARDE_VEXA_L1B_GA_20071018030000.he5";
+    if (!fs::exists(scene / l1b)) {
+        std::fprintf(stderr, "no %s in %s\n", l1b.c_str(), scene.c_str());
+        return 2;
+    }
+    const fs::path config = scene / "config", out = scene / "l2chain_out", store = scene / "registry";
+    fs::create_directories(config);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    // A store of the bench's own, so that the user's system folders stay.
+    setenv("TALV_REGISTRY_DIR", store.c_str(), 1);
+    if (!unit_bf_tables::Write((scene / "aux").string()) ||
+        !correction_tables::WriteCorrectionTables((scene / "aux/dozi1/").string()) ||
+        !SetFolder("TALV_CONF_PATH_INTER", config.string()) || !SetFolder("PATH_AUX", (scene / "aux").string()) ||
+        !SetFolder("TALV_WORK_LOG_PATH", (scene / "log").string())) {
+        std::fprintf(stderr, "cannot prepare the tables and folders\n");
+        return 1;
+    }
+    platform::SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
+
+    // The steps of this build that the normal schedule can reach.
+    auto schedule = std::make_unique<WvDataScheduleL2N>(1);
+    schedule->InitSchedule();
+    for (int w = 0; w < WvDataScheduleL2N::kWorkCount; ++w)
+        schedule->SetActivate(w, w == BF || w == MASK || w == AC || w == BD || w == IOP || w == RI);
+
+    TimingHost host;
+    {
+        WvL2GeneratorEngine engine(&host);
+        engine.SetOptions(std::make_unique<WvUITALVOption>());
+        engine.SetServerSchedule(std::make_unique<WvDataServerSchedule>(1));
+        engine.SetScheduleL2N(std::move(schedule));
+        engine.SetTempFolder((scene / "work").c_str());
+        engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_DEBUG);  // keeps the side files for the byte count
+        engine.SetCloseWhenDone(1);
+        const auto start = Clock::now();
+        engine.RunL2(scene.c_str(), out.c_str(), "ARDE_VEXA_L2A_GA_20071018030000.he5",
+                     "ARDE_VEXA_L2B_GA_20071018030000.he5", "ARDE_VEXA_L2C_GA_20071018030000.he5",
+                     "ARDE_VEXA_L2P_GA_20071018030000.he5", l1b.c_str(), nullptr);
+        engine.WaitForIdle(std::chrono::hours(2));
+        const auto end = Clock::now();
+
+        std::printf("step times (s):\n");
+        std::printf("  %-28s %8.2f\n", "create files and prepare", Seconds(host.marks.front().at - start));
+        for (size_t i = 0; i + 1 < host.marks.size(); ++i)
+            std::printf("  %-28s %8.2f\n", host.marks[i].status.substr(host.marks[i].status.find(']') + 2).c_str(),
+                        Seconds(host.marks[i + 1].at - host.marks[i].at));
+        const double total = Seconds(end - start);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("total %.2f s, peak memory %.0f MB, run %s\n", total, usage.ru_maxrss / 1024.0,
+                    host.failed == 0 ? "succeeded" : "FAILED");
+
+        const uintmax_t written = FolderBytes(out);
+        const auto ioStart = Clock::now();
+        const uintmax_t read = ReadRaw(scene / l1b);
+        const bool wrote = WriteRaw(scene / "raw_io.bin", written);
+        const double raw = Seconds(Clock::now() - ioStart);
+        fs::remove(scene / "raw_io.bin");
+        std::printf("raw I/O: read %.0f MB + write %.0f MB in %.2f s%s\n", read / 1048576.0, written / 1048576.0,
+                    raw, wrote ? "" : " (write FAILED)");
+        std::printf("chain / raw I/O = %.2f (goal < 3)\n", total / raw);
+    }
+    return host.failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,235 @@
+// The production generator's run engine: one level-2 run turns a level-1B
+// file into the four level-2 files by queuing one process object per
+// activated work of the level-2 normal schedule and running them one at a
+// time, each started when the one before has reported its end. It has no
+// widget: a window, the command line and tests drive it alike and see it
+// through WvL2GeneratorHost.
+//
+// Threads: RunL2 and OnProcessingStop run on the driving thread. The steps
+// report through OnWorkStat, on the step's own thread for a headless
+// driver (the step waits meanwhile) or on the window's thread when the
+// window is the steps' owner (SetProcessOwner) and forwards to OnWorkStat.
+// The end of a step starts the next one from there, and the end of the
+// last completes the run there.
+#pragma once
+
+#include "WvProc/WvWorkStat.h"
+#include "WvUtil/WvProcTime.h"
+
+#include "WvParm/WvParmWork.h"
+
+#include "platform/cstring.h"
+#include "platform/ctime.h"
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TALVEnv;
+class WvDataScheduleL2N;
+class WvDataServerSchedule;
+class WvDataSetL1B;
+class WvDataSetL2;
+class WvL2GeneratorHost;
+class WvLogFile;
+class WvProcL2;
+class WvUITALVOption;
+
+class WvL2GeneratorEngine : public WvWorkStatOwner {
+public:
+    // Who started a run; decides what happens to the side files.
+    enum RunKind {
+        RUN_NONE = 0,
+        RUN_L2_COMMAND = 1,  // "-L2BAT", "-L2": side files always removed
+        RUN_L3_COMMAND = 2,
+        RUN_L2_WIZARD = 3,   // removed unless the keep flags say otherwise
+        RUN_L3_WIZARD = 4,
+        RUN_WCV = 5,
+        RUN_L2_DEBUG = 6,
+        RUN_L3_DEBUG = 7,
+    };
+    static constexpr int kL2StepCount = 15;
+
+    explicit WvL2GeneratorEngine(WvL2GeneratorHost* host = nullptr);
+    // Stops a running step and releases everything the run holds.
+    ~WvL2GeneratorEngine() override;
+    WvL2GeneratorEngine(const WvL2GeneratorEngine&) = delete;
+    WvL2GeneratorEngine& operator=(const WvL2GeneratorEngine&) = delete;
+
+    // ---- what the program loads at start-up (taken over) ----
+    void SetScheduleL2N(std::unique_ptr<WvDataScheduleL2N> schedule);
+    void SetServerSchedule(std::unique_ptr<WvDataServerSchedule> plan);
+    // Also takes the configuration (interactive parameter), log and
+    // auxiliary-data folders from the options.
+    void SetOptions(std::unique_ptr<WvUITALVOption> options);
+    WvDataScheduleL2N* GetScheduleL2N() const { return m_pScheduleL2N.get(); }
+    WvDataServerSchedule* GetServerSchedule() const { return m_pServerSchedule.get(); }
+    // The steps' working folder; "temp" beside the program unless set.
+    void SetTempFolder(CString folder) { m_strTempFolder = folder; }
+    // The owner the steps report to; the engine itself unless a window
+    // that forwards to OnWorkStat on its own thread is set.
+    void SetProcessOwner(WvWorkStatOwner* owner) { m_pProcessOwner = owner ? owner : this; }
+
+    // ---- run settings, set by the caller before a run ----
+    void SetRunKind(int kind) { m_nRunKind = kind; }
+    void SetCloseWhenDone(int close) { m_nCloseWhenDone = close; }
+    void SetKeepProductData(int keep) { m_nKeepProductData = keep; }
+    void SetKeepProductImage(int keep) { m_nKeepProductImage = keep; }
+    void SetBrowseImage(int browse) { m_nBrowseImage = browse; }
+
+    // ---- the run ----
+    // Starts a level-2 run; a null environment enables every step and
+    // creates new files. 1 while a step runs, 0 when the run was refused
+    // or has ended at once. A refused run leaves nothing queued or open
+    // and removes the files it created.
+    int RunL2(CString l1bFolder, CString outputFolder, CString l2aName, CString l2bName, CString l2cName,
+              CString l2pName, CString l1bName, TALVEnv* env);
+    // Prepares one step: 1 when it was queued or is disabled, 0 on failure.
+    int PrepareL2Process(int step, tagWvParmWork* record, TALVEnv* env);
+    // Starts the queue head or completes the run; 1 while a step runs.
+    int RunNextProcess();
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+    // "Processing Stop": asks "Do you want stop ?"; on Yes the running step
+    // ends its own way, the waiting ones are discarded and the run completes.
+    void OnProcessingStop();
+    int SetImageWindow(const tagWvParmWork* record);
+    // Nonzero when no step is queued or running.
+    int IsIdle() const;
+    // Waits until idle; false when the time ran out.
+    bool WaitForIdle(std::chrono::milliseconds timeout) const;
+    // Of the last run: nonzero when it was refused, stopped, or a step
+    // could not start or ended without its products.
+    int IsRunFailed() const;
+    int GetStepTotal() const { return m_nStepTotal; }
+
+    // ---- run log: window, daily log and operation log ----
+    void AppendLog(CString text);
+    int PrintLog(CString text);
+    int PrintLogF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    int WriteWorkLog(tagWvParmWork record, int code, CString text, CString* line);
+    int ReportWork(tagWvParmWork record, int code, CString text);
+    int ReportMessage(int code, CString text);
+    int ReportStatus(WvProcL2* process);
+
+    // ---- the level-2 file set ----
+    // The product ids a new file of the kind (L2A, L2B, L2C, L2P) is
+    // created with, from the activated works and their save flags.
+    static std::vector<int> GetL2ProductIds(const WvDataScheduleL2N& schedule, int subType);
+    int CreateL2Files(int create);
+    int OpenL2DataSets(const tagWvParmWork* record, CString* error);
+    int WriteL2Provenance();
+    void RemoveSideFiles();
+    void RemoveWorkFiles();
+
+    // ---- step runners: one table row each ----
+    // The runner of a level-2 step; 1 when its process was queued, 0 with
+    // the failure text set and nothing queued.
+    int RunL2Runner(int step, tagWvParmWork* record, CString* failure);
+    static const char* GetL2RunnerName(int step);
+    // The level-3 inputs of a run: output folder, data time, the daily SST
+    // and PAR files and the level-2A files of the day.
+    void SetL3Inputs(CString outputFolder, CTime dataTime, CString sstPath, CString parPath,
+                     std::vector<CString> l2aPaths);
+    // The runner of a level-3 step (0 preparation to 5 water-quality
+    // level), as the level-2 runners; it opens the sets it needs when not held.
+    int RunL3Runner(int step, tagWvParmWork* record, CString* failure);
+    static const char* GetL3RunnerName(int step);
+    // The current-vector job over two level-2A scenes into a text file;
+    // 0 with the failure text, else the result of starting the queue.
+    int PrepareL3WCV(CString firstPath, CString secondPath, CString outputFile, tagWvParmWork* record,
+                     CString* failure);
+    // Opens every level-2A path read-only into the list; the count, or 0
+    // with "Failed to Open DataSet L2A" at the first that does not open.
+    int OpenL2AList(const std::vector<CString>& paths, CString* error);
+    void ReleaseL2AList();
+
+private:
+    struct L2Runner;
+    struct L3Runner;
+    struct RunnerCall;
+    static const L2Runner* FindL2Runner(int step);
+    static const L3Runner* FindL3Runner(int step);
+    // A level-3 set held, or opened and kept; false when it does not open.
+    bool HoldL3Set(std::unique_ptr<WvDataSetL2>& set, int kind);
+
+    // Refuses a run whose schedule, plan, options or names cannot work.
+    int ValidateRun(CString* error) const;
+    // Completion of a run that has ended (queue empty).
+    void CompleteRun();
+    // Back to idle after a refused run: every queued process, every data
+    // set, the operation log, the files the run created.
+    void AbortRun(const CString& reason);
+    void ClearQueue();
+    void ReleaseDataSets();
+    // The run's own files in the output folder: absent or replaced since
+    // the run began, beginning with the title of one of the outputs and
+    // "_", ending with the extension; with the kind of that output.
+    struct RunFile {
+        CString name;
+        int kind;
+    };
+    std::vector<RunFile> FindRunFiles(const char* extension) const;
+    bool IsRunFile(const CString& name) const;
+    void SnapshotOutputFolder();
+    void SetStatus(const CString& text);
+
+    WvL2GeneratorHost* m_pHost;
+    WvWorkStatOwner* m_pProcessOwner;
+
+    std::unique_ptr<WvDataScheduleL2N> m_pScheduleL2N;
+    std::unique_ptr<WvDataServerSchedule> m_pServerSchedule;
+    std::unique_ptr<WvUITALVOption> m_pOptions;
+
+    CTime m_tmData;
+    int m_nAreaIndex = 0;
+    std::unique_ptr<WvLogFile> m_pLogFile;
+    std::deque<WvProcL2*> m_queue;  // owns them; the head runs or runs next
+
+    std::unique_ptr<WvDataSetL1B> m_pL1B;
+    std::unique_ptr<WvDataSetL2> m_pL2A, m_pL2B, m_pL2C, m_pL2P, m_pL2AUX;
+    std::unique_ptr<WvDataSetL2> m_pL3, m_pL3P;
+    // The opened level-2A sets of a level-3 run; no list until one is built.
+    std::unique_ptr<std::vector<std::unique_ptr<WvDataSetL2>>> m_pL2AList;
+    std::unique_ptr<WvDataSetL2> m_pWCVScene[2];
+    CString m_strSSTPath, m_strPARPath;
+    std::vector<CString> m_l2aPaths;
+
+    CString m_strConfigFolder;
+    CString m_strLogFolder;
+    CString m_strL1BFolder;
+    CString m_strOutputFolder;
+    CString m_strAuxFolder;
+    CString m_strTempFolder;
+    CString m_strL1BFileName;
+    CString m_strL2AFileName, m_strL2BFileName, m_strL2CFileName, m_strL2PFileName;
+
+    int m_nColumns = 0, m_nRows = 0;
+    int m_nStart[2] = {0, 0};
+    int m_nEdge[2] = {0, 0};
+    CTime m_tmAuxReference;
+
+    int m_nStepTotal = 0;
+    int m_nCloseWhenDone = 0;
+    int m_nKeepProductData = 0;
+    int m_nKeepProductImage = 0;
+    int m_nBrowseImage = 0;
+    int m_nRunKind = RUN_NONE;
+    WvProcTime m_procTime;
+
+    int m_nRunFailed = 0;
+    bool m_bClosing = false;
+    // Files of the output folder (name -> inode) when the run began, and
+    // the outputs this run created.
+    std::map<std::string, ino_t> m_outputFolderBefore;
+    std::vector<CString> m_createdOutputs;
+
+    mutable std::recursive_mutex m_mutex;
+    mutable std::condition_variable_any m_idle;
+};

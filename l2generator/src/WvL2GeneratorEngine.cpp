@@ -1,0 +1,369 @@
+#include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
+
+#include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
+
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvParm/WvDataScheduleL2N.h"
+#include "WvParm/WvDataServerSchedule.h"
+#include "WvParm/WvLogFile.h"
+#include "WvProc/WvProcL2.h"
+#include "WvProc/WvProcessException.h"
+#include "WvUtil/TALVEnv.h"
+#include "WvUtil/TALVLog.h"
+#include "WvUtil/WvUtil.h"
+
+#include "platform/messagebox.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Environment flag of each level-2 step; BD and RRS share the AC flag.
+constexpr int kL2EnableFlag[WvL2GeneratorEngine::kL2StepCount] = {1, 2, 3, 3, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+constexpr int kFileCheckFlag = 0;
+
+// Names typed for outputs are file names: no folder and nothing a pattern
+// would read as more than itself.
+bool IsPlainFileName(const CString& name) { return name.FindOneOf("/\\*?[]") < 0 && name != "." && name != ".."; }
+
+}  // namespace
+
+WvL2GeneratorEngine::WvL2GeneratorEngine(WvL2GeneratorHost* host)
+    : m_pHost(host), m_pProcessOwner(this), m_tmAuxReference(2000, 1, 1, 0, 0, 0)
+{
+    m_strTempFolder = WvUtil::GetModuleDir() + "/temp";
+}
+
+WvL2GeneratorEngine::~WvL2GeneratorEngine()
+{
+    std::deque<WvProcL2*> queue;
+    {
+        std::lock_guard lock(m_mutex);
+        m_bClosing = true;
+        queue.swap(m_queue);
+    }
+    // Deleting a running step stops and joins it; it reports nothing more,
+    // and a report already under way finds the engine closing.
+    for (WvProcL2* process : queue)
+        delete process;
+    std::lock_guard lock(m_mutex);
+    ReleaseDataSets();
+}
+
+void WvL2GeneratorEngine::SetScheduleL2N(std::unique_ptr<WvDataScheduleL2N> schedule)
+{
+    m_pScheduleL2N = std::move(schedule);
+}
+
+void WvL2GeneratorEngine::SetServerSchedule(std::unique_ptr<WvDataServerSchedule> plan)
+{
+    m_pServerSchedule = std::move(plan);
+}
+
+void WvL2GeneratorEngine::SetOptions(std::unique_ptr<WvUITALVOption> options)
+{
+    m_pOptions = std::move(options);
+    if (m_pOptions) {
+        m_strConfigFolder = m_pOptions->GetInterConfigPath();
+        m_strLogFolder = m_pOptions->GetLogPath();
+        m_strAuxFolder = m_pOptions->GetAuxPath();
+    }
+}
+
+int WvL2GeneratorEngine::SetImageWindow(const tagWvParmWork* record)
+{
+    m_nColumns = record->colEdge;
+    m_nRows = record->rowEdge;
+    m_nStart[0] = record->colStart;
+    m_nStart[1] = record->rowStart;
+    m_nEdge[0] = record->colEdge;
+    m_nEdge[1] = record->rowEdge;
+    return 1;
+}
+
+int WvL2GeneratorEngine::IsIdle() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_queue.empty() ? 1 : 0;
+}
+
+bool WvL2GeneratorEngine::WaitForIdle(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, timeout, [&] { return m_queue.empty(); });
+}
+
+int WvL2GeneratorEngine::IsRunFailed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nRunFailed;
+}
+
+int WvL2GeneratorEngine::ValidateRun(CString* error) const
+{
+    if (!m_pScheduleL2N || m_pScheduleL2N->GetWorkCount() != kL2StepCount) {
+        *error = "The level-2 schedule is not loaded";
+        return 0;
+    }
+    if (!m_pServerSchedule) {
+        *error = "The server plan is not loaded";
+        return 0;
+    }
+    if (!m_pOptions) {
+        *error = "The system folders are not loaded";
+        return 0;
+    }
+    for (int w = 0; w < kL2StepCount; ++w) {
+        if (!m_pScheduleL2N->IsActivated(w))
+            continue;
+        const int server = m_pScheduleL2N->GetServerID(w);
+        if (!WvDataServerSchedule::CheckServer(server)) {
+            error->Format("Work %s names server %d; the server plan has servers 0 and 1 only",
+                          m_pScheduleL2N->GetWorkName(w).GetString(), server);
+            return 0;
+        }
+    }
+    for (const CString* name : {&m_strL2AFileName, &m_strL2BFileName, &m_strL2CFileName, &m_strL2PFileName}) {
+        if (!IsPlainFileName(*name)) {
+            *error = "Output file names must be plain file names: " + *name;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int WvL2GeneratorEngine::RunL2(CString l1bFolder, CString outputFolder, CString l2aName, CString l2bName,
+                               CString l2cName, CString l2pName, CString l1bName, TALVEnv* env)
+{
+    std::lock_guard lock(m_mutex);
+    if (l1bFolder.IsEmpty() || outputFolder.IsEmpty() || l2aName.IsEmpty() || l2bName.IsEmpty() ||
+        l2cName.IsEmpty() || l2pName.IsEmpty() || l1bName.IsEmpty())
+        return 0;
+    if (!m_queue.empty()) {
+        PrintLog("Failed to Prepare to Run L2: a run is in progress");
+        return 0;
+    }
+    m_procTime.SetStartTime(WvUtil::GetCurrentTimeUTC(nullptr));
+    m_strL1BFolder = l1bFolder;
+    m_strOutputFolder = outputFolder;
+    m_strL2AFileName = l2aName;
+    m_strL2BFileName = l2bName;
+    m_strL2CFileName = l2cName;
+    m_strL2PFileName = l2pName;
+    m_strL1BFileName = l1bName;
+    m_nRunFailed = 0;
+    m_createdOutputs.clear();
+    ClearQueue();
+    ReleaseDataSets();
+
+    CString error;
+    if (!ValidateRun(&error)) {
+        PrintLog(error);
+        AbortRun("Failed to Prepare to Run L2");
+        return 0;
+    }
+    SnapshotOutputFolder();
+    const int create = env ? env->IsAlgEnable(kFileCheckFlag) : 1;
+    if (!CreateL2Files(create)) {
+        AbortRun("Failed to Create New Files");
+        return 0;
+    }
+
+    m_pScheduleL2N->InitWorkFlag();
+    WvProcess::SetForceStopFlag(0);
+    for (int pass = 0; pass < kL2StepCount; ++pass) {
+        const int w = m_pScheduleL2N->GetNextWork(-1);
+        if (w != -1) {
+            tagWvParmWork* r = m_pServerSchedule->GetServerSchedule(m_pScheduleL2N->GetServerID(w));
+            r->rowStart = 0;
+            r->rowEdge = m_nRows;
+            r->colStart = 0;
+            r->colEdge = m_nColumns;
+            r->processGroup = 0;
+            r->processId = w;
+            r->processMode = m_pScheduleL2N->GetMode(w);
+            r->reserved = 0;
+            r->dataTime = m_pScheduleL2N->GetDataTimeT();
+            for (int b = 0; b < tagWvParmWork::kProductSaveCount; ++b)
+                r->productSave[b] = m_pScheduleL2N->IsSaving(w, b);
+            r->optionMask = m_pScheduleL2N->GetModeSave(w);
+            if (!PrepareL2Process(w, r, env)) {
+                AbortRun("Failed to Prepare to Run L2");
+                return 0;
+            }
+            m_pScheduleL2N->WorkFinish(w, 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    m_nStepTotal = static_cast<int>(m_queue.size());
+    return RunNextProcess();
+}
+
+int WvL2GeneratorEngine::PrepareL2Process(int step, tagWvParmWork* record, TALVEnv* env)
+{
+    tagWvParmWork local = *record;
+    PrintLogF("Preparing Process %d", step);
+    // The run's sets open before its first step, also when a schedule
+    // without the geometry step starts elsewhere.
+    if (step == 0 || !m_pL1B) {
+        CString error;
+        if (!OpenL2DataSets(&local, &error)) {
+            PrintLog(error);
+            PrintLog("Failed to Prepare to Run L2");
+            return 0;
+        }
+    }
+    if (step < 0 || step >= kL2StepCount)
+        return 0;
+    if (env && !env->IsAlgEnable(kL2EnableFlag[step]))
+        return 1;
+    CString failure;
+    if (!RunL2Runner(step, &local, &failure)) {
+        PrintLogF("%s: %s", GetL2RunnerName(step), failure.GetString());
+        return 0;
+    }
+    return 1;
+}
+
+int WvL2GeneratorEngine::RunNextProcess()
+{
+    std::lock_guard lock(m_mutex);
+    if (WvProcess::GetForceStopFlag() && !m_queue.empty() && !m_queue.front()->IsAlive())
+        ClearQueue();
+    while (!m_queue.empty()) {
+        WvProcL2* head = m_queue.front();
+        if (head->IsAlive())
+            return 1;
+        try {
+            head->Start();
+        } catch (WvProcessException* e) {
+            // A step that cannot start is a failed step: the chain goes on.
+            PrintLogF("%s: Failed to Start Process: %s", head->GetProcessName().GetString(),
+                      e->GetErrorMsg().GetString());
+            e->Delete();
+            m_nRunFailed = 1;
+            m_queue.pop_front();
+            delete head;
+            continue;
+        }
+        CString status;
+        status.Format("[L2 Data processing is running.] %s, %d/%d step", head->GetProcessName().GetString(),
+                      m_nStepTotal - static_cast<int>(m_queue.size()) + 1, m_nStepTotal);
+        SetStatus(status);
+        return 1;
+    }
+    CompleteRun();
+    return 0;
+}
+
+LRESULT WvL2GeneratorEngine::OnWorkStat(WPARAM wParam, LPARAM lParam)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_bClosing)
+        return 0;
+    auto* process = static_cast<WvProcL2*>(reinterpret_cast<WvProcess*>(lParam));
+    switch (wParam) {
+    case WORK_STAT_EXIT: {
+        ReportStatus(process);
+        if (process->GetErrorCode() != RESULT_FINISHED)
+            m_nRunFailed = 1;
+        for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+            if (*it == process) {
+                m_queue.erase(it);
+                delete process;
+                break;
+            }
+        }
+        RunNextProcess();
+        break;
+    }
+    case WORK_STAT_ERROR:
+    case WORK_STAT_PROGRESS:
+    case WORK_STAT_TRANSFER:
+        ReportStatus(process);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void WvL2GeneratorEngine::OnProcessingStop()
+{
+    if (platform::MessageBox("Do you want stop ?", {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    WvProcess::SetForceStopFlag(1);
+    std::lock_guard lock(m_mutex);
+    m_nRunFailed = 1;
+    PrintLog("Processing is ending by user. Wait...");
+}
+
+void WvL2GeneratorEngine::CompleteRun()
+{
+    m_procTime.SetEndTime(WvUtil::GetCurrentTimeUTC(nullptr));
+    if (m_pL2A && m_pL2B && m_pL2C && m_pL2P)
+        WriteL2Provenance();
+    RemoveSideFiles();
+    if (m_pL2B)
+        RemoveWorkFiles();
+    ReleaseDataSets();
+    SetStatus("All processes ended.");
+    m_idle.notify_all();
+    if (m_nCloseWhenDone) {
+        if (m_pHost)
+            m_pHost->CloseProgram(m_nRunFailed);
+    } else {
+        TALVLog::PrintTagged("WvL2Generator", "%s", "All processes ended.");
+        platform::MessageBox("All processes ended.", {}, MB_OK | MB_ICONINFORMATION);
+    }
+}
+
+void WvL2GeneratorEngine::AbortRun(const CString& reason)
+{
+    PrintLog(reason);
+    ClearQueue();
+    ReleaseDataSets();
+    // Nothing ran: the files this run made hold nothing.
+    for (const CString& path : m_createdOutputs)
+        WvUtil::RemoveFile(path);
+    m_createdOutputs.clear();
+    m_nRunFailed = 1;
+    m_nKeepProductData = m_nKeepProductImage = 0;
+    m_idle.notify_all();
+    if (m_nCloseWhenDone && m_pHost)
+        m_pHost->CloseProgram(1);
+}
+
+void WvL2GeneratorEngine::ClearQueue()
+{
+    while (!m_queue.empty()) {
+        WvProcL2* process = m_queue.front();
+        m_queue.pop_front();
+        delete process;
+    }
+}
+
+void WvL2GeneratorEngine::ReleaseDataSets()
+{
+    m_pL1B.reset();
+    m_pL2A.reset();
+    m_pL2B.reset();
+    m_pL2C.reset();
+    m_pL2P.reset();
+    m_pL2AUX.reset();
+    m_pLogFile.reset();
+    m_pL3.reset();
+    m_pL3P.reset();
+    m_pWCVScene[0].reset();
+    m_pWCVScene[1].reset();
+    ReleaseL2AList();
+}
+
+void WvL2GeneratorEngine::SetStatus(const CString& text)
+{
+    if (m_pHost)
+        m_pHost->SetStatusText(text);
+}

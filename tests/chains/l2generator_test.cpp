@@ -1,0 +1,605 @@
+// The generator's run engine over the level-2 steps of this build on a
+// small synthetic observation: the four files with exactly their product
+// ids and the run's provenance (read back by h5dump), the order of the
+// steps in the log and the operation log, side files of this run only, a
+// stop halfway, a runner failing after others were queued, refused runs
+// and a step whose thread cannot start.
+#include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
+#include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
+
+#include "CorrectionTables.h"
+#include "UnitBFTables.h"
+
+#include "TalvTest/TestSupport.h"
+
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvDataSet/WvProductIds.h"
+#include "WvParm/WvDataScheduleL2N.h"
+#include "WvParm/WvDataServerSchedule.h"
+#include "WvUtil/TALVEnv.h"
+
+#include "platform/messagebox.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+enum Work { BF, MASK, AC, BD, RRS, CDOM, TSS, CHL, IOP, KD, VIS, RI, DUST, LAND, MERGE };
+constexpr const char* kTime = "20071018030000";
+
+// Log lines, status texts and the close request, as a window would see them.
+class RecordingHost : public WvL2GeneratorHost {
+public:
+    void ShowLogLine(const CString& line) override
+    {
+        std::lock_guard lock(m_mutex);
+        log.push_back(line.GetString());
+    }
+    void SetStatusText(const CString& text) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            status.push_back(text.GetString());
+        }
+        if (onStatus)
+            onStatus(text.GetString());
+    }
+    void CloseProgram(int failed) override
+    {
+        std::lock_guard lock(m_mutex);
+        closed.push_back(failed);
+    }
+    std::string LogText() const
+    {
+        std::lock_guard lock(m_mutex);
+        std::string text;
+        for (const auto& l : log)
+            text += l + "\n";
+        return text;
+    }
+
+    std::vector<std::string> log, status;
+    std::vector<int> closed;
+    std::function<void(const std::string&)> onStatus;
+
+private:
+    mutable std::mutex m_mutex;
+};
+
+std::string Name(const char* level) { return std::string("ARDE_VEXA_") + level + "_GA_" + kTime + ".he5"; }
+
+// The product ids of a file: the ProductId attribute of every field h5dump
+// finds.
+std::set<int> ProductIds(const std::string& path)
+{
+    const std::string dump = talvtest::RunProgram({"h5dump", "-A", path});
+    std::set<int> ids;
+    const std::regex id(R"(ATTRIBUTE "ProductId" \{[^}]*?\(0\): (\d+))");
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), id); it != std::sregex_iterator(); ++it)
+        ids.insert(std::stoi((*it)[1]));
+    return ids;
+}
+
+// The product fields h5ls lists in a file (it writes each blank as backslash and blank).
+int FieldCount(const std::string& path)
+{
+    const std::string listing = talvtest::RunProgram({"h5ls", "-r", path});
+    const std::regex field(R"(Data\\ Fields/[^\n]*Image\\ Pixel\\ Values +Dataset)");
+    return static_cast<int>(std::distance(std::sregex_iterator(listing.begin(), listing.end(), field), std::sregex_iterator()));
+}
+
+// A file attribute's text as h5dump prints it; empty when absent.
+std::string FileAttribute(const std::string& path, const char* name)
+{
+    int status = -1;
+    const std::string dump =
+        talvtest::RunProgram({"h5dump", "-a", std::string("/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES/") + name, path}, &status);
+    std::smatch m;
+    if (status != 0 || !std::regex_search(dump, m, std::regex(R"(\(0\): \"([^\"]*)\")")))
+        return {};
+    return m[1];
+}
+
+std::set<std::string> Files(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+class L2Generator : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new talvtest::TempFolder("talv-l2gen-");
+        const std::string& root = s_dir->Path();
+        fs::create_directories(root + "/l1b");
+        fs::create_directories(root + "/aux");
+        fs::create_directories(root + "/config");
+        int status = -1;
+        const std::string out = talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", root + "/l1b", "--aux", root + "/aux",
+                                                      "--time", kTime, "--start", "2300", "2900", "--size", "96", "300"},
+                                                     &status);
+        ASSERT_EQ(status, 0) << out;
+        ASSERT_TRUE(unit_bf_tables::Write(root + "/aux"));
+        ASSERT_TRUE(correction_tables::WriteCorrectionTables(root + "/aux/dozi1/"));
+        talvtest::SetTALVValue("TALV_CONF_PATH_INTER", (root + "/config").c_str());
+        talvtest::SetTALVValue("TALV_WORK_LOG_PATH", (root + "/log").c_str());
+        talvtest::SetTALVValue("PATH_AUX", (root + "/aux").c_str());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        out = m_out.Path();
+        engine.SetOptions(std::make_unique<WvUITALVOption>());
+        engine.SetTempFolder(m_work.Path().c_str());
+        engine.SetServerSchedule(std::make_unique<WvDataServerSchedule>(1));
+        platform::SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
+            std::lock_guard lock(m_boxMutex);
+            boxes.push_back(text);
+            return answer;
+        });
+    }
+    void TearDown() override { platform::SetMessageBoxHook({}); }
+
+    // The default schedule with only the given works activated.
+    static std::unique_ptr<WvDataScheduleL2N> Schedule(std::initializer_list<int> works)
+    {
+        auto schedule = std::make_unique<WvDataScheduleL2N>(1);
+        EXPECT_TRUE(schedule->InitSchedule());
+        for (int w = 0; w < WvDataScheduleL2N::kWorkCount; ++w)
+            schedule->SetActivate(w, std::find(works.begin(), works.end(), w) != works.end());
+        return schedule;
+    }
+
+    int Run(TALVEnv* env = nullptr)
+    {
+        return engine.RunL2((s_dir->Path() + "/l1b").c_str(), out.c_str(), Name("L2A").c_str(), Name("L2B").c_str(),
+                            Name("L2C").c_str(), Name("L2P").c_str(), Name("L1B").c_str(), env);
+    }
+
+    // The operation-log records of the run: (module, code, text).
+    struct Record {
+        int module;
+        int code;
+        std::string text;
+    };
+    static std::vector<Record> OperationLog()
+    {
+        std::vector<Record> records;
+        const fs::path file = fs::path(s_dir->Path()) / "log/2007/10/VEXA_S00_20071018.log";
+        if (!fs::exists(file))
+            return records;
+        std::istringstream lines(talvtest::ReadText(file.string()));
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> f;
+            std::istringstream fields(line);
+            for (std::string x; std::getline(fields, x, '\t');)
+                f.push_back(x);
+            if (f.size() == 6)
+                records.push_back({std::stoi(f[3]), std::stoi(f[4]), f[5]});
+        }
+        fs::remove(file);
+        return records;
+    }
+
+    static talvtest::TempFolder* s_dir;
+    talvtest::TempFolder m_out{"talv-l2gen-out-"};
+    talvtest::TempFolder m_work{"talv-l2gen-work-"};
+    std::string out;
+    RecordingHost host;
+    WvL2GeneratorEngine engine{&host};
+    std::mutex m_boxMutex;
+    std::vector<std::string> boxes;
+    int answer = IDYES;
+};
+
+talvtest::TempFolder* L2Generator::s_dir = nullptr;
+
+// The product ids each new file gets from the schedule: the cases of the
+// file-set rules.
+TEST(L2ProductIds, FromTheActivatedWorksAndTheirSavedBands)
+{
+    auto ids = [](std::unique_ptr<WvDataScheduleL2N> s, int kind) { return WvL2GeneratorEngine::GetL2ProductIds(*s, kind); };
+    auto only = [](std::initializer_list<int> works, std::function<void(WvDataScheduleL2N&)> tune = {}) {
+        auto s = std::make_unique<WvDataScheduleL2N>(1);
+        s->InitSchedule();
+        for (int w = 0; w < WvDataScheduleL2N::kWorkCount; ++w)
+            s->SetActivate(w, std::find(works.begin(), works.end(), w) != works.end());
+        if (tune)
+            tune(*s);
+        return s;
+    };
+    const std::vector<int> l2c = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    std::vector<int> l2p(25);
+    for (int i = 0; i < 25; ++i)
+        l2p[static_cast<size_t>(i)] = i;
+
+    // Only CHL, no band saved.
+    auto chl = [](WvDataScheduleL2N& s) { s.SetSaving(CHL, 0u); };
+    EXPECT_EQ(ids(only({CHL}, chl), SUBTYPE_L2A), (std::vector<int>{18}));
+    EXPECT_EQ(ids(only({CHL}, chl), SUBTYPE_L2B), (std::vector<int>{2, 10, 18, 26, 34}));
+    EXPECT_EQ(ids(only({CHL}, chl), SUBTYPE_L2C), l2c);
+    EXPECT_EQ(ids(only({CHL}, chl), SUBTYPE_L2P), l2p);
+    // AC with bands 0, 3 and 7, BD with band 3, no mask.
+    auto bands = [](WvDataScheduleL2N& s) {
+        s.SetSaving(AC, 0b10001001u);
+        s.SetSaving(BD, 0b1000u);
+    };
+    EXPECT_EQ(ids(only({AC, BD}, bands), SUBTYPE_L2A), (std::vector<int>{0, 3, 7, 11}));
+    // The mask first; IOP with bands 1 and 2 after the mask in L2B.
+    auto iop = [](WvDataScheduleL2N& s) { s.SetSaving(IOP, 0b110u); };
+    EXPECT_EQ(ids(only({MASK, IOP}, iop), SUBTYPE_L2A), (std::vector<int>{26}));
+    EXPECT_EQ(ids(only({MASK, IOP}, iop), SUBTYPE_L2B), (std::vector<int>{40, 1, 9, 17, 25, 33, 2, 10, 18, 26, 34}));
+    // Every work: the two-id works in their place, nothing from BF, RRS, IOP, merge.
+    auto all = only({BF, MASK, AC, BD, RRS, CDOM, TSS, CHL, IOP, KD, VIS, RI, DUST, LAND, MERGE}, [](WvDataScheduleL2N& s) {
+        s.SetSaving(AC, 1u);
+        s.SetSaving(BD, 1u);
+    });
+    EXPECT_EQ(ids(std::move(all), SUBTYPE_L2A), (std::vector<int>{26, 0, 8, 17, 20, 18, 16, 21, 19, 22, 23, 24, 25}));
+}
+
+// The whole chain of this build's steps, run as "-L2BAT" runs it: the
+// steps in schedule order, the files with their ids and provenance, the
+// side files of the run removed, other files of the folder untouched.
+TEST_F(L2Generator, RunsTheScheduleAndLeavesTheFilesWithTheirIdsAndProvenance)
+{
+    auto schedule = Schedule({BF, MASK, AC, BD, IOP, RI});
+    schedule->SetSaving(AC, 0b10001001u);
+    schedule->SetSaving(BD, 0b1000u);
+    schedule->SetSaving(IOP, 0b110u);
+    engine.SetScheduleL2N(std::move(schedule));
+    engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
+    engine.SetCloseWhenDone(1);
+
+    // Files of an earlier run and of someone else: neither removed nor stamped.
+    const std::string earlier = fs::path(Name("L2A")).stem().string() + "_OLD.he5";
+    talvtest::WriteText(out + "/" + earlier, "earlier run");
+    talvtest::WriteText(out + "/ARDE_other.he5", "someone else");
+
+    Run();
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    EXPECT_EQ(host.closed, std::vector<int>{0});
+    EXPECT_EQ(engine.GetStepTotal(), 6);
+
+    // Steps prepared and run in the schedule's order.
+    const std::string log = host.LogText();
+    size_t at = 0;
+    for (int step : {0, 1, 2, 3, 8, 11}) {
+        const size_t next = log.find("Preparing Process " + std::to_string(step), at);
+        ASSERT_NE(next, std::string::npos) << step << "\n" << log;
+        at = next;
+    }
+    const std::vector<std::string> expectedStatus = {
+        "[L2 Data processing is running.] [L2 BF], 1/6 step",   "[L2 Data processing is running.] [L2 MASK], 2/6 step",
+        "[L2 Data processing is running.] [L2 ABR], 3/6 step",  "[L2 Data processing is running.] [L2 BD], 4/6 step",
+        "[L2 Data processing is running.] [L2 IOP], 5/6 step",  "[L2 Data processing is running.] [L2 RI], 6/6 step",
+        "All processes ended."};
+    EXPECT_EQ(host.status, expectedStatus) << log;
+    // The daily log is in the log folder of the system folders.
+    const std::string daily = talvtest::FolderText(s_dir->Path() + "/log");
+    const std::string tag = "WvL2Generator(" + std::to_string(getpid()) + ")::";
+    EXPECT_NE(daily.find(tag), std::string::npos);
+    EXPECT_NE(daily.find("Preparing Process 11"), std::string::npos);
+    std::vector<int> modules;
+    for (const Record& r : OperationLog())
+        if (r.module >= 0 && (modules.empty() || modules.back() != r.module))
+            modules.push_back(r.module);
+    EXPECT_EQ(modules, (std::vector<int>{0, 1, 2, 3, 8, 11}));
+
+    // L2B is the run's work file; the side files of the run are gone.
+    std::set<std::string> expected = {Name("L2A"), Name("L2C"), Name("L2P"), earlier, "ARDE_other.he5"};
+    std::set<std::string> left = Files(out);
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(talvtest::ReadText(out + "/" + earlier), "earlier run");
+    EXPECT_EQ(talvtest::ReadText(out + "/ARDE_other.he5"), "someone else");
+
+    const std::set<int> l2p = [] {
+        std::set<int> ids;
+        for (int i = 0; i <= 24; ++i)
+            ids.insert(i);
+        return ids;
+    }();
+    EXPECT_EQ(ProductIds(out + "/" + Name("L2A")), (std::set<int>{26, 0, 3, 7, 11, 19}));
+    EXPECT_EQ(ProductIds(out + "/" + Name("L2C")), (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(ProductIds(out + "/" + Name("L2P")), l2p);
+    EXPECT_EQ(FieldCount(out + "/" + Name("L2A")), 6);
+    EXPECT_EQ(FieldCount(out + "/" + Name("L2C")), 9);
+    EXPECT_EQ(FieldCount(out + "/" + Name("L2P")), 25);
+    for (const char* level : {"L2A", "L2C", "L2P"}) {
+        const std::string file = out + "/" + Name(level);
+        EXPECT_EQ(FileAttribute(file, "InputFiles"), Name("L1B")) << level;
+        EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "interactive") << level;
+        EXPECT_NE(FileAttribute(file, "ProcessingAlgorithms").find("AC=1"), std::string::npos) << level;
+        EXPECT_FALSE(FileAttribute(file, "ProcessingStartTime").empty()) << level;
+    }
+}
+
+// "Processing Stop" while the second step runs: that step ends its own
+// way without its products, the rest never run, the run completes (the
+// side files of a stopped wizard run stay, the work file goes) and the
+// engine is idle again.
+TEST_F(L2Generator, StopHalfwayLeavesNoHalfWrittenProductAndReturnsToIdle)
+{
+    engine.SetScheduleL2N(Schedule({BF, MASK, AC, BD, IOP, RI}));
+    engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_WIZARD);
+    host.onStatus = [&](const std::string& status) {
+        if (status.find(", 2/6 step") != std::string::npos)
+            engine.OnProcessingStop();
+    };
+    Run();
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_TRUE(engine.IsIdle());
+    EXPECT_EQ(engine.IsRunFailed(), 1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Do you want stop ?", "All processes ended."}));
+    EXPECT_NE(host.LogText().find("Processing is ending by user. Wait..."), std::string::npos);
+    EXPECT_EQ(host.status.size(), 3u) << host.LogText();  // two steps started, then the end
+
+    std::set<int> modules;
+    for (const Record& r : OperationLog())
+        modules.insert(r.module);
+    modules.erase(-1);
+    EXPECT_EQ(modules, (std::set<int>{0, 1}));
+
+    // Every product file left opens whole, no temporary of a write is left,
+    // L2B is gone.
+    const std::set<std::string> files = Files(out);
+    EXPECT_EQ(files.count(Name("L2B")), 0u);
+    for (const std::string& name : files) {
+        EXPECT_NE(name[0], '.') << name;
+        int status = -1;
+        talvtest::RunProgram({"h5dump", "-H", out + "/" + name}, &status);
+        EXPECT_EQ(status, 0) << name;
+    }
+    // The geometry step's products stay after a stop, with the provenance.
+    const std::string lon = fs::path(Name("L2P")).stem().string() + "_LON.he5";
+    ASSERT_EQ(files.count(lon), 1u);
+    EXPECT_EQ(FileAttribute(out + "/" + lon, "InputFiles"), Name("L1B"));
+}
+
+// A runner that fails after other steps were queued (each step whose
+// process class is not in this build): nothing starts, everything is
+// released, the files of the run are removed and the next run starts.
+TEST_F(L2Generator, RunnerFailingMidChainReleasesEverything)
+{
+    const struct {
+        std::initializer_list<int> works;
+        int mode;  // of AC
+        const char* logged;
+    } cases[] = {
+        {{BF, MASK, AC, BD, RRS, CHL}, 1, "PrepareL2Rrs: Failed to Create Process: WvProcL2Rrs is not in this build"},
+        {{BF, MASK, AC}, 2,
+         "PrepareL2AC: Failed to Create Process: the PLXA correction (mode 2 of WvProcL2ABR) is not in this build"},
+        {{BF, MASK, DUST}, 1, "PrepareL2Dust: Failed to Create Process: WvProcL2Dust is not in this build"},
+        {{BF, MERGE}, 1, "PrepareL2Merge: Failed to Create Process: WvProcL2Merge is not in this build"},
+    };
+    engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
+    engine.SetCloseWhenDone(1);
+    for (const auto& c : cases) {
+        auto schedule = Schedule(c.works);
+        schedule->SetMode(AC, c.mode);
+        engine.SetScheduleL2N(std::move(schedule));
+        host.log.clear();
+        host.closed.clear();
+        EXPECT_EQ(Run(), 0) << c.logged;
+        EXPECT_TRUE(engine.IsIdle());
+        EXPECT_EQ(engine.IsRunFailed(), 1);
+        EXPECT_EQ(host.closed, std::vector<int>{1});
+        const std::string log = host.LogText();
+        EXPECT_NE(log.find("Preparing Process 1"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("Failed to Prepare to Run L2"), std::string::npos);
+        EXPECT_TRUE(host.status.empty());
+        EXPECT_TRUE(Files(out).empty());
+    }
+
+    // Idle indeed: a run of the geometry step alone goes through.
+    engine.SetScheduleL2N(Schedule({BF}));
+    host.closed.clear();
+    Run();
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    EXPECT_EQ(host.closed, std::vector<int>{0});
+}
+
+// Runs refused before anything is created, each with its reason in the log.
+TEST_F(L2Generator, BadSchedulesPlansAndNamesAreRefused)
+{
+    const struct {
+        const char* what;
+        std::function<void(WvL2GeneratorEngine&)> set;
+        std::string l2a;
+        const char* logged;
+    } cases[] = {
+        {"server id 7",
+         [](WvL2GeneratorEngine& e) {
+             auto s = Schedule({BF, MASK});
+             s->SetServerID(MASK, 7);
+             e.SetScheduleL2N(std::move(s));
+         },
+         Name("L2A"), "Work MASK names server 7; the server plan has servers 0 and 1 only"},
+        {"no plan",
+         [](WvL2GeneratorEngine& e) {
+             e.SetScheduleL2N(Schedule({BF}));
+             e.SetServerSchedule(nullptr);
+         },
+         Name("L2A"), "The server plan is not loaded"},
+        {"no schedule", [](WvL2GeneratorEngine& e) { e.SetScheduleL2N(nullptr); }, Name("L2A"),
+         "The level-2 schedule is not loaded"},
+        {"wildcard name", [](WvL2GeneratorEngine& e) { e.SetScheduleL2N(Schedule({BF})); }, "ARDE*.he5",
+         "Output file names must be plain file names: ARDE*.he5"},
+        {"folder in a name", [](WvL2GeneratorEngine& e) { e.SetScheduleL2N(Schedule({BF})); }, "../x.he5",
+         "Output file names must be plain file names: ../x.he5"},
+    };
+    for (const auto& c : cases) {
+        RecordingHost caseHost;
+        WvL2GeneratorEngine e(&caseHost);
+        e.SetOptions(std::make_unique<WvUITALVOption>());
+        e.SetServerSchedule(std::make_unique<WvDataServerSchedule>(1));
+        c.set(e);
+        EXPECT_EQ(e.RunL2((s_dir->Path() + "/l1b").c_str(), out.c_str(), c.l2a.c_str(), Name("L2B").c_str(),
+                          Name("L2C").c_str(), Name("L2P").c_str(), Name("L1B").c_str(), nullptr),
+                  0)
+            << c.what;
+        EXPECT_TRUE(e.IsIdle()) << c.what;
+        EXPECT_EQ(e.IsRunFailed(), 1) << c.what;
+        const std::string log = caseHost.LogText();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << "\n" << log;
+        EXPECT_NE(log.find("Failed to Prepare to Run L2"), std::string::npos) << c.what;
+        EXPECT_TRUE(Files(out).empty()) << c.what;
+    }
+}
+
+// A missing level-1B file: no file is created and the run does not start.
+TEST_F(L2Generator, UnreadableLevel1BCreatesNothing)
+{
+    engine.SetScheduleL2N(Schedule({BF}));
+    EXPECT_EQ(engine.RunL2((s_dir->Path() + "/l1b").c_str(), out.c_str(), Name("L2A").c_str(), Name("L2B").c_str(),
+                           Name("L2C").c_str(), Name("L2P").c_str(), "ARDE_VEXA_L1B_GA_20000101000000.he5", nullptr),
+              0);
+    const std::string log = host.LogText();
+    EXPECT_NE(log.find("Failed to Open DataSet L1B: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed to Create New Files"), std::string::npos) << log;
+    EXPECT_TRUE(engine.IsIdle());
+    EXPECT_TRUE(Files(out).empty());
+}
+
+// A step whose thread cannot be made is a failed step, not a crash: the
+// run goes on to its end and says it failed. Threads get an address space
+// larger than any machine's for the time of the run.
+TEST_F(L2Generator, StepThatCannotStartFailsTheStepNotTheProgram)
+{
+    engine.SetScheduleL2N(Schedule({IOP}));
+    engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_DEBUG);
+    pthread_attr_t normal, huge;
+    ASSERT_EQ(pthread_getattr_default_np(&normal), 0);
+    ASSERT_EQ(pthread_getattr_default_np(&huge), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&huge, size_t{1} << 50), 0);
+    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    const int result = Run();
+    ASSERT_EQ(pthread_setattr_default_np(&normal), 0);
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&normal);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(engine.IsIdle());
+    EXPECT_EQ(engine.IsRunFailed(), 1);
+    const std::string log = host.LogText();
+    EXPECT_NE(log.find("[L2 IOP]: Failed to Start Process"), std::string::npos) << log;
+    EXPECT_EQ(host.status, std::vector<std::string>{"All processes ended."});
+}
+
+// A step disabled in the environment is passed over, and the works that
+// need it still run.
+TEST_F(L2Generator, DisabledStepIsSkippedAndItsFollowersRun)
+{
+    engine.SetScheduleL2N(Schedule({BF, MASK, IOP}));
+    engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_DEBUG);
+    TALVEnv env;
+    for (int i = 0; i < TALVEnv::kAlgCount; ++i)
+        env.SetAlgEnable(i, 1);
+    env.SetAlgEnable(1, 0);  // BF
+    Run(&env);
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_EQ(engine.GetStepTotal(), 2);
+    EXPECT_EQ(host.status.front(), "[L2 Data processing is running.] [L2 MASK], 1/2 step");
+}
+
+}  // namespace
+
+namespace {
+
+// With no data set held, each level-2 runner names the first one missing in
+// its own order and queues nothing.
+TEST(L2Runners, NameTheFirstMissingSetInTheirOrder)
+{
+    const struct {
+        int step;
+        const char* failure;
+    } cases[] = {
+        {BF, "Failed to Load L1B DataSet"},   {BD, "Failed to Load L2P DataSet"},
+        {RRS, "Failed to Load L2A DataSet"},  {CHL, "Failed to Load L2P DataSet"},
+        {VIS, "Failed to Load L2A DataSet"},  {DUST, "Failed to Load L1B DataSet"},
+        {MERGE, "Failed to Load L2A, L2B, L2C or L2P DataSet"},
+    };
+    WvL2GeneratorEngine engine;
+    for (const auto& c : cases) {
+        tagWvParmWork work{};
+        CString failure;
+        EXPECT_EQ(engine.RunL2Runner(c.step, &work, &failure), 0) << c.step;
+        EXPECT_STREQ(failure.GetString(), c.failure) << WvL2GeneratorEngine::GetL2RunnerName(c.step);
+        EXPECT_TRUE(engine.IsIdle());
+    }
+}
+
+// The level-3 runners open what they need when it is not held, in their
+// order, each failure with its own text; the current-vector job opens its
+// two scenes. Their process classes are not in this build yet.
+TEST_F(L2Generator, LevelThreeRunnersOpenTheirSetsInOrder)
+{
+    const std::string truth = s_dir->Path() + "/l1b/TRUTH_L2A_GA_" + kTime + ".he5";
+    const std::vector<CString> eightTruths(8, truth.c_str());
+    const struct {
+        int step;
+        std::vector<CString> paths;
+        const char* failure;
+    } cases[] = {
+        {1, {}, "Failed to L2A DataSet List"},
+        {0, std::vector<CString>(7, truth.c_str()), "For Daily Composite, L2A DataSet Insufficient. File Count < 8"},
+        {0, std::vector<CString>(9, truth.c_str()), "For Daily Composite, L2A DataSet Insufficient. File Count < 8"},
+        {0, std::vector<CString>(8, (out + "/none.he5").c_str()), "Failed to Open DataSet L2A"},
+        {2, {}, "Failed to Open L3 DataSet"},
+        {0, eightTruths, "Failed to Open DataSet L3"},  // the list and L2AUX open first
+        {1, eightTruths, "Failed to Open DataSet L3"},  // the list is held now
+        {3, {}, "Failed to Open L3 DataSet"},
+    };
+    for (const auto& c : cases) {
+        engine.SetL3Inputs(out.c_str(), talvtest::Utc(2007, 10, 18, 0, 0, 0), "", "", c.paths);
+        tagWvParmWork work{};
+        CString failure;
+        EXPECT_EQ(engine.RunL3Runner(c.step, &work, &failure), 0);
+        EXPECT_STREQ(failure.GetString(), c.failure) << WvL2GeneratorEngine::GetL3RunnerName(c.step);
+    }
+
+    const struct {
+        std::string first, second;
+        const char* failure;
+    } scenes[] = {
+        {out + "/none.he5", truth, "Failed to Open 1st L2A DataSet"},
+        {truth, out + "/none.he5", "Failed to Open 2nd L2A DataSet"},
+        {truth, truth, "Failed to Create Process: WvProcL2WCV is not in this build"},
+    };
+    for (const auto& s : scenes) {
+        tagWvParmWork work{};
+        CString failure;
+        EXPECT_EQ(engine.PrepareL3WCV(s.first.c_str(), s.second.c_str(), (out + "/wcv.txt").c_str(), &work, &failure),
+                  0);
+        EXPECT_STREQ(failure.GetString(), s.failure);
+    }
+    EXPECT_TRUE(engine.IsIdle());
+}
+
+}  // namespace
