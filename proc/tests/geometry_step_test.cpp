@@ -9,6 +9,7 @@
 #include "WvProc/WvProcL2AC.h"
 #include "WvProc/WvProcL2BD.h"
 #include "WvProc/WvProcL2BF.h"
+#include "WvProc/WvProcParmBF.h"
 
 #include "TalvTest/RecordingOwner.h"
 #include "TalvTest/TestSupport.h"
@@ -291,6 +292,82 @@ TEST_F(GeometryStep, FillPixelsStayFillAndAzimuthsFold)
         EXPECT_EQ(bf[6], kFill);  // satellite zenith fill
         EXPECT_NE(bf[4], kFill);
     }
+}
+
+// The parameter editor's analysis of one band over the same window and time
+// gives what the geometry step stored: the same angles, the same factor
+// and the same earth-sun multiplier.
+TEST_F(GeometryStep, AnalysisJobReproducesTheStoredFactor)
+{
+    WriteTables(m_folder.Path());
+    RecordingOwner stepOwner;
+    Run(stepOwner, 0);
+    ASSERT_EQ(stepOwner.Notices().back().code, 1);
+
+    const int ids[] = {WvProductId::L2TEMP_THS, WvProductId::L2TEMP_PHS, WvProductId::L2TEMP_DPH,
+                       WvProductId::L2TEMP_BF};
+    auto analyse = [&](const std::string& tables, const std::string& file, std::vector<float>& output,
+                       float& multiplier) {
+        WvDataSetL2 temp(1, "");
+        temp.SetFileName(m_folder.File(file).c_str());
+        EXPECT_TRUE(temp.CreateDataSet(SUBTYPE_L2TEMP, 4, ids, m_l2p.GetStartX(), m_l2p.GetStartY(), kWidth,
+                                       kHeight, nullptr, nullptr, nullptr));
+        output.assign(kPixels, 0.0f);
+        int start[2] = {0, 0}, edge[2] = {kWidth, kHeight};
+        RecordingOwner owner;
+        WvProcParmBF job(&owner);
+        job.SetData(0, kWidth, kHeight, 3, kFill, tables.c_str(), 1.0f, 0.1f, m_l2a.GetScanCenterTime(),
+                    output.data(), &m_l2p, &temp, start, edge);
+        multiplier = job.GetMultiplier();
+        job.Start();
+        EXPECT_TRUE(owner.WaitForExit());
+        DWORD code = 0;
+        job.Stop(code);
+        EXPECT_TRUE(temp.CloseFile());
+        return owner.Notices();
+    };
+
+    std::vector<float> output;
+    float multiplier = 0;
+    const auto notices = analyse(m_folder.Path(), "temp.he5", output, multiplier);
+    ASSERT_EQ(notices.back(), (Notice{0, 1, "[L2 Parameter BF]: Products Generated"}));
+    EXPECT_FLOAT_EQ(multiplier, m_factor);
+
+    WvDataSetL2 temp(3, "");
+    ASSERT_TRUE(temp.OpenDataSet(m_folder.File("temp.he5").c_str(), SUBTYPE_L2TEMP));
+    auto product = [&](WvDataSet& set, int id) {
+        const auto* v = static_cast<const float*>(set.ReadProduct(id, nullptr, nullptr, nullptr));
+        return v ? std::vector<float>(v, v + kPixels) : std::vector<float>();
+    };
+    const std::vector<float> ths = product(temp, WvProductId::L2TEMP_THS);
+    const std::vector<float> phs = product(temp, WvProductId::L2TEMP_PHS);
+    const std::vector<float> dph = product(temp, WvProductId::L2TEMP_DPH);
+    const std::vector<float> bf = product(temp, WvProductId::L2TEMP_BF);
+    const std::vector<float> solz = Floats(m_l2p, WvProductId::L2P_SOLZ);
+    const std::vector<float> sola = Floats(m_l2p, WvProductId::L2P_SOLA);
+    const std::vector<float> phv = Floats(m_l2p, WvProductId::L2P_PHV);
+    const std::vector<float> stored = Floats(m_l2p, WvProductId::L2P_BF + 3);
+    ASSERT_EQ(bf.size(), static_cast<size_t>(kPixels));
+    ASSERT_EQ(stored.size(), static_cast<size_t>(kPixels));
+    for (int i = 0; i < kPixels; ++i) {
+        EXPECT_FLOAT_EQ(ths[i], solz[i]) << i;
+        EXPECT_FLOAT_EQ(phs[i], sola[i]) << i;
+        float d = std::fabs(sola[i] - phv[i]);
+        EXPECT_FLOAT_EQ(dph[i], d > 180 ? 360 - d : d) << i;
+        EXPECT_EQ(bf[i], output[i]) << i;
+        EXPECT_NEAR(output[i], stored[i], 1e-6f * std::fabs(stored[i])) << i;
+    }
+
+    // Without tables the job fails after writing the three angles.
+    const auto failed = analyse(m_folder.File("no-tables"), "temp2.he5", output, multiplier);
+    EXPECT_TRUE(std::any_of(failed.begin(), failed.end(), [](const Notice& n) {
+        return n.message == "[L2 Parameter BF]: Failed to Calculate Data, Fail to Get BF Tables";
+    }));
+    EXPECT_EQ(failed.back().code, -1);
+    WvDataSetL2 temp2(3, "");
+    ASSERT_TRUE(temp2.OpenDataSet(m_folder.File("temp2.he5").c_str(), SUBTYPE_L2TEMP));
+    EXPECT_EQ(product(temp2, WvProductId::L2TEMP_THS), ths);
+    EXPECT_EQ(product(temp2, WvProductId::L2TEMP_DPH), dph);
 }
 
 TEST_F(GeometryStep, MissingTableFailsTheStepWithoutBands)

@@ -1,0 +1,52 @@
+// The bidirectional-factor analysis job of the parameter editor: for a
+// window of a level-2 auxiliary file, one band and one pair of aerosol
+// optical thickness and chlorophyll, the solar and satellite geometry and
+// the bidirectional factor, written as L2TEMP products into the editor's
+// temporary file; the factor also fills the editor's buffer. The
+// interactive counterpart of the geometry step's factor loop, with the
+// same tables and the same earth-sun distance factor of the time given.
+#pragma once
+
+#include "WvProc/WvProcessGUI.h"
+
+#include "platform/afx.h"
+
+class WvDataSetL2;
+
+class WvProcParmBF : public WvProcessGUI {
+    DECLARE_DYNAMIC(WvProcParmBF)
+public:
+    explicit WvProcParmBF(WvWorkStatOwner* owner);
+    ~WvProcParmBF() override;
+
+    // Copies everything; the data sets and `output` (width x height values)
+    // stay the caller's. Returns 1.
+    int SetData(int reserved, int width, int height, int band, float fill, CString tableFolder, float chl, float tau,
+                CTime time, float* output, WvDataSetL2* aux, WvDataSetL2* temp, int start[2], int edge[2]);
+
+    // The factor every output value is multiplied by: the earth-sun distance
+    // factor of the job's time, as the geometry step applies it.
+    float GetMultiplier() const { return m_fMultiplier; }
+
+protected:
+    int Calculate() override;
+    // Fills the output buffer; 0 when a table cannot be read.
+    int GetBFTable(float* thetav, float* thetas, float* dphi);
+
+private:
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    int m_nBand = 0;
+    float m_fFill = 0.0f;
+    WvDataSetL2* m_pAux = nullptr;
+    WvDataSetL2* m_pTemp = nullptr;
+    float m_fMultiplier = 1.0f;
+    int m_nStart[2] = {0, 0};
+    int m_nEdge[2] = {0, 0};
+    CString m_strTableFolder;
+    CTime m_time;
+    float* m_pOutput = nullptr;
+    float m_fTau = 0.0f;
+    float m_fChl = 0.0f;
+    int m_nReserved = 0;
+};
