@@ -6,8 +6,6 @@
 // planted fields through the published relations; cloud and land stay fill.
 // The land indices are checked by a reference script on h5dump's reading
 // of the files.
-#include "WvProc/WvDataBFTable.h"
-#include "WvProc/WvDataTCosTHS.h"
 #include "WvProc/WvProcL2ABR.h"
 #include "WvProc/WvProcL2BF.h"
 #include "WvProc/WvProcL2CHL.h"
@@ -21,8 +19,8 @@
 #include "CorrectionTables.h"
 #include "TalvTest/RecordingOwner.h"
 #include "TalvTest/TestSupport.h"
+#include "UnitBFTables.h"
 
-#include "WvUtil/WvImager.h"
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
@@ -45,40 +43,6 @@ namespace {
 constexpr float kFill = -999.0f;
 // Off the south coast of Korea (sea, land and cloud), three blocks of rows.
 constexpr int kX = 2300, kY = 2900, kW = 120, kH = 1100, kN = kW * kH;
-
-// Bidirectional tables of factor one: the geometry step needs them, the
-// BELM correction does not use the factor.
-void WriteUnitBFTables(const std::string& folder)
-{
-    const float* bands = WvImager::kBandCentre;
-    WvDataTCosTHS term2;
-    ASSERT_TRUE(term2.SetSize(8, 2, 19));
-    for (int l = 0; l < 8; ++l)
-        term2.GetBand()[l] = bands[l];
-    term2.GetTaua()[0] = 0.03f, term2.GetTaua()[1] = 0.5f;
-    for (int k = 0; k < 19; ++k)
-        term2.GetTheta()[k] = 5.0f * k;
-    for (int l = 0; l < 8; ++l)
-        for (int j = 0; j < 2; ++j)
-            std::fill_n(term2.GetTCosTHS(l, j), 19, 1.0f);
-    ASSERT_TRUE(term2.WriteTable(folder.c_str()));
-
-    WvDataBFTable term3;
-    ASSERT_TRUE(term3.SetSize(8, 2, 19, 19, 13));
-    for (int l = 0; l < 8; ++l)
-        term3.GetBand()[l] = bands[l];
-    term3.GetCHL()[0] = 0.1f, term3.GetCHL()[1] = 10.0f;
-    for (int k = 0; k < 19; ++k)
-        term3.GetThetas()[k] = term3.GetThetav()[k] = 5.0f * k;
-    for (int k = 0; k < 13; ++k)
-        term3.GetDphi()[k] = 15.0f * k;
-    for (int l = 0; l < 8; ++l)
-        for (int m = 0; m < 2; ++m)
-            for (int s = 0; s < 19; ++s)
-                for (int v = 0; v < 19; ++v)
-                    std::fill_n(term3.GetBF(l, m, s, v), 13, 1.0f);
-    ASSERT_TRUE(term3.WriteTable(folder.c_str()));
-}
 
 // Runs a step to its end; its result code and the notices.
 template <class Step, class CreateFn>
@@ -125,7 +89,9 @@ protected:
             ASSERT_TRUE(set.CloseFile());
             ASSERT_TRUE(std::filesystem::exists(Path(o.level))) << o.level;
         }
-        WriteUnitBFTables(dir.Path());
+        // Factor one: the geometry step needs the tables, the BELM
+        // correction does not use the factor.
+        ASSERT_TRUE(unit_bf_tables::Write(dir.Path()));
         ASSERT_TRUE(correction_tables::WriteCorrectionTables(dir.Path() + "/aux/dozi1/"));
         std::filesystem::create_directories(dir.File("config"));
         std::filesystem::create_directories(dir.File("browse"));

@@ -34,6 +34,15 @@ int List(const Entry (&list)[N], CArray<CString>& names, CArray<int>& ids)
     return 1;
 }
 
+int Apply(const std::optional<WvDataGCP::Coefficients>& k, double x, double y, double& u, double& v)
+{
+    if (!k)
+        return 0;
+    u = (*k)[0] * x + (*k)[1] * y + (*k)[2];
+    v = (*k)[3] * x + (*k)[4] * y + (*k)[5];
+    return 1;
+}
+
 // Points on one line (or on one spot) leave the fit undetermined long before
 // the normal matrix is exactly singular: the spread across the best line
 // must be a visible share of the spread along it.
@@ -119,25 +128,9 @@ int WvDataGCP::Fit(bool inverse, std::optional<Coefficients>& out)
     return 1;
 }
 
-int WvDataGCP::CalcAffine(double x, double y, double& u, double& v)
-{
-    if (!m_forward)
-        return 0;
-    const Coefficients& k = *m_forward;
-    u = k[0] * x + k[1] * y + k[2];
-    v = k[3] * x + k[4] * y + k[5];
-    return 1;
-}
+int WvDataGCP::CalcAffine(double x, double y, double& u, double& v) { return Apply(m_forward, x, y, u, v); }
 
-int WvDataGCP::CalcAffineInv(double x, double y, double& u, double& v)
-{
-    if (!m_inverse)
-        return 0;
-    const Coefficients& k = *m_inverse;
-    u = k[0] * x + k[1] * y + k[2];
-    v = k[3] * x + k[4] * y + k[5];
-    return 1;
-}
+int WvDataGCP::CalcAffineInv(double x, double y, double& u, double& v) { return Apply(m_inverse, x, y, u, v); }
 
 int WvDataGCP::Resampling(double x, double y, double& u, double& v)
 {
