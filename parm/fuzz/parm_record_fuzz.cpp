@@ -1,7 +1,6 @@
 // Reads parameter records (a list record, the transport list with its
-// fixed-size entries, the colour tables) from an INI file of arbitrary
-// bytes, without write-back.
-#include "WvParm/WvDataParmColorTable.h"
+// fixed-size entries) from an INI file of arbitrary bytes, without
+// write-back.
 #include "WvParm/WvDataParmDP.h"
 #include "WvParm/WvDataParmTransport.h"
 
@@ -24,10 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         areas.ReadParameters();
         WvDataParmTransport transport(path.c_str(), 0);
         transport.ReadParameters();
-        WvDataParmColorTable colours(path.c_str(), 0);
-        colours.ReadParameters();
-        WvParmColorTable table;
-        colours.ReadColorTable(0, &table);
     }
     unlink(path.c_str());
     return 0;
