@@ -14,6 +14,7 @@
 #include "TalvTest/TestSupport.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
+#include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataServerSchedule.h"
@@ -693,6 +694,38 @@ TEST_F(L2Generator, LevelThreeRunnersOpenTheirSetsInOrder)
         EXPECT_EQ(engine.RunL3Runner(c.step, &work, &failure), 0);
         EXPECT_STREQ(failure.GetString(), c.failure) << WvL2GeneratorEngine::GetL3RunnerName(c.step);
     }
+
+    // With the day's L3 and L3P files the daily composite runs over the
+    // eight scenes held since the preparation step's list.
+    std::string l3Path;
+    {
+        WvDataSetL2 shape(3, "");
+        ASSERT_TRUE(shape.OpenDataSet(truth.c_str(), SUBTYPE_L2A));
+        std::vector<int> l3Ids;
+        for (int id = WvProductId::L3_CDOM; id <= WvProductId::L3_MASK; ++id)
+            l3Ids.push_back(id);
+        const int l3pIds[] = {WvProductId::L3P_SST, WvProductId::L3P_PAR, WvProductId::L3P_DL, WvProductId::L3P_MASK};
+        const CTime day = talvtest::Utc(2007, 10, 18, 0, 0, 0);
+        WvDataSetL2 l3(1, ""), l3p(1, "");
+        ASSERT_TRUE(l3.CreateDataSet(out.c_str(), day, 0, SUBTYPE_L3, static_cast<int>(l3Ids.size()), l3Ids.data(),
+                                     &shape, 1, nullptr))
+            << l3.GetLastError().GetString();
+        ASSERT_TRUE(l3p.CreateDataSet(out.c_str(), day, 0, SUBTYPE_L3P, 4, l3pIds, &shape, 1, nullptr))
+            << l3p.GetLastError().GetString();
+        l3Path = l3.GetFileName().GetString();
+    }
+    tagWvParmWork day{};
+    day.colEdge = 96;
+    day.rowEdge = 300;
+    day.processMode = 1;
+    std::fill(std::begin(day.productSave), std::end(day.productSave), 1);
+    CString dayFailure;
+    ASSERT_EQ(engine.RunL3Runner(1, &day, &dayFailure), 1) << dayFailure.GetString();
+    EXPECT_EQ(engine.RunNextProcess(), 1);
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    EXPECT_GT(FieldValues(l3Path, "CHL Image Pixel Values").size(), 1u);
+    boxes.clear();
 
     const struct {
         std::string first, second;
