@@ -178,8 +178,8 @@ int WvL2GeneratorEngine::PrepareL3WCV(CString firstPath, CString secondPath, CSt
         3600.0f;
     RunnerCall call{*this, record, failure};
     if (!call.Queue<WvProcL2WCV>(call.Parameter("L3ParameterWCV.ini"), m_pL2AUX.get(), m_pWCVScene[0].get(),
-                                 m_pWCVScene[1].get(), WvUtil::ExtractFileName(firstPath), WvUtil::ExtractFileName(secondPath), m_nStart,
-                                 m_nEdge, outputFile, hours))
+                                 m_pWCVScene[1].get(), WvUtil::ExtractFileName(firstPath),
+                                 WvUtil::ExtractFileName(secondPath), m_nStart, m_nEdge, outputFile, hours))
         return 0;
     // The scenes go with the rest of the job's sets when the queue has run.
     std::lock_guard lock(m_mutex);
