@@ -19,6 +19,7 @@
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataServerSchedule.h"
 #include "WvUtil/TALVEnv.h"
+#include "WvUtil/WvImager.h"
 
 #include "platform/messagebox.h"
 
@@ -408,14 +409,18 @@ TEST_F(L2Generator, WholeNormalScheduleMergesEveryProductIntoItsFile)
     std::set<int> l2p;
     for (int i = 0; i <= 24; ++i)
         l2p.insert(i);
-    const std::set<int> l2a = {26, 0, 8, 17, 20, 18, 16, 21, 19, 22, 23, 24, 25};
+    // The file was created with the saved products only; the merge copies
+    // every product a step stored, the correction stores all its bands.
+    std::set<int> l2a;
+    for (int i = 0; i <= 26; ++i)
+        l2a.insert(i);
     EXPECT_EQ(ProductIds(out + "/" + Name("L2A")), l2a);
     EXPECT_EQ(ProductIds(out + "/" + Name("L2C")), (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(ProductIds(out + "/" + Name("L2P")), l2p);
     EXPECT_EQ(FieldCount(out + "/" + Name("L2A")), static_cast<int>(l2a.size()));
     EXPECT_EQ(FieldCount(out + "/" + Name("L2C")), 9);
     EXPECT_EQ(FieldCount(out + "/" + Name("L2P")), 25);
-    for (const char* field : {"CHL Image Pixel Values", "NDVI Image Pixel Values", "DUST AOT Image Pixel Values"})
+    for (const char* field : {"CHL Image Pixel Values", "KD490 Image Pixel Values", "DUST AOT Image Pixel Values"})
         EXPECT_GT(FieldValues(out + "/" + Name("L2A"), field).size(), 1u) << field;
     for (const char* level : {"L2A", "L2C", "L2P"}) {
         const std::string file = out + "/" + Name(level);
@@ -727,6 +732,22 @@ TEST_F(L2Generator, LevelThreeRunnersOpenTheirSetsInOrder)
     EXPECT_GT(FieldValues(l3Path, "CHL Image Pixel Values").size(), 1u);
     boxes.clear();
 
+    // The current-vector job uses the day's geolocation, which covers the
+    // whole grid.
+    {
+        fs::create_directories(m_work.Path() + "/aux");
+        WvDataSetL2 aux(1, "");
+        aux.SetFileName((m_work.Path() + "/aux/" +
+                         WvDataSet::MakeTALVFileName(SUBTYPE_L2AUX, 0, CTime(2000, 1, 1, 0, 0, 0)).GetString())
+                            .c_str());
+        const int ids[] = {WvProductId::L2AUX_LANDMASK};
+        ASSERT_TRUE(aux.CreateDataSet(SUBTYPE_L2AUX, 1, ids, 0, 0, WvImager::kGridColumns, WvImager::kGridRows,
+                                      nullptr, nullptr, nullptr));
+        ASSERT_TRUE(aux.CloseFile());
+        auto options = std::make_unique<WvUITALVOption>();
+        options->SetAuxPath((m_work.Path() + "/aux").c_str());
+        engine.SetOptions(std::move(options));
+    }
     const struct {
         std::string first, second;
         const char* failure;
