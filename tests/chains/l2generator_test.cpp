@@ -777,7 +777,8 @@ TEST_F(L2Generator, LevelThreeRunnersOpenTheirSetsInOrder)
     EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
     EXPECT_FALSE(talvtest::ReadText(out + "/wcv.txt").empty());
     EXPECT_EQ(boxes, std::vector<std::string>{"All processes ended."});
-    EXPECT_EQ(OpenFilesUnder(s_dir->Path()), 0);
+    for (const std::string& folder : {s_dir->Path(), m_work.Path(), out})
+        EXPECT_EQ(OpenFilesUnder(folder), 0) << folder;
 }
 
 }  // namespace
