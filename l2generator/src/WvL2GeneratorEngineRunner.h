@@ -16,11 +16,6 @@ struct WvL2GeneratorEngine::RunnerCall {
     CString* failure;
 
     CString Parameter(const char* name) const { return e.m_strConfigFolder + "/" + name; }
-    // The record asks for the mode, as its processing mode or an option bit.
-    bool AsksMode(int mode) const
-    {
-        return work->processMode == mode || WvProcess::IsEnableOption(static_cast<DWORD>(work->optionMask), mode);
-    }
     // A new process of the step, configured by Create(8, columns, rows,
     // args...) and queued; "Failed to Create Process" when Create refuses.
     template <class Step, class... Args>

@@ -1,8 +1,6 @@
 // The step runners of the level-2 chain, one table row each: the data sets
 // the step needs (tested in the row's order), its parameter files, its
-// process class and the arguments of its Create. A step whose process
-// class is not in this build fails its preparation with that said; wiring
-// the class in replaces the row's Pending call by its Queue call.
+// process class and the arguments of its Create.
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 
 #include "WvL2GeneratorEngineRunner.h"
@@ -14,10 +12,14 @@
 #include "WvProc/WvProcL2BF.h"
 #include "WvProc/WvProcL2CDOM.h"
 #include "WvProc/WvProcL2CHL.h"
+#include "WvProc/WvProcL2Dust.h"
 #include "WvProc/WvProcL2IOP.h"
 #include "WvProc/WvProcL2KD.h"
+#include "WvProc/WvProcL2Land.h"
 #include "WvProc/WvProcL2Mask.h"
+#include "WvProc/WvProcL2Merge.h"
 #include "WvProc/WvProcL2RI.h"
+#include "WvProc/WvProcL2Rrs.h"
 #include "WvProc/WvProcL2TSS.h"
 #include "WvProc/WvProcL2VIS.h"
 
@@ -26,6 +28,28 @@
 namespace {
 
 enum class Need { L1B, L2A, L2B, L2C, L2P };
+
+// The settings of the alternative correction, from the auxiliary-data and
+// output folders.
+WvPlxaParam PlxaSettings(const CString& auxFolder, const CString& outputFolder)
+{
+    WvPlxaParam plxa;
+    plxa.m_strConfigFile = auxFolder + "/plxa/plxa.ini";
+    plxa.m_strConfigFolder = auxFolder + "/plxa/";
+    plxa.m_strAuxFolder = auxFolder;
+    plxa.m_strOutFolder = outputFolder;
+    return plxa;
+}
+
+// The three tables of the dust retrieval in the auxiliary-data folder.
+WvDustParam DustTables(const CString& auxFolder)
+{
+    WvDustParam tables;
+    tables.m_strMergedLut = auxFolder + "/dust/LUT_merge.data";
+    tables.m_strRayleighLut = auxFolder + "/dust/LUT_ray.data";
+    tables.m_strTransmittance = auxFolder + "/dust/trans_ori.data";
+    return tables;
+}
 
 }  // namespace
 
@@ -55,11 +79,10 @@ const WvL2GeneratorEngine::L2Runner* WvL2GeneratorEngine::FindL2Runner(int step)
          }},
         {"PrepareL2AC", {N::L1B, N::L2A, N::L2B, N::L2C, N::L2P}, 5,
          [](C& c) {
-             if (c.AsksMode(2))
-                 return c.Pending("the PLXA correction (mode 2 of WvProcL2ABR)");
+             WvPlxaParam plxa = PlxaSettings(c.e.m_strAuxFolder, c.e.m_strOutputFolder);
              return c.Queue<WvProcL2ABR>(c.Parameter("L2ParameterAC.ini"), c.Parameter("L2ParameterRRS.ini"),
                                          c.e.m_pL1B.get(), c.e.m_pL2A.get(), c.e.m_pL2B.get(), c.e.m_pL2C.get(),
-                                         c.e.m_pL2P.get(), c.e.m_nStart, c.e.m_nEdge, c.e.m_strAuxFolder,
+                                         c.e.m_pL2P.get(), c.e.m_nStart, c.e.m_nEdge, plxa, c.e.m_strAuxFolder,
                                          c.e.m_strTempFolder);
          }},
         {"PrepareL2BD", {N::L2P, N::L2A}, 2,
@@ -67,7 +90,11 @@ const WvL2GeneratorEngine::L2Runner* WvL2GeneratorEngine::FindL2Runner(int step)
              return c.Queue<WvProcL2BD>(c.Parameter("L2ParameterBD.ini"), c.e.m_pL2A.get(), c.e.m_pL2P.get(),
                                         c.e.m_nStart, c.e.m_nEdge);
          }},
-        {"PrepareL2Rrs", {N::L2A, N::L2P}, 2, [](C& c) { return c.Pending("WvProcL2Rrs"); }},
+        {"PrepareL2Rrs", {N::L2A, N::L2P}, 2, 
+         [](C& c) {
+             return c.Queue<WvProcL2Rrs>(c.Parameter("L2ParameterRRS.ini"), c.e.m_pL2A.get(), c.e.m_pL2P.get(),
+                                         c.e.m_nStart, c.e.m_nEdge);
+         }},
         {"PrepareL2CDOM", {N::L2P, N::L2A}, 2,
          [](C& c) {
              return c.Queue<WvProcL2CDOM>(c.Parameter("L2ParameterCDOM.ini"), c.e.m_pL2P.get(), c.e.m_pL2A.get(),
@@ -100,8 +127,19 @@ const WvL2GeneratorEngine::L2Runner* WvL2GeneratorEngine::FindL2Runner(int step)
              return c.Queue<WvProcL2RI>(c.Parameter("L2ParameterRI.ini"), c.e.m_pL2A.get(), c.e.m_nStart,
                                         c.e.m_nEdge);
          }},
-        {"PrepareL2Dust", {N::L1B, N::L2A, N::L2B, N::L2P}, 4, [](C& c) { return c.Pending("WvProcL2Dust"); }},
-        {"PrepareL2Land", {N::L1B, N::L2P, N::L2A}, 3, [](C& c) { return c.Pending("WvProcL2Land"); }},
+        {"PrepareL2Dust", {N::L1B, N::L2A, N::L2B, N::L2P}, 4, 
+         [](C& c) {
+             WvDustParam tables = DustTables(c.e.m_strAuxFolder);
+             return c.Queue<WvProcL2Dust>(c.Parameter("L2ParameterDUST.ini"), c.Parameter("L2ParameterRRS.ini"),
+                                          c.e.m_pL1B.get(), c.e.m_pL2A.get(), c.e.m_pL2B.get(), c.e.m_pL2P.get(),
+                                          c.e.m_nStart, c.e.m_nEdge, tables, c.e.m_strTempFolder);
+         }},
+        {"PrepareL2Land", {N::L1B, N::L2P, N::L2A}, 3, 
+         [](C& c) {
+             return c.Queue<WvProcL2Land>(c.Parameter("L2ParameterLAND.ini"), c.Parameter("L2ParameterAC.ini"),
+                                          c.Parameter("L2ParameterRRS.ini"), c.e.m_pL1B.get(), c.e.m_pL2P.get(),
+                                          c.e.m_pL2A.get(), c.e.m_nStart, c.e.m_nEdge);
+         }},
         {"PrepareL2Merge", {}, 0,
          [](C& c) {
              WvL2GeneratorEngine& e = c.e;
@@ -122,7 +160,9 @@ const WvL2GeneratorEngine::L2Runner* WvL2GeneratorEngine::FindL2Runner(int step)
                  *c.failure = "L2A, L2B, L2C or L2P filename is empty.";
                  return 0;
              }
-             return c.Pending("WvProcL2Merge");
+             return c.Queue<WvProcL2Merge>(CString(), e.m_nStart, e.m_nEdge, e.m_strConfigFolder, e.m_strOutputFolder,
+                                           e.m_pL2A->GetFileName(), e.m_pL2B->GetFileName(),
+                                           e.m_pL2C->GetFileName(), e.m_pL2P->GetFileName(), 0);
          }},
     };
     return step >= 0 && step < kL2StepCount ? &kRunners[step] : nullptr;

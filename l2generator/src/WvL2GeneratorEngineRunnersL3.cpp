@@ -1,14 +1,16 @@
 // The step runners of the level-3 chain and the current-vector job. They
 // open the sets they need when the engine does not hold them yet and keep
-// them for the later steps of the run. No level-3 process class is in this
-// build yet: each row fails with that said after its sets are checked, and
-// wiring a class in replaces the row's Pending call by its Queue call.
+// them for the later steps of the run. A step whose process class is not
+// in this build fails with that said after its sets are checked.
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 
 #include "WvL2GeneratorEngineRunner.h"
 
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
+#include "WvProc/WvProcL2Daily.h"
+#include "WvProc/WvProcL2WCV.h"
+#include "WvUtil/WvUtil.h"
 
 #include <array>
 
@@ -27,7 +29,8 @@ struct WvL2GeneratorEngine::L3Runner {
     const char* name;
     std::array<Check, 5> checks;
     int checkCount;
-    const char* pending;  // the process class not in this build
+    const char* pending;  // the process class when it is not in this build
+    int (*queue)(RunnerCall&);
 };
 
 const WvL2GeneratorEngine::L3Runner* WvL2GeneratorEngine::FindL3Runner(int step)
@@ -42,16 +45,20 @@ const WvL2GeneratorEngine::L3Runner* WvL2GeneratorEngine::FindL3Runner(int step)
            {N::L2AUX, "Failed to Open DataSet L2AUX"},
            {N::L3, "Failed to Open DataSet L3"},
            {N::L3P, "Failed to Open DataSet L3P"}}},
-         4, "WvProcL3Pre"},
+         4, "WvProcL3Pre", nullptr},
         {"PrepareL3Daily",
          {{{N::LIST, kNoList}, {N::L3, "Failed to Open DataSet L3"}, {N::L3P, "Failed to Open DataSet L3P"}}},
-         3, "WvProcL2Daily"},
-        {"PrepareL3FGI", {{{N::L3, kOpenL3}, {N::L3P, kOpenL3P}}}, 2, "WvProcL2FGI"},
-        {"PrepareL3LCC", {{{N::L3, kOpenL3}}}, 1, "WvProcL2LC"},
+         3, nullptr,
+         [](RunnerCall& c) {
+             return c.Queue<WvProcL2Daily>(c.Parameter("L3ParameterDaily.ini"), &c.e.m_l2aHourly, c.e.m_pL3.get(),
+                                           c.e.m_pL3P.get(), c.e.m_nStart, c.e.m_nEdge);
+         }},
+        {"PrepareL3FGI", {{{N::L3, kOpenL3}, {N::L3P, kOpenL3P}}}, 2, "WvProcL2FGI", nullptr},
+        {"PrepareL3LCC", {{{N::L3, kOpenL3}}}, 1, "WvProcL2LC", nullptr},
         {"PrepareL3PP",
          {{{N::LIST, kNoList}, {N::L3, kOpenL3}, {N::L3P, kOpenL3P}, {N::L2AUX, "Failed to Open L2AUX DataSet"}}},
-         4, "WvProcL2PP"},
-        {"PrepareL3WQL", {{{N::L3, kOpenL3}}}, 1, "WvProcL2WQL"},
+         4, "WvProcL2PP", nullptr},
+        {"PrepareL3WQL", {{{N::L3, kOpenL3}}}, 1, "WvProcL2WQL", nullptr},
     };
     return step >= 0 && step < static_cast<int>(std::size(kRunners)) ? &kRunners[step] : nullptr;
 }
@@ -93,12 +100,17 @@ int WvL2GeneratorEngine::OpenL2AList(const std::vector<CString>& paths, CString*
             *error = "Failed to Open DataSet L2A";
             return 0;
         }
+        m_l2aHourly.AddTail(set.get());
         m_pL2AList->push_back(std::move(set));
     }
     return static_cast<int>(m_pL2AList->size());
 }
 
-void WvL2GeneratorEngine::ReleaseL2AList() { m_pL2AList.reset(); }
+void WvL2GeneratorEngine::ReleaseL2AList()
+{
+    m_l2aHourly.RemoveAll();
+    m_pL2AList.reset();
+}
 
 int WvL2GeneratorEngine::RunL3Runner(int step, tagWvParmWork* record, CString* failure)
 {
@@ -138,10 +150,10 @@ int WvL2GeneratorEngine::RunL3Runner(int step, tagWvParmWork* record, CString* f
         }
     }
     RunnerCall call{*this, record, failure};
-    return call.Pending(runner->pending);
+    return runner->queue ? runner->queue(call) : call.Pending(runner->pending);
 }
 
-int WvL2GeneratorEngine::PrepareL3WCV(CString firstPath, CString secondPath, CString /*outputFile*/,
+int WvL2GeneratorEngine::PrepareL3WCV(CString firstPath, CString secondPath, CString outputFile,
                                       tagWvParmWork* record, CString* failure)
 {
     SetImageWindow(record);
@@ -161,6 +173,17 @@ int WvL2GeneratorEngine::PrepareL3WCV(CString firstPath, CString secondPath, CSt
             return 0;
         }
     }
+    const float hours =
+        static_cast<float>((m_pWCVScene[1]->GetFileNameTime() - m_pWCVScene[0]->GetFileNameTime()).GetTotalSeconds()) /
+        3600.0f;
     RunnerCall call{*this, record, failure};
-    return call.Pending("WvProcL2WCV");
+    if (!call.Queue<WvProcL2WCV>(call.Parameter("L3ParameterWCV.ini"), m_pL2AUX.get(), m_pWCVScene[0].get(),
+                                 m_pWCVScene[1].get(), WvUtil::ExtractFileName(firstPath),
+                                 WvUtil::ExtractFileName(secondPath), m_nStart, m_nEdge, outputFile, hours))
+        return 0;
+    // The scenes go with the rest of the job's sets when the queue has run.
+    std::lock_guard lock(m_mutex);
+    m_nStepTotal = static_cast<int>(m_queue.size());
+    m_nRunFailed = 0;
+    return RunNextProcess();
 }

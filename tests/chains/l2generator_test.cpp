@@ -1,9 +1,10 @@
-// The generator's run engine over the level-2 steps of this build on a
-// small synthetic observation: the four files with exactly their product
-// ids and the run's provenance (read back by h5dump), the order of the
-// steps in the log and the operation log, side files of this run only, a
-// stop halfway, a runner failing after others were queued, refused runs
-// and a step whose thread cannot start.
+// The generator's run engine over the level-2 steps on a small synthetic
+// observation: the four files with exactly their product ids and the
+// run's provenance (read back by h5dump), the whole normal schedule merged
+// into its files, the order of the steps in the log and the operation log,
+// side files of this run only, a stop halfway, a runner failing after
+// others were queued, the alternative correction failing its run, refused
+// runs, a step whose thread cannot start and the current-vector job.
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 #include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
 
@@ -13,10 +14,12 @@
 #include "TalvTest/TestSupport.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
+#include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataServerSchedule.h"
 #include "WvUtil/TALVEnv.h"
+#include "WvUtil/WvImager.h"
 
 #include "platform/messagebox.h"
 
@@ -116,6 +119,38 @@ std::string FileAttribute(const std::string& path, const char* name)
     return m[1];
 }
 
+// The distinct values of a product field of a file, read by h5dump.
+std::set<std::string> FieldValues(const std::string& path, const std::string& field)
+{
+    const std::string dump =
+        talvtest::RunProgram({"h5dump", "-d", "/HDFEOS/GRIDS/Image Data/Data Fields/" + field, "-y", "-w", "0", path});
+    std::set<std::string> values;
+    const size_t data = dump.find("DATA {");
+    if (data == std::string::npos)
+        return values;
+    std::istringstream items(dump.substr(data + 6));
+    for (std::string item; std::getline(items, item, ',');) {
+        std::istringstream words(item);
+        std::string word;
+        if (words >> word && word != "}")
+            values.insert(word);
+    }
+    return values;
+}
+
+// How many descriptors of this process are open on files under `prefix`.
+int OpenFilesUnder(const std::string& prefix)
+{
+    int count = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(e.path(), error);
+        if (!error && target.string().rfind(prefix, 0) == 0)
+            ++count;
+    }
+    return count;
+}
+
 std::set<std::string> Files(const std::string& folder)
 {
     std::set<std::string> names;
@@ -140,6 +175,8 @@ protected:
         ASSERT_EQ(status, 0) << out;
         ASSERT_TRUE(unit_bf_tables::Write(root + "/aux"));
         ASSERT_TRUE(correction_tables::WriteCorrectionTables(root + "/aux/dozi1/"));
+        ASSERT_NE(talvtest::RunProgram({MAKE_DUST_TABLES, "--out", root + "/aux/dust"}).find("trans_ori.data"),
+                  std::string::npos);
         talvtest::SetTALVValue("TALV_CONF_PATH_INTER", (root + "/config").c_str());
         talvtest::SetTALVValue("TALV_WORK_LOG_PATH", (root + "/log").c_str());
         talvtest::SetTALVValue("PATH_AUX", (root + "/aux").c_str());
@@ -338,6 +375,98 @@ TEST_F(L2Generator, RunsTheScheduleAndLeavesTheFilesWithTheirIdsAndProvenance)
     }
 }
 
+// Every work of the normal schedule, the merge last: each file holds
+// exactly its product ids, the merged products carry the data their steps
+// stored (not only fill), the stored copies are gone after the run.
+TEST_F(L2Generator, WholeNormalScheduleMergesEveryProductIntoItsFile)
+{
+    auto schedule = Schedule({BF, MASK, AC, BD, RRS, CDOM, TSS, CHL, IOP, KD, VIS, RI, DUST, LAND, MERGE});
+    schedule->SetSaving(AC, 1u);
+    schedule->SetSaving(BD, 1u);
+    engine.SetScheduleL2N(std::move(schedule));
+    engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
+    engine.SetCloseWhenDone(1);
+
+    Run();
+    ASSERT_TRUE(engine.WaitForIdle(10min));
+    const std::string log = host.LogText();
+    EXPECT_EQ(engine.IsRunFailed(), 0) << log;
+    EXPECT_EQ(host.closed, std::vector<int>{0});
+    EXPECT_EQ(engine.GetStepTotal(), 15);
+    size_t at = 0;
+    for (int step = 0; step < 15; ++step) {
+        const size_t next = log.find("Preparing Process " + std::to_string(step) + "\n", at);
+        ASSERT_NE(next, std::string::npos) << step << "\n" << log;
+        at = next;
+    }
+    EXPECT_EQ(host.status.back(), "All processes ended.");
+    EXPECT_NE(std::find(host.status.begin(), host.status.end(),
+                        "[L2 Data processing is running.] [L2 MERGE], 15/15 step"),
+              host.status.end())
+        << log;
+
+    EXPECT_EQ(Files(out), (std::set<std::string>{Name("L2A"), Name("L2C"), Name("L2P")}));
+    std::set<int> l2p;
+    for (int i = 0; i <= 24; ++i)
+        l2p.insert(i);
+    // The file was created with the saved products only; the merge copies
+    // every product a step stored, the correction stores all its bands.
+    std::set<int> l2a;
+    for (int i = 0; i <= 26; ++i)
+        l2a.insert(i);
+    EXPECT_EQ(ProductIds(out + "/" + Name("L2A")), l2a);
+    EXPECT_EQ(ProductIds(out + "/" + Name("L2C")), (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(ProductIds(out + "/" + Name("L2P")), l2p);
+    EXPECT_EQ(FieldCount(out + "/" + Name("L2A")), static_cast<int>(l2a.size()));
+    EXPECT_EQ(FieldCount(out + "/" + Name("L2C")), 9);
+    EXPECT_EQ(FieldCount(out + "/" + Name("L2P")), 25);
+    for (const char* field : {"CHL Image Pixel Values", "KD490 Image Pixel Values", "DUST AOT Image Pixel Values"})
+        EXPECT_GT(FieldValues(out + "/" + Name("L2A"), field).size(), 1u) << field;
+    for (const char* level : {"L2A", "L2C", "L2P"}) {
+        const std::string file = out + "/" + Name(level);
+        EXPECT_EQ(FileAttribute(file, "InputFiles"), Name("L1B")) << level;
+        EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "interactive") << level;
+        EXPECT_FALSE(FileAttribute(file, "ProcessingStartTime").empty()) << level;
+    }
+}
+
+// The alternative correction has no algorithm in this build: its step
+// fails with the library's report, the run says it failed, nothing of the
+// correction is left and the engine takes the next run.
+TEST_F(L2Generator, AlternativeCorrectionFailsTheRunCleanly)
+{
+    auto schedule = Schedule({BF, MASK, AC, BD});
+    schedule->SetMode(AC, 2);
+    engine.SetScheduleL2N(std::move(schedule));
+    engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
+    engine.SetCloseWhenDone(1);
+    EXPECT_EQ(Run(), 1);
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_TRUE(engine.IsIdle());
+    EXPECT_EQ(engine.IsRunFailed(), 1);
+    EXPECT_EQ(host.closed, std::vector<int>{1});
+    const std::string log = host.LogText();
+    EXPECT_NE(log.find("Plxa fail"), std::string::npos) << log;
+    EXPECT_NE(log.find("Preparing Process 3"), std::string::npos) << log;
+    for (const std::string& name : Files(out)) {
+        EXPECT_NE(name[0], '.') << name;
+        EXPECT_NE(name, "plxa_out.he5");
+        int status = -1;
+        talvtest::RunProgram({"h5dump", "-H", out + "/" + name}, &status);
+        EXPECT_EQ(status, 0) << name;
+    }
+    EXPECT_TRUE(fs::is_empty(m_work.Path()));
+    EXPECT_EQ(OpenFilesUnder(out), 0);
+    EXPECT_EQ(OpenFilesUnder(s_dir->Path()), 0);
+
+    engine.SetScheduleL2N(Schedule({BF}));
+    host.closed.clear();
+    Run();
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    EXPECT_EQ(host.closed, std::vector<int>{0});
+}
+
 // "Processing Stop" while the second step runs: that step ends its own
 // way without its products, the rest never run, the run completes (the
 // side files of a stopped wizard run stay, the work file goes) and the
@@ -380,43 +509,30 @@ TEST_F(L2Generator, StopHalfwayLeavesNoHalfWrittenProductAndReturnsToIdle)
     EXPECT_EQ(FileAttribute(out + "/" + lon, "InputFiles"), Name("L1B"));
 }
 
-// A runner that fails after other steps were queued (each step whose
-// process class is not in this build): nothing starts, everything is
-// released, the files of the run are removed and the next run starts.
+// A runner that fails after other steps were queued (the merge without a
+// configuration folder): nothing starts, everything is released, the
+// files of the run are removed and the next run starts.
 TEST_F(L2Generator, RunnerFailingMidChainReleasesEverything)
 {
-    const struct {
-        std::initializer_list<int> works;
-        int mode;  // of AC
-        const char* logged;
-    } cases[] = {
-        {{BF, MASK, AC, BD, RRS, CHL}, 1, "PrepareL2Rrs: Failed to Create Process: WvProcL2Rrs is not in this build"},
-        {{BF, MASK, AC}, 2,
-         "PrepareL2AC: Failed to Create Process: the PLXA correction (mode 2 of WvProcL2ABR) is not in this build"},
-        {{BF, MASK, DUST}, 1, "PrepareL2Dust: Failed to Create Process: WvProcL2Dust is not in this build"},
-        {{BF, MERGE}, 1, "PrepareL2Merge: Failed to Create Process: WvProcL2Merge is not in this build"},
-    };
+    auto options = std::make_unique<WvUITALVOption>();
+    options->SetInterConfigPath("");
+    engine.SetOptions(std::move(options));
+    engine.SetScheduleL2N(Schedule({BF, MASK, AC, MERGE}));
     engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
     engine.SetCloseWhenDone(1);
-    for (const auto& c : cases) {
-        auto schedule = Schedule(c.works);
-        schedule->SetMode(AC, c.mode);
-        engine.SetScheduleL2N(std::move(schedule));
-        host.log.clear();
-        host.closed.clear();
-        EXPECT_EQ(Run(), 0) << c.logged;
-        EXPECT_TRUE(engine.IsIdle());
-        EXPECT_EQ(engine.IsRunFailed(), 1);
-        EXPECT_EQ(host.closed, std::vector<int>{1});
-        const std::string log = host.LogText();
-        EXPECT_NE(log.find("Preparing Process 1"), std::string::npos) << log;
-        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-        EXPECT_NE(log.find("Failed to Prepare to Run L2"), std::string::npos);
-        EXPECT_TRUE(host.status.empty());
-        EXPECT_TRUE(Files(out).empty());
-    }
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(engine.IsIdle());
+    EXPECT_EQ(engine.IsRunFailed(), 1);
+    EXPECT_EQ(host.closed, std::vector<int>{1});
+    const std::string log = host.LogText();
+    EXPECT_NE(log.find("Preparing Process 2"), std::string::npos) << log;
+    EXPECT_NE(log.find("PrepareL2Merge: Path of confg is empty."), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed to Prepare to Run L2"), std::string::npos);
+    EXPECT_TRUE(host.status.empty());
+    EXPECT_TRUE(Files(out).empty());
 
     // Idle indeed: a run of the geometry step alone goes through.
+    engine.SetOptions(std::make_unique<WvUITALVOption>());
     engine.SetScheduleL2N(Schedule({BF}));
     host.closed.clear();
     Run();
@@ -557,7 +673,7 @@ TEST(L2Runners, NameTheFirstMissingSetInTheirOrder)
 
 // The level-3 runners open what they need when it is not held, in their
 // order, each failure with its own text; the current-vector job opens its
-// two scenes. Their process classes are not in this build yet.
+// two scenes, runs and releases them.
 TEST_F(L2Generator, LevelThreeRunnersOpenTheirSetsInOrder)
 {
     const std::string truth = s_dir->Path() + "/l1b/TRUTH_L2A_GA_" + kTime + ".he5";
@@ -584,13 +700,60 @@ TEST_F(L2Generator, LevelThreeRunnersOpenTheirSetsInOrder)
         EXPECT_STREQ(failure.GetString(), c.failure) << WvL2GeneratorEngine::GetL3RunnerName(c.step);
     }
 
+    // With the day's L3 and L3P files the daily composite runs over the
+    // eight scenes held since the preparation step's list.
+    std::string l3Path;
+    {
+        WvDataSetL2 shape(3, "");
+        ASSERT_TRUE(shape.OpenDataSet(truth.c_str(), SUBTYPE_L2A));
+        std::vector<int> l3Ids;
+        for (int id = WvProductId::L3_CDOM; id <= WvProductId::L3_MASK; ++id)
+            l3Ids.push_back(id);
+        const int l3pIds[] = {WvProductId::L3P_SST, WvProductId::L3P_PAR, WvProductId::L3P_DL, WvProductId::L3P_MASK};
+        const CTime day = talvtest::Utc(2007, 10, 18, 0, 0, 0);
+        WvDataSetL2 l3(1, ""), l3p(1, "");
+        ASSERT_TRUE(l3.CreateDataSet(out.c_str(), day, 0, SUBTYPE_L3, static_cast<int>(l3Ids.size()), l3Ids.data(),
+                                     &shape, 1, nullptr))
+            << l3.GetLastError().GetString();
+        ASSERT_TRUE(l3p.CreateDataSet(out.c_str(), day, 0, SUBTYPE_L3P, 4, l3pIds, &shape, 1, nullptr))
+            << l3p.GetLastError().GetString();
+        l3Path = l3.GetFileName().GetString();
+    }
+    tagWvParmWork day{};
+    day.colEdge = 96;
+    day.rowEdge = 300;
+    day.processMode = 1;
+    std::fill(std::begin(day.productSave), std::end(day.productSave), 1);
+    CString dayFailure;
+    ASSERT_EQ(engine.RunL3Runner(1, &day, &dayFailure), 1) << dayFailure.GetString();
+    EXPECT_EQ(engine.RunNextProcess(), 1);
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    EXPECT_GT(FieldValues(l3Path, "CHL Image Pixel Values").size(), 1u);
+    boxes.clear();
+
+    // The current-vector job uses the day's geolocation, which covers the
+    // whole grid.
+    {
+        fs::create_directories(m_work.Path() + "/aux");
+        WvDataSetL2 aux(1, "");
+        aux.SetFileName((m_work.Path() + "/aux/" +
+                         WvDataSet::MakeTALVFileName(SUBTYPE_L2AUX, 0, CTime(2000, 1, 1, 0, 0, 0)).GetString())
+                            .c_str());
+        const int ids[] = {WvProductId::L2AUX_LANDMASK};
+        ASSERT_TRUE(aux.CreateDataSet(SUBTYPE_L2AUX, 1, ids, 0, 0, WvImager::kGridColumns, WvImager::kGridRows,
+                                      nullptr, nullptr, nullptr));
+        ASSERT_TRUE(aux.CloseFile());
+        auto options = std::make_unique<WvUITALVOption>();
+        options->SetAuxPath((m_work.Path() + "/aux").c_str());
+        engine.SetOptions(std::move(options));
+    }
     const struct {
         std::string first, second;
         const char* failure;
     } scenes[] = {
         {out + "/none.he5", truth, "Failed to Open 1st L2A DataSet"},
         {truth, out + "/none.he5", "Failed to Open 2nd L2A DataSet"},
-        {truth, truth, "Failed to Create Process: WvProcL2WCV is not in this build"},
     };
     for (const auto& s : scenes) {
         tagWvParmWork work{};
@@ -600,6 +763,22 @@ TEST_F(L2Generator, LevelThreeRunnersOpenTheirSetsInOrder)
         EXPECT_STREQ(failure.GetString(), s.failure);
     }
     EXPECT_TRUE(engine.IsIdle());
+
+    // The job over the whole scene runs; its scenes and the geolocation are
+    // closed at its end.
+    tagWvParmWork work{};
+    work.colEdge = 96;
+    work.rowEdge = 300;
+    CString failure;
+    engine.SetRunKind(WvL2GeneratorEngine::RUN_WCV);
+    EXPECT_EQ(engine.PrepareL3WCV(truth.c_str(), truth.c_str(), (out + "/wcv.txt").c_str(), &work, &failure), 1)
+        << failure.GetString();
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    EXPECT_FALSE(talvtest::ReadText(out + "/wcv.txt").empty());
+    EXPECT_EQ(boxes, std::vector<std::string>{"All processes ended."});
+    for (const std::string& folder : {s_dir->Path(), m_work.Path(), out})
+        EXPECT_EQ(OpenFilesUnder(folder), 0) << folder;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "WvParm/WvParmWork.h"
 
+#include "platform/carray.h"
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 
@@ -197,6 +198,8 @@ private:
     std::unique_ptr<WvDataSetL2> m_pL3, m_pL3P;
     // The opened level-2A sets of a level-3 run; no list until one is built.
     std::unique_ptr<std::vector<std::unique_ptr<WvDataSetL2>>> m_pL2AList;
+    // The same sets in list order, as the daily composite takes them.
+    CTypedPtrList<CPtrList, WvDataSetL2*> m_l2aHourly;
     std::unique_ptr<WvDataSetL2> m_pWCVScene[2];
     CString m_strSSTPath, m_strPARPath;
     std::vector<CString> m_l2aPaths;
