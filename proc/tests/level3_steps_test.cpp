@@ -434,12 +434,12 @@ protected:
 
     StepRun Run(const std::string& sst, const std::string& par)
     {
-        // 23:30 UT on 21 June is already 22 June in Seoul: the day length
+        // 23:30 UT on 20 March is already 21 March in Seoul: the day length
         // must follow the universal date whatever the host's zone.
         talvtest::ScopedEnv zone("TZ", "KST-9");
         tzset();
-        auto l3 = MakeSet("L3.he5", SUBTYPE_L3, kGridX, kGridY, kW, kH, "2008-06-21 23:30:00");
-        auto l3p = MakeSet("L3P.he5", SUBTYPE_L3P, kGridX, kGridY, kW, kH, "2008-06-21 23:30:00");
+        auto l3 = MakeSet("L3.he5", SUBTYPE_L3, kGridX, kGridY, kW, kH, "2008-03-20 23:30:00");
+        auto l3p = MakeSet("L3P.he5", SUBTYPE_L3P, kGridX, kGridY, kW, kH, "2008-03-20 23:30:00");
         std::vector<float> lat(kW * kH), lon(kW * kH);
         int start[2] = {0, 0}, edge[2] = {kW, kH};
         EXPECT_TRUE(l3->GetLatLonDegree(lat.data(), lon.data(), start, edge));
@@ -465,9 +465,9 @@ TEST_F(Level3Preparation, CopiesTheGridWindowAndComputesTheUniversalDaysLength)
 {
     const StepRun run = Run(GridFile("SST.he5", SUBTYPE_SST, 0.5f), GridFile("PAR.he5", SUBTYPE_PAR, 0.25f));
     EXPECT_EQ(run.result, 1) << ::testing::PrintToString(run.notices);
-    EXPECT_TRUE(run.Says("[Scan Time]=2008-06-21 23:30:00"));
+    EXPECT_TRUE(run.Says("[Scan Time]=2008-03-20 23:30:00"));
     EXPECT_EQ(Oracle({"pre", Path("L3P.he5"), Path("SST.he5"), Path("PAR.he5"), std::to_string(kGridX),
-                      std::to_string(kGridY), Path("lat.f32"), "2008", "6", "21"}),
+                      std::to_string(kGridY), Path("lat.f32"), "2008", "3", "20"}),
               0);
     const std::string listing = talvtest::Shell("h5ls -r " + Path("L3P.he5"));
     for (const char* name : {"SST", "PAR", "Day\\ Length", "Mask"})
