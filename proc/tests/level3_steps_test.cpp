@@ -168,7 +168,7 @@ TEST(Productivity, EuphoticDepthFromTheDailyMeans)
         EXPECT_FLOAT_EQ(level3::Zeu(z, c.a, c.bb, kFill), c.zeu) << c.a << ", " << c.bb;
 }
 
-TEST(FishingGround, FirstBoxHoldingThePixelBoundsInclusive)
+TEST(FishingGroundBoxes, FirstBoxHoldingThePixelBoundsInclusive)
 {
     // Box 1 and 2 overlap at chlorophyll 1 .. 2; box 3 is unused.
     const float cl[4] = {0.5f, 1.0f, 0.0f, 3.0f}, cu[4] = {2.0f, 3.0f, 0.0f, 9.0f};
@@ -286,43 +286,67 @@ std::vector<float> Planted(const std::vector<float>& planted, std::vector<float>
     return rest;
 }
 
-TEST_F(Level3Steps, FishingGroundIndexEqualsTheNumPyBoxes)
+// December, so the twelfth row counts. Mackerel (mode 0) and squid (any
+// other mode) get different boxes; every other month's boxes are left as
+// they are.
+struct FgiCase {
+    int mode;
+    int species;
+};
+
+class FishingGround : public Level3Steps, public ::testing::WithParamInterface<FgiCase> {};
+
+TEST_P(FishingGround, IndexEqualsTheNumPyBoxesOfTheModesSpecies)
 {
     constexpr int w = 32, h = 24;
-    // December, so the twelfth row of the squid tables counts.
     auto l3 = MakeSet("L3.he5", SUBTYPE_L3, hourly::kX, hourly::kY, w, h, "2007-12-31 23:30:00");
     auto l3p = MakeSet("L3P.he5", SUBTYPE_L3P, hourly::kX, hourly::kY, w, h, "2007-12-31 23:30:00");
-    const float cl[4] = {0.5f, 1.0f, 0.0f, 3.0f}, cu[4] = {2.0f, 3.0f, 0.0f, 9.0f};
-    const float sl[4] = {10.0f, 10.0f, 0.0f, -2.0f}, su[4] = {20.0f, 25.0f, 0.0f, 5.0f};
+    // Species 1: boxes 1 and 2 overlap, box 3 unused; species 0: box 1 only.
+    const float bounds[2][4][4] = {{{0.0f, 0.0f, 0.0f, 0.0f}, {9.0f, 0.0f, 0.0f, 0.0f}, {-5.0f, 0.0f, 0.0f, 0.0f},
+                                    {12.0f, 0.0f, 0.0f, 0.0f}},
+                                   {{0.5f, 1.0f, 0.0f, 3.0f}, {2.0f, 3.0f, 0.0f, 9.0f}, {10.0f, 10.0f, 0.0f, -2.0f},
+                                    {20.0f, 25.0f, 0.0f, 5.0f}}};
     {
         WvDataParmFGI parm(Path("L3ParameterFGI.ini").c_str(), 1);
         ASSERT_EQ(parm.ReadParameters(), 1);
-        for (int k = 0; k < 4; ++k) {
-            parm.SetChlLower(1, 11, k, cl[k]);
-            parm.SetChlUpper(1, 11, k, cu[k]);
-            parm.SetSstLower(1, 11, k, sl[k]);
-            parm.SetSstUpper(1, 11, k, su[k]);
-        }
+        for (int species = 0; species < 2; ++species)
+            for (int k = 0; k < 4; ++k) {
+                parm.SetChlLower(species, 11, k, bounds[species][0][k]);
+                parm.SetChlUpper(species, 11, k, bounds[species][1][k]);
+                parm.SetSstLower(species, 11, k, bounds[species][2][k]);
+                parm.SetSstUpper(species, 11, k, bounds[species][3][k]);
+            }
         ASSERT_EQ(parm.WriteParameters(), 1);
     }
     Put(*l3, L3_CHL, Planted({1.5f, 2.0f, 2.5f, 0.5f, 3.0f, kNaN, kFill, 1.5f}, Values(w, h, 0.0f, 10.0f, 1)), w, h);
     Put(*l3p, L3P_SST, Planted({15.0f, 20.0f, 22.0f, 10.0f, 0.0f, 15.0f, 15.0f, kNaN}, Values(w, h, -3.0f, 27.0f, 2)),
         w, h);
     tagWvParmWork work;
-    work.processMode = 2;  // squid
+    work.processMode = GetParam().mode;
     RecordingOwner owner;
     StepRun run;
     {
         WvProcL2FGI step(&owner, &work);
         const int start[2] = {0, 0}, edge[2] = {w, h};
-        run = Start(step, owner, step.Create(1, w, h, Path("L3ParameterFGI.ini").c_str(), l3.get(), l3p.get(), start, edge));
+        run = Start(step, owner,
+                    step.Create(1, w, h, Path("L3ParameterFGI.ini").c_str(), l3.get(), l3p.get(), start, edge));
     }
     EXPECT_EQ(run.result, 1) << ::testing::PrintToString(run.notices);
     EXPECT_TRUE(run.Says("[Scan Time]=2007-12-31 23:30:00"));
     ASSERT_TRUE(l3->CloseFile());
     ASSERT_TRUE(l3p->CloseFile());
-    EXPECT_EQ(Oracle({"fgi", Path("L3.he5"), Path("L3P.he5"), "0.5,1,0,3", "2,3,0,9", "10,10,0,-2", "20,25,0,5"}), 0);
+    std::vector<std::string> args = {"fgi", Path("L3.he5"), Path("L3P.he5")};
+    for (const auto& bound : bounds[GetParam().species]) {
+        std::string list;
+        for (float v : bound)
+            list += (list.empty() ? "" : ",") + std::to_string(v);
+        args.push_back(list);
+    }
+    EXPECT_EQ(Oracle(args), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, FishingGround,
+                         ::testing::Values(FgiCase{0, 0}, FgiCase{1, 1}, FgiCase{2, 1}, FgiCase{7, 1}));
 
 TEST_F(Level3Steps, WaterQualityLevelEqualsTheNumPyGrades)
 {
