@@ -407,6 +407,11 @@ TEST_F(Level3Steps, ProductivityOverASyntheticDayFollowsBothModels)
     EXPECT_EQ(Oracle({"pp", Path("L3.he5"), Path("L3P.he5")}), 0);
     // The daily Kd490 that held the euphotic depth is left as it was.
     EXPECT_EQ(Oracle({"fill", Path("L3.he5"), std::to_string(L3_KD)}), 0);
+    const std::string listing = talvtest::Shell("h5ls -r " + Path("L3.he5"));
+    for (const char* name : {"GPP", "NPP"})
+        EXPECT_NE(listing.find(std::string("Data\\ Fields/") + name + "\\ Image\\ Pixel\\ Values Dataset {40, 48}"),
+                  std::string::npos)
+            << listing;
 }
 
 // Without hourly files there is no euphotic depth: both products are
