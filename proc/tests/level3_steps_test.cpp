@@ -142,7 +142,7 @@ TEST(Productivity, WorkedValuesAndFillRules)
         {"zero chlorophyll", {20, 40, 12, 0, 30}, 0.0f, kFill},
         {"no temperature", {kFill, 40, 12, 1, 30}, kFill, kFill},
         {"infinite radiation", {20, std::numeric_limits<float>::infinity(), 12, 1, 30}, kFill, kFill},
-        {"capacity below zero", {-10, 40, 12, 1, 30}, kFill, npp(-10, 40, 1, 12, 30) >= 0 ? npp(-10, 40, 1, 12, 30) : kFill},
+        {"both models below zero", {-10, 40, 12, 1, 30}, kFill, kFill},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(level3::Gpp(g, 27.2f, c.in, kFill), c.gpp, std::fabs(c.gpp) * 2e-4f + 1e-6f) << c.what;
@@ -207,7 +207,8 @@ TEST(WaterQuality, DefaultTablesAtTheirBounds)
         {0.7f, std::numeric_limits<float>::infinity(), 0.05f, kFill},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(level3::Wql(tables, c.chl, c.tss, c.cdom, kFill), c.level) << c.chl << ", " << c.tss << ", " << c.cdom;
+        EXPECT_EQ(level3::Wql(tables, c.chl, c.tss, c.cdom, kFill), c.level)
+            << c.chl << ", " << c.tss << ", " << c.cdom;
     // A sum exactly on a row bound belongs to the lower row.
     EXPECT_EQ(tables.FindGradeSort(2.0f), 2.0f);
 }
@@ -378,13 +379,10 @@ TEST_F(Level3Steps, ProductivityOverASyntheticDayFollowsBothModels)
     auto l3p = MakeSet("L3P.he5", SUBTYPE_L3P, hourly::kX, hourly::kY, w, h);
     // Temperature at and over the limit, zero radiation (night), polar
     // night and missing day lengths, missing and zero chlorophyll.
-    Put(*l3p, L3P_SST, Planted({27.2f, 28.0f, 20.0f, 20.0f, 20.0f, kFill, 20.0f, 20.0f, kNaN}, Values(w, h, 5.0f, 30.0f, 6)),
-        w, h);
-    Put(*l3p, L3P_PAR, Planted({40.0f, 40.0f, 0.0f, 40.0f, 40.0f, 40.0f, 40.0f, kFill, 40.0f}, Values(w, h, 0.0f, 60.0f, 7)),
-        w, h);
-    Put(*l3p, L3P_DL, Planted({12.0f, 12.0f, 12.0f, 0.0f, kFill, 12.0f, kNaN, 12.0f, 12.0f}, Values(w, h, 8.0f, 16.0f, 8)),
-        w, h);
-    Put(*l3, L3_CHL, Planted({1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f}, Values(w, h, 0.05f, 8.0f, 9)), w, h);
+    Put(*l3p, L3P_SST, Planted({27.2f, 28, 20, 20, 20, kFill, 20, 20, kNaN}, Values(w, h, 5.0f, 30.0f, 6)), w, h);
+    Put(*l3p, L3P_PAR, Planted({40, 40, 0, 40, 40, 40, 40, kFill, 40}, Values(w, h, 0.0f, 60.0f, 7)), w, h);
+    Put(*l3p, L3P_DL, Planted({12, 12, 12, 0, kFill, 12, kNaN, 12, 12}, Values(w, h, 8.0f, 16.0f, 8)), w, h);
+    Put(*l3, L3_CHL, Planted({1, 1, 1, 1, 1, 1, 0, 1, 1}, Values(w, h, 0.05f, 8.0f, 9)), w, h);
     std::vector<std::unique_ptr<WvDataSetL2>> hours;
     WvProcL2PP::HourlyList list;
     for (const hourly::Hour& hour : hourly::Day()) {
@@ -520,7 +518,8 @@ TEST_F(Level3Steps, LandCoverHasNothingToMake)
     tagWvParmWork work;
     WvProcL2LC step(&owner, &work);
     const int start[2] = {0, 0}, edge[2] = {4, 4};
-    const StepRun run = Start(step, owner, step.Create(1, 4, 4, Path("L3ParameterLCC.ini").c_str(), nullptr, start, edge));
+    const StepRun run =
+        Start(step, owner, step.Create(1, 4, 4, Path("L3ParameterLCC.ini").c_str(), nullptr, start, edge));
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(step.GetProcessName(), "[L3 LCC]");
 }

@@ -56,8 +56,10 @@ int WvProcL2PP::GenerateL2()
         WvDataSetL2* set;
         int id;
         const char* name;
-    } inputs[4] = {
-        {m_pL3P, L3P_SST, "L3P_SST"}, {m_pL3P, L3P_PAR, "L3P_PAR"}, {m_pL3P, L3P_DL, "L3P_DL"}, {m_pL3, L3_CHL, "L3_CHL"}};
+    } inputs[4] = {{m_pL3P, L3P_SST, "L3P_SST"},
+                   {m_pL3P, L3P_PAR, "L3P_PAR"},
+                   {m_pL3P, L3P_DL, "L3P_DL"},
+                   {m_pL3, L3_CHL, "L3_CHL"}};
     const float* in[4] = {};
     for (int i = 0; i < 4; ++i) {
         in[i] = products.Read(inputs[i].set, inputs[i].id);
