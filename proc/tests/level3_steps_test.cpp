@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <cstdio>
@@ -522,6 +523,29 @@ TEST_F(Level3Steps, LandCoverHasNothingToMake)
         Start(step, owner, step.Create(1, 4, 4, Path("L3ParameterLCC.ini").c_str(), nullptr, start, edge));
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(step.GetProcessName(), "[L3 LCC]");
+}
+
+// The steps' buffers are the window's; a window of another size than the
+// image is refused before anything runs.
+TEST_F(Level3Steps, WindowOfAnotherSizeIsRefused)
+{
+    RecordingOwner owner;
+    tagWvParmWork work;
+    const CString ini = Path("L3.ini").c_str();
+    WvDataSetL2 l3(1, ""), l3p(1, "");
+    WvProcL2PP::HourlyList list;
+    const int start[2] = {0, 0};
+    for (const auto& edge : {std::array<int, 2>{8, 8}, std::array<int, 2>{16, 4}, std::array<int, 2>{0, 0}}) {
+        const int* e = edge.data();
+        WvProcL3Pre pre(&owner, &work);
+        WvProcL2FGI fgi(&owner, &work);
+        WvProcL2PP pp(&owner, &work);
+        WvProcL2WQL wql(&owner, &work);
+        EXPECT_EQ(pre.Create(1, 16, 8, ini, "sst", "par", nullptr, &l3, &l3p, start, e), 0);
+        EXPECT_EQ(fgi.Create(1, 16, 8, ini, &l3, &l3p, start, e), 0);
+        EXPECT_EQ(pp.Create(1, 16, 8, ini, &list, &l3, &l3p, start, e), 0);
+        EXPECT_EQ(wql.Create(1, 16, 8, ini, &l3, start, e), 0);
+    }
 }
 
 }  // namespace

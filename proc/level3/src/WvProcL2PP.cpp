@@ -26,6 +26,10 @@ WvProcL2PP::~WvProcL2PP() { DestroyForDeletion(); }
 int WvProcL2PP::Create(int bands, int width, int height, CString parameterFile, HourlyList* hourly,
                        WvDataSetL2* level3, WvDataSetL2* l3p, const int start[2], const int edge[2])
 {
+    // The buffers are the window's: a window of another size would be
+    // read and written past its end.
+    if (start == nullptr || edge == nullptr || edge[0] != width || edge[1] != height || width <= 0 || height <= 0)
+        return 0;
     CreateWithWindow(bands, width, height, parameterFile, start, edge);
     m_pHourly = hourly;
     m_pL3 = level3;

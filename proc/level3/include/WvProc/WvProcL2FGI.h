@@ -15,7 +15,8 @@ public:
     WvProcL2FGI(WvWorkStatOwner* owner, const tagWvParmWork* work);
     ~WvProcL2FGI() override;
 
-    // Stores the sets and the window. 1.
+    // Stores the sets and the window. 1; 0, nothing stored, unless
+    // the window (start, edge) is width x height.
     int Create(int bands, int width, int height, CString parameterFile, WvDataSetL2* level3, WvDataSetL2* l3p,
                const int start[2], const int edge[2]);
 

@@ -22,7 +22,8 @@ public:
     WvProcL2PP(WvWorkStatOwner* owner, const tagWvParmWork* work);
     ~WvProcL2PP() override;
 
-    // Stores the hourly list, the sets and the window. 1.
+    // Stores the hourly list, the sets and the window. 1; 0, nothing stored, unless
+    // the window (start, edge) is width x height.
     int Create(int bands, int width, int height, CString parameterFile, HourlyList* hourly, WvDataSetL2* level3,
                WvDataSetL2* l3p, const int start[2], const int edge[2]);
 

@@ -14,7 +14,8 @@ public:
     WvProcL2WQL(WvWorkStatOwner* owner, const tagWvParmWork* work);
     ~WvProcL2WQL() override;
 
-    // Stores the set and the window. 1.
+    // Stores the set and the window. 1; 0, nothing stored, unless
+    // the window (start, edge) is width x height.
     int Create(int bands, int width, int height, CString parameterFile, WvDataSetL2* level3, const int start[2],
                const int edge[2]);
 

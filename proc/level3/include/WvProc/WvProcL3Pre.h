@@ -20,7 +20,8 @@ public:
     WvProcL3Pre(WvWorkStatOwner* owner, const tagWvParmWork* work);
     ~WvProcL3Pre() override;
 
-    // Stores the files and sets, and reports the L3P set's scan time. 1.
+    // Stores the files and sets, and reports the L3P set's scan time. 1;
+    // 0, nothing stored, unless the window (start, edge) is width x height.
     int Create(int bands, int width, int height, CString parameterFile, CString sstFile, CString parFile,
                WvDataSetL2* aux, WvDataSetL2* level3, WvDataSetL2* l3p, const int start[2], const int edge[2]);
 
