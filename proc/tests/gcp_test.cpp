@@ -261,7 +261,8 @@ TEST_F(GcpCorrection, CorrectedProductsEqualNumPyResampling)
         static_cast<const unsigned char*>(out.ReadProduct(WvProductId::L2A_MASK, nullptr, nullptr, nullptr));
     ASSERT_TRUE(chl && mask);
     auto save = [&](const std::string& name, const void* data, size_t bytes) {
-        std::ofstream(Path(name), std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(bytes));
+        std::ofstream(Path(name), std::ios::binary)
+            .write(static_cast<const char*>(data), static_cast<std::streamsize>(bytes));
     };
     save("chl_in", m_chl.data(), m_chl.size() * 4);
     save("mask_in", m_mask.data(), m_mask.size());
@@ -277,7 +278,8 @@ TEST_F(GcpCorrection, CorrectedProductsEqualNumPyResampling)
     const std::string script = R"(
 import sys
 import numpy as np
-out, folder, w, h, chl_fill, mask_fill = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5]), int(sys.argv[6])
+out, folder = sys.argv[1], sys.argv[2]
+w, h, chl_fill, mask_fill = int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5]), int(sys.argv[6])
 p = np.loadtxt(folder + '/points.txt')
 a = np.column_stack([p[:, 2], p[:, 3], np.ones(len(p))])
 cu = np.linalg.lstsq(a, p[:, 0], rcond=None)[0]

@@ -152,7 +152,7 @@ int WvProcParmBF::GetBFTable(float* thetav, float* thetas, float* dphi)
         m_pOutput[i] = m_fMultiplier * term2.GetTCosTHS(m_nBand, m_fTau, thetas[i]) *
                        term3.GetBF(m_nBand, m_fChl, thetas[i], thetav[i], dphi[i]);
         if (i % step == 0) {
-            SendProgress(static_cast<float>(i) * (100.0f / static_cast<float>(m_nWidth) / static_cast<float>(m_nHeight)));
+            SendProgress(static_cast<float>(i) * (100.0f / static_cast<float>(pixels)));
             SendProgressEx("Calculating %s Band", text.GetString());
         }
     }

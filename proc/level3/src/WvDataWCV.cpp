@@ -50,10 +50,11 @@ void WvDataWCV::CalculateVector(float hours)
 
     const double h = std::sqrt(1.0 - x * x);
     double azimuth = 0.0;
-    if (std::fabs(h) > 1e-7)
-        azimuth = std::atan2(std::cos(phi2) * std::sin(dLambda) / h,
-                             (std::sin(phi2) * std::cos(phi1) - std::cos(dLambda) * std::sin(phi1) * std::cos(phi2)) / h) /
-                  kRadian;
+    if (std::fabs(h) > 1e-7) {
+        const double east = std::cos(phi2) * std::sin(dLambda) / h;
+        const double north = (std::sin(phi2) * std::cos(phi1) - std::cos(dLambda) * std::sin(phi1) * std::cos(phi2)) / h;
+        azimuth = std::atan2(east, north) / kRadian;
+    }
     if (azimuth < 0.0)
         azimuth += 360.0;
     m_fAzimuth = static_cast<float>(azimuth);

@@ -71,7 +71,8 @@ void PutName(unsigned char* out, const CString& name)
 
 CString GetName(const unsigned char* in)
 {
-    return CString(std::string(reinterpret_cast<const char*>(in), strnlen(reinterpret_cast<const char*>(in), kNameField)).c_str());
+    const char* text = reinterpret_cast<const char*>(in);
+    return CString(std::string(text, strnlen(text, kNameField)).c_str());
 }
 
 long BytesLeft(FILE* file)
@@ -284,12 +285,15 @@ int WvFileWCV::ReadASC(int& frame, VectorList* vectors, CString& section1, CStri
         const std::vector<std::string> tokens = Tokens(line);
         if (tokens.size() < 7)
             continue;
+        float values[7];
+        for (int k = 0; k < 7; ++k)
+            values[k] = static_cast<float>(std::atof(tokens[k].c_str()));
         auto* v = new WvDataWCV;
-        v->SetOrigin(static_cast<float>(std::atof(tokens[0].c_str())), static_cast<float>(std::atof(tokens[1].c_str())));
-        v->SetTarget(static_cast<float>(std::atof(tokens[2].c_str())), static_cast<float>(std::atof(tokens[3].c_str())));
-        v->SetAzimuth(static_cast<float>(std::atof(tokens[4].c_str())));
-        v->SetVelocity(static_cast<float>(std::atof(tokens[5].c_str())));
-        v->SetCorrelation(static_cast<float>(std::atof(tokens[6].c_str())));
+        v->SetOrigin(values[0], values[1]);
+        v->SetTarget(values[2], values[3]);
+        v->SetAzimuth(values[4]);
+        v->SetVelocity(values[5]);
+        v->SetCorrelation(values[6]);
         vectors->AddTail(v);
     }
     Keep(count, section1, section2, vectors, before);
