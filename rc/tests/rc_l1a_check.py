@@ -35,7 +35,7 @@ def qrts(kind, payload):
     header[38:46] = bytes.fromhex("2026121423100000")
     body = bytes(header) + payload
     padded = body + b"\0" * (-len(body) % 4)
-    total = sum(struct.unpack(f">{len(padded) // 4}I", padded)) & 0xFFFFFFFF
+    total = int(np.frombuffer(padded, dtype=">u4").sum(dtype=np.uint64)) & 0xFFFFFFFF
     return body + struct.pack(">I", (-total) & 0xFFFFFFFF)
 
 
