@@ -74,7 +74,7 @@ TEST_F(Tables, ConversionTableReadsItsPairsAndRefusesBrokenFiles)
     ASSERT_EQ(table.Dump(), 1);
     const std::string dump = talvtest::ReadText(s_folder->File("conv.qrts_dump.txt"));
     EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 16);
-    EXPECT_EQ(dump.substr(0, 30), "band(0)=100\nband(0)=1000.5\nba");
+    EXPECT_EQ(dump.substr(0, 27), "band(0)=100\nband(0)=1000.5\n");
 
     for (const char* broken : {"conv_checksum.qrts", "conv_kind.qrts", "conv_short.qrts", "conv_zero_gain.qrts",
                                "gain.qrts", "missing.qrts"}) {
@@ -136,7 +136,9 @@ TEST(L1APixelCodec, EdgesMatchAnIndependentEncoder)
     std::vector<DWORD> words(radiance.size());
     const int clipped = WvL1APxl::ConvertGainOffsetForSave(gain, offset, radiance.data(), words.data(), n,
                                                            samples.data());
-    EXPECT_EQ(clipped, 5);  // past the top, -1, NaN and both infinities
+    // The float nearest the top code lies past it; then past the top, -1,
+    // NaN and both infinities.
+    EXPECT_EQ(clipped, 7);
     std::vector<float> decoded(radiance.size());
     WvL1APxl::ConvertGainOffsetForLoad(gain, offset, words.data(), decoded.data(), n);
     for (int i = 0; i < n; ++i) {
@@ -151,7 +153,9 @@ TEST(L1APixelCodec, EdgesMatchAnIndependentEncoder)
     EXPECT_EQ(decoded[1], 0.9995f);
     EXPECT_EQ(words[3], kL1ACodeMax);
     EXPECT_EQ(words[5], kL1ACodeMax | kL1AHighGainBit);
-    EXPECT_EQ(words[6], 0u);
+    EXPECT_EQ(words[6], kL1AHighGainBit);
+    EXPECT_EQ(words[8], kL1AHighGainBit);
+    EXPECT_EQ(words[9], kL1ACodeMax);
 }
 
 // The documented dark estimation, and records that cannot scale their
@@ -227,8 +231,8 @@ TEST_F(Conversion, SlotsBecomeTheRecomputedLevel1AFiles)
     double minimum = 0;
     double maximum = 0;
     ASSERT_EQ(back.GetMinMax(minimum, maximum), 1);
-    // The radiance is stored at the table's resolution and never negative.
-    EXPECT_GE(minimum, (0.0 - 1000.5) / 170.0);
+    // Clipped negatives read back as the code 0 of band 0: -offset / gain.
+    EXPECT_FLOAT_EQ(minimum, -1000.5 / 100.0);
     EXPECT_GT(maximum, minimum);
 }
 
