@@ -45,7 +45,7 @@ std::vector<T> ReadRaw(const std::string& path)
 }
 
 // The tables are written once: the gain file is 129 MB.
-class Tables : public ::testing::Test {
+class L1ATables : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -61,7 +61,7 @@ protected:
     static inline talvtest::TempFolder* s_folder = nullptr;
 };
 
-TEST_F(Tables, ConversionTableReadsItsPairsAndRefusesBrokenFiles)
+TEST_F(L1ATables, ConversionTableReadsItsPairsAndRefusesBrokenFiles)
 {
     WvL1AConvTable table;
     ASSERT_EQ(table.Load(File("conv.qrts")), 1);
@@ -88,7 +88,7 @@ TEST_F(Tables, ConversionTableReadsItsPairsAndRefusesBrokenFiles)
     }
 }
 
-TEST_F(Tables, GainFileGivesItsPlanesAndRefusesBrokenFiles)
+TEST_F(L1ATables, GainFileGivesItsPlanesAndRefusesBrokenFiles)
 {
     WvL1AGain gain;
     ASSERT_EQ(gain.Load(File("gain.qrts"), 8, 1430, 1413), 1);
@@ -190,11 +190,11 @@ TEST(L0SlotCorrection, DarkSignalAndRecordsWithoutScale)
     EXPECT_EQ(std::string(WvRCGetLastError().GetString()).rfind("warning> OffsetCorrect::The digit of infinity", 0), 0u);
 }
 
-class Conversion : public talvtest::TempFolderTest {};
+class L1AConversion : public talvtest::TempFolderTest {};
 
 // Three slots of one observation and a slot of another in one folder,
 // corrected into level-1A files as the conversion does it.
-TEST_F(Conversion, SlotsBecomeTheRecomputedLevel1AFiles)
+TEST_F(L1AConversion, SlotsBecomeTheRecomputedLevel1AFiles)
 {
     const std::string in = Path("l0");
     const std::string out = Path("l1a");
@@ -236,7 +236,7 @@ TEST_F(Conversion, SlotsBecomeTheRecomputedLevel1AFiles)
     EXPECT_GT(maximum, minimum);
 }
 
-TEST_F(Conversion, SaveIntoMissingFolderFails)
+TEST_F(L1AConversion, SaveIntoMissingFolderFails)
 {
     const std::string in = Path("l0");
     rctest::MakeSlots(in, 1);
