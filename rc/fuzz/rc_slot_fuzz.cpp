@@ -1,13 +1,15 @@
 // Reads arbitrary bytes as a level-0 and a level-1A slot header and, with
 // small plane sizes taken from the input, as the pixel, auxiliary and second
-// auxiliary files of a slot.
+// auxiliary files of a level-0 and a level-1A slot.
 //
 // The input is "<cells><lines><records><header text>\0<file bytes>".
 #include "WvRC/WvL0Aux.h"
 #include "WvRC/WvL0Ax2.h"
 #include "WvRC/WvL0Hdr.h"
 #include "WvRC/WvL0Pxl.h"
+#include "WvRC/WvL1AConvTable.h"
 #include "WvRC/WvL1AHdr.h"
+#include "WvRC/WvL1APxl.h"
 #include "WvRC/WvRC.h"
 
 #include <cstddef>
@@ -106,5 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     WvL0Aux aux;
     (void)aux.Load(file.c_str());
+
+    // The same bytes as the files of a level-1A slot.
+    std::vector<std::vector<float>> radiance(8, std::vector<float>(plane));
+    CArray<float*> radiancePointers;
+    for (auto& p : radiance)
+        radiancePointers.Add(p.data());
+    (void)WvL1APxl::Load(file.c_str(), radiancePointers, planeSize, WvL1AConvTable());
+    if (recordCount > 0)
+        (void)WvL1AAx2::Load(file.c_str(), recordPointers);
+    WvL1AAux l1aAux;
+    (void)l1aAux.Load(file.c_str());
     return 0;
 }

@@ -1,0 +1,204 @@
+#include "WvRC/WvL1ASlot.h"
+
+#include "WvRC/WvL0Slot.h"
+#include "WvRC/WvL1AConvTable.h"
+#include "WvRC/WvRC.h"
+#include "WvUtil/WvImager.h"
+#include "WvUtil/WvUtil.h"
+
+#include <cfloat>
+#include <new>
+
+namespace {
+
+CString Join(const CString& folder, const CString& name) { return folder + "/" + name; }
+
+}  // namespace
+
+int WvL1ASlot::Create(WvL0Slot& l0)
+{
+    if (l0.GetMaxBand() == 0 || l0.GetMaxLine() == 0 || l0.GetMaxCell() == 0)
+        return 0;
+    Destroy();
+    m_nBands = l0.GetMaxBand();
+    m_nLines = l0.GetMaxLine();
+    m_nCells = l0.GetMaxCell();
+    return CreateAllSlot(l0);
+}
+
+int WvL1ASlot::CreateAllSlot(WvL0Slot& l0)
+{
+    DestroyAllSlot();
+    for (int i = 0; i < l0.GetMaxBand(); ++i) {
+        const WvL0Band* source = l0.GetBand(i);
+        if (source == nullptr) {
+            m_Bands.emplace_back();
+            continue;
+        }
+        auto band = std::unique_ptr<WvL1ABand>(new (std::nothrow) WvL1ABand);
+        if (!band || !band->Create(source->GetCurBand(), source->GetMaxLine(), source->GetMaxCell(),
+                                   source->GetL0Hdr()))
+            return 0;
+        m_Bands.push_back(std::move(band));
+    }
+    return 1;
+}
+
+int WvL1ASlot::Create(int bands, int lines, int cells)
+{
+    if (bands == 0 || lines == 0 || cells == 0)
+        return 0;
+    Destroy();
+    m_nBands = bands;
+    m_nLines = lines;
+    m_nCells = cells;
+    return CreateAllSlot(bands, lines, cells);
+}
+
+int WvL1ASlot::CreateAllSlot(int bands, int lines, int cells)
+{
+    if (bands != WvImager::kSlotBands || lines != WvImager::kSlotLines || cells != WvImager::kSlotCells) {
+        WvRCPrintLog("Failed to maxband=%d, maxline=%d, maxcell=%d", bands, lines, cells);
+        return 0;
+    }
+    DestroyAllSlot();
+    for (int i = 0; i < bands; ++i) {
+        auto band = std::unique_ptr<WvL1ABand>(new (std::nothrow) WvL1ABand);
+        if (!band || !band->Create(i, lines, cells, nullptr))
+            return 0;
+        m_Bands.push_back(std::move(band));
+    }
+    return 1;
+}
+
+int WvL1ASlot::Create(CString pxlPath, const WvL1AConvTable& table, int bands, int lines, int cells)
+{
+    m_strPxlFile = pxlPath;
+    return Create(bands, lines, cells) && LoadPxl(pxlPath, table);
+}
+
+void WvL1ASlot::DestroyAllSlot() { m_Bands.clear(); }
+
+WvL1ABand* WvL1ASlot::GetBand(int band) const
+{
+    return band >= 0 && band < static_cast<int>(m_Bands.size()) ? m_Bands[static_cast<size_t>(band)].get() : nullptr;
+}
+
+int WvL1ASlot::Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table)
+{
+    if (m_nBands != WvImager::kSlotBands || l0.GetMaxBand() != m_nBands ||
+        static_cast<int>(m_Bands.size()) != m_nBands) {
+        WvRCPrintLog("Failed to L1A save. [file=%s]", folder.GetString());
+        return 0;
+    }
+    const CString base = l0.GetHdr().GetImageRefBlockString();
+    m_strAuxFile = Join(folder, "VEXA_1A_" + base + ".aux");
+    m_strAx2File = Join(folder, "VEXA_1A_" + base + ".ax2");
+    m_strPxlFile = Join(folder, "VEXA_1A_" + base + ".pxl");
+    m_strHdrFile = Join(folder, "VEXA_1A_" + base + ".hdr");
+
+    WvL1AAux aux;
+    aux.SetData(l0.GetAux().GetData());
+    CArray<tagL0HDR_S*> records;
+    l0.GetAllL0Hdr(records, 0);
+    CArray<WvL0Band*> l0Bands;
+    CArray<WvL1ABand*> l1aBands;
+    for (int i = 0; i < m_nBands && i < 8; ++i) {
+        if (l0.GetBand(i) != nullptr && GetBand(i) != nullptr) {
+            l0Bands.Add(l0.GetBand(i));
+            l1aBands.Add(GetBand(i));
+        }
+    }
+    // Each writer logs its own failure. The header names the other three
+    // files, so it is written only when they all are.
+    const int data = aux.Save(m_strAuxFile) & WvL1AAx2::Save(m_strAx2File, records) &
+                     WvL1APxl::Save(m_strPxlFile, l0Bands, l1aBands, table, CSize(m_nCells, m_nLines));
+    if (!data) {
+        WvRCPrintLog("Failed to L1A save. [file=%s]", folder.GetString());
+        return 0;
+    }
+    WvL1AHdr hdr;
+    if (!hdr.Save(m_strHdrFile, l0.GetHdr().GetImageRef(), l0.GetHdr().GetImageRefBlock(),
+                  CSize(m_nCells, m_nLines))) {
+        WvRCPrintLog("Failed to L1A save. [file=%s]", folder.GetString());
+        return 0;
+    }
+    return 1;
+}
+
+int WvL1ASlot::LoadHdr(CString folder, CString hdrName)
+{
+    m_strHdrFile = Join(folder, hdrName);
+    if (!m_Hdr.Load(m_strHdrFile))
+        return 0;
+    m_nBands = m_Hdr.GetMaxBand() + 2;
+    m_nLines = m_Hdr.GetMaxLine();
+    m_nCells = m_Hdr.GetMaxCell();
+    m_strAuxFile = Join(folder, m_Hdr.GetAuxFile());
+    m_strAx2File = Join(folder, m_Hdr.GetAx2File());
+    m_strPxlFile = Join(folder, m_Hdr.GetPxlFile());
+    if (m_nBands != WvImager::kSlotBands || m_nLines != WvImager::kSlotLines || m_nCells != WvImager::kSlotCells) {
+        WvRCPrintLog("Failed to maxband=%d, maxline=%d, maxcell=%d [file=%s]", m_nBands, m_nLines, m_nCells,
+                     m_strHdrFile.GetString());
+        return 0;
+    }
+    return 1;
+}
+
+int WvL1ASlot::LoadPxl(CString path, const WvL1AConvTable& table)
+{
+    CArray<float*> planes;
+    for (int i = 0; i < m_nBands && i < 8; ++i) {
+        WvL1ABand* band = GetBand(i);
+        if (band == nullptr)
+            return 0;
+        planes.Add(band->GetPxlData());
+    }
+    return WvL1APxl::Load(path, planes, CSize(m_nCells, m_nLines), table);
+}
+
+int WvL1ASlot::LoadAux(CString path) { return m_Aux.Load(path); }
+
+int WvL1ASlot::LoadAx2(CString) { return 1; }
+
+int WvL1ASlot::FindL1APxlFile(CString folder, CStringArray& out)
+{
+    if (folder.IsEmpty())
+        return 0;
+    CStringArray names;
+    if (WvUtil::FindFile(Join(folder, "VEXA_1A_*.pxl"), nullptr, &names) == 0 || names[0].GetLength() < 33) {
+        WvRCPrintLog("Can not find VEXA_1A_*.pxl file.");
+        return 0;
+    }
+    const CString ref = names[0].Mid(8, 19);
+    const INT_PTR before = out.GetSize();
+    for (int n = 0; n < 16; ++n) {
+        CString wanted;
+        wanted.Format("VEXA_1A_%s_%d.pxl", ref.GetString(), n);
+        for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+            if (names[i].CompareNoCase(wanted) == 0) {
+                out.Add(names[i]);
+                break;
+            }
+        }
+    }
+    return out.GetSize() > before ? 1 : 0;
+}
+
+int WvL1ASlot::GetMinMax(double& minimum, double& maximum) const
+{
+    minimum = DBL_MAX;
+    maximum = -DBL_MAX;
+    for (int i = 0; i < static_cast<int>(m_Bands.size()) && i < 8; ++i) {
+        const WvL1ABand* band = GetBand(i);
+        if (band == nullptr || band->GetPxlData() == nullptr)
+            continue;
+        const float* values = band->GetPxlData();
+        for (int j = 0; j < band->GetPxlDataLen(); ++j) {
+            const double v = values[j];
+            minimum = v < minimum ? v : minimum;
+            maximum = v > maximum ? v : maximum;
+        }
+    }
+    return 1;
+}

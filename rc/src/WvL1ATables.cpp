@@ -1,0 +1,122 @@
+#include "WvRC/WvL1AConvTable.h"
+#include "WvRC/WvL1AGain.h"
+
+#include "WvRC/WvRC.h"
+#include "WvUtil/WvQRTSData.h"
+#include "platform/atomicfile.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+int WvL1AGain::Load(CString path, int bands, int lines, int cells)
+{
+    if (bands != 8)
+        return 0;
+    const int64_t count = 2 * int64_t{bands} * lines * cells;
+    const int64_t bytes = count * static_cast<int64_t>(sizeof(float));
+    std::unique_ptr<float[]> planes;
+    if (lines > 0 && cells > 0 && bytes <= int64_t{UINT32_MAX})
+        planes.reset(new (std::nothrow) float[static_cast<size_t>(count)]);
+    if (!planes) {
+        WvRCPrintLog("Failed to memory allocation. [size=%lld]", static_cast<long long>(bytes));
+        return 0;
+    }
+    WvQRTSData reader;
+    // A payload of another size is not a table of these planes.
+    if (!reader.ReadQRTS(WvQRTSData::QRTSID_GAIN, path, planes.get(), static_cast<unsigned long>(bytes)) ||
+        reader.GetDataLength() != static_cast<unsigned long>(bytes)) {
+        WvRCPrintLog("Failed to read G,b file. [file=%s]", path.GetString());
+        return 0;
+    }
+    m_strPath = path;
+    m_pPlanes = std::move(planes);
+    m_nBands = bands;
+    m_nLines = lines;
+    m_nCells = cells;
+    return 1;
+}
+
+void WvL1AGain::Destroy()
+{
+    m_pPlanes.reset();
+    m_nBands = m_nLines = m_nCells = 0;
+}
+
+const float* WvL1AGain::Plane(int index) const
+{
+    return m_pPlanes.get() + static_cast<size_t>(index) * m_nLines * m_nCells;
+}
+
+const float* WvL1AGain::GetG(int band) const
+{
+    return m_pPlanes && band >= 0 && band < m_nBands ? Plane(band) : nullptr;
+}
+
+const float* WvL1AGain::Getb(int band) const
+{
+    return m_pPlanes && band >= 0 && band < m_nBands ? Plane(m_nBands + band) : nullptr;
+}
+
+WvL1AConvTable::WvL1AConvTable()
+{
+    for (int i = 0; i < kBands; ++i) {
+        m_Gain[i] = 1.0;
+        m_Offset[i] = 0.0;
+    }
+}
+
+int WvL1AConvTable::Load(CString path)
+{
+    m_strPath = path;
+    double values[2 * kBands];
+    WvQRTSData reader;
+    bool ok = reader.ReadQRTS(WvQRTSData::QRTSID_CONVERSION, path, values, sizeof values) &&
+              reader.GetDataLength() == sizeof values;
+    // A zero or non-finite gain would make every radiance of its band
+    // unrepresentable.
+    for (int i = 0; ok && i < kBands; ++i)
+        ok = std::isfinite(values[2 * i]) && values[2 * i] != 0.0 && std::isfinite(values[2 * i + 1]);
+    if (!ok) {
+        WvRCPrintLog("Failed to read conversion table file. [file=%s]", path.GetString());
+        return 0;
+    }
+    for (int i = 0; i < kBands; ++i) {
+        m_Gain[i] = values[2 * i];
+        m_Offset[i] = values[2 * i + 1];
+    }
+    return 1;
+}
+
+double WvL1AConvTable::GetGain(int band) const { return band >= 0 && band < kBands ? m_Gain[band] : 0.0; }
+
+double WvL1AConvTable::GetOffset(int band) const { return band >= 0 && band < kBands ? m_Offset[band] : 0.0; }
+
+void WvL1AConvTable::Set(int band, double gain, double offset)
+{
+    if (band >= 0 && band < kBands) {
+        m_Gain[band] = gain;
+        m_Offset[band] = offset;
+    }
+}
+
+int WvL1AConvTable::Dump() const
+{
+    if (m_strPath.IsEmpty())
+        return 0;
+    std::string text;
+    for (int i = 0; i < kBands; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "band(%d)=%g\nband(%d)=%g\n", i, m_Gain[i], i, m_Offset[i]);
+        text += line;
+    }
+    const std::string path = std::string(m_strPath.GetString()) + "_dump.txt";
+    if (platform::WriteFileAtomically(path, text) != 0) {
+        WvRCPrintLog("Failed to write dump file. [file=%s]", path.c_str());
+        return 0;
+    }
+    return 1;
+}
