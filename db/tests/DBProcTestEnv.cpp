@@ -32,7 +32,7 @@ std::string DbProcTest::Cli(const std::string& sql) const
 {
     if (m_server != nullptr)
         return m_server->Query(sql);
-    std::string out = talvtest::RunProgram({"sqlite3", "-batch", SQLiteFile(), sql});
+    std::string out = talvtest::RunProgram({"sqlite3", "-batch", "-cmd", ".timeout 5000", SQLiteFile(), sql});
     while (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;

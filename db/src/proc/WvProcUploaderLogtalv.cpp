@@ -120,11 +120,22 @@ int WvProcUploaderLogtalv::CheckLastTime()
     if (!ConnectDB())
         return 0;
     std::map<std::string, CTime> newest;
+    // The newest row of each machine as a plain column, so that every
+    // server hands it over as a time (an aggregate may come as text).
+    bool unreadable = false;
     const int ok = wvdb::DAOAccess::Each<Newest>(
-        Database(), {"SELECT LOG_MACHINE, MAX(LOG_TIME) AS LOG_TIME FROM LOGTALV GROUP BY LOG_MACHINE", {}},
-        [&](const Newest& row) { newest[row.machine.GetString()] = row.time; });
+        Database(),
+        {"SELECT LOG_MACHINE, LOG_TIME FROM (SELECT LOG_MACHINE, LOG_TIME, ROW_NUMBER() OVER"
+         " (PARTITION BY LOG_MACHINE ORDER BY LOG_TIME DESC) AS ROW_ID FROM LOGTALV) D WHERE ROW_ID = 1",
+         {}},
+        [&](const Newest& row) {
+            unreadable = unreadable || row.time.GetTime() <= 0;
+            newest[row.machine.GetString()] = row.time;
+        });
     DisConnectDB();
-    if (!ok)
+    // Without every machine's newest time, stored records would be stored
+    // again.
+    if (!ok || unreadable)
         return 0;
     m_newestByMachine = std::move(newest);
     m_bNoNewestTime = m_newestByMachine.empty() ? 1 : 0;
