@@ -13,6 +13,7 @@
 #include "WvProc/WvProcess.h"
 
 #include <atomic>
+#include <functional>
 
 namespace wvdb {
 struct Query;
@@ -64,6 +65,10 @@ protected:
     // 1-based first and last row numbers of a 0-based page.
     void GetPageIndex(int page, int& first, int& last) const;
     void SetPageCount();
+    // Runs page(first, last) for every page of count rows (none for a count
+    // below 1), keeping the paging values; 0 when a page failed (the later
+    // pages still run).
+    int ReadPages(int count, const std::function<int(int first, int last)>& page);
 
     // ---- reports to the owner ----
     void SendProgress(float percent);

@@ -56,27 +56,16 @@ int WvProcLogtalv::ExecuteSelect()
     const int count = DoQueryRecordCount({"SELECT COUNT(*) FROM LOGTALV" + c.Where(), c.Params()});
     if (count < 0)
         return 0;
-    m_nRecordCount = count;
-    SetPageCount();
-    int ok = 1;
-    for (int page = 0; page * m_nPageSize < count; ++page) {
-        m_nCurrentPage = page;
-        int first = 0;
-        int last = 0;
-        GetPageIndex(page, first, last);
+    return ReadPages(count, [&](int first, int last) {
         const wvdb::Query q = c.PageQuery(
             "SELECT LOGTALV_SEQ, LOG_TIME, LOG_MACHINE, LOG_MODULE, LOG_DONE, LOG_MSG, ROW_ID"
             " FROM (SELECT LOGTALV_SEQ, LOG_TIME, LOG_MACHINE, LOG_MODULE, LOG_DONE, LOG_MSG,"
             " ROW_NUMBER() OVER (ORDER BY LOG_TIME DESC, LOGTALV_SEQ DESC) AS ROW_ID"
             " FROM LOGTALV" + c.Where() + ") D WHERE ROW_ID BETWEEN ? AND ? ORDER BY ROW_ID",
             first, last);
-        // A page that fails is recorded; the later pages are still read, but
-        // the result says the rows are incomplete.
-        if (!wvdb::DAOAccess::Each<WvTableLogtalv>(Database(), q,
-                                                   [this](const WvTableLogtalv& row) { m_pData->AddData(&row); }))
-            ok = 0;
-    }
-    return ok;
+        return wvdb::DAOAccess::Each<WvTableLogtalv>(Database(), q,
+                                                     [this](const WvTableLogtalv& row) { m_pData->AddData(&row); });
+    });
 }
 
 int WvProcLogtalv::ExecuteInsert()

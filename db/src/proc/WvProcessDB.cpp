@@ -2,6 +2,8 @@
 
 #include "WvDBQuery.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(WvProcessDB, WvProcess)
 
 namespace {
@@ -62,6 +64,22 @@ void WvProcessDB::SetPageCount()
 {
     if (m_nRecordCount >= 1)
         m_nPageCount = m_nRecordCount / m_nPageSize + (m_nRecordCount % m_nPageSize != 0 ? 1 : 0);
+}
+
+int WvProcessDB::ReadPages(int count, const std::function<int(int first, int last)>& page)
+{
+    m_nRecordCount = std::max(count, 0);
+    SetPageCount();
+    int ok = 1;
+    for (int p = 0; p * m_nPageSize < count; ++p) {
+        m_nCurrentPage = p;
+        int first = 0;
+        int last = 0;
+        GetPageIndex(p, first, last);
+        if (!page(first, last))
+            ok = 0;
+    }
+    return ok;
 }
 
 CString WvProcessDB::Named(const CString& text) const { return m_strProcessName + ": " + text; }
