@@ -61,7 +61,7 @@ CString Cut(const CString& text) { return text.Left(254); }
 }  // namespace
 
 int UploadRun::Calculate(WvDAO* dao, const CStringArray& folders, const CStringArray& names,
-                         std::atomic<int>& index, const RecordFile& record)
+                         std::atomic<int>& index, const SendFile& send)
 {
     if (dao == nullptr) {
         m_job.SendErrorMessage(RESULT_CONNECTION_FAILED, "There is no DB Connection information.");
@@ -82,7 +82,7 @@ int UploadRun::Calculate(WvDAO* dao, const CStringArray& folders, const CStringA
     index.store(1, std::memory_order_release);
     int failed = 0;
     for (int i = 0; i < count; ++i) {
-        if (!UploadFile(folders[i], names[i], record)) {
+        if (!send(folders[i], names[i])) {
             ++failed;
             if (m_rules.reportFailedFile)
                 m_job.SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Upload Failed");

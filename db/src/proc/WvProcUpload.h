@@ -29,6 +29,8 @@ struct UploadRules {
 
 // Inserts the row of a sent file; 1 when it was recorded.
 using RecordFile = std::function<int(const CString& name, std::uint64_t size)>;
+// Sends one file (folder, name); 1 when it was sent and recorded.
+using SendFile = std::function<int(const CString& folder, const CString& name)>;
 
 class UploadRun {
 public:
@@ -41,7 +43,7 @@ public:
     // The whole run. 1 only when the server was reached and every file was
     // sent and recorded; index counts from 1, the file count + 1 at the end.
     int Calculate(WvDAO* dao, const CStringArray& folders, const CStringArray& names,
-                  std::atomic<int>& index, const RecordFile& record);
+                  std::atomic<int>& index, const SendFile& send);
     // One file; 1 when it was sent and recorded.
     int UploadFile(const CString& folder, const CString& name, const RecordFile& record);
 

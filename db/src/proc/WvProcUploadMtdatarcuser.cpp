@@ -68,7 +68,7 @@ int WvProcUploadMtdatarcuser::Calculate()
 {
     wvdb::UploadRun run(*this, kRules, *m_pConnection, m_pServer, m_strRemoteFolder);
     return run.Calculate(m_pDAO.get(), m_arrLocalFolders, m_arrFileNames, m_nCurrentIndex,
-                         [this](const CString& name, std::uint64_t size) { return Record(name, size); });
+                         [this](const CString& folder, const CString& name) { return UploadFile(folder, name); });
 }
 
 int WvProcUploadMtdatarcuser::UploadFile(CString folder, CString name)
