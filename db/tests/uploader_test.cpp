@@ -144,6 +144,20 @@ TEST_P(Uploader, StoresEveryEligibleRecordOnceAndThenOnlyNewLines)
     EXPECT_EQ(up->GetPendingCount(), 0);
 }
 
+TEST_P(Uploader, ReadsNoFileThroughALinkOutOfTheLogFolder)
+{
+    talvtest::TempFolder outside;
+    std::ofstream(outside / "VEXA_S07_20000101.log") << Line(10, 0, 0, 1, "outside");
+    std::filesystem::create_symlink(outside / "VEXA_S07_20000101.log", m_monthFolder + "/VEXA_S07_link.log");
+    std::filesystem::create_directory_symlink(outside.Path(), m_monthFolder + "/linked");
+    Append("00", Line(11, 0, 0, 1, "inside"));
+
+    auto up = StartUploader();
+    ASSERT_TRUE(WaitFor([&] { return Rows() >= 1 && up->IsIdle(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(Cli("SELECT LOG_MSG FROM LOGTALV"), "inside");
+}
+
 TEST_P(Uploader, RefusesToRunWithoutAnAbsoluteLogFolder)
 {
     for (const char* folder : {"", "relative/logs"}) {
