@@ -143,6 +143,34 @@ struct DAOAccess {
         return Select<Row>(dao, build(first, last));
     }
 
+    // The count in column 0 of the statement's first row; -1 on failure.
+    static int Count(WvDAO& dao, const Query& query) { return dao.SelectCount(query); }
+
+    // Hands each row of the query, read into a default Row, to take. 1 when
+    // every row was read; 0, the error recorded, when the statement failed
+    // (rows handed before the failure stay taken).
+    template <class Row, class Take>
+    static int Each(WvDAO& dao, const Query& query, Take take)
+    {
+        if (!dao.ConnectDB())
+            return 0;
+        try {
+            Statement statement(*dao.m_database, query.sql);
+            for (const Param& p : query.params)
+                statement.Bind(p);
+            statement.Execute();
+            while (statement.Fetch()) {
+                Row row;
+                FillRow(statement, row);
+                take(row);
+            }
+            return 1;
+        } catch (CDBException* e) {
+            Report(dao, e);
+            return 0;
+        }
+    }
+
     static const Dialect& GetDialect(WvDAO& dao);
     // Records the error; an error without a text is shown as "Failed".
     static void Report(WvDAO& dao, CDBException* e);

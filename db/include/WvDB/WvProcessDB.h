@@ -1,0 +1,105 @@
+// The base of the database library's worker threads: one object is one
+// thread of the process framework with its own connection to the product
+// database. The thread runs the statement work, ExecuteSQL, once and tells
+// the owner through the framework's owner interface (WM_WORK_STAT): status
+// texts "<process name>: <text>" with the database status codes below, and
+// the exit notification, after which GetErrorCode and GetErrorMessage hold
+// the outcome. The password goes into the connection only; it is never
+// logged or shown.
+#pragma once
+
+#include "WvDB/WvDAO.h"
+
+#include "WvProc/WvProcess.h"
+
+#include <atomic>
+#include <functional>
+
+namespace wvdb {
+struct Query;
+}
+
+class WvProcessDB : public WvProcess {
+    DECLARE_DYNAMIC(WvProcessDB)
+public:
+    // Status codes of the owner's notifications.
+    enum : int {
+        DB_SUCCESS = 1,
+        DB_FAILED = -1,
+        DB_CONNECTION_FAILED = 3,
+        DB_PROGRESS = 4,
+    };
+
+    // A null owner is told nothing; the thread still runs.
+    explicit WvProcessDB(WvWorkStatOwner* owner);
+    ~WvProcessDB() override;
+
+    // Without it the connection goes to what the user's settings name.
+    void SetConnectInfo(CString dataSource, CString user, CString password);
+    void SetConnectInfo(const WvDBConnectInfo& info);
+    // 1 when the connection is open or could be opened; 0 with the error
+    // recorded.
+    int ConnectDB();
+    int DisConnectDB();
+    // "[return code]:text" of the last database error.
+    CString GetError();
+
+    // Paging values for callers.
+    int SetPage(int size);
+    int GetPageSize() const { return m_nPageSize; }
+    int GetPageCount() const { return m_nPageCount; }
+    int GetRecordCount() const { return m_nRecordCount; }
+    int GetCurrentPageNo() const { return m_nCurrentPage; }
+    // Does nothing.
+    int InsertTable();
+
+    float GetProgress() const { return m_fProgress.load(std::memory_order_acquire); }
+
+protected:
+    // The statement work; 1 on success, 0 on failure.
+    virtual int ExecuteSQL() = 0;
+
+    // The count of a counting statement; -1 when it fails (the error
+    // recorded). The connection stays open.
+    int DoQueryRecordCount(const wvdb::Query& query);
+    // 1-based first and last row numbers of a 0-based page.
+    void GetPageIndex(int page, int& first, int& last) const;
+    void SetPageCount();
+    // Runs page(first, last) for every page of count rows (none for a count
+    // below 1), keeping the paging values; 0 when a page failed (the later
+    // pages still run).
+    int ReadPages(int count, const std::function<int(int first, int last)>& page);
+
+    // ---- reports to the owner ----
+    void SendProgress(float percent);
+    void SendProgress(float percent, CString text);
+    // The format holds one integer placeholder, filled with index + 1.
+    void SendProgress(CString format, int index);
+    void SendProgress(CString text);
+    void SendErrorMessage(int code, CString text);
+    void SendErrorDBConnection();
+
+    // The work loop of a long-running subclass goes on while this is 1: the
+    // thread's one run has not ended and nobody asked the thread to stop.
+    int IsLooping() const;
+    // Ends such a loop; a destructor calls it before waiting for the thread.
+    void EndLoop() { m_bLoop.store(0, std::memory_order_release); }
+
+    WvDAO& Database() { return m_database; }
+
+    WvWorkStatOwner* m_pOwner;
+    CString m_strProcessName;
+    int m_nCurrentPage = -1;
+    int m_nPageSize = 30;
+    int m_nPageCount = 0;
+    int m_nRecordCount = 0;
+
+private:
+    DWORD ThreadHandler() override;
+    void OnExitThread() override;
+    CString Named(const CString& text) const;
+
+    std::atomic<float> m_fProgress{0.0f};
+    std::atomic<int> m_bLoop{1};
+    WvDAO m_database;
+};

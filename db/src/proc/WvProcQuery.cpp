@@ -1,0 +1,123 @@
+#include "WvDB/WvProcQuery.h"
+
+#include "WvDBQuery.h"
+
+namespace {
+
+// The page statement: columns of table under c, numbered in order.
+std::string Paged(const char* columns, const char* table, const wvdb::Conditions& c, const char* order)
+{
+    return std::string("SELECT ") + columns + ", ROW_ID FROM (SELECT " + columns +
+           ", ROW_NUMBER() OVER (ORDER BY " + order + ") AS ROW_ID FROM " + table + c.Where() +
+           ") D WHERE ROW_ID BETWEEN ? AND ? ORDER BY ROW_ID";
+}
+
+}  // namespace
+
+template <class Holder>
+template <class Row>
+int WvProcQuery<Holder>::ReadRows(const char* table, const wvdb::Conditions& c, const std::string& select)
+{
+    const int n = DoQueryRecordCount({"SELECT COUNT(*) AS TOT_CNT FROM " + std::string(table) + c.Where(), c.Params()});
+    if (n < 0)
+        return 0;
+    return ReadPages(n, [&](int first, int last) {
+        return wvdb::DAOAccess::Each<Row>(Database(), c.PageQuery(select, first, last),
+                                          [&](const Row& row) { m_pData->AddData(&row); });
+    });
+}
+
+int WvProcSttm::ExecuteSQL()
+{
+    if (m_pData == nullptr || !ConnectDB())
+        return 0;
+    wvdb::Conditions c;
+    c.Add("TM_CD = ?", {static_cast<int32_t>(m_pData->GetSignal())});
+    const CTime last = m_pData->GetLastTime();
+    if (last.GetTime() > 0)
+        c.Add("TM_TIME > ?", {last});
+    else
+        c.Add("TM_TIME >= ?", {CTime::GetCurrentTime() - CTimeSpan(0, m_pData->GetHour(), 0, 0)});
+    const int result =
+        ReadRows<WvTableSttm>("STTM", c, Paged("STTM_SEQ, TM_TIME, TM_CD, TM_FREQ", "STTM", c, "TM_TIME, STTM_SEQ"));
+    DisConnectDB();
+    return result;
+}
+
+int WvProcStqrts::ExecuteSQL()
+{
+    if (m_pData == nullptr || !ConnectDB())
+        return 0;
+    CTime from;
+    CTime to;
+    m_pData->GetData(from, to);
+    wvdb::Conditions c;
+    c.Add("IMAGINGSTARTDT >= ? AND IMAGINGSTARTDT <= ?", {from, to});
+    const int result = ReadRows<WvTableStqrts>(
+        "STQRTS", c,
+        Paged("STQRTS_SEQ, IMAGING_CD, IMAGINGSTARTDT, IMAGINGENDDT, RAWDATATOTALSIZEBYTE, RAWDATARECEIVEBYTE,"
+              " LV0BLOCKTOTALCNT, LV1ABLOCKTOTALCNT, LV1BBLOCKTOTALCNT, LV0BLOCKCOMPLETECNT,"
+              " LV1ABLOCKCOMPLETECNT, LV1BBLOCKCOMPLETECNT, LV1BTRANSFERCOMPLETEFLAG",
+              "STQRTS", c, "IMAGINGSTARTDT DESC, STQRTS_SEQ DESC"));
+    DisConnectDB();
+    return result;
+}
+
+int WvProcScmission::ExecuteSQL()
+{
+    if (m_pData == nullptr || !ConnectDB())
+        return 0;
+    wvdb::Conditions c;
+    c.DateRange("TASKSTART_TIME", m_pData->GetTimeFrom(), m_pData->GetTimeTo());
+    const int result = ReadRows<WvTableScmission>(
+        "SCMISSION", c,
+        Paged("SCMISSION_SEQ, TASKSTART_TIME, TASKEND_TIME, TASK_ID, TASK_DURATION", "SCMISSION", c,
+              "TASKSTART_TIME DESC, SCMISSION_SEQ DESC"));
+    DisConnectDB();
+    return result;
+}
+
+int WvProcMtdatauser::ExecuteSQL()
+{
+    if (m_pData == nullptr || !ConnectDB())
+        return 0;
+    wvdb::Conditions c;
+    c.DateRange("SCAN_DATE", m_pData->GetTimeFrom(), m_pData->GetTimeTo());
+    const int result = ReadRows<WvTableMtdatauser>(
+        "MTDATAUSER", c,
+        Paged("MTDATAUSER_SEQ, SCAN_DATE, FILE_SIZE, FILE_NM, GEN_TIME, FILE_PATH, FILE_DESC, MTAREAINFO_CD,"
+              " MTDATATYPE_CD",
+              "MTDATAUSER", c, "SCAN_DATE DESC, MTDATAUSER_SEQ DESC"));
+    DisConnectDB();
+    return result;
+}
+
+int WvProcMtdata::ExecuteSQL()
+{
+    if (m_pData == nullptr || !ConnectDB())
+        return 0;
+    wvdb::Conditions c;
+    c.DateRange("SCAN_DATE", m_pData->GetTimeFrom(), m_pData->GetTimeTo());
+    if (m_pData->GetDataType() > 0)
+        c.Add("MTDATATYPE_SEQ = ?", {static_cast<int32_t>(m_pData->GetDataType())});
+    // Rows are numbered before the join, as they are counted.
+    const std::string select =
+        "SELECT D.MTDATA_SEQ AS MTDATA_SEQ, D.SCAN_DATE AS SCAN_DATE, A.WIDTH AS WIDTH,"
+        " A.HEIGHT AS HEIGHT, D.FILE_SIZE AS FILE_SIZE, D.COLOR_BIT AS COLOR_BIT,"
+        " D.CREATE_DATE AS CREATE_DATE, D.FILE_NM AS FILE_NM,"
+        " D.QUALITY_INFO AS QUALITY_INFO, D.PUB_YN AS PUB_YN, D.DEL_YN AS DEL_YN,"
+        " D.MTNETDIR_SEQ AS MTNETDIR_SEQ, D.MTAREAINFO_SEQ AS MTAREAINFO_SEQ,"
+        " D.MTDATATYPE_SEQ AS MTDATATYPE_SEQ, N.ARCHIVE_DIR AS ARCHIVE_DIR,"
+        " A.AREA_NM AS AREA_NM, T.DATA_NM AS DATA_NM, D.ROW_ID AS ROW_ID"
+        " FROM (SELECT MTDATA_SEQ, SCAN_DATE, FILE_SIZE, COLOR_BIT, CREATE_DATE, FILE_NM,"
+        " QUALITY_INFO, PUB_YN, DEL_YN, MTNETDIR_SEQ, MTAREAINFO_SEQ, MTDATATYPE_SEQ,"
+        " ROW_NUMBER() OVER (ORDER BY SCAN_DATE DESC, MTDATA_SEQ DESC) AS ROW_ID"
+        " FROM MTDATA" + c.Where() + ") D"
+        " JOIN MTNETDIR N ON N.MTNETDIR_SEQ = D.MTNETDIR_SEQ"
+        " JOIN MTDATATYPE T ON T.MTDATATYPE_SEQ = D.MTDATATYPE_SEQ"
+        " JOIN MTAREAINFO A ON A.MTAREAINFO_SEQ = D.MTAREAINFO_SEQ"
+        " WHERE D.ROW_ID BETWEEN ? AND ? ORDER BY D.ROW_ID";
+    const int result = ReadRows<WvTableMtdata>("MTDATA", c, select);
+    DisConnectDB();
+    return result;
+}

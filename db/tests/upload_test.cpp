@@ -1,0 +1,164 @@
+// The product uploads to a real vsftpd (explicit TLS, the transfer
+// workers' fixture) with the rows on both databases: files arrive with
+// equal sha256sum and one row each; an existing remote file is refused
+// and not recorded; names that would leave the folder are refused.
+#include "DBProcTestEnv.h"
+
+#include "ftp/VsftpdServer.h"
+
+#include "TalvTest/RecordingOwner.h"
+#include "TalvTest/TestSupport.h"
+
+#include "WvDB/WvProcUploadMtdatarcuser.h"
+#include "WvDB/WvProcUploadMtdatauser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using dbtest::Db;
+
+bool Has(const std::vector<Notice>& notices, WPARAM wParam, int code, const std::string& text)
+{
+    return std::any_of(notices.begin(), notices.end(), [&](const Notice& n) {
+        return n.wParam == wParam && n.code == code && n.message == text;
+    });
+}
+
+int CountOf(const std::vector<Notice>& notices, WPARAM wParam, const std::string& start)
+{
+    return static_cast<int>(std::count_if(notices.begin(), notices.end(), [&](const Notice& n) {
+        return n.wParam == wParam && n.message.starts_with(start);
+    }));
+}
+
+class Upload : public dbtest::DbProcTest {
+protected:
+    void SetUp() override
+    {
+        dbtest::DbProcTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!m_ftp.Reason().empty())
+            GTEST_SKIP() << m_ftp.Reason();
+        m_ftp.MakeFolder("incoming");
+        m_ftp.MakeFolder("incoming/user");
+        m_entry = m_ftp.Entry("/incoming");
+        Clear("MTDATAUSER");
+        Clear("MTDATARCUSER");
+    }
+
+    template <class Job>
+    std::vector<Notice> Run(Job& job, RecordingOwner& owner, std::vector<std::string> names)
+    {
+        CStringArray folders;
+        CStringArray files;
+        for (const std::string& n : names) {
+            folders.Add(m_local.Path().c_str());
+            files.Add(n.c_str());
+        }
+        job.SetData(&m_entry, "user", folders, files, m_info, "test upload", "20261214230000");
+        job.Start();
+        EXPECT_TRUE(owner.WaitForExit(std::chrono::seconds(60)));
+        return owner.Notices();
+    }
+
+    std::string Remote(const std::string& name) const { return m_ftp.Root() + "/incoming/user/" + name; }
+
+    VsftpdServer m_ftp{true};
+    WvParmTransfer m_entry;
+    talvtest::TempFolder m_local;
+};
+
+TEST_P(Upload, UserFilesArriveWholeWithOneRowEachAndAreNeverOverwritten)
+{
+    const std::vector<std::string> names = {"ARDE_VEXA_L2A_GA1_20071018050000.he5",
+                                            "ARDE_VEXA_L3_GA2_20071019060000.he5",
+                                            "ARDE_VEXA_L2B_GA_20071020070000.he5"};
+    const std::size_t sizes[] = {0, 8192, 409600};
+    for (int i = 0; i < 3; ++i)
+        WriteRandomFile(m_local / names[i], sizes[i], 11 + i);
+
+    {
+        RecordingOwner owner;
+        WvProcUploadMtdatauser job(&owner);
+        const std::vector<Notice> notices = Run(job, owner, names);
+        EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, 1, "FTP for GUI: Products Generated"}));
+        EXPECT_EQ(CountOf(notices, WORK_STAT_ERROR, "FTP for GUI: Sending File to " + m_ftp.User() + "@127.0.0.1"), 3);
+        EXPECT_EQ(job.GetCurrentIndex(), 4);
+        for (const Notice& n : notices)
+            EXPECT_EQ(n.message.find(m_ftp.Password()), std::string::npos) << n;
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Sha256(Remote(names[i])), Sha256(m_local / names[i])) << names[i];
+    EXPECT_EQ(CliCount("SELECT COUNT(*) FROM MTDATAUSER"), 3);
+    EXPECT_EQ(Cli("SELECT MTDATATYPE_CD || ' ' || MTAREAINFO_CD || ' ' || FILE_SIZE || ' ' || FILE_PATH"
+                  " FROM MTDATAUSER WHERE FILE_NM = '" + names[2] + "'"),
+              "L2B GA 409600 user");
+
+    // The same files again: each refused, nothing overwritten or recorded.
+    WriteRandomFile(m_local / names[1], 8192, 99);
+    RecordingOwner owner;
+    WvProcUploadMtdatauser job(&owner);
+    const std::vector<Notice> notices = Run(job, owner, names);
+    EXPECT_EQ(CountOf(notices, WORK_STAT_ERROR, "FTP for GUI: Already File Exist"), 3);
+    EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, -1, "FTP for GUI: None Products Generated"}));
+    EXPECT_NE(Sha256(Remote(names[1])), Sha256(m_local / names[1]));
+    EXPECT_EQ(CliCount("SELECT COUNT(*) FROM MTDATAUSER"), 3);
+}
+
+TEST_P(Upload, NamesThatLeaveTheFolderAndMissingFilesFailTheRun)
+{
+    WriteRandomFile(m_local / "ok.he5", 100, 1);
+    RecordingOwner owner;
+    WvProcUploadMtdatauser job(&owner);
+    const std::vector<Notice> notices = Run(job, owner, {"../escape.he5", "sub/x.he5", "missing.he5"});
+    EXPECT_TRUE(Has(notices, WORK_STAT_ERROR, -1, "FTP for GUI: Invalid Remote File Name: user/../escape.he5"));
+    EXPECT_TRUE(Has(notices, WORK_STAT_ERROR, -1, "FTP for GUI: Invalid Remote File Name: user/sub/x.he5"));
+    EXPECT_TRUE(Has(notices, WORK_STAT_ERROR, -1, "FTP for GUI: Can't Create File"));
+    EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, -1, "FTP for GUI: None Products Generated"}));
+    EXPECT_FALSE(talvtest::Exists(m_ftp.Root() + "/incoming/escape.he5"));
+    EXPECT_EQ(CliCount("SELECT COUNT(*) FROM MTDATAUSER"), 0);
+}
+
+TEST_P(Upload, RadiometricFilesReportEveryReadAndAnExistingFileAsProgress)
+{
+    const std::string name = "ARDE_VEXA_RC_GA_X_20071018_050000.he5";
+    WriteRandomFile(m_local / name, 8192, 5);
+    {
+        RecordingOwner owner;
+        WvProcUploadMtdatarcuser job(&owner);
+        const std::vector<Notice> notices = Run(job, owner, {name});
+        EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, 1, "FTP for GUI: Products Generated"}));
+        // 0 %, after each of the two reads, 100 %.
+        EXPECT_EQ(CountOf(notices, WORK_STAT_PROGRESS, "FTP for GUI: "), 4);
+    }
+    EXPECT_EQ(Sha256(Remote(name)), Sha256(m_local / name));
+    EXPECT_EQ(CliCount("SELECT COUNT(*) FROM MTDATARCUSER WHERE FILE_SIZE = 8192 AND UP_TIME = '20261214230000'"), 1);
+
+    RecordingOwner owner;
+    WvProcUploadMtdatarcuser job(&owner);
+    const std::vector<Notice> notices = Run(job, owner, {name});
+    EXPECT_TRUE(Has(notices, WORK_STAT_PROGRESS, 12, "FTP for GUI: File is already exist"));
+    EXPECT_TRUE(Has(notices, WORK_STAT_ERROR, 5, "FTP for GUI: Upload Failed"));
+    EXPECT_EQ(CliCount("SELECT COUNT(*) FROM MTDATARCUSER"), 1);
+}
+
+TEST_P(Upload, NoDatabaseMeansNothingIsSent)
+{
+    WriteRandomFile(m_local / "a.he5", 10, 1);
+    m_info = WvDBConnectInfo::PostgreSQL("127.0.0.1", talvtest::FreePort(), "talv", "u", "secret-pw");
+    RecordingOwner owner;
+    WvProcUploadMtdatauser job(&owner);
+    const std::vector<Notice> notices = Run(job, owner, {"a.he5"});
+    EXPECT_TRUE(Has(notices, WORK_STAT_ERROR, 10, "FTP for GUI: Failed to DB Connection"));
+    EXPECT_FALSE(talvtest::Exists(Remote("a.he5")));
+    for (const Notice& n : notices)
+        EXPECT_EQ(n.message.find("secret-pw"), std::string::npos) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, Upload, ::testing::Values(Db::SQLite, Db::PostgreSQL), dbtest::DbName);
+
+}  // namespace

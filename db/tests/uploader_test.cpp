@@ -1,0 +1,286 @@
+// The work-log uploader and the LOGTALV query process on both real
+// databases. The records the uploader should store are counted by a
+// Python reading of the same log files; the rows are counted by the
+// database's own client.
+#include "DBProcTestEnv.h"
+
+#include "TalvTest/RecordingOwner.h"
+#include "TalvTest/TestSupport.h"
+
+#include "WvDB/WvProcLogtalv.h"
+#include "WvDB/WvProcUploaderLogtalv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+namespace {
+
+using dbtest::Db;
+using dbtest::WaitFor;
+
+// Counts the records to upload: six TAB-separated fields, a whole time
+// stamp and a code of 1, -1 or 3 to 10; "<count> <failures>".
+const char* const kCountRecords = R"(
+import os, re, sys
+out, root = sys.argv[1], sys.argv[2]
+n = fails = 0
+for folder, _, files in os.walk(root):
+    for name in files:
+        if 'VEXA_S' not in name:
+            continue
+        for line in open(os.path.join(folder, name), encoding='latin-1'):
+            f = line.rstrip('\n').split('\t')
+            if len(f) != 6 or not re.fullmatch(r'\d{4}-\d\d-\d\d \d\d:\d\d:\d\d', f[0]):
+                continue
+            code = int(f[4])
+            if code == 1 or code == -1 or 3 <= code <= 10:
+                n += 1
+                fails += code != 1
+open(out, 'w').write('%d %d' % (n, fails))
+)";
+
+class Uploader : public dbtest::DbProcTest {
+protected:
+    void SetUp() override
+    {
+        dbtest::DbProcTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Clear("LOGTALV");
+        const CTime now = CTime::GetCurrentTime();
+        m_month = CTime(now.GetYear(), now.GetMonth(), 1, 1, 0, 0);
+        CString sub;
+        sub.Format("/%04d/%02d", now.GetYear(), now.GetMonth());
+        m_monthFolder = m_logs.Path() + sub.str();
+        std::filesystem::create_directories(m_monthFolder);
+        talvtest::SetTALVValue("TALV_WORK_LOG_PATH", m_logs.Path().c_str());
+        talvtest::SetTALVValue("TALV_LOG_CHECKTIME", "1");
+    }
+
+    // A record line at second s of the month's first hour.
+    std::string Line(int s, int machine, int group, int code, const std::string& text) const
+    {
+        const CTime t = m_month + CTimeSpan(0, 0, 0, s);
+        return std::string(t.Format("%Y-%m-%d %H:%M:%S").str()) + "\t" + std::to_string(machine) + "\t" +
+               std::to_string(group) + "\t7\t" + std::to_string(code) + "\t" + text + "\n";
+    }
+    void Append(const std::string& server, const std::string& lines) const
+    {
+        std::ofstream(m_monthFolder + "/VEXA_S" + server + "_20000101.log", std::ios::app) << lines;
+    }
+    // The Python count of records to upload and of failures among them.
+    std::pair<int, int> Expected() const
+    {
+        std::string out;
+        EXPECT_EQ(talvtest::RunPythonText(m_scratch, kCountRecords, {m_logs.Path()}, &out), 0);
+        int n = 0;
+        int fails = 0;
+        std::sscanf(out.c_str(), "%d %d", &n, &fails);
+        return {n, fails};
+    }
+    int Rows() const { return CliCount("SELECT COUNT(*) FROM LOGTALV"); }
+
+    // Two servers whose records interleave in time, every kind of code, two
+    // records in one second, a group without a module letter of its own, a
+    // line that is no record and one longer than a read buffer.
+    void WriteFirstLogs() const
+    {
+        Append("00", Line(10, 0, 1, 1, "step done") + Line(11, 0, 5, -1, "step failed") +
+                         Line(12, 0, 0, 0, "started") + Line(13, 0, 0, 2, "trace") + Line(14, 0, 2, 11, "other") +
+                         Line(15, 0, 2, -2, "other") + Line(20, 0, 2, 4, "quote ' and ; kept") +
+                         Line(20, 0, 0, 1, "same second") + "not a record line\n" +
+                         Line(30, 0, 0, 10, std::string(400, 'x')));
+        Append("01", Line(5, 1, 0, 1, "older than server 0") + Line(25, 1, 1, 3, "between") +
+                         Line(40, 1, 1, 1, "newest"));
+    }
+
+    std::unique_ptr<WvProcUploaderLogtalv> StartUploader()
+    {
+        auto up = std::make_unique<WvProcUploaderLogtalv>(&m_owner);
+        up->SetConnectInfo(m_info);
+        up->SetData(nullptr);
+        up->Start();
+        return up;
+    }
+
+    talvtest::TempFolder m_logs{"talv-logs-"};
+    talvtest::TempFolder m_scratch;
+    std::string m_monthFolder;
+    CTime m_month;
+    RecordingOwner m_owner;
+};
+
+TEST_P(Uploader, StoresEveryEligibleRecordOnceAndThenOnlyNewLines)
+{
+    WriteFirstLogs();
+    const auto [expected, fails] = Expected();
+    ASSERT_EQ(expected, 8);
+
+    auto up = StartUploader();
+    ASSERT_TRUE(WaitFor([&] { return Rows() >= expected && up->IsIdle(); })) << Rows();
+    EXPECT_EQ(CliCount("SELECT COUNT(*) FROM LOGTALV WHERE LOG_DONE = 'N'"), fails);
+    // Group 5 keeps the module letter of the record before it.
+    EXPECT_EQ(Cli("SELECT LOG_MODULE FROM LOGTALV WHERE LOG_MSG = 'step failed'"), "P");
+    EXPECT_EQ(Cli("SELECT COUNT(*) FROM LOGTALV WHERE LOG_MSG = 'quote '' and ; kept'"), "1");
+    EXPECT_EQ(CliCount("SELECT COUNT(*) FROM LOGTALV WHERE LOG_MSG = 'older than server 0'"), 1);
+
+    // Three new lines, two to upload; earlier lines are not stored again.
+    Append("00", Line(50, 0, 0, 1, "new one") + Line(51, 0, 0, 2, "new trace") + Line(52, 0, 1, 5, "new two"));
+    const int now = Expected().first;
+    ASSERT_EQ(now, expected + 2);
+    ASSERT_TRUE(WaitFor([&] { return Rows() >= now; })) << Rows();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(Rows(), now);
+    up.reset();
+
+    // A new uploader on the stored table adds nothing already there.
+    up = StartUploader();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(Rows(), now);
+    EXPECT_EQ(up->GetPendingCount(), 0);
+}
+
+TEST_P(Uploader, ReadsNoFileThroughALinkOutOfTheLogFolder)
+{
+    talvtest::TempFolder outside;
+    std::ofstream(outside / "VEXA_S07_20000101.log") << Line(10, 0, 0, 1, "outside");
+    std::filesystem::create_symlink(outside / "VEXA_S07_20000101.log", m_monthFolder + "/VEXA_S07_link.log");
+    std::filesystem::create_directory_symlink(outside.Path(), m_monthFolder + "/linked");
+    Append("00", Line(11, 0, 0, 1, "inside"));
+
+    auto up = StartUploader();
+    ASSERT_TRUE(WaitFor([&] { return Rows() >= 1 && up->IsIdle(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(Cli("SELECT LOG_MSG FROM LOGTALV"), "inside");
+}
+
+TEST_P(Uploader, RefusesToRunWithoutAnAbsoluteLogFolder)
+{
+    for (const char* folder : {"", "relative/logs"}) {
+        SCOPED_TRACE(folder);
+        talvtest::SetTALVValue("TALV_WORK_LOG_PATH", folder);
+        RecordingOwner owner;
+        WvProcUploaderLogtalv up(&owner);
+        up.SetConnectInfo(m_info);
+        up.Start();
+        ASSERT_TRUE(owner.WaitForExit());
+        EXPECT_EQ(up.GetErrorCode(), -1);
+        EXPECT_EQ(up.GetErrorMessage().str(), "Query Mtdata Table: None Products Generated");
+    }
+}
+
+TEST_P(Uploader, CheckTimeFallsBackToThirtySecondsAndIsAtLeastOne)
+{
+    const std::pair<const char*, int> cases[] = {{"abc", 30}, {"0", 1}, {"-4", 1}, {"7", 7}};
+    for (const auto& [text, seconds] : cases) {
+        talvtest::SetTALVValue("TALV_LOG_CHECKTIME", text);
+        EXPECT_EQ(WvProcUploaderLogtalv(nullptr).GetCheckTime(), seconds) << text;
+    }
+}
+
+TEST_P(Uploader, ADatabaseDownMidRunLosesNothing)
+{
+    if (m_server == nullptr)
+        GTEST_SKIP() << "the embedded file cannot be stopped";
+    Append("00", Line(10, 0, 0, 1, "first"));
+    auto up = StartUploader();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 1 && up->IsIdle(); }));
+
+    ASSERT_TRUE(m_server->Stop());
+    Append("00", Line(20, 0, 0, 1, "while down") + Line(21, 0, 0, -1, "while down too"));
+    ASSERT_TRUE(WaitFor([&] { return up->GetPendingCount() == 2; }));
+    std::string why;
+    ASSERT_TRUE(m_server->Start(&why)) << why;
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 3; })) << Rows();
+    EXPECT_EQ(up->GetPendingCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, Uploader, ::testing::Values(Db::SQLite, Db::PostgreSQL), dbtest::DbName);
+
+// ---- the query process ----
+
+using LogQuery = dbtest::DbProcTest;
+
+TEST_P(LogQuery, InsertsThenReadsEveryMatchingRowOncePageByPage)
+{
+    Clear("LOGTALV");
+    const CTime base(2020, 5, 1, 0, 0, 0);
+    WvDataLogtalv rows;
+    for (int i = 0; i < 61; ++i)
+        rows.SetData(base + CTimeSpan(0, 0, i, 0), "10.0.0.1", "H", "Y", "row " + CString(std::to_string(i).c_str()));
+    rows.SetData(base, "10.0.0.1", "H", "it's  odd", "status with a quote");
+    rows.SetData(base + CTimeSpan(1, 0, 0, 0), "10.0.0.1", "H", "N", "outside the range");
+    {
+        RecordingOwner owner;
+        WvProcLogtalv insert(&owner);
+        insert.SetConnectInfo(m_info);
+        insert.SetData(&rows);
+        insert.Start();
+        ASSERT_TRUE(owner.WaitForExit());
+        EXPECT_EQ(insert.GetErrorCode(), 1) << insert.GetError().str();
+    }
+    ASSERT_EQ(CliCount("SELECT COUNT(*) FROM LOGTALV"), 63);
+
+    struct Case {
+        CString status;
+        int rows;
+    };
+    // LOG_DONE holds one character: the quoted status matches nothing, as
+    // passed, and breaks nothing.
+    for (const Case& c : {Case{"Y", 61}, Case{"", 62}, Case{"it's  odd", 0}}) {
+        SCOPED_TRACE(c.status.str());
+        WvDataLogtalv result;
+        result.SetData(base, base + CTimeSpan(0, 2, 0, 0), c.status);
+        RecordingOwner owner;
+        WvProcLogtalv query(&owner);
+        query.SetConnectInfo(m_info);
+        query.SetData(&result);
+        query.Start();
+        ASSERT_TRUE(owner.WaitForExit());
+        EXPECT_EQ(query.GetErrorCode(), 1);
+        ASSERT_EQ(result.GetDataCount(), c.rows);
+        std::set<std::string> seen;
+        for (int i = 0; i < result.GetDataCount(); ++i)
+            seen.insert(result.GetData(i)->GetLogmsg().str());
+        EXPECT_EQ(static_cast<int>(seen.size()), c.rows);
+        EXPECT_EQ(result.GetData(c.rows), nullptr);
+        EXPECT_EQ(result.GetData(-1), nullptr);
+        if (c.rows == 61) {
+            EXPECT_EQ(query.GetPageCount(), 3);
+        }
+    }
+}
+
+TEST_P(LogQuery, AFailedConnectionOrAMissingHolderIsAFailure)
+{
+    WvDataLogtalv result;
+    result.SetData(CTime(0), CTime(0), "");
+    for (bool holder : {false, true}) {
+        RecordingOwner owner;
+        WvProcLogtalv query(&owner);
+        if (holder) {
+            query.SetConnectInfo(WvDBConnectInfo::PostgreSQL("127.0.0.1", talvtest::FreePort(), "talv", "x", "y"));
+            query.SetData(&result);
+        }
+        query.Start();
+        ASSERT_TRUE(owner.WaitForExit());
+        EXPECT_EQ(query.GetErrorCode(), -1);
+        EXPECT_EQ(query.GetErrorMessage().str(), "Query Mtdata Table: None Products Generated");
+        // A second start does not run the statement again.
+        const size_t notices = owner.Count();
+        DWORD exitCode = 0;
+        ASSERT_EQ(query.Stop(exitCode), 1);
+        query.Start();
+        ASSERT_TRUE(owner.WaitForExits(2));
+        EXPECT_EQ(owner.Count(), notices + 1);
+    }
+    EXPECT_EQ(result.GetDataCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, LogQuery, ::testing::Values(Db::SQLite, Db::PostgreSQL), dbtest::DbName);
+
+}  // namespace
