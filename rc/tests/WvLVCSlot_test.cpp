@@ -200,4 +200,30 @@ TEST_F(LVCSlotTest, SyntheticAcquisitionReadsBack)
     EXPECT_EQ(slot.GetLine(2, 0)->GetLineHdr().slot, 100);
 }
 
+// The fixture maker's acquisition loads whole; its planted words and
+// headers come out in image order.
+TEST_F(LVCSlotTest, FixtureMakerAcquisitionLoads)
+{
+    const std::string path = File("fixture.l0c");
+    int exitCode = -1;
+    talvtest::RunProgram({MAKE_SYNTHETIC_L0C, "--out", path}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    WvLVCSlot slot;
+    ASSERT_EQ(slot.Create(0, Str(path), Str(path + ".tm"), 10, 1415, 1432), 1) << WvRCGetLastError().GetString();
+    EXPECT_EQ(slot.GetSolarPos().Records().GetSize(), 3);
+    for (int b : {0, 4, 9})
+        for (int l : {0, 700, 1414}) {
+            const int fileLine = 1414 - l;
+            const WvLVCLine* line = slot.GetLine(b, l);
+            EXPECT_EQ(line->GetLineHdr().line, fileLine);
+            EXPECT_EQ(line->GetLineHdr().HighTime, 20 + b);
+            // Cell 0 keeps the word of file cell 0; cell 358 gets file cell 1.
+            EXPECT_EQ(line->GetPxlData(0) & 0xFFF, (b * 131 + fileLine * 7) % 4096);
+            EXPECT_EQ(line->GetPxlData(358) & 0xFFF, (b * 131 + fileLine * 7 + 3) % 4096);
+        }
+    float theta = 0, phi = 0;
+    slot.GetLine(4, 700)->GetSunAngle(theta, phi);
+    EXPECT_TRUE(std::isfinite(theta) && std::isfinite(phi));
+}
+
 }  // namespace
