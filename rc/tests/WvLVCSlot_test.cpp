@@ -218,8 +218,12 @@ TEST_F(LVCSlotTest, FixtureMakerAcquisitionLoads)
             EXPECT_EQ(line->GetLineHdr().line, fileLine);
             EXPECT_EQ(line->GetLineHdr().HighTime, 20 + b);
             // Cell 0 keeps the word of file cell 0; cell 358 gets file cell 1.
-            EXPECT_EQ(line->GetPxlData(0) & 0xFFF, (b * 131 + fileLine * 7) % 4096);
-            EXPECT_EQ(line->GetPxlData(358) & 0xFFF, (b * 131 + fileLine * 7 + 3) % 4096);
+            const bool dark = b == 0 || b == 9;
+            const auto planted = [&](int c) {
+                return dark ? (b * 131 + fileLine * 7 + c * 3) % 4096 : (b * 131 + fileLine * 5 + c * 13 + 2000) % 4096;
+            };
+            EXPECT_EQ(line->GetPxlData(0) & 0xFFF, planted(0));
+            EXPECT_EQ(line->GetPxlData(358) & 0xFFF, planted(1));
         }
     float theta = 0, phi = 0;
     slot.GetLine(4, 700)->GetSunAngle(theta, phi);
