@@ -207,13 +207,14 @@ TEST_F(Generator, BatchRunRefusesBadArgumentsAndWritesNothing)
 TEST_F(Generator, EnvironmentRunSkipsTheStepsTurnedOff)
 {
     talvtest::TempFolder out("talv-gen-out-");
-    // The steps of this build, CHL among those turned off.
-    const std::string env = EnvFile(out.Path() + "/../talv-gen-env.ini", {4, 5, 6, 8, 9, 11, 12, 13});
+    // Geometry and mask only: CHL and every step after the mask off.
+    const std::string env = EnvFile(out.Path() + "/../talv-gen-env.ini", {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
     int status = -1;
     const std::string text = Generate({"-l2", "-" + L1B(), "-" + out.Path(), "-" + env}, &status);
     EXPECT_EQ(status, 0) << text;
     EXPECT_EQ(text.find("[L2 CHL]"), std::string::npos) << text;
-    EXPECT_NE(text.find("[L2 RI], 6/6 step"), std::string::npos) << text;
+    EXPECT_NE(text.find("Preparing Process 7"), std::string::npos) << text;
+    EXPECT_NE(text.find("[L2 MASK], 2/2 step"), std::string::npos) << text;
     EXPECT_TRUE(Files(out.Path()).count(Name("L2A"))) << text;
     fs::remove(env);
 }
