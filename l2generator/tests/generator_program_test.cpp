@@ -191,6 +191,11 @@ TEST_F(Generator, BatchRunRefusesBadArgumentsAndWritesNothing)
         {{"-L2BAT", "-" + L1B(), "-" + existing.Path(), "-" + Schedule()}, Name("L2C") + " file is exist", existing.Path()},
         {{"-L2BAT", "-" + L1B(), "-" + out.Path() + "/none", "-" + Schedule()}, "cannot be written", out.Path()},
         {{"-L2BAT", "-" + L1B(), "-" + notFolder, "-" + Schedule()}, "cannot be written", out.Path()},
+        {{"-L2", "-" + L1B(), "-" + out.Path(), "-" + out.Path() + "/none.ini"}, "Can't open the environment file",
+         out.Path()},
+        {{"-L3BAT", "-sst", "-par", "-" + out.Path(), "-" + s_dir->Path() + "/daily.ini", "-" + out.Path() + "/a.he5", "-b",
+          "-c", "-d", "-e", "-f", "-g", "-h"},
+         "[a.he5] is open fail.", out.Path()},
     };
     for (const Case& c : cases) {
         const std::set<std::string> before = Files(c.folder);
