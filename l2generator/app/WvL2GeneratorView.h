@@ -29,8 +29,9 @@ public:
     int LoadScheduleL2(CString path);
     int LoadScheduleDaily(CString path);
     // Starts what the command names: 1 when a run was started (it ends
-    // with CloseProgram), 0 when the form stopped early after its message
-    // or names no run.
+    // with CloseProgram), -1 when the run was refused or ended at once (its
+    // result in IsRunFailed), 0 when the form stopped early after its
+    // message or names no run.
     int RunCommand(const WvL2GeneratorCommand& command);
     // Unattended runs print the log and "step n of N" lines with the
     // elapsed time on standard output.
