@@ -267,6 +267,34 @@ TEST_F(Generator, DebugDialogsValidateTheirInput)
             EXPECT_EQ(boxes.texts().back(), c.message);
         }
     }
+    // Apply takes the ticks (loaded from the chosen file) and writes them
+    // back into that file; the level-3 dialog counts its rows first.
+    {
+        const std::string chosen = EnvFile(out.Path() + "/chosen.ini", {6});
+        TALVEnv flags;
+        WvDlgDebugL2 dialog(&flags);
+        dialog.SetInitialData(L1B().c_str(), out.Path().c_str(), chosen.c_str());
+        flags.ReadAlgorismSection(chosen.c_str());
+        dialog.LoadTicks();
+        flags.SetAlgEnable(1, 0);  // the ticks, not the object, decide
+        talvtest::WriteText(chosen, "[ALGORISM]\n");
+        dialog.OnApply();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(flags.GetAlgEnable(1), 1);
+        EXPECT_EQ(talvtest::IniValue(chosen, "ALGORISM", "ALG_L2_BF"), "1");
+        EXPECT_EQ(talvtest::IniValue(chosen, "ALGORISM", "ALG_L2_CHL"), "0");
+    }
+    {
+        TALVEnv flags;
+        WvDlgDebugL3 dialog(&flags);
+        CStringArray seven;
+        for (int i = 0; i < 7; ++i)
+            seven.Add("/none.he5");
+        dialog.SetInitialData(out.Path().c_str(), env.c_str(), "sst", "par", seven);
+        dialog.OnApply();
+        EXPECT_EQ(boxes.texts().back(), "Please select source data file(8 count)");
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
     // The accepted values start the next dialog.
     WvDlgDebugL2 next(nullptr);
     EXPECT_EQ(next.GetSavePath().str(), out.Path());
