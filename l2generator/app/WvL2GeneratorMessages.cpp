@@ -1,0 +1,43 @@
+#include "WvL2GeneratorMessages.h"
+
+#include "WvUtil/TALVLog.h"
+
+#include "platform/messagebox.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Formatted(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+}  // namespace
+
+void LogText(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    TALVLog::PrintTaggedV("WvL2Generator", format, args);
+    va_end(args);
+}
+
+void ShowError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = Formatted(format, args);
+    va_end(args);
+    LogText("%s", text.c_str());
+    platform::MessageBox(text, {}, MB_OK | MB_ICONERROR);
+}

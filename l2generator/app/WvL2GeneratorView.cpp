@@ -1,0 +1,357 @@
+#include "WvL2GeneratorView.h"
+
+#include "WvDlgDebugL2.h"
+#include "WvDlgDebugL3.h"
+#include "WvL2GeneratorMessages.h"
+#include "WvL2GeneratorVersion.h"
+
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvParm/WvDataScheduleL2N.h"
+#include "WvParm/WvDataScheduleL3.h"
+#include "WvParm/WvDataServerSchedule.h"
+#include "WvProc/WvProcess.h"
+#include "WvUtil/WvUtil.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+WvL2GeneratorView::WvL2GeneratorView(QWidget* parent) : QMainWindow(parent), m_log(new QPlainTextEdit)
+{
+    setWindowTitle("Generate L2/L3 Data");
+    setMinimumSize(600, 400);
+    m_log->setReadOnly(true);
+    QFont font("Lucida Console");
+    font.setPixelSize(12);
+    m_log->setFont(font);
+    m_log->setStyleSheet("QPlainTextEdit { color: black; background: white; }");
+    setCentralWidget(m_log);
+    CreateActions();
+    statusBar()->showMessage("Ready");
+    m_clock.start();
+    auto* update = new QTimer(this);
+    connect(update, &QTimer::timeout, this, [this] { UpdateActions(); });
+    update->start(200);
+}
+
+WvL2GeneratorView::~WvL2GeneratorView() = default;
+
+void WvL2GeneratorView::CreateActions()
+{
+    auto add = [this](QMenu* menu, const char* text, const char* prompt, auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setStatusTip(prompt);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    QMenu* file = menuBar()->addMenu("&File");
+    QAction* clear = add(file, "Clear Log", "Clear current log.", [this] { OnClearLog(); });
+    QAction* exit = add(file, "E&xit", "Quit the application", [this] { close(); });
+    QMenu* view = menuBar()->addMenu("&View");
+    QToolBar* toolbar = addToolBar("Toolbar");
+    view->addAction(toolbar->toggleViewAction());
+    QAction* status = view->addAction("&Status Bar");
+    status->setCheckable(true);
+    status->setChecked(true);
+    connect(status, &QAction::toggled, statusBar(), &QWidget::setVisible);
+
+    QMenu* run = menuBar()->addMenu("&Run");
+    // The wizards are not part of this build; their commands stay disabled.
+    QAction* l2Wizard = run->addAction("L2 Wizard");
+    l2Wizard->setStatusTip("Run L2 generate wizard.");
+    QAction* l3Wizard = run->addAction("L3 Wizard");
+    l3Wizard->setStatusTip("Run L3 generate wizard.");
+    QAction* wcvWizard = run->addAction("L3 WCV Wizard");
+    wcvWizard->setStatusTip("Run L3 WCV generate wizard.");
+    for (QAction* a : {l2Wizard, l3Wizard, wcvWizard})
+        a->setEnabled(false);
+    QAction* debugL2 = add(run, "L2 Debug Wizard", "Run L2 debug wizard.", [this] { OnDebugL2(); });
+    m_actStop = add(run, "Processing Stop", "Processing stop", [this] { OnProcessingStop(); });
+    QMenu* help = menuBar()->addMenu("&Help");
+    QAction* contents = add(help, "&Contents", "TALV Manual", [this] { OnHelpContents(); });
+    QAction* about = add(help, "&About WvL2Generator...", "Display program information", [this] { OnAbout(); });
+
+    for (QAction* a : {l2Wizard, l3Wizard, wcvWizard})
+        toolbar->addAction(a);
+    toolbar->addSeparator();
+    toolbar->addAction(clear);
+    toolbar->addSeparator();
+    toolbar->addAction(contents);
+    toolbar->addSeparator();
+    toolbar->addAction(about);
+    toolbar->addSeparator();
+    toolbar->addAction(m_actStop);
+    m_idleActions = {exit, debugL2};
+    UpdateActions();
+}
+
+void WvL2GeneratorView::UpdateActions()
+{
+    const bool idle = m_engine.IsIdle();
+    if (idle)
+        m_bStopUsed = false;
+    for (QAction* a : m_idleActions)
+        a->setEnabled(idle);
+    m_actStop->setEnabled(!idle && !m_bStopUsed);
+}
+
+void WvL2GeneratorView::InitGenerator()
+{
+    auto options = std::make_unique<WvUITALVOption>();
+    m_strConfigFolder = options->GetInterConfigPath();
+    m_strHelpFolder = options->GetHelpPath();
+    m_engine.SetOptions(std::move(options));
+    if (!LoadScheduleL2(CString()) || !LoadScheduleDaily(CString()))
+        return;
+    auto plan = std::make_unique<WvDataServerSchedule>(m_strConfigFolder + "/serverschedule.ini", 1);
+    if (!plan->ReadParameters())
+        plan->WriteParameters();
+    m_engine.SetServerSchedule(std::move(plan));
+}
+
+int WvL2GeneratorView::LoadScheduleL2(CString path)
+{
+    if (path.IsEmpty())
+        path = m_strConfigFolder + "/workschedule_normal.ini";
+    auto schedule = std::make_unique<WvDataScheduleL2N>(path, 1);
+    if (!schedule->InitSchedule()) {
+        m_engine.SetScheduleL2N(nullptr);
+        ShowError("Can't load 'L2 Schedule' data file");
+        return 0;
+    }
+    if (!schedule->ReadParameters()) {
+        schedule->WriteParameters();
+        ShowError("Failed to Read Schedule L2 Normal");
+    }
+    m_engine.SetScheduleL2N(std::move(schedule));
+    return 1;
+}
+
+int WvL2GeneratorView::LoadScheduleDaily(CString path)
+{
+    if (path.IsEmpty())
+        path = m_strConfigFolder + "/workschedule_daily.ini";
+    auto schedule = std::make_unique<WvDataScheduleL3>(path, 1);
+    if (!schedule->InitSchedule()) {
+        m_pScheduleDaily.reset();
+        ShowError("Can't load 'L2 Schedule' data file");
+        return 0;
+    }
+    if (!schedule->ReadParameters())
+        schedule->WriteParameters();
+    m_pScheduleDaily = std::move(schedule);
+    return 1;
+}
+
+int WvL2GeneratorView::CheckOutputFolder(const CString& folder)
+{
+    struct stat st;
+    if (folder.IsEmpty() || ::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder, W_OK | X_OK) != 0) {
+        ShowError("Output folder %s does not exist or cannot be written", folder.GetString());
+        return 0;
+    }
+    return 1;
+}
+
+int WvL2GeneratorView::RunCommand(const WvL2GeneratorCommand& command)
+{
+    switch (command.form) {
+    case WvL2GeneratorCommand::L2BAT:
+        return RunL2BAT(command);
+    case WvL2GeneratorCommand::L2:
+        return RunL2Env(command);
+    case WvL2GeneratorCommand::L3BAT:
+        return RunL3(command, false);
+    case WvL2GeneratorCommand::L3:
+        return RunL3(command, true);
+    case WvL2GeneratorCommand::AUTORUN:
+        ShowError("The level-2 wizard is not available in this build");
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int WvL2GeneratorView::RunL2BAT(const WvL2GeneratorCommand& command)
+{
+    const CString l1b = command.values[0].c_str();
+    const CString output = command.values[1].c_str();
+    if (!LoadScheduleL2(command.values.size() > 2 ? CString(command.values[2].c_str()) : CString()))
+        return 0;
+    CString l2a, l2b, l2c, l2p, folder, name;
+    if (!WvUIUtil::GetL2FileNameRegular(l1b, &l2a, &l2b, &l2c, &l2p, &folder, &name)) {
+        ShowError("Can't open the L1B file %s", l1b.GetString());
+        return 0;
+    }
+    if (output.IsEmpty() || !CheckOutputFolder(output))
+        return 0;
+    // A batch run never replaces products already made.
+    for (const CString* n : {&l2a, &l2b, &l2c, &l2p}) {
+        if (WvUtil::IsExistFile(output, *n)) {
+            ShowError("%s file is exist", n->GetString());
+            return 0;
+        }
+    }
+    m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
+    m_engine.SetCloseWhenDone(1);
+    m_engine.SetKeepProductData(0);
+    m_engine.SetKeepProductImage(0);
+    m_engine.SetBrowseImage(1);
+    m_clock.restart();
+    return m_engine.RunL2(folder, output, l2a, l2b, l2c, l2p, name, nullptr) ? 1 : (m_engine.IsIdle() ? -1 : 1);
+}
+
+int WvL2GeneratorView::RunL2Env(const WvL2GeneratorCommand& command)
+{
+    WvDlgDebugL2 dialog(&m_env, this);
+    const CString l1b = command.values[0].c_str();
+    const CString output = command.values[1].c_str();
+    const CString envFile = command.values[2].c_str();
+    if (l1b.IsEmpty() || output.IsEmpty() || envFile.IsEmpty()) {
+        ShowError("-L2 needs a level-1B file, an output folder and an environment file");
+        return 0;
+    }
+    if (!WvUtil::IsExistFile(envFile)) {
+        ShowError("Can't open the environment file %s", envFile.GetString());
+        return 0;
+    }
+    m_env.ReadAlgorismSection(envFile);
+    dialog.SetInitialData(l1b, output, envFile);
+    if (!dialog.ValidateInput() || !CheckOutputFolder(output))
+        return 0;
+    m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
+    m_engine.SetCloseWhenDone(1);
+    m_engine.SetKeepProductData(0);
+    m_engine.SetKeepProductImage(0);
+    m_engine.SetBrowseImage(1);
+    m_clock.restart();
+    return m_engine.RunL2(dialog.GetL1BFolder(), dialog.GetSavePath(), dialog.GetL2AName(), dialog.GetL2BName(),
+                          dialog.GetL2CName(), dialog.GetL2PName(), dialog.GetL1BFileName(), &m_env)
+               ? 1
+               : (m_engine.IsIdle() ? -1 : 1);
+}
+
+int WvL2GeneratorView::RunL3(const WvL2GeneratorCommand& command, bool withEnv)
+{
+    const CString sst = command.values[0].c_str();
+    const CString par = command.values[1].c_str();
+    const CString output = command.values[2].c_str();
+    const CString fourth = command.values[3].c_str();
+    CStringArray sources;
+    for (size_t i = 4; i < command.values.size(); ++i)
+        sources.Add(command.values[i].c_str());
+    CString l3, l3p;
+    if (withEnv) {
+        WvDlgDebugL3 dialog(&m_env, this);
+        if (!WvUtil::IsExistFile(fourth)) {
+            ShowError("Can't open the environment file %s", fourth.GetString());
+            return 0;
+        }
+        m_env.ReadAlgorismSection(fourth);
+        dialog.SetInitialData(output, fourth, sst, par, sources);
+        if (!dialog.ValidateInput())
+            return 0;
+    } else {
+        if (!LoadScheduleDaily(fourth) || !WvUIUtil::GetL3FileNameRegular(sources, &l3, &l3p, 1))
+            return 0;
+        if (sst.IsEmpty() || par.IsEmpty() || output.IsEmpty())
+            return 0;
+    }
+    // The level-3 chain is not part of this build's engine.
+    ShowError("The level-3 run is not available in this build");
+    return 0;
+}
+
+void WvL2GeneratorView::ShowLogLine(const CString& line)
+{
+    if (m_bPrintProgress) {
+        std::printf("%s\n", line.GetString());
+        std::fflush(stdout);
+    }
+    const QString text = QString::fromUtf8(line.GetString());
+    QMetaObject::invokeMethod(this, [this, text] { m_log->appendPlainText(text); }, Qt::QueuedConnection);
+}
+
+void WvL2GeneratorView::SetStatusText(const CString& text)
+{
+    if (m_bPrintProgress) {
+        const qint64 seconds = m_clock.elapsed() / 1000;
+        std::printf("[%02lld:%02lld:%02lld] %s\n", seconds / 3600, seconds / 60 % 60, seconds % 60, text.GetString());
+        std::fflush(stdout);
+    }
+    const QString message = QString::fromUtf8(text.GetString());
+    QMetaObject::invokeMethod(this, [this, message] { statusBar()->showMessage(message); }, Qt::QueuedConnection);
+}
+
+void WvL2GeneratorView::CloseProgram(int failed)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, failed] {
+            m_nExitCode = failed ? 1 : 0;
+            close();
+            QCoreApplication::exit(m_nExitCode);
+        },
+        Qt::QueuedConnection);
+}
+
+void WvL2GeneratorView::closeEvent(QCloseEvent* event)
+{
+    if (!m_engine.IsIdle()) {
+        ShowError("Still process is running. Please wait");
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void WvL2GeneratorView::OnClearLog()
+{
+    m_log->clear();
+}
+
+void WvL2GeneratorView::OnProcessingStop()
+{
+    m_engine.OnProcessingStop();
+    if (WvProcess::GetForceStopFlag())
+        m_bStopUsed = true;
+    UpdateActions();
+}
+
+void WvL2GeneratorView::OnDebugL2()
+{
+    WvDlgDebugL2 dialog(&m_env, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_DEBUG);
+    m_engine.SetCloseWhenDone(0);
+    m_engine.SetKeepProductData(1);
+    m_engine.SetKeepProductImage(1);
+    m_engine.SetBrowseImage(1);
+    m_engine.RunL2(dialog.GetL1BFolder(), dialog.GetSavePath(), dialog.GetL2AName(), dialog.GetL2BName(),
+                   dialog.GetL2CName(), dialog.GetL2PName(), dialog.GetL1BFileName(), &m_env);
+}
+
+void WvL2GeneratorView::OnHelpContents()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8((m_strHelpFolder + "/TALV_HELP.html").GetString())));
+}
+
+void WvL2GeneratorView::OnAbout()
+{
+    QMessageBox::about(this, "About WvL2Generator",
+                       QString("WvL2Generator v%1 %2\n%3").arg(kGeneratorVersion, kGeneratorBits, kGeneratorNotice));
+}

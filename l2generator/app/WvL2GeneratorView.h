@@ -1,0 +1,81 @@
+// The generator's main window: a read-only log over the run engine, the
+// menus, toolbar and status bar, and the command-line forms. The engine
+// does the work; the window shows its lines and closes when a run started
+// to close it has ended.
+#pragma once
+
+#include "WvL2GeneratorCommandLine.h"
+
+#include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
+#include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
+#include "WvUtil/TALVEnv.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QPlainTextEdit;
+class WvDataScheduleL3;
+
+class WvL2GeneratorView : public QMainWindow, public WvL2GeneratorHost {
+public:
+    explicit WvL2GeneratorView(QWidget* parent = nullptr);
+    ~WvL2GeneratorView() override;
+
+    // Options, the level-2 and daily schedules and the server plan.
+    void InitGenerator();
+    int LoadScheduleL2(CString path);
+    int LoadScheduleDaily(CString path);
+    // Starts what the command names: 1 when a run was started (it ends
+    // with CloseProgram), -1 when the run was refused or ended at once (its
+    // result in IsRunFailed), 0 when the form stopped early after its
+    // message or names no run.
+    int RunCommand(const WvL2GeneratorCommand& command);
+    // Unattended runs print the log and "step n of N" lines with the
+    // elapsed time on standard output.
+    void SetPrintProgress(bool print) { m_bPrintProgress = print; }
+
+    WvL2GeneratorEngine& Engine() { return m_engine; }
+    TALVEnv& Env() { return m_env; }
+    QPlainTextEdit* LogView() const { return m_log; }
+    QAction* StopAction() const { return m_actStop; }
+    // The exit status the run asked for: 0 success, 1 failure.
+    int GetExitCode() const { return m_nExitCode; }
+
+    // WvL2GeneratorHost; any thread, shown on the window's thread.
+    void ShowLogLine(const CString& line) override;
+    void SetStatusText(const CString& text) override;
+    void CloseProgram(int failed) override;
+
+    void OnClearLog();
+    void OnProcessingStop();
+    void OnDebugL2();
+    void OnHelpContents();
+    void OnAbout();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void UpdateActions();
+    int RunL2BAT(const WvL2GeneratorCommand& command);
+    int RunL2Env(const WvL2GeneratorCommand& command);
+    int RunL3(const WvL2GeneratorCommand& command, bool withEnv);
+    // The output folder must be there and writable before a run makes files.
+    static int CheckOutputFolder(const CString& folder);
+
+    WvL2GeneratorEngine m_engine{this};
+    TALVEnv m_env;
+    std::unique_ptr<WvDataScheduleL3> m_pScheduleDaily;
+    CString m_strConfigFolder, m_strHelpFolder;
+    QPlainTextEdit* m_log;
+    QAction* m_actStop = nullptr;
+    QList<QAction*> m_idleActions;
+    bool m_bStopUsed = false;
+    bool m_bPrintProgress = false;
+    int m_nExitCode = 0;
+    QElapsedTimer m_clock;
+};

@@ -1,0 +1,97 @@
+// WvL2Generator: the level-2/3 production generator. Without arguments it
+// opens its window; the batch forms run unattended (no display needed, no
+// message box waits for anyone) and exit 0 on success, non-zero otherwise.
+#include "WvL2GeneratorCommandLine.h"
+#include "WvL2GeneratorMessages.h"
+#include "WvL2GeneratorVersion.h"
+#include "WvL2GeneratorView.h"
+
+#include "WvUtil/WvUtil.h"
+
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The working folder of the steps, beside the program; an existing one is fine.
+void CreateTempFolder()
+{
+    ::mkdir((WvUtil::GetModuleDir() + "/temp").GetString(), 0755);
+}
+
+void InstallMessageBoxes()
+{
+    platform::SetMessageBoxPresenter([](const std::string& text, const std::string& caption, UINT type) {
+        const QString title = QString::fromStdString(caption.empty() ? "WvL2Generator" : caption);
+        if ((type & MB_TYPEMASK) == MB_YESNO)
+            return QMessageBox::question(nullptr, title, QString::fromStdString(text)) == QMessageBox::Yes ? IDYES : IDNO;
+        QMessageBox::information(nullptr, title, QString::fromStdString(text));
+        return IDOK;
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv, argv + argc);
+    const WvL2GeneratorCommand command = ParseGeneratorCommandLine(args);
+    if (command.form == WvL2GeneratorCommand::HELP) {
+        std::fputs(GeneratorUsage(), stdout);
+        return 0;
+    }
+    // A batch caller that got the arguments wrong must not get a window
+    // that nobody closes.
+    if (command.form == WvL2GeneratorCommand::NONE && argc > 1 && IsGeneratorSwitch(args[1])) {
+        std::fprintf(stderr, "WvL2Generator: wrong number of arguments for %s\n%s", args[1].c_str(), GeneratorUsage());
+        return 2;
+    }
+    if (command.IsUnattended() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    CreateTempFolder();
+    LogText("Application begin. %s %s %s", kGeneratorVersion, kGeneratorBits, kGeneratorEdition);
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        if (!command.IsUnattended())
+            InstallMessageBoxes();
+        WvL2GeneratorView view;
+        if (argc > 1) {
+            std::string line = "argc=" + std::to_string(argc);
+            for (int i = 1; i < argc; ++i)
+                line += "\n argv[" + std::to_string(i) + "]=" + args[static_cast<size_t>(i)];
+            LogText("%s", line.c_str());
+        }
+        view.SetPrintProgress(command.IsUnattended());
+        view.InitGenerator();
+        const int started = view.RunCommand(command);
+        if (command.IsUnattended()) {
+            // Stopped early (the message is in the log and on standard
+            // error), or ended at once; else wait for the run's end.
+            if (started == 0)
+                status = 1;
+            else if (started < 0)
+                status = view.Engine().IsRunFailed() ? 1 : 0;
+            else {
+                view.show();
+                status = app.exec();
+            }
+        } else {
+            view.show();
+            status = app.exec();
+        }
+    }
+    LogText("Application end.");
+    return status;
+}
