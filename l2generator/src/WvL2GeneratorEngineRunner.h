@@ -1,6 +1,5 @@
 // What a step runner works with: the engine, the step's own work record
-// and the failure text; how it queues a configured process, and how a step
-// whose process class is not in this build fails.
+// and the failure text; how it queues a configured process.
 #pragma once
 
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
@@ -28,11 +27,6 @@ struct WvL2GeneratorEngine::RunnerCall {
         }
         e.m_queue.push_back(step.release());
         return 1;
-    }
-    int Pending(const char* what)
-    {
-        failure->Format("Failed to Create Process: %s is not in this build", what);
-        return 0;
     }
 };
 

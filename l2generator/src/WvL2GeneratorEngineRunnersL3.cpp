@@ -1,7 +1,6 @@
 // The step runners of the level-3 chain and the current-vector job. They
 // open the sets they need when the engine does not hold them yet and keep
-// them for the later steps of the run. A step whose process class is not
-// in this build fails with that said after its sets are checked.
+// them for the later steps of the run.
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 
 #include "WvL2GeneratorEngineRunner.h"
@@ -9,7 +8,11 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 #include "WvProc/WvProcL2Daily.h"
+#include "WvProc/WvProcL2FGI.h"
+#include "WvProc/WvProcL2PP.h"
+#include "WvProc/WvProcL2WQL.h"
 #include "WvProc/WvProcL2WCV.h"
+#include "WvProc/WvProcL3Pre.h"
 #include "WvUtil/WvUtil.h"
 
 #include <array>
@@ -29,7 +32,6 @@ struct WvL2GeneratorEngine::L3Runner {
     const char* name;
     std::array<Check, 5> checks;
     int checkCount;
-    const char* pending;  // the process class when it is not in this build
     int (*queue)(RunnerCall&);
 };
 
@@ -45,20 +47,42 @@ const WvL2GeneratorEngine::L3Runner* WvL2GeneratorEngine::FindL3Runner(int step)
            {N::L2AUX, "Failed to Open DataSet L2AUX"},
            {N::L3, "Failed to Open DataSet L3"},
            {N::L3P, "Failed to Open DataSet L3P"}}},
-         4, "WvProcL3Pre", nullptr},
+         4,
+         [](RunnerCall& c) {
+             return c.Queue<WvProcL3Pre>(c.Parameter("L3ParameterPre.ini"), c.e.m_strSSTPath, c.e.m_strPARPath,
+                                         c.e.m_pL2AUX.get(), c.e.m_pL3.get(), c.e.m_pL3P.get(), c.e.m_nStart,
+                                         c.e.m_nEdge);
+         }},
         {"PrepareL3Daily",
          {{{N::LIST, kNoList}, {N::L3, "Failed to Open DataSet L3"}, {N::L3P, "Failed to Open DataSet L3P"}}},
-         3, nullptr,
+         3,
          [](RunnerCall& c) {
              return c.Queue<WvProcL2Daily>(c.Parameter("L3ParameterDaily.ini"), &c.e.m_l2aHourly, c.e.m_pL3.get(),
                                            c.e.m_pL3P.get(), c.e.m_nStart, c.e.m_nEdge);
          }},
-        {"PrepareL3FGI", {{{N::L3, kOpenL3}, {N::L3P, kOpenL3P}}}, 2, "WvProcL2FGI", nullptr},
-        {"PrepareL3LCC", {{{N::L3, kOpenL3}}}, 1, "WvProcL2LC", nullptr},
+        {"PrepareL3FGI", {{{N::L3, kOpenL3}, {N::L3P, kOpenL3P}}}, 2,
+         [](RunnerCall& c) {
+             return c.Queue<WvProcL2FGI>(c.Parameter("L3ParameterFGI.ini"), c.e.m_pL3.get(), c.e.m_pL3P.get(),
+                                         c.e.m_nStart, c.e.m_nEdge);
+         }},
+        {"PrepareL3LCC", {{{N::L3, kOpenL3}}}, 1,
+         [](RunnerCall& c) {
+             return c.Queue<WvProcL2LC>(c.Parameter("L3ParameterLCC.ini"), c.e.m_pL3.get(), c.e.m_nStart,
+                                        c.e.m_nEdge);
+         }},
+        // L2AUX is opened for the later steps although this one does not take it.
         {"PrepareL3PP",
          {{{N::LIST, kNoList}, {N::L3, kOpenL3}, {N::L3P, kOpenL3P}, {N::L2AUX, "Failed to Open L2AUX DataSet"}}},
-         4, "WvProcL2PP", nullptr},
-        {"PrepareL3WQL", {{{N::L3, kOpenL3}}}, 1, "WvProcL2WQL", nullptr},
+         4,
+         [](RunnerCall& c) {
+             return c.Queue<WvProcL2PP>(c.Parameter("L3ParameterPP.ini"), &c.e.m_l2aHourly, c.e.m_pL3.get(),
+                                        c.e.m_pL3P.get(), c.e.m_nStart, c.e.m_nEdge);
+         }},
+        {"PrepareL3WQL", {{{N::L3, kOpenL3}}}, 1,
+         [](RunnerCall& c) {
+             return c.Queue<WvProcL2WQL>(c.Parameter("L3ParameterWQL.ini"), c.e.m_pL3.get(), c.e.m_nStart,
+                                         c.e.m_nEdge);
+         }},
     };
     return step >= 0 && step < static_cast<int>(std::size(kRunners)) ? &kRunners[step] : nullptr;
 }
@@ -150,7 +174,7 @@ int WvL2GeneratorEngine::RunL3Runner(int step, tagWvParmWork* record, CString* f
         }
     }
     RunnerCall call{*this, record, failure};
-    return runner->queue ? runner->queue(call) : call.Pending(runner->pending);
+    return runner->queue(call);
 }
 
 int WvL2GeneratorEngine::PrepareL3WCV(CString firstPath, CString secondPath, CString outputFile,

@@ -4,7 +4,9 @@
 // into its files, the order of the steps in the log and the operation log,
 // side files of this run only, a stop halfway, a runner failing after
 // others were queued, the alternative correction failing its run, refused
-// runs, a step whose thread cannot start and the current-vector job.
+// runs, a step whose thread cannot start and the current-vector job; the
+// level-3 chain over a synthetic day into L3 and L3P, and with a missing
+// SST grid.
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 #include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
 
@@ -16,6 +18,7 @@
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
+#include "WvParm/WvDataParmFGI.h"
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataServerSchedule.h"
 #include "WvUtil/TALVEnv.h"
@@ -779,6 +782,170 @@ TEST_F(L2Generator, LevelThreeRunnersOpenTheirSetsInOrder)
     EXPECT_EQ(boxes, std::vector<std::string>{"All processes ended."});
     for (const std::string& folder : {s_dir->Path(), m_work.Path(), out})
         EXPECT_EQ(OpenFilesUnder(folder), 0) << folder;
+}
+
+}  // namespace
+
+namespace {
+
+// The level-3 chain over one synthetic day: eight hourly level-2A scenes
+// (their own clouds and chlorophyll), SST and PAR grids covering the grid
+// up to the window, and the day's new L3 and L3P files with the product ids
+// of every daily work.
+class L3Chain : public L2Generator {
+protected:
+    static constexpr int kX = 2300, kY = 2900, kW = 48, kH = 40;
+
+    static const std::vector<CString>& Hours()
+    {
+        static const std::vector<CString> paths = [] {
+            std::vector<CString> made;
+            for (int h = 0; h < 8; ++h) {
+                const std::string folder = s_dir->Path() + "/day/" + std::to_string(h);
+                const std::string time = "200710180" + std::to_string(h) + "0000";
+                fs::create_directories(folder);
+                int status = -1;
+                const std::string out = talvtest::RunProgram(
+                    {MAKE_SYNTHETIC_L1B, "--out", folder, "--start", std::to_string(kX), std::to_string(kY), "--size",
+                     std::to_string(kW), std::to_string(kH), "--time", time, "--seed", std::to_string(h + 1),
+                     "--level2"},
+                    &status);
+                EXPECT_EQ(status, 0) << out;
+                std::istringstream lines(out);
+                std::vector<std::string> files;
+                for (std::string line; std::getline(lines, line);)
+                    files.push_back(line);
+                made.push_back(files.size() > 2 ? files[2].c_str() : "");
+            }
+            return made;
+        }();
+        return paths;
+    }
+
+    // A grid of `kind` from the grid's origin to the window's far corner,
+    // a gradient across the window.
+    std::string Grid(const char* name, int kind, float base, float step)
+    {
+        const int columns = kX + kW, rows = kY + kH;
+        std::vector<float> grid(static_cast<size_t>(columns) * rows);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                grid[static_cast<size_t>(r) * columns + c] = base + step * static_cast<float>((r + c) % 40);
+        const std::string path = m_work.Path() + "/" + name;
+        WvDataSetL2 set(1, "");
+        const int ids[1] = {0};
+        void* const buffers[1] = {grid.data()};
+        const CTime t = talvtest::Utc(2007, 10, 18, 0, 0, 0);
+        EXPECT_TRUE(set.CreateBlank(path.c_str(), columns, rows, kind, 1, ids, buffers, t, t, t) && set.CloseFile());
+        return path;
+    }
+
+    // Creates the day's files, prepares steps 0 to 5 in the daily
+    // schedule's order and runs the queue to its end.
+    void RunChain(const std::string& sst, const std::string& par)
+    {
+        const CTime day = talvtest::Utc(2007, 10, 18, 0, 0, 0);
+        {
+            WvDataSetL2 shape(3, "");
+            ASSERT_TRUE(shape.OpenDataSet(Hours()[0], SUBTYPE_L2A));
+            using namespace WvProductId;
+            const int l3Ids[] = {L3_NLW_4, L3_CHL, L3_CDOM, L3_TSS, L3_KD, L3_RI, L3_VIS, L3_FGI, L3_GPP, L3_NPP, L3_WQL};
+            const int l3pIds[] = {L3P_SST, L3P_PAR, L3P_DL, L3P_MASK};
+            WvDataSetL2 l3(1, ""), l3p(1, "");
+            ASSERT_TRUE(l3.CreateDataSet(out.c_str(), day, 0, SUBTYPE_L3, static_cast<int>(std::size(l3Ids)), l3Ids,
+                                         &shape, 1, nullptr))
+                << l3.GetLastError().GetString();
+            ASSERT_TRUE(l3p.CreateDataSet(out.c_str(), day, 0, SUBTYPE_L3P, 4, l3pIds, &shape, 1, nullptr))
+                << l3p.GetLastError().GetString();
+            l3Path = l3.GetFileName().GetString();
+            l3pPath = l3p.GetFileName().GetString();
+        }
+        {
+            // One box of every month holding the day's chlorophyll and SST.
+            WvDataParmFGI parm((s_dir->Path() + "/config/L3ParameterFGI.ini").c_str(), 1);
+            ASSERT_EQ(parm.ReadParameters(), 1);
+            for (int species = 0; species < 2; ++species)
+                for (int month = 0; month < 12; ++month) {
+                    parm.SetChlLower(species, month, 0, 0.0f);
+                    parm.SetChlUpper(species, month, 0, 50.0f);
+                    parm.SetSstLower(species, month, 0, 0.0f);
+                    parm.SetSstUpper(species, month, 0, 40.0f);
+                }
+            ASSERT_EQ(parm.WriteParameters(), 1);
+        }
+        engine.SetL3Inputs(out.c_str(), day, sst.c_str(), par.c_str(), Hours());
+        for (int step = 0; step <= 5; ++step) {
+            tagWvParmWork work{};
+            work.processId = step;
+            work.colEdge = kW;
+            work.rowEdge = kH;
+            work.processMode = 1;
+            std::fill(std::begin(work.productSave), std::end(work.productSave), 1);
+            CString failure;
+            ASSERT_EQ(engine.RunL3Runner(step, &work, &failure), 1)
+                << WvL2GeneratorEngine::GetL3RunnerName(step) << ": " << failure.GetString();
+        }
+        EXPECT_EQ(engine.RunNextProcess(), 1);
+        ASSERT_TRUE(engine.WaitForIdle(5min));
+    }
+
+    // Whether a product field holds anything but the fill value.
+    static bool Written(const std::string& path, const char* field)
+    {
+        std::set<std::string> values = FieldValues(path, std::string(field) + " Image Pixel Values");
+        values.erase("-999");
+        return !values.empty();
+    }
+
+    // The data files of the day and the run are closed; the parameter
+    // files the steps read may stay in the profile cache.
+    void ExpectDataClosed() const
+    {
+        for (const std::string& folder : {s_dir->Path() + "/day", s_dir->Path() + "/aux", m_work.Path(), out})
+            EXPECT_EQ(OpenFilesUnder(folder), 0) << folder;
+    }
+
+    std::string l3Path, l3pPath;
+};
+
+// Every step writes its products: the composite's seven bands, the
+// fishing-ground index, both productivities and the water-quality level in
+// L3; SST, PAR and day length in L3P, all read back by h5dump.
+TEST_F(L3Chain, DayRunsEveryStepIntoL3AndL3P)
+{
+    RunChain(Grid("sst.he5", SUBTYPE_SST, 12.0f, 0.25f), Grid("par.he5", SUBTYPE_PAR, 20.0f, 0.5f));
+    EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    EXPECT_TRUE(engine.IsIdle());
+    const std::string log = host.LogText();
+    size_t at = 0;
+    for (const char* label : {"[L3 PRE]: Process Started", "[L3 DC]: Process Started", "[L3 FGI]: Process Started",
+                              "[L3 LCC]: Process Started", "[L3 PP]: Process Started", "[L3 WQL]: Process Started"}) {
+        at = log.find(label, at);
+        EXPECT_NE(at, std::string::npos) << label << "\n" << log;
+    }
+    EXPECT_EQ(FieldCount(l3Path), 12);  // the ids of every daily work and the mask
+    for (const char* field : {"Band 4 NLW", "CHL", "CDOM", "TSS", "KD490", "RI", "VIS", "FGI", "GPP", "NPP", "WQL"})
+        EXPECT_TRUE(Written(l3Path, field)) << field;
+    EXPECT_EQ(FieldCount(l3pPath), 4);
+    for (const char* field : {"SST", "PAR", "Day Length"})
+        EXPECT_TRUE(Written(l3pPath, field)) << field;
+    ExpectDataClosed();
+}
+
+// A day without its SST grid fails the preparation step; the run ends
+// failed, idle, with every file closed and no SST in L3P.
+TEST_F(L3Chain, MissingSstGridFailsTheRunCleanly)
+{
+    RunChain(m_work.Path() + "/none.he5", Grid("par.he5", SUBTYPE_PAR, 20.0f, 0.5f));
+    EXPECT_EQ(engine.IsRunFailed(), 1);
+    EXPECT_TRUE(engine.IsIdle());
+    EXPECT_NE(host.LogText().find("Failed to Load SST"), std::string::npos) << host.LogText();
+    // The steps after it ran on the fill it left.
+    for (const char* field : {"FGI", "GPP", "NPP"})
+        EXPECT_FALSE(Written(l3Path, field)) << field;
+    for (const char* field : {"SST", "PAR", "Day Length"})
+        EXPECT_FALSE(Written(l3pPath, field)) << field;
+    ExpectDataClosed();
 }
 
 }  // namespace
