@@ -52,18 +52,18 @@ std::vector<Notice> RunJob(WvProcComposite& job, RecordingOwner& owner)
     return owner.Notices();
 }
 
-std::string Spec(int mode, int width, int height, const std::string& fill, const std::string& result, int id,
+std::string OracleJob(int mode, int width, int height, const std::string& fill, const std::string& result, int id,
                  const std::vector<std::string>& inputs, const std::vector<std::pair<int, int>>& places = {})
 {
-    std::string spec = "mode " + std::to_string(mode) + "\ncanvas " + std::to_string(width) + " " +
+    std::string job = "mode " + std::to_string(mode) + "\ncanvas " + std::to_string(width) + " " +
                        std::to_string(height) + "\nfill " + fill + "\nresult " + result + " " + std::to_string(id) +
                        "\n";
     for (size_t i = 0; i < inputs.size(); ++i) {
         const auto place = i < places.size() ? places[i] : std::pair<int, int>{0, 0};
-        spec += "input " + inputs[i] + " " + std::to_string(id) + " " + std::to_string(place.first) + " " +
+        job += "input " + inputs[i] + " " + std::to_string(id) + " " + std::to_string(place.first) + " " +
                 std::to_string(place.second) + "\n";
     }
-    return spec;
+    return job;
 }
 
 class CompositeTimeModes : public talvtest::TempFolderTest, public ::testing::WithParamInterface<int> {};
@@ -88,10 +88,10 @@ TEST_P(CompositeTimeModes, LevelTwoAndLevelOneProductsEqualNumPy)
                     notices.end());
     }
     EXPECT_EQ(
-        hourly::Oracle(m_folder, Spec(mode, hourly::kWidth, hourly::kHeight, "-999", Path("time.he5"), L2A_CHL, l2a)),
+        hourly::Oracle(m_folder, OracleJob(mode, hourly::kWidth, hourly::kHeight, "-999", Path("time.he5"), L2A_CHL, l2a)),
         "");
     EXPECT_EQ(
-        hourly::Oracle(m_folder, Spec(mode, hourly::kWidth, hourly::kHeight, "255", Path("time.he5"), L2A_MASK, l2a)),
+        hourly::Oracle(m_folder, OracleJob(mode, hourly::kWidth, hourly::kHeight, "255", Path("time.he5"), L2A_MASK, l2a)),
         "");
     {
         RecordingOwner owner;
@@ -102,7 +102,7 @@ TEST_P(CompositeTimeModes, LevelTwoAndLevelOneProductsEqualNumPy)
     }
     for (int band : {1, 7})
         EXPECT_EQ(
-            hourly::Oracle(m_folder, Spec(mode, hourly::kWidth, hourly::kHeight, "0", Path("time_l1b.he5"), band, l1b)),
+            hourly::Oracle(m_folder, OracleJob(mode, hourly::kWidth, hourly::kHeight, "0", Path("time_l1b.he5"), band, l1b)),
             "");
 }
 
@@ -141,7 +141,7 @@ TEST(CompositeTime, SkippedAndRefusedInputsLeaveAFinalisedComposite)
               0u)
         << errors[1].message;
     EXPECT_EQ(notices.back(), (Notice{0, 1, "Composite Time: Products Generated"}));
-    EXPECT_EQ(hourly::Oracle(folder, Spec(0, hourly::kWidth, hourly::kHeight, "-999", folder.File("out.he5"), L2A_CHL,
+    EXPECT_EQ(hourly::Oracle(folder, OracleJob(0, hourly::kWidth, hourly::kHeight, "-999", folder.File("out.he5"), L2A_CHL,
                                           {hourly::Day()[1].l2a, hourly::Day()[2].l2a})), "");
 }
 
@@ -188,9 +188,9 @@ TEST(CompositeArea, InputsArePlacedByTheirWindowAndClipped)
                               Ids({L2A_CHL, L2A_MASK}), kStart, edge),
                   1);
         EXPECT_EQ(RunJob(job, owner).back(), (Notice{0, 1, "Composite Area: Products Generated"}));
-        EXPECT_EQ(hourly::Oracle(folder, Spec(mode, 70, 50, "-999", out, L2A_CHL, {west, east}, {{0, 0}, {30, 20}})),
+        EXPECT_EQ(hourly::Oracle(folder, OracleJob(mode, 70, 50, "-999", out, L2A_CHL, {west, east}, {{0, 0}, {30, 20}})),
                   "");
-        EXPECT_EQ(hourly::Oracle(folder, Spec(mode, 70, 50, "255", out, L2A_MASK, {west, east}, {{0, 0}, {30, 20}})),
+        EXPECT_EQ(hourly::Oracle(folder, OracleJob(mode, 70, 50, "255", out, L2A_MASK, {west, east}, {{0, 0}, {30, 20}})),
                   "");
     }
 }

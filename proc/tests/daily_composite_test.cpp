@@ -84,16 +84,16 @@ protected:
         return run;
     }
 
-    // The oracle's spec for one row over the merged hours.
-    std::string Spec(int mode, int row, const std::vector<std::string>& merged, const std::string& maskFile, int maskId)
+    // The oracle's job description for one row over the merged hours.
+    std::string OracleJob(int mode, int row, const std::vector<std::string>& merged, const std::string& maskFile, int maskId)
     {
-        std::string spec = "mode " + std::to_string(mode) + "\ncanvas " + std::to_string(hourly::kWidth) + " " +
+        std::string job = "mode " + std::to_string(mode) + "\ncanvas " + std::to_string(hourly::kWidth) + " " +
                            std::to_string(hourly::kHeight) + "\nfill -999\nskipfill -999\nresult " + Path("L3.he5") +
                            " " + std::to_string(kRows[row][1]) + "\ndailymask " + maskFile + " " +
                            std::to_string(maskId) + "\n";
         for (const std::string& path : merged)
-            spec += "input " + path + " " + std::to_string(kRows[row][0]) + " 0 0 " + std::to_string(L2A_MASK) + "\n";
-        return spec;
+            job += "input " + path + " " + std::to_string(kRows[row][0]) + " 0 0 " + std::to_string(L2A_MASK) + "\n";
+        return job;
     }
 
     static std::vector<std::string> L2A(int first, int end)
@@ -120,8 +120,8 @@ TEST_P(DailyCompositeModes, ProductsAndMasksEqualTheNumPyComposite)
         return n.message == "[L3 DC]: Caculating [Product]=<VIS>(7/7), [Hour No]=8/8";
     }));
     for (int row = 0; row < 7; ++row)
-        EXPECT_EQ(hourly::Oracle(m_folder, Spec(mode, row, hours, Path("L3.he5"), L3_MASK)), "") << "row " << row;
-    EXPECT_EQ(hourly::Oracle(m_folder, Spec(mode, 1, hours, Path("L3P.he5"), L3P_MASK)), "");
+        EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(mode, row, hours, Path("L3.he5"), L3_MASK)), "") << "row " << row;
+    EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(mode, 1, hours, Path("L3P.he5"), L3P_MASK)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(AverageMinimumMaximum, DailyCompositeModes, ::testing::Values(0, 1, 2));
@@ -150,7 +150,7 @@ TEST_F(DailyComposite, HoursOffTheWindowAreRefusedAndTheDayStillFinalised)
     EXPECT_NE(refusals[1].find("DataSet 8/8"), std::string::npos) << refusals[1];
     EXPECT_EQ(run.notices.back(), (Notice{0, 1, "[L3 DC]: Success, Products Generated"}));
     for (int row : {0, 1, 6})
-        EXPECT_EQ(hourly::Oracle(m_folder, Spec(0, row, L2A(1, 7), Path("L3.he5"), L3_MASK)), "") << "row " << row;
+        EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, row, L2A(1, 7), Path("L3.he5"), L3_MASK)), "") << "row " << row;
 }
 
 TEST_F(DailyComposite, ProductsThatCannotBeWrittenFailTheStepByName)

@@ -66,18 +66,18 @@ inline const talvtest::TempFolder& Scratch()
     return folder;
 }
 
-// Runs the NumPy composite oracle over a spec (its lines in
+// Runs the NumPy composite oracle over a job description (its lines in
 // composite_oracle.py): empty when the product is the composite, else the
 // differences.
-inline std::string Oracle(const talvtest::TempFolder& folder, const std::string& spec)
+inline std::string Oracle(const talvtest::TempFolder& folder, const std::string& job)
 {
-    const std::string path = folder.File("oracle_spec.txt"), report = folder.File("oracle_report.txt");
-    talvtest::WriteText(path, spec + "report " + report + "\n");
+    const std::string path = folder.File("oracle_job.txt"), report = folder.File("oracle_report.txt");
+    talvtest::WriteText(path, job + "report " + report + "\n");
     const int status = talvtest::RunPython(LEVEL3_SCRIPT_DIR "/composite_oracle.py", {"files", path});
     if (status == 0)
         return {};
     return "oracle exit " + std::to_string(status) + ":\n" +
-           (talvtest::Exists(report) ? talvtest::ReadText(report) : std::string()) + "for:\n" + spec;
+           (talvtest::Exists(report) ? talvtest::ReadText(report) : std::string()) + "for:\n" + job;
 }
 
 }  // namespace hourly

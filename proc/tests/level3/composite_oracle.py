@@ -6,8 +6,8 @@ steps against.
       all of them placed at (0, 0); writes the composite to OUT and the
       valid-sample counts (int32) to COUNTS.
 
-  composite_oracle.py files SPEC
-      SPEC lines:
+  composite_oracle.py files JOB
+      JOB lines:
         mode M                      0 average, 1 minimum, 2 maximum
         canvas W H
         fill F                      what pixels without a sample become
@@ -110,47 +110,47 @@ def run_raw(args):
     return 0
 
 
-def run_files(spec_path):
+def run_files(job_path):
     import h5py
 
-    spec = {"inputs": []}
-    for line in open(spec_path):
+    job = {"inputs": []}
+    for line in open(job_path):
         words = line.split()
         if not words:
             continue
         key = words[0]
         if key == "input":
-            spec["inputs"].append(words[1:])
+            job["inputs"].append(words[1:])
         elif key in ("result", "dailymask", "canvas", "report"):
-            spec[key] = words[1:]
+            job[key] = words[1:]
         else:
-            spec[key] = words[1]
-    width, height = int(spec["canvas"][0]), int(spec["canvas"][1])
-    mode = int(spec["mode"])
+            job[key] = words[1]
+    width, height = int(job["canvas"][0]), int(job["canvas"][1])
+    mode = int(job["mode"])
     images, fills, masks, places = [], [], [], []
-    for words in spec["inputs"]:
+    for words in job["inputs"]:
         with h5py.File(words[0], "r") as h5:
             data = field(h5, int(words[1]))
             images.append(data[()])
-            fills.append(data.attrs["_FillValue"].item() if "skipfill" not in spec else float(spec["skipfill"]))
+            fills.append(data.attrs["_FillValue"].item() if "skipfill" not in job else float(job["skipfill"]))
             masks.append(field(h5, int(words[4]))[()] if len(words) > 4 else None)
         places.append((int(words[2]), int(words[3])))
     problems = []
-    with h5py.File(spec["result"][0], "r") as h5:
-        got = field(h5, int(spec["result"][1]))[()]
+    with h5py.File(job["result"][0], "r") as h5:
+        got = field(h5, int(job["result"][1]))[()]
     dtype = got.dtype
-    fill = np.array(float(spec["fill"])).astype(dtype)
+    fill = np.array(float(job["fill"])).astype(dtype)
     want, _ = composite(images, [np.array(f).astype(dtype) for f in fills], masks, places, width, height, mode, fill,
                         dtype)
     problems += differences("composite", got, want, np.issubdtype(dtype, np.floating))
-    if "dailymask" in spec:
-        with h5py.File(spec["dailymask"][0], "r") as h5:
-            got_mask = field(h5, int(spec["dailymask"][1]))[()]
+    if "dailymask" in job:
+        with h5py.File(job["dailymask"][0], "r") as h5:
+            got_mask = field(h5, int(job["dailymask"][1]))[()]
         problems += differences("daily mask", got_mask, daily_mask([m for m in masks if m is not None]), False)
     for p in problems:
         print(p)
-    if "report" in spec:
-        with open(spec["report"][0], "w") as report:
+    if "report" in job:
+        with open(job["report"][0], "w") as report:
             report.write("".join(p + "\n" for p in problems))
     return 1 if problems else 0
 
