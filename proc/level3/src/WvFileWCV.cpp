@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -73,6 +74,35 @@ CString GetName(const unsigned char* in)
 {
     const char* text = reinterpret_cast<const char*>(in);
     return CString(std::string(text, strnlen(text, kNameField)).c_str());
+}
+
+// The seven numbers of a vector in file order: origin lon, lat, target
+// lon, lat, azimuth, velocity, correlation.
+std::array<float, 7> Fields(const WvDataWCV& v)
+{
+    return {v.GetOriginLongitude(), v.GetOriginLatitude(), v.GetTargetLongitude(), v.GetTargetLatitude(),
+            v.GetAzimuth(),         v.GetVelocity(),       v.GetCorrelation()};
+}
+
+WvDataWCV* FromFields(const float (&f)[7])
+{
+    auto* v = new WvDataWCV;
+    v->SetOrigin(f[0], f[1]);
+    v->SetTarget(f[2], f[3]);
+    v->SetAzimuth(f[4]);
+    v->SetVelocity(f[5]);
+    v->SetCorrelation(f[6]);
+    return v;
+}
+
+// The first record appended after `before` (the tail before the appending;
+// null when the list was empty).
+POSITION FirstAppended(const WvFileWCV::VectorList* vectors, POSITION before)
+{
+    if (before == nullptr)
+        return vectors->GetHeadPosition();
+    vectors->GetNext(before);
+    return before;
 }
 
 long BytesLeft(FILE* file)
@@ -183,10 +213,8 @@ int WvFileWCV::WriteASC(int frame, VectorList* vectors, CString section1, CStrin
                      static_cast<int>(vectors->GetCount()), section1.GetString(), section2.GetString()) < 0)
         return 0;
     for (POSITION pos = vectors->GetHeadPosition(); pos != nullptr;) {
-        const WvDataWCV* v = vectors->GetNext(pos);
-        if (std::fprintf(m_pFile, "%e %e %e %e %e %e %e\n", v->GetOriginLongitude(), v->GetOriginLatitude(),
-                         v->GetTargetLongitude(), v->GetTargetLatitude(), v->GetAzimuth(), v->GetVelocity(),
-                         v->GetCorrelation()) < 0)
+        const std::array<float, 7> f = Fields(*vectors->GetNext(pos));
+        if (std::fprintf(m_pFile, "%e %e %e %e %e %e %e\n", f[0], f[1], f[2], f[3], f[4], f[5], f[6]) < 0)
             return 0;
     }
     return std::ferror(m_pFile) == 0;
@@ -202,10 +230,7 @@ int WvFileWCV::WriteBIN(int frame, VectorList* vectors, CString section1, CStrin
     if (std::fwrite(header, sizeof header, 1, m_pFile) != 1)
         return 0;
     for (POSITION pos = vectors->GetHeadPosition(); pos != nullptr;) {
-        const WvDataWCV* v = vectors->GetNext(pos);
-        const float values[7] = {v->GetOriginLongitude(), v->GetOriginLatitude(), v->GetTargetLongitude(),
-                                 v->GetTargetLatitude(),  v->GetAzimuth(),        v->GetVelocity(),
-                                 v->GetCorrelation()};
+        const std::array<float, 7> values = Fields(*vectors->GetNext(pos));
         unsigned char bytes[kVectorBytes];
         for (int i = 0; i < 7; ++i)
             PutFloat(bytes + 4 * i, values[i]);
@@ -227,9 +252,7 @@ int WvFileWCV::Read(int& frame, VectorList* vectors, CString& section1, CString&
         read = ReadBIN(frame, vectors, section1, section2, sequential);
     if (!read) {
         // Nothing of a failed read stays with the caller.
-        POSITION pos = last == nullptr ? vectors->GetHeadPosition() : last;
-        if (last != nullptr)
-            vectors->GetNext(pos);
+        POSITION pos = FirstAppended(vectors, last);
         while (pos != nullptr) {
             const POSITION at = pos;
             delete vectors->GetNext(pos);
@@ -288,13 +311,7 @@ int WvFileWCV::ReadASC(int& frame, VectorList* vectors, CString& section1, CStri
         float values[7];
         for (int k = 0; k < 7; ++k)
             values[k] = static_cast<float>(std::atof(tokens[k].c_str()));
-        auto* v = new WvDataWCV;
-        v->SetOrigin(values[0], values[1]);
-        v->SetTarget(values[2], values[3]);
-        v->SetAzimuth(values[4]);
-        v->SetVelocity(values[5]);
-        v->SetCorrelation(values[6]);
-        vectors->AddTail(v);
+        vectors->AddTail(FromFields(values));
     }
     Keep(count, section1, section2, vectors, before);
     return 1;
@@ -343,13 +360,10 @@ int WvFileWCV::ReadFrame(VectorList* vectors, const CString& section1, const CSt
     const POSITION before = vectors->GetTailPosition();
     for (int i = 0; i < count; ++i) {
         const unsigned char* at = bytes.data() + static_cast<size_t>(i) * kVectorBytes;
-        auto* v = new WvDataWCV;
-        v->SetOrigin(GetFloat(at), GetFloat(at + 4));
-        v->SetTarget(GetFloat(at + 8), GetFloat(at + 12));
-        v->SetAzimuth(GetFloat(at + 16));
-        v->SetVelocity(GetFloat(at + 20));
-        v->SetCorrelation(GetFloat(at + 24));
-        vectors->AddTail(v);
+        float values[7];
+        for (int k = 0; k < 7; ++k)
+            values[k] = GetFloat(at + 4 * k);
+        vectors->AddTail(FromFields(values));
     }
     Keep(count, section1, section2, vectors, before);
     return 1;
@@ -365,9 +379,7 @@ void WvFileWCV::Keep(int count, const CString& section1, const CString& section2
     m_strSection2 = section2;
     m_fMinVelocity = FLT_MAX;
     m_fMaxVelocity = FLT_MIN;
-    POSITION pos = before == nullptr ? vectors->GetHeadPosition() : before;
-    if (before != nullptr)
-        vectors->GetNext(pos);
+    POSITION pos = FirstAppended(vectors, before);
     while (pos != nullptr) {
         const float velocity = vectors->GetNext(pos)->GetVelocity();
         m_fMinVelocity = std::min(m_fMinVelocity, velocity);
