@@ -38,8 +38,7 @@ int Apply(const std::optional<WvDataGCP::Coefficients>& k, double x, double y, d
 {
     if (!k)
         return 0;
-    u = (*k)[0] * x + (*k)[1] * y + (*k)[2];
-    v = (*k)[3] * x + (*k)[4] * y + (*k)[5];
+    WvDataGCP::Map(*k, x, y, u, v);
     return 1;
 }
 

@@ -60,10 +60,10 @@ int WvProcCorrectGCP::Calculate(int width, int height, T* source, T* destination
             SendProgress(base + static_cast<float>(i) * span / static_cast<float>(height));
         T* out = destination + static_cast<size_t>(i) * width;
         for (int j = 0; j < width; ++j) {
-            // The inverse mapping, inline: nearest neighbour keeps the
-            // position, cut toward zero.
-            const int column = static_cast<int>(k[0] * j + k[1] * i + k[2]);
-            const int row = static_cast<int>(k[3] * j + k[4] * i + k[5]);
+            // Nearest neighbour keeps the mapped position, cut toward zero.
+            double u, v;
+            WvDataGCP::Map(k, j, i, u, v);
+            const int column = static_cast<int>(u), row = static_cast<int>(v);
             out[j] = column >= 0 && column < width && row >= 0 && row < height
                          ? source[static_cast<size_t>(row) * width + column]
                          : fill;
@@ -221,8 +221,8 @@ int WvProcCorrectGCPImage::Calculate()
             return 0;
         unsigned char* out = m_pDestination + static_cast<size_t>(h - 1 - r) * m_nStride * 3;
         for (int c = 0; c < w; ++c) {
-            const double u = k[0] * c + k[1] * r + k[2];
-            const double v = k[3] * c + k[4] * r + k[5];
+            double u, v;
+            WvDataGCP::Map(k, c, r, u, v);
             // Inside is decided before cutting to whole pixels.
             if (!(u >= 0 && u < w && v >= 0 && v < h))
                 continue;

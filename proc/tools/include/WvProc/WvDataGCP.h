@@ -40,6 +40,14 @@ public:
     int GetOptionList(CArray<CString>& names, CArray<int>& ids);
     int GetError(CString& text);
 
+    // (x, y) through a coefficient set; the one formula of the model and of
+    // the corrections' pixel loops.
+    static void Map(const Coefficients& k, double x, double y, double& u, double& v)
+    {
+        u = k[0] * x + k[1] * y + k[2];
+        v = k[3] * x + k[4] * y + k[5];
+    }
+
     const std::optional<Coefficients>& GetForward() const { return m_forward; }
     const std::optional<Coefficients>& GetInverse() const { return m_inverse; }
 
