@@ -4,6 +4,8 @@
 // recomputation, and blocks reaching past the edges give none.
 #include "WvProc/WvProcL2WCV.h"
 
+#include "DriftTexture.h"
+
 #include "TalvTest/RecordingOwner.h"
 #include "TalvTest/TestSupport.h"
 
@@ -30,19 +32,6 @@ constexpr int kStartX = 2300, kStartY = 2900;
 constexpr int kWidth = 200, kHeight = 160;
 constexpr float kFill = -999.0f;
 
-// A field with detail at every scale, defined everywhere, so a shifted
-// scene is the same field seen through a moved window; pixel-scale noise
-// keeps wrong offsets well below the match threshold.
-float Texture(int x, int y)
-{
-    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    const float noise = static_cast<float>(h & 0xffff) / 65535.0f;
-    return 1.5f + 0.3f * std::sin(0.21f * x + 0.13f * y) + noise;
-}
-
 enum class Field { Texture, Uniform };
 
 // A level-2A scene of the window whose chlorophyll at (x, y) is the
@@ -53,7 +42,7 @@ std::vector<float> MakeScene(const std::string& path, const char* scanTime, int 
     std::vector<float> chl(kWidth * kHeight);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            chl[x + kWidth * y] = field == Field::Uniform ? 2.0f : Texture(x - shiftX, y - shiftY);
+            chl[x + kWidth * y] = field == Field::Uniform ? 2.0f : synthetic::DriftTexture(x - shiftX, y - shiftY);
     WvDataSetL2 set(1, "");
     set.SetFileName(path.c_str());
     const int ids[] = {WvProductId::L2A_CHL};

@@ -6,6 +6,8 @@
 // folder (default $TMPDIR or /tmp) and are removed at the end.
 #include "WvProc/WvProcL2WCV.h"
 
+#include "DriftTexture.h"
+
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvImager.h"
@@ -55,22 +57,13 @@ private:
     std::exit(1);
 }
 
-float Texture(int x, int y)
-{
-    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return 1.5f + 0.3f * std::sin(0.21f * x + 0.13f * y) + static_cast<float>(h & 0xffff) / 65535.0f;
-}
-
 void MakeScene(const std::string& path, const char* scanTime, int width, int rows, int shift,
                std::vector<float>& chl)
 {
     chl.resize(static_cast<size_t>(width) * rows);
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < width; ++x)
-            chl[x + static_cast<size_t>(width) * y] = Texture(x - shift, y);
+            chl[x + static_cast<size_t>(width) * y] = synthetic::DriftTexture(x - shift, y);
     WvDataSetL2 set(1, "");
     set.SetFileName(path.c_str());
     const int ids[] = {WvProductId::L2A_CHL};
