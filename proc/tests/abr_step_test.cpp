@@ -54,18 +54,6 @@ public:
     int x, y, w, h;
 };
 
-struct StepRun {
-    int result;
-    std::vector<Notice> notices;
-    bool Reported(const std::string& text) const
-    {
-        for (const Notice& n : notices)
-            if (n.message.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-};
-
 StepRun RunStep(const AbrFiles& files, const std::string& l1bPath, int mode, int optionMask, const std::string& ac,
             const std::string& f0, const std::string& lutFolder, WvPlxaParam* plxa = nullptr)
 {
@@ -88,11 +76,7 @@ StepRun RunStep(const AbrFiles& files, const std::string& l1bPath, int mode, int
     else
         step->Create(8, files.w, files.h, ac.c_str(), f0.c_str(), &l1b, &l2a, &l2b, &l2c, &l2p, start, edge,
                      lutFolder.c_str(), (files.dir + "/temp").c_str());
-    step->Start();
-    EXPECT_TRUE(owner.WaitForExit(std::chrono::minutes(5)));
-    DWORD exitCode = 1;
-    step->Stop(exitCode);
-    StepRun run{step->GetErrorCode(), owner.Notices()};
+    StepRun run = RunToExit(*step, owner, std::chrono::minutes(5));
     delete step;
     return run;
 }

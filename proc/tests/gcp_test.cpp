@@ -200,19 +200,7 @@ protected:
         ASSERT_TRUE(set.CloseFile());
     }
 
-    struct Outcome {
-        bool ok;
-        std::vector<std::string> notices;
-        bool Reported(const std::string& text) const
-        {
-            for (const std::string& n : notices)
-                if (n.find(text) != std::string::npos)
-                    return true;
-            return false;
-        }
-    };
-
-    Outcome Correct(WvDataGCP& model, int kind)
+    StepRun Correct(WvDataGCP& model, int kind)
     {
         RecordingOwner owner;
         WvProcCorrectGCP job(&owner);
@@ -220,15 +208,7 @@ protected:
         products.Add(WvProductId::L2A_CHL);
         products.Add(WvProductId::L2A_MASK);
         job.SetData(kind, &model, Path("source.he5").c_str(), products, Path("out.he5").c_str());
-        job.Start();
-        EXPECT_TRUE(owner.WaitForExit());
-        DWORD code = 0;
-        job.Stop(code);
-        Outcome outcome{false, {}};
-        for (const Notice& n : owner.Notices())
-            outcome.notices.push_back(n.message);
-        outcome.ok = !owner.Notices().empty() && owner.Notices().back().code == 1;
-        return outcome;
+        return RunToExit(job, owner);
     }
 
     std::vector<float> m_chl;
@@ -249,8 +229,8 @@ TEST_F(GcpCorrection, CorrectedProductsEqualNumPyResampling)
     auto list = Points(points);
     WvDataGCP model;
     model.SetData(list.get(), 0, 0);
-    const Outcome outcome = Correct(model, 2);
-    ASSERT_TRUE(outcome.ok) << (outcome.notices.empty() ? "" : outcome.notices.back());
+    const StepRun outcome = Correct(model, 2);
+    ASSERT_EQ(outcome.result, 1) << ::testing::PrintToString(outcome.notices);
 
     WvDataSetL2 out(3, "");
     ASSERT_TRUE(out.OpenDataSet(Path("out.he5").c_str(), SUBTYPE_L2A));
@@ -334,8 +314,8 @@ TEST_F(GcpCorrection, UnknownKindOrUnusableModelMakesNoFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = Correct(*c.model, c.kind);
-        EXPECT_FALSE(outcome.ok);
+        const StepRun outcome = Correct(*c.model, c.kind);
+        EXPECT_NE(outcome.result, 1);
         EXPECT_TRUE(outcome.Reported(c.reported));
         EXPECT_FALSE(talvtest::Exists(Path("out.he5")));
     }

@@ -153,19 +153,7 @@ protected:
         ASSERT_TRUE(l2a.CloseFile());
     }
 
-    struct Run {
-        int result;
-        std::vector<Notice> notices;
-        bool Reported(const std::string& text) const
-        {
-            for (const Notice& n : notices)
-                if (n.message.find(text) != std::string::npos)
-                    return true;
-            return false;
-        }
-    };
-
-    Run RunLand()
+    StepRun RunLand()
     {
         WvDataSetL1B l1b(3);
         WvDataSetL2 l2a(2, ""), l2p(2, "");
@@ -177,11 +165,7 @@ protected:
         auto* step = new WvProcL2Land(&owner, nullptr);
         step->Create(8, kW, kH, Path("L2ParameterLAND.ini").c_str(), Path("L2ParameterAC.ini").c_str(),
                      Path("L2ParameterRRS.ini").c_str(), &l1b, &l2p, &l2a, start, edge);
-        step->Start();
-        EXPECT_TRUE(owner.WaitForExit());
-        DWORD exitCode = 1;
-        step->Stop(exitCode);
-        Run run{step->GetErrorCode(), owner.Notices()};
+        StepRun run = RunToExit(*step, owner);
         delete step;
         return run;
     }
@@ -203,7 +187,7 @@ protected:
 
 TEST_F(LandStep, IndicesOfClearLandMatchThePublishedFormulas)
 {
-    const Run run = RunLand();
+    const StepRun run = RunLand();
     ASSERT_EQ(run.result, 1) << ::testing::PrintToString(run.notices);
     const std::vector<float> ndvi = Dumped(WvProductId::L2A_LAND_NDVI, "LAND NDVI Image Pixel Values");
     const std::vector<float> evi = Dumped(WvProductId::L2A_LAND_EVI, "LAND EVI Image Pixel Values");
@@ -247,7 +231,7 @@ TEST_F(LandStep, FailuresEndTheStepWithTheirReport)
 {
     // An L2A file without the NDVI product fails before anything is read.
     MakeL2A({WvProductId::L2A_LAND_EVI, WvProductId::L2A_MASK});
-    Run run = RunLand();
+    StepRun run = RunLand();
     EXPECT_EQ(run.result, -1);
     EXPECT_TRUE(run.Reported("L2A_LAND_NDVI")) << ::testing::PrintToString(run.notices);
     MakeL2A({WvProductId::L2A_LAND_NDVI, WvProductId::L2A_LAND_EVI, WvProductId::L2A_MASK});

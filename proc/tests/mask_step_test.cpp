@@ -120,11 +120,7 @@ protected:
         tagWvParmWork work{};
         auto* step = new WvProcL2Mask(&owner, &work);
         step->Create(8, kW, kH, parameters.c_str(), &l1b, &l2p, &l2a, &l2b, &l2c, start, edge);
-        step->Start();
-        EXPECT_TRUE(owner.WaitForExit());
-        DWORD exitCode = 1;
-        step->Stop(exitCode);
-        const int result = step->GetErrorCode();
+        const int result = RunToExit(*step, owner).result;
         delete step;
         return result;
     }

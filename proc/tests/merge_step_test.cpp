@@ -118,30 +118,14 @@ protected:
         return bytes;
     }
 
-    struct Run {
-        int result;
-        std::vector<Notice> notices;
-        bool Reported(const std::string& text) const
-        {
-            for (const Notice& n : notices)
-                if (n.message.find(text) != std::string::npos)
-                    return true;
-            return false;
-        }
-    };
-
-    Run RunMerge(int removeL2P)
+    StepRun RunMerge(int removeL2P)
     {
         int start[2] = {0, 0}, edge[2] = {kW, kH};
         RecordingOwner owner;
         auto* step = new WvProcL2Merge(&owner, nullptr);
         step->Create(8, kW, kH, "", start, edge, (Dir() / "config").c_str(), (Dir() / "work").c_str(),
                      File("L2A").c_str(), File("L2B").c_str(), File("L2C").c_str(), File("L2P").c_str(), removeL2P);
-        step->Start();
-        EXPECT_TRUE(owner.WaitForExit());
-        DWORD exitCode = 1;
-        step->Stop(exitCode);
-        Run run{step->GetErrorCode(), owner.Notices()};
+        StepRun run = RunToExit(*step, owner);
         delete step;
         return run;
     }
@@ -171,7 +155,7 @@ protected:
 
 TEST_F(MergeStep, EveryStoredProductReachesItsFile)
 {
-    const Run run = RunMerge(0);
+    const StepRun run = RunMerge(0);
     ASSERT_EQ(run.result, 1) << ::testing::PrintToString(run.notices);
     for (const char* text : {"Start L2A merger.", "End L2A merger.", "End L2B merger.", "End L2C merger.",
                              "End L2P merger."})
@@ -191,7 +175,7 @@ TEST_F(MergeStep, EveryStoredProductReachesItsFile)
 
 TEST_F(MergeStep, RemovalFlagDeletesTheStoredL2PProductsInstead)
 {
-    const Run run = RunMerge(1);
+    const StepRun run = RunMerge(1);
     ASSERT_EQ(run.result, 1) << ::testing::PrintToString(run.notices);
     EXPECT_FALSE(run.Reported("Start L2P merger."));
     const Level& l2p = kLevels[3];
@@ -209,7 +193,7 @@ TEST_F(MergeStep, TargetThatCannotBeWrittenFailsAndKeepsTheStoredProducts)
     const int reader = open(File("L2B").c_str(), O_RDONLY);
     ASSERT_GE(reader, 0);
     ASSERT_EQ(flock(reader, LOCK_SH), 0);
-    const Run held = RunMerge(0);
+    const StepRun held = RunMerge(0);
     flock(reader, LOCK_UN);
     close(reader);
     EXPECT_NE(held.result, 1);
@@ -221,7 +205,7 @@ TEST_F(MergeStep, TargetThatCannotBeWrittenFailsAndKeepsTheStoredProducts)
     // test runs as root, for whom it is writable).
     if (geteuid() != 0) {
         std::filesystem::permissions(File("L2C"), std::filesystem::perms::owner_read);
-        const Run readOnly = RunMerge(0);
+        const StepRun readOnly = RunMerge(0);
         EXPECT_NE(readOnly.result, 1);
         EXPECT_TRUE(readOnly.Reported("Failed to Open DataSet L2C"));
     }

@@ -1,5 +1,7 @@
 #include "TalvTest/RecordingOwner.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -55,3 +57,19 @@ bool RecordingOwner::WaitForExits(int count, std::chrono::milliseconds timeout) 
     return m_changed.wait_for(lock, timeout, [&] { return m_exits >= count; });
 }
 
+bool StepRun::Reported(const std::string& text) const
+{
+    for (const Notice& n : notices)
+        if (n.message.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+StepRun RunToExit(WvProcess& job, const RecordingOwner& owner, std::chrono::milliseconds timeout)
+{
+    job.Start();
+    EXPECT_TRUE(owner.WaitForExit(timeout)) << "the job did not exit in time";
+    DWORD exitCode = 1;
+    job.Stop(exitCode);
+    return {job.GetErrorCode(), owner.Notices()};
+}

@@ -43,3 +43,16 @@ private:
     std::vector<std::thread::id> m_threads;
     int m_exits = 0;
 };
+
+// What a job ended with and everything it said.
+struct StepRun {
+    int result = -1;  // the job's result code after its exit
+    std::vector<Notice> notices;
+
+    // True when some notice's message holds the text.
+    bool Reported(const std::string& text) const;
+};
+
+// Starts the job, waits for its exit notification and joins its thread.
+StepRun RunToExit(WvProcess& job, const RecordingOwner& owner,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
