@@ -2,6 +2,7 @@
 
 #include "WvProc/WvDataBFTable.h"
 #include "WvProc/WvDataTCosTHS.h"
+#include "WvProc/WvPixelLoop.h"
 #include "WvProc/WvProcBrowsing.h"
 #include "WvProc/WvSolarPos.h"
 
@@ -304,15 +305,17 @@ int WvProcL2BF::GetBFTable(float* dphi, WvDataParmBF* parm)
         auto* bf = products.Create<float>(m_pL2P, kBF + b, "L2P_BF");
         if (bf == nullptr)
             continue;  // reported; the other bands go on
-        for (size_t i = 0; i < pixels; ++i) {
-            if (IsForceStop())
-                return 0;
-            if (solz[i] == fill || thv[i] == fill || dphi[i] == fill) {
-                bf[i] = fill;
-                continue;
+        const bool whole = wvproc::ForEachPixelChunk(static_cast<int64_t>(pixels), [&](int64_t begin, int64_t end) {
+            for (int64_t i = begin; i < end; ++i) {
+                if (solz[i] == fill || thv[i] == fill || dphi[i] == fill) {
+                    bf[i] = fill;
+                    continue;
+                }
+                bf[i] = factor * term2.GetTCosTHS(b, tau, solz[i]) * term3.GetBF(b, chl, solz[i], thv[i], dphi[i]);
             }
-            bf[i] = factor * term2.GetTCosTHS(b, tau, solz[i]) * term3.GetBF(b, chl, solz[i], thv[i], dphi[i]);
-        }
+        });
+        if (!whole)
+            return 0;
         SendProgressEx("[ROW]=%d [COL]=%d [θs]=%f [θv]=%f [Δφ]=%f [CHL]=%f [τ]=%f", p / m_nXSize, p % m_nXSize,
                        solz[p], thv[p], dphi[p], chl, tau);
         SendProgressEx("[ROW]=%d [COL]=%d >> [BF]=%f", p / m_nXSize, p % m_nXSize, bf[p]);
