@@ -1,61 +1,20 @@
 // Sends local files to an FTP server and records each sent file in the
-// product database: user product files, one MTDATAUSER row each. An interactive job of the
-// process framework (WvProcessGUI): the owner gets WM_WORK_STAT progress,
-// a per-file message ("Sending File to user@address" with code 2 when a
-// file was sent and recorded) and the exit notification.
-//
-// The connection is explicit FTPS as the transfer workers open it (see
-// WvFtpConnection); file names must be plain names and the remote folder
-// a folder below the server entry's folder. An existing remote file is
-// neither overwritten nor recorded. The run succeeds only when every file
-// was sent and recorded.
+// product database: user product files, one MTDATAUSER row each. The run and its
+// rules are those of WvProcUploadRecorded.
 #pragma once
 
 #include "WvDB/WvDAOMtdatauser.h"
+#include "WvDB/WvProcUploadRecorded.h"
 
-#include "WvProc/WvProcessGUI.h"
-
-#include <atomic>
-#include <memory>
-
-class WvFtpConnection;
-class WvParmTransfer;
-
-class WvProcUploadMtdatauser : public WvProcessGUI {
+class WvProcUploadMtdatauser : public WvProcUploadRecorded {
     DECLARE_DYNAMIC(WvProcUploadMtdatauser)
 public:
     explicit WvProcUploadMtdatauser(WvWorkStatOwner* owner);
     ~WvProcUploadMtdatauser() override;
 
-    // Entry i of folders and names names local file i, sent as
-    // <server folder>/<remoteFolder>/<name>. The server entry stays the
-    // caller's and must live until the exit notification.
-    void SetData(WvParmTransfer* server, CString remoteFolder, CStringArray& folders, CStringArray& names,
-                 CString dataSource, CString user, CString password, CString description, CString timeText);
-    // The same with the connection data of the product database.
-    void SetData(WvParmTransfer* server, CString remoteFolder, CStringArray& folders, CStringArray& names,
-                 const WvDBConnectInfo& database, CString description, CString timeText);
-
-    // 1-based number of the file being sent; the count + 1 after the last.
-    int GetCurrentIndex() const { return m_nCurrentIndex.load(std::memory_order_acquire); }
-
 protected:
-    int Calculate() override;
-    // 1 when the file was sent and recorded.
-    int UploadFile(CString folder, CString name);
+    int Record(const CString& name, unsigned long long size) override;
 
 private:
-    void SetFiles(WvParmTransfer* server, CString remoteFolder, CStringArray& folders, CStringArray& names,
-                  CString description, CString timeText);
-    int Record(const CString& name, unsigned long long size);
-
-    std::unique_ptr<WvFtpConnection> m_pConnection;
-    WvParmTransfer* m_pServer = nullptr;
-    CString m_strRemoteFolder;
-    CStringArray m_arrLocalFolders;
-    CStringArray m_arrFileNames;
-    std::atomic<int> m_nCurrentIndex{1};
-    std::unique_ptr<WvDAOMtdatauser> m_pDAO;
-    CString m_strDescription;
-    CString m_strTimeText;
+    WvDAOMtdatauser m_dao;
 };
