@@ -6,6 +6,7 @@
 // writing the seven L3 products and the two masks. Prints both times and their
 // ratio (goal: under 2). The files go into folder (default $TMPDIR or
 // /tmp), about 1 GB per 1000 rows, and are removed at the end.
+#include "ExitOwner.h"
 #include "WvProc/WvProcL2Daily.h"
 
 #include "WvDataSet/WvDataSetL2.h"
@@ -30,29 +31,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kHours = 8;
 constexpr int kL2A[7] = {L2A_NLW + 3, L2A_CHL, L2A_CDOM, L2A_TSS, L2A_KD, L2A_RI, L2A_VIS};
 constexpr int kL3[7] = {L3_NLW_4, L3_CHL, L3_CDOM, L3_TSS, L3_KD, L3_RI, L3_VIS};
-
-class ExitOwner : public WvWorkStatOwner {
-public:
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM) override
-    {
-        if (wParam == WORK_STAT_EXIT) {
-            std::lock_guard lock(m_mutex);
-            m_done = true;
-            m_changed.notify_all();
-        }
-        return 0;
-    }
-    void Wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_done; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_done = false;
-};
 
 [[noreturn]] void Fail(const std::string& what)
 {

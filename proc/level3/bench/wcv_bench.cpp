@@ -4,6 +4,7 @@
 // east, against reading the same two products as raw bytes in the same run.
 // Prints both times, their ratio and the vectors found. The files go into
 // folder (default $TMPDIR or /tmp) and are removed at the end.
+#include "ExitOwner.h"
 #include "WvProc/WvProcL2WCV.h"
 
 #include "DriftTexture.h"
@@ -27,29 +28,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class ExitOwner : public WvWorkStatOwner {
-public:
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM) override
-    {
-        if (wParam == WORK_STAT_EXIT) {
-            std::lock_guard lock(m_mutex);
-            m_done = true;
-            m_changed.notify_all();
-        }
-        return 0;
-    }
-    void Wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_done; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_done = false;
-};
 
 [[noreturn]] void Fail(const std::string& what)
 {
