@@ -6,8 +6,9 @@
 // generator's level-2 chain over the steps of this build on the whole grid
 // through the run engine, as a command-line run does, and prints each
 // step's time, the total and the peak memory. In the same run it reads the
-// level-1B file and writes as many bytes as the run wrote, as raw bytes,
-// and prints the chain's time as a ratio to that raw I/O.
+// level-1B file and writes as many bytes as the run wrote, as raw bytes
+// flushed to disk like the products, and prints the chain's time as a ratio
+// to that raw I/O.
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 #include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
 
@@ -97,6 +98,8 @@ bool WriteRaw(const fs::path& file, uintmax_t bytes)
         ok = ::write(fd, block.data(), n) == static_cast<ssize_t>(n);
         bytes -= n;
     }
+    // The products are flushed to disk before they take their names; so is this.
+    ok = ok && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
 

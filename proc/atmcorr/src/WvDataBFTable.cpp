@@ -203,12 +203,31 @@ float WvDataBFTable::GetBF(int band, int chl, float thetas, float thetav, float 
                                 [&](int k) { return GetBF(band, chl, k, thetav, dphi); });
 }
 
+// The step's per-pixel call: each axis is located once and the nodes are
+// read straight from the block, in the order the nested overloads take.
 float WvDataBFTable::GetBF(int band, float chl, float thetas, float thetav, float dphi) const
 {
-    if (Offset({band}) < 0)
+    const long long at = Offset({band});
+    if (at < 0)
         return -1.0f;
-    return bftable::Interpolate(m_axis[1].data(), m_n[1], chl,
-                                [&](int k) { return GetBF(band, k, thetas, thetav, dphi); });
+    const bftable::Bracket c = bftable::Locate(m_axis[1].data(), m_n[1], chl);
+    const bftable::Bracket s = bftable::Locate(m_axis[2].data(), m_n[2], thetas);
+    const bftable::Bracket v = bftable::Locate(m_axis[3].data(), m_n[3], thetav);
+    const bftable::Bracket p = bftable::Locate(m_axis[4].data(), m_n[4], FoldAzimuth(dphi));
+    const size_t rowSize = static_cast<size_t>(m_n[4]);
+    const size_t thetasSize = rowSize * static_cast<size_t>(m_n[3]);
+    const size_t chlSize = thetasSize * static_cast<size_t>(m_n[2]);
+    const float* const block = &m_bf[static_cast<size_t>(at)];
+    return bftable::Interpolate(c, [&](int k) {
+        const float* const chlBlock = block + static_cast<size_t>(k) * chlSize;
+        return bftable::Interpolate(s, [&](int j) {
+            const float* const thetasBlock = chlBlock + static_cast<size_t>(j) * thetasSize;
+            return bftable::Interpolate(v, [&](int i) {
+                const float* const row = thetasBlock + static_cast<size_t>(i) * rowSize;
+                return bftable::Interpolate(p, [row](int q) { return row[q]; });
+            });
+        });
+    });
 }
 
 float WvDataBFTable::GetBF(float wavelength, float chl, float thetas, float thetav, float dphi) const

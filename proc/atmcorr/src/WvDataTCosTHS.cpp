@@ -137,7 +137,11 @@ float WvDataTCosTHS::GetTCosTHS(int band, float taua, float theta) const
 {
     if (!HasData())
         return -1.0f;
-    return bftable::Interpolate(m_taua.data(), m_nTauas, taua, [&](int j) { return GetTCosTHS(band, j, theta); });
+    // The zenith is located once for both depths.
+    const bftable::Bracket zenith = bftable::Locate(m_theta.data(), m_nThetas, theta);
+    return bftable::Interpolate(m_taua.data(), m_nTauas, taua, [&](int j) {
+        return bftable::Interpolate(zenith, [&](int k) { return m_table[Index(band, j, k)]; });
+    });
 }
 
 float WvDataTCosTHS::GetTCosTHS(float wavelength, float taua, float theta) const
