@@ -1,0 +1,226 @@
+// The in-orbit gain and diffuser aging jobs, started by the test host as an
+// outside program starts them, on calibration acquisitions with a planted
+// detector (MakeSyntheticL0C --plant). The files they write are read back by
+// an independent struct and NumPy reader (rc_coefficient_check.py), which
+// also writes the aging files the gain job reads.
+#include "TalvTest/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Largest relative errors the 12-bit samples allow: each sample is rounded
+// to a count (half a count in about 1500), which the two-point solve for G
+// and the aging factor carries at most a few times over and b, the small
+// cubic term, some ten times more.
+constexpr const char* kTolG = "0.003";
+constexpr const char* kTolB = "0.05";
+constexpr const char* kTolAging = "0.003";
+
+constexpr long long kStart = 1781870400;  // 2026-06-19 12:00:00 UTC
+
+struct HostRun {
+    int exitCode = -1;
+    std::string output;
+
+    bool Has(const std::string& line) const { return output.find(line) != std::string::npos; }
+    int Count(const std::string& text) const
+    {
+        int n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+class CoefficientJobsTest : public ::testing::Test {
+protected:
+    // The acquisitions, made once: solar pairs and a DAMD pair, each with
+    // integration times in the ratio 1 : 2; "solar_late" is taken half an
+    // hour later, under another sun.
+    static void SetUpTestSuite()
+    {
+        s_folder = new talvtest::TempFolder;
+        struct Made {
+            const char* name;
+            const char* diffuser;
+            const char* scale;
+            long long start;
+        };
+        for (const Made& m : {Made{"solar1", "solar", "1", kStart}, Made{"solar2", "solar", "2", kStart},
+                              Made{"solar_late", "solar", "2", kStart + 1800}, Made{"damd1", "damd", "1", kStart},
+                              Made{"damd2", "damd", "2", kStart + 900}}) {
+            int code = -1;
+            talvtest::RunProgram({MAKE_SYNTHETIC_L0C, "--out", L0C(m.name), "--plant", m.diffuser, "--itime-scale",
+                                  m.scale, "--time", std::to_string(m.start)},
+                                 &code);
+            ASSERT_EQ(code, 0) << m.name;
+        }
+        ASSERT_EQ(Python({"aging-file", File("aging.bin")}), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_folder;
+        s_folder = nullptr;
+    }
+
+    static std::string File(const std::string& name) { return s_folder->File(name); }
+    static std::string L0C(const std::string& name) { return File(name + ".l0c"); }
+    static std::string TM(const std::string& name) { return File(name + ".l0c.tm"); }
+    static int Python(const std::vector<std::string>& args) { return talvtest::RunPython(RC_COEFFICIENT_CHECK, args); }
+
+    static HostRun Host(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), RC_HOST);
+        HostRun run;
+        run.output = talvtest::RunProgram(args, &run.exitCode);
+        return run;
+    }
+    static HostRun Gain(const std::string& first, const std::string& second, const std::string& aging,
+                        const std::string& out)
+    {
+        return Host({"gain", L0C(first), L0C(second), TM(first), TM(second), aging, out});
+    }
+    static HostRun Aging(const std::string& solarA, const std::string& solarB, const std::string& damdC,
+                         const std::string& damdD, const std::string& out)
+    {
+        return Host({"aging", L0C(solarA), L0C(solarB), L0C(damdC), L0C(damdD), TM(solarA), TM(solarB), TM(damdC),
+                     TM(damdD), out});
+    }
+
+    static talvtest::TempFolder* s_folder;
+};
+
+talvtest::TempFolder* CoefficientJobsTest::s_folder = nullptr;
+
+TEST_F(CoefficientJobsTest, GainJobReturnsThePlantedGainsAndTellsItsHostEachStep)
+{
+    const std::string out = File("gain.bin");
+    const HostRun run = Gain("solar1", "solar_late", File("aging.bin"), out);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : std::vector<std::string>{
+             "WM_WORK_STAT 2 0: [RC In-Orbit]: Process Started\n",
+             "Calculation of absolute gain parameters - Start\n",
+             "Load Solar L0C #1 : " + L0C("solar1") + "\n",
+             "Load Solar TM #1   : " + TM("solar1") + "\n",
+             "Load Solar L0C #2 : " + L0C("solar_late") + "\n",
+             "Load Solar TM #2   : " + TM("solar_late") + "\n",
+             "Load aging factor  : " + File("aging.bin") + "\n",
+             "Process 8 band.  (G[707:715] = ",
+             "Gb::Average... B(8) => G(",
+             "Save Output : " + out + "\n",
+             "Calculation of absolute gain parameters - End\n",
+             "WM_WORK_STAT 0 1: [RC In-Orbit]: Success, Products Generated\n",
+         })
+        EXPECT_TRUE(run.Has(line)) << line;
+    EXPECT_EQ(run.Count("warning> Gb::"), 0);
+    EXPECT_EQ(Python({"check-gain", out, kTolG, kTolB}), 0);
+}
+
+TEST_F(CoefficientJobsTest, AgingJobReturnsThePlantedAgingFactors)
+{
+    const std::string out = File("aging_out.bin");
+    const HostRun run = Aging("solar1", "solar2", "damd1", "damd2", out);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : std::vector<std::string>{
+             "WM_WORK_STAT 2 0: [RC On-Ground]: Process Started\n",
+             "Calculation of diffuser aging factor - Start\n",
+             "Load Solar L0C #1  : " + L0C("solar1") + "\n",
+             "Load DAMD L0C #2   : " + L0C("damd2") + "\n",
+             "Load DAMD TM #2    : " + TM("damd2") + "\n",
+             "Process 1 band.  (aging factor[707:715] = ",
+             "Aging::Average... B(8) => aging(",
+             "Save Output : " + out + "\n",
+             "Calculation of diffuser aging factor - End\n",
+             "WM_WORK_STAT 0 1: [RC On-Ground]: Success, Products Generated\n",
+         })
+        EXPECT_TRUE(run.Has(line)) << line;
+    EXPECT_EQ(run.Count("warning> Aging::"), 0);
+    EXPECT_EQ(Python({"check-aging", out, kTolAging}), 0);
+}
+
+// A pair of equal integration times puts one point of the response curve
+// twice: no cell has a value, so the job fails, names every band and
+// leaves no file, and the log carries a few warnings per band, not millions.
+TEST_F(CoefficientJobsTest, EqualIntegrationTimesAreRefusedWithoutAFile)
+{
+    struct Case {
+        const char* what;
+        HostRun (*run)(const std::string& out);
+        const char* warning;
+        int warningsPerBand;
+        const char* failure;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"gain, one solar acquisition twice",
+         [](const std::string& out) { return Gain("solar1", "solar1", File("aging.bin"), out); },
+         "warning> Gb::G value is zero => band:", 8, "Failed to compute gain parameters. [band:",
+         "WM_WORK_STAT 0 -1: [RC In-Orbit]: Failed, None Products Generated\n"},
+        {"aging, one solar acquisition twice",
+         [](const std::string& out) { return Aging("solar1", "solar1", "damd1", "damd2", out); },
+         "warning> Aging::Aging value is zero => band:", 8, "Failed to compute aging factors. [band:",
+         "WM_WORK_STAT 0 -1: [RC On-Ground]: Failed, None Products Generated\n"},
+        {"aging, one DAMD acquisition twice",
+         [](const std::string& out) { return Aging("solar1", "solar2", "damd1", "damd1", out); },
+         "warning> Aging::Aging value is zero => band:", 8, "Failed to compute aging factors. [band:",
+         "WM_WORK_STAT 0 -1: [RC On-Ground]: Failed, None Products Generated\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = File("refused.bin");
+        const HostRun run = c.run(out);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.Count(c.warning), 8 * c.warningsPerBand);
+        EXPECT_EQ(run.Count(c.failure), 8);
+        EXPECT_TRUE(run.Has("[band:8, cells without value:2020590 of 2020590]\n"));
+        EXPECT_TRUE(run.Has(" - Fail\n"));
+        EXPECT_FALSE(run.Has("Save Output"));
+        EXPECT_TRUE(run.Has(c.outcome)) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+        EXPECT_FALSE(talvtest::Exists(out));
+    }
+}
+
+// An aging file of another kind, with a short data part or a wrong checksum
+// is no table of factors: the gain job fails with the reader's reason.
+TEST_F(CoefficientJobsTest, AgingFilesThatAreNotWholeTablesAreRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"wrong-kind", "A file form is wrong. [ file_format(0x2FFF0001) != want_format(0x2FFF0002) ]\n"},
+        {"short", "Length of the data is wrong. [ file_data(64658876) != want(64658880) ]"},
+        {"checksum", "A checksum is wrong."},
+    };
+    for (const auto& [variant, reason] : cases) {
+        SCOPED_TRACE(variant);
+        const std::string aging = File(std::string("aging_") + variant + ".bin");
+        ASSERT_EQ(Python({"aging-file", aging, variant}), 0);
+        const std::string out = File("gain_refused.bin");
+        const HostRun run = Gain("solar1", "solar_late", aging, out);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.Has(reason)) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+        EXPECT_TRUE(run.Has("Calculation of absolute gain parameters - Fail\n"));
+        EXPECT_FALSE(talvtest::Exists(out));
+    }
+}
+
+TEST_F(CoefficientJobsTest, HostRefusesUnknownJobsAndMissingArguments)
+{
+    EXPECT_EQ(Host({"nothing"}).exitCode, 2);
+    EXPECT_EQ(Host({"gain", "a", "b"}).exitCode, 2);
+    // An empty path makes the job's Create refuse it.
+    EXPECT_EQ(Host({"gain", L0C("solar1"), L0C("solar2"), TM("solar1"), "", File("aging.bin"), File("x.bin")})
+                  .exitCode,
+              2);
+    // An acquisition that cannot be read ends the job before anything else.
+    const HostRun run = Gain("missing", "solar2", File("aging.bin"), File("y.bin"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.Has("Pixel file could not be opened. [file:" + L0C("missing") + "]\n"));
+    EXPECT_FALSE(run.Has(" - Fail"));
+}
+
+}  // namespace
