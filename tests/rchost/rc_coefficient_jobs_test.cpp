@@ -18,8 +18,8 @@ namespace {
 // to a count (half a count in about 1500), which the two-point solve for G
 // and the aging factor carries at most a few times over and b, the small
 // cubic term, some ten times more.
-constexpr const char* kTolG = "0.003";
-constexpr const char* kTolB = "0.05";
+constexpr const char* kTolG = "0.002";
+constexpr const char* kTolB = "0.02";
 constexpr const char* kTolAging = "0.003";
 
 constexpr long long kStart = 1781870400;  // 2026-06-19 12:00:00 UTC
@@ -59,10 +59,14 @@ protected:
             talvtest::RunProgram({MAKE_SYNTHETIC_L0C, "--out", L0C(m.name), "--plant", m.diffuser, "--itime-scale",
                                   m.scale, "--time", std::to_string(m.start)},
                                  &code);
-            ASSERT_EQ(code, 0) << m.name;
+            if (code != 0)
+                s_setupError += std::string("MakeSyntheticL0C failed on ") + m.name + "; ";
         }
-        ASSERT_EQ(Python({"aging-file", File("aging.bin")}), 0);
+        if (Python({"aging-file", File("aging.bin")}) != 0)
+            s_setupError += "the aging file could not be written";
     }
+    // A suite whose files could not be made fails every test, not skips it.
+    void SetUp() override { ASSERT_TRUE(s_setupError.empty()) << s_setupError; }
     static void TearDownTestSuite()
     {
         delete s_folder;
@@ -94,9 +98,11 @@ protected:
     }
 
     static talvtest::TempFolder* s_folder;
+    static std::string s_setupError;
 };
 
 talvtest::TempFolder* CoefficientJobsTest::s_folder = nullptr;
+std::string CoefficientJobsTest::s_setupError;
 
 TEST_F(CoefficientJobsTest, GainJobReturnsThePlantedGainsAndTellsItsHostEachStep)
 {
