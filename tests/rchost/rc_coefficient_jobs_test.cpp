@@ -4,10 +4,14 @@
 // an independent struct and NumPy reader (rc_coefficient_check.py), which
 // also writes the aging files the gain job reads.
 #include "TalvTest/TestSupport.h"
+#include "WvRC/WvL1AGain.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +81,15 @@ protected:
     static std::string L0C(const std::string& name) { return File(name + ".l0c"); }
     static std::string TM(const std::string& name) { return File(name + ".l0c.tm"); }
     static int Python(const std::vector<std::string>& args) { return talvtest::RunPython(RC_COEFFICIENT_CHECK, args); }
+    // A check of the script, whose figures go to the test's output.
+    static void ExpectCheck(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"python3", RC_COEFFICIENT_CHECK});
+        int code = -1;
+        const std::string out = talvtest::RunProgram(args, &code);
+        EXPECT_EQ(code, 0) << out;
+        std::printf("%s", out.c_str());
+    }
 
     static HostRun Host(std::vector<std::string> args)
     {
@@ -125,7 +138,20 @@ TEST_F(CoefficientJobsTest, GainJobReturnsThePlantedGainsAndTellsItsHostEachStep
          })
         EXPECT_TRUE(run.Has(line)) << line;
     EXPECT_EQ(run.Count("warning> Gb::"), 0);
-    EXPECT_EQ(Python({"check-gain", out, kTolG, kTolB}), 0);
+    ExpectCheck({"check-gain", out, kTolG, kTolB});
+
+    // The conversion's gain table takes the file: G of band 0 from the
+    // start of the data, b of band 0 from its middle.
+    WvL1AGain table;
+    ASSERT_EQ(table.Load(out.c_str(), 8, 1430, 1413), 1);
+    std::ifstream file(out, std::ios::binary);
+    float first[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        file.seekg(50 + k * std::streamoff{4} * 8 * 1430 * 1413);
+        file.read(reinterpret_cast<char*>(&first[k]), 4);
+    }
+    EXPECT_EQ(table.GetG(0)[0], first[0]);
+    EXPECT_EQ(table.Getb(0)[0], first[1]);
 }
 
 TEST_F(CoefficientJobsTest, AgingJobReturnsThePlantedAgingFactors)
@@ -147,7 +173,13 @@ TEST_F(CoefficientJobsTest, AgingJobReturnsThePlantedAgingFactors)
          })
         EXPECT_TRUE(run.Has(line)) << line;
     EXPECT_EQ(run.Count("warning> Aging::"), 0);
-    EXPECT_EQ(Python({"check-aging", out, kTolAging}), 0);
+    ExpectCheck({"check-aging", out, kTolAging});
+
+    // The gain job takes the file and still finds the planted gains.
+    const std::string gain = File("gain_from_aging.bin");
+    const HostRun chained = Gain("solar1", "solar_late", out, gain);
+    ASSERT_EQ(chained.exitCode, 0) << chained.output;
+    ExpectCheck({"check-gain", gain, kTolG, kTolB});
 }
 
 // A pair of equal integration times puts one point of the response curve
