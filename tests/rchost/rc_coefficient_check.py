@@ -5,7 +5,7 @@ header, the data block, a checksum word that makes the big-endian word sum
 of the file vanish), and the planted detector of the calibration
 acquisitions (tests/fixtures/PlantedL0C.h) evaluated with NumPy.
 
-  aging-file OUT [good|wrong-kind|short|checksum]
+  aging-file OUT [good|wrong-kind|short|long|checksum]
                               the planted aging factors as an INR-kind file,
                               or one spoiled the named way
   check-gain FILE TOL_G TOL_B the gain file holds the planted G and b
@@ -54,6 +54,8 @@ def write_qrts(path, kind, data, variant="good"):
         data_id, fmt = KINDS["gain"]
     if variant == "short":
         data = data[:-4]
+    if variant == "long":
+        data = data + b"\0" * 4
     now = bcd(time.strftime("%Y%m%d%H%M%S", time.gmtime()) + "00")
     header = struct.pack(">8s8s6sII8s8s4s", b"ARDE    ", data_id, b"", fmt, len(data) + 54, now, now, b"")
     checksum = -word_sum(header + data) & 0xFFFFFFFF

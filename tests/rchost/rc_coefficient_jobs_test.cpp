@@ -5,6 +5,8 @@
 // also writes the aging files the gain job reads.
 #include "TalvTest/TestSupport.h"
 #include "WvRC/WvL1AGain.h"
+#include "WvRC/WvProcRCAging.h"
+#include "WvRC/WvProcRCGain.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -224,13 +227,15 @@ TEST_F(CoefficientJobsTest, EqualIntegrationTimesAreRefusedWithoutAFile)
     }
 }
 
-// An aging file of another kind, with a short data part or a wrong checksum
-// is no table of factors: the gain job fails with the reader's reason.
+// An aging file of another kind, with a data part of another size or a
+// wrong checksum is no table of factors: the gain job fails with the
+// reader's reason and writes nothing.
 TEST_F(CoefficientJobsTest, AgingFilesThatAreNotWholeTablesAreRefused)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"wrong-kind", "A file form is wrong. [ file_format(0x2FFF0001) != want_format(0x2FFF0002) ]\n"},
         {"short", "Length of the data is wrong. [ file_data(64658876) != want(64658880) ]"},
+        {"long", "Length of a buffer is small. [ file_data(64658884) > Buffer(64658880) ]\n"},
         {"checksum", "A checksum is wrong."},
     };
     for (const auto& [variant, reason] : cases) {
@@ -259,6 +264,56 @@ TEST_F(CoefficientJobsTest, HostRefusesUnknownJobsAndMissingArguments)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.Has("Pixel file could not be opened. [file:" + L0C("missing") + "]\n"));
     EXPECT_FALSE(run.Has(" - Fail"));
+}
+
+}  // namespace
+
+namespace {
+
+// The text dumps of the coefficient arrays, on one plane of counting values:
+// rows of 1413 values in file order, each value followed by ", ".
+TEST(CoefficientDumps, WriteTheArraysInFileOrderRowByRow)
+{
+    talvtest::TempFolder folder;
+    constexpr int kPlane = 1430 * 1413;
+    std::vector<float> values(kPlane);
+    for (int i = 0; i < kPlane; ++i)
+        values[static_cast<size_t>(i)] = static_cast<float>(i % 100000);
+    std::vector<float> halves(values.begin(), values.end());
+    for (float& v : halves)
+        v /= 2;
+
+    const std::string aging = folder.File("aging_dump.txt");
+    EXPECT_EQ(WvProcRCAging::DumpAgingFactor(aging.c_str(), values.data(), kPlane), 1);
+    EXPECT_EQ(WvProcRCAging::DumpAgingFactor(folder.File("none.txt").c_str(), nullptr, kPlane), 0);
+    EXPECT_FALSE(talvtest::Exists(folder.File("none.txt")));
+    EXPECT_EQ(WvProcRCGain::DumpGain(folder.File("gain").c_str(), values.data(), halves.data(), kPlane), 1);
+
+    for (const auto& [path, title, scale] : {std::tuple{aging, "#aging factor data", 1.0},
+                                             std::tuple{folder.File("gain_dump_G.txt"), "#G data", 1.0},
+                                             std::tuple{folder.File("gain_dump_b.txt"), "#b data", 0.5}}) {
+        SCOPED_TRACE(path);
+        std::istringstream text(talvtest::ReadText(path));
+        std::string line;
+        std::getline(text, line);
+        EXPECT_EQ(line, std::string(title) + "(2020590)");
+        std::getline(text, line);
+        EXPECT_EQ(line, "#band:0");
+        int rows = 0;
+        while (std::getline(text, line)) {
+            const std::string head = "#BL:0," + std::to_string(rows) + " => ";
+            ASSERT_EQ(line.rfind(head, 0), 0u) << line.substr(0, 40);
+            // The row's first and last values, then the count of values.
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%g, ", (rows * 1413 % 100000) * scale);
+            EXPECT_EQ(line.compare(head.size(), std::strlen(expected), expected), 0) << line.substr(0, 60);
+            std::snprintf(expected, sizeof expected, "%g, ", ((rows * 1413 + 1412) % 100000) * scale);
+            EXPECT_EQ(line.substr(line.size() - std::strlen(expected)), expected);
+            EXPECT_EQ(std::count(line.begin(), line.end(), ','), 1413 + 1);
+            ++rows;
+        }
+        EXPECT_EQ(rows, 1430);
+    }
 }
 
 }  // namespace

@@ -44,8 +44,10 @@ public:
         const int code = job->GetErrorCode();
         char head[64];
         std::snprintf(head, sizeof head, "WM_WORK_STAT %d %d: ", static_cast<int>(wParam), code);
-        if (wParam == WORK_STAT_EXIT)
+        if (wParam == WORK_STAT_EXIT) {
+            std::lock_guard lock(m_Mutex);
             m_Outcome = code;
+        }
         Push(head + std::string(job->GetErrorMessage().GetString()), wParam == WORK_STAT_EXIT);
         return 0;
     }
@@ -54,15 +56,20 @@ public:
     // the job's outcome code.
     int PrintUntilExit()
     {
-        std::unique_lock lock(m_Mutex);
         for (;;) {
-            m_Arrived.wait(lock, [&] { return !m_Lines.empty(); });
-            auto [line, exit] = std::move(m_Lines.front());
-            m_Lines.pop_front();
-            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::pair<std::string, bool> next;
+            {
+                std::unique_lock lock(m_Mutex);
+                m_Arrived.wait(lock, [&] { return !m_Lines.empty(); });
+                next = std::move(m_Lines.front());
+                m_Lines.pop_front();
+            }
+            std::fwrite(next.first.data(), 1, next.first.size(), stdout);
             std::fputc('\n', stdout);
-            if (exit)
+            if (next.second) {
+                std::lock_guard lock(m_Mutex);
                 return m_Outcome;
+            }
         }
     }
 
