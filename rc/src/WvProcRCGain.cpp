@@ -88,13 +88,15 @@ bool SolveGain(const WvLVCSlot& first, const WvLVCSlot& second, const float* agi
                 const bool badB = sameTime || n3 == 0 || numB == 0 || d == 0 || !std::isfinite(bv);
                 if (badG) {
                     if (faults.Warn(v, 0))
-                        WvRCPrintLog("warning> Gb::G value is zero => band:%d, line:%d, cell:%d [aging:%g],[%g * (%g / %g)]",
+                        WvRCPrintLog("warning> Gb::G value is zero => band:%d, line:%d, cell:%d "
+                                     "[aging:%g],[%g * (%g / %g)]",
                                      v, line, cell, a, n, numG, d);
                     gv = 0;
                 }
                 if (badB) {
                     if (faults.Warn(v, 1))
-                        WvRCPrintLog("warning> Gb::b value is zero => band:%d, line:%d, cell:%d [aging:%g],[%g * (%g / %g)]",
+                        WvRCPrintLog("warning> Gb::b value is zero => band:%d, line:%d, cell:%d "
+                                     "[aging:%g],[%g * (%g / %g)]",
                                      v, line, cell, a, n3, numB, d);
                     bv = 0;
                 }

@@ -89,6 +89,17 @@ private:
     int m_Outcome = 0;
 };
 
+// The window registered with the library for as long as this lives, as an
+// outside program registers it before it starts a job and takes it back
+// before the window goes.
+class LogRegistration {
+public:
+    explicit LogRegistration(WvRCLogWindow& window) { WvRCInit(&window, kLogMessage); }
+    ~LogRegistration() { WvRCInit(nullptr, 0); }
+    LogRegistration(const LogRegistration&) = delete;
+    LogRegistration& operator=(const LogRegistration&) = delete;
+};
+
 int Usage()
 {
     std::fprintf(stderr, "usage: RcHost JOB ARGUMENTS...\njobs:\n");
@@ -113,24 +124,21 @@ int main(int argc, char** argv)
         return Usage();
 
     HostQueue host;
-    WvRCInit(&host, kLogMessage);
+    const LogRegistration registration(host);
     std::unique_ptr<WvProcRC> job = form->make(&host, args);
     if (!job) {
-        WvRCInit(nullptr, 0);
         std::fprintf(stderr, "RcHost: the %s job refused its arguments\n", form->name);
         return 2;
     }
     try {
         job->Start();
     } catch (WvProcessException* e) {
-        WvRCInit(nullptr, 0);
         std::fprintf(stderr, "RcHost: the job could not be started\n");
         delete e;
         return 1;
     }
     const int outcome = host.PrintUntilExit();
     job.reset();
-    WvRCInit(nullptr, 0);
     std::fflush(stdout);
     return outcome == 1 ? 0 : 1;
 }
