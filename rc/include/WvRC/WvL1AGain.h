@@ -28,6 +28,12 @@ public:
     int GetMaxLine() const { return m_nLines; }
     int GetMaxCell() const { return m_nCells; }
 
+    // "<path>_dump_G.txt" and "<path>_dump_b.txt": a "#G data(band:, line:,
+    // cell:)" line, then per band "#G band(i)" and a line of "%g," values
+    // per line of the plane (b alike). Both files or neither; 0 (logged)
+    // when they could not be written, 0 without a loaded table.
+    int Dump() const;
+
 private:
     const float* Plane(int index) const;
 
