@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 int WvL1AGain::Load(CString path, int bands, int lines, int cells)
@@ -18,9 +17,9 @@ int WvL1AGain::Load(CString path, int bands, int lines, int cells)
         return 0;
     const int64_t count = 2 * int64_t{bands} * lines * cells;
     const int64_t bytes = count * static_cast<int64_t>(sizeof(float));
-    std::unique_ptr<float[]> planes;
+    WvRCPlane<float> planes;
     if (lines > 0 && cells > 0 && bytes <= int64_t{UINT32_MAX})
-        planes.reset(new (std::nothrow) float[static_cast<size_t>(count)]);
+        planes = WvRCAllocPlane<float>(static_cast<size_t>(count));
     if (!planes) {
         WvRCPrintLog("Failed to memory allocation. [size=%lld]", static_cast<long long>(bytes));
         return 0;

@@ -4,9 +4,10 @@
 // cells little-endian floats line after line.
 #pragma once
 
+#include "WvRC/WvRCPlane.h"
+
 #include "platform/afx.h"
 
-#include <memory>
 
 class WvL1AGain {
 public:
@@ -39,7 +40,7 @@ private:
 
     CString m_strPath;
     // Both sets of planes in the file's order, read in one piece.
-    std::unique_ptr<float[]> m_pPlanes;
+    WvRCPlane<float> m_pPlanes;
     int m_nBands = 0;
     int m_nLines = 0;
     int m_nCells = 0;

@@ -1,9 +1,12 @@
-// A zeroed plane of a slot band (samples, signal or radiance). calloc hands
-// out fresh pages without writing them, so a plane that a file or a pass
-// fills right away is touched once, not twice: at a slot's 200 MB that is
-// most of what allocation costs.
+// A zeroed plane of a slot band (samples, signal, radiance) or of the gain
+// table. Planes of 2 MB and more are aligned to 2 MB and asked for huge
+// pages: a slot's 200 MB then cost a hundred page faults instead of fifty
+// thousand, which on a virtual machine is most of what a slot's correction
+// costs. Without huge pages a plane is as any other.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
@@ -15,10 +18,15 @@ struct WvRCPlaneFree {
 template <typename T>
 using WvRCPlane = std::unique_ptr<T[], WvRCPlaneFree>;
 
+// bytes zeroed bytes to be freed with std::free, or null.
+void* WvRCAllocZeroed(size_t bytes);
+
 // count zeroed values, or null when they cannot be had.
 template <typename T>
 WvRCPlane<T> WvRCAllocPlane(size_t count)
 {
     static_assert(std::is_trivial_v<T>, "planes hold plain numbers");
-    return WvRCPlane<T>(static_cast<T*>(std::calloc(count, sizeof(T))));
+    if (count > SIZE_MAX / sizeof(T))
+        return nullptr;
+    return WvRCPlane<T>(static_cast<T*>(WvRCAllocZeroed(count * sizeof(T))));
 }
