@@ -2,8 +2,8 @@
 // (an observation by MakeSyntheticSlots --rc, 16 slots by default; tables by
 // tests/rc_l1a_check.py tables). Converts the first N slots (all by default)
 // with the conversion job, the loading of its tables included, between two
-// passes that read the same level-0 files and write as many level-1A bytes
-// raw (RawSlotIo.h), after an untimed one that brings the files into the
+// passes that read the same table and level-0 files and write as many
+// level-1A bytes raw (RawSlotIo.h), after an untimed one that brings the files into the
 // cache. Prints the ratio of the conversion's time to the raw passes' mean
 // (goal under 2) and the peak memory of the process (goal under 1 GB).
 #include "WvRC/WvL0Slot.h"
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -68,8 +69,16 @@ public:
     }
 };
 
-bool Raw(const fs::path& in, const std::vector<std::string>& stems, const fs::path& out)
+// The tables' files read whole once, then every slot's raw input and output.
+bool Raw(const std::vector<std::string>& tables, const fs::path& in, const std::vector<std::string>& stems,
+         const fs::path& out)
 {
+    for (const std::string& table : tables) {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+        if (!rcbench::ReadRaw(table, bytes, size))
+            return false;
+    }
     for (const std::string& stem : stems) {
         if (!rcbench::RawSlotIo(in, stem, out))
             return false;
@@ -109,6 +118,7 @@ int main(int argc, char** argv)
         fs::remove_all(folder, error);
         fs::create_directories(folder);
     }
+    const std::vector<std::string> tables = {args[1], args[2]};
     std::vector<std::string> stems;
     for (int n = 0; n < slots; ++n) {
         const std::string stem = std::string(names[n].GetString()).substr(0, names[n].GetLength() - 4);
@@ -118,10 +128,10 @@ int main(int argc, char** argv)
     }
 
     // An untimed pass first, so that every timed pass finds the files cached.
-    if (!Raw(in, stems, raw))
+    if (!Raw(tables, in, stems, raw))
         return 1;
     const auto t0 = std::chrono::steady_clock::now();
-    if (!Raw(in, stems, raw))
+    if (!Raw(tables, in, stems, raw))
         return 1;
     const auto t1 = std::chrono::steady_clock::now();
     Host host;
@@ -136,7 +146,7 @@ int main(int argc, char** argv)
         }
     }
     const auto t2 = std::chrono::steady_clock::now();
-    if (!Raw(in, stems, raw))
+    if (!Raw(tables, in, stems, raw))
         return 1;
     const auto t3 = std::chrono::steady_clock::now();
     WvRCInit(nullptr, 0);

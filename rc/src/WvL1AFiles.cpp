@@ -10,6 +10,7 @@
 #include "WvRC/WvRC.h"
 #include "WvSlot/SlotPixelFile.h"
 #include "platform/atomicfile.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,24 +72,38 @@ int WvL1APxl::Write(int fd, CString path, const CArray<WvL0Band*>& l0Bands, cons
     if (l0Bands.GetSize() != 8 || l1aBands.GetSize() != 8 || size.cx <= 0 || size.cy <= 0)
         return 0;
     const int count = size.cx * size.cy;
-    WvRCPlane<DWORD> words = WvRCAllocPlane<DWORD>(static_cast<size_t>(count));
-    if (!words)
-        return 0;
+    bool present[8];
     for (int i = 0; i < 8; ++i) {
         const WvL0Band* l0 = l0Bands[i];
         const WvL1ABand* l1a = l1aBands[i];
-        if (l0 == nullptr || l1a == nullptr || l1a->GetPxlData() == nullptr)
-            continue;
-        if (l1a->GetPxlDataLen() != count || l0->GetPxllLen() != count) {
-            WvRCPrintLog("Failed to write pxl image: band %d is not %d x %d. [file=%s]", i, static_cast<int>(size.cx), static_cast<int>(size.cy),
-                         path.GetString());
+        present[i] = l0 != nullptr && l1a != nullptr && l1a->GetPxlData() != nullptr;
+        if (present[i] && (l1a->GetPxlDataLen() != count || l0->GetPxllLen() != count)) {
+            WvRCPrintLog("Failed to write pxl image: band %d is not %d x %d. [file=%s]", i, static_cast<int>(size.cx),
+                         static_cast<int>(size.cy), path.GetString());
             return 0;
         }
-        const int clipped = ConvertGainOffsetForSave(table.GetGain(i), table.GetOffset(i), l1a->GetPxlData(),
-                                                     words.get(), count, l0->GetPxlData());
-        if (clipped > 0)
-            WvRCPrintLog("warning> L1A save::Value out of range clipped => band:%d, count:%d", i, clipped);
-        if (!WriteAll(fd, words.get(), static_cast<size_t>(count) * sizeof(DWORD))) {
+    }
+    // The eight planes are encoded at once, one to a processor, then
+    // written in band order.
+    WvRCPlane<DWORD> words = WvRCAllocPlane<DWORD>(size_t{8} * static_cast<size_t>(count));
+    if (!words)
+        return 0;
+    int clipped[8] = {};
+    platform::ForEachChunk(8, 1, [&](int64_t first, int64_t last) {
+        for (int i = static_cast<int>(first); i < last; ++i) {
+            if (present[i])
+                clipped[i] = ConvertGainOffsetForSave(table.GetGain(i), table.GetOffset(i), l1aBands[i]->GetPxlData(),
+                                                      words.get() + size_t{static_cast<size_t>(i)} * count, count,
+                                                      l0Bands[i]->GetPxlData());
+        }
+    });
+    for (int i = 0; i < 8; ++i) {
+        if (!present[i])
+            continue;
+        if (clipped[i] > 0)
+            WvRCPrintLog("warning> L1A save::Value out of range clipped => band:%d, count:%d", i, clipped[i]);
+        if (!WriteAll(fd, words.get() + size_t{static_cast<size_t>(i)} * count,
+                      static_cast<size_t>(count) * sizeof(DWORD))) {
             WvRCPrintLog("Failed to write pxl image. [file=%s]", path.GetString());
             return 0;
         }
