@@ -282,6 +282,17 @@ TEST_F(L1AConversion, SaveIntoMissingFolderFails)
     EXPECT_FALSE(talvtest::Exists(Path("absent")));
     EXPECT_EQ(std::string(WvRCGetLastError().GetString()), "Failed to L1A save. [file=" + Path("absent") + "]");
 
+    // A pixel file that cannot be put in place (a folder holds its name)
+    // leaves none of the slot's files, and no temporary.
+    const std::string blocked = Path("blocked");
+    const std::string pxl = blocked + "/VEXA_1A_" + rctest::kTime + "_0.pxl";
+    ASSERT_EQ(platform::MakeDirectories(pxl), 0);
+    EXPECT_EQ(l1a.Save(blocked.c_str(), l0, table), 0);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(blocked))
+        left.push_back(entry.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{pxl});
+
     // A pixel file of seven bands is not written at all.
     CArray<WvL0Band*> l0Bands;
     CArray<WvL1ABand*> l1aBands;
