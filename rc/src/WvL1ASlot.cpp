@@ -9,8 +9,8 @@
 #include "platform/atomicfile.h"
 
 #include <cfloat>
-#include <string>
 #include <new>
+#include <string>
 
 namespace {
 
