@@ -7,6 +7,11 @@
 #include "WvRC/WvRC.h"
 #include "WvUtil/WvImager.h"
 
+#include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 IMPLEMENT_DYNAMIC(WvProcL0toL1A, WvProcRC)
 
 WvProcL0toL1A::WvProcL0toL1A(WvWorkStatOwner* owner) : WvProcRC(owner) { m_strProcessName = "[RC L0toL1A]"; }
@@ -51,19 +56,44 @@ bool WvProcL0toL1A::Convert()
         return false;
     // A dump asked for and not written fails the run; the slots are still
     // converted.
-    bool ok = !m_nDump || (gain.Dump() & table.Dump());
-    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
-        if (IsForceStop()) {
-            WvRCPrintLog("Stopped before %s", names[i].GetString());
-            return false;
+    std::atomic<bool> ok{!m_nDump || (gain.Dump() & table.Dump())};
+    // Two slots at a time: while one is written to disk the next is read and
+    // corrected. Slots are taken in list order and logged as they are taken;
+    // one that fails does not keep the others from being converted.
+    const ForceStopProbe stopRequested = GetForceStopProbe();
+    std::mutex taking;
+    INT_PTR next = 0;
+    auto convertSlots = [&] {
+        for (;;) {
+            CString name;
+            {
+                std::lock_guard lock(taking);
+                if (next >= names.GetSize())
+                    return;
+                if (stopRequested()) {
+                    WvRCPrintLog("Stopped before %s", names[next].GetString());
+                    next = names.GetSize();
+                    ok = false;
+                    return;
+                }
+                name = names[next++];
+                WvRCPrintLog("processing %s", name.GetString());
+            }
+            if (!ConvertSlot(name, gain, table)) {
+                WvRCPrintLog("Failed to convert slot. [file=%s]", name.GetString());
+                ok = false;
+            }
         }
-        WvRCPrintLog("processing %s", names[i].GetString());
-        // One failed slot does not keep the others from being converted.
-        if (!ConvertSlot(names[i], gain, table)) {
-            WvRCPrintLog("Failed to convert slot. [file=%s]", names[i].GetString());
-            ok = false;
-        }
+    };
+    std::thread second;
+    try {
+        second = std::thread(convertSlots);
+    } catch (const std::system_error&) {
+        // No second thread: this one converts every slot.
     }
+    convertSlots();
+    if (second.joinable())
+        second.join();
     return ok;
 }
 

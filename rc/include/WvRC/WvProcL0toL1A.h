@@ -2,7 +2,8 @@
 // slot of a folder corrected into the four level-1A files of that slot in
 // an output folder, with the gain file and the conversion table loaded once
 // per run. Log lines: "L0toL1A - Start", "processing <header>" per slot,
-// then "L0toL1A - End", or "L0toL1A - Fail" when anything failed.
+// then "L0toL1A - End", or "L0toL1A - Fail" when anything failed. Two
+// slots are converted at a time, taken (and logged) in list order.
 #pragma once
 
 #include "WvRC/WvProcRC.h"
