@@ -2,15 +2,15 @@
 // (a slot by MakeSyntheticSlots --rc, tables by tests/rc_l1a_check.py tables).
 // Times the correction of one whole slot (level-0 files read, dark
 // estimation and removal, radiance, the four level-1A files written)
-// against reading the level-0 files and writing a level-1A pixel file's
-// worth of raw bytes in the same run, and prints the ratio and the peak
+// against reading the level-0 files and writing the level-1A files' worth
+// of raw bytes in the same run (RawSlotIo.h), and prints the ratio and the peak
 // memory of the process.
 #include "WvRC/WvL0Slot.h"
 #include "WvRC/WvL1AConvTable.h"
 #include "WvRC/WvL1AGain.h"
 #include "WvRC/WvL1ASlot.h"
 
-#include "platform/atomicfile.h"
+#include "RawSlotIo.h"
 
 #include <sys/resource.h>
 
@@ -22,20 +22,6 @@
 namespace {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// Reading both level-0 data files whole and writing as many bytes as the
-// level-1A files hold.
-bool Baseline(const std::string& folder, const std::string& stem, const std::string& out)
-{
-    std::string pxl;
-    std::string ax2;
-    if (platform::ReadWholeFile(folder + "/" + stem + ".pxl", &pxl) != 0 ||
-        platform::ReadWholeFile(folder + "/" + stem + ".ax2", &ax2) != 0)
-        return false;
-    std::string l1a(pxl.size() * 2, '\0');
-    std::copy(pxl.begin(), pxl.end(), l1a.begin());
-    return platform::WriteFileAtomically(out + "/baseline.pxl", l1a) == 0;
-}
 
 bool Correct(const std::string& folder, const std::string& header, const WvL1AGain& gain,
              const WvL1AConvTable& table, const std::string& out)
@@ -69,7 +55,7 @@ int main(int argc, char** argv)
     double correct = 1e30;
     for (int round = 0; round < kRounds; ++round) {
         auto t0 = std::chrono::steady_clock::now();
-        if (!Baseline(folder, stem, out))
+        if (!rcbench::RawSlotIo(folder, stem, out))
             return 1;
         auto t1 = std::chrono::steady_clock::now();
         if (!Correct(folder, header, gain, table, out))

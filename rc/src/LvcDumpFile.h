@@ -1,5 +1,6 @@
-// A diagnostic text file written whole or not at all: printed into a staged
-// file beside the target, put in place by Close.
+// A diagnostic text file of the library (the L0C, slot and table dumps)
+// written whole or not at all: printed into a staged file beside the target,
+// put in place by Close.
 #pragma once
 
 #include "platform/afx.h"
@@ -16,11 +17,19 @@ public:
 
     bool IsOpen() const { return m_File != nullptr; }
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // One text line of count values, each followed by a comma: "%d," of the
+    // samples, "%g," of the values or "%d," of their integer parts. Formats
+    // into a fixed buffer: a slot's millions of values allocate nothing.
+    void PrintLine(const WORD* values, int count);
+    void PrintLine(const float* values, int count, bool asInteger);
     // 1 when every line reached the file and it is in place; else 0 with a
     // log line, the target untouched.
     int Close();
 
 private:
+    template <typename Format>
+    void Line(int count, Format format);
+
     CString m_Path;
     platform::StagedFile m_Staged;
     std::FILE* m_File = nullptr;

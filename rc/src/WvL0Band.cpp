@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 WvL0Band::WvL0Band() { std::memset(&m_L0Hdr, 0, sizeof m_L0Hdr); }
 
@@ -17,10 +16,11 @@ int WvL0Band::Create(int band, int lines, int cells)
     m_nCells = cells;
     const int64_t count = int64_t{lines} * cells;
     if (lines > 0 && cells > 0 && count <= INT_MAX) {
-        m_pPxl.reset(new (std::nothrow) WORD[static_cast<size_t>(count)]());
-        m_pOffsetCorrect.reset(new (std::nothrow) float[static_cast<size_t>(count)]());
+        m_pPxl = WvRCAllocPlane<WORD>(static_cast<size_t>(count));
+        if (band < 8)
+            m_pOffsetCorrect = WvRCAllocPlane<float>(static_cast<size_t>(count));
     }
-    if (!m_pPxl || !m_pOffsetCorrect) {
+    if (!m_pPxl || (band < 8 && !m_pOffsetCorrect)) {
         WvRCPrintLog("Failed to memory allocation. [size=%lld]", static_cast<long long>(count * 2));
         Destroy();
         return 0;

@@ -150,8 +150,8 @@ int WvL0Slot::CreateOffsetFixed(int lines, int cells)
     DestroyOffsetFixed();
     const int64_t count = int64_t{lines} * cells;
     if (lines > 0 && cells > 0 && count <= INT_MAX) {
-        m_pOffset.reset(new (std::nothrow) float[static_cast<size_t>(count)]());
-        m_pFixed.reset(new (std::nothrow) float[static_cast<size_t>(count)]());
+        m_pOffset = WvRCAllocPlane<float>(static_cast<size_t>(count));
+        m_pFixed = WvRCAllocPlane<float>(static_cast<size_t>(count));
     }
     if (!m_pOffset || !m_pFixed) {
         DestroyOffsetFixed();

@@ -9,6 +9,8 @@
 #include "WvRC/WvL1ASlot.h"
 #include "WvRC/WvRC.h"
 
+#include "platform/parallel.h"
+
 #include <cmath>
 
 namespace {
@@ -143,48 +145,63 @@ int WvL0Slot::CalcOffsetCorrect()
         WvRCPrintLog("Fail to Offset correction for sun images.");
         return 0;
     }
-    const float* offset = m_pOffset.get();
-    const float* fixed = m_pFixed.get();
-    int errors = 0;
-    for (int band = 0; band < m_nBands && band < 8; ++band) {
-        WvL0Band* b = GetBand(band);
-        if (b == nullptr)
-            continue;
-        const WORD* samples = b->GetPxlData();
-        float* corrected = b->GetOffsetCorrectData();
-        if (samples == nullptr || corrected == nullptr || b->GetPxllLen() != m_nLines * m_nCells) {
+    const int bands = m_nBands < 8 ? m_nBands : 8;
+    for (int band = 0; band < bands; ++band) {
+        const WvL0Band* b = GetBand(band);
+        if (b != nullptr && (b->GetPxlData() == nullptr || b->GetOffsetCorrectData() == nullptr ||
+                             b->GetPxllLen() != m_nLines * m_nCells)) {
             WvRCPrintLog("Fail to Offset correction for sun images.");
             return 0;
         }
-        const BandScale s = ScaleOf(*b->GetL0Hdr());
-        WarnScale(s, band);
-        Anomalies zero;
-        Anomalies infinite;
-        for (int l = 0; l < m_nLines; ++l) {
-            const float k = s.k[CalcZone(l + 1)];
-            for (int c = 0; c < m_nCells; ++c) {
-                const int i = l * m_nCells + c;
-                const WORD sample = samples[i];
-                const float t = IsL0HighGain(sample) ? s.highTime : s.lowTime;
-                const float signal = Scaled(sample, k);
-                float v = signal - offset[i] * t - fixed[i];
-                if (!std::isfinite(v)) {
-                    v = 0.0f;
-                    infinite.Add(i, v);
-                } else if (v == 0.0f) {
-                    zero.Add(i, signal);
+    }
+    const float* offset = m_pOffset.get();
+    const float* fixed = m_pFixed.get();
+    BandScale scale[8];
+    Anomalies zero[8];
+    Anomalies infinite[8];
+    // The bands are independent: one to a processor, their anomalies logged
+    // after in band order.
+    platform::ForEachChunk(bands, 1, [&](int64_t first, int64_t last) {
+        for (int band = static_cast<int>(first); band < last; ++band) {
+            const WvL0Band* b = GetBand(band);
+            if (b == nullptr)
+                continue;
+            const WORD* samples = b->GetPxlData();
+            float* corrected = b->GetOffsetCorrectData();
+            const BandScale s = scale[band] = ScaleOf(*b->GetL0Hdr());
+            for (int l = 0; l < m_nLines; ++l) {
+                const float k = s.k[CalcZone(l + 1)];
+                for (int c = 0; c < m_nCells; ++c) {
+                    const int i = l * m_nCells + c;
+                    const WORD sample = samples[i];
+                    const float t = IsL0HighGain(sample) ? s.highTime : s.lowTime;
+                    const float signal = Scaled(sample, k);
+                    float v = signal - offset[i] * t - fixed[i];
+                    if (!std::isfinite(v)) {
+                        v = 0.0f;
+                        infinite[band].Add(i, v);
+                    } else if (v == 0.0f) {
+                        zero[band].Add(i, signal);
+                    }
+                    corrected[i] = v;
                 }
-                corrected[i] = v;
             }
         }
-        for (int n = 0; n < zero.Logged(); ++n)
+    });
+    int errors = 0;
+    for (int band = 0; band < bands; ++band) {
+        if (GetBand(band) == nullptr)
+            continue;
+        WarnScale(scale[band], band);
+        for (int n = 0; n < zero[band].Logged(); ++n)
             WvRCPrintLog("warning> OffsetCorrect::Value is zero. => band:%d, line:%d, cell:%d, image=%g ", band,
-                         zero.pixel[n] / m_nCells, zero.pixel[n] % m_nCells, static_cast<double>(zero.value[n]));
-        for (int n = 0; n < infinite.Logged(); ++n)
+                         zero[band].pixel[n] / m_nCells, zero[band].pixel[n] % m_nCells,
+                         static_cast<double>(zero[band].value[n]));
+        for (int n = 0; n < infinite[band].Logged(); ++n)
             WvRCPrintLog("warning> OffsetCorrect::The digit of infinity. => band:%d, line:%d, cell:%d, value:%g", band,
-                         infinite.pixel[n] / m_nCells, infinite.pixel[n] % m_nCells,
-                         static_cast<double>(infinite.value[n]));
-        errors += zero.count + infinite.count;
+                         infinite[band].pixel[n] / m_nCells, infinite[band].pixel[n] % m_nCells,
+                         static_cast<double>(infinite[band].value[n]));
+        errors += zero[band].count + infinite[band].count;
     }
     if (errors != 0)
         WvRCPrintLog("warning> OffsetCorrect::The digit of infinity => error count:%d", errors);
@@ -198,64 +215,78 @@ int WvL0Slot::Calc(WvL1ASlot& l1a, const WvL1AGain& gain)
         return 0;
     }
     for (int band = 0; band < m_nBands; ++band) {
-        WvL0Band* b = GetBand(band);
+        const WvL0Band* b = GetBand(band);
         if (b == nullptr)
             continue;
         WvL1ABand* out = l1a.GetBand(band);
-        if (band >= 8) {
-            if (out == nullptr || !out->SetPixlData(b->GetPxlData(), b->GetPxllLen())) {
-                WvRCPrintLog("Fail to radiance calculation.");
-                return 0;
-            }
-            continue;
-        }
-        const float* G = gain.GetG(band);
-        const float* B = gain.Getb(band);
-        const WORD* samples = b->GetPxlData();
-        const float* corrected = b->GetOffsetCorrectData();
-        const int count = b->GetPxllLen();
-        if (G == nullptr || B == nullptr || samples == nullptr || corrected == nullptr || out == nullptr ||
-            out->GetPxlData() == nullptr || out->GetPxlDataLen() != count || gain.GetMaxLine() != b->GetMaxLine() ||
-            gain.GetMaxCell() != b->GetMaxCell()) {
+        const bool ready =
+            band >= 8 ? out != nullptr
+                      : gain.GetG(band) != nullptr && gain.Getb(band) != nullptr && b->GetPxlData() != nullptr &&
+                            b->GetOffsetCorrectData() != nullptr && out != nullptr && out->GetPxlData() != nullptr &&
+                            out->GetPxlDataLen() == b->GetPxllLen() && gain.GetMaxLine() == b->GetMaxLine() &&
+                            gain.GetMaxCell() == b->GetMaxCell();
+        if (!ready || (band >= 8 && !out->SetPixlData(b->GetPxlData(), b->GetPxllLen()))) {
             WvRCPrintLog("Fail to radiance calculation.");
             return 0;
         }
-        const tagL0HDR_S& r = *b->GetL0Hdr();
-        const float invHigh = 1.0f / static_cast<float>(r.HighTime);
-        const float invLow = 1.0f / static_cast<float>(r.LowTime);
-        float* radiance = out->GetPxlData();
-        Anomalies infinite;
-        for (int j = 0; j < count; ++j) {
-            const float S = corrected[j];
-            const float g = G[j];
-            const float beta = B[j];
-            const float S2 = S * S;
-            const float g3 = g * g * g;
-            const float u = beta * S2 / (3.0f * beta * S2 + g3);
-            const float u2 = u * u;
-            float L = (IsL0HighGain(samples[j]) ? invHigh : invLow) * (S / g) * (1.0f - u * (1.0f + 3.0f * u2));
-            // A zero G or integration time has no radiance: the cell is
-            // reported and kept at 0 rather than stored as a non-number.
-            if (!std::isfinite(L)) {
-                infinite.Add(j, L);
-                L = 0.0f;
+    }
+    const int bands = m_nBands < 8 ? m_nBands : 8;
+    Anomalies infinite[8];
+    // The bands are independent: one to a processor, their lines logged
+    // after in band order.
+    platform::ForEachChunk(bands, 1, [&](int64_t first, int64_t last) {
+        for (int band = static_cast<int>(first); band < last; ++band) {
+            const WvL0Band* b = GetBand(band);
+            if (b == nullptr)
+                continue;
+            const float* G = gain.GetG(band);
+            const float* B = gain.Getb(band);
+            const WORD* samples = b->GetPxlData();
+            const float* corrected = b->GetOffsetCorrectData();
+            const int count = b->GetPxllLen();
+            const tagL0HDR_S& r = *b->GetL0Hdr();
+            const float invHigh = 1.0f / static_cast<float>(r.HighTime);
+            const float invLow = 1.0f / static_cast<float>(r.LowTime);
+            float* radiance = l1a.GetBand(band)->GetPxlData();
+            for (int j = 0; j < count; ++j) {
+                const float S = corrected[j];
+                const float g = G[j];
+                const float beta = B[j];
+                const float S2 = S * S;
+                const float g3 = g * g * g;
+                const float u = beta * S2 / (3.0f * beta * S2 + g3);
+                const float u2 = u * u;
+                float L = (IsL0HighGain(samples[j]) ? invHigh : invLow) * (S / g) * (1.0f - u * (1.0f + 3.0f * u2));
+                // A zero G or integration time has no radiance: the cell is
+                // reported and kept at 0 rather than stored as a non-number.
+                if (!std::isfinite(L)) {
+                    infinite[band].Add(j, L);
+                    L = 0.0f;
+                }
+                radiance[j] = L;
             }
-            radiance[j] = L;
         }
+    });
+    for (int band = 0; band < bands; ++band) {
+        const WvL0Band* b = GetBand(band);
+        if (b == nullptr)
+            continue;
+        const float* G = gain.GetG(band);
+        const float* B = gain.Getb(band);
         const int lines = b->GetMaxLine();
         const int cells = b->GetMaxCell();
-        for (int n = 0; n < infinite.Logged(); ++n) {
-            const int j = infinite.pixel[n];
+        for (int n = 0; n < infinite[band].Logged(); ++n) {
+            const int j = infinite[band].pixel[n];
             WvRCPrintLog("warning> Radiance::The digit of infinity. => band:%d, line:%d, cell:%d, G=%g, time=%g", band,
                          j / cells, j % cells, static_cast<double>(G[j]),
                          static_cast<double>(b->GetHighLowTime(j)));
         }
-        if (infinite.count != 0)
-            WvRCPrintLog("warning> Radiance::The digit of infinity => error count:%d", infinite.count);
+        if (infinite[band].count != 0)
+            WvRCPrintLog("warning> Radiance::The digit of infinity => error count:%d", infinite[band].count);
         const int centre = lines / 2 * cells + cells / 2;
         WvRCPrintLog("band(%d), line(%d), cell(%d),  G=%g, b=%g, L0=%d, L1A=%g", band, lines / 2, cells / 2,
-                     static_cast<double>(G[centre]), static_cast<double>(B[centre]), samples[centre],
-                     static_cast<double>(radiance[centre]));
+                     static_cast<double>(G[centre]), static_cast<double>(B[centre]), b->GetPxlData()[centre],
+                     static_cast<double>(l1a.GetBand(band)->GetPxlData()[centre]));
     }
     return 1;
 }

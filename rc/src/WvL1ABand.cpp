@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 WvL1ABand::WvL1ABand() { std::memset(&m_L0Hdr, 0, sizeof m_L0Hdr); }
 
@@ -19,7 +18,7 @@ int WvL1ABand::Create(int band, int lines, int cells, const tagL0HDR_S* record)
         m_L0Hdr = *record;
     const int64_t count = int64_t{lines} * cells;
     if (lines > 0 && cells > 0 && count <= INT_MAX)
-        m_pPxl.reset(new (std::nothrow) float[static_cast<size_t>(count)]());
+        m_pPxl = WvRCAllocPlane<float>(static_cast<size_t>(count));
     if (!m_pPxl) {
         WvRCPrintLog("Failed to memory allocation. [size=%lld]", static_cast<long long>(count * 4));
         m_nLines = m_nCells = 0;

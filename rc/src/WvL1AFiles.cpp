@@ -3,42 +3,21 @@
 // put its file in place says so.
 #include "WvRC/WvL1APxl.h"
 
+#include "WriteAll.h"
 #include "WvRC/WvL0Band.h"
 #include "WvRC/WvL1ABand.h"
 #include "WvRC/WvL1AConvTable.h"
 #include "WvRC/WvRC.h"
 #include "WvSlot/SlotPixelFile.h"
 #include "platform/atomicfile.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string>
 #include <string_view>
-#include <unistd.h>
-
-namespace {
-
-bool WriteAll(int fd, const void* data, size_t bytes)
-{
-    const char* at = static_cast<const char*>(data);
-    while (bytes > 0) {
-        const ssize_t n = ::write(fd, at, bytes);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n;
-        bytes -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 int WvL1APxl::ConvertGainOffsetForSave(double gain, double offset, const float* radiance, DWORD* words, int count,
                                        const WORD* samples)
@@ -73,37 +52,61 @@ int WvL1APxl::Save(CString path, const CArray<WvL0Band*>& l0Bands, const CArray<
 {
     if (l0Bands.GetSize() != 8 || l1aBands.GetSize() != 8 || size.cx <= 0 || size.cy <= 0)
         return 0;
-    const int count = size.cx * size.cy;
-    std::unique_ptr<DWORD[]> words(new (std::nothrow) DWORD[static_cast<size_t>(count)]);
-    if (!words)
-        return 0;
     platform::StagedFile file(path.GetString());
     if (file.Error() != 0) {
         WvRCPrintLog("Failed to open pxl file. [file=%s]", path.GetString());
         return 0;
     }
-    for (int i = 0; i < 8; ++i) {
-        const WvL0Band* l0 = l0Bands[i];
-        const WvL1ABand* l1a = l1aBands[i];
-        if (l0 == nullptr || l1a == nullptr || l1a->GetPxlData() == nullptr)
-            continue;
-        if (l1a->GetPxlDataLen() != count || l0->GetPxllLen() != count) {
-            WvRCPrintLog("Failed to write pxl image: band %d is not %d x %d. [file=%s]", i, static_cast<int>(size.cx), static_cast<int>(size.cy),
-                         path.GetString());
-            return 0;
-        }
-        const int clipped = ConvertGainOffsetForSave(table.GetGain(i), table.GetOffset(i), l1a->GetPxlData(),
-                                                     words.get(), count, l0->GetPxlData());
-        if (clipped > 0)
-            WvRCPrintLog("warning> L1A save::Value out of range clipped => band:%d, count:%d", i, clipped);
-        if (!WriteAll(file.Descriptor(), words.get(), static_cast<size_t>(count) * sizeof(DWORD))) {
-            WvRCPrintLog("Failed to write pxl image. [file=%s]", path.GetString());
-            return 0;
-        }
-    }
+    if (!Write(file.Descriptor(), path, l0Bands, l1aBands, table, size))
+        return 0;
     if (file.Commit() != 0) {
         WvRCPrintLog("Failed to write pxl image. [file=%s]", path.GetString());
         return 0;
+    }
+    return 1;
+}
+
+int WvL1APxl::Write(int fd, CString path, const CArray<WvL0Band*>& l0Bands, const CArray<WvL1ABand*>& l1aBands,
+                    const WvL1AConvTable& table, CSize size)
+{
+    if (l0Bands.GetSize() != 8 || l1aBands.GetSize() != 8 || size.cx <= 0 || size.cy <= 0)
+        return 0;
+    const int count = size.cx * size.cy;
+    bool present[8];
+    for (int i = 0; i < 8; ++i) {
+        const WvL0Band* l0 = l0Bands[i];
+        const WvL1ABand* l1a = l1aBands[i];
+        present[i] = l0 != nullptr && l1a != nullptr && l1a->GetPxlData() != nullptr;
+        if (present[i] && (l1a->GetPxlDataLen() != count || l0->GetPxllLen() != count)) {
+            WvRCPrintLog("Failed to write pxl image: band %d is not %d x %d. [file=%s]", i, static_cast<int>(size.cx),
+                         static_cast<int>(size.cy), path.GetString());
+            return 0;
+        }
+    }
+    // The eight planes are encoded at once, one to a processor, then
+    // written in band order.
+    WvRCPlane<DWORD> words = WvRCAllocPlane<DWORD>(size_t{8} * static_cast<size_t>(count));
+    if (!words)
+        return 0;
+    int clipped[8] = {};
+    platform::ForEachChunk(8, 1, [&](int64_t first, int64_t last) {
+        for (int i = static_cast<int>(first); i < last; ++i) {
+            if (present[i])
+                clipped[i] = ConvertGainOffsetForSave(table.GetGain(i), table.GetOffset(i), l1aBands[i]->GetPxlData(),
+                                                      words.get() + size_t{static_cast<size_t>(i)} * count, count,
+                                                      l0Bands[i]->GetPxlData());
+        }
+    });
+    for (int i = 0; i < 8; ++i) {
+        if (!present[i])
+            continue;
+        if (clipped[i] > 0)
+            WvRCPrintLog("warning> L1A save::Value out of range clipped => band:%d, count:%d", i, clipped[i]);
+        if (!WriteAll(fd, words.get() + size_t{static_cast<size_t>(i)} * count,
+                      static_cast<size_t>(count) * sizeof(DWORD))) {
+            WvRCPrintLog("Failed to write pxl image. [file=%s]", path.GetString());
+            return 0;
+        }
     }
     return 1;
 }
@@ -114,7 +117,7 @@ int WvL1APxl::Load(CString path, const CArray<float*>& planes, CSize size, const
         return 0;
     const int count = size.cx * size.cy;
     const int64_t planeBytes = int64_t{count} * static_cast<int64_t>(sizeof(DWORD));
-    std::unique_ptr<DWORD[]> words(new (std::nothrow) DWORD[static_cast<size_t>(count)]);
+    WvRCPlane<DWORD> words = WvRCAllocPlane<DWORD>(static_cast<size_t>(count));
     if (!words)
         return 0;
     SlotPixelFile file;
@@ -168,16 +171,22 @@ int WvL1AAux::Load(CString path)
     return 1;
 }
 
-int WvL1AAx2::Save(CString path, const CArray<tagL0HDR_S*>& records)
+bool WvL1AAx2::Bytes(const CArray<tagL0HDR_S*>& records, std::string& bytes)
 {
-    if (records.GetSize() == 0)
-        return 0;
-    std::string bytes;
+    bytes.clear();
     for (INT_PTR i = 0; i < records.GetSize(); ++i) {
         if (records[i] == nullptr)
-            return 0;
+            return false;
         bytes.append(reinterpret_cast<const char*>(records[i]), sizeof(tagL0HDR_S));
     }
+    return records.GetSize() > 0;
+}
+
+int WvL1AAx2::Save(CString path, const CArray<tagL0HDR_S*>& records)
+{
+    std::string bytes;
+    if (!Bytes(records, bytes))
+        return 0;
     if (platform::WriteFileAtomically(path.GetString(), bytes) != 0) {
         WvRCPrintLog("Failed to open ax2 file. [file=%s]", path.GetString());
         return 0;

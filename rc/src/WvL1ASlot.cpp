@@ -1,13 +1,16 @@
 #include "WvRC/WvL1ASlot.h"
 
+#include "WriteAll.h"
 #include "WvRC/WvL0Slot.h"
 #include "WvRC/WvL1AConvTable.h"
 #include "WvRC/WvRC.h"
 #include "WvUtil/WvImager.h"
 #include "WvUtil/WvUtil.h"
+#include "platform/atomicfile.h"
 
 #include <cfloat>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -97,10 +100,9 @@ int WvL1ASlot::Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table)
     m_strPxlFile = Join(folder, "VEXA_1A_" + base + ".pxl");
     m_strHdrFile = Join(folder, "VEXA_1A_" + base + ".hdr");
 
-    WvL1AAux aux;
-    aux.SetData(l0.GetAux().GetData());
     CArray<tagL0HDR_S*> records;
     l0.GetAllL0Hdr(records, 0);
+    std::string ax2;
     CArray<WvL0Band*> l0Bands;
     CArray<WvL1ABand*> l1aBands;
     for (int i = 0; i < m_nBands && i < 8; ++i) {
@@ -109,10 +111,23 @@ int WvL1ASlot::Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table)
             l1aBands.Add(GetBand(i));
         }
     }
-    // Each writer logs its own failure. The header names the other three
-    // files, so it is written only when they all are.
-    const int data = aux.Save(m_strAuxFile) & WvL1AAx2::Save(m_strAx2File, records) &
-                     WvL1APxl::Save(m_strPxlFile, l0Bands, l1aBands, table, CSize(m_nCells, m_nLines));
+    // The three data files are all made ready before any is put in place,
+    // and the header, which names them, comes last: a failure leaves no
+    // part of the slot under its names (a rename failing between two of
+    // them aside).
+    platform::StagedFile pxl(m_strPxlFile.GetString());
+    platform::StagedFile aux(m_strAuxFile.GetString());
+    platform::StagedFile ax2File(m_strAx2File.GetString());
+    const bool opened = pxl.Error() == 0 && aux.Error() == 0 && ax2File.Error() == 0;
+    if (!opened)
+        WvRCPrintLog("Failed to open %s file. [file=%s]", pxl.Error() ? "pxl" : aux.Error() ? "aux" : "ax2",
+                     (pxl.Error() ? m_strPxlFile : aux.Error() ? m_strAuxFile : m_strAx2File).GetString());
+    const bool data =
+        opened &&
+        WvL1APxl::Write(pxl.Descriptor(), m_strPxlFile, l0Bands, l1aBands, table, CSize(m_nCells, m_nLines)) &&
+        WriteAll(aux.Descriptor(), l0.GetAux().GetData(), WvL1AAux::kSize) && WvL1AAx2::Bytes(records, ax2) &&
+        WriteAll(ax2File.Descriptor(), ax2.data(), ax2.size()) && pxl.Prepare() == 0 && aux.Prepare() == 0 &&
+        ax2File.Prepare() == 0 && pxl.Commit() == 0 && aux.Commit() == 0 && ax2File.Commit() == 0;
     if (!data) {
         WvRCPrintLog("Failed to L1A save. [file=%s]", folder.GetString());
         return 0;

@@ -1,15 +1,14 @@
 #include "WvRC/WvL1AConvTable.h"
 #include "WvRC/WvL1AGain.h"
 
+#include "LvcDumpFile.h"
 #include "WvRC/WvRC.h"
 #include "WvUtil/WvQRTSData.h"
-#include "platform/atomicfile.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 int WvL1AGain::Load(CString path, int bands, int lines, int cells)
@@ -18,9 +17,9 @@ int WvL1AGain::Load(CString path, int bands, int lines, int cells)
         return 0;
     const int64_t count = 2 * int64_t{bands} * lines * cells;
     const int64_t bytes = count * static_cast<int64_t>(sizeof(float));
-    std::unique_ptr<float[]> planes;
+    WvRCPlane<float> planes;
     if (lines > 0 && cells > 0 && bytes <= int64_t{UINT32_MAX})
-        planes.reset(new (std::nothrow) float[static_cast<size_t>(count)]);
+        planes = WvRCAllocPlane<float>(static_cast<size_t>(count));
     if (!planes) {
         WvRCPrintLog("Failed to memory allocation. [size=%lld]", static_cast<long long>(bytes));
         return 0;
@@ -38,6 +37,35 @@ int WvL1AGain::Load(CString path, int bands, int lines, int cells)
     m_nLines = lines;
     m_nCells = cells;
     return 1;
+}
+
+int WvL1AGain::Dump() const
+{
+    if (m_strPath.IsEmpty() || !m_pPlanes)
+        return 0;
+    // Both files or neither: a file that cannot be made leaves the other
+    // uncommitted.
+    LvcDumpFile files[2] = {LvcDumpFile(m_strPath + "_dump_G.txt"), LvcDumpFile(m_strPath + "_dump_b.txt")};
+    if (!files[0].IsOpen() || !files[1].IsOpen()) {
+        for (LvcDumpFile& file : files) {
+            if (!file.IsOpen())
+                file.Close();  // says which
+        }
+        return 0;
+    }
+    const char* names[2] = {"G", "b"};
+    for (int k = 0; k < 2; ++k) {
+        LvcDumpFile& out = files[k];
+        out.Print("#%s data(band:%d, line:%d, cell:%d)\n", names[k], m_nBands, m_nLines, m_nCells);
+        for (int band = 0; band < m_nBands; ++band) {
+            out.Print("#%s band(%d)\n", names[k], band);
+            const float* plane = Plane(k * m_nBands + band);
+            for (int l = 0; l < m_nLines; ++l)
+                out.PrintLine(plane + static_cast<size_t>(l) * m_nCells, m_nCells, false);
+        }
+    }
+    const int g = files[0].Close();
+    return files[1].Close() && g;
 }
 
 void WvL1AGain::Destroy()
@@ -107,16 +135,8 @@ int WvL1AConvTable::Dump() const
 {
     if (m_strPath.IsEmpty())
         return 0;
-    std::string text;
-    for (int i = 0; i < kBands; ++i) {
-        char line[96];
-        std::snprintf(line, sizeof line, "band(%d)=%g\nband(%d)=%g\n", i, m_Gain[i], i, m_Offset[i]);
-        text += line;
-    }
-    const std::string path = std::string(m_strPath.GetString()) + "_dump.txt";
-    if (platform::WriteFileAtomically(path, text) != 0) {
-        WvRCPrintLog("Failed to write dump file. [file=%s]", path.c_str());
-        return 0;
-    }
-    return 1;
+    LvcDumpFile out(m_strPath + "_dump.txt");
+    for (int i = 0; i < kBands; ++i)
+        out.Print("band(%d)=%g\nband(%d)=%g\n", i, m_Gain[i], i, m_Offset[i]);
+    return out.Close();
 }

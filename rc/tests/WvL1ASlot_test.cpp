@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -110,6 +111,29 @@ TEST_F(L1ATables, GainFileGivesItsPlanesAndRefusesBrokenFiles)
     // Refusals leave the planes loaded before.
     ASSERT_NE(gain.GetG(2), nullptr);
     EXPECT_EQ(gain.GetG(2)[99], kept);
+}
+
+TEST(L1ATableDumps, GainDumpIsTheTextOfItsPlanes)
+{
+    talvtest::TempFolder folder;
+    const std::string path = folder.File("small.qrts");
+    ASSERT_EQ(RunCheck({"small-gain", path, "3", "5", "4"}), 0);
+    WvL1AGain gain;
+    EXPECT_EQ(gain.Dump(), 0);  // nothing loaded
+    ASSERT_EQ(gain.Load(path.c_str(), 8, 3, 5), 1);
+    ASSERT_EQ(gain.Dump(), 1);
+    EXPECT_EQ(RunCheck({"gain-dump", path, "3", "5"}), 0);
+
+    // A folder that is gone takes neither file.
+    ASSERT_EQ(platform::MakeDirectories(folder.File("gone")), 0);
+    const std::string moved = folder.File("gone/small.qrts");
+    ASSERT_EQ(platform::WriteFileAtomically(moved, talvtest::ReadText(path)), 0);
+    ASSERT_EQ(gain.Load(moved.c_str(), 8, 3, 5), 1);
+    std::filesystem::remove_all(folder.File("gone"));
+    EXPECT_EQ(gain.Dump(), 0);
+    EXPECT_EQ(std::string(WvRCGetLastError().GetString()),
+              "Failed to write dump file. [file=" + moved + "_dump_b.txt]");
+    EXPECT_FALSE(talvtest::Exists(folder.File("gone")));
 }
 
 TEST(L1APixelCodec, EdgesMatchAnIndependentEncoder)
@@ -220,6 +244,15 @@ TEST_F(L1AConversion, SlotsBecomeTheRecomputedLevel1AFiles)
         ASSERT_EQ(l0.Calc(l1a, gain), 1);
         ASSERT_EQ(l1a.Save(out.c_str(), l0, table), 1);
         EXPECT_EQ(RunCheck({"expect", in, rctest::Stem(n), Path("gain.qrts"), Path("conv.qrts"), out}), 0);
+        if (n == 0) {
+            // The dumps the conversion writes on request, beside each pixel file.
+            ASSERT_EQ(l0.Dump(), 1);
+            EXPECT_EQ(RunCheck({"l0-dump", in, rctest::Stem(0)}), 0);
+            ASSERT_EQ(l1a.Dump(0), 1);
+            const std::string dump = std::string(l1a.GetPxlPath().GetString()) + "_dump.txt";
+            EXPECT_EQ(RunCheck({"l1a-dump", in, rctest::Stem(0), Path("gain.qrts"), Path("conv.qrts"), dump}), 0);
+            std::filesystem::remove(dump);
+        }
     }
 
     CStringArray pixelFiles;
@@ -248,6 +281,17 @@ TEST_F(L1AConversion, SaveIntoMissingFolderFails)
     EXPECT_EQ(l1a.Save(Path("absent").c_str(), l0, table), 0);
     EXPECT_FALSE(talvtest::Exists(Path("absent")));
     EXPECT_EQ(std::string(WvRCGetLastError().GetString()), "Failed to L1A save. [file=" + Path("absent") + "]");
+
+    // A pixel file that cannot be put in place (a folder holds its name)
+    // leaves none of the slot's files, and no temporary.
+    const std::string blocked = Path("blocked");
+    const std::string pxl = blocked + "/VEXA_1A_" + rctest::kTime + "_0.pxl";
+    ASSERT_EQ(platform::MakeDirectories(pxl), 0);
+    EXPECT_EQ(l1a.Save(blocked.c_str(), l0, table), 0);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(blocked))
+        left.push_back(entry.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{pxl});
 
     // A pixel file of seven bands is not written at all.
     CArray<WvL0Band*> l0Bands;

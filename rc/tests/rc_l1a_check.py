@@ -10,6 +10,17 @@ struct). All arithmetic of the correction is float32 in the formulas' order.
   expect L0FOLDER STEM GAIN CONV L1AFOLDER
                                   recomputes the level-1A files of slot STEM;
                                   exit 0 when pxl, aux and ax2 match exactly
+  small-gain PATH LINES CELLS SEED
+                                  writes a gain file of 8 bands of LINES x CELLS
+  gain-dump GAIN LINES CELLS      checks GAIN_dump_G.txt and GAIN_dump_b.txt
+  l0-dump L0FOLDER STEM           checks STEM.pxl_dump.txt, the raw samples
+  l1a-dump L0FOLDER STEM GAIN CONV DUMP
+                                  checks DUMP, the recomputed radiance of slot
+                                  STEM with "%g,", the dark images raw
+
+The dump checks print what differs and exit 1. Small dumps are compared
+as text whole; slot dumps have every line's values parsed and every 37th
+line (and each band's last) compared as text.
 """
 import struct
 import sys
@@ -101,15 +112,19 @@ def scaled(samples, rec):
     return s, t, high
 
 
-def expect(l0folder, stem, gain_path, conv_path, l1afolder):
-    l0folder, l1afolder = Path(l0folder), Path(l1afolder)
+def read_slot(l0folder, stem):
+    """The spectral planes, the records and the dark images of a level-0 slot."""
+    l0folder = Path(l0folder)
     pxl = np.fromfile(l0folder / f"{stem}.pxl", dtype="<u2", count=BANDS * LINES * CELLS).reshape(BANDS, LINES, CELLS)
     ax2 = (l0folder / f"{stem}.ax2").read_bytes()
     recs = [RECORD.unpack_from(ax2, 59 * i) for i in range(10)]
     dark = np.frombuffer(ax2, dtype="<u2", offset=590, count=2 * LINES * CELLS).reshape(2, LINES, CELLS)
-    gb = np.frombuffer(payload(gain_path), dtype="<f4").reshape(2, BANDS, LINES, CELLS)
-    conv = struct.unpack("<16d", payload(conv_path))
+    return pxl, recs, dark, ax2
 
+
+def radiance(pxl, recs, dark, gain_path):
+    """The float32 radiance of the eight spectral bands."""
+    gb = np.frombuffer(payload(gain_path), dtype="<f4").reshape(2, BANDS, LINES, CELLS)
     with np.errstate(all="ignore"):
         eA, tA, _ = scaled(dark[0], recs[8])
         eB, tB, _ = scaled(dark[1], recs[9])
@@ -118,10 +133,7 @@ def expect(l0folder, stem, gain_path, conv_path, l1afolder):
         bad = (tA == tB) | ~np.isfinite(off) | ~np.isfinite(fix)
         off[bad] = 0
         fix[bad] = 0
-
-    ref = stem[len("VEXA_LV0_"):]
-    words = np.fromfile(l1afolder / f"VEXA_1A_{ref}.pxl", dtype="<u4").reshape(BANDS, LINES, CELLS)
-    failures = 0
+    out = []
     for band in range(BANDS):
         with np.errstate(all="ignore"):
             s, t, high = scaled(pxl[band], recs[band])
@@ -135,7 +147,19 @@ def expect(l0folder, stem, gain_path, conv_path, l1afolder):
             inv = np.where(high, f32(1) / f32(recs[band][1]), f32(1) / f32(recs[band][2])).astype(f32)
             L = inv * (S / g) * (f32(1) - u * (f32(1) + f32(3) * u2))
             L[~np.isfinite(L)] = 0
-        want = encode(L.astype(f32), conv[2 * band], conv[2 * band + 1], pxl[band])
+        out.append(L.astype(f32))
+    return out
+
+
+def expect(l0folder, stem, gain_path, conv_path, l1afolder):
+    l0folder, l1afolder = Path(l0folder), Path(l1afolder)
+    pxl, recs, dark, ax2 = read_slot(l0folder, stem)
+    conv = struct.unpack("<16d", payload(conv_path))
+    ref = stem[len("VEXA_LV0_"):]
+    words = np.fromfile(l1afolder / f"VEXA_1A_{ref}.pxl", dtype="<u4").reshape(BANDS, LINES, CELLS)
+    failures = 0
+    for band, L in enumerate(radiance(pxl, recs, dark, gain_path)):
+        want = encode(L, conv[2 * band], conv[2 * band + 1], pxl[band])
         wrong = int((want != words[band]).sum())
         if wrong:
             at = np.argwhere(want != words[band])[0]
@@ -151,6 +175,92 @@ def expect(l0folder, stem, gain_path, conv_path, l1afolder):
     return failures
 
 
+def small_gain(path, lines, cells, seed):
+    rng = np.random.default_rng(int(seed))
+    planes = rng.uniform(-3.0, 3.0, size=(2 * BANDS, int(lines), int(cells))).astype("<f4")
+    planes *= np.float32(10.0) ** rng.integers(-9, 9, size=planes.shape).astype("<f4")
+    planes[0, 0, 0], planes[1, 0, 0] = 0.0, -0.0
+    Path(path).write_bytes(qrts("gain", planes.tobytes()))
+
+
+def text_line(values, fmt):
+    return "".join(fmt % v + "," for v in values) + "\n"
+
+
+def gain_dump(gain_path, lines, cells):
+    lines, cells = int(lines), int(cells)
+    planes = np.frombuffer(payload(gain_path), dtype="<f4").reshape(2, BANDS, lines, cells)
+    failures = 0
+    for k, name in enumerate("Gb"):
+        want = [f"#{name} data(band:{BANDS}, line:{lines}, cell:{cells})\n"]
+        for band in range(BANDS):
+            want.append(f"#{name} band({band})\n")
+            want += [text_line(row.tolist(), "%g") for row in planes[k, band]]
+        got = Path(f"{gain_path}_dump_{name}.txt").read_text()
+        if got != "".join(want):
+            print(f"{name} dump differs")
+            failures += 1
+    return failures
+
+
+def check_slot_dump(path, header, bands, fmt, close):
+    """bands: (title line, 2-D values) per band. Every value is parsed and
+    held against its own with close(); sampled lines are compared as text."""
+    text = Path(path).read_text()
+    rows = text.split("\n")
+    if rows[-1] != "":
+        print("dump does not end with a line feed")
+        return 1
+    at, failures = 0, 0
+    if rows[at] != header:
+        print(f"header {rows[at]!r}, want {header!r}")
+        failures += 1
+    at += 1
+    for title, plane in bands:
+        if rows[at] != title:
+            print(f"line {at}: {rows[at]!r}, want {title!r}")
+            return failures + 1
+        block = rows[at + 1: at + 1 + len(plane)]
+        if any(not r.endswith(",") or r.count(",") != plane.shape[1] for r in block):
+            print(f"{title}: a line without {plane.shape[1]} values")
+            return failures + 1
+        parsed = np.fromstring("".join(block), dtype=np.float64, sep=",")
+        if parsed.size != plane.size or not close(parsed, plane.ravel()):
+            print(f"{title}: values differ")
+            failures += 1
+        for i in list(range(0, len(plane), 37)) + [len(plane) - 1]:
+            want = text_line(plane[i].tolist(), fmt)[:-1]
+            if block[i] != want:
+                print(f"{title} line {i} differs as text")
+                failures += 1
+                break
+        at += 1 + len(plane)
+    if at != len(rows) - 1:
+        print(f"{len(rows) - 1 - at} lines past the last band")
+        failures += 1
+    return failures
+
+
+def l0_dump(l0folder, stem):
+    pxl, _, dark, _ = read_slot(l0folder, stem)
+    planes = list(pxl) + list(dark)
+    return check_slot_dump(Path(l0folder) / f"{stem}.pxl_dump.txt",
+                           f"#slot data(band:10, line:{LINES}, cell:{CELLS})",
+                           [(f"#band({b})", p) for b, p in enumerate(planes)], "%d",
+                           lambda got, want: np.array_equal(got, want))
+
+
+def l1a_dump(l0folder, stem, gain_path, conv_path, dump):
+    pxl, recs, dark, _ = read_slot(l0folder, stem)
+    planes = radiance(pxl, recs, dark, gain_path) + [d.astype(f32) for d in dark]
+    titles = [f"#band({b}) : AvgCoeff={r[4]},{r[5]},{r[6]},{r[7]}, HighTime={'%g' % r[1]}, "
+              f"LowTime={'%g' % r[2]}, AccImageNumber={r[3]} " for b, r in enumerate(recs)]
+    # "%g" keeps six significant digits.
+    close = lambda got, want: np.allclose(got, want.astype(np.float64), rtol=6e-6, atol=0)
+    return check_slot_dump(dump, f"#slot data(band:10, line:{LINES}, cell:{CELLS})",
+                           list(zip(titles, planes)), "%g", close)
+
+
 def main():
     cmd, args = sys.argv[1], sys.argv[2:]
     if cmd == "tables":
@@ -159,6 +269,14 @@ def main():
         codec(*args)
     elif cmd == "expect":
         sys.exit(1 if expect(*args) else 0)
+    elif cmd == "small-gain":
+        small_gain(*args)
+    elif cmd == "gain-dump":
+        sys.exit(1 if gain_dump(*args) else 0)
+    elif cmd == "l0-dump":
+        sys.exit(1 if l0_dump(*args) else 0)
+    elif cmd == "l1a-dump":
+        sys.exit(1 if l1a_dump(*args) else 0)
     else:
         sys.exit(f"unknown command {cmd}")
 

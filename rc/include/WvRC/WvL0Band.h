@@ -4,6 +4,7 @@
 // number l x cells + c.
 #pragma once
 
+#include "WvRC/WvRCPlane.h"
 #include "WvRC/tagL0HDR_S.h"
 
 #include "platform/afx.h"
@@ -17,8 +18,9 @@ public:
     WvL0Band(const WvL0Band&) = delete;
     WvL0Band& operator=(const WvL0Band&) = delete;
 
-    // Frees earlier arrays, then allocates both zeroed; 0 (logged) when they
-    // cannot be had.
+    // Frees earlier arrays, then allocates them zeroed: the samples, and the
+    // corrected signal of a spectral band (the dark images, bands 8 and 9,
+    // are not corrected and have none). 0 (logged) when they cannot be had.
     int Create(int band, int lines, int cells);
     void Destroy();
 
@@ -41,7 +43,7 @@ private:
     int m_nBand = 0;
     int m_nLines = 0;
     int m_nCells = 0;
-    std::unique_ptr<WORD[]> m_pPxl;
-    std::unique_ptr<float[]> m_pOffsetCorrect;
+    WvRCPlane<WORD> m_pPxl;
+    WvRCPlane<float> m_pOffsetCorrect;
     tagL0HDR_S m_L0Hdr;
 };

@@ -9,6 +9,7 @@
 #include "WvRC/WvL0Aux.h"
 #include "WvRC/WvL0Band.h"
 #include "WvRC/WvL0Hdr.h"
+#include "WvRC/WvRCPlane.h"
 
 #include "platform/afx.h"
 
@@ -57,6 +58,12 @@ public:
     // when spectralOnly); returns the array's size.
     int GetAllL0Hdr(CArray<tagL0HDR_S*>& records, int spectralOnly);
 
+    // "<pixel file>_dump.txt": a "#slot data(band:, line:, cell:)" line,
+    // then per band "#band(i)" and a line of "%d," raw samples per line.
+    // 0 without a pixel path or bands, or when the file could not be
+    // written (logged).
+    int Dump() const;
+
     WvL0Band* GetBand(int band) const;
     const WvL0Hdr& GetHdr() const { return m_Hdr; }
     const WvL0Aux& GetAux() const { return m_Aux; }
@@ -78,6 +85,6 @@ private:
     int m_nBands = 0;
     int m_nLines = 0;
     int m_nCells = 0;
-    std::unique_ptr<float[]> m_pOffset;
-    std::unique_ptr<float[]> m_pFixed;
+    WvRCPlane<float> m_pOffset;
+    WvRCPlane<float> m_pFixed;
 };

@@ -3,6 +3,7 @@
 // level-0 band's acquisition record.
 #pragma once
 
+#include "WvRC/WvRCPlane.h"
 #include "WvRC/tagL0HDR_S.h"
 
 #include "platform/afx.h"
@@ -38,6 +39,6 @@ private:
     int m_nBand = 0;
     int m_nLines = 0;
     int m_nCells = 0;
-    std::unique_ptr<float[]> m_pPxl;
+    WvRCPlane<float> m_pPxl;
     tagL0HDR_S m_L0Hdr;
 };

@@ -4,9 +4,10 @@
 // cells little-endian floats line after line.
 #pragma once
 
+#include "WvRC/WvRCPlane.h"
+
 #include "platform/afx.h"
 
-#include <memory>
 
 class WvL1AGain {
 public:
@@ -28,12 +29,18 @@ public:
     int GetMaxLine() const { return m_nLines; }
     int GetMaxCell() const { return m_nCells; }
 
+    // "<path>_dump_G.txt" and "<path>_dump_b.txt": a "#G data(band:, line:,
+    // cell:)" line, then per band "#G band(i)" and a line of "%g," values
+    // per line of the plane (b alike). Both files or neither; 0 (logged)
+    // when they could not be written, 0 without a loaded table.
+    int Dump() const;
+
 private:
     const float* Plane(int index) const;
 
     CString m_strPath;
     // Both sets of planes in the file's order, read in one piece.
-    std::unique_ptr<float[]> m_pPlanes;
+    WvRCPlane<float> m_pPlanes;
     int m_nBands = 0;
     int m_nLines = 0;
     int m_nCells = 0;

@@ -7,6 +7,8 @@
 
 #include "platform/afx.h"
 
+#include <string>
+
 class WvL0Band;
 class WvL1ABand;
 class WvL1AConvTable;
@@ -21,6 +23,10 @@ public:
     // the file cannot be written in full.
     static int Save(CString path, const CArray<WvL0Band*>& l0Bands, const CArray<WvL1ABand*>& l1aBands,
                     const WvL1AConvTable& table, CSize size);
+    // Save's planes into an open descriptor (of a staged file the caller
+    // puts in place); path names it in the log lines.
+    static int Write(int fd, CString path, const CArray<WvL0Band*>& l0Bands, const CArray<WvL1ABand*>& l1aBands,
+                     const WvL1AConvTable& table, CSize size);
     // Reads one plane into each non-null pointer; position i decodes with
     // the table's band i. A file too short for the planes is refused
     // before anything is read.
@@ -62,5 +68,7 @@ class WvL1AAx2 {
 public:
     // 0 for no records or a null one; written whole or not at all.
     static int Save(CString path, const CArray<tagL0HDR_S*>& records);
+    // The file's bytes; false for no records or a null one.
+    static bool Bytes(const CArray<tagL0HDR_S*>& records, std::string& bytes);
     static int Load(CString path, const CArray<tagL0HDR_S*>& records);
 };

@@ -48,6 +48,13 @@ public:
     // largest finite double and maximum its negative without values.
     int GetMinMax(double& minimum, double& maximum) const;
 
+    // "<pixel file>_dump.txt": a "#slot data(band:, line:, cell:)" line,
+    // then per band a line with its record's AvgCoeff, HighTime, LowTime
+    // and AccImageNumber and a line of values per line, "%d," of their
+    // integer parts when asInteger, else "%g,". 0 without a pixel path or
+    // bands, or when the file could not be written (logged).
+    int Dump(int asInteger) const;
+
     WvL1ABand* GetBand(int band) const;
     const WvL1AAux& GetAux() const { return m_Aux; }
     const WvL1AHdr& GetHdr() const { return m_Hdr; }

@@ -1,5 +1,6 @@
 #include "RcHostJobs.h"
 
+#include "WvRC/WvProcL0toL1A.h"
 #include "WvRC/WvProcRCAging.h"
 #include "WvRC/WvProcRCGain.h"
 
@@ -33,11 +34,19 @@ std::unique_ptr<WvProcRC> MakeAging(WvWorkStatOwner* owner, const std::vector<st
     return Created(std::move(job), created);
 }
 
+std::unique_ptr<WvProcRC> MakeConversion(WvWorkStatOwner* owner, const std::vector<std::string>& a)
+{
+    auto job = std::make_unique<WvProcL0toL1A>(owner);
+    const int created = job->Create(Arg(a, 0), Arg(a, 1), Arg(a, 2), Arg(a, 3), Dump(a, 4));
+    return Created(std::move(job), created);
+}
+
 }  // namespace
 
 const std::vector<RcHostJob>& RcHostJobs()
 {
     static const std::vector<RcHostJob> jobs = {
+        {"convert", "L0_FOLDER GAIN_FILE CONV_FILE OUTPUT_FOLDER [DUMP]", 4, 5, MakeConversion},
         {"gain", "SOLAR_L0C_1 SOLAR_L0C_2 SOLAR_TM_1 SOLAR_TM_2 AGING_FILE OUTPUT [DUMP]", 6, 7, MakeGain},
         {"aging",
          "SOLAR_L0C_1 SOLAR_L0C_2 DAMD_L0C_1 DAMD_L0C_2 SOLAR_TM_1 SOLAR_TM_2 DAMD_TM_1 DAMD_TM_2 OUTPUT [DUMP]", 9,

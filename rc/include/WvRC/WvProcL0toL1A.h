@@ -1,0 +1,38 @@
+// The level-0 to level-1A conversion of one observation: every level-0
+// slot of a folder corrected into the four level-1A files of that slot in
+// an output folder, with the gain file and the conversion table loaded once
+// per run. Log lines: "L0toL1A - Start", "processing <header>" per slot,
+// then "L0toL1A - End", or "L0toL1A - Fail" when anything failed. Two
+// slots are converted at a time, taken (and logged) in list order.
+#pragma once
+
+#include "WvRC/WvProcRC.h"
+
+class WvL1AConvTable;
+class WvL1AGain;
+
+class WvProcL0toL1A : public WvProcRC {
+    DECLARE_DYNAMIC(WvProcL0toL1A)
+public:
+    explicit WvProcL0toL1A(WvWorkStatOwner* owner);
+    ~WvProcL0toL1A() override;
+
+    // 0, changing nothing, when any path is empty. A non-zero dump writes
+    // the text dumps of the tables and of every slot beside their files.
+    int Create(CString l0Folder, CString gainFile, CString convFile, CString outFolder, int dump);
+
+protected:
+    // 1 when every slot was converted. A slot that fails is logged and the
+    // others are still converted; its own files are then not in place.
+    int GenerateRC() override;
+
+private:
+    bool Convert();
+    bool ConvertSlot(const CString& hdrName, const WvL1AGain& gain, const WvL1AConvTable& table);
+
+    CString m_strL0Folder;
+    CString m_strGainFile;
+    CString m_strConvFile;
+    CString m_strOutFolder;
+    int m_nDump = 0;
+};

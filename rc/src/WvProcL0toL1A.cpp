@@ -1,0 +1,108 @@
+#include "WvRC/WvProcL0toL1A.h"
+
+#include "WvRC/WvL0Slot.h"
+#include "WvRC/WvL1AConvTable.h"
+#include "WvRC/WvL1AGain.h"
+#include "WvRC/WvL1ASlot.h"
+#include "WvRC/WvRC.h"
+#include "WvUtil/WvImager.h"
+
+#include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+IMPLEMENT_DYNAMIC(WvProcL0toL1A, WvProcRC)
+
+WvProcL0toL1A::WvProcL0toL1A(WvWorkStatOwner* owner) : WvProcRC(owner) { m_strProcessName = "[RC L0toL1A]"; }
+
+WvProcL0toL1A::~WvProcL0toL1A() { DestroyForDeletion(); }
+
+int WvProcL0toL1A::Create(CString l0Folder, CString gainFile, CString convFile, CString outFolder, int dump)
+{
+    if (l0Folder.IsEmpty() || gainFile.IsEmpty() || convFile.IsEmpty() || outFolder.IsEmpty())
+        return 0;
+    m_strL0Folder = l0Folder;
+    m_strGainFile = gainFile;
+    m_strConvFile = convFile;
+    m_strOutFolder = outFolder;
+    m_nDump = dump;
+    return 1;
+}
+
+int WvProcL0toL1A::GenerateRC()
+{
+    WvRCPrintLog("L0toL1A - Start");
+    if (!Convert()) {
+        WvRCPrintLog("L0toL1A - Fail");
+        return 0;
+    }
+    WvRCPrintLog("L0toL1A - End");
+    return 1;
+}
+
+bool WvProcL0toL1A::Convert()
+{
+    if (m_strL0Folder.IsEmpty() || m_strGainFile.IsEmpty() || m_strConvFile.IsEmpty() || m_strOutFolder.IsEmpty())
+        return false;
+    CStringArray names;
+    if (!WvL0Slot::FindL0HeaderFile(m_strL0Folder, names))
+        return false;
+    WvL1AGain gain;
+    if (!gain.Load(m_strGainFile, WvImager::kBandCount, WvImager::kSlotLines, WvImager::kSlotCells))
+        return false;
+    WvL1AConvTable table;
+    if (!table.Load(m_strConvFile))
+        return false;
+    // A dump asked for and not written fails the run; the slots are still
+    // converted.
+    std::atomic<bool> ok{!m_nDump || (gain.Dump() & table.Dump())};
+    // Two slots at a time: while one is written to disk the next is read and
+    // corrected. Slots are taken in list order and logged as they are taken;
+    // one that fails does not keep the others from being converted.
+    const ForceStopProbe stopRequested = GetForceStopProbe();
+    std::mutex taking;
+    INT_PTR next = 0;
+    auto convertSlots = [&] {
+        for (;;) {
+            CString name;
+            {
+                std::lock_guard lock(taking);
+                if (next >= names.GetSize())
+                    return;
+                if (stopRequested()) {
+                    WvRCPrintLog("Stopped before %s", names[next].GetString());
+                    next = names.GetSize();
+                    ok = false;
+                    return;
+                }
+                name = names[next++];
+                WvRCPrintLog("processing %s", name.GetString());
+            }
+            if (!ConvertSlot(name, gain, table)) {
+                WvRCPrintLog("Failed to convert slot. [file=%s]", name.GetString());
+                ok = false;
+            }
+        }
+    };
+    std::thread second;
+    try {
+        second = std::thread(convertSlots);
+    } catch (const std::system_error&) {
+        // No second thread: this one converts every slot.
+    }
+    convertSlots();
+    if (second.joinable())
+        second.join();
+    return ok;
+}
+
+bool WvProcL0toL1A::ConvertSlot(const CString& hdrName, const WvL1AGain& gain, const WvL1AConvTable& table)
+{
+    WvL0Slot l0;
+    WvL1ASlot l1a;
+    if (!l0.Create(m_strL0Folder, hdrName) || !l1a.Create(l0) || !l0.Calc(l1a, gain) ||
+        !l1a.Save(m_strOutFolder, l0, table))
+        return false;
+    return !m_nDump || (l0.Dump() & l1a.Dump(0));
+}

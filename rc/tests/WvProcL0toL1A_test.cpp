@@ -1,0 +1,204 @@
+// The conversion job driven as a host program drives it: created with its
+// paths, started, its notifications and log lines collected. The level-1A
+// files are checked against rc_l1a_check.py, which recomputes them with
+// NumPy float32.
+#include "RcTestFiles.h"
+
+#include "TalvTest/RecordingOwner.h"
+#include "WvRC/WvProcL0toL1A.h"
+#include "WvRC/WvRC.h"
+#include "platform/atomicfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A host's log window that keeps every line.
+class LogLines : public WvRCLogWindow {
+public:
+    bool IsWindow() const override { return true; }
+    bool PostMessage(UINT, WPARAM wParam, LPARAM) override
+    {
+        char* text = reinterpret_cast<char*>(wParam);
+        std::lock_guard lock(m_mutex);
+        m_lines.emplace_back(text);
+        delete[] text;
+        return true;
+    }
+    std::vector<std::string> Take()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_lines, {});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+// The lines of `lines` that are one of `wanted`, in their order.
+std::vector<std::string> Only(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
+{
+    std::vector<std::string> kept;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(kept),
+                 [&](const std::string& l) { return std::find(wanted.begin(), wanted.end(), l) != wanted.end(); });
+    return kept;
+}
+
+std::string Processing(int slot) { return "processing " + rctest::Stem(slot) + ".hdr"; }
+
+std::string L1A(const std::string& folder, int slot, const char* ext)
+{
+    return folder + "/VEXA_1A_" + rctest::kTime + "_" + std::to_string(slot) + ext;
+}
+
+// The tables are written once for the suite: the gain file is 129 MB.
+class L0toL1AJob : public talvtest::TempFolderTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_tables = new talvtest::TempFolder;
+        ASSERT_EQ(talvtest::RunPython(RC_L1A_CHECK, {"tables", s_tables->Path(), "5"}), 0);
+        WvRCInit(&s_log, 1);
+    }
+    static void TearDownTestSuite()
+    {
+        WvRCInit(nullptr, 0);
+        delete s_tables;
+        s_tables = nullptr;
+    }
+    void SetUp() override { s_log.Take(); }
+
+    static std::string Table(const char* name) { return s_tables->File(name); }
+
+    // Runs a conversion to its end: the owner's notices, and the log lines.
+    std::vector<Notice> Run(const std::string& in, const std::string& gain, const std::string& out, int dump = 0)
+    {
+        RecordingOwner owner;
+        auto job = std::make_unique<WvProcL0toL1A>(&owner);
+        EXPECT_EQ(job->Create(in.c_str(), gain.c_str(), Table("conv.qrts").c_str(), out.c_str(), dump), 1);
+        job->Start();
+        EXPECT_TRUE(owner.WaitForExit(std::chrono::minutes(15)));
+        job.reset();
+        m_lines = s_log.Take();
+        return owner.Notices();
+    }
+
+    int Expect(const std::string& in, int slot, const std::string& out)
+    {
+        return talvtest::RunPython(RC_L1A_CHECK,
+                                   {"expect", in, rctest::Stem(slot), Table("gain.qrts"), Table("conv.qrts"), out});
+    }
+
+    std::vector<std::string> m_lines;
+    static inline talvtest::TempFolder* s_tables = nullptr;
+    static inline LogLines s_log;
+};
+
+const std::vector<Notice> kSucceeded = {{WORK_STAT_PROGRESS, 0, "[RC L0toL1A]: Process Started"},
+                                        {WORK_STAT_EXIT, 1, "[RC L0toL1A]: Success, Products Generated"}};
+const std::vector<Notice> kFailed = {{WORK_STAT_PROGRESS, 0, "[RC L0toL1A]: Process Started"},
+                                     {WORK_STAT_EXIT, -1, "[RC L0toL1A]: Failed, None Products Generated"}};
+
+// Two slots and a slot of another observation, with the dumps asked for.
+TEST_F(L0toL1AJob, ConvertsEverySlotOfTheObservation)
+{
+    const std::string in = Path("l0");
+    const std::string out = Path("l1a");
+    rctest::MakeSlots(in, 2);
+    ASSERT_EQ(talvtest::RunPython(RC_SLOT_CHECK, {"write", in, "VEXA_LV0_2011-04-01.02-00-00_5", "3"}), 0);
+    ASSERT_EQ(platform::MakeDirectories(out), 0);
+
+    EXPECT_EQ(Run(in, Table("gain.qrts"), out, 1), kSucceeded);
+    const std::vector<std::string> steps = {"L0toL1A - Start", Processing(0), Processing(1), "L0toL1A - End",
+                                            "L0toL1A - Fail"};
+    EXPECT_EQ(Only(m_lines, steps), std::vector<std::string>(steps.begin(), steps.end() - 1));
+    for (int slot = 0; slot < 2; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(Expect(in, slot, out), 0);
+        EXPECT_TRUE(talvtest::Exists(L1A(out, slot, ".hdr")));
+        EXPECT_EQ(talvtest::ReadText(L1A(out, slot, ".pxl_dump.txt")).substr(0, 43),
+                  "#slot data(band:10, line:1430, cell:1413)\n#");
+        EXPECT_EQ(talvtest::ReadText(in + "/" + rctest::Stem(slot) + ".pxl_dump.txt").substr(0, 51),
+                  "#slot data(band:10, line:1430, cell:1413)\n#band(0)\n");
+    }
+    EXPECT_FALSE(talvtest::Exists(out + "/VEXA_1A_2011-04-01.02-00-00_5.pxl"));
+    EXPECT_EQ(talvtest::ReadText(Table("gain.qrts") + "_dump_b.txt").substr(0, 49),
+              "#b data(band:8, line:1430, cell:1413)\n#b band(0)\n");
+    EXPECT_EQ(talvtest::ReadText(Table("conv.qrts") + "_dump.txt").substr(0, 27), "band(0)=100\nband(0)=1000.5\n");
+    std::filesystem::remove(Table("gain.qrts") + "_dump_G.txt");
+    std::filesystem::remove(Table("gain.qrts") + "_dump_b.txt");
+}
+
+// A damaged slot fails the run; the slots before and after it are converted
+// and nothing of it is in the output folder.
+TEST_F(L0toL1AJob, DamagedSlotFailsTheRunAfterTheOthers)
+{
+    const std::string in = Path("l0");
+    const std::string out = Path("l1a");
+    rctest::MakeSlots(in, 6);
+    const std::string damaged = in + "/" + rctest::Stem(4) + ".pxl";
+    std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
+    ASSERT_EQ(platform::MakeDirectories(out), 0);
+
+    EXPECT_EQ(Run(in, Table("gain.qrts"), out), kFailed);
+    std::vector<std::string> steps = {"L0toL1A - Start"};
+    for (int slot = 0; slot < 6; ++slot)
+        steps.push_back(Processing(slot));
+    steps.push_back("L0toL1A - Fail");
+    EXPECT_EQ(Only(m_lines, steps), steps);
+    for (int slot : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(slot);
+        for (const char* ext : {".hdr", ".pxl", ".aux", ".ax2"})
+            EXPECT_TRUE(talvtest::Exists(L1A(out, slot, ext))) << ext;
+    }
+    EXPECT_EQ(Expect(in, 3, out), 0);
+    EXPECT_EQ(Expect(in, 5, out), 0);
+    // Nothing of slot 4 (the header writer's lock files aside).
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        EXPECT_EQ(entry.path().filename().string().find("_4."), std::string::npos) << entry.path();
+    EXPECT_NE(std::find(m_lines.begin(), m_lines.end(), "Failed to convert slot. [file=" + rctest::Stem(4) + ".hdr]"),
+              m_lines.end());
+}
+
+// Runs that end before any slot: the reason, then "L0toL1A - Fail".
+TEST_F(L0toL1AJob, RunsWithoutSlotsOrTablesFail)
+{
+    const std::string in = Path("l0");
+    const std::string out = Path("l1a");
+    rctest::MakeSlots(in, 1);
+    ASSERT_EQ(platform::MakeDirectories(out), 0);
+    ASSERT_EQ(platform::MakeDirectories(Path("empty")), 0);
+    struct Case {
+        std::string folder;
+        std::string gain;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {Path("empty"), Table("gain.qrts"), "Can not find *.hdr file."},
+        {in, Table("conv.qrts"), "Failed to read G,b file. [file=" + Table("conv.qrts") + "]"},
+        {in, Table("gain_short.qrts"), "Failed to read G,b file. [file=" + Table("gain_short.qrts") + "]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(Run(c.folder, c.gain, out), kFailed);
+        EXPECT_EQ(Only(m_lines, {"L0toL1A - Start", c.reason, "L0toL1A - Fail", Processing(0)}),
+                  (std::vector<std::string>{"L0toL1A - Start", c.reason, "L0toL1A - Fail"}));
+        EXPECT_EQ(m_lines.back(), "L0toL1A - Fail");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+
+    WvProcL0toL1A job(nullptr);
+    EXPECT_EQ(job.Create(in.c_str(), Table("gain.qrts").c_str(), Table("conv.qrts").c_str(), "", 0), 0);
+    EXPECT_EQ(job.Create("", Table("gain.qrts").c_str(), Table("conv.qrts").c_str(), out.c_str(), 0), 0);
+    EXPECT_EQ(job.GetProcessName(), "[RC L0toL1A]");
+}
+
+}  // namespace
