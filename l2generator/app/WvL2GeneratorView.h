@@ -17,7 +17,6 @@
 
 class QAction;
 class QPlainTextEdit;
-class WvDataScheduleL3;
 
 class WvL2GeneratorView : public QMainWindow, public WvL2GeneratorHost {
 public:
@@ -52,6 +51,7 @@ public:
     void OnClearLog();
     void OnProcessingStop();
     void OnDebugL2();
+    void OnDebugL3();
     void OnHelpContents();
     void OnAbout();
 
@@ -69,7 +69,6 @@ private:
 
     WvL2GeneratorEngine m_engine{this};
     TALVEnv m_env;
-    std::unique_ptr<WvDataScheduleL3> m_pScheduleDaily;
     CString m_strConfigFolder, m_strHelpFolder;
     QPlainTextEdit* m_log;
     QAction* m_actStop = nullptr;
