@@ -597,7 +597,7 @@ TEST_F(GeneratorDay, LevelThreeBatchRunRefusesBadInputsAndWritesNothing)
 
 // "-L3" runs the steps its environment file enables; without file creation
 // and without the day's files it fails its first step, recorded with the
-// step's label, and exits 1.
+// step's label, and exits 1; so does a run whose step fails.
 TEST_F(GeneratorDay, LevelThreeEnvironmentRunFollowsItsFlags)
 {
     talvtest::TempFolder out("talv-gen-out-");
@@ -618,6 +618,15 @@ TEST_F(GeneratorDay, LevelThreeEnvironmentRunFollowsItsFlags)
         << text;
     EXPECT_TRUE(Files(empty.Path()).empty());
     fs::remove(noFiles);
+
+    // A step that fails while the chain runs fails the run's exit status.
+    talvtest::TempFolder noSst("talv-gen-out-");
+    std::vector<std::string> args = L3Args("-L3BAT", noSst.Path(), Daily(), Day());
+    args[1] = "-" + noSst.Path() + "/SST_20071018.he5";
+    text = Generate(args, &status);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("Failed to Load SST"), std::string::npos) << text;
+    EXPECT_NE(text.find("[L3 WQL], 6/6 step"), std::string::npos) << text;
 }
 
 }  // namespace
