@@ -175,6 +175,19 @@ int WvL2GeneratorView::CheckOutputFolder(const CString& folder)
     return 1;
 }
 
+int WvL2GeneratorView::CheckNewOutputs(const CString& folder, std::initializer_list<CString> names)
+{
+    // A run that makes new files never replaces products already made: a
+    // run refused later would take the new, empty file away with it.
+    for (const CString& name : names) {
+        if (WvUtil::IsExistFile(folder, name)) {
+            ShowError("%s file is exist", name.GetString());
+            return 0;
+        }
+    }
+    return 1;
+}
+
 int WvL2GeneratorView::RunCommand(const WvL2GeneratorCommand& command)
 {
     switch (command.form) {
@@ -287,15 +300,8 @@ int WvL2GeneratorView::RunL3(const WvL2GeneratorCommand& command, bool withEnv)
         if (sst.IsEmpty() || par.IsEmpty() || output.IsEmpty() || l3.IsEmpty() || l3p.IsEmpty())
             return 0;
     }
-    if (!CheckOutputFolder(output))
+    if (!CheckOutputFolder(output) || (create && !CheckNewOutputs(output, {l3, l3p})))
         return 0;
-    // A run that makes new files never replaces products already made.
-    for (const CString* n : {&l3, &l3p}) {
-        if (create && WvUtil::IsExistFile(output, *n)) {
-            ShowError("%s file is exist", n->GetString());
-            return 0;
-        }
-    }
     std::vector<CString> paths;
     for (INT_PTR i = 0; i < sources.GetSize(); ++i)
         paths.push_back(sources.GetAt(i));
@@ -380,6 +386,9 @@ void WvL2GeneratorView::OnDebugL3()
 {
     WvDlgDebugL3 dialog(&m_env, this);
     if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (m_env.IsAlgEnable(kL3FileCheckFlag) &&
+        !CheckNewOutputs(dialog.GetSavePath(), {dialog.GetL3Name(), dialog.GetL3PName()}))
         return;
     CStringArray sources;
     dialog.GetSources(&sources);
