@@ -11,6 +11,7 @@
 // ratio to that raw I/O.
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 #include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
+#include "WvL2GeneratorEngine/WvLargePages.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDataSet/WvDataSetL2.h"
@@ -217,6 +218,8 @@ bool Prepare(const fs::path& work, int columns, int rows)
 
 int main(int argc, char** argv)
 {
+    // As the generator program runs.
+    RestartWithLargePages(argv);
     int columns = WvImager::kGridColumns, rows = WvImager::kGridRows;
     if (argc == 5 && std::string(argv[2]) == "--size") {
         columns = std::atoi(argv[3]);
