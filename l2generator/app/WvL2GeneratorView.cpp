@@ -28,6 +28,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
+
+namespace {
+
+// The environment flag that decides whether a level-3 run makes new files.
+constexpr int kL3FileCheckFlag = 14;
+
+}  // namespace
 
 WvL2GeneratorView::WvL2GeneratorView(QWidget* parent) : QMainWindow(parent), m_log(new QPlainTextEdit)
 {
@@ -79,6 +87,7 @@ void WvL2GeneratorView::CreateActions()
     for (QAction* a : {l2Wizard, l3Wizard, wcvWizard})
         a->setEnabled(false);
     QAction* debugL2 = add(run, "L2 Debug Wizard", "Run L2 debug wizard.", [this] { OnDebugL2(); });
+    QAction* debugL3 = add(run, "L3 Debug Wizard", "Run L3 debug wizard.", [this] { OnDebugL3(); });
     m_actStop = add(run, "Processing Stop", "Processing stop", [this] { OnProcessingStop(); });
     QMenu* help = menuBar()->addMenu("&Help");
     QAction* contents = add(help, "&Contents", "TALV Manual", [this] { OnHelpContents(); });
@@ -94,7 +103,7 @@ void WvL2GeneratorView::CreateActions()
     toolbar->addAction(about);
     toolbar->addSeparator();
     toolbar->addAction(m_actStop);
-    m_idleActions = {exit, debugL2};
+    m_idleActions = {exit, debugL2, debugL3};
     UpdateActions();
 }
 
@@ -146,13 +155,13 @@ int WvL2GeneratorView::LoadScheduleDaily(CString path)
         path = m_strConfigFolder + "/workschedule_daily.ini";
     auto schedule = std::make_unique<WvDataScheduleL3>(path, 1);
     if (!schedule->InitSchedule()) {
-        m_pScheduleDaily.reset();
+        m_engine.SetScheduleDaily(nullptr);
         ShowError("Can't load 'L2 Schedule' data file");
         return 0;
     }
     if (!schedule->ReadParameters())
         schedule->WriteParameters();
-    m_pScheduleDaily = std::move(schedule);
+    m_engine.SetScheduleDaily(std::move(schedule));
     return 1;
 }
 
@@ -162,6 +171,19 @@ int WvL2GeneratorView::CheckOutputFolder(const CString& folder)
     if (folder.IsEmpty() || ::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder, W_OK | X_OK) != 0) {
         ShowError("Output folder %s does not exist or cannot be written", folder.GetString());
         return 0;
+    }
+    return 1;
+}
+
+int WvL2GeneratorView::CheckNewOutputs(const CString& folder, std::initializer_list<CString> names)
+{
+    // A run that makes new files never replaces products already made: a
+    // run refused later would take the new, empty file away with it.
+    for (const CString& name : names) {
+        if (WvUtil::IsExistFile(folder, name)) {
+            ShowError("%s file is exist", name.GetString());
+            return 0;
+        }
     }
     return 1;
 }
@@ -246,14 +268,15 @@ int WvL2GeneratorView::RunL2Env(const WvL2GeneratorCommand& command)
 
 int WvL2GeneratorView::RunL3(const WvL2GeneratorCommand& command, bool withEnv)
 {
-    const CString sst = command.values[0].c_str();
-    const CString par = command.values[1].c_str();
-    const CString output = command.values[2].c_str();
+    CString sst = command.values[0].c_str();
+    CString par = command.values[1].c_str();
+    CString output = command.values[2].c_str();
     const CString fourth = command.values[3].c_str();
     CStringArray sources;
     for (size_t i = 4; i < command.values.size(); ++i)
         sources.Add(command.values[i].c_str());
     CString l3, l3p;
+    int create = 1;
     if (withEnv) {
         WvDlgDebugL3 dialog(&m_env, this);
         if (!WvUtil::IsExistFile(fourth)) {
@@ -264,15 +287,29 @@ int WvL2GeneratorView::RunL3(const WvL2GeneratorCommand& command, bool withEnv)
         dialog.SetInitialData(output, fourth, sst, par, sources);
         if (!dialog.ValidateInput())
             return 0;
+        output = dialog.GetSavePath();
+        sst = dialog.GetSSTPath();
+        par = dialog.GetPARPath();
+        l3 = dialog.GetL3Name();
+        l3p = dialog.GetL3PName();
+        dialog.GetSources(&sources);
+        create = m_env.IsAlgEnable(kL3FileCheckFlag);
     } else {
         if (!LoadScheduleDaily(fourth) || !WvUIUtil::GetL3FileNameRegular(sources, &l3, &l3p, 1))
             return 0;
-        if (sst.IsEmpty() || par.IsEmpty() || output.IsEmpty())
+        if (sst.IsEmpty() || par.IsEmpty() || output.IsEmpty() || l3.IsEmpty() || l3p.IsEmpty())
             return 0;
     }
-    // The level-3 chain is not part of this build's engine.
-    ShowError("The level-3 run is not available in this build");
-    return 0;
+    if (!CheckOutputFolder(output) || (create && !CheckNewOutputs(output, {l3, l3p})))
+        return 0;
+    std::vector<CString> paths;
+    for (INT_PTR i = 0; i < sources.GetSize(); ++i)
+        paths.push_back(sources.GetAt(i));
+    m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L3_COMMAND);
+    m_engine.SetCloseWhenDone(1);
+    m_clock.restart();
+    return m_engine.RunL3(output, l3, l3p, sst, par, paths, withEnv ? &m_env : nullptr) ? 1
+                                                                                          : (m_engine.IsIdle() ? -1 : 1);
 }
 
 void WvL2GeneratorView::ShowLogLine(const CString& line)
@@ -343,6 +380,25 @@ void WvL2GeneratorView::OnDebugL2()
     m_engine.SetBrowseImage(1);
     m_engine.RunL2(dialog.GetL1BFolder(), dialog.GetSavePath(), dialog.GetL2AName(), dialog.GetL2BName(),
                    dialog.GetL2CName(), dialog.GetL2PName(), dialog.GetL1BFileName(), &m_env);
+}
+
+void WvL2GeneratorView::OnDebugL3()
+{
+    WvDlgDebugL3 dialog(&m_env, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (m_env.IsAlgEnable(kL3FileCheckFlag) &&
+        !CheckNewOutputs(dialog.GetSavePath(), {dialog.GetL3Name(), dialog.GetL3PName()}))
+        return;
+    CStringArray sources;
+    dialog.GetSources(&sources);
+    std::vector<CString> paths;
+    for (INT_PTR i = 0; i < sources.GetSize(); ++i)
+        paths.push_back(sources.GetAt(i));
+    m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L3_DEBUG);
+    m_engine.SetCloseWhenDone(0);
+    m_engine.RunL3(dialog.GetSavePath(), dialog.GetL3Name(), dialog.GetL3PName(), dialog.GetSSTPath(),
+                   dialog.GetPARPath(), paths, &m_env);
 }
 
 void WvL2GeneratorView::OnHelpContents()

@@ -13,11 +13,11 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
+#include <initializer_list>
 #include <memory>
 
 class QAction;
 class QPlainTextEdit;
-class WvDataScheduleL3;
 
 class WvL2GeneratorView : public QMainWindow, public WvL2GeneratorHost {
 public:
@@ -52,6 +52,7 @@ public:
     void OnClearLog();
     void OnProcessingStop();
     void OnDebugL2();
+    void OnDebugL3();
     void OnHelpContents();
     void OnAbout();
 
@@ -66,10 +67,11 @@ private:
     int RunL3(const WvL2GeneratorCommand& command, bool withEnv);
     // The output folder must be there and writable before a run makes files.
     static int CheckOutputFolder(const CString& folder);
+    // None of the named outputs may be in the folder yet.
+    static int CheckNewOutputs(const CString& folder, std::initializer_list<CString> names);
 
     WvL2GeneratorEngine m_engine{this};
     TALVEnv m_env;
-    std::unique_ptr<WvDataScheduleL3> m_pScheduleDaily;
     CString m_strConfigFolder, m_strHelpFolder;
     QPlainTextEdit* m_log;
     QAction* m_actStop = nullptr;

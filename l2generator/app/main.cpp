@@ -6,6 +6,7 @@
 #include "WvL2GeneratorVersion.h"
 #include "WvL2GeneratorView.h"
 
+#include "WvL2GeneratorEngine/WvLargePages.h"
 #include "WvUtil/WvUtil.h"
 
 #include "platform/messagebox.h"
@@ -43,6 +44,7 @@ void InstallMessageBoxes()
 
 int main(int argc, char** argv)
 {
+    RestartWithLargePages(argv);
     const std::vector<std::string> args(argv, argv + argc);
     const WvL2GeneratorCommand command = ParseGeneratorCommandLine(args);
     if (command.form == WvL2GeneratorCommand::HELP) {

@@ -6,6 +6,7 @@
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvParm/WvDataScheduleL2N.h"
+#include "WvParm/WvDataScheduleL3.h"
 #include "WvParm/WvDataServerSchedule.h"
 #include "WvParm/WvLogFile.h"
 #include "WvProc/WvProcL2.h"
@@ -25,11 +26,12 @@ namespace {
 constexpr int kL2EnableFlag[WvL2GeneratorEngine::kL2StepCount] = {1, 2, 3, 3, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 constexpr int kFileCheckFlag = 0;
 
-// Names typed for outputs are file names: no folder and nothing a pattern
-// would read as more than itself.
-bool IsPlainFileName(const CString& name) { return name.FindOneOf("/\\*?[]") < 0 && name != "." && name != ".."; }
-
 }  // namespace
+
+bool WvL2GeneratorEngine::IsPlainFileName(const CString& name)
+{
+    return name.FindOneOf("/\\*?[]") < 0 && name != "." && name != "..";
+}
 
 WvL2GeneratorEngine::WvL2GeneratorEngine(WvL2GeneratorHost* host)
     : m_pHost(host), m_pProcessOwner(this), m_tmAuxReference(2000, 1, 1, 0, 0, 0)
@@ -56,6 +58,11 @@ WvL2GeneratorEngine::~WvL2GeneratorEngine()
 void WvL2GeneratorEngine::SetScheduleL2N(std::unique_ptr<WvDataScheduleL2N> schedule)
 {
     m_pScheduleL2N = std::move(schedule);
+}
+
+void WvL2GeneratorEngine::SetScheduleDaily(std::unique_ptr<WvDataScheduleL3> schedule)
+{
+    m_pScheduleDaily = std::move(schedule);
 }
 
 void WvL2GeneratorEngine::SetServerSchedule(std::unique_ptr<WvDataServerSchedule> plan)
@@ -116,19 +123,26 @@ int WvL2GeneratorEngine::ValidateRun(CString* error) const
         *error = "The system folders are not loaded";
         return 0;
     }
-    for (int w = 0; w < kL2StepCount; ++w) {
-        if (!m_pScheduleL2N->IsActivated(w))
-            continue;
-        const int server = m_pScheduleL2N->GetServerID(w);
-        if (!WvDataServerSchedule::CheckServer(server)) {
-            error->Format("Work %s names server %d; the server plan has servers 0 and 1 only",
-                          m_pScheduleL2N->GetWorkName(w).GetString(), server);
-            return 0;
-        }
-    }
+    if (!CheckServers(*m_pScheduleL2N, error))
+        return 0;
     for (const CString* name : {&m_strL2AFileName, &m_strL2BFileName, &m_strL2CFileName, &m_strL2PFileName}) {
         if (!IsPlainFileName(*name)) {
             *error = "Output file names must be plain file names: " + *name;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int WvL2GeneratorEngine::CheckServers(const WvDataSchedule& schedule, CString* error) const
+{
+    for (int w = 0; w < schedule.GetWorkCount(); ++w) {
+        if (!schedule.IsActivated(w))
+            continue;
+        const int server = schedule.GetServerID(w);
+        if (!WvDataServerSchedule::CheckServer(server)) {
+            error->Format("Work %s names server %d; the server plan has servers 0 and 1 only",
+                          schedule.GetWorkName(w).GetString(), server);
             return 0;
         }
     }
@@ -306,6 +320,8 @@ void WvL2GeneratorEngine::CompleteRun()
     m_procTime.SetEndTime(WvUtil::GetCurrentTimeUTC(nullptr));
     if (m_pL2A && m_pL2B && m_pL2C && m_pL2P)
         WriteL2Provenance();
+    if (m_pL3 && m_pL3P)
+        WriteL3Provenance();
     RemoveSideFiles();
     if (m_pL2B)
         RemoveWorkFiles();

@@ -117,6 +117,7 @@ bool WvL2GeneratorEngine::HoldL3Set(std::unique_ptr<WvDataSetL2>& set, int kind)
 
 int WvL2GeneratorEngine::OpenL2AList(const std::vector<CString>& paths, CString* error)
 {
+    ReleaseL2AList();
     m_pL2AList = std::make_unique<std::vector<std::unique_ptr<WvDataSetL2>>>();
     for (const CString& path : paths) {
         auto set = std::make_unique<WvDataSetL2>(3, "");

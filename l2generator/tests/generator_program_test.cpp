@@ -1,7 +1,9 @@
 // The generator program on a small synthetic observation: its command line
 // run as a subprocess (files read back with h5ls, exit status, messages,
-// nothing written on a refusal), the checks of its debug dialogs, and its
-// window under the offscreen platform running a batch run to its end.
+// nothing written on a refusal), the checks of its debug dialogs, its
+// window under the offscreen platform running a batch run to its end, and
+// the level-3 forms over a synthetic day (files read back with h5ls and
+// h5dump, the operation log of the observation date).
 #include "WvDlgDebugL2.h"
 #include "WvDlgDebugL3.h"
 #include "WvL2GeneratorCommandLine.h"
@@ -13,7 +15,10 @@
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
 
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvParm/WvDataScheduleL2N.h"
+#include "WvParm/WvDataScheduleL3.h"
 #include "WvUtil/TALVEnv.h"
 
 #include <QAction>
@@ -22,7 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -374,6 +382,251 @@ TEST_F(Generator, WindowRunsTheBatchAndRefusesToCloseMeanwhile)
         EXPECT_NE(view.Engine().IsRunFailed(), 0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return view.GetExitCode() == 1; }, 5000));
     }
+}
+
+// One synthetic day: eight hourly level-2A scenes of one window, the day's
+// SST and PAR grids, a level-2B file of the same day and daily schedules.
+class GeneratorDay : public Generator {
+protected:
+    static void SetUpTestSuite()
+    {
+        Generator::SetUpTestSuite();
+        const std::string& root = s_dir->Path();
+        for (int h = 0; h < 8; ++h) {
+            const std::string folder = root + "/day/" + std::to_string(h);
+            fs::create_directories(folder);
+            int status = -1;
+            const std::string made = talvtest::RunProgram(
+                {MAKE_SYNTHETIC_L1B, "--out", folder, "--start", "2300", "2900", "--size", "48", "40", "--time",
+                 Hour(h), "--seed", std::to_string(h + 1), "--level2"},
+                &status);
+            ASSERT_EQ(status, 0) << made;
+        }
+        int status = -1;
+        const std::string grids =
+            talvtest::RunProgram({MAKE_SYNTHETIC_GRIDS, "--out", root, "--size", "2400", "3000"}, &status);
+        ASSERT_EQ(status, 0) << grids;
+        {
+            WvDataSetL2 shape(3, "");
+            ASSERT_TRUE(shape.OpenDataSet(L2A(5).c_str(), SUBTYPE_L2A));
+            WvDataSetL2 l2b(1, "");
+            l2b.SetFileName(L2B().c_str());
+            const int ids[] = {WvProductId::L2B_MASK};
+            ASSERT_TRUE(l2b.CreateDataSet(root.c_str(), shape.GetFileNameTime(), 0, SUBTYPE_L2B, 1, ids, &shape, 1,
+                                          nullptr) &&
+                        l2b.CloseFile());
+        }
+        WriteDaily(Daily(), {0, 1, 2, 3, 4, 5, 6, 7}, 0xFFu);
+        WriteDaily(DailyPart(), {0, 1, 3, 4}, 0b10010u);  // composite CHL and Kd490, LCC, PP
+    }
+    static std::string Hour(int h) { return "200710180" + std::to_string(h) + "0000"; }
+    static std::string L2A(int h) { return s_dir->Path() + "/day/" + std::to_string(h) + "/TRUTH_L2A_GA_" + Hour(h) + ".he5"; }
+    static std::string L2B() { return s_dir->Path() + "/ARDE_VEXA_L2B_GA_20071018050000.he5"; }
+    static std::string Sst() { return s_dir->Path() + "/SST_20071018.he5"; }
+    static std::string Par() { return s_dir->Path() + "/PAR_20071018.he5"; }
+    static std::string Daily() { return s_dir->Path() + "/daily_test.ini"; }
+    static std::string DailyPart() { return s_dir->Path() + "/daily_part.ini"; }
+    static std::string L3Name(const char* level) { return std::string("ARDE_VEXA_") + level + "_GA_20071018000000.he5"; }
+    static void WriteDaily(const std::string& path, std::vector<int> works, unsigned bands)
+    {
+        WvDataScheduleL3 schedule(path.c_str(), 1);
+        ASSERT_TRUE(schedule.InitSchedule());
+        for (int w = 0; w < WvDataScheduleL3::kWorkCount; ++w)
+            schedule.SetActivate(w, std::find(works.begin(), works.end(), w) != works.end());
+        schedule.SetSaving(1, bands);
+        ASSERT_TRUE(schedule.WriteParameters());
+    }
+    // The command line: switch, SST, PAR, output, fourth path, the inputs.
+    static std::vector<std::string> L3Args(const char* sw, const std::string& out, const std::string& fourth,
+                                           std::vector<std::string> inputs)
+    {
+        std::vector<std::string> args = {sw, "-" + Sst(), "-" + Par(), "-" + out, "-" + fourth};
+        for (const std::string& in : inputs)
+            args.push_back("-" + in);
+        return args;
+    }
+    static std::vector<std::string> Day()
+    {
+        std::vector<std::string> day;
+        for (int h = 0; h < 8; ++h)
+            day.push_back(L2A(h));
+        return day;
+    }
+    // The product ids of a file as h5dump -A shows them.
+    static std::set<int> ProductIds(const std::string& path)
+    {
+        const std::string dump = talvtest::RunProgram({"h5dump", "-A", path});
+        std::set<int> ids;
+        const std::regex id(R"(ATTRIBUTE "ProductId" \{[^}]*?\(0\): (\d+))");
+        for (auto it = std::sregex_iterator(dump.begin(), dump.end(), id); it != std::sregex_iterator(); ++it)
+            ids.insert(std::stoi((*it)[1]));
+        return ids;
+    }
+    // The fields h5ls -r lists (blanks written as backslash and blank).
+    static std::set<std::string> Fields(const std::string& path)
+    {
+        const std::string listing = talvtest::RunProgram({"h5ls", "-r", path});
+        std::set<std::string> fields;
+        const std::regex field(R"(Data\\ Fields/(.*)\\ Image\\ Pixel\\ Values +Dataset)");
+        for (auto it = std::sregex_iterator(listing.begin(), listing.end(), field); it != std::sregex_iterator(); ++it)
+            fields.insert(std::regex_replace((*it)[1].str(), std::regex(R"(\\ )"), " "));
+        return fields;
+    }
+    // A file attribute's text as h5dump prints it, blanks and line ends
+    // between its lines folded into one blank.
+    static std::string FileAttribute(const std::string& path, const char* name)
+    {
+        const std::string dump =
+            talvtest::RunProgram({"h5dump", "-a", std::string("/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES/") + name, path});
+        std::smatch m;
+        if (!std::regex_search(dump, m, std::regex(R"(\(0\): \"([^\"]*)\")")))
+            return {};
+        return std::regex_replace(m[1].str(), std::regex(R"(\s+)"), " ");
+    }
+    // The operation-log records of the observation date, as (group, module)
+    // of each record in order; the file is removed for the next run.
+    static std::vector<std::pair<int, int>> DayRecords()
+    {
+        const std::string file = s_dir->Path() + "/log/2007/10/VEXA_S00_20071018.log";
+        std::vector<std::pair<int, int>> records;
+        if (!fs::exists(file))
+            return records;
+        std::istringstream lines(talvtest::ReadText(file));
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> f;
+            std::istringstream fields(line);
+            for (std::string x; std::getline(fields, x, '\t');)
+                f.push_back(x);
+            if (f.size() == 6)
+                records.emplace_back(std::stoi(f[2]), std::stoi(f[3]));
+        }
+        fs::remove(file);
+        return records;
+    }
+};
+
+// "-L3BAT" in either case runs the daily schedule to its end and exits 0:
+// L3 and L3P hold exactly the ids of the schedule, with the day's inputs
+// and the run's times, and every step wrote its records into the
+// operation log of the observation date.
+TEST_F(GeneratorDay, LevelThreeBatchRunMakesTheDaysFiles)
+{
+    const struct {
+        const char* sw;
+        std::string schedule;
+        std::set<int> ids;
+        std::set<std::string> fields;
+        std::vector<int> modules;
+    } cases[] = {
+        {"-L3BAT", Daily(), {4, 1, 0, 8, 3, 7, 9, 2, 5, 6, 10, 11},
+         {"Band 4 NLW", "CHL", "CDOM", "TSS", "KD490", "RI", "VIS", "FGI", "GPP", "NPP", "WQL", "Mask"},
+         {0, 1, 2, 3, 4, 5}},
+        {"-l3Bat", DailyPart(), {1, 3, 5, 6, 11}, {"CHL", "KD490", "GPP", "NPP", "Mask"}, {0, 1, 3, 4}},
+    };
+    std::string inputs;
+    for (int h = 0; h < 8; ++h)
+        inputs += std::string(h ? " " : "") + fs::path(L2A(h)).filename().string();
+    for (const auto& c : cases) {
+        talvtest::TempFolder out("talv-gen-out-");
+        DayRecords();
+        int status = -1;
+        const std::string text = Generate(L3Args(c.sw, out.Path(), c.schedule, Day()), &status);
+        EXPECT_EQ(status, 0) << text;
+        const std::string total = std::to_string(c.modules.size());
+        EXPECT_NE(text.find("[L3 PRE], 1/" + total + " step"), std::string::npos) << text;
+        EXPECT_NE(text.find("All processes ended."), std::string::npos) << text;
+        EXPECT_EQ(Files(out.Path()), (std::set<std::string>{L3Name("L3"), L3Name("L3P")}));
+        const std::string l3 = out.Path() + "/" + L3Name("L3"), l3p = out.Path() + "/" + L3Name("L3P");
+        EXPECT_EQ(ProductIds(l3), c.ids) << c.schedule;
+        EXPECT_EQ(Fields(l3), c.fields) << c.schedule;
+        EXPECT_EQ(ProductIds(l3p), (std::set<int>{0, 1, 2, 3}));
+        EXPECT_EQ(Fields(l3p), (std::set<std::string>{"SST", "PAR", "Day Length", "Mask"}));
+        for (const std::string& file : {l3, l3p}) {
+            EXPECT_EQ(FileAttribute(file, "InputFiles"), inputs) << file;
+            EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "interactive") << file;
+            EXPECT_EQ(FileAttribute(file, "ProcessingAlgorithms").rfind("DAILY_COMP=", 0), 0u) << file;
+            EXPECT_FALSE(FileAttribute(file, "ProcessingStartTime").empty()) << file;
+            EXPECT_FALSE(FileAttribute(file, "ProcessingEndTime").empty()) << file;
+        }
+        std::vector<int> modules;
+        for (const auto& [group, module] : DayRecords()) {
+            EXPECT_EQ(group, 2);
+            if (modules.empty() || modules.back() != module)
+                modules.push_back(module);
+        }
+        EXPECT_EQ(modules, c.modules) << text;
+    }
+}
+
+// Every refusal exits non-zero with its message and writes nothing.
+TEST_F(GeneratorDay, LevelThreeBatchRunRefusesBadInputsAndWritesNothing)
+{
+    talvtest::TempFolder out("talv-gen-out-");
+    talvtest::TempFolder existing("talv-gen-exist-");
+    talvtest::WriteText(existing.Path() + "/" + L3Name("L3P"), "an earlier product");
+    const std::vector<std::string> day = Day();
+    std::vector<std::string> withL2B = day;
+    withL2B[5] = L2B();
+    const std::vector<std::string> seven(day.begin(), day.begin() + 7);
+    std::vector<std::string> twice = Day();
+    twice[7] = twice[0];
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+        std::string folder;  // must stay as it was
+        int status;
+    } cases[] = {
+        {L3Args("-L3BAT", out.Path(), Daily(), withL2B), "[ARDE_VEXA_L2B_GA_20071018050000.he5] is Not L2A File",
+         out.Path(), 1},
+        {L3Args("-L3BAT", out.Path(), Daily(), seven), "wrong number of arguments", out.Path(), 2},
+        {L3Args("-L3", out.Path(), Daily(), seven), "wrong number of arguments", out.Path(), 2},
+        {L3Args("-L3BAT", out.Path(), Daily(), twice), "file is duplicate", out.Path(), 1},
+        {L3Args("-L3BAT", existing.Path(), Daily(), Day()), L3Name("L3P") + " file is exist", existing.Path(), 1},
+        {L3Args("-L3BAT", out.Path() + "/none", Daily(), Day()), "cannot be written", out.Path(), 1},
+    };
+    for (const auto& c : cases) {
+        const std::set<std::string> before = Files(c.folder);
+        int status = 0;
+        const std::string text = Generate(c.args, &status);
+        EXPECT_EQ(status, c.status) << c.message << "\n" << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_EQ(Files(c.folder), before) << c.message;
+    }
+    EXPECT_EQ(talvtest::ReadText(existing.Path() + "/" + L3Name("L3P")), "an earlier product");
+}
+
+// "-L3" runs the steps its environment file enables; without file creation
+// and without the day's files it fails its first step, recorded with the
+// step's label, and exits 1; so does a run whose step fails.
+TEST_F(GeneratorDay, LevelThreeEnvironmentRunFollowsItsFlags)
+{
+    talvtest::TempFolder out("talv-gen-out-");
+    const std::string noFgi = EnvFile(out.Path() + "/../talv-gen-l3-env.ini", {17});
+    int status = -1;
+    std::string text = Generate(L3Args("-l3", out.Path(), noFgi, Day()), &status);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_NE(text.find("Preparing Process 2"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[L3 FGI]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[L3 WQL], 5/5 step"), std::string::npos) << text;
+    EXPECT_EQ(Files(out.Path()), (std::set<std::string>{L3Name("L3"), L3Name("L3P")}));
+
+    talvtest::TempFolder empty("talv-gen-out-");
+    const std::string noFiles = EnvFile(out.Path() + "/../talv-gen-l3-env.ini", {14});
+    text = Generate(L3Args("-L3", empty.Path(), noFiles, Day()), &status);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("[L3 Pre]: Failed to Open DataSet L3" + empty.Path() + "/" + L3Name("L3")), std::string::npos)
+        << text;
+    EXPECT_TRUE(Files(empty.Path()).empty());
+    fs::remove(noFiles);
+
+    // A step that fails while the chain runs fails the run's exit status.
+    talvtest::TempFolder noSst("talv-gen-out-");
+    std::vector<std::string> args = L3Args("-L3BAT", noSst.Path(), Daily(), Day());
+    args[1] = "-" + noSst.Path() + "/SST_20071018.he5";
+    text = Generate(args, &status);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("Failed to Load SST"), std::string::npos) << text;
+    EXPECT_NE(text.find("[L3 WQL], 6/6 step"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "WvDataSet/WvProductIds.h"
 #include "WvParm/WvDataParmFGI.h"
 #include "WvParm/WvDataScheduleL2N.h"
+#include "WvParm/WvDataScheduleL3.h"
 #include "WvParm/WvDataServerSchedule.h"
 #include "WvUtil/TALVEnv.h"
 #include "WvUtil/WvImager.h"
@@ -798,7 +799,11 @@ protected:
 
     static const std::vector<CString>& Hours()
     {
-        static const std::vector<CString> paths = [] {
+        // Made once for each suite's folder.
+        static std::vector<CString> paths;
+        if (!paths.empty() && fs::exists(paths[0].GetString()))
+            return paths;
+        paths = [] {
             std::vector<CString> made;
             for (int h = 0; h < 8; ++h) {
                 const std::string folder = s_dir->Path() + "/day/" + std::to_string(h);
@@ -945,6 +950,249 @@ TEST_F(L3Chain, MissingSstGridFailsTheRunCleanly)
         EXPECT_FALSE(Written(l3Path, field)) << field;
     for (const char* field : {"SST", "PAR", "Day Length"})
         EXPECT_FALSE(Written(l3pPath, field)) << field;
+    ExpectDataClosed();
+}
+
+}  // namespace
+
+namespace {
+
+// The product ids of a new L3 file from the daily works: the composite's
+// saved bands in their order, then FGI, both productivities and WQL;
+// works without products add none.
+TEST(L3ProductIds, FromTheActivatedDailyWorksAndTheSavedBands)
+{
+    enum { PREPARE, DAILY_COMP, FGI, LCC, PP, WQL, WCV, AREA_L3 };
+    const struct {
+        std::vector<int> works;
+        unsigned bands;  // saved bands of the composite
+        std::vector<int> ids;
+    } cases[] = {
+        {{PREPARE, DAILY_COMP}, 0xFFu, {4, 1, 0, 8, 3, 7, 9}},  // band 7 adds none
+        {{PREPARE, FGI, PP, WQL}, 0u, {2, 5, 6, 10}},
+        {{PREPARE, DAILY_COMP, FGI, LCC, PP, WQL, WCV, AREA_L3}, 0b10010u, {1, 3, 2, 5, 6, 10}},
+        {{DAILY_COMP}, 0u, {}},
+        {{PREPARE, LCC, WCV, AREA_L3}, 0xFFu, {}},
+    };
+    for (const auto& c : cases) {
+        WvDataScheduleL3 schedule(1);
+        ASSERT_TRUE(schedule.InitSchedule());
+        for (int w = 0; w < WvDataScheduleL3::kWorkCount; ++w)
+            schedule.SetActivate(w, std::find(c.works.begin(), c.works.end(), w) != c.works.end());
+        schedule.SetSaving(DAILY_COMP, c.bands);
+        EXPECT_EQ(WvL2GeneratorEngine::GetL3ProductIds(schedule), c.ids) << c.bands;
+    }
+}
+
+// RunL3 over the synthetic day as the command line and the dialogs start
+// it: the daily schedule walked into the queue, a refused run leaving
+// nothing behind.
+class L3Run : public L3Chain {
+protected:
+    enum { PREPARE, DAILY_COMP, FGI, LCC, PP, WQL, WCV, AREA_L3 };
+
+    void SetUp() override
+    {
+        L3Chain::SetUp();
+        engine.SetRunKind(WvL2GeneratorEngine::RUN_L3_COMMAND);
+        engine.SetCloseWhenDone(1);
+        sst = Grid("sst.he5", SUBTYPE_SST, 12.0f, 0.25f);
+        par = Grid("par.he5", SUBTYPE_PAR, 20.0f, 0.5f);
+    }
+    static std::unique_ptr<WvDataScheduleL3> Daily(std::initializer_list<int> works)
+    {
+        auto schedule = std::make_unique<WvDataScheduleL3>(1);
+        EXPECT_TRUE(schedule->InitSchedule());
+        for (int w = 0; w < WvDataScheduleL3::kWorkCount; ++w)
+            schedule->SetActivate(w, std::find(works.begin(), works.end(), w) != works.end());
+        schedule->SetSaving(DAILY_COMP, 0xFFu);
+        return schedule;
+    }
+    int RunDay(std::vector<CString> paths, TALVEnv* env = nullptr)
+    {
+        return engine.RunL3(out.c_str(), "L3.he5", "L3P.he5", sst.c_str(), par.c_str(), paths, env);
+    }
+    // The day's operation log: (group, module, code, text).
+    struct DayRecord {
+        int group, module, code;
+        std::string text;
+    };
+    static std::vector<DayRecord> DayLog()
+    {
+        std::vector<DayRecord> records;
+        const fs::path file = fs::path(s_dir->Path()) / "log/2007/10/VEXA_S00_20071018.log";
+        if (!fs::exists(file))
+            return records;
+        std::istringstream lines(talvtest::ReadText(file.string()));
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> f;
+            std::istringstream fields(line);
+            for (std::string x; std::getline(fields, x, '\t');)
+                f.push_back(x);
+            if (f.size() == 6)
+                records.push_back({std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), f[5]});
+        }
+        fs::remove(file);
+        return records;
+    }
+
+    std::string sst, par;
+};
+
+// The whole daily schedule: every step in order into the day's operation
+// log, the files with the schedule's ids and the run's provenance.
+TEST_F(L3Run, DailyScheduleRunsIntoTheDaysFilesAndOperationLog)
+{
+    engine.SetScheduleDaily(Daily({PREPARE, DAILY_COMP, FGI, LCC, PP, WQL, WCV, AREA_L3}));
+    DayLog();
+    EXPECT_EQ(RunDay(Hours()), 1);
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    EXPECT_EQ(host.closed, std::vector<int>{0});
+    EXPECT_EQ(engine.GetStepTotal(), 6);
+    std::vector<int> modules;
+    for (const DayRecord& r : DayLog()) {
+        EXPECT_EQ(r.group, 2) << r.text;
+        if (modules.empty() || modules.back() != r.module)
+            modules.push_back(r.module);
+    }
+    EXPECT_EQ(modules, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(ProductIds(out + "/L3.he5"), (std::set<int>{4, 1, 0, 8, 3, 7, 9, 2, 5, 6, 10, 11}));
+    EXPECT_EQ(ProductIds(out + "/L3P.he5"), (std::set<int>{0, 1, 2, 3}));
+    for (const char* file : {"/L3.he5", "/L3P.he5"}) {
+        EXPECT_EQ(FileAttribute(out + file, "ProcessingMode"), "interactive") << file;
+        EXPECT_NE(FileAttribute(out + file, "ProcessingAlgorithms").find("DAILY_COMP="), std::string::npos) << file;
+        EXPECT_FALSE(FileAttribute(out + file, "ProcessingEndTime").empty()) << file;
+    }
+    for (const char* field : {"CHL", "FGI", "NPP", "WQL"})
+        EXPECT_TRUE(Written(out + "/L3.he5", field)) << field;
+    ExpectDataClosed();
+}
+
+// Refused runs: every one leaves no file, no open handle, an idle engine
+// and a failed close; the step that cannot be prepared is recorded in the
+// day's operation log with its label.
+TEST_F(L3Run, RefusedRunsLeaveNothingBehind)
+{
+    TALVEnv noFiles;
+    for (int i = 0; i < TALVEnv::kAlgCount; ++i)
+        noFiles.SetAlgEnable(i, i != 14);
+    std::vector<CString> withMissing = Hours();
+    withMissing[0] = (out + "/none.he5").c_str();
+    const struct {
+        std::vector<CString> paths;
+        TALVEnv* env;
+        std::string record;  // in the operation log; empty: none
+        std::string line;    // in the log window
+    } cases[] = {
+        {std::vector<CString>(Hours().begin(), Hours().begin() + 7), nullptr,
+         "[L3 Pre]: For Daily Composite, L2A DataSet Insufficient. File Count < 8", "Failed to Prepare to Run L3"},
+        {Hours(), &noFiles, "[L3 Pre]: Failed to Open DataSet L3" + out + "/L3.he5", "Failed to Prepare to Run L3"},
+        {withMissing, nullptr, "", "Failed to Open DataSet L2A: " + out + "/none.he5"},
+    };
+    for (const auto& c : cases) {
+        engine.SetScheduleDaily(Daily({PREPARE, DAILY_COMP, FGI, LCC, PP, WQL}));
+        host.closed.clear();
+        DayLog();
+        EXPECT_EQ(RunDay(c.paths, c.env), 0);
+        EXPECT_TRUE(engine.IsIdle());
+        EXPECT_EQ(engine.IsRunFailed(), 1);
+        EXPECT_EQ(host.closed, std::vector<int>{1});
+        EXPECT_NE(host.LogText().find(c.line), std::string::npos) << host.LogText();
+        const std::vector<DayRecord> records = DayLog();
+        if (!c.record.empty()) {
+            ASSERT_FALSE(records.empty()) << c.record;
+            EXPECT_EQ(records.back().text, c.record);
+            EXPECT_EQ(records.back().code, -1);
+        }
+        EXPECT_TRUE(Files(out).empty()) << c.record;
+        ExpectDataClosed();
+    }
+}
+
+// Steps turned off still leave the run its sets and the day's scenes; a
+// schedule of works without processes completes at once with its files
+// stamped.
+TEST_F(L3Run, DisabledAndProcesslessStepsQueueNothing)
+{
+    TALVEnv noPrepare;
+    for (int i = 0; i < TALVEnv::kAlgCount; ++i)
+        noPrepare.SetAlgEnable(i, i != 15 && i != 17);
+    engine.SetScheduleDaily(Daily({PREPARE, DAILY_COMP, FGI, WQL}));
+    DayLog();
+    EXPECT_EQ(RunDay(Hours(), &noPrepare), 1) << host.LogText();
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_EQ(engine.GetStepTotal(), 2);
+    std::vector<int> modules;
+    for (const DayRecord& r : DayLog())
+        if (modules.empty() || modules.back() != r.module)
+            modules.push_back(r.module);
+    EXPECT_EQ(modules, (std::vector<int>{1, 5}));
+    EXPECT_FALSE(Written(out + "/L3P.he5", "SST"));
+    EXPECT_TRUE(Written(out + "/L3.he5", "CHL"));
+    fs::remove(out + "/L3.he5");
+    fs::remove(out + "/L3P.he5");
+
+    engine.SetScheduleDaily(Daily({PREPARE, WCV, AREA_L3}));
+    host.closed.clear();
+    EXPECT_EQ(RunDay(Hours(), &noPrepare), 0);
+    EXPECT_TRUE(engine.IsIdle());
+    EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    EXPECT_EQ(host.closed, std::vector<int>{0});
+    EXPECT_EQ(FieldCount(out + "/L3.he5"), 0);  // no work with products
+    EXPECT_FALSE(FileAttribute(out + "/L3P.he5", "ProcessingStartTime").empty());
+    ExpectDataClosed();
+}
+
+// The current-vector job: scenes that do not open or differ in size are
+// refused with a message and nothing queued; two hours of the day run as
+// one step into the text file, its sets closed at its end.
+TEST_F(L3Run, CurrentVectorJobChecksItsScenesAndRunsOneStep)
+{
+    engine.SetScheduleDaily(Daily({PREPARE, WCV}));
+    engine.SetCloseWhenDone(0);
+    {
+        // The job reads the geolocation of the whole grid.
+        fs::create_directories(m_work.Path() + "/aux");
+        WvDataSetL2 aux(1, "");
+        aux.SetFileName((m_work.Path() + "/aux/" +
+                         WvDataSet::MakeTALVFileName(SUBTYPE_L2AUX, 0, CTime(2000, 1, 1, 0, 0, 0)).GetString())
+                            .c_str());
+        const int ids[] = {WvProductId::L2AUX_LANDMASK};
+        ASSERT_TRUE(aux.CreateDataSet(SUBTYPE_L2AUX, 1, ids, 0, 0, WvImager::kGridColumns, WvImager::kGridRows,
+                                      nullptr, nullptr, nullptr));
+        ASSERT_TRUE(aux.CloseFile());
+        auto options = std::make_unique<WvUITALVOption>();
+        options->SetAuxPath((m_work.Path() + "/aux").c_str());
+        engine.SetOptions(std::move(options));
+    }
+    const std::string first = Hours()[0].GetString(), second = Hours()[1].GetString();
+    const std::string missing = out + "/none.he5";
+    const std::string otherSize = s_dir->Path() + "/l1b/TRUTH_L2A_GA_" + kTime + ".he5";
+    const struct {
+        std::string first, second, message;
+    } refused[] = {
+        {missing, second, "Failed to Open 1st L2A DataSet (file=" + missing + ")"},
+        {first, missing, "Failed to Open 2st L2A DataSet (file=" + missing + ")"},
+        {first, otherSize, "Not equal to size"},
+    };
+    for (const auto& c : refused) {
+        boxes.clear();
+        EXPECT_EQ(engine.RunCurrentVector(c.first.c_str(), c.second.c_str(), (out + "/wcv.txt").c_str()), 0);
+        EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+        EXPECT_TRUE(engine.IsIdle());
+    }
+    EXPECT_FALSE(fs::exists(out + "/wcv.txt"));
+
+    boxes.clear();
+    host.status.clear();
+    EXPECT_EQ(engine.RunCurrentVector(first.c_str(), second.c_str(), (out + "/wcv.txt").c_str()), 1);
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    ASSERT_EQ(host.status.size(), 2u);
+    EXPECT_NE(host.status[0].find(", 1/1 step"), std::string::npos) << host.status[0];
+    EXPECT_FALSE(talvtest::ReadText(out + "/wcv.txt").empty());
+    EXPECT_EQ(boxes, std::vector<std::string>{"All processes ended."});
     ExpectDataClosed();
 }
 

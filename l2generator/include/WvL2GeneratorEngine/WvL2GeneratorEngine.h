@@ -1,7 +1,9 @@
 // The production generator's run engine: one level-2 run turns a level-1B
-// file into the four level-2 files by queuing one process object per
-// activated work of the level-2 normal schedule and running them one at a
-// time, each started when the one before has reported its end. It has no
+// file into the four level-2 files, one level-3 run turns the eight
+// level-2A files of a day into L3 and L3P, by queuing one process object
+// per activated work of the level-2 normal or the daily schedule and
+// running them one at a time, each started when the one before has
+// reported its end. It has no
 // widget: a window, the command line and tests drive it alike and see it
 // through WvL2GeneratorHost.
 //
@@ -34,7 +36,9 @@
 #include <vector>
 
 class TALVEnv;
+class WvDataSchedule;
 class WvDataScheduleL2N;
+class WvDataScheduleL3;
 class WvDataServerSchedule;
 class WvDataSetL1B;
 class WvDataSetL2;
@@ -57,6 +61,7 @@ public:
         RUN_L3_DEBUG = 7,
     };
     static constexpr int kL2StepCount = 15;
+    static constexpr int kL3StepCount = 8;
 
     explicit WvL2GeneratorEngine(WvL2GeneratorHost* host = nullptr);
     // Stops a running step and releases everything the run holds.
@@ -66,11 +71,13 @@ public:
 
     // ---- what the program loads at start-up (taken over) ----
     void SetScheduleL2N(std::unique_ptr<WvDataScheduleL2N> schedule);
+    void SetScheduleDaily(std::unique_ptr<WvDataScheduleL3> schedule);
     void SetServerSchedule(std::unique_ptr<WvDataServerSchedule> plan);
     // Also takes the configuration (interactive parameter), log and
     // auxiliary-data folders from the options.
     void SetOptions(std::unique_ptr<WvUITALVOption> options);
     WvDataScheduleL2N* GetScheduleL2N() const { return m_pScheduleL2N.get(); }
+    WvDataScheduleL3* GetScheduleDaily() const { return m_pScheduleDaily.get(); }
     WvDataServerSchedule* GetServerSchedule() const { return m_pServerSchedule.get(); }
     // The steps' working folder; "temp" beside the program unless set.
     void SetTempFolder(CString folder) { m_strTempFolder = folder; }
@@ -129,6 +136,31 @@ public:
     void RemoveSideFiles();
     void RemoveWorkFiles();
 
+    // ---- the level-3 chain ----
+    // Starts a level-3 run over the day's level-2A files; a null
+    // environment enables every step and creates new files. Results and
+    // refusals as RunL2.
+    int RunL3(CString outputFolder, CString l3Name, CString l3pName, CString sstPath, CString parPath,
+              const std::vector<CString>& l2aPaths, TALVEnv* env);
+    // Prepares one daily step: 1 when it was queued, is disabled or has no
+    // process; 0 with an operation-log record of the step's label and why.
+    int PrepareL3Process(int step, tagWvParmWork* record, TALVEnv* env);
+    // The product ids a new L3 file is created with, from the activated
+    // daily works and the composite's saved bands.
+    static std::vector<int> GetL3ProductIds(const WvDataScheduleL3& schedule);
+    static const char* GetL3StepLabel(int step);
+    // Takes the day's time, area and size from the first level-2A file and,
+    // with create set, makes the new L3 and L3P files.
+    int CreateL3Files(CString firstPath, int create);
+    // Before the first daily step: the day's operation log, L3 and L3P in
+    // update mode, the auxiliary set.
+    int OpenL3DataSets(const tagWvParmWork* record, CString* error);
+    int WriteL3Provenance();
+    // The current-vector job over two level-2A scenes of one size into a
+    // text file, with the daily schedule's WCV work; 1 while it runs, 0
+    // when refused (after its message) or when it could not be prepared.
+    int RunCurrentVector(CString firstPath, CString secondPath, CString outputFile);
+
     // ---- step runners: one table row each ----
     // The runner of a level-2 step; 1 when its process was queued, 0 with
     // the failure text set and nothing queued.
@@ -162,6 +194,12 @@ private:
 
     // Refuses a run whose schedule, plan, options or names cannot work.
     int ValidateRun(CString* error) const;
+    int ValidateL3Run(CString* error) const;
+    // Whether every activated work of the schedule names a server of the plan.
+    int CheckServers(const WvDataSchedule& schedule, CString* error) const;
+    // Output names are plain file names: no folder, nothing a pattern reads
+    // as more than itself.
+    static bool IsPlainFileName(const CString& name);
     // Completion of a run that has ended (queue empty).
     void CompleteRun();
     // Back to idle after a refused run: every queued process, every data
@@ -185,6 +223,7 @@ private:
     WvWorkStatOwner* m_pProcessOwner;
 
     std::unique_ptr<WvDataScheduleL2N> m_pScheduleL2N;
+    std::unique_ptr<WvDataScheduleL3> m_pScheduleDaily;
     std::unique_ptr<WvDataServerSchedule> m_pServerSchedule;
     std::unique_ptr<WvUITALVOption> m_pOptions;
 
@@ -212,6 +251,7 @@ private:
     CString m_strTempFolder;
     CString m_strL1BFileName;
     CString m_strL2AFileName, m_strL2BFileName, m_strL2CFileName, m_strL2PFileName;
+    CString m_strL3FileName, m_strL3PFileName;
 
     int m_nColumns = 0, m_nRows = 0;
     int m_nStart[2] = {0, 0};

@@ -1,9 +1,24 @@
 #include "WvProc/WvDataTComp.h"
 
+#include "platform/parallel.h"
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace {
+
+// Whole-grid images: each pixel on its own, so on every processor.
+constexpr int64_t kChunk = 1 << 16;
+
+template <class Body>
+void ForEachPixel(size_t n, Body body)
+{
+    platform::ForEachChunk(static_cast<int64_t>(n), kChunk, [&body](int64_t begin, int64_t end) {
+        for (auto p = static_cast<size_t>(begin); p < static_cast<size_t>(end); ++p)
+            body(p);
+    });
+}
 
 size_t Pixels(int width, int height)
 {
@@ -22,11 +37,11 @@ void MergeImage(size_t n, float fill, const float* image, const unsigned char* m
 {
     if (image == nullptr)
         return;
-    for (size_t p = 0; p < n; ++p) {
+    ForEachPixel(n, [&](size_t p) {
         const float value = image[p];
         if ((mask == nullptr || mask[p] == 0) && value != fill)
             merge(p, value);
-    }
+    });
 }
 
 // Keeps the sample that `better` prefers; NaN never wins.
@@ -44,9 +59,10 @@ void MinMax(size_t n, int stage, float fill, const float* image, float* out, int
         ++count[p];
     });
     if (stage == 1)
-        for (size_t p = 0; p < n; ++p)
+        ForEachPixel(n, [&](size_t p) {
             if (count[p] <= 0)
                 out[p] = fill;
+        });
 }
 
 }  // namespace
@@ -75,8 +91,7 @@ int WvDataTComp::GenerateModeAvg(int width, int height, int stage, float fill, c
         ++count[p];
     });
     if (stage == 1)
-        for (size_t p = 0; p < n; ++p)
-            out[p] = count[p] < 1 ? fill : out[p] / static_cast<float>(count[p]);
+        ForEachPixel(n, [&](size_t p) { out[p] = count[p] < 1 ? fill : out[p] / static_cast<float>(count[p]); });
     return 1;
 }
 
