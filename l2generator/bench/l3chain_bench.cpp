@@ -10,7 +10,8 @@
 // bytes as the chain wrote, as raw bytes, and prints the chain's time as a
 // ratio to that raw I/O.
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
-#include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
+
+#include "ChainBench.h"
 #include "WvL2GeneratorEngine/WvLargePages.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
@@ -39,73 +40,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace chainbench;
 using namespace WvProductId;
 
 constexpr float kNoValue = -999.0f;
 constexpr int kHours = 8;
-
-// Step starts as the engine announces them, and the end.
-class TimingHost : public WvL2GeneratorHost {
-public:
-    void ShowLogLine(const CString& line) override
-    {
-        if (line.Find("Fail") >= 0)
-            std::fprintf(stderr, "%s\n", line.GetString());
-    }
-    void SetStatusText(const CString& text) override
-    {
-        std::lock_guard lock(mutex);
-        marks.push_back({text.GetString(), Clock::now()});
-    }
-    void CloseProgram(int failed) override { this->failed = failed; }
-
-    struct Mark {
-        std::string status;
-        Clock::time_point at;
-    };
-    std::mutex mutex;
-    std::vector<Mark> marks;
-    int failed = -1;
-};
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// Reads the file whole in 4 MB blocks; the bytes read.
-uintmax_t ReadRaw(const fs::path& file)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY);
-    if (fd < 0)
-        return 0;
-    std::vector<char> block(4 << 20);
-    uintmax_t total = 0;
-    for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;)
-        total += static_cast<uintmax_t>(n);
-    ::close(fd);
-    return total;
-}
-
-bool WriteRaw(const fs::path& file, uintmax_t bytes)
-{
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    std::vector<char> block(4 << 20, 1);
-    bool ok = true;
-    while (ok && bytes > 0) {
-        const size_t n = static_cast<size_t>(std::min<uintmax_t>(bytes, block.size()));
-        ok = ::write(fd, block.data(), n) == static_cast<ssize_t>(n);
-        bytes -= n;
-    }
-    return ::fsync(fd) == 0 && ::close(fd) == 0 && ok;
-}
-
-bool SetFolder(const char* name, const std::string& value)
-{
-    WvRegKey key;
-    return key.SetValueTALV(name, value.c_str(), static_cast<DWORD>(value.size()));
-}
 
 std::string HourName(int hour)
 {

@@ -163,6 +163,32 @@ std::set<std::string> Files(const std::string& folder)
     return names;
 }
 
+// The records of the observation day's operation log under the log folder
+// of `root`: (group, module, code, text). The file is removed, so the next
+// run's records stand alone.
+struct OperationRecord {
+    int group, module, code;
+    std::string text;
+};
+std::vector<OperationRecord> TakeOperationLog(const std::string& root)
+{
+    std::vector<OperationRecord> records;
+    const fs::path file = fs::path(root) / "log/2007/10/VEXA_S00_20071018.log";
+    if (!fs::exists(file))
+        return records;
+    std::istringstream lines(talvtest::ReadText(file.string()));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string x; std::getline(fields, x, '\t');)
+            f.push_back(x);
+        if (f.size() == 6)
+            records.push_back({std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), f[5]});
+    }
+    fs::remove(file);
+    return records;
+}
+
 class L2Generator : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -221,30 +247,8 @@ protected:
                             Name("L2C").c_str(), Name("L2P").c_str(), Name("L1B").c_str(), env);
     }
 
-    // The operation-log records of the run: (module, code, text).
-    struct Record {
-        int module;
-        int code;
-        std::string text;
-    };
-    static std::vector<Record> OperationLog()
-    {
-        std::vector<Record> records;
-        const fs::path file = fs::path(s_dir->Path()) / "log/2007/10/VEXA_S00_20071018.log";
-        if (!fs::exists(file))
-            return records;
-        std::istringstream lines(talvtest::ReadText(file.string()));
-        for (std::string line; std::getline(lines, line);) {
-            std::vector<std::string> f;
-            std::istringstream fields(line);
-            for (std::string x; std::getline(fields, x, '\t');)
-                f.push_back(x);
-            if (f.size() == 6)
-                records.push_back({std::stoi(f[3]), std::stoi(f[4]), f[5]});
-        }
-        fs::remove(file);
-        return records;
-    }
+    // The operation-log records of the run, read once.
+    static std::vector<OperationRecord> OperationLog() { return TakeOperationLog(s_dir->Path()); }
 
     static talvtest::TempFolder* s_dir;
     talvtest::TempFolder m_out{"talv-l2gen-out-"};
@@ -346,7 +350,7 @@ TEST_F(L2Generator, RunsTheScheduleAndLeavesTheFilesWithTheirIdsAndProvenance)
     EXPECT_NE(daily.find(tag), std::string::npos);
     EXPECT_NE(daily.find("Preparing Process 11"), std::string::npos);
     std::vector<int> modules;
-    for (const Record& r : OperationLog())
+    for (const OperationRecord& r : OperationLog())
         if (r.module >= 0 && (modules.empty() || modules.back() != r.module))
             modules.push_back(r.module);
     EXPECT_EQ(modules, (std::vector<int>{0, 1, 2, 3, 8, 11}));
@@ -492,7 +496,7 @@ TEST_F(L2Generator, StopHalfwayLeavesNoHalfWrittenProductAndReturnsToIdle)
     EXPECT_EQ(host.status.size(), 3u) << host.LogText();  // two steps started, then the end
 
     std::set<int> modules;
-    for (const Record& r : OperationLog())
+    for (const OperationRecord& r : OperationLog())
         modules.insert(r.module);
     modules.erase(-1);
     EXPECT_EQ(modules, (std::set<int>{0, 1}));
@@ -1012,29 +1016,7 @@ protected:
     {
         return engine.RunL3(out.c_str(), "L3.he5", "L3P.he5", sst.c_str(), par.c_str(), paths, env);
     }
-    // The day's operation log: (group, module, code, text).
-    struct DayRecord {
-        int group, module, code;
-        std::string text;
-    };
-    static std::vector<DayRecord> DayLog()
-    {
-        std::vector<DayRecord> records;
-        const fs::path file = fs::path(s_dir->Path()) / "log/2007/10/VEXA_S00_20071018.log";
-        if (!fs::exists(file))
-            return records;
-        std::istringstream lines(talvtest::ReadText(file.string()));
-        for (std::string line; std::getline(lines, line);) {
-            std::vector<std::string> f;
-            std::istringstream fields(line);
-            for (std::string x; std::getline(fields, x, '\t');)
-                f.push_back(x);
-            if (f.size() == 6)
-                records.push_back({std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), f[5]});
-        }
-        fs::remove(file);
-        return records;
-    }
+    static std::vector<OperationRecord> DayLog() { return TakeOperationLog(s_dir->Path()); }
 
     std::string sst, par;
 };
@@ -1051,7 +1033,7 @@ TEST_F(L3Run, DailyScheduleRunsIntoTheDaysFilesAndOperationLog)
     EXPECT_EQ(host.closed, std::vector<int>{0});
     EXPECT_EQ(engine.GetStepTotal(), 6);
     std::vector<int> modules;
-    for (const DayRecord& r : DayLog()) {
+    for (const OperationRecord& r : DayLog()) {
         EXPECT_EQ(r.group, 2) << r.text;
         if (modules.empty() || modules.back() != r.module)
             modules.push_back(r.module);
@@ -1099,7 +1081,7 @@ TEST_F(L3Run, RefusedRunsLeaveNothingBehind)
         EXPECT_EQ(engine.IsRunFailed(), 1);
         EXPECT_EQ(host.closed, std::vector<int>{1});
         EXPECT_NE(host.LogText().find(c.line), std::string::npos) << host.LogText();
-        const std::vector<DayRecord> records = DayLog();
+        const std::vector<OperationRecord> records = DayLog();
         if (!c.record.empty()) {
             ASSERT_FALSE(records.empty()) << c.record;
             EXPECT_EQ(records.back().text, c.record);
@@ -1124,7 +1106,7 @@ TEST_F(L3Run, DisabledAndProcesslessStepsQueueNothing)
     ASSERT_TRUE(engine.WaitForIdle(5min));
     EXPECT_EQ(engine.GetStepTotal(), 2);
     std::vector<int> modules;
-    for (const DayRecord& r : DayLog())
+    for (const OperationRecord& r : DayLog())
         if (modules.empty() || modules.back() != r.module)
             modules.push_back(r.module);
     EXPECT_EQ(modules, (std::vector<int>{1, 5}));
