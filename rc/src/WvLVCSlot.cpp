@@ -223,6 +223,26 @@ namespace {
 // A dark line the model can use: present, whole and with samples.
 bool WholeLine(const WvLVCLine* line) { return line && line->GetPxl() && line->GetCells() == kLVCCells; }
 
+// Per-cell warnings: the first few of each kind get their line, the rest
+// only the closing count, so a wholly unusable acquisition costs the host a
+// few lines and not millions.
+class CellWarnings {
+public:
+    static constexpr int kLinesPerKind = 8;
+
+    // Counts one warning of the kind; true when it gets its line.
+    bool Take(int kind)
+    {
+        ++m_Count;
+        return ++m_Lines[kind] <= kLinesPerKind;
+    }
+    int Count() const { return m_Count; }
+
+private:
+    int m_Lines[3] = {};
+    int m_Count = 0;
+};
+
 }  // namespace
 
 int WvLVCSlot::CalcOffsetFixed()
@@ -234,7 +254,7 @@ int WvLVCSlot::CalcOffsetFixed()
         WvRCPrintLog("Fail to Offset parameter estimation.");
         return 0;
     }
-    int errors = 0;
+    CellWarnings warnings;
     size_t k = 0;
     for (int l = 1; l <= kLVCInnerLines; ++l) {
         const WvLVCLine* a = darkA->GetLine(l);
@@ -250,16 +270,12 @@ int WvLVCSlot::CalcOffsetFixed()
             const bool validB = b->GetNormalised(c, &eB) != 0;
             const auto tA = static_cast<float>(a->GetHighLowTime(c, &highA));
             const auto tB = static_cast<float>(b->GetHighLowTime(c, &highB));
-            if (!highA) {
+            if (!highA && warnings.Take(0))
                 WvRCPrintLog("warning> OffsetFixed::DarkA pixel is low gain => line=%d, cell=%d, pixel=%d", l, c,
                              a->GetPxlData(c));
-                ++errors;
-            }
-            if (!highB) {
+            if (!highB && warnings.Take(1))
                 WvRCPrintLog("warning> OffsetFixed::DarkB pixel is low gain => line=%d, cell=%d, pixel=%d", l, c,
                              b->GetPxlData(c));
-                ++errors;
-            }
             m_Offset[k] = (eA - eB) / (tA - tB);
             m_Fixed[k] = (eA * tB - eB * tA) / (tB - tA);
             // Equal times, or a header whose count or coefficient is zero,
@@ -267,16 +283,16 @@ int WvLVCSlot::CalcOffsetFixed()
             if (!validA || !validB || !std::isfinite(m_Offset[k]) || !std::isfinite(m_Fixed[k])) {
                 m_Offset[k] = 0;
                 m_Fixed[k] = 0;
-                WvRCPrintLog("warning> OffsetFixed::The digit of infinity => offset[%zu]=%g, fixed[%zu]=%g, "
-                             "line=%d, cell=%d",
-                             k, m_Offset[k], k, m_Fixed[k], l, c);
-                ++errors;
+                if (warnings.Take(2))
+                    WvRCPrintLog("warning> OffsetFixed::The digit of infinity => offset[%zu]=%g, fixed[%zu]=%g, "
+                                 "line=%d, cell=%d",
+                                 k, m_Offset[k], k, m_Fixed[k], l, c);
             }
         }
     }
-    if (errors)
+    if (warnings.Count())
         WvRCPrintLog("warning> OffsetFixed::The digit of infinity => file:%s, error count:%d", m_L0CPath.GetString(),
-                     errors);
+                     warnings.Count());
     return 1;
 }
 
@@ -286,7 +302,7 @@ int WvLVCSlot::CalcOffsetCorrect()
         WvRCPrintLog("Fail to Offset correction for sun images.");
         return 0;
     }
-    int errors = 0;
+    CellWarnings warnings;
     for (int band = 1; band <= 8; ++band) {
         const WvLVCBand* b = GetBand(band);
         if (!b)
@@ -309,21 +325,20 @@ int WvLVCSlot::CalcOffsetCorrect()
                 corrected[c] = value - m_Offset[k] * t - m_Fixed[k];
                 if (!valid || !std::isfinite(corrected[c])) {
                     corrected[c] = 0;
-                    WvRCPrintLog("warning> OffsetCorrect::The digit of infinity. => band:%d, line:%d, cell:%d, "
-                                 "value:%g",
-                                 band, l, c, corrected[c]);
-                    ++errors;
-                } else if (corrected[c] == 0) {
+                    if (warnings.Take(0))
+                        WvRCPrintLog("warning> OffsetCorrect::The digit of infinity. => band:%d, line:%d, cell:%d, "
+                                     "value:%g",
+                                     band, l, c, corrected[c]);
+                } else if (corrected[c] == 0 && warnings.Take(1)) {
                     WvRCPrintLog("warning> OffsetCorrect::Value is zero. => band:%d, line:%d, cell:%d, image=%g ",
                                  band, l, c, corrected[c]);
-                    ++errors;
                 }
             }
         }
     }
-    if (errors)
+    if (warnings.Count())
         WvRCPrintLog("warning> OffsetCorrect::The digit of infinity => file:%s, error count:%d",
-                     m_L0CPath.GetString(), errors);
+                     m_L0CPath.GetString(), warnings.Count());
     return 1;
 }
 

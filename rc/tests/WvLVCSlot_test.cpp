@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -167,6 +168,50 @@ TEST_F(LVCSlotTest, ZeroAveragingCoefficientGivesNoInfinity)
     EXPECT_EQ(slot.GetOffset()[k], 0.0f);
     EXPECT_EQ(slot.GetFixed()[k], 0.0f);
     EXPECT_NE(slot.GetOffset()[k + 400], 0.0f);
+}
+
+// A host's log window that keeps every line.
+class LogLines : public WvRCLogWindow {
+public:
+    bool IsWindow() const override { return true; }
+    bool PostMessage(UINT, WPARAM wParam, LPARAM) override
+    {
+        char* text = reinterpret_cast<char*>(wParam);
+        lines.emplace_back(text);
+        delete[] text;
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+// A band without any usable scale warns of its first few cells only; the
+// closing line counts them all.
+TEST_F(LVCSlotTest, AWhollyUnusableBandWarnsOfAFewCellsAndCountsTheRest)
+{
+    std::vector<char> bytes = ReadAll<char>(File("acq.l0c"));
+    const size_t record = 45 + 2 * 1432;
+    for (size_t line = 0; line < 1415; ++line)
+        bytes[(size_t{4} * 1415 + line) * record + 37] = 0;  // AccImg of every line of the band
+    std::ofstream(File("unusable.l0c"), std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    LogLines log;
+    WvRCInit(&log, 1);
+    WvLVCSlot slot;
+    const int created = slot.Create(0, Str(File("unusable.l0c")), Str(File("acq.tm")), 10, 1415, 1432);
+    WvRCInit(nullptr, 0);
+    ASSERT_EQ(created, 1);
+    size_t cellLines = 0;
+    std::string closing;
+    for (const std::string& line : log.lines) {
+        if (line.rfind("warning> OffsetCorrect::The digit of infinity. => band:", 0) == 0)
+            ++cellLines;
+        if (line.rfind("warning> OffsetCorrect::The digit of infinity => file:", 0) == 0)
+            closing = line;
+    }
+    EXPECT_EQ(cellLines, 8u);
+    ASSERT_FALSE(closing.empty());
+    EXPECT_GT(std::stoi(closing.substr(closing.rfind(':') + 1)), 100000);  // its high-gain cells
+    EXPECT_LT(log.lines.size(), 100u);
 }
 
 TEST(LVCFileTime, DayOfYearFromNameIncludingLeapDay366)
