@@ -121,8 +121,21 @@ bool ReadAuxDataFile(WvProfile& profile, const CString& headerPath, CString& aux
     return true;
 }
 
-bool CheckDimensions(const CString& headerPath, int bands, int lines, int cells)
+bool ReadPixelShape(WvProfile& profile, const CString& headerPath, int& bands, int& lines, int& cells)
 {
+    const char* s = "PIXEL_FILE_1";
+    CString value;
+    if (!ReadProfile(profile, s, "NB_LAYERS", "", value))
+        return false;
+    bands = LeadingInt(value);
+    if (!ReadRequired(profile, s, {"LAYERS"}) || !ReadProfile(profile, s, "NB_LINES", "", value))
+        return false;
+    lines = LeadingInt(value);
+    if (!ReadProfile(profile, s, "NB_CELLS_PER_LINE", "", value))
+        return false;
+    cells = LeadingInt(value);
+    if (!ReadRequired(profile, s, {"NB_PIXELS_IN_CELL", "LINEHEADER32_SIZE"}))
+        return false;
     if (bands == WvImager::kBandCount && lines == WvImager::kSlotLines && cells == WvImager::kSlotCells)
         return true;
     WvUtil_SetLastError("slot header %s: %d bands of %d lines x %d cells, not %d x %d x %d", headerPath.GetString(),

@@ -32,9 +32,10 @@ bool ReadGeneral(WvProfile& profile, const CString& headerPath, CString& imageRe
 bool ReadRadiometry(WvProfile& profile, CArray<double>& gain, CArray<double>& offset);
 // AUXDATA_FILE_1 and its three category sections: the file name (plain).
 bool ReadAuxDataFile(WvProfile& profile, const CString& headerPath, CString& auxFile);
-// Checks NB_LAYERS, NB_LINES and NB_CELLS_PER_LINE against the slot's fixed
-// dimensions.
-bool CheckDimensions(const CString& headerPath, int bands, int lines, int cells);
+// The plane shape of PIXEL_FILE_1 in both levels: NB_LAYERS, NB_LINES and
+// NB_CELLS_PER_LINE kept and held against the slot's fixed dimensions,
+// LAYERS, NB_PIXELS_IN_CELL and LINEHEADER32_SIZE required.
+bool ReadPixelShape(WvProfile& profile, const CString& headerPath, int& bands, int& lines, int& cells);
 
 // "[" + "%g" of each value joined by "," + "]".
 CString FormatList(const CArray<double>& values);

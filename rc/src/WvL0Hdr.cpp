@@ -54,18 +54,7 @@ int WvL0Hdr::ReadPixelFile(WvProfile& profile)
     if (!ReadProfile(profile, s, "1A_FILENAME", "", value) || !CheckPlainName(m_strHdrFile, "1A_FILENAME", value))
         return 0;
     m_strL1AFile = value;
-    if (!ReadProfile(profile, s, "NB_LAYERS", "", value))
-        return 0;
-    m_nMaxBand = LeadingInt(value);
-    if (!ReadRequired(profile, s, {"LAYERS"}) || !ReadProfile(profile, s, "NB_LINES", "", value))
-        return 0;
-    m_nMaxLine = LeadingInt(value);
-    if (!ReadProfile(profile, s, "NB_CELLS_PER_LINE", "", value))
-        return 0;
-    m_nMaxCell = LeadingInt(value);
-    if (!ReadRequired(profile, s, {"NB_PIXELS_IN_CELL", "LINEHEADER32_SIZE"}))
-        return 0;
-    return CheckDimensions(m_strHdrFile, m_nMaxBand, m_nMaxLine, m_nMaxCell) ? 1 : 0;
+    return ReadPixelShape(profile, m_strHdrFile, m_nMaxBand, m_nMaxLine, m_nMaxCell) ? 1 : 0;
 }
 
 int WvL0Hdr::ReadAuxDataFile(WvProfile& profile)
