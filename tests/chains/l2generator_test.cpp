@@ -247,6 +247,17 @@ protected:
                             Name("L2C").c_str(), Name("L2P").c_str(), Name("L1B").c_str(), env);
     }
 
+    // The engine takes a run again: the geometry step alone goes through.
+    void ExpectTheNextRunGoesThrough()
+    {
+        engine.SetScheduleL2N(Schedule({BF}));
+        host.closed.clear();
+        Run();
+        ASSERT_TRUE(engine.WaitForIdle(5min));
+        EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+        EXPECT_EQ(host.closed, std::vector<int>{0});
+    }
+
     // The operation-log records of the run, read once.
     static std::vector<OperationRecord> OperationLog() { return TakeOperationLog(s_dir->Path()); }
 
@@ -467,12 +478,7 @@ TEST_F(L2Generator, AlternativeCorrectionFailsTheRunCleanly)
     EXPECT_EQ(OpenFilesUnder(out), 0);
     EXPECT_EQ(OpenFilesUnder(s_dir->Path()), 0);
 
-    engine.SetScheduleL2N(Schedule({BF}));
-    host.closed.clear();
-    Run();
-    ASSERT_TRUE(engine.WaitForIdle(5min));
-    EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
-    EXPECT_EQ(host.closed, std::vector<int>{0});
+    ExpectTheNextRunGoesThrough();
 }
 
 // "Processing Stop" while the second step runs: that step ends its own
@@ -541,12 +547,7 @@ TEST_F(L2Generator, RunnerFailingMidChainReleasesEverything)
 
     // Idle indeed: a run of the geometry step alone goes through.
     engine.SetOptions(std::make_unique<WvUITALVOption>());
-    engine.SetScheduleL2N(Schedule({BF}));
-    host.closed.clear();
-    Run();
-    ASSERT_TRUE(engine.WaitForIdle(5min));
-    EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
-    EXPECT_EQ(host.closed, std::vector<int>{0});
+    ExpectTheNextRunGoesThrough();
 }
 
 // Runs refused before anything is created, each with its reason in the log.
