@@ -3,6 +3,11 @@
 #include "WvUtil/TALVEnv.h"
 #include "WvUtil/WvUtil.h"
 
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace debugalg {
 
 const std::vector<Row>& L2Rows()
@@ -69,6 +74,36 @@ void EnvToTicks(const TALVEnv* env, QTreeWidget* tree)
 CString DefaultEnvFile()
 {
     return WvUtil::GetModuleDir() + "/TALV_env.ini";
+}
+
+QString Q(const CString& s) { return QString::fromUtf8(s.GetString()); }
+CString C(const QString& s) { return CString(s.toUtf8().toStdString()); }
+
+QWidget* WithButtons(QWidget* field, const std::vector<Button>& buttons)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field);
+    for (const auto& [text, action] : buttons) {
+        auto* button = new QPushButton(text);
+        QObject::connect(button, &QPushButton::clicked, action);
+        layout->addWidget(button);
+    }
+    return row;
+}
+
+void FinishDialog(QDialog* dialog, QFormLayout* form, QTreeWidget* tree, const std::vector<Row>& rows,
+                  const std::function<void()>& apply)
+{
+    Fill(tree, rows);
+    form->addRow("Condition :", tree);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Apply | QDialogButtonBox::Cancel);
+    QObject::connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, dialog, apply);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
 }
 
 }  // namespace debugalg

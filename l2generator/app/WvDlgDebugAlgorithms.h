@@ -1,10 +1,15 @@
-// The algorithm trees of the debug dialogs: one checkable root item per
-// enable flag of the environment file, its flag index as item data.
+// What the two debug dialogs share: the algorithm trees (one checkable root
+// item per enable flag of the environment file, its flag index as item
+// data), the rows of a field with its buttons and the dialog's foot.
 #pragma once
 
 #include "platform/afx.h"
 
+#include <QDialog>
+#include <QFormLayout>
 #include <QTreeWidget>
+
+#include <functional>
 
 #include <utility>
 #include <vector>
@@ -24,5 +29,16 @@ void TicksToEnv(const QTreeWidget* tree, TALVEnv* env);
 void EnvToTicks(const TALVEnv* env, QTreeWidget* tree);
 // The environment file beside the program.
 CString DefaultEnvFile();
+
+QString Q(const CString& s);
+CString C(const QString& s);
+
+using Button = std::pair<const char*, std::function<void()>>;
+// The field and its buttons on one row of a form.
+QWidget* WithButtons(QWidget* field, const std::vector<Button>& buttons);
+// Ends the form with the algorithm tree of the rows under "Condition :" and
+// lays the dialog out with Apply (calling apply) and Cancel below it.
+void FinishDialog(QDialog* dialog, QFormLayout* form, QTreeWidget* tree, const std::vector<Row>& rows,
+                  const std::function<void()>& apply);
 
 }  // namespace debugalg

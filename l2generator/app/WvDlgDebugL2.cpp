@@ -7,17 +7,17 @@
 #include "WvUtil/TALVEnv.h"
 #include "WvUtil/WvUtil.h"
 
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
+
+using debugalg::C;
+using debugalg::Q;
+using debugalg::WithButtons;
 
 // The last accepted values, the start of the next dialog.
 struct Remembered {
@@ -27,21 +27,6 @@ Remembered& Last()
 {
     static Remembered last;
     return last;
-}
-
-QString Q(const CString& s) { return QString::fromUtf8(s.GetString()); }
-CString C(const QString& s) { return CString(s.toUtf8().toStdString()); }
-
-QWidget* WithBrowse(QLineEdit* edit, const std::function<void()>& browse)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(edit);
-    auto* button = new QPushButton("...");
-    QObject::connect(button, &QPushButton::clicked, browse);
-    layout->addWidget(button);
-    return row;
 }
 
 }  // namespace
@@ -58,18 +43,18 @@ WvDlgDebugL2::WvDlgDebugL2(TALVEnv* env, QWidget* parent)
     m_strEnvFile = Last().envFile;
 
     auto* form = new QFormLayout;
-    form->addRow("Source L1B :", WithBrowse(m_editL1B, [this] {
+    form->addRow("Source L1B :", WithButtons(m_editL1B, {{"...", [this] {
                      const QString path = QFileDialog::getOpenFileName(this, "Open L1B Data File.", m_editL1B->text(),
                                                                        "L1B file(*.he5);;All Files(*.*)");
                      if (!path.isEmpty())
                          m_editL1B->setText(path);
-                 }));
-    form->addRow("Save path :", WithBrowse(m_editSave, [this] {
+                 }}}));
+    form->addRow("Save path :", WithButtons(m_editSave, {{"...", [this] {
                      const QString dir = QFileDialog::getExistingDirectory(this, "Please Select Folder:", m_editSave->text());
                      if (!dir.isEmpty())
                          m_editSave->setText(dir);
-                 }));
-    form->addRow("Ini file :", WithBrowse(m_editEnv, [this] {
+                 }}}));
+    form->addRow("Ini file :", WithButtons(m_editEnv, {{"...", [this] {
                      const QString path = QFileDialog::getOpenFileName(this, "Select ini file.", m_editEnv->text(),
                                                                        "ini file(*.ini);;All Files(*.*)");
                      if (path.isEmpty())
@@ -78,15 +63,8 @@ WvDlgDebugL2::WvDlgDebugL2(TALVEnv* env, QWidget* parent)
                      if (m_pEnv)
                          m_pEnv->ReadAlgorismSection(C(path));
                      LoadTicks();
-                 }));
-    debugalg::Fill(m_tree, debugalg::L2Rows());
-    form->addRow("Condition :", m_tree);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Apply | QDialogButtonBox::Cancel);
-    connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, [this] { OnApply(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+                 }}}));
+    debugalg::FinishDialog(this, form, m_tree, debugalg::L2Rows(), [this] { OnApply(); });
 
     m_editL1B->setText(Q(m_strL1BPath));
     m_editSave->setText(Q(m_strSavePath));

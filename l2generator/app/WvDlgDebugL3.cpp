@@ -6,18 +6,18 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvUtil/TALVEnv.h"
 
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
+
+using debugalg::C;
+using debugalg::Q;
+using debugalg::WithButtons;
 
 constexpr int kSourceCount = 8;
 
@@ -28,23 +28,6 @@ Remembered& Last()
 {
     static Remembered last;
     return last;
-}
-
-QString Q(const CString& s) { return QString::fromUtf8(s.GetString()); }
-CString C(const QString& s) { return CString(s.toUtf8().toStdString()); }
-
-QWidget* Row(QWidget* main, const std::vector<std::pair<const char*, std::function<void()>>>& buttons)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(main);
-    for (const auto& [text, action] : buttons) {
-        auto* button = new QPushButton(text);
-        QObject::connect(button, &QPushButton::clicked, action);
-        layout->addWidget(button);
-    }
-    return row;
 }
 
 }  // namespace
@@ -70,13 +53,13 @@ WvDlgDebugL3::WvDlgDebugL3(TALVEnv* env, QWidget* parent)
     };
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* form = new QFormLayout;
-    form->addRow("Save Path :", Row(m_editSave, {{"...", [this] {
+    form->addRow("Save Path :", WithButtons(m_editSave, {{"...", [this] {
                                                       const QString dir = QFileDialog::getExistingDirectory(
                                                           this, "Please Select Folder:", m_editSave->text());
                                                       if (!dir.isEmpty())
                                                           m_editSave->setText(dir);
                                                   }}}));
-    form->addRow("Ini File :", Row(m_editEnv, {{"...", [this] {
+    form->addRow("Ini File :", WithButtons(m_editEnv, {{"...", [this] {
                                                     const QString path = QFileDialog::getOpenFileName(
                                                         this, "Select ini file.", m_editEnv->text(),
                                                         "ini file(*.ini);;All Files(*.*)");
@@ -88,25 +71,18 @@ WvDlgDebugL3::WvDlgDebugL3(TALVEnv* env, QWidget* parent)
                                                     LoadTicks();
                                                 }}}));
     form->addRow("SST File :",
-                 Row(m_editSST, {{"...", openInto(m_editSST, "Select SST data file.", "SST file(SST_*.he5);;All Files(*.*)")}}));
+                 WithButtons(m_editSST, {{"...", openInto(m_editSST, "Select SST data file.", "SST file(SST_*.he5);;All Files(*.*)")}}));
     form->addRow("PAR File :",
-                 Row(m_editPAR, {{"...", openInto(m_editPAR, "Select PAR data file.", "PAR file(PAR_*.he5);;All Files(*.*)")}}));
+                 WithButtons(m_editPAR, {{"...", openInto(m_editPAR, "Select PAR data file.", "PAR file(PAR_*.he5);;All Files(*.*)")}}));
     form->addRow("Source Files :\nfile = 8",
-                 Row(m_list, {{"Add...",
+                 WithButtons(m_list, {{"Add...",
                                [this] {
                                    for (const QString& path : QFileDialog::getOpenFileNames(
                                             this, "Open L2A Data File", QString(), "L2A Data File (*.he5);;All Files(*.*)"))
                                        m_list->addItem(path);
                                }},
                               {"Remove...", [this] { qDeleteAll(m_list->selectedItems()); }}}));
-    debugalg::Fill(m_tree, debugalg::L3Rows());
-    form->addRow("Condition :", m_tree);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Apply | QDialogButtonBox::Cancel);
-    connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, [this] { OnApply(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    debugalg::FinishDialog(this, form, m_tree, debugalg::L3Rows(), [this] { OnApply(); });
 
     m_editSave->setText(Q(m_strSavePath));
     m_editEnv->setText(Q(m_strEnvFile));
