@@ -9,8 +9,7 @@
 #include "WvL2GeneratorCommandLine.h"
 #include "WvL2GeneratorView.h"
 
-#include "CorrectionTables.h"
-#include "UnitBFTables.h"
+#include "GeneratorScene.h"
 
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
@@ -61,19 +60,9 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new talvtest::TempFolder("talv-gen-");
-        const std::string& root = s_dir->Path();
-        for (const char* sub : {"/l1b", "/aux", "/config", "/log"})
-            fs::create_directories(root + sub);
-        int status = -1;
-        const std::string out = talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", root + "/l1b", "--aux", root + "/aux",
-                                                      "--time", kTime, "--start", "2300", "2900", "--size", "96", "300"},
-                                                     &status);
-        ASSERT_EQ(status, 0) << out;
-        ASSERT_TRUE(unit_bf_tables::Write(root + "/aux"));
-        ASSERT_TRUE(correction_tables::WriteCorrectionTables(root + "/aux/dozi1/"));
-        talvtest::SetTALVValue("TALV_CONF_PATH_INTER", (root + "/config").c_str());
-        talvtest::SetTALVValue("TALV_WORK_LOG_PATH", (root + "/log").c_str());
-        talvtest::SetTALVValue("PATH_AUX", (root + "/aux").c_str());
+        generator_scene::Make(s_dir->Path(), MAKE_SYNTHETIC_L1B, kTime);
+        if (HasFatalFailure())
+            return;
         WvDataScheduleL2N schedule(Schedule().c_str(), 1);
         ASSERT_TRUE(schedule.InitSchedule());
         for (int w = 0; w < WvDataScheduleL2N::kWorkCount; ++w)

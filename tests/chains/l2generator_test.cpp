@@ -10,8 +10,7 @@
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 #include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
 
-#include "CorrectionTables.h"
-#include "UnitBFTables.h"
+#include "GeneratorScene.h"
 
 #include "TalvTest/TestSupport.h"
 
@@ -195,21 +194,11 @@ protected:
     {
         s_dir = new talvtest::TempFolder("talv-l2gen-");
         const std::string& root = s_dir->Path();
-        fs::create_directories(root + "/l1b");
-        fs::create_directories(root + "/aux");
-        fs::create_directories(root + "/config");
-        int status = -1;
-        const std::string out = talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", root + "/l1b", "--aux", root + "/aux",
-                                                      "--time", kTime, "--start", "2300", "2900", "--size", "96", "300"},
-                                                     &status);
-        ASSERT_EQ(status, 0) << out;
-        ASSERT_TRUE(unit_bf_tables::Write(root + "/aux"));
-        ASSERT_TRUE(correction_tables::WriteCorrectionTables(root + "/aux/dozi1/"));
+        generator_scene::Make(root, MAKE_SYNTHETIC_L1B, kTime);
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(talvtest::RunProgram({MAKE_DUST_TABLES, "--out", root + "/aux/dust"}).find("trans_ori.data"),
                   std::string::npos);
-        talvtest::SetTALVValue("TALV_CONF_PATH_INTER", (root + "/config").c_str());
-        talvtest::SetTALVValue("TALV_WORK_LOG_PATH", (root + "/log").c_str());
-        talvtest::SetTALVValue("PATH_AUX", (root + "/aux").c_str());
     }
     static void TearDownTestSuite()
     {
