@@ -156,6 +156,8 @@ void WvUIProgress::showEvent(QShowEvent* event)
         m_ctrlInfo->hide();
         m_ctrlStop->hide();
         setFixedSize(kFrameSide, kFrameSide);
+        if (m_frame.isNull())
+            NextFrame();
     }
     const QRect over = m_pOwner != nullptr ? m_pOwner->frameGeometry() : screen()->availableGeometry();
     QRect frame = frameGeometry();
@@ -169,6 +171,18 @@ void WvUIProgress::timerEvent(QTimerEvent* event)
         QDialog::timerEvent(event);
         return;
     }
+    NextFrame();
+}
+
+void WvUIProgress::NextFrame()
+{
+    // Frames move on with the timer alone: any other repaint (an expose, a
+    // grab) shows the frame of the last tick again.
+    m_frame = QImage(kFrameSide, kFrameSide, QImage::Format_RGB32);
+    m_frame.fill(palette().window().color());
+    QPainter painter(&m_frame);
+    PlayAnimate(painter, m_frame.rect());
+    painter.end();
     repaint();
 }
 
@@ -180,7 +194,8 @@ void WvUIProgress::paintEvent(QPaintEvent* event)
     }
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    PlayAnimate(painter, rect());
+    if (!m_frame.isNull())
+        painter.drawImage(rect(), m_frame);
 }
 
 void WvUIProgress::PlayAnimate(QPainter& painter, const QRect& target)

@@ -148,12 +148,6 @@ const Case kCases[] = {
      [](int) { return CSize(0, 80); }, [](int) { return Moves{{0, -80}}; }},
     {"horizontal wheel: up goes right", [](Fixture& f) { Wheel(f, 120, FALSE); },
      [](int) { return CSize(80, 0); }, [](int) { return Moves{{-80, 0}}; }},
-    {"page-wise wheel: one page whatever the notches", [](Fixture& f) {
-         QApplication::setWheelScrollLines(-1);
-         Wheel(f, -720, TRUE);
-         QApplication::setWheelScrollLines(3);
-     },
-     [](int) { return CSize(0, 200); }, [](int) { return Moves{{0, -200}}; }},
     {"no vertical range: the wheel is not handled", [](Fixture& f) {
          f.helper.SetDisplaySize(1000, 100);
          BOOL handled = TRUE;
@@ -175,7 +169,7 @@ const Case kCases[] = {
 TEST(ScrollHelperTest, Arithmetic)
 {
     guitest::App();
-    QApplication::setWheelScrollLines(3);
+    QApplication::setWheelScrollLines(3);  // the usual setting, whatever the desktop's
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         Fixture f;

@@ -60,8 +60,9 @@ public:
     // null reads the area's own bar of that axis.
     void OnHScroll(UINT code, UINT pos, QScrollBar* bar);
     void OnVScroll(UINT code, UINT pos, QScrollBar* bar);
-    // delta in eighths of a degree (120 a notch); 0 when the area has no
-    // vertical range to scroll.
+    // delta in eighths of a degree (120 a notch): line steps, a third of the
+    // desktop's wheel lines a notch, at least one (Qt knows no page-wise
+    // wheel setting). 0 when the area has no vertical range to scroll.
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point, BOOL vertical);
     // Page Up/Down, Home/End and the arrows (Qt key codes) as scroll requests.
     void KeyDown(UINT key);

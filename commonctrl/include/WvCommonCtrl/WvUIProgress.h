@@ -74,6 +74,7 @@ protected:
 private:
     void OnInitDialog();
     void OnStop();
+    void NextFrame();
     void ShowPosition(float value);
     void UpdateData();
 
@@ -94,6 +95,7 @@ private:
     UINT m_uStopWParam = 0;
     LONG m_lStopLParam = 0;
     QImage m_animation;
+    QImage m_frame;  // the frame on screen
     int m_nFrame = 0;
     int m_nFrames = 0;
 };

@@ -214,22 +214,16 @@ BOOL CScrollHelper::OnMouseWheel(UINT, short delta, CPoint, BOOL vertical)
         return 0;
     const int notches = std::abs(delta) / 120;
     const int lines = QApplication::wheelScrollLines();
-    const auto step = [&](UINT code) {
-        if (vertical)
-            OnVScroll(code, 0, nullptr);
-        else
-            OnHScroll(code, 0, nullptr);
-    };
     // Down and right for a turn towards the user vertically, away from him
     // horizontally, as the platform's wheel has always gone.
     const bool forward = vertical ? delta <= 0 : delta > 0;
-    if (lines == -1) {  // a page a wheel event
-        step(forward ? SB_PAGEDOWN : SB_PAGEUP);
-        return 1;
-    }
     const int count = std::max(notches * lines / 3, 1);
-    for (int i = 0; i < count; ++i)
-        step(forward ? SB_LINEDOWN : SB_LINEUP);
+    for (int i = 0; i < count; ++i) {
+        if (vertical)
+            OnVScroll(forward ? SB_LINEDOWN : SB_LINEUP, 0, nullptr);
+        else
+            OnHScroll(forward ? SB_LINERIGHT : SB_LINELEFT, 0, nullptr);
+    }
     return 1;
 }
 
