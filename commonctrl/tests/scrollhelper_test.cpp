@@ -42,6 +42,7 @@ struct Fixture {
         EXPECT_EQ(t, area.horizontalScrollBar()->sizeHint().height());
         helper.AttachWnd(&area);
         helper.SetDisplaySize(1000, 800);
+        QCoreApplication::processEvents();  // the area shows both bars
         helper.moves.clear();
     }
     void Resize(int w, int h)
@@ -125,6 +126,11 @@ const Case kCases[] = {
      },
      [](int t) { return CSize(900 + t, 80 + t); },
      [](int t) { return Moves{{-600, -(50 + t)}, {-(300 + t), -30}}; }},
+    {"to the middle of both axes", [](Fixture& f) { f.helper.ScrollToOrigin(true, true); },
+     [](int t) { return CSize((700 + t) / 2, (600 + t) / 2); },
+     [](int t) { return Moves{{-(700 + t) / 2, -(600 + t) / 2}}; }},
+    {"to the middle of one axis only", [](Fixture& f) { f.helper.ScrollToOrigin(false, true); },
+     [](int t) { return CSize(0, (600 + t) / 2); }, [](int t) { return Moves{{0, -(600 + t) / 2}}; }},
     {"a resize rescales the bars but keeps the stored position", [](Fixture& f) {
          f.helper.ScrollToCustom(300, 100);
          f.Resize(450, 300);

@@ -29,9 +29,6 @@ public:
     // selection. Ignored while the owner handles this combo's own request.
     void SetZoom(float percent);
 
-    // The text of a zoom's entry at a pixel size: "%d%c, 1:%dm".
-    static CString EntryText(int zoom, float pixelSize);
-
 signals:
     // WM_ZOOM_ACTIVE_VIEW: sent (handled before the emit returns) when the
     // user chooses a zoom while the owner is enabled.

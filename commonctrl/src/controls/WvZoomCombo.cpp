@@ -2,6 +2,22 @@
 
 #include "WvUtil/WvZoomInOut.h"
 
+namespace {
+
+// An entry's text: "%d%c, 1:%dm" with the zoom and the ground metres a
+// screen pixel covers at it.
+CString EntryText(int zoom, float pixelSize)
+{
+    // Single precision, in this order, as the list has always shown it.
+    const float p = pixelSize;
+    const float metres = p * (p / (p * static_cast<float>(zoom) / 100.0f));
+    CString text;
+    text.Format("%d%c, 1:%dm", zoom, '%', static_cast<int>(metres));
+    return text;
+}
+
+}  // namespace
+
 WvZoomCombo* WvZoomCombo::This = nullptr;
 
 WvZoomCombo::WvZoomCombo(QWidget* owner, QWidget* parent) : WvComboBoxEx(parent), m_pOwner(owner)
@@ -19,16 +35,6 @@ WvZoomCombo::~WvZoomCombo()
     // An older combo going must not forget a newer one.
     if (This == this)
         This = nullptr;
-}
-
-CString WvZoomCombo::EntryText(int zoom, float pixelSize)
-{
-    // Single precision, in this order, as the list has always shown it.
-    const float p = pixelSize;
-    const float metres = p * (p / (p * static_cast<float>(zoom) / 100.0f));
-    CString text;
-    text.Format("%d%c, 1:%dm", zoom, '%', static_cast<int>(metres));
-    return text;
 }
 
 void WvZoomCombo::InitZoomCombo(float pixelSize)
