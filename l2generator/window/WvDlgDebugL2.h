@@ -3,27 +3,35 @@
 // ValidateInput check its arguments.
 #pragma once
 
-#include "platform/afx.h"
+#include "WvDlgDebugAlgorithms.h"
 
-#include <QDialog>
+#include "WvCommonCtrl/WvDataDialog.h"
+
+#include "platform/afx.h"
 
 class QLineEdit;
 class QTreeWidget;
 class TALVEnv;
 
-class WvDlgDebugL2 : public QDialog {
+// The exchanged values, remembered for the next dialog once accepted.
+struct WvDebugL2Data {
+    CString l1bPath, savePath;
+    CString envFile = debugalg::DefaultEnvFile();
+};
+
+class WvDlgDebugL2 : public WvDataDialog<WvDebugL2Data> {
 public:
     // env is not owned and may be null (then no flags are read or written).
     explicit WvDlgDebugL2(TALVEnv* env, QWidget* parent = nullptr);
 
     void SetInitialData(CString l1bPath, CString savePath, CString envFile);
-    // The checks of Apply after the controls were read: 1 when accepted
-    // (names derived, values remembered for the next dialog), else 0 after
-    // its message.
-    int ValidateInput();
+    // The checks of Apply on the controls' values: 1 when accepted (names
+    // derived, values remembered for the next dialog), else 0 after its
+    // message.
+    int ValidateInput() { return Commit() ? 1 : 0; }
 
-    CString GetSavePath() const { return m_strSavePath; }
-    CString GetEnvFile() const { return m_strEnvFile; }
+    CString GetSavePath() const { return m_data.savePath; }
+    CString GetEnvFile() const { return m_data.envFile; }
     CString GetL2AName() const { return m_strL2A; }
     CString GetL2BName() const { return m_strL2B; }
     CString GetL2CName() const { return m_strL2C; }
@@ -31,16 +39,26 @@ public:
     CString GetL1BFolder() const { return m_strL1BFolder; }
     CString GetL1BFileName() const { return m_strL1BFileName; }
 
+    void SetData(const WvDebugL2Data& data) override;
+    WvDebugL2Data GetData() const override;
+    // Empty paths, underivable names, and (with "File Check" on) an output
+    // already in the save folder.
+    QString Validate(const WvDebugL2Data& data) const override;
+
     // Apply: ticks into the flags, checks, the flags into the file, OK.
     void OnApply();
     // Ticks the tree from the environment object's flags.
     void LoadTicks();
 
+protected:
+    void ShowMessage(const QString& text) override;
+    bool OnAccepted(const WvDebugL2Data& data) override;
+
 private:
-    void ReadControls();
+    bool Apply();
 
     TALVEnv* m_pEnv;
-    CString m_strL1BPath, m_strSavePath, m_strEnvFile;
+    WvDebugL2Data m_data;
     CString m_strL2A, m_strL2B, m_strL2C, m_strL2P, m_strL1BFolder, m_strL1BFileName;
     QLineEdit* m_editL1B;
     QLineEdit* m_editSave;
