@@ -1,16 +1,7 @@
 #include "WvDlgDebugL2.h"
 
-#include "WvL2GeneratorMessages.h"
-
 #include "WvCommonCtrl/WvUIUtil.h"
-#include "WvUtil/TALVEnv.h"
-#include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
-
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QTimer>
-#include <QTreeWidget>
 
 namespace {
 
@@ -33,7 +24,7 @@ L2Names NamesOf(const CString& l1bPath)
 }  // namespace
 
 WvDlgDebugL2::WvDlgDebugL2(TALVEnv* env, QWidget* parent)
-    : WvDataDialog(parent), m_pEnv(env), m_data(wvkit::LastValues<WvDebugL2Data>())
+    : WvDlgDebugBase(env, parent)
 {
     setWindowTitle("L2 Debug Wizard");
     auto* form = new QFormLayout;
@@ -41,20 +32,8 @@ WvDlgDebugL2::WvDlgDebugL2(TALVEnv* env, QWidget* parent)
                                                          "Open L1B Data File.", "L1B file(*.he5);;All Files(*.*)"});
     m_editSave = wvkit::AddPathRow(form, "Save path :", {"IDC_EDIT_SAVE", "IDC_BUTTON_SAVE", wvkit::PathKind::Folder,
                                                          "Please Select Folder:", {}});
-    m_editEnv = wvkit::AddPathRow(form, "Ini file :",
-                                  {"IDC_EDIT_ENV", "IDC_BUTTON_ENV", wvkit::PathKind::OpenFile, "Select ini file.",
-                                   "ini file(*.ini);;All Files(*.*)"},
-                                  [this](const QString& path) {
-                                      if (m_pEnv)
-                                          m_pEnv->ReadAlgorismSection(ToCString(path));
-                                      LoadTicks();
-                                  });
-    m_tree = debugalg::FinishDialog(this, form, debugalg::L2Rows(), [this] { return Apply(); });
-
-    SetData(m_data);
-    if (m_pEnv)
-        m_pEnv->ReadAlgorismSection(m_data.envFile);
-    QTimer::singleShot(100, this, [this] { LoadTicks(); });
+    m_editEnv = AddEnvRow(form, "Ini file :");
+    Finish(form, debugalg::L2Rows());
 }
 
 void WvDlgDebugL2::SetInitialData(CString l1bPath, CString savePath, CString envFile)
@@ -106,32 +85,4 @@ bool WvDlgDebugL2::OnAccepted(const WvDebugL2Data& data)
     m_strL1BFolder = names.folder;
     m_strL1BFileName = names.file;
     return true;
-}
-
-void WvDlgDebugL2::ShowMessage(const QString& text)
-{
-    ShowError("%s", ToCString(text).GetString());
-}
-
-void WvDlgDebugL2::LoadTicks()
-{
-    debugalg::EnvToTicks(m_pEnv, m_tree);
-}
-
-bool WvDlgDebugL2::Apply()
-{
-    debugalg::TicksToEnv(m_tree, m_pEnv);
-    if (!Commit())
-        return false;
-    if (m_pEnv && !m_pEnv->WriteAlgorismSection(m_data.envFile)) {
-        ShowError("Failed to write %s", m_data.envFile.GetString());
-        return false;
-    }
-    return true;
-}
-
-void WvDlgDebugL2::OnApply()
-{
-    if (Apply())
-        accept();
 }

@@ -3,15 +3,9 @@
 // ValidateInput check its arguments.
 #pragma once
 
-#include "WvDlgDebugAlgorithms.h"
-
-#include "WvCommonCtrl/WvDataDialog.h"
+#include "WvDlgDebugBase.h"
 
 #include "platform/afx.h"
-
-class QLineEdit;
-class QTreeWidget;
-class TALVEnv;
 
 // The exchanged values, remembered for the next dialog once accepted.
 struct WvDebugL2Data {
@@ -19,7 +13,7 @@ struct WvDebugL2Data {
     CString envFile = debugalg::DefaultEnvFile();
 };
 
-class WvDlgDebugL2 : public WvDataDialog<WvDebugL2Data> {
+class WvDlgDebugL2 : public WvDlgDebugBase<WvDebugL2Data> {
 public:
     // env is not owned and may be null (then no flags are read or written).
     explicit WvDlgDebugL2(TALVEnv* env, QWidget* parent = nullptr);
@@ -45,23 +39,12 @@ public:
     // already in the save folder.
     QString Validate(const WvDebugL2Data& data) const override;
 
-    // Apply: ticks into the flags, checks, the flags into the file, OK.
-    void OnApply();
-    // Ticks the tree from the environment object's flags.
-    void LoadTicks();
-
 protected:
-    void ShowMessage(const QString& text) override;
     bool OnAccepted(const WvDebugL2Data& data) override;
 
 private:
-    bool Apply();
-
-    TALVEnv* m_pEnv;
-    WvDebugL2Data m_data;
     CString m_strL2A, m_strL2B, m_strL2C, m_strL2P, m_strL1BFolder, m_strL1BFileName;
     QLineEdit* m_editL1B;
     QLineEdit* m_editSave;
     QLineEdit* m_editEnv;
-    QTreeWidget* m_tree;
 };

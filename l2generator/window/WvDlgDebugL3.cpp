@@ -3,15 +3,12 @@
 #include "WvL2GeneratorMessages.h"
 
 #include "WvCommonCtrl/WvUIUtil.h"
-#include "WvUtil/TALVEnv.h"
 #include "WvUtil/WvQtBridge.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTimer>
-#include <QTreeWidget>
 
 namespace {
 
@@ -28,22 +25,14 @@ CStringArray ToArray(const std::vector<CString>& paths)
 }  // namespace
 
 WvDlgDebugL3::WvDlgDebugL3(TALVEnv* env, QWidget* parent)
-    : WvDataDialog(parent), m_pEnv(env), m_data(wvkit::LastValues<WvDebugL3Data>()),
-      m_list(wvkit::Named(new QListWidget, "IDC_LIST_SOURCE"))
+    : WvDlgDebugBase(env, parent), m_list(wvkit::Named(new QListWidget, "IDC_LIST_SOURCE"))
 {
     setWindowTitle("L3 Debug Wizard");
     m_data.sources.clear();
     auto* form = new QFormLayout;
     m_editSave = wvkit::AddPathRow(form, "Save Path :", {"IDC_EDIT_SAVE", "IDC_BUTTON_SAVE", wvkit::PathKind::Folder,
                                                          "Please Select Folder:", {}});
-    m_editEnv = wvkit::AddPathRow(form, "Ini File :",
-                                  {"IDC_EDIT_ENV", "IDC_BUTTON_ENV", wvkit::PathKind::OpenFile, "Select ini file.",
-                                   "ini file(*.ini);;All Files(*.*)"},
-                                  [this](const QString& path) {
-                                      if (m_pEnv)
-                                          m_pEnv->ReadAlgorismSection(ToCString(path));
-                                      LoadTicks();
-                                  });
+    m_editEnv = AddEnvRow(form, "Ini File :");
     m_editSST = wvkit::AddPathRow(form, "SST File :", {"IDC_EDIT_SST", "IDC_BUTTON_SST", wvkit::PathKind::OpenFile,
                                                        "Select SST data file.", "SST file(SST_*.he5);;All Files(*.*)"});
     m_editPAR = wvkit::AddPathRow(form, "PAR File :", {"IDC_EDIT_PAR", "IDC_BUTTON_PAR", wvkit::PathKind::OpenFile,
@@ -57,12 +46,7 @@ WvDlgDebugL3::WvDlgDebugL3(TALVEnv* env, QWidget* parent)
                                 m_list->addItem(path);
                         }},
                        {"IDC_BUTTON_REMOVE", "Remove...", [this] { qDeleteAll(m_list->selectedItems()); }}});
-    m_tree = debugalg::FinishDialog(this, form, debugalg::L3Rows(), [this] { return Apply(); });
-
-    SetData(m_data);
-    if (m_pEnv)
-        m_pEnv->ReadAlgorismSection(m_data.envFile);
-    QTimer::singleShot(100, this, [this] { LoadTicks(); });
+    Finish(form, debugalg::L3Rows());
 }
 
 void WvDlgDebugL3::SetInitialData(CString savePath, CString envFile, CString sstPath, CString parPath,
@@ -118,11 +102,6 @@ bool WvDlgDebugL3::OnAccepted(const WvDebugL3Data& data)
     return true;
 }
 
-void WvDlgDebugL3::ShowMessage(const QString& text)
-{
-    ShowError("%s", ToCString(text).GetString());
-}
-
 void WvDlgDebugL3::GetSources(CStringArray* sources) const
 {
     sources->RemoveAll();
@@ -130,29 +109,11 @@ void WvDlgDebugL3::GetSources(CStringArray* sources) const
         sources->Add(path);
 }
 
-void WvDlgDebugL3::LoadTicks()
+bool WvDlgDebugL3::PreCheck()
 {
-    debugalg::EnvToTicks(m_pEnv, m_tree);
-}
-
-bool WvDlgDebugL3::Apply()
-{
-    debugalg::TicksToEnv(m_tree, m_pEnv);
     if (static_cast<size_t>(m_list->count()) != kSourceCount) {
         ShowError("Please select source data file(8 count)");
         return false;
     }
-    if (!Commit())
-        return false;
-    if (m_pEnv && !m_pEnv->WriteAlgorismSection(m_data.envFile)) {
-        ShowError("Failed to write %s", m_data.envFile.GetString());
-        return false;
-    }
     return true;
-}
-
-void WvDlgDebugL3::OnApply()
-{
-    if (Apply())
-        accept();
 }

@@ -3,18 +3,13 @@
 // showing it and only lets ValidateInput check its arguments.
 #pragma once
 
-#include "WvDlgDebugAlgorithms.h"
-
-#include "WvCommonCtrl/WvDataDialog.h"
+#include "WvDlgDebugBase.h"
 
 #include "platform/afx.h"
 
 #include <vector>
 
-class QLineEdit;
 class QListWidget;
-class QTreeWidget;
-class TALVEnv;
 
 // The exchanged values; a new dialog starts with the last accepted ones
 // but an empty source list.
@@ -25,7 +20,7 @@ struct WvDebugL3Data {
     std::vector<CString> sources;
 };
 
-class WvDlgDebugL3 : public WvDataDialog<WvDebugL3Data> {
+class WvDlgDebugL3 : public WvDlgDebugBase<WvDebugL3Data> {
 public:
     explicit WvDlgDebugL3(TALVEnv* env, QWidget* parent = nullptr);
 
@@ -49,23 +44,16 @@ public:
     // themselves are checked on acceptance, with their own messages.
     QString Validate(const WvDebugL3Data& data) const override;
 
-    void OnApply();
-    void LoadTicks();
-
 protected:
-    void ShowMessage(const QString& text) override;
+    // Apply takes only a list of eight.
+    bool PreCheck() override;
     bool OnAccepted(const WvDebugL3Data& data) override;
 
 private:
-    bool Apply();
-
-    TALVEnv* m_pEnv;
-    WvDebugL3Data m_data;
     CString m_strL3, m_strL3P;
     QLineEdit* m_editSave;
     QLineEdit* m_editEnv;
     QLineEdit* m_editSST;
     QLineEdit* m_editPAR;
     QListWidget* m_list;
-    QTreeWidget* m_tree;
 };

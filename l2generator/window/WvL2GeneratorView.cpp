@@ -206,20 +206,26 @@ int WvL2GeneratorView::RunL2BAT(const WvL2GeneratorCommand& command)
     }
     if (output.IsEmpty() || !CheckOutputFolder(output))
         return 0;
-    // A batch run never replaces products already made.
-    for (const CString* n : {&l2a, &l2b, &l2c, &l2p}) {
-        if (WvUtil::IsExistFile(output, *n)) {
-            ShowError("%s file is exist", n->GetString());
-            return 0;
-        }
-    }
+    if (!CheckNewOutputs(output, {l2a, l2b, l2c, l2p}))
+        return 0;
+    PrepareL2Command();
+    return CommandRunResult(m_engine.RunL2(folder, output, l2a, l2b, l2c, l2p, name, nullptr));
+}
+
+void WvL2GeneratorView::PrepareL2Command()
+{
     m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
     m_engine.SetCloseWhenDone(1);
     m_engine.SetKeepProductData(0);
     m_engine.SetKeepProductImage(0);
     m_engine.SetBrowseImage(1);
     RunStarted();
-    return m_engine.RunL2(folder, output, l2a, l2b, l2c, l2p, name, nullptr) ? 1 : (m_engine.IsIdle() ? -1 : 1);
+}
+
+int WvL2GeneratorView::CommandRunResult(int started) const
+{
+    // A run refused at once has ended already; one under way ends later.
+    return started ? 1 : (m_engine.IsIdle() ? -1 : 1);
 }
 
 int WvL2GeneratorView::RunL2Env(const WvL2GeneratorCommand& command)
@@ -240,16 +246,10 @@ int WvL2GeneratorView::RunL2Env(const WvL2GeneratorCommand& command)
     dialog.SetInitialData(l1b, output, envFile);
     if (!dialog.ValidateInput() || !CheckOutputFolder(output))
         return 0;
-    m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
-    m_engine.SetCloseWhenDone(1);
-    m_engine.SetKeepProductData(0);
-    m_engine.SetKeepProductImage(0);
-    m_engine.SetBrowseImage(1);
-    RunStarted();
-    return m_engine.RunL2(dialog.GetL1BFolder(), dialog.GetSavePath(), dialog.GetL2AName(), dialog.GetL2BName(),
-                          dialog.GetL2CName(), dialog.GetL2PName(), dialog.GetL1BFileName(), &m_env)
-               ? 1
-               : (m_engine.IsIdle() ? -1 : 1);
+    PrepareL2Command();
+    return CommandRunResult(m_engine.RunL2(dialog.GetL1BFolder(), dialog.GetSavePath(), dialog.GetL2AName(),
+                                           dialog.GetL2BName(), dialog.GetL2CName(), dialog.GetL2PName(),
+                                           dialog.GetL1BFileName(), &m_env));
 }
 
 int WvL2GeneratorView::RunL3(const WvL2GeneratorCommand& command, bool withEnv)
@@ -294,8 +294,7 @@ int WvL2GeneratorView::RunL3(const WvL2GeneratorCommand& command, bool withEnv)
     m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L3_COMMAND);
     m_engine.SetCloseWhenDone(1);
     RunStarted();
-    return m_engine.RunL3(output, l3, l3p, sst, par, paths, withEnv ? &m_env : nullptr) ? 1
-                                                                                          : (m_engine.IsIdle() ? -1 : 1);
+    return CommandRunResult(m_engine.RunL3(output, l3, l3p, sst, par, paths, withEnv ? &m_env : nullptr));
 }
 
 void WvL2GeneratorView::ShowLogLine(const CString& line)

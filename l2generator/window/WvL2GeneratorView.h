@@ -68,6 +68,10 @@ private:
     void CreateCommands();
     // A run was started: Stop is offered again and the commands follow.
     void RunStarted();
+    // The engine's settings of a command-line level-2 run.
+    void PrepareL2Command();
+    // RunCommand's answer once the engine was asked to run.
+    int CommandRunResult(int started) const;
     int RunL2BAT(const WvL2GeneratorCommand& command);
     int RunL2Env(const WvL2GeneratorCommand& command);
     int RunL3(const WvL2GeneratorCommand& command, bool withEnv);
