@@ -48,7 +48,9 @@ TEST(DocumentView, ChangesReachViewsAndTheFrameOwnsDocuments)
     WvMdiFrame frame;
     frame.SetCommands({{"ID_FILE_CLOSE", "&Close", "Close.", {}, {}, "&File", 0,
                         [&] { frame.MdiArea()->closeActiveSubWindow(); },
-                        [&] { return frame.ActiveDocument() != nullptr; }}});
+                        [&] { return frame.ActiveDocument() != nullptr; }},
+                       {"ID_FILE_SAVE", "&Save", "Save.", {}, {}, "&File", 1, [] {},
+                        [&] { return frame.ActiveDocument() && frame.ActiveDocument()->IsModified(); }}});
     QAction* close = frame.Commands()->Action("ID_FILE_CLOSE");
     EXPECT_FALSE(close->isEnabled());
     EXPECT_EQ(frame.MdiArea()->viewMode(), QMdiArea::TabbedView);
@@ -67,11 +69,15 @@ TEST(DocumentView, ChangesReachViewsAndTheFrameOwnsDocuments)
     EXPECT_EQ(frame.Documents().size(), 1);
     EXPECT_EQ(doc->ViewCount(), 2);
 
+    EXPECT_TRUE(QTest::qWaitFor([&] { return close->isEnabled(); }, 2000));
+    // A change the document announces refreshes the commands once.
+    QAction* save = frame.Commands()->Action("ID_FILE_SAVE");
+    EXPECT_FALSE(save->isEnabled());
     doc->SetModified(true);
     doc->NotifyChanged(7);
     EXPECT_EQ(first->hints, std::vector<int>{7});
     EXPECT_EQ(second->hints, std::vector<int>{7});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return close->isEnabled(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return save->isEnabled(); }, 2000));
     EXPECT_EQ(frame.ActiveView(), second);
 
     // The document stays while a view shows it and goes with the last one.

@@ -41,11 +41,13 @@ WvCommandTable* WvMdiFrame::SetCommands(std::vector<WvCommand> rows)
 QMdiSubWindow* WvMdiFrame::AddView(WvView* view)
 {
     WvDocument* document = view->Document();
-    document->setParent(this);
-    connect(document, &WvDocument::Changed, this, [this] {
-        if (m_commands)
-            m_commands->RequestRefresh();
-    }, Qt::UniqueConnection);
+    if (document->parent() != this) {
+        document->setParent(this);
+        connect(document, &WvDocument::Changed, this, [this] {
+            if (m_commands)
+                m_commands->RequestRefresh();
+        });
+    }
     view->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = m_area->addSubWindow(view);
     sub->setWindowTitle(document->Title());
