@@ -1,0 +1,82 @@
+// Rotation of the whole bitmap by any angle, and the point mapping back.
+#include "WvDC/WvMemDC.h"
+
+#include "Rows.h"
+
+#include <WvCommonObj/WvUICommonObjUtil.h>
+
+#include <algorithm>
+#include <cmath>
+
+int WvMemDC::Rotate(float angle, COLORREF background, int, int)
+{
+    if (m_surface.isNull())
+        return 0;
+    m_angle = angle;
+    const int W = m_surface.width(), H = m_surface.height();
+    m_unrotatedWidth = W;
+    m_unrotatedHeight = H;
+    const float radian = WvUICommonObjUtil::GetRadian(angle);
+    const float c = std::cos(radian), s = std::sin(radian);
+    const float wx = static_cast<float>(W - 1), hy = static_cast<float>(H - 1);
+    const float corners[4][2] = {{0, 0}, {wx, 0}, {0, hy}, {wx, hy}};
+    float x0 = corners[0][0], y0 = corners[0][1], x1 = x0, y1 = y0;
+    for (const auto& p : corners) {
+        const float x = p[0] * c - p[1] * s, y = p[0] * s + p[1] * c;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    const int minX = static_cast<int>(x0), minY = static_cast<int>(y0);
+    const int maxX = static_cast<int>(x1), maxY = static_cast<int>(y1);
+    const int newWidth = WvMemDCBitmapWidth(maxX - minX + 1), newHeight = maxY - minY + 1;
+    QImage rotated(newWidth, newHeight, QImage::Format_BGR888);
+    if (rotated.isNull()) {
+        FreeDIBits();
+        return 0;
+    }
+    const uint8_t fill[3] = {GetBValue(background), GetGValue(background), GetRValue(background)};
+    const uint8_t* from = m_surface.constBits();
+    const qsizetype fromStride = m_surface.bytesPerLine();
+    uint8_t* to = rotated.bits();
+    const qsizetype toStride = rotated.bytesPerLine();
+    // Rows i and v count from the bottom of the pictures (the inverse
+    // rotation works in bottom-up coordinates), so row i of the new
+    // bitmap is image row newHeight - 1 - i.
+    wvdc::ForEachRowBand(newHeight, [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            const float fy = static_cast<float>(i + minY);
+            const float ys = fy * s, yc = fy * c;
+            uint8_t* d = to + (newHeight - 1 - i) * toStride;
+            for (int j = 0; j < newWidth; ++j, d += 3) {
+                const float fx = static_cast<float>(j + minX);
+                const int u = static_cast<int>(fx * c + ys);
+                const int v = static_cast<int>(yc - fx * s);
+                const uint8_t* p = u >= 0 && u < W && v >= 0 && v < H ? from + (H - 1 - v) * fromStride + 3 * u : fill;
+                d[0] = p[0];
+                d[1] = p[1];
+                d[2] = p[2];
+            }
+        }
+    });
+    FreeDIBits();
+    Begin(nullptr);
+    m_rotated = std::move(rotated);
+    m_rect = CRect(0, 0, newWidth, newHeight);
+    m_offsetX = minX;
+    m_offsetY = minY;
+    SetWindowOrg(0, 0);
+    Begin(&m_rotated);
+    return 1;
+}
+
+CPoint WvMemDC::GetOriginalPoint(int x, int y, int& unrotatedX, int& unrotatedY)
+{
+    const long xb = x + m_offsetX;
+    const long yb = (m_rect.Height() - y - 1) + m_offsetY;
+    const CPoint p = WvUICommonObjUtil::RotatePoint(0, 0, xb, yb, m_angle, 1);
+    unrotatedX = p.x;
+    unrotatedY = m_unrotatedHeight - p.y - 1;
+    return CPoint(unrotatedX, unrotatedY);
+}
