@@ -25,6 +25,7 @@ void WvMemDC::InitMemDC(CDC* target, const CRect* rect)
         m_surface = QImage(WvMemDCBitmapWidth(m_rect.Width()), m_rect.Height(), QImage::Format_BGR888);
         if (m_surface.isNull())
             return;  // no bitmap: the surface stays unusable, as a failed bitmap leaves it
+        m_surface.fill(0);  // a new bitmap's bits are zero, the padding columns too
         SetWindowOrg(m_rect.left, m_rect.top);
         Begin(&m_surface);
     } else {
