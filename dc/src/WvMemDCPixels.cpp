@@ -34,28 +34,47 @@ QPainter::CompositionMode ModeOf(DWORD rop)
     return QPainter::CompositionMode_Source;
 }
 
+// d = (s * w + d * (255 - w)) / 255 per byte, exact.
+void BlendBytes(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_t* __restrict w, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k) {
+        const uint16_t a = w[k];
+        const uint16_t v = static_cast<uint16_t>(s[k] * a + d[k] * (255 - a));
+        d[k] = static_cast<uint8_t>((v + 1 + (v >> 8)) >> 8);
+    }
+}
+
 }  // namespace
+
+// Both blends go through one byte kernel with a weight per byte: the
+// pixel's weight repeated over its three bytes, 0 where a pixel stays.
+// Every term fits 16 bits, so the loop runs on vector lanes.
+void WvMemDC::BlendRows(const uint8_t* source, WeightRow weightRow)
+{
+    const std::size_t stride = static_cast<std::size_t>(m_bufferWidth) * 3;
+    EditBitmaps([&] {
+        uint8_t* surface = m_surface.bits();
+        wvdc::ForEachRowBand(m_bufferHeight, [&](int first, int last) {
+            std::vector<uint8_t> weights(stride);
+            for (int r = first; r < last; ++r) {
+                const std::size_t base = r * stride;
+                weightRow(base, weights.data());
+                BlendBytes(m_buffer.data() + base, source + base, weights.data(), stride);
+            }
+            WriteBackRows(surface, first, last);
+        });
+    });
+}
 
 void WvMemDC::BitTrans(void* rgb, void* alpha)
 {
     if (!HasBuffer() || rgb == nullptr || alpha == nullptr)
         return;
-    const auto* source = static_cast<const uint8_t*>(rgb);
     const auto* weight = static_cast<const uint8_t*>(alpha);
     const std::size_t stride = static_cast<std::size_t>(m_bufferWidth) * 3;
-    EditBitmaps([&] {
-        uint8_t* surface = m_surface.bits();
-        wvdc::ForEachRowBand(m_bufferHeight, [&](int first, int last) {
-            const std::size_t begin = first * stride, end = last * stride;
-            uint8_t* d = m_buffer.data();
-            for (std::size_t p = begin; p < end; p += 3) {
-                const unsigned a = weight[p], b = 255 - a;
-                d[p] = static_cast<uint8_t>(Div255(source[p] * a + d[p] * b));
-                d[p + 1] = static_cast<uint8_t>(Div255(source[p + 1] * a + d[p + 1] * b));
-                d[p + 2] = static_cast<uint8_t>(Div255(source[p + 2] * a + d[p + 2] * b));
-            }
-            WriteBackRows(surface, first, last);
-        });
+    BlendRows(static_cast<const uint8_t*>(rgb), [weight, stride](std::size_t base, uint8_t* w) {
+        for (std::size_t p = 0; p < stride; p += 3)
+            w[p] = w[p + 1] = w[p + 2] = weight[base + p];
     });
 }
 
@@ -65,24 +84,15 @@ void WvMemDC::BitMaskTrans(void* rgb, COLORREF key, int percent)
         return;
     const auto* source = static_cast<const uint8_t*>(rgb);
     // Outside 0..100 the weights would leave a byte's range.
-    const unsigned a = static_cast<unsigned>(std::clamp(percent, 0, 100) * 255 / 100), b = 255 - a;
+    const auto a = static_cast<uint8_t>(std::clamp(percent, 0, 100) * 255 / 100);
     const uint8_t kb = GetBValue(key), kg = GetGValue(key), kr = GetRValue(key);
     const std::size_t stride = static_cast<std::size_t>(m_bufferWidth) * 3;
-    EditBitmaps([&] {
-        uint8_t* surface = m_surface.bits();
-        wvdc::ForEachRowBand(m_bufferHeight, [&](int first, int last) {
-            const std::size_t begin = first * stride, end = last * stride;
-            uint8_t* d = m_buffer.data();
-            for (std::size_t p = begin; p < end; p += 3) {
-                const uint8_t s0 = source[p], s1 = source[p + 1], s2 = source[p + 2];
-                if (s0 == kb && s1 == kg && s2 == kr)
-                    continue;
-                d[p] = static_cast<uint8_t>(Div255(s0 * a + d[p] * b));
-                d[p + 1] = static_cast<uint8_t>(Div255(s1 * a + d[p + 1] * b));
-                d[p + 2] = static_cast<uint8_t>(Div255(s2 * a + d[p + 2] * b));
-            }
-            WriteBackRows(surface, first, last);
-        });
+    BlendRows(source, [=](std::size_t base, uint8_t* w) {
+        const uint8_t* s = source + base;
+        for (std::size_t p = 0; p < stride; p += 3) {
+            const bool keyed = s[p] == kb && s[p + 1] == kg && s[p + 2] == kr;
+            w[p] = w[p + 1] = w[p + 2] = keyed ? 0 : a;
+        }
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 int WvMemDC::Rotate(float angle, COLORREF background, int, int)
 {
@@ -31,8 +32,13 @@ int WvMemDC::Rotate(float angle, COLORREF background, int, int)
     const int minX = static_cast<int>(x0), minY = static_cast<int>(y0);
     const int maxX = static_cast<int>(x1), maxY = static_cast<int>(y1);
     const int newWidth = WvMemDCBitmapWidth(maxX - minX + 1), newHeight = maxY - minY + 1;
-    QImage rotated(newWidth, newHeight, QImage::Format_BGR888);
+    // The last rotated bitmap is reused when the size is the same (a view
+    // turning step by step): new memory costs more than the mapping.
+    Begin(nullptr);
+    QImage rotated = m_rotated.size() == QSize(newWidth, newHeight) ? std::move(m_rotated)
+                                                                    : QImage(newWidth, newHeight, QImage::Format_BGR888);
     if (rotated.isNull()) {
+        Begin(&Selected());
         FreeDIBits();
         return 0;
     }
@@ -41,6 +47,14 @@ int WvMemDC::Rotate(float angle, COLORREF background, int, int)
     const qsizetype fromStride = m_surface.bytesPerLine();
     uint8_t* to = rotated.bits();
     const qsizetype toStride = rotated.bytesPerLine();
+    // Per column x * c and x * s, the same products the mapping takes per
+    // pixel, made once.
+    std::vector<float> xc(newWidth), xs(newWidth);
+    for (int j = 0; j < newWidth; ++j) {
+        const float fx = static_cast<float>(j + minX);
+        xc[j] = fx * c;
+        xs[j] = fx * s;
+    }
     // Rows i and v count from the bottom of the pictures (the inverse
     // rotation works in bottom-up coordinates), so row i of the new
     // bitmap is image row newHeight - 1 - i.
@@ -50,10 +64,12 @@ int WvMemDC::Rotate(float angle, COLORREF background, int, int)
             const float ys = fy * s, yc = fy * c;
             uint8_t* d = to + (newHeight - 1 - i) * toStride;
             for (int j = 0; j < newWidth; ++j, d += 3) {
-                const float fx = static_cast<float>(j + minX);
-                const int u = static_cast<int>(fx * c + ys);
-                const int v = static_cast<int>(yc - fx * s);
-                const uint8_t* p = u >= 0 && u < W && v >= 0 && v < H ? from + (H - 1 - v) * fromStride + 3 * u : fill;
+                const int u = static_cast<int>(xc[j] + ys);
+                const int v = static_cast<int>(yc - xs[j]);
+                const uint8_t* p = static_cast<unsigned>(u) < static_cast<unsigned>(W) &&
+                                           static_cast<unsigned>(v) < static_cast<unsigned>(H)
+                                       ? from + (H - 1 - v) * fromStride + 3 * u
+                                       : fill;
                 d[0] = p[0];
                 d[1] = p[1];
                 d[2] = p[2];
@@ -61,7 +77,6 @@ int WvMemDC::Rotate(float angle, COLORREF background, int, int)
         }
     });
     FreeDIBits();
-    Begin(nullptr);
     m_rotated = std::move(rotated);
     m_rect = CRect(0, 0, newWidth, newHeight);
     m_offsetX = minX;

@@ -35,6 +35,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 constexpr BYTE AC_SRC_OVER = 0;
@@ -110,6 +111,9 @@ private:
     int SurfaceRow(int r) const { return m_bufferTopDown ? r : m_bufferHeight - 1 - r; }
     // Copies buffer rows [first, last) into the surface's bits.
     void WriteBackRows(uint8_t* surface, int first, int last) const;
+    // Fills the weights of the buffer row starting at byte offset base.
+    using WeightRow = std::function<void(std::size_t base, uint8_t* weights)>;
+    void BlendRows(const uint8_t* source, WeightRow weightRow);
     bool HasBuffer() const { return !m_surface.isNull() && !m_buffer.empty(); }
     QImage& Selected() { return m_rotated.isNull() ? m_surface : m_rotated; }
     // Raw pixel writes happen with the painter off the bitmaps, so a copy
