@@ -216,12 +216,20 @@ void WvPainter::Polyline(const CPoint* points, int count)
 void WvPainter::ThinPolyline(const CPoint* points, int count)
 {
     const DashPattern* dash = DashOf(m_penStyle);
+    // Segments wholly beyond one edge of the device draw nothing; skipping
+    // them keeps a zoomed-in view of long lines cheap. The dash runs on.
+    const CRect box = GetClipBox();
     std::vector<QPoint> pixels;
     int n = 0;
     for (int k = 0; k + 1 < count; ++k) {
         int x = points[k].x, y = points[k].y;
         const int x1 = points[k + 1].x, y1 = points[k + 1].y;
         const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
+        if ((x < box.left && x1 < box.left) || (x >= box.right && x1 >= box.right) ||
+            (y < box.top && y1 < box.top) || (y >= box.bottom && y1 >= box.bottom)) {
+            n += std::max(dx, -dy);
+            continue;
+        }
         const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
         int error = dx + dy;
         while (x != x1 || y != y1) {

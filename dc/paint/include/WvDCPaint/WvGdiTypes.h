@@ -35,5 +35,13 @@ constexpr DWORD SRCAND = 0x008800C6;
 constexpr DWORD SRCINVERT = 0x00660046;
 
 // Font weights.
+constexpr int FW_THIN = 100;
 constexpr int FW_NORMAL = 400;
 constexpr int FW_BOLD = 700;
+
+// A pen as a value, for drawing calls that take one to select.
+struct CPen {
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF colour = 0;
+};
