@@ -7,8 +7,6 @@
 
 #include "platform/wintypes.h"
 
-using LRESULT = intptr_t;
-
 constexpr UINT WM_SOCKET_RECORD = 3024;
 constexpr UINT WM_SOCKET_EVENT = 3025;
 
