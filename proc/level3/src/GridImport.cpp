@@ -12,7 +12,7 @@ void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list 
     SendWorkStat(owner, WORK_STAT_ERROR, reinterpret_cast<LPARAM>(&message));
 }
 
-CString SaveGrid(const CString& folder, const char* prefix, int kind, CTime start, CTime stop,
+CString SaveGrid(const CString& folder, const char* prefix, int kind, int id, CTime start, CTime stop,
                  float* grid, CString& error)
 {
     std::string base = folder.GetString();
@@ -28,7 +28,7 @@ CString SaveGrid(const CString& folder, const char* prefix, int kind, CTime star
     }
     {
         WvDataSetL2 set(WvDataSet::kModeCreate, CString());
-        const int ids[1] = {0};
+        const int ids[1] = {id};
         void* const buffers[1] = {grid};
         if (!set.CreateBlank(CString(staged.TempPath()), kWidth, kHeight, kind, 1, ids, buffers, start,
                              start, stop) ||
