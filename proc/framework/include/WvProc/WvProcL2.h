@@ -35,6 +35,7 @@
 // (WvDataSet/WvProductIds.h), never as numbers.
 #pragma once
 
+#include "WvProc/WvHeldProduct.h"
 #include "WvProc/WvProcessNotices.h"
 
 #include "WvParm/WvParmWork.h"
@@ -95,10 +96,10 @@ public:
     private:
         void* ReadProduct(WvDataSet* set, int id, const CString& name);
         void* CreateProduct(WvDataSet* set, int id, const CString& name, bool memory);
-        void* Hold(WvDataSet* set, int id, void* buffer, const CString& name, bool memory = false);
+        void* Hold(WvHeldProduct product, void* buffer, const CString& name, bool memory = false);
 
         WvProcL2& m_step;
-        std::vector<std::pair<WvDataSet*, int>> m_held;
+        std::vector<WvHeldProduct> m_held;
         std::pair<WvDataSet*, int> m_mask{nullptr, -1};
     };
 
