@@ -8,7 +8,7 @@ IMPLEMENT_DYNAMIC(WvProcessDB, WvProcessNotices)
 
 namespace {
 
-static_assert(WvProcessDB::DB_SUCCESS == RESULT_FINISHED && WvProcessDB::DB_FAILED == RESULT_FAILED,
+static_assert(int{WvProcessDB::DB_SUCCESS} == int{RESULT_FINISHED} && int{WvProcessDB::DB_FAILED} == int{RESULT_FAILED},
               "the outcome codes are the framework's");
 
 // Database threads give their progress texts a code of their own.
