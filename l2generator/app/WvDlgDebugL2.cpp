@@ -119,14 +119,9 @@ int WvDlgDebugL2::ValidateInput()
         return 0;
     }
     // New files are made only with "File Check" on; then none may be there yet.
-    if (!m_pEnv || m_pEnv->IsAlgEnable(0)) {
-        for (const CString* name : {&m_strL2A, &m_strL2B, &m_strL2C, &m_strL2P}) {
-            if (WvUtil::IsExistFile(m_strSavePath, *name)) {
-                ShowError("%s file is exist", name->GetString());
-                return 0;
-            }
-        }
-    }
+    const bool makesFiles = !m_pEnv || m_pEnv->IsAlgEnable(0);
+    if (makesFiles && !CheckNewOutputs(m_strSavePath, {m_strL2A, m_strL2B, m_strL2C, m_strL2P}))
+        return 0;
     Last() = {m_strL1BPath, m_strSavePath, m_strEnvFile};
     return 1;
 }

@@ -24,9 +24,6 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -165,29 +162,6 @@ int WvL2GeneratorView::LoadScheduleDaily(CString path)
     return 1;
 }
 
-int WvL2GeneratorView::CheckOutputFolder(const CString& folder)
-{
-    struct stat st;
-    if (folder.IsEmpty() || ::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder, W_OK | X_OK) != 0) {
-        ShowError("Output folder %s does not exist or cannot be written", folder.GetString());
-        return 0;
-    }
-    return 1;
-}
-
-int WvL2GeneratorView::CheckNewOutputs(const CString& folder, std::initializer_list<CString> names)
-{
-    // A run that makes new files never replaces products already made: a
-    // run refused later would take the new, empty file away with it.
-    for (const CString& name : names) {
-        if (WvUtil::IsExistFile(folder, name)) {
-            ShowError("%s file is exist", name.GetString());
-            return 0;
-        }
-    }
-    return 1;
-}
-
 int WvL2GeneratorView::RunCommand(const WvL2GeneratorCommand& command)
 {
     switch (command.form) {
@@ -218,15 +192,8 @@ int WvL2GeneratorView::RunL2BAT(const WvL2GeneratorCommand& command)
         ShowError("Can't open the L1B file %s", l1b.GetString());
         return 0;
     }
-    if (output.IsEmpty() || !CheckOutputFolder(output))
+    if (output.IsEmpty() || !CheckOutputFolder(output) || !CheckNewOutputs(output, {l2a, l2b, l2c, l2p}))
         return 0;
-    // A batch run never replaces products already made.
-    for (const CString* n : {&l2a, &l2b, &l2c, &l2p}) {
-        if (WvUtil::IsExistFile(output, *n)) {
-            ShowError("%s file is exist", n->GetString());
-            return 0;
-        }
-    }
     m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
     m_engine.SetCloseWhenDone(1);
     m_engine.SetKeepProductData(0);
