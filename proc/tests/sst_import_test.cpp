@@ -210,12 +210,14 @@ TEST_F(SstImport, FailedRenameLeavesNothingAndFails)
 {
     const std::string source = Path("sst.nc");
     MakeSource(source, kColumns, kRows, {}, true);
-    // A folder where the file should go cannot be replaced by it.
+    // A folder where the file should go cannot be replaced by it: refused
+    // before anything is written.
     fs::create_directory(m_out + "/SST_20200701000000.he5");
     fs::create_directory(m_out + "/SST_20200701000000.he5/x");
     WvDataSST sst = Importer();
     EXPECT_TRUE(sst.Sst2Vexa(CString(source), CString(m_out)).IsEmpty());
-    EXPECT_TRUE(m_owner.Has("Cannot put")) << ::testing::PrintToString(m_owner.texts);
+    EXPECT_TRUE(m_owner.Has("Cannot create " + m_out + "/SST_20200701000000.he5"))
+        << ::testing::PrintToString(m_owner.texts);
     EXPECT_EQ(importtest::Listing(m_out), std::vector<std::string>{"SST_20200701000000.he5"});
     EXPECT_TRUE(fs::is_directory(m_out + "/SST_20200701000000.he5"));
 }

@@ -4,6 +4,8 @@
 
 #include <platform/atomicfile.h>
 
+#include <cstring>
+
 namespace gridimport {
 
 void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list args)
@@ -23,7 +25,7 @@ CString SaveGrid(const CString& folder, const char* prefix, int kind, int id, CT
     // and the data set keeps that mode when it builds its own file there.
     platform::StagedFile staged(target);
     if (staged.Error() != 0) {
-        error.Format("Cannot create a file in %s", base.c_str());
+        error.Format("Cannot create %s: %s", target.c_str(), std::strerror(staged.Error()));
         return CString();
     }
     {
