@@ -1,12 +1,16 @@
 #include "WvL2GeneratorMessages.h"
 
 #include "WvUtil/TALVLog.h"
+#include "WvUtil/WvUtil.h"
 
 #include "platform/messagebox.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,4 +44,25 @@ void ShowError(const char* format, ...)
     va_end(args);
     LogText("%s", text.c_str());
     platform::MessageBox(text, {}, MB_OK | MB_ICONERROR);
+}
+
+int CheckOutputFolder(const CString& folder)
+{
+    struct stat st;
+    if (folder.IsEmpty() || ::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder, W_OK | X_OK) != 0) {
+        ShowError("Output folder %s does not exist or cannot be written", folder.GetString());
+        return 0;
+    }
+    return 1;
+}
+
+int CheckNewOutputs(const CString& folder, std::initializer_list<CString> names)
+{
+    for (const CString& name : names) {
+        if (WvUtil::IsExistFile(folder, name)) {
+            ShowError("%s file is exist", name.GetString());
+            return 0;
+        }
+    }
+    return 1;
 }

@@ -25,9 +25,6 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -151,29 +148,6 @@ int WvL2GeneratorView::LoadScheduleDaily(CString path)
     return 1;
 }
 
-int WvL2GeneratorView::CheckOutputFolder(const CString& folder)
-{
-    struct stat st;
-    if (folder.IsEmpty() || ::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder, W_OK | X_OK) != 0) {
-        ShowError("Output folder %s does not exist or cannot be written", folder.GetString());
-        return 0;
-    }
-    return 1;
-}
-
-int WvL2GeneratorView::CheckNewOutputs(const CString& folder, std::initializer_list<CString> names)
-{
-    // A run that makes new files never replaces products already made: a
-    // run refused later would take the new, empty file away with it.
-    for (const CString& name : names) {
-        if (WvUtil::IsExistFile(folder, name)) {
-            ShowError("%s file is exist", name.GetString());
-            return 0;
-        }
-    }
-    return 1;
-}
-
 int WvL2GeneratorView::RunCommand(const WvL2GeneratorCommand& command)
 {
     switch (command.form) {
@@ -204,9 +178,7 @@ int WvL2GeneratorView::RunL2BAT(const WvL2GeneratorCommand& command)
         ShowError("Can't open the L1B file %s", l1b.GetString());
         return 0;
     }
-    if (output.IsEmpty() || !CheckOutputFolder(output))
-        return 0;
-    if (!CheckNewOutputs(output, {l2a, l2b, l2c, l2p}))
+    if (output.IsEmpty() || !CheckOutputFolder(output) || !CheckNewOutputs(output, {l2a, l2b, l2c, l2p}))
         return 0;
     PrepareL2Command();
     return CommandRunResult(m_engine.RunL2(folder, output, l2a, l2b, l2c, l2p, name, nullptr));

@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
-#include <initializer_list>
 #include <memory>
 
 class QAction;
@@ -75,10 +74,6 @@ private:
     int RunL2BAT(const WvL2GeneratorCommand& command);
     int RunL2Env(const WvL2GeneratorCommand& command);
     int RunL3(const WvL2GeneratorCommand& command, bool withEnv);
-    // The output folder must be there and writable before a run makes files.
-    static int CheckOutputFolder(const CString& folder);
-    // None of the named outputs may be in the folder yet.
-    static int CheckNewOutputs(const CString& folder, std::initializer_list<CString> names);
 
     WvL2GeneratorEngine m_engine{this};
     TALVEnv m_env;

@@ -4,6 +4,7 @@
 #include "WvProc/WvProcLog.h"
 
 #include "WvParm/WvDataParmTSS.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvParm/WvParmColorTable.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDCPaint/WvPalette.h"
@@ -22,8 +23,6 @@ using namespace wvproc;
 IMPLEMENT_DYNAMIC(WvProcL2TSS, WvProcL2Ocean)
 
 namespace {
-
-constexpr int kTss = 20;
 
 float Moon(const float* k, const float* const* b, int64_t p, float fill)
 {
@@ -47,8 +46,7 @@ static_assert(std::size(kModes) == WvProcL2TSS::MODE_COUNT);
 
 // Leaves the file attributes to the generator, which writes them after the chain.
 const OceanStep kStep = {.processName = "[L2 TSS]",
-                         .productId = kTss,
-                         .productName = "L2A_TSS",
+                         .productId = WvProductId::L2A_TSS,
                          .tag = "TSS",
                          .unit = "mg/m3",
                          .newRecord = &NewOceanRecord<WvDataParmTSS>,
@@ -83,7 +81,7 @@ void WvProcL2TSS::AfterSelectedSave(float* product)
 {
     // The picture is a by-product: its failure leaves the mode's result alone.
     if (WvDataSet::IsRealTime())
-        SaveBMP(kTss, product, m_nStart, m_nEdge, "");
+        SaveBMP(WvProductId::L2A_TSS, product, m_nStart, m_nEdge, "");
 }
 
 // ---- the 8-bit picture ----

@@ -2,9 +2,9 @@
 
 #include "WvDataSet/WvDataSetL2.h"
 
-#include <platform/tempfile.h>
+#include <platform/atomicfile.h>
 
-#include <cstdio>
+#include <cstring>
 
 namespace gridimport {
 
@@ -14,36 +14,33 @@ void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list 
     SendWorkStat(owner, WORK_STAT_ERROR, reinterpret_cast<LPARAM>(&message));
 }
 
-CString SaveGrid(const CString& folder, const char* prefix, int kind, CTime start, CTime stop,
+CString SaveGrid(const CString& folder, const char* prefix, int kind, int id, CTime start, CTime stop,
                  float* grid, CString& error)
 {
     std::string base = folder.GetString();
     if (base.back() != '/' && base.back() != '\\') base += '/';
     const std::string name = std::string(prefix) + "_" + start.Format("%Y%m%d%H%M%S").GetString() + ".he5";
     const std::string target = base + name;
-    // An unpredictable name: two importers of the same day, or a planted
-    // link, cannot meet the half-written file.
-    const std::string temp = platform::MakeTempFile("." + name + ".", base);
-    if (temp.empty()) {
-        error.Format("Cannot create a file in %s", base.c_str());
+    // The staged temporary has the mode of any new file under the umask,
+    // and the data set keeps that mode when it builds its own file there.
+    platform::StagedFile staged(target);
+    if (staged.Error() != 0) {
+        error.Format("Cannot create %s: %s", target.c_str(), std::strerror(staged.Error()));
         return CString();
     }
-    bool ok = false;
     {
         WvDataSetL2 set(WvDataSet::kModeCreate, CString());
-        const int ids[1] = {0};
+        const int ids[1] = {id};
         void* const buffers[1] = {grid};
-        ok = set.CreateBlank(CString(temp), kWidth, kHeight, kind, 1, ids, buffers, start, start,
-                             stop) &&
-             set.CloseFile();
-        if (!ok) error.Format("Cannot write %s: %s", target.c_str(), set.GetLastError().GetString());
+        if (!set.CreateBlank(CString(staged.TempPath()), kWidth, kHeight, kind, 1, ids, buffers, start,
+                             start, stop) ||
+            !set.CloseFile()) {
+            error.Format("Cannot write %s: %s", target.c_str(), set.GetLastError().GetString());
+            return CString();
+        }
     }
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+    if (staged.Commit() != 0) {
         error.Format("Cannot put %s in place", target.c_str());
-        ok = false;
-    }
-    if (!ok) {
-        std::remove(temp.c_str());
         return CString();
     }
     return CString(target);

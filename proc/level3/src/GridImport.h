@@ -83,12 +83,12 @@ bool Resample(int* stopFlag, float* out, const Sample& sample)
     return !stopped;
 }
 
-// Saves the grid as the one product (id 0) of a file of `kind` named
+// Saves the grid as the one product `id` of a file of `kind` named
 // "<prefix>_<start %Y%m%d%H%M%S>.he5" in the folder. The file is built under
 // a hidden temporary name beside it and renamed into place only when
 // complete; on any failure nothing is left behind. The new file's path, or
 // an empty text with the reason in `error`.
-CString SaveGrid(const CString& folder, const char* prefix, int kind, CTime start, CTime stop,
+CString SaveGrid(const CString& folder, const char* prefix, int kind, int id, CTime start, CTime stop,
                  float* grid, CString& error);
 
 }  // namespace gridimport

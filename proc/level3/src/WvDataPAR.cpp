@@ -2,6 +2,7 @@
 
 #include "GridImport.h"
 
+#include "WvDataSet/WvProductIds.h"
 #include "WvHdfEos/WvHdf4.h"
 #include "WvUtil/WvUtil.h"
 
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr const char* kDataSet = "l3m_data";
-constexpr int kKind = 16;  // PAR grid file
 
 }  // namespace
 
@@ -55,7 +55,7 @@ CString WvDataPAR::Par2Vexa(CString inputPath, CString outputFolder)
 
     CString error;
     const CString path =
-        gridimport::SaveGrid(outputFolder, "PAR", kKind, m_start, m_stop, output.get(), error);
+        gridimport::SaveGrid(outputFolder, "PAR", SUBTYPE_PAR, WvProductId::PAR_PAR, m_start, m_stop, output.get(), error);
     if (path.IsEmpty()) {
         HandleError("%s", error.GetString());
         return CString();

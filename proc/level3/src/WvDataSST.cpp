@@ -3,6 +3,7 @@
 #include "GridImport.h"
 #include "NcFileSize.h"
 
+#include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvUtil.h"
 
 #include <netcdf.h>
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr const char* kVariable = "analysed_sst";
-constexpr int kKind = 15;  // SST grid file
 
 // The first source column read: 0 degrees east.
 int WindowColumn(int sourceColumns)
@@ -71,7 +71,7 @@ CString WvDataSST::Sst2Vexa(CString inputPath, CString outputFolder)
 
     CString error;
     const CString path =
-        gridimport::SaveGrid(outputFolder, "SST", kKind, m_start, m_stop, output.get(), error);
+        gridimport::SaveGrid(outputFolder, "SST", SUBTYPE_SST, WvProductId::SST_SST, m_start, m_stop, output.get(), error);
     if (path.IsEmpty()) {
         HandleError("%s", error.GetString());
         return CString();
