@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <vector>
 
+// The HDF5 library keeps blocks on some of its error paths; ours must not.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libhdf5\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string path = fuzzfile::RunFolder().Write("ARDE_VEXA_L2A_GA_20200701000000.he5", data, size);
