@@ -104,16 +104,20 @@ function(talv_library_part library)
 endfunction()
 
 # talv_add_fuzz(<name> SOURCES ... [LIBS ...] [INCLUDES ...] [ARGS ...]): a
-# libFuzzer target for a reader of outside bytes. Built when the compiler is clang (scripts/fuzz.sh
-# makes such a build), with a short run registered as a test.
+# libFuzzer target for a reader of outside bytes. Built in the fuzz build
+# (TALV_FUZZ, which scripts/fuzz.sh makes), with a short run registered as
+# a test. The libraries are instrumented there as the target is: a target
+# links the library of the code it drives, or compiles sources of a
+# library it does not link, never both (the same code twice is an ODR
+# violation AddressSanitizer stops on).
 function(talv_add_fuzz name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS;INCLUDES;ARGS" ${ARGN})
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  if(NOT TALV_FUZZ)
     return()
   endif()
   add_executable(${name} ${F_SOURCES})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -fsanitize=fuzzer,address,undefined)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_compile_options(${name} PRIVATE ${TALV_WARNINGS} -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_include_directories(${name} PRIVATE ${F_INCLUDES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)

@@ -103,11 +103,21 @@ int WvDataParmTransfer::ReadParameters()
         CreateWithDefaults();
         return 1;
     }
-    int count = 0;
-    ReadParameter(m_strListSection, m_strKeyListCount, count, 0);
-    if (count >= 1)
-        return ReadListParameter(count);
-    return OnNoEntries();
+    const auto read = [this] {
+        int count = 0;
+        ReadParameter(m_strListSection, m_strKeyListCount, count, 0);
+        if (count < 1)
+            return OnNoEntries();
+        const int result = ReadListParameter(count);
+        // The keys an older file lacks are written back by this read: its
+        // plain passwords go out protected in the same write, never in clear.
+        if (result && m_bWriteDefault && m_nPlainPasswords > 0)
+            return WriteListParameter();
+        return result;
+    };
+    if (!m_bWriteDefault)
+        return read();
+    return wvparm::WriteWholeFile(*this, read);
 }
 
 int WvDataParmTransfer::ReadListParameter(int count)

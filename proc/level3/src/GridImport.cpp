@@ -3,10 +3,61 @@
 #include "WvDataSet/WvDataSetL2.h"
 
 #include <platform/atomicfile.h>
+#include <platform/contained.h>
 
 #include <cstring>
 
 namespace gridimport {
+
+namespace {
+
+// More than a source's own reading needs (its cells are in shared memory,
+// counted before the child starts); a full-size source reads in seconds.
+const platform::ContainLimits kReadLimits {std::uint64_t {1} << 30, 180};
+
+// The child's owner: every notice's text goes back to the caller.
+class TextOwner : public WvWorkStatOwner {
+public:
+    explicit TextOwner(const std::function<void(const std::string&)>& tell) : m_tell(tell) {}
+    LRESULT OnWorkStat(WPARAM, LPARAM lParam) override
+    {
+        if (lParam != 0)
+            m_tell(reinterpret_cast<const CString*>(lParam)->str());
+        return 0;
+    }
+
+private:
+    const std::function<void(const std::string&)>& m_tell;
+};
+
+void SendText(WvWorkStatOwner* owner, CString& message, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void SendText(WvWorkStatOwner* owner, CString& message, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Send(owner, message, format, args);
+    va_end(args);
+}
+
+}  // namespace
+
+bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, const CString& path,
+                   const std::function<bool()>& read)
+{
+    WvWorkStatOwner* const caller = owner;
+    const platform::ContainedRun run = platform::RunContained(
+        [&](const std::function<void(const std::string&)>& tell) {
+            TextOwner texts(tell);
+            owner = &texts;
+            return read();
+        },
+        kReadLimits, [stopFlag] { return Stopped(stopFlag); });
+    for (const std::string& text : run.texts)
+        SendText(caller, message, "%s", text.c_str());
+    if (!run.failure.empty() && !Stopped(stopFlag))
+        SendText(caller, message, "Import failed: reading %s %s", path.GetString(), run.failure.c_str());
+    return run.done;
+}
 
 void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list args)
 {
