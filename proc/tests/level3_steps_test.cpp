@@ -164,6 +164,9 @@ TEST(Productivity, EuphoticDepthFromTheDailyMeans)
         {0.001f, 0.0f, kFill},           // the denominator is negative: no depth
         {kNaN, 0.002f, kFill},
         {-0.01f, 0.002f, kFill},
+        {0.010f, 0.002f, kFill},         // clear water: the denominator nears zero, thousands of metres
+        {0.0192f, 0.002f, kFill},        // just over 250 m
+        {0.0195f, 0.002f, static_cast<float>(4.605 / (-0.057 + 0.482 * std::sqrt(0.0195) + 4.221 * 0.002))},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(level3::Zeu(z, c.a, c.bb, kFill), c.zeu) << c.a << ", " << c.bb;
@@ -413,6 +416,85 @@ TEST_F(Level3Steps, ProductivityOverASyntheticDayFollowsBothModels)
             << listing;
 }
 
+// Hourly files whose water goes from clearer than any ocean to green
+// across the columns (the second hour 3 % brighter, the first row without
+// data, the second row in the first hour only): GPP and NPP are fill
+// exactly where NumPy's QAA of the same radiances gives a daily euphotic
+// depth outside (0, 250] m, the log counts those pixels, and elsewhere GPP
+// is the model at NumPy's depth.
+TEST_F(Level3Steps, ClearWaterHasNoEuphoticDepthAndIsCounted)
+{
+    constexpr int w = 32, h = 12;
+    // Above-surface Rrs of bands 1 to 5 of clear and of green water, the
+    // solar irradiance that makes them nLw, and the mixes of the columns:
+    // depths of about -690 (clearer than clear), 690, 455, 337, 159, 97,
+    // 63 and 34 m.
+    const double clear[5] = {0.0120, 0.0100, 0.0075, 0.0018, 0.0002};
+    const double green[5] = {0.0030, 0.0035, 0.0045, 0.0050, 0.0008};
+    const double f0[5] = {1738.8, 1922.1, 1988.4, 1869.9, 1535.3};
+    const double mixes[8] = {-0.2, 0.0, 0.05, 0.1, 0.3, 0.5, 0.7, 1.0};
+    std::vector<std::string> hourPaths;
+    for (int hour = 0; hour < 2; ++hour) {
+        hourPaths.push_back(Path("hour" + std::to_string(hour) + ".he5"));
+        WvDataSetL2 set(1, "");
+        set.SetFileName(hourPaths.back().c_str());
+        int ids[5];
+        for (int b = 0; b < 5; ++b)
+            ids[b] = L2A_NLW + b;
+        ASSERT_TRUE(set.CreateDataSet(SUBTYPE_L2A, 5, ids, hourly::kX, hourly::kY, w, h, nullptr, nullptr, nullptr));
+        const float nlwFill = set.GetProductFillValueF(L2A_NLW);
+        for (int b = 0; b < 5; ++b) {
+            std::vector<float> nlw(static_cast<size_t>(w) * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double t = mixes[x % 8];
+                    const double rrs = (clear[b] * (1 - t) + green[b] * t) * (1 + 0.03 * hour);
+                    nlw[static_cast<size_t>(y) * w + x] =
+                        y == 0 || (y == 1 && hour == 1) ? nlwFill : static_cast<float>(rrs * f0[b]);
+                }
+            Put(set, L2A_NLW + b, nlw, w, h);
+        }
+        ASSERT_TRUE(set.CloseFile());
+    }
+    auto l3 = MakeSet("L3.he5", SUBTYPE_L3, hourly::kX, hourly::kY, w, h);
+    auto l3p = MakeSet("L3P.he5", SUBTYPE_L3P, hourly::kX, hourly::kY, w, h);
+    // The worked example's inputs: GPP is 690.9 x zeu / 30 m.
+    const size_t n = static_cast<size_t>(w) * h;
+    Put(*l3p, L3P_SST, std::vector<float>(n, 20.0f), w, h);
+    Put(*l3p, L3P_PAR, std::vector<float>(n, 40.0f), w, h);
+    Put(*l3p, L3P_DL, std::vector<float>(n, 12.0f), w, h);
+    Put(*l3, L3_CHL, std::vector<float>(n, 1.0f), w, h);
+    std::vector<std::unique_ptr<WvDataSetL2>> hours;
+    WvProcL2PP::HourlyList list;
+    for (const std::string& path : hourPaths) {
+        hours.push_back(std::make_unique<WvDataSetL2>(3, ""));
+        ASSERT_TRUE(hours.back()->OpenDataSet(path.c_str(), SUBTYPE_L2A)) << path;
+        list.AddTail(hours.back().get());
+    }
+    RecordingOwner owner;
+    tagWvParmWork work;
+    StepRun run;
+    {
+        WvProcL2PP step(&owner, &work);
+        const int start[2] = {0, 0}, edge[2] = {w, h};
+        run = Start(step, owner,
+                    step.Create(1, w, h, Path("L3ParameterPP.ini").c_str(), &list, l3.get(), l3p.get(), start, edge));
+    }
+    EXPECT_EQ(run.result, 1) << ::testing::PrintToString(run.notices);
+    std::string logged;
+    for (const Notice& notice : run.notices) {
+        const size_t at = notice.message.find("[ZEU Out of Range]=");
+        if (at != std::string::npos)
+            logged = notice.message.substr(at + std::strlen("[ZEU Out of Range]="));
+    }
+    ASSERT_FALSE(logged.empty()) << ::testing::PrintToString(run.notices);
+    ASSERT_TRUE(l3->CloseFile());
+    ASSERT_TRUE(l3p->CloseFile());
+    std::vector<std::string> args = {"zeu", Path("L3.he5"), Path("L3P.he5"), logged};
+    args.insert(args.end(), hourPaths.begin(), hourPaths.end());
+    EXPECT_EQ(Oracle(args), 0);
+}
+
 // Without hourly files there is no euphotic depth: both products are
 // written, all fill, never a negative value.
 TEST_F(Level3Steps, ProductivityWithoutHoursIsAllFill)
@@ -460,14 +542,21 @@ protected:
         return Path(name);
     }
 
+    // The L3P file of 21 March (the time in its name), whose first scan
+    // started at 23:45 UT the day before.
+    static std::string L3PName()
+    {
+        return WvDataSet::MakeTALVFileName(SUBTYPE_L3P, 0, talvtest::Utc(2008, 3, 21, 0, 0, 0)).GetString();
+    }
+
     StepRun Run(const std::string& sst, const std::string& par)
     {
-        // 23:30 UT on 20 March is already 21 March in Seoul: the day length
-        // must follow the universal date whatever the host's zone.
-        talvtest::ScopedEnv zone("TZ", "KST-9");
+        // 00:00 UT on 21 March is still 20 March in New York: the day length
+        // must follow the file's universal date whatever the host's zone.
+        talvtest::ScopedEnv zone("TZ", "EST5");
         tzset();
-        auto l3 = MakeSet("L3.he5", SUBTYPE_L3, kGridX, kGridY, kW, kH, "2008-03-20 23:30:00");
-        auto l3p = MakeSet("L3P.he5", SUBTYPE_L3P, kGridX, kGridY, kW, kH, "2008-03-20 23:30:00");
+        auto l3 = MakeSet("L3.he5", SUBTYPE_L3, kGridX, kGridY, kW, kH, "2008-03-20 23:45:00");
+        auto l3p = MakeSet(L3PName(), SUBTYPE_L3P, kGridX, kGridY, kW, kH, "2008-03-20 23:45:00");
         std::vector<float> lat(kW * kH), lon(kW * kH);
         int start[2] = {0, 0}, edge[2] = {kW, kH};
         EXPECT_TRUE(l3->GetLatLonDegree(lat.data(), lon.data(), start, edge));
@@ -489,15 +578,15 @@ protected:
     }
 };
 
-TEST_F(Level3Preparation, CopiesTheGridWindowAndComputesTheUniversalDaysLength)
+TEST_F(Level3Preparation, CopiesTheGridWindowAndComputesTheFilesDayLength)
 {
     const StepRun run = Run(GridFile("SST.he5", SUBTYPE_SST, 0.5f), GridFile("PAR.he5", SUBTYPE_PAR, 0.25f));
     EXPECT_EQ(run.result, 1) << ::testing::PrintToString(run.notices);
-    EXPECT_TRUE(run.Says("[Scan Time]=2008-03-20 23:30:00"));
-    EXPECT_EQ(Oracle({"pre", Path("L3P.he5"), Path("SST.he5"), Path("PAR.he5"), std::to_string(kGridX),
-                      std::to_string(kGridY), Path("lat.f32"), "2008", "3", "20"}),
+    EXPECT_TRUE(run.Says("[Scan Time]=2008-03-20 23:45:00"));
+    EXPECT_EQ(Oracle({"pre", Path(L3PName()), Path("SST.he5"), Path("PAR.he5"), std::to_string(kGridX),
+                      std::to_string(kGridY), Path("lat.f32"), "2008", "3", "21"}),
               0);
-    const std::string listing = talvtest::Shell("h5ls -r " + Path("L3P.he5"));
+    const std::string listing = talvtest::Shell("h5ls -r " + Path(L3PName()));
     for (const char* name : {"SST", "PAR", "Day\\ Length", "Mask"})
         EXPECT_NE(listing.find(std::string("Data\\ Fields/") + name + "\\ Image\\ Pixel\\ Values Dataset {16, 24}"),
                   std::string::npos)
@@ -510,7 +599,7 @@ TEST_F(Level3Preparation, MissingSstGridStopsBeforeTheOtherProducts)
     EXPECT_EQ(run.result, 0);
     EXPECT_TRUE(run.Says("Failed to Load SST")) << ::testing::PrintToString(run.notices);
     for (int id : {L3P_PAR, L3P_DL})
-        EXPECT_EQ(Oracle({"fill", Path("L3P.he5"), std::to_string(id)}), 0) << id;
+        EXPECT_EQ(Oracle({"fill", Path(L3PName()), std::to_string(id)}), 0) << id;
 }
 
 TEST_F(Level3Steps, LandCoverHasNothingToMake)

@@ -1,7 +1,8 @@
 // The water-current-vector step on two chlorophyll scenes where a textured
 // field moves a known number of pixels in a known time: the vectors carry
-// the planted speed and bearing, their match scores agree with a NumPy
-// recomputation, and blocks reaching past the edges give none.
+// the planted speed and the WGS 84 geodesic bearing (pyproj), their match
+// scores agree with a NumPy recomputation, and blocks whose search window
+// leaves the area give none.
 #include "WvProc/WvProcL2WCV.h"
 
 #include "DriftTexture.h"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,7 +34,14 @@ constexpr int kStartX = 2300, kStartY = 2900;
 constexpr int kWidth = 200, kHeight = 160;
 constexpr float kFill = -999.0f;
 
-enum class Field { Texture, Uniform };
+enum class Field { Texture, Uniform, Smooth };
+
+// A field without detail at the pixel scale: blocks a few pixels apart
+// match it almost as well as the right one.
+float SmoothField(int x, int y)
+{
+    return 1.5f + 0.4f * std::sin(0.035f * x + 0.02f * y) + 0.3f * std::cos(0.025f * y - 0.015f * x);
+}
 
 // A level-2A scene of the window whose chlorophyll at (x, y) is the
 // texture at (x - shiftX, y - shiftY): the field moved by (shiftX, shiftY).
@@ -42,7 +51,9 @@ std::vector<float> MakeScene(const std::string& path, const char* scanTime, int 
     std::vector<float> chl(kWidth * kHeight);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            chl[x + kWidth * y] = field == Field::Uniform ? 2.0f : synthetic::DriftTexture(x - shiftX, y - shiftY);
+            chl[x + kWidth * y] = field == Field::Uniform  ? 2.0f
+                                  : field == Field::Smooth ? SmoothField(x - shiftX, y - shiftY)
+                                                           : synthetic::DriftTexture(x - shiftX, y - shiftY);
     WvDataSetL2 set(1, "");
     set.SetFileName(path.c_str());
     const int ids[] = {WvProductId::L2A_CHL};
@@ -236,19 +247,119 @@ TEST_F(WcvStep, NorthwardMoveOverTheRealScanGap)
     }
 }
 
-TEST(WcvBearing, Atan2GivesTheCompassBearingOfEveryMove)
+// A texture moved 5 pixels east and 10 north near 36 N: every vector's
+// bearing is the WGS 84 geodesic's (pyproj) within half a degree, where
+// degree differences taken as equal lengths are some 5 degrees off.
+TEST_F(WcvStep, ObliqueMoveHasTheGeodesicBearing)
+{
+    MakeScene(Path("a.he5"), "2026-06-01 03:00:00", 0, 0);
+    MakeScene(Path("b.he5"), "2026-06-01 08:00:00", 5, -10);
+    const Result r = Run(Path("a.he5"), Path("b.he5"), Parameters(""), Path("out.wcv"));
+    ASSERT_TRUE(r.ok) << r.notices.back();
+    ASSERT_GT(r.vectors.size(), 20u);
+    std::ostringstream lines;
+    lines.precision(9);
+    for (const WvDataWCV* v : r.vectors) {
+        EXPECT_NEAR(v->GetVelocity(), std::sqrt(125.0f) * 0.5f / 5 * 0.2777778f, 1e-6f);
+        const int from = PixelOf(v->GetOriginLongitude(), v->GetOriginLatitude());
+        const int to = PixelOf(v->GetTargetLongitude(), v->GetTargetLatitude());
+        EXPECT_EQ(to - from, 5 - 10 * kWidth);
+        lines << v->GetOriginLongitude() << " " << v->GetOriginLatitude() << " " << v->GetTargetLongitude() << " "
+              << v->GetTargetLatitude() << " " << v->GetAzimuth() << "\n";
+    }
+    talvtest::WriteText(Path("vectors.txt"), lines.str());
+    const std::string script = R"(
+import sys
+from pyproj import Geod
+geod = Geod(ellps='WGS84')
+worst, lat = 0.0, []
+for line in open(sys.argv[2]):
+    lon1, lat1, lon2, lat2, azimuth = map(float, line.split())
+    forward = geod.inv(lon1, lat1, lon2, lat2)[0] % 360.0
+    worst = max(worst, abs((azimuth - forward + 180.0) % 360.0 - 180.0))
+    lat.append(lat1)
+open(sys.argv[1], 'w').write('%s %.1f\n' % ('agree' if worst < 0.5 else 'differ %g' % worst, sum(lat) / len(lat)))
+)";
+    std::string out;
+    ASSERT_EQ(talvtest::RunPythonText(m_folder, script, {Path("vectors.txt")}, &out), 0) << out;
+    EXPECT_EQ(out.substr(0, 6), "agree ") << out;
+    EXPECT_NEAR(std::stod(out.substr(6)), 36.0, 1.5) << out;
+}
+
+// CalculateVector's great-circle bearing of a move into every quadrant
+// against pyproj's on the record's sphere (radius 6378206.4 m); its degree
+// factor 0.017453 keeps it within a hundredth of a degree.
+TEST(WcvBearing, CalculateVectorGivesTheSpheresBearingOfEveryMove)
 {
     struct Case {
-        float lon1, lat1, lon2, lat2, azimuth;
+        float lon1, lat1, lon2, lat2;
     };
     const Case cases[] = {
-        {127, 34, 127, 35, 0},   {127, 35, 127, 34, 180}, {127, 34, 128, 34, 90},
-        {128, 34, 127, 34, 270}, {127, 34, 128, 35, 45},  {127, 35, 128, 34, 135},
-        {128, 35, 127, 34, 225}, {128, 34, 127, 35, 315},
+        {127, 34, 127, 35}, {127, 35, 127, 34}, {127, 34, 128, 34}, {128, 34, 127, 34},
+        {127, 34, 128, 35}, {127, 35, 128, 34}, {128, 35, 127, 34}, {128, 34, 127, 35},
     };
-    for (const Case& c : cases)
-        EXPECT_NEAR(WvProcL2WCV::Azimuth(c.lon1, c.lat1, c.lon2, c.lat2), c.azimuth, 1e-4f)
-            << c.lon1 << "," << c.lat1 << " -> " << c.lon2 << "," << c.lat2;
+    std::ostringstream lines;
+    for (const Case& c : cases) {
+        WvDataWCV v;
+        v.SetOrigin(c.lon1, c.lat1);
+        v.SetTarget(c.lon2, c.lat2);
+        v.CalculateVector(1.0f);
+        lines << c.lon1 << " " << c.lat1 << " " << c.lon2 << " " << c.lat2 << " " << v.GetAzimuth() << "\n";
+    }
+    talvtest::TempFolder folder;
+    talvtest::WriteText(folder / "vectors.txt", lines.str());
+    const std::string script = R"(
+import sys
+from pyproj import Geod
+geod = Geod(a=6378206.4, b=6378206.4)
+out = []
+for line in open(sys.argv[2]):
+    lon1, lat1, lon2, lat2, azimuth = map(float, line.split())
+    forward = geod.inv(lon1, lat1, lon2, lat2)[0] % 360.0
+    if abs((azimuth - forward + 180.0) % 360.0 - 180.0) > 0.01:
+        out.append('%s: %g, pyproj %g' % (line.split()[:4], azimuth, forward))
+open(sys.argv[1], 'w').write('\n'.join(out))
+)";
+    std::string out;
+    ASSERT_EQ(talvtest::RunPythonText(folder, script, {folder / "vectors.txt"}, &out), 0) << out;
+    EXPECT_EQ(out, "");
+}
+
+// A smooth field moved 10 pixels east and 10 south: blocks whose search
+// window reaches past the area (or the window) give no vector, though a
+// block a few pixels off the true match would pass the threshold there;
+// every block whose window lies inside gives the planted move.
+TEST_F(WcvStep, BlocksWhoseSearchLeavesTheAreaGiveNoVector)
+{
+    MakeScene(Path("a.he5"), "2026-06-01 03:00:00", 0, 0, Field::Smooth);
+    MakeScene(Path("b.he5"), "2026-06-01 08:00:00", 10, 10, Field::Smooth);
+    struct Case {
+        const char* name;
+        std::string area;
+        std::vector<int> columns, rows;  // of the expected origins, in the window
+    };
+    const Case cases[] = {
+        {"whole window", "", {20, 40, 60, 80, 100, 120, 140}, {20, 40, 60, 80, 100}},
+        {"area inside", "START_X=40\nSTART_Y=30\nWIDTH=120\nHEIGHT=100\n", {60, 80, 100}, {50, 70}},
+        {"area past the window", "START_X=100\nSTART_Y=0\nWIDTH=200\nHEIGHT=160\n", {120, 140}, {20, 40, 60, 80, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = Run(Path("a.he5"), Path("b.he5"), Parameters(c.area), Path("out.wcv"));
+        ASSERT_TRUE(r.ok) << r.notices.back();
+        std::set<std::pair<int, int>> want, got;
+        for (int y : c.rows)
+            for (int x : c.columns)
+                want.insert({x, y});
+        for (const WvDataWCV* v : r.vectors) {
+            const int from = PixelOf(v->GetOriginLongitude(), v->GetOriginLatitude());
+            const int to = PixelOf(v->GetTargetLongitude(), v->GetTargetLatitude());
+            ASSERT_GE(from, 0);
+            EXPECT_EQ(to - from, 10 + 10 * kWidth) << from % kWidth << ", " << from / kWidth;
+            got.insert({from % kWidth, from / kWidth});
+        }
+        EXPECT_EQ(got, want);
+    }
 }
 
 // A uniform second scene never matches (its normalisation divides by zero):

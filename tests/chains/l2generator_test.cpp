@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <regex>
@@ -928,6 +929,20 @@ TEST_F(L3Chain, DayRunsEveryStepIntoL3AndL3P)
     EXPECT_EQ(FieldCount(l3pPath), 4);
     for (const char* field : {"SST", "PAR", "Day Length"})
         EXPECT_TRUE(Written(l3pPath, field)) << field;
+    // The day's first scan started at 23:45 on 17 October; the day length is
+    // the model's for the file's day, the 18th, near the sun's true one.
+    const std::string latitudes = m_work.Path() + "/lat.f32";
+    {
+        WvDataSetL2 l3p(3, "");
+        ASSERT_TRUE(l3p.OpenDataSet(l3pPath.c_str(), SUBTYPE_L3P));
+        EXPECT_STREQ(l3p.GetScanTime().FormatGmt("%Y-%m-%d %H:%M:%S").GetString(), "2007-10-17 23:45:00");
+        std::vector<float> lat(static_cast<size_t>(kW) * kH), lon(lat.size());
+        int start[2] = {0, 0}, edge[2] = {kW, kH};
+        ASSERT_TRUE(l3p.GetLatLonDegree(lat.data(), lon.data(), start, edge));
+        std::ofstream(latitudes, std::ios::binary)
+            .write(reinterpret_cast<const char*>(lat.data()), static_cast<std::streamsize>(lat.size() * sizeof(float)));
+    }
+    EXPECT_EQ(talvtest::RunPython(LEVEL3_STEPS_ORACLE, {"dl", l3pPath, latitudes, "2007/10/18"}), 0);
     ExpectDataClosed();
 }
 

@@ -11,6 +11,7 @@
 #include "L3Products.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <vector>
 
@@ -132,13 +133,22 @@ int WvProcL2PP::CalcZeu(const WvDataParmPP& parm, HourlyList* hourly, float* zeu
     float z[4];
     for (int i = 0; i < 4; ++i)
         z[i] = parm.GetZeu(i);
-    return wvproc::ForEachPixelChunk(static_cast<int64_t>(n), [&](int64_t begin, int64_t end) {
+    // Pixels whose means give no depth any water has are counted in the log.
+    std::atomic<int64_t> outOfRange{0};
+    const bool done = wvproc::ForEachPixelChunk(static_cast<int64_t>(n), [&](int64_t begin, int64_t end) {
+        int64_t rejected = 0;
         for (int64_t p = begin; p < end; ++p) {
             const float a = aCount[p] > 0.0f ? aSum[p] / aCount[p] : fill;
             const float bb = bbCount[p] > 0.0f ? bbSum[p] / bbCount[p] : fill;
             zeu[p] = level3::Zeu(z, a, bb, fill);
+            rejected += zeu[p] == fill && a != fill && bb != fill;
         }
-    }) ? 1 : 0;
+        outOfRange.fetch_add(rejected, std::memory_order_relaxed);
+    });
+    if (!done)
+        return 0;
+    SendProgressEx("[ZEU Out of Range]=%lld", static_cast<long long>(outOfRange.load()));
+    return 1;
 }
 
 int WvProcL2PP::CalcGPP(const WvDataParmPP& parm, float* gpp, const float* sst, const float* par,

@@ -6,6 +6,7 @@
 
 #include "platform/parallel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -14,7 +15,6 @@ IMPLEMENT_DYNAMIC(WvProcL2WCV, WvProcL2)
 
 namespace {
 
-constexpr double kDegree = 57.29577951308232;
 constexpr float kKilometresPerPixel = 0.5f;
 constexpr float kMetresPerSecondPerKmH = 0.2777778f;
 
@@ -186,16 +186,6 @@ double WvProcL2WCV::Correlation(float* a, float* b, CSize size, float fill)
     return std::isfinite(result) ? result : -1.0;
 }
 
-float WvProcL2WCV::Azimuth(float lon1, float lat1, float lon2, float lat2)
-{
-    // atan2 of the degree differences: the four quadrant rules of the
-    // stored files, and 0 or 180 for a move due north or south.
-    double azimuth = std::atan2(static_cast<double>(lon2) - lon1, static_cast<double>(lat2) - lat1) * kDegree;
-    if (azimuth < 0.0)
-        azimuth += 360.0;
-    return static_cast<float>(azimuth);
-}
-
 // ---- the step ----
 
 int WvProcL2WCV::GenerateL2()
@@ -304,6 +294,18 @@ int WvProcL2WCV::GenerateL2()
 
     const int blockW = parm.m_nOffsetX, blockH = parm.m_nOffsetY;
     const int blockLength = blockW * blockH;
+    // Where a block's search window leaves the data, the true match may lie
+    // outside it and a near one inside would pass the threshold: such
+    // blocks give no vector. The data end where the area or the window does.
+    const int dataW = std::min(areaW, width - areaX), dataH = std::min(areaH, height - areaY);
+    const auto lastOffset = [](int low, int high, int step) { return low + (high - 1 - low) / step * step; };
+    const auto searchInside = [&](int x0, int y0) {
+        const int left = x0 - parm.m_nRangeLeft, top = y0 - parm.m_nRangeTop;
+        const int right = x0 + parm.m_nRangeRight, bottom = y0 + parm.m_nRangeDown;
+        return left >= 0 && top >= 0 && left < right && top < bottom &&
+               lastOffset(left, right, parm.m_nSearchScaleX) + blockW <= dataW &&
+               lastOffset(top, bottom, parm.m_nSearchScaleY) + blockH <= dataH;
+    };
     const CSize areaSize(areaW, areaH);
     const int rows = (areaH + parm.m_nCenterScaleY - 1) / parm.m_nCenterScaleY;
     std::vector<std::vector<Match>> found;
@@ -330,6 +332,8 @@ int WvProcL2WCV::GenerateL2()
             for (int64_t row = begin; row < end; ++row) {
                 const int y0 = static_cast<int>(row) * parm.m_nCenterScaleY;
                 for (int x0 = 0; x0 < areaW; x0 += parm.m_nCenterScaleX) {
+                    if (!searchInside(x0, y0))
+                        continue;
                     CropArray(chl1.data(), areaSize, x0, y0, blockW, blockH, before.data(), fill);
                     if (RateOfInvalidValue(before.data(), blockLength, fill) > 0.01f)
                         continue;
@@ -373,8 +377,10 @@ int WvProcL2WCV::GenerateL2()
             auto* vector = new WvDataWCV;
             vector->SetOrigin(originLon, originLat);
             vector->SetTarget(targetLon, targetLat);
+            // The great-circle bearing of the record; the speed stays the
+            // displacement's in pixels of the grid.
+            vector->CalculateVector(gapHours);
             vector->SetVelocity(speed);
-            vector->SetAzimuth(Azimuth(originLon, originLat, targetLon, targetLat));
             vector->SetCorrelation(static_cast<float>(m.similarity));
             m_pVectors->AddTail(vector);
         }

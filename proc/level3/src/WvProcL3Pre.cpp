@@ -35,6 +35,8 @@ int WvProcL3Pre::Create(int bands, int width, int height, CString parameterFile,
     m_pL3 = level3;
     m_pL3P = l3p;
     m_tScanTime = l3p != nullptr ? l3p->GetScanTime() : CTime();
+    // The day's first scan starts before midnight: the day is the file's.
+    m_tDay = l3p != nullptr ? l3p->GetFileNameTime() : CTime();
     SendProgress("[Scan Time]=" + m_tScanTime.FormatGmt("%Y-%m-%d %H:%M:%S"));
     return 1;
 }
@@ -141,7 +143,7 @@ int WvProcL3Pre::CopyGrid(const CString& file, int kind, int id, const char* nam
 int WvProcL3Pre::GenerateDL(const float* latitude)
 {
     struct tm utc {};
-    m_tScanTime.GetGmtTm(&utc);
+    m_tDay.GetGmtTm(&utc);
     L3Products products(m_nStart, m_nEdge);
     float* buffer = products.Create(m_pL3P, WvProductId::L3P_DL);
     if (buffer == nullptr) {

@@ -8,6 +8,16 @@
   steps_oracle.py pp L3 L3P                 (the built-in coefficients)
       GPP and NPP are fill exactly where an input is missing or the model
       does not apply; elsewhere NPP / GPP is the ratio of the two models.
+  steps_oracle.py zeu L3 L3P COUNT HOUR...
+      The euphotic depth from the daily mean a(490) and bb(490) that the
+      published QAA (optics_reference.py) gives for the hourly L2A files'
+      nLw: GPP and NPP are fill exactly where it is not in (0, 250] m, COUNT
+      (the step's log) is the number of such pixels with daily means, and
+      elsewhere GPP is the model at that depth.
+  steps_oracle.py dl L3P LATFILE YYYY/MM/DD
+      L3P product 2 is the model's day length on that date, and within
+      0.15 h of python3-ephem's geometric day at the pixels of the
+      smallest and largest latitude.
   steps_oracle.py fill FILE ID              every pixel is the product's fill value
   steps_oracle.py daylength OUT LAT,YYYY/MM/DD ...
       The geometric day length (hours, sun centre on the horizon, no
@@ -16,6 +26,7 @@
 Prints the differences and exits 1 when the files disagree.
 """
 import math
+import os
 import sys
 
 import numpy as np
@@ -160,6 +171,86 @@ def run_pp(args):
     return out
 
 
+# Solar irradiance of bands 1 to 5 that turns nLw into above-surface Rrs.
+F0 = [1738.8, 1922.1, 1988.4, 1869.9, 1535.3]
+ZEU = [-0.057, 0.482, 4.221, 4.605]
+
+
+def run_zeu(args):
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+    from optics_reference import qaa
+    l3, l3p, logged, hours = args[0], args[1], int(args[2]), args[3:]
+    gpp, fill = product(l3, 5)
+    npp, _ = product(l3, 6)
+    a_sum = np.zeros(gpp.shape)
+    bb_sum = np.zeros(gpp.shape)
+    count = np.zeros(gpp.shape)
+    for hour in hours:
+        nlw, nlw_fill = zip(*(product(hour, 8 + b) for b in range(5)))
+        for r, c in np.ndindex(gpp.shape):
+            if any(band[r, c] == f for band, f in zip(nlw, nlw_fill)):
+                continue
+            values = qaa([float(band[r, c]) / f0 for band, f0 in zip(nlw, F0)])
+            a, bb = values[18], values[23]
+            if math.isfinite(a) and math.isfinite(bb) and a >= 0 and bb >= 0:
+                a_sum[r, c] += a
+                bb_sum[r, c] += bb
+                count[r, c] += 1
+    means = count > 0
+    with np.errstate(all="ignore"):
+        zeu = ZEU[3] / (ZEU[0] + ZEU[1] * np.sqrt(a_sum / count) + ZEU[2] * bb_sum / count)
+    depth = means & (zeu > 0) & (zeu <= 250)
+    out = []
+    near = means & ((np.abs(zeu - 250) < 2.5) | (np.abs(zeu) < 0.5) | ~np.isfinite(zeu))
+    if near.any():
+        out.append(f"the fixture has {int(near.sum())} depths too near a bound to decide")
+    rejected = int((means & ~depth).sum())
+    if rejected != logged:
+        out.append(f"{rejected} pixels have means but no depth in (0, 250] m; the step logged {logged}")
+    if rejected == 0 or not depth.any():
+        out.append("the fixture needs pixels with and without a depth")
+    for name, got in (("L3_GPP", gpp), ("L3_NPP", npp)):
+        if (got[~depth] != fill).any():
+            out.append(f"{name}: {int((got[~depth] != fill).sum())} pixels without a depth are not fill")
+    t, _ = product(l3p, 0)
+    e, _ = product(l3p, 1)
+    d, _ = product(l3p, 2)
+    c, _ = product(l3, 1)
+    t, e, d, c = (x.astype(np.float64) for x in (t, e, d, c))
+    model = 0.66125 * (-0.013 * t ** 2 + 0.27 * t + 3.0) * e / (e + 4.1) * zeu * c * d
+    far = depth & ~np.isclose(gpp, model, rtol=2e-3)
+    if far.any():
+        out.append(f"L3_GPP differs from the model at {int(far.sum())} pixels, e.g. {gpp[far][:3]} "
+                   f"against {model[far][:3]}")
+    return out
+
+
+def geometric_day_length(lat, date):
+    import ephem
+    obs = ephem.Observer()
+    obs.lat, obs.lon, obs.elevation = str(lat), "0", 0
+    obs.pressure = 0
+    obs.horizon = "0"
+    obs.date = date + " 00:00"
+    sun = ephem.Sun()
+    rise = obs.next_rising(sun, use_center=True)
+    setting = obs.next_setting(sun, start=rise, use_center=True)
+    return (setting - rise) * 24.0
+
+
+def run_dl(args):
+    l3p, latfile, date = args
+    year, month, day = (int(v) for v in date.split("/"))
+    got, fill = product(l3p, 2)
+    lat = np.fromfile(latfile, dtype="<f4").reshape(got.shape)
+    out = compare("L3P_DL", got, day_length(lat, year, month, day, fill))
+    for where in (np.argmin(lat), np.argmax(lat)):
+        ephem_hours = geometric_day_length(float(lat.flat[where]), date)
+        if abs(got.flat[where] - ephem_hours) > 0.15:
+            out.append(f"L3P_DL at latitude {lat.flat[where]}: {got.flat[where]} h, ephem {ephem_hours:.4f} h")
+    return out
+
+
 def run_fill(args):
     path, product_id = args
     got, fill = product(path, int(product_id))
@@ -168,20 +259,11 @@ def run_fill(args):
 
 
 def run_daylength(args):
-    import ephem
     out, cases = args[0], args[1:]
     lines = []
     for case in cases:
         lat, date = case.split(",")
-        obs = ephem.Observer()
-        obs.lat, obs.lon, obs.elevation = str(lat), "0", 0
-        obs.pressure = 0
-        obs.horizon = "0"
-        obs.date = date + " 00:00"
-        sun = ephem.Sun()
-        rise = obs.next_rising(sun, use_center=True)
-        setting = obs.next_setting(sun, start=rise, use_center=True)
-        lines.append(f"{(setting - rise) * 24.0:.4f}")
+        lines.append(f"{geometric_day_length(lat, date):.4f}")
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
     return []
@@ -189,7 +271,8 @@ def run_daylength(args):
 
 def main():
     mode, args = sys.argv[1], sys.argv[2:]
-    out = {"pre": run_pre, "fgi": run_fgi, "wql": run_wql, "pp": run_pp, "fill": run_fill, "daylength": run_daylength}[mode](args)
+    out = {"pre": run_pre, "fgi": run_fgi, "wql": run_wql, "pp": run_pp, "zeu": run_zeu, "dl": run_dl,
+           "fill": run_fill, "daylength": run_daylength}[mode](args)
     for line in out:
         print(line)
     return 1 if out else 0

@@ -62,8 +62,9 @@ def case(words):
     raise SystemExit("unknown case " + kind)
 
 
-out, src = sys.argv[1:3]
-with open(src) as cases, open(out, "w") as results:
-    for line in cases:
-        if line.strip():
-            results.write(" ".join(repr(v) for v in case(line.split())) + "\n")
+if __name__ == "__main__":
+    out, src = sys.argv[1:3]
+    with open(src) as cases, open(out, "w") as results:
+        for line in cases:
+            if line.strip():
+                results.write(" ".join(repr(v) for v in case(line.split())) + "\n")

@@ -37,15 +37,20 @@ inline float DayLength(float phi, double delta, float fill)
     return static_cast<float>(0.133 * (180.0 / kPi) * std::acos(x));
 }
 
+// The deepest euphotic depth (m) any water has: the 1 % light depth of the
+// clearest ocean is about 200 m. In clear water the model's denominator
+// nears zero and gives depths of kilometres.
+inline constexpr float kMaxEuphoticDepth = 250.0f;
+
 // Euphotic depth from the daily mean absorption a and backscattering bb at
 // 490 nm: zeu = z3 / (z0 + z1 sqrt(a) + z2 bb); fill where the means are
-// missing or the depth would not be positive.
+// missing or the depth is not in (0, kMaxEuphoticDepth].
 inline float Zeu(const float* z, float a, float bb, float fill)
 {
     if (!Usable(a, fill) || !Usable(bb, fill) || a < 0.0f)
         return fill;
     const float zeu = z[3] / (z[0] + z[1] * std::sqrt(a) + z[2] * bb);
-    return std::isfinite(zeu) && zeu > 0.0f ? zeu : fill;
+    return std::isfinite(zeu) && zeu > 0.0f && zeu <= kMaxEuphoticDepth ? zeu : fill;
 }
 
 // The inputs of one productivity pixel.

@@ -2,7 +2,9 @@
 // the daily chlorophyll (L3), the sea-surface temperature, radiation and
 // day length (L3P), and a euphotic depth derived from the daily mean
 // absorption and backscattering at 490 nm of the day's hourly L2A files.
-// The depth lives in the L3 Kd490 buffer for the run and is never written.
+// The depth lives in the L3 Kd490 buffer for the run and is never written;
+// a depth that is not in (0, 250] m is fill, and the run reports how many
+// pixels with daily means got such a depth.
 // A pixel with any input missing or not finite, the depth included, or
 // with a negative or non-finite result is the fill value.
 #pragma once
@@ -30,7 +32,8 @@ public:
 protected:
     // 1 when both products were written.
     int GenerateL2() override;
-    // zeu of every pixel; 0 after a stop, a null hourly set or a failed IOP.
+    // zeu of every pixel, then the progress line "[ZEU Out of Range]=<pixels>";
+    // 0 after a stop, a null hourly set or a failed IOP.
     int CalcZeu(const WvDataParmPP& parm, HourlyList* hourly, float* zeu, float fill);
     // 0 after a stop.
     int CalcGPP(const WvDataParmPP& parm, float* gpp, const float* sst, const float* par, const float* dayLength,

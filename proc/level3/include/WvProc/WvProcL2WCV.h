@@ -2,8 +2,9 @@
 // of a day into square blocks, finds each block in a search window of the
 // second by cosine similarity of the min-max-normalised contents, and
 // writes the displacements that match well and move at a plausible speed
-// as frame 1 of a water-current-vector file (text form). No product is
-// written to a data set.
+// as frame 1 of a water-current-vector file (text form), each with its
+// great-circle bearing. A block whose search window leaves the area gives
+// no vector. No product is written to a data set.
 #pragma once
 
 #include "WvProc/WvFileWCV.h"
@@ -41,9 +42,6 @@ public:
     static int Normalize(float* a, int n, float fill, float low, float high);
     static double CosineSimilarity(float* a, float* b, int n, float fill);
     static double Correlation(float* a, float* b, CSize size, float fill);
-
-    // Degrees clockwise from north of a move between two points.
-    static float Azimuth(float lon1, float lat1, float lon2, float lat2);
 
 protected:
     int GenerateL2() override;

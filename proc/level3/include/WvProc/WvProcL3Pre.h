@@ -4,8 +4,9 @@
 // from the L3 file) and the day of the year, in the order SST, PAR, DL. A
 // failure stops the step after the product that failed.
 //
-// The calendar day is the scan time's day in universal time, so the day
-// length does not depend on the host's time zone.
+// The calendar day is the L3P file's own day (the time in its name, else
+// its scan-centre time) in universal time: the day's first scan starts
+// before midnight, and the host's time zone must not count.
 #pragma once
 
 #include "WvProc/WvProcL2.h"
@@ -50,6 +51,7 @@ private:
     WvDataSetL2* m_pL3 = nullptr;
     WvDataSetL2* m_pL3P = nullptr;
     CTime m_tScanTime;
+    CTime m_tDay;
     CString m_strSSTFile;
     CString m_strPARFile;
 };
