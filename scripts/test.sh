@@ -6,7 +6,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 \
+  --output-junit "$build/ctest-times.xml" || status=$?
+# The ten slowest tests, so that one growing slow is seen before CI's limit is.
+python3 - "$build/ctest-times.xml" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+
+cases = sorted(ET.parse(sys.argv[1]).iter("testcase"), key=lambda c: -float(c.get("time") or 0))
+print("The ten slowest tests (seconds):")
+for case in cases[:10]:
+    print("%8.1f  %s" % (float(case.get("time") or 0), case.get("name")))
+PY
+[ "$status" -eq 0 ] || exit "$status"
 # The worker-process framework once more, under ThreadSanitizer.
 "$root/scripts/tsan-framework.sh"
 # Every reader of outside bytes under its fuzzer, a few seconds each.
