@@ -49,8 +49,11 @@ def qrts(path, kind, payload, flip=0, cut=0):
     qrts_words.write(path, bytes(header), payload, flip, cut)
 
 
-def payload(path):
-    return Path(path).read_bytes()[50:-4]
+def payload(path, dtype=np.uint8):
+    """The data block between the 50-byte header and the checksum, read
+    straight into an array (the gain table is 129 MB)."""
+    count = (Path(path).stat().st_size - 54) // np.dtype(dtype).itemsize
+    return np.fromfile(path, dtype=dtype, count=count, offset=50)
 
 
 def tables(folder, seed):
@@ -124,7 +127,7 @@ def read_slot(l0folder, stem):
 
 def radiance(pxl, recs, dark, gain_path):
     """The float32 radiance of the eight spectral bands."""
-    gb = np.frombuffer(payload(gain_path), dtype="<f4").reshape(2, BANDS, LINES, CELLS)
+    gb = payload(gain_path, "<f4").reshape(2, BANDS, LINES, CELLS)
     with np.errstate(all="ignore"):
         eA, tA, _ = scaled(dark[0], recs[8])
         eB, tB, _ = scaled(dark[1], recs[9])
@@ -154,7 +157,7 @@ def radiance(pxl, recs, dark, gain_path):
 def expect(l0folder, stem, gain_path, conv_path, l1afolder):
     l0folder, l1afolder = Path(l0folder), Path(l1afolder)
     pxl, recs, dark, ax2 = read_slot(l0folder, stem)
-    conv = struct.unpack("<16d", payload(conv_path))
+    conv = struct.unpack("<16d", payload(conv_path).tobytes())
     ref = stem[len("VEXA_LV0_"):]
     words = np.fromfile(l1afolder / f"VEXA_1A_{ref}.pxl", dtype="<u4").reshape(BANDS, LINES, CELLS)
     failures = 0
@@ -189,7 +192,7 @@ def text_line(values, fmt):
 
 def gain_dump(gain_path, lines, cells):
     lines, cells = int(lines), int(cells)
-    planes = np.frombuffer(payload(gain_path), dtype="<f4").reshape(2, BANDS, lines, cells)
+    planes = payload(gain_path, "<f4").reshape(2, BANDS, lines, cells)
     failures = 0
     for k, name in enumerate("Gb"):
         want = [f"#{name} data(band:{BANDS}, line:{lines}, cell:{cells})\n"]
