@@ -31,9 +31,14 @@ std::string SharedData(const std::string& name, const std::vector<std::string>& 
     bool ok = ::flock(lock, LOCK_EX) == 0;
     if (ok && !Exists(folder + "/.complete")) {
         // A maker that died left at most a ".making" folder: made afresh.
+        // Data of an earlier maker of the same name goes with it.
         const std::string making = folder + ".making";
+        for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
+            const std::string other = entry.path().filename().string();
+            if (other.rfind(name + "-", 0) == 0 && other.size() == name.size() + 17)
+                std::filesystem::remove_all(entry.path(), error);
+        }
         std::filesystem::remove_all(making, error);
-        std::filesystem::remove_all(folder, error);
         ok = std::filesystem::create_directories(making, error) && make(making) &&
              std::ofstream(making + "/.complete").good();
         if (ok) {

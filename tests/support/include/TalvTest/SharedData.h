@@ -13,7 +13,8 @@ namespace talvtest {
 // process makes it with make(folder) under a lock, the others wait for it
 // and find it complete. The folder's name holds a hash of `name` and of the
 // contents of `sources` (the maker's scripts), so a changed maker makes new
-// data. Returns the folder, "" when make failed. Tests only read it.
+// data in place of the old. Returns the folder, "" when make failed.
+// Tests only read it.
 std::string SharedData(const std::string& name, const std::vector<std::string>& sources,
                        const std::function<bool(const std::string& folder)>& make);
 
