@@ -104,8 +104,10 @@ int main(int argc, char** argv)
         const double total = Seconds(end - start);
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("total %.2f s, peak memory %.0f MB, run %s\n", total, usage.ru_maxrss / 1024.0,
-                    host.failed == 0 ? "succeeded" : "FAILED");
+        const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                           usage.ru_stime.tv_usec / 1e6;
+        std::printf("total %.2f s, %.1f processors busy on average, peak memory %.0f MB, run %s\n", total,
+                    cpu / total, usage.ru_maxrss / 1024.0, host.failed == 0 ? "succeeded" : "FAILED");
 
         const rawio::Baseline raw =
             rawio::Measure({scene / l1b}, rawio::TotalBytes(rawio::FilesBelow(out)), scene / "raw_io.bin");
