@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 \
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -LE smoke \
   --output-junit "$build/ctest-times.xml" || status=$?
 # The ten slowest tests, so that one growing slow is seen before CI's limit is.
 python3 - "$build/ctest-times.xml" <<'PY'
@@ -20,6 +20,9 @@ for case in cases[:10]:
     print("%8.1f  %s" % (float(case.get("time") or 0), case.get("name")))
 PY
 [ "$status" -eq 0 ] || exit "$status"
+# The programs' windows on a real X server (the smoke tests, one at a time).
+env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$build" --output-on-failure --timeout 600 -L smoke
 # The worker-process framework once more, under ThreadSanitizer.
 "$root/scripts/tsan-framework.sh"
 # Every reader of outside bytes under its fuzzer, a few seconds each.

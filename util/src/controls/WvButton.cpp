@@ -1,5 +1,7 @@
 #include "WvUtil/WvButton.h"
 
+#include "WvUtil/WvQtBridge.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -10,16 +12,6 @@ namespace {
 // The drawing follows the platform's rules, so a sample looks the same
 // pixel for pixel: a rectangle holds left <= x < right, a 1-pixel line
 // leaves out its last point, wider lines have round ends.
-
-QColor ToQColor(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-QRect ToQRect(const CRect& r)
-{
-    return QRect(r.left, r.top, r.Width(), r.Height());
-}
 
 void FillRect(QPainter& dc, const CRect& r, const QColor& colour)
 {
@@ -203,6 +195,6 @@ void WvButton::DrawItem(QPainter& dc, const CRect& item, bool disabled, bool pre
     if (!m_text.IsEmpty()) {
         dc.setPen(Qt::black);
         dc.drawText(ToQRect(textRect), Qt::AlignCenter | Qt::TextSingleLine,
-                    QString::fromUtf8(m_text.GetString()));
+                    ToQString(m_text));
     }
 }
