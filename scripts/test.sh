@@ -6,7 +6,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -LE smoke
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -LE smoke \
+  --output-junit "$build/ctest-times.xml" || status=$?
+# The ten slowest tests, so that one growing slow is seen before CI's limit is.
+python3 - "$build/ctest-times.xml" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+
+cases = sorted(ET.parse(sys.argv[1]).iter("testcase"), key=lambda c: -float(c.get("time") or 0))
+print("The ten slowest tests (seconds):")
+for case in cases[:10]:
+    print("%8.1f  %s" % (float(case.get("time") or 0), case.get("name")))
+PY
+[ "$status" -eq 0 ] || exit "$status"
 # The programs' windows on a real X server (the smoke tests, one at a time).
 env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$build" --output-on-failure --timeout 600 -L smoke

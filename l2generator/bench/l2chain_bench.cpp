@@ -6,12 +6,15 @@
 // generator's level-2 chain over the steps of this build on the whole grid
 // through the run engine, as a command-line run does, and prints each
 // step's time, the total and the peak memory. In the same run it reads the
-// level-1B file and writes as many bytes as the run wrote, as raw bytes
-// flushed to disk like the products, and prints the chain's time as a ratio
-// to that raw I/O.
+// level-1B file cold and writes as many bytes as the run wrote, fsync'd like
+// the products (RawIoBaseline.h), and prints the chain's time as a ratio to
+// that raw I/O. The level-1B is dropped from the page cache before the
+// chain too, and the bench runs with the program's large pages.
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 
 #include "ChainBench.h"
+#include "RawIoBaseline.h"
+#include "WvL2GeneratorEngine/WvLargePages.h"
 
 #include "CorrectionTables.h"
 #include "UnitBFTables.h"
@@ -23,9 +26,7 @@
 
 #include "platform/messagebox.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -45,6 +46,8 @@ enum Work { BF, MASK, AC, BD, RRS, CDOM, TSS, CHL, IOP, KD, VIS, RI, DUST, LAND,
 
 int main(int argc, char** argv)
 {
+    // As the generator program runs.
+    RestartWithLargePages(argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: l2chain_bench SCENE_FOLDER\n");
         return 2;
@@ -85,6 +88,7 @@ int main(int argc, char** argv)
         engine.SetTempFolder((scene / "work").c_str());
         engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_DEBUG);  // keeps the side files for the byte count
         engine.SetCloseWhenDone(1);
+        rawio::DropFromCache(scene / l1b);
         const auto start = Clock::now();
         engine.RunL2(scene.c_str(), out.c_str(), "ARDE_VEXA_L2A_GA_20071018030000.he5",
                      "ARDE_VEXA_L2B_GA_20071018030000.he5", "ARDE_VEXA_L2C_GA_20071018030000.he5",
@@ -100,18 +104,14 @@ int main(int argc, char** argv)
         const double total = Seconds(end - start);
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("total %.2f s, peak memory %.0f MB, run %s\n", total, usage.ru_maxrss / 1024.0,
-                    host.failed == 0 ? "succeeded" : "FAILED");
+        const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                           usage.ru_stime.tv_usec / 1e6;
+        std::printf("total %.2f s, %.1f processors busy on average, peak memory %.0f MB, run %s\n", total,
+                    cpu / total, usage.ru_maxrss / 1024.0, host.failed == 0 ? "succeeded" : "FAILED");
 
-        const uintmax_t written = FolderBytes(out);
-        const auto ioStart = Clock::now();
-        const uintmax_t read = ReadRaw(scene / l1b);
-        const bool wrote = WriteRaw(scene / "raw_io.bin", written);
-        const double raw = Seconds(Clock::now() - ioStart);
-        fs::remove(scene / "raw_io.bin");
-        std::printf("raw I/O: read %.0f MB + write %.0f MB in %.2f s%s\n", read / 1048576.0, written / 1048576.0,
-                    raw, wrote ? "" : " (write FAILED)");
-        std::printf("chain / raw I/O = %.2f (goal < 3)\n", total / raw);
+        const rawio::Baseline raw =
+            rawio::Measure({scene / l1b}, rawio::TotalBytes(rawio::FilesBelow(out)), scene / "raw_io.bin");
+        rawio::Print("chain", total, raw, "2");
     }
     return host.failed == 0 ? 0 : 1;
 }

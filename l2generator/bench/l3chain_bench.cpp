@@ -6,12 +6,14 @@
 // PAR grids: about 12 GB for the whole grid. Then it
 // runs the generator's level-3 chain over them through the run engine, as
 // "-L3BAT" does, and prints each step's time, the total and the peak
-// memory. In the same run it reads the input files and writes as many
-// bytes as the chain wrote, as raw bytes, and prints the chain's time as a
-// ratio to that raw I/O.
+// memory. In the same run it reads the input files cold and writes as many
+// bytes as the chain wrote, fsync'd (RawIoBaseline.h), and prints the
+// chain's time as a ratio to that raw I/O; the inputs are dropped from the
+// page cache before the chain too.
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 
 #include "ChainBench.h"
+#include "RawIoBaseline.h"
 #include "WvL2GeneratorEngine/WvLargePages.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
@@ -24,9 +26,7 @@
 
 #include "platform/messagebox.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -190,6 +190,13 @@ int main(int argc, char** argv)
     for (int h = 0; h < kHours; ++h)
         hours.push_back((work / "day" / HourName(h)).c_str());
 
+    std::vector<fs::path> inputs;
+    for (const auto& e : fs::directory_iterator(work / "day"))
+        if (e.path().extension() == ".he5")
+            inputs.push_back(e.path());
+    for (const fs::path& input : inputs)
+        rawio::DropFromCache(input);
+
     TimingHost host;
     WvL2GeneratorEngine engine(&host);
     engine.SetOptions(std::make_unique<WvUITALVOption>());
@@ -219,19 +226,7 @@ int main(int argc, char** argv)
     std::printf("total %.2f s, peak memory %.0f MB, run %s\n", total, usage.ru_maxrss / 1024.0,
                 host.failed == 0 ? "succeeded" : "FAILED");
 
-    uintmax_t written = 0;
-    for (const auto& e : fs::directory_iterator(out))
-        written += e.file_size();
-    const auto ioStart = Clock::now();
-    uintmax_t read = 0;
-    for (const auto& e : fs::directory_iterator(work / "day"))
-        if (e.path().extension() == ".he5")
-            read += ReadRaw(e.path());
-    const bool wrote = WriteRaw(work / "raw_io.bin", written);
-    const double raw = Seconds(Clock::now() - ioStart);
-    fs::remove(work / "raw_io.bin");
-    std::printf("raw I/O: read %.0f MB + write %.0f MB in %.2f s%s\n", read / 1048576.0, written / 1048576.0, raw,
-                wrote ? "" : " (write FAILED)");
-    std::printf("chain / raw I/O = %.2f (goal < 3)\n", total / raw);
+    const rawio::Baseline raw = rawio::Measure(inputs, rawio::TotalBytes(rawio::FilesBelow(out)), work / "raw_io.bin");
+    rawio::Print("chain", total, raw, "2");
     return host.failed == 0 ? 0 : 1;
 }

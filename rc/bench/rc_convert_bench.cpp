@@ -1,16 +1,16 @@
 // Usage: rc_convert_bench L0FOLDER GAINFILE CONVFILE WORKFOLDER [--slots N]
 // (an observation by MakeSyntheticSlots --rc, 16 slots by default; tables by
 // tests/rc_l1a_check.py tables). Converts the first N slots (all by default)
-// with the conversion job, the loading of its tables included, between two
-// passes that read the same table and level-0 files and write as many
-// level-1A bytes raw (RawSlotIo.h), after an untimed one that brings the files into the
-// cache. Prints the ratio of the conversion's time to the raw passes' mean
-// (goal under 2) and the peak memory of the process (goal under 1 GB).
+// with the conversion job, the loading of its tables included, its inputs
+// dropped from the page cache first; then reads the same table and level-0
+// files cold and writes as many bytes as the level-1A files hold, fsync'd
+// (RawIoBaseline.h). Prints the ratio of the conversion's time to that raw
+// I/O (goal under 2) and the peak memory of the process (goal under 1 GB).
 #include "WvRC/WvL0Slot.h"
 #include "WvRC/WvProcL0toL1A.h"
 #include "WvRC/WvRC.h"
 
-#include "RawSlotIo.h"
+#include "RawIoBaseline.h"
 
 #include <sys/resource.h>
 
@@ -69,23 +69,6 @@ public:
     }
 };
 
-// The tables' files read whole once, then every slot's raw input and output.
-bool Raw(const std::vector<std::string>& tables, const fs::path& in, const std::vector<std::string>& stems,
-         const fs::path& out)
-{
-    for (const std::string& table : tables) {
-        std::unique_ptr<char[]> bytes;
-        size_t size = 0;
-        if (!rcbench::ReadRaw(table, bytes, size))
-            return false;
-    }
-    for (const std::string& stem : stems) {
-        if (!rcbench::RawSlotIo(in, stem, out))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -112,27 +95,23 @@ int main(int argc, char** argv)
         return 1;
     }
     const fs::path work = args[3];
-    const fs::path in = work / "l0", out = work / "l1a", raw = work / "raw";
+    const fs::path in = work / "l0", out = work / "l1a";
     std::error_code error;
-    for (const fs::path& folder : {in, out, raw}) {
+    for (const fs::path& folder : {in, out}) {
         fs::remove_all(folder, error);
         fs::create_directories(folder);
     }
-    const std::vector<std::string> tables = {args[1], args[2]};
-    std::vector<std::string> stems;
+    std::vector<fs::path> inputs = {args[1], args[2]};
     for (int n = 0; n < slots; ++n) {
         const std::string stem = std::string(names[n].GetString()).substr(0, names[n].GetLength() - 4);
-        stems.push_back(stem);
-        for (const char* ext : {".hdr", ".pxl", ".aux", ".ax2"})
+        for (const char* ext : {".hdr", ".pxl", ".aux", ".ax2"}) {
             fs::create_symlink(fs::absolute(fs::path(args[0]) / (stem + ext)), in / (stem + ext));
+            inputs.push_back(in / (stem + ext));
+        }
     }
 
-    // An untimed pass first, so that every timed pass finds the files cached.
-    if (!Raw(tables, in, stems, raw))
-        return 1;
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!Raw(tables, in, stems, raw))
-        return 1;
+    for (const fs::path& input : inputs)
+        rawio::DropFromCache(input);
     const auto t1 = std::chrono::steady_clock::now();
     Host host;
     {
@@ -146,20 +125,15 @@ int main(int argc, char** argv)
         }
     }
     const auto t2 = std::chrono::steady_clock::now();
-    if (!Raw(tables, in, stems, raw))
-        return 1;
-    const auto t3 = std::chrono::steady_clock::now();
+    const rawio::Baseline raw = rawio::Measure(inputs, rawio::TotalBytes(rawio::FilesBelow(out)), work / "raw_io.bin");
     WvRCInit(nullptr, 0);
 
-    const double base = (Seconds(t1 - t0) + Seconds(t3 - t2)) / 2;
     const double convert = Seconds(t2 - t1);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("slots:                 %d\nread+write raw bytes:  %.3f s (mean of %.3f and %.3f)\n"
-                "convert:               %.3f s\nratio:                 %.2f (goal under 2)\n"
-                "peak memory:           %ld MB (goal under 1024)\n",
-                slots, base, Seconds(t1 - t0), Seconds(t3 - t2), convert, convert / base, usage.ru_maxrss / 1024);
-    fs::remove_all(work / "raw", error);
+    std::printf("slots: %d\nconvert: %.3f s\n", slots, convert);
+    rawio::Print("convert", convert, raw, "2");
+    std::printf("peak memory: %ld MB (goal under 1024)\n", usage.ru_maxrss / 1024);
     fs::remove_all(work / "l1a", error);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The correction tables, the level-1A pixel codec and the whole correction
 // of level-0 slots into level-1A files, checked against rc_l1a_check.py,
 // which writes the tables and recomputes the files with NumPy float32.
+#include "RcTables.h"
 #include "RcTestFiles.h"
 
 #include "WvRC/WvL0Slot.h"
@@ -45,27 +46,22 @@ std::vector<T> ReadRaw(const std::string& path)
     return values;
 }
 
-// The tables are written once: the gain file is 129 MB.
-class L1ATables : public ::testing::Test {
+// The tables every process of the build shares (RcTables.h).
+class L1ATables : public talvtest::TempFolderTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new talvtest::TempFolder;
-        ASSERT_EQ(RunCheck({"tables", s_folder->Path(), "7"}), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_folder;
-        s_folder = nullptr;
-    }
-    static CString File(const char* name) { return CString(s_folder->File(name).c_str()); }
-    static inline talvtest::TempFolder* s_folder = nullptr;
+    static void SetUpTestSuite() { s_tables = rctest::Tables(); }
+    void SetUp() override { ASSERT_FALSE(s_tables.empty()) << "the tables could not be made"; }
+    static CString File(const char* name) { return CString(Table(name).c_str()); }
+    static std::string Table(const char* name) { return s_tables + "/" + name; }
+    static inline std::string s_tables;
 };
 
 TEST_F(L1ATables, ConversionTableReadsItsPairsAndRefusesBrokenFiles)
 {
+    // Linked into the test's folder, where the dump goes.
+    std::filesystem::create_symlink(Table("conv.qrts"), Path("conv.qrts"));
     WvL1AConvTable table;
-    ASSERT_EQ(table.Load(File("conv.qrts")), 1);
+    ASSERT_EQ(table.Load(Path("conv.qrts").c_str()), 1);
     EXPECT_EQ(table.GetGain(0), 100.0);
     EXPECT_EQ(table.GetOffset(0), 1000.5);
     EXPECT_EQ(table.GetGain(7), 170.0);
@@ -73,7 +69,7 @@ TEST_F(L1ATables, ConversionTableReadsItsPairsAndRefusesBrokenFiles)
     EXPECT_EQ(table.GetGain(8), 0.0);
     EXPECT_EQ(table.GetOffset(-1), 0.0);
     ASSERT_EQ(table.Dump(), 1);
-    const std::string dump = talvtest::ReadText(s_folder->File("conv.qrts_dump.txt"));
+    const std::string dump = talvtest::ReadText(Path("conv.qrts_dump.txt"));
     EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 16);
     EXPECT_EQ(dump.substr(0, 27), "band(0)=100\nband(0)=1000.5\n");
 
@@ -214,7 +210,7 @@ TEST(L0SlotCorrection, DarkSignalAndRecordsWithoutScale)
     EXPECT_EQ(std::string(WvRCGetLastError().GetString()).rfind("warning> OffsetCorrect::The digit of infinity", 0), 0u);
 }
 
-class L1AConversion : public talvtest::TempFolderTest {};
+class L1AConversion : public L1ATables {};
 
 // Three slots of one observation and a slot of another in one folder,
 // corrected into level-1A files as the conversion does it.
@@ -224,7 +220,6 @@ TEST_F(L1AConversion, SlotsBecomeTheRecomputedLevel1AFiles)
     const std::string out = Path("l1a");
     rctest::MakeSlots(in, 3);
     ASSERT_EQ(talvtest::RunPython(RC_SLOT_CHECK, {"write", in, "VEXA_LV0_2011-04-01.02-00-00_5", "3"}), 0);
-    ASSERT_EQ(RunCheck({"tables", Dir().string(), "11"}), 0);
     ASSERT_EQ(platform::MakeDirectories(out), 0);
 
     CStringArray names;
@@ -232,8 +227,8 @@ TEST_F(L1AConversion, SlotsBecomeTheRecomputedLevel1AFiles)
     ASSERT_EQ(names.GetSize(), 3);
     WvL1AGain gain;
     WvL1AConvTable table;
-    ASSERT_EQ(gain.Load(Path("gain.qrts").c_str(), 8, 1430, 1413), 1);
-    ASSERT_EQ(table.Load(Path("conv.qrts").c_str()), 1);
+    ASSERT_EQ(gain.Load(File("gain.qrts"), 8, 1430, 1413), 1);
+    ASSERT_EQ(table.Load(File("conv.qrts")), 1);
     for (int n = 0; n < 3; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(std::string(names[n].GetString()), rctest::Stem(n) + ".hdr");
@@ -243,14 +238,14 @@ TEST_F(L1AConversion, SlotsBecomeTheRecomputedLevel1AFiles)
         ASSERT_EQ(l1a.Create(l0), 1);
         ASSERT_EQ(l0.Calc(l1a, gain), 1);
         ASSERT_EQ(l1a.Save(out.c_str(), l0, table), 1);
-        EXPECT_EQ(RunCheck({"expect", in, rctest::Stem(n), Path("gain.qrts"), Path("conv.qrts"), out}), 0);
+        EXPECT_EQ(RunCheck({"expect", in, rctest::Stem(n), Table("gain.qrts"), Table("conv.qrts"), out}), 0);
         if (n == 0) {
             // The dumps the conversion writes on request, beside each pixel file.
             ASSERT_EQ(l0.Dump(), 1);
             EXPECT_EQ(RunCheck({"l0-dump", in, rctest::Stem(0)}), 0);
             ASSERT_EQ(l1a.Dump(0), 1);
             const std::string dump = std::string(l1a.GetPxlPath().GetString()) + "_dump.txt";
-            EXPECT_EQ(RunCheck({"l1a-dump", in, rctest::Stem(0), Path("gain.qrts"), Path("conv.qrts"), dump}), 0);
+            EXPECT_EQ(RunCheck({"l1a-dump", in, rctest::Stem(0), Table("gain.qrts"), Table("conv.qrts"), dump}), 0);
             std::filesystem::remove(dump);
         }
     }

@@ -4,6 +4,7 @@
 #include "WvRC/WvLVCSlot.h"
 #include "WvRC/WvRC.h"
 
+#include "TalvTest/SharedData.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +32,28 @@ std::vector<T> ReadAll(const std::string& path)
 // One acquisition written for the whole suite (41 MB and its expectations).
 class LVCSlotTest : public ::testing::Test {
 protected:
+    // The script's acquisition and its expected planes, made once for every
+    // test program of the build (SharedData.h); files of the tests' own go
+    // into a folder of the program's.
     static void SetUpTestSuite()
     {
         s_folder = new talvtest::TempFolder;
-        ASSERT_EQ(talvtest::RunPython(RC_SOLAR_CHECK, {"l0c", s_folder->Path()}), 0);
+        s_inputs = talvtest::SharedData("rc-lvc-acquisition", {RC_SOLAR_CHECK}, [](const std::string& folder) {
+            return talvtest::RunPython(RC_SOLAR_CHECK, {"l0c", folder}) == 0;
+        });
     }
+    void SetUp() override { ASSERT_FALSE(s_inputs.empty()) << "the acquisition could not be made"; }
     static void TearDownTestSuite()
     {
         delete s_folder;
         s_folder = nullptr;
     }
     static std::string File(const std::string& name) { return s_folder->File(name); }
+    static std::string Input(const std::string& name) { return s_inputs + "/" + name; }
     static CString Str(const std::string& text) { return CString(text.c_str()); }
 
     static talvtest::TempFolder* s_folder;
+    static inline std::string s_inputs;
 };
 
 talvtest::TempFolder* LVCSlotTest::s_folder = nullptr;
@@ -52,10 +61,10 @@ talvtest::TempFolder* LVCSlotTest::s_folder = nullptr;
 TEST_F(LVCSlotTest, LinesAndZonesArriveInNumpyImageOrderAndDarkSignalIsRemoved)
 {
     WvLVCSlot slot;
-    ASSERT_EQ(slot.Create(0, Str(File("acq.l0c")), Str(File("acq.tm")), 10, 1415, 1432), 1)
+    ASSERT_EQ(slot.Create(0, Str(Input("acq.l0c")), Str(Input("acq.tm")), 10, 1415, 1432), 1)
         << WvRCGetLastError().GetString();
 
-    const auto arranged = ReadAll<uint16_t>(File("arranged.u16"));
+    const auto arranged = ReadAll<uint16_t>(Input("arranged.u16"));
     ASSERT_EQ(arranged.size(), size_t{10} * 1415 * 1432);
     size_t mismatches = 0;
     for (int b = 0; b < 10; ++b)
@@ -78,8 +87,8 @@ TEST_F(LVCSlotTest, LinesAndZonesArriveInNumpyImageOrderAndDarkSignalIsRemoved)
     slot.GetLine(3, 7)->GetSunAngle(theta, phi);
     EXPECT_TRUE(std::isfinite(theta) && theta > 0.0f && std::isfinite(phi));
 
-    const auto expected = ReadAll<float>(File("corrected.f32"));
-    const auto offset = ReadAll<float>(File("offset.f32"));
+    const auto expected = ReadAll<float>(Input("corrected.f32"));
+    const auto offset = ReadAll<float>(Input("offset.f32"));
     ASSERT_EQ(expected.size(), size_t{8} * 1413 * 1430);
     size_t k = 0, bad = 0;
     for (int band = 1; band <= 8; ++band)
@@ -97,9 +106,9 @@ TEST_F(LVCSlotTest, LinesAndZonesArriveInNumpyImageOrderAndDarkSignalIsRemoved)
 TEST_F(LVCSlotTest, DumpsWriteThePackedModel)
 {
     const std::string copy = File("dump.l0c");
-    std::filesystem::copy_file(File("acq.l0c"), copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(Input("acq.l0c"), copy, std::filesystem::copy_options::overwrite_existing);
     WvLVCSlot slot;
-    ASSERT_EQ(slot.Create(1, Str(copy), Str(File("acq.tm")), 10, 1415, 1432), 1);
+    ASSERT_EQ(slot.Create(1, Str(copy), Str(Input("acq.tm")), 10, 1415, 1432), 1);
     const std::string text = talvtest::ReadText(copy + "_dump_OffsetFixed.txt");
     size_t rows = 0;
     for (size_t at = text.find("\n#line("); at != std::string::npos; at = text.find("\n#line(", at + 1))
@@ -119,25 +128,25 @@ TEST_F(LVCSlotTest, DumpsWriteThePackedModel)
 // Short files are refused before anything is read; extra bytes are ignored.
 TEST_F(LVCSlotTest, TruncatedFilesAreRefusedAndTrailingBytesIgnored)
 {
-    const auto bytes = ReadAll<char>(File("acq.l0c"));
+    const auto bytes = ReadAll<char>(Input("acq.l0c"));
     const auto write = [](const std::string& path, const char* data, size_t size) {
         std::ofstream(path, std::ios::binary).write(data, static_cast<std::streamsize>(size));
     };
     WvLVCSlot slot;
     for (size_t size : {bytes.size() - 1, size_t{2909}, size_t{44}, size_t{0}}) {
         write(File("short.l0c"), bytes.data(), size);
-        EXPECT_EQ(slot.Create(0, Str(File("short.l0c")), Str(File("acq.tm")), 10, 1415, 1432), 0) << size;
+        EXPECT_EQ(slot.Create(0, Str(File("short.l0c")), Str(Input("acq.tm")), 10, 1415, 1432), 0) << size;
         EXPECT_EQ(WvRCGetLastError(), CString("The end of file was reached. [L0C pixel file]"));
         EXPECT_EQ(slot.GetBand(0), nullptr);
     }
-    EXPECT_EQ(slot.Create(0, Str(File("none.l0c")), Str(File("acq.tm")), 10, 1415, 1432), 0);
-    EXPECT_EQ(slot.Create(0, Str(File("acq.l0c")), Str(File("acq.tm")), 11, 1415, 1432), 0);
-    EXPECT_EQ(slot.Create(0, Str(File("acq.l0c")), Str(File("acq.tm")), 10, -1, 1432), 0);
+    EXPECT_EQ(slot.Create(0, Str(File("none.l0c")), Str(Input("acq.tm")), 10, 1415, 1432), 0);
+    EXPECT_EQ(slot.Create(0, Str(Input("acq.l0c")), Str(Input("acq.tm")), 11, 1415, 1432), 0);
+    EXPECT_EQ(slot.Create(0, Str(Input("acq.l0c")), Str(Input("acq.tm")), 10, -1, 1432), 0);
 
     std::vector<char> longer = bytes;
     longer.resize(bytes.size() + 100, '\x7f');
     write(File("long.l0c"), longer.data(), longer.size());
-    ASSERT_EQ(slot.Create(0, Str(File("long.l0c")), Str(File("acq.tm")), 10, 1415, 1432), 1);
+    ASSERT_EQ(slot.Create(0, Str(File("long.l0c")), Str(Input("acq.tm")), 10, 1415, 1432), 1);
     EXPECT_EQ(slot.GetBand(-1), nullptr);
     EXPECT_EQ(slot.GetBand(10), nullptr);
     EXPECT_NE(slot.GetBand(9), nullptr);
@@ -147,14 +156,14 @@ TEST_F(LVCSlotTest, TruncatedFilesAreRefusedAndTrailingBytesIgnored)
 // scale: they are reported and zeroed, never infinite or NaN.
 TEST_F(LVCSlotTest, ZeroAveragingCoefficientGivesNoInfinity)
 {
-    std::vector<char> bytes = ReadAll<char>(File("acq.l0c"));
+    std::vector<char> bytes = ReadAll<char>(Input("acq.l0c"));
     const size_t record = 45 + 2 * 1432;
     for (int band : {0, 4})
         bytes[(static_cast<size_t>(band) * 1415 + 10) * record + 32] = 0;  // AvgCoeff of zone 0, image line 1404
     bytes[(size_t{5} * 1415 + 100) * record + 37] = 0;            // AccImg of one line
     std::ofstream(File("zero.l0c"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     WvLVCSlot slot;
-    ASSERT_EQ(slot.Create(0, Str(File("zero.l0c")), Str(File("acq.tm")), 10, 1415, 1432), 1);
+    ASSERT_EQ(slot.Create(0, Str(File("zero.l0c")), Str(Input("acq.tm")), 10, 1415, 1432), 1);
     size_t notFinite = 0;
     for (int band = 1; band <= 8; ++band)
         for (int l = 1; l <= 1413; ++l)
@@ -188,7 +197,7 @@ public:
 // closing line counts them all.
 TEST_F(LVCSlotTest, AWhollyUnusableBandWarnsOfAFewCellsAndCountsTheRest)
 {
-    std::vector<char> bytes = ReadAll<char>(File("acq.l0c"));
+    std::vector<char> bytes = ReadAll<char>(Input("acq.l0c"));
     const size_t record = 45 + 2 * 1432;
     for (size_t line = 0; line < 1415; ++line)
         bytes[(size_t{4} * 1415 + line) * record + 37] = 0;  // AccImg of every line of the band
@@ -197,7 +206,7 @@ TEST_F(LVCSlotTest, AWhollyUnusableBandWarnsOfAFewCellsAndCountsTheRest)
     LogLines log;
     WvRCInit(&log, 1);
     WvLVCSlot slot;
-    const int created = slot.Create(0, Str(File("unusable.l0c")), Str(File("acq.tm")), 10, 1415, 1432);
+    const int created = slot.Create(0, Str(File("unusable.l0c")), Str(Input("acq.tm")), 10, 1415, 1432);
     WvRCInit(nullptr, 0);
     ASSERT_EQ(created, 1);
     size_t cellLines = 0;

@@ -2,6 +2,7 @@
 // paths, started, its notifications and log lines collected. The level-1A
 // files are checked against rc_l1a_check.py, which recomputes them with
 // NumPy float32.
+#include "RcTables.h"
 #include "RcTestFiles.h"
 
 #include "TalvTest/RecordingOwner.h"
@@ -59,31 +60,31 @@ std::string L1A(const std::string& folder, int slot, const char* ext)
     return folder + "/VEXA_1A_" + rctest::kTime + "_" + std::to_string(slot) + ext;
 }
 
-// The tables are written once for the suite: the gain file is 129 MB.
+// The tables every process of the build shares (RcTables.h).
 class L0toL1AJob : public talvtest::TempFolderTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_tables = new talvtest::TempFolder;
-        ASSERT_EQ(talvtest::RunPython(RC_L1A_CHECK, {"tables", s_tables->Path(), "5"}), 0);
+        s_tables = rctest::Tables();
         WvRCInit(&s_log, 1);
     }
-    static void TearDownTestSuite()
+    static void TearDownTestSuite() { WvRCInit(nullptr, 0); }
+    void SetUp() override
     {
-        WvRCInit(nullptr, 0);
-        delete s_tables;
-        s_tables = nullptr;
+        ASSERT_FALSE(s_tables.empty()) << "the tables could not be made";
+        s_log.Take();
     }
-    void SetUp() override { s_log.Take(); }
 
-    static std::string Table(const char* name) { return s_tables->File(name); }
+    static std::string Table(const char* name) { return s_tables + "/" + name; }
 
     // Runs a conversion to its end: the owner's notices, and the log lines.
+    // The conversion table is the one beside the gain file.
     std::vector<Notice> Run(const std::string& in, const std::string& gain, const std::string& out, int dump = 0)
     {
+        const std::string conv = (std::filesystem::path(gain).parent_path() / "conv.qrts").string();
         RecordingOwner owner;
         auto job = std::make_unique<WvProcL0toL1A>(&owner);
-        EXPECT_EQ(job->Create(in.c_str(), gain.c_str(), Table("conv.qrts").c_str(), out.c_str(), dump), 1);
+        EXPECT_EQ(job->Create(in.c_str(), gain.c_str(), conv.c_str(), out.c_str(), dump), 1);
         job->Start();
         EXPECT_TRUE(owner.WaitForExit(std::chrono::minutes(15)));
         job.reset();
@@ -98,7 +99,7 @@ protected:
     }
 
     std::vector<std::string> m_lines;
-    static inline talvtest::TempFolder* s_tables = nullptr;
+    static inline std::string s_tables;
     static inline LogLines s_log;
 };
 
@@ -116,7 +117,10 @@ TEST_F(L0toL1AJob, ConvertsEverySlotOfTheObservation)
     ASSERT_EQ(talvtest::RunPython(RC_SLOT_CHECK, {"write", in, "VEXA_LV0_2011-04-01.02-00-00_5", "3"}), 0);
     ASSERT_EQ(platform::MakeDirectories(out), 0);
 
-    EXPECT_EQ(Run(in, Table("gain.qrts"), out, 1), kSucceeded);
+    // The tables linked into the test's folder, where their dumps go.
+    for (const char* table : {"gain.qrts", "conv.qrts"})
+        std::filesystem::create_symlink(Table(table), Path(table));
+    EXPECT_EQ(Run(in, Path("gain.qrts"), out, 1), kSucceeded);
     const std::vector<std::string> steps = {"L0toL1A - Start", Processing(0), Processing(1), "L0toL1A - End",
                                             "L0toL1A - Fail"};
     EXPECT_EQ(Only(m_lines, steps), std::vector<std::string>(steps.begin(), steps.end() - 1));
@@ -130,11 +134,9 @@ TEST_F(L0toL1AJob, ConvertsEverySlotOfTheObservation)
                   "#slot data(band:10, line:1430, cell:1413)\n#band(0)\n");
     }
     EXPECT_FALSE(talvtest::Exists(out + "/VEXA_1A_2011-04-01.02-00-00_5.pxl"));
-    EXPECT_EQ(talvtest::ReadText(Table("gain.qrts") + "_dump_b.txt").substr(0, 49),
+    EXPECT_EQ(talvtest::ReadText(Path("gain.qrts") + "_dump_b.txt").substr(0, 49),
               "#b data(band:8, line:1430, cell:1413)\n#b band(0)\n");
-    EXPECT_EQ(talvtest::ReadText(Table("conv.qrts") + "_dump.txt").substr(0, 27), "band(0)=100\nband(0)=1000.5\n");
-    std::filesystem::remove(Table("gain.qrts") + "_dump_G.txt");
-    std::filesystem::remove(Table("gain.qrts") + "_dump_b.txt");
+    EXPECT_EQ(talvtest::ReadText(Path("conv.qrts") + "_dump.txt").substr(0, 27), "band(0)=100\nband(0)=1000.5\n");
 }
 
 // A damaged slot fails the run; the slots before and after it are converted

@@ -28,6 +28,8 @@ from pathlib import Path
 
 import numpy as np
 
+import qrts_words
+
 LINES, CELLS, BANDS = 1430, 1413, 8
 RECORD = struct.Struct("<28s d d H 4B 9s")
 f32 = np.float32
@@ -35,44 +37,45 @@ TOP = (1 << 30) - 1
 KINDS = {"gain": (b"VEXA_Gb", 0x2FFF0001), "conv": (b"VEXA_CON", 0x2FFF0003)}
 
 
-def qrts(kind, payload):
+def qrts(path, kind, payload, flip=0, cut=0):
     """A QRTS user-data file: 50-byte big-endian header, data, checksum."""
     data_id, fmt = KINDS[kind]
     header = bytearray(50)
     header[0:8] = b"ARDE".ljust(8, b" ")
     header[8:16] = data_id.ljust(8, b" ")
-    struct.pack_into(">II", header, 22, fmt, len(payload) + 54)
+    struct.pack_into(">II", header, 22, fmt, len(memoryview(payload).cast("B")) + 54)
     header[30:38] = bytes.fromhex("2026121423000000")
     header[38:46] = bytes.fromhex("2026121423100000")
-    body = bytes(header) + payload
-    padded = body + b"\0" * (-len(body) % 4)
-    total = int(np.frombuffer(padded, dtype=">u4").sum(dtype=np.uint64)) & 0xFFFFFFFF
-    return body + struct.pack(">I", (-total) & 0xFFFFFFFF)
+    qrts_words.write(path, bytes(header), payload, flip, cut)
 
 
-def payload(path):
-    return Path(path).read_bytes()[50:-4]
+def payload(path, dtype=np.uint8):
+    """The data block between the 50-byte header and the checksum, read
+    straight into an array (the gain table is 129 MB)."""
+    count = (Path(path).stat().st_size - 54) // np.dtype(dtype).itemsize
+    return np.fromfile(path, dtype=dtype, count=count, offset=50)
 
 
 def tables(folder, seed):
     rng = np.random.default_rng(int(seed))
     folder = Path(folder)
-    g = rng.uniform(0.5, 2.0, size=(BANDS, LINES, CELLS)).astype("<f4")
-    b = rng.uniform(0.0, 1e-6, size=(BANDS, LINES, CELLS)).astype("<f4")
-    g[0, 0, 5] = 0.0  # a cell without gain
-    b[1] = 0.0        # the linear case
-    gain = np.concatenate([g, b]).tobytes()
+    # Drawn band by band into one float32 block: the same values as one draw.
+    gb = np.empty((2, BANDS, LINES, CELLS), dtype="<f4")
+    for k, (low, high) in enumerate(((0.5, 2.0), (0.0, 1e-6))):
+        for band in range(BANDS):
+            gb[k, band] = rng.uniform(low, high, size=(LINES, CELLS))
+    gb[0, 0, 0, 5] = 0.0  # a cell without gain
+    gb[1, 1] = 0.0        # the linear case
+    gain = memoryview(gb).cast("B")
     conv = struct.pack("<16d", *[v for i in range(BANDS) for v in (100.0 + 10 * i, 1000.5 + i)])
-    (folder / "gain.qrts").write_bytes(qrts("gain", gain))
-    (folder / "conv.qrts").write_bytes(qrts("conv", conv))
-    bad = bytearray(qrts("conv", conv))
-    bad[-1] ^= 1
-    (folder / "conv_checksum.qrts").write_bytes(bytes(bad))
-    (folder / "conv_kind.qrts").write_bytes(qrts("gain", conv))
-    (folder / "conv_short.qrts").write_bytes(qrts("conv", conv[:120]))
-    (folder / "conv_zero_gain.qrts").write_bytes(qrts("conv", struct.pack("<16d", *([0.0, 1.0] * BANDS))))
-    (folder / "gain_short.qrts").write_bytes(qrts("gain", gain[:-4]))
-    (folder / "gain_truncated.qrts").write_bytes(qrts("gain", gain)[:-1000])
+    qrts(folder / "gain.qrts", "gain", gain)
+    qrts(folder / "conv.qrts", "conv", conv)
+    qrts(folder / "conv_checksum.qrts", "conv", conv, flip=1)
+    qrts(folder / "conv_kind.qrts", "gain", conv)
+    qrts(folder / "conv_short.qrts", "conv", conv[:120])
+    qrts(folder / "conv_zero_gain.qrts", "conv", struct.pack("<16d", *([0.0, 1.0] * BANDS)))
+    qrts(folder / "gain_short.qrts", "gain", gain[:-4])
+    qrts(folder / "gain_truncated.qrts", "gain", gain, cut=1000)
 
 
 def encode(radiance, gain, offset, samples):
@@ -124,7 +127,7 @@ def read_slot(l0folder, stem):
 
 def radiance(pxl, recs, dark, gain_path):
     """The float32 radiance of the eight spectral bands."""
-    gb = np.frombuffer(payload(gain_path), dtype="<f4").reshape(2, BANDS, LINES, CELLS)
+    gb = payload(gain_path, "<f4").reshape(2, BANDS, LINES, CELLS)
     with np.errstate(all="ignore"):
         eA, tA, _ = scaled(dark[0], recs[8])
         eB, tB, _ = scaled(dark[1], recs[9])
@@ -154,7 +157,7 @@ def radiance(pxl, recs, dark, gain_path):
 def expect(l0folder, stem, gain_path, conv_path, l1afolder):
     l0folder, l1afolder = Path(l0folder), Path(l1afolder)
     pxl, recs, dark, ax2 = read_slot(l0folder, stem)
-    conv = struct.unpack("<16d", payload(conv_path))
+    conv = struct.unpack("<16d", payload(conv_path).tobytes())
     ref = stem[len("VEXA_LV0_"):]
     words = np.fromfile(l1afolder / f"VEXA_1A_{ref}.pxl", dtype="<u4").reshape(BANDS, LINES, CELLS)
     failures = 0
@@ -180,7 +183,7 @@ def small_gain(path, lines, cells, seed):
     planes = rng.uniform(-3.0, 3.0, size=(2 * BANDS, int(lines), int(cells))).astype("<f4")
     planes *= np.float32(10.0) ** rng.integers(-9, 9, size=planes.shape).astype("<f4")
     planes[0, 0, 0], planes[1, 0, 0] = 0.0, -0.0
-    Path(path).write_bytes(qrts("gain", planes.tobytes()))
+    qrts(path, "gain", planes)
 
 
 def text_line(values, fmt):
@@ -189,7 +192,7 @@ def text_line(values, fmt):
 
 def gain_dump(gain_path, lines, cells):
     lines, cells = int(lines), int(cells)
-    planes = np.frombuffer(payload(gain_path), dtype="<f4").reshape(2, BANDS, lines, cells)
+    planes = payload(gain_path, "<f4").reshape(2, BANDS, lines, cells)
     failures = 0
     for k, name in enumerate("Gb"):
         want = [f"#{name} data(band:{BANDS}, line:{lines}, cell:{cells})\n"]

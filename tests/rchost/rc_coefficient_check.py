@@ -16,8 +16,12 @@ found and exit 1 when a file is malformed or a value is off.
 import struct
 import sys
 import time
+from pathlib import Path
 
 import numpy as np
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "rc" / "tests"))
+import qrts_words  # noqa: E402
 
 LINES, CELLS, PLANES = 1413, 1430, 8
 KINDS = {"gain": (b"VEXA_Gb", 0x2FFF0001), "inr": (b"VEXA_INR", 0x2FFF0002)}
@@ -39,11 +43,6 @@ def file_order(plane):
     return np.rot90(plane, 1)
 
 
-def word_sum(data):
-    padded = data + b"\0" * (-len(data) % 4)
-    return int(np.frombuffer(padded, dtype=">u4").sum(dtype=np.uint64)) & 0xFFFFFFFF
-
-
 def bcd(text):
     return bytes(int(text[i]) << 4 | int(text[i + 1]) for i in range(0, 16, 2))
 
@@ -52,21 +51,18 @@ def write_qrts(path, kind, data, variant="good"):
     data_id, fmt = KINDS[kind]
     if variant == "wrong-kind":
         data_id, fmt = KINDS["gain"]
+    data = memoryview(data).cast("B")
     if variant == "short":
         data = data[:-4]
     if variant == "long":
-        data = data + b"\0" * 4
+        data = bytes(data) + b"\0" * 4
     now = bcd(time.strftime("%Y%m%d%H%M%S", time.gmtime()) + "00")
     header = struct.pack(">8s8s6sII8s8s4s", b"ARDE    ", data_id, b"", fmt, len(data) + 54, now, now, b"")
-    checksum = -word_sum(header + data) & 0xFFFFFFFF
-    if variant == "checksum":
-        checksum ^= 1
-    with open(path, "wb") as f:
-        f.write(header + data + struct.pack(">I", checksum))
+    qrts_words.write(path, header, data, flip=1 if variant == "checksum" else 0)
 
 
 def read_qrts(path, kind):
-    blob = open(path, "rb").read()
+    blob = memoryview(open(path, "rb").read())
     sat, data_id, _, fmt, length, start, end, _ = struct.unpack(">8s8s6sII8s8s4s", blob[:50])
     want_id, want_fmt = KINDS[kind]
     problems = []
@@ -74,7 +70,8 @@ def read_qrts(path, kind):
         problems.append("header %r %r 0x%X" % (sat, data_id, fmt))
     if length != len(blob):
         problems.append("length %d of a %d-byte file" % (length, len(blob)))
-    if (word_sum(blob[:length - 4]) + struct.unpack(">I", blob[length - 4:length])[0]) & 0xFFFFFFFF:
+    body = blob[:length - 4]
+    if (qrts_words.word_sum(body[:50], body[50:]) + struct.unpack(">I", blob[length - 4:length])[0]) & 0xFFFFFFFF:
         problems.append("checksum")
     if start != end:
         problems.append("start and end times differ")
@@ -110,7 +107,7 @@ def check(path, kind, parts):
 
 def main(argv):
     if argv[1] == "aging-file":
-        data = b"".join(file_order(PLANTED["aging"](v)).astype("<f4").tobytes() for v in range(1, PLANES + 1))
+        data = np.ascontiguousarray([file_order(PLANTED["aging"](v)) for v in range(1, PLANES + 1)], dtype="<f4")
         write_qrts(argv[2], "inr", data, argv[3] if len(argv) > 3 else "good")
         return 0
     if argv[1] == "check-gain":

@@ -3,6 +3,7 @@
 // detector (MakeSyntheticL0C --plant). The files they write are read back by
 // an independent struct and NumPy reader (rc_coefficient_check.py), which
 // also writes the aging files the gain job reads.
+#include "TalvTest/SharedData.h"
 #include "TalvTest/TestSupport.h"
 #include "WvRC/WvL1AGain.h"
 #include "WvRC/WvProcRCAging.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,12 +49,21 @@ struct HostRun {
 
 class CoefficientJobsTest : public ::testing::Test {
 protected:
-    // The acquisitions, made once: solar pairs and a DAMD pair, each with
-    // integration times in the ratio 1 : 2; "solar_late" is taken half an
-    // hour later, under another sun.
+    // The acquisitions, made once for every test program of the build
+    // (SharedData.h): solar pairs and a DAMD pair, each with integration
+    // times in the ratio 1 : 2; "solar_late" is taken half an hour later,
+    // under another sun. Beside them the aging file the gain job reads.
     static void SetUpTestSuite()
     {
-        s_folder = new talvtest::TempFolder;
+        const std::string script = RC_COEFFICIENT_CHECK;
+        const std::string words =
+            (std::filesystem::path(script).parent_path().parent_path().parent_path() / "rc/tests/qrts_words.py")
+                .string();
+        s_inputs = talvtest::SharedData("rc-coefficient-acquisitions", {MAKE_SYNTHETIC_L0C, script, words},
+                                        MakeInputs);
+    }
+    static bool MakeInputs(const std::string& folder)
+    {
         struct Made {
             const char* name;
             const char* diffuser;
@@ -63,26 +74,24 @@ protected:
                               Made{"solar_late", "solar", "2", kStart + 1800}, Made{"damd1", "damd", "1", kStart},
                               Made{"damd2", "damd", "2", kStart + 900}}) {
             int code = -1;
-            talvtest::RunProgram({MAKE_SYNTHETIC_L0C, "--out", L0C(m.name), "--plant", m.diffuser, "--itime-scale",
-                                  m.scale, "--time", std::to_string(m.start)},
+            talvtest::RunProgram({MAKE_SYNTHETIC_L0C, "--out", folder + "/" + m.name + ".l0c", "--plant", m.diffuser,
+                                  "--itime-scale", m.scale, "--time", std::to_string(m.start)},
                                  &code);
-            if (code != 0)
-                s_setupError += std::string("MakeSyntheticL0C failed on ") + m.name + "; ";
+            if (code != 0) {
+                std::fprintf(stderr, "MakeSyntheticL0C failed on %s\n", m.name);
+                return false;
+            }
         }
-        if (Python({"aging-file", File("aging.bin")}) != 0)
-            s_setupError += "the aging file could not be written";
+        return Python({"aging-file", folder + "/aging.bin"}) == 0;
     }
     // A suite whose files could not be made fails every test, not skips it.
-    void SetUp() override { ASSERT_TRUE(s_setupError.empty()) << s_setupError; }
-    static void TearDownTestSuite()
-    {
-        delete s_folder;
-        s_folder = nullptr;
-    }
+    void SetUp() override { ASSERT_FALSE(s_inputs.empty()) << "the acquisitions could not be made"; }
 
-    static std::string File(const std::string& name) { return s_folder->File(name); }
-    static std::string L0C(const std::string& name) { return File(name + ".l0c"); }
-    static std::string TM(const std::string& name) { return File(name + ".l0c.tm"); }
+    static std::string Input(const std::string& name) { return s_inputs + "/" + name; }
+    static std::string L0C(const std::string& name) { return Input(name + ".l0c"); }
+    static std::string TM(const std::string& name) { return Input(name + ".l0c.tm"); }
+    // A file of the test's own.
+    std::string File(const std::string& name) const { return m_folder.File(name); }
     static int Python(const std::vector<std::string>& args) { return talvtest::RunPython(RC_COEFFICIENT_CHECK, args); }
     // A check of the script, whose figures go to the test's output.
     static void ExpectCheck(std::vector<std::string> args)
@@ -113,17 +122,14 @@ protected:
                      TM(damdD), out});
     }
 
-    static talvtest::TempFolder* s_folder;
-    static std::string s_setupError;
+    talvtest::TempFolder m_folder;
+    static inline std::string s_inputs;
 };
-
-talvtest::TempFolder* CoefficientJobsTest::s_folder = nullptr;
-std::string CoefficientJobsTest::s_setupError;
 
 TEST_F(CoefficientJobsTest, GainJobReturnsThePlantedGainsAndTellsItsHostEachStep)
 {
     const std::string out = File("gain.bin");
-    const HostRun run = Gain("solar1", "solar_late", File("aging.bin"), out);
+    const HostRun run = Gain("solar1", "solar_late", Input("aging.bin"), out);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const std::string& line : std::vector<std::string>{
              "WM_WORK_STAT 2 0: [RC In-Orbit]: Process Started\n",
@@ -132,7 +138,7 @@ TEST_F(CoefficientJobsTest, GainJobReturnsThePlantedGainsAndTellsItsHostEachStep
              "Load Solar TM #1   : " + TM("solar1") + "\n",
              "Load Solar L0C #2 : " + L0C("solar_late") + "\n",
              "Load Solar TM #2   : " + TM("solar_late") + "\n",
-             "Load aging factor  : " + File("aging.bin") + "\n",
+             "Load aging factor  : " + Input("aging.bin") + "\n",
              "Process 8 band.  (G[707:715] = ",
              "Gb::Average... B(8) => G(",
              "Save Output : " + out + "\n",
@@ -200,7 +206,7 @@ TEST_F(CoefficientJobsTest, EqualIntegrationTimesAreRefusedWithoutAFile)
     };
     const Case cases[] = {
         {"gain, one solar acquisition twice",
-         [](const std::string& out) { return Gain("solar1", "solar1", File("aging.bin"), out); },
+         [](const std::string& out) { return Gain("solar1", "solar1", Input("aging.bin"), out); },
          "warning> Gb::G value is zero => band:", 8, "Failed to compute gain parameters. [band:",
          "WM_WORK_STAT 0 -1: [RC In-Orbit]: Failed, None Products Generated\n"},
         {"aging, one solar acquisition twice",
@@ -256,11 +262,11 @@ TEST_F(CoefficientJobsTest, HostRefusesUnknownJobsAndMissingArguments)
     EXPECT_EQ(Host({"nothing"}).exitCode, 2);
     EXPECT_EQ(Host({"gain", "a", "b"}).exitCode, 2);
     // An empty path makes the job's Create refuse it.
-    EXPECT_EQ(Host({"gain", L0C("solar1"), L0C("solar2"), TM("solar1"), "", File("aging.bin"), File("x.bin")})
+    EXPECT_EQ(Host({"gain", L0C("solar1"), L0C("solar2"), TM("solar1"), "", Input("aging.bin"), File("x.bin")})
                   .exitCode,
               2);
     // An acquisition that cannot be read ends the job before anything else.
-    const HostRun run = Gain("missing", "solar2", File("aging.bin"), File("y.bin"));
+    const HostRun run = Gain("missing", "solar2", Input("aging.bin"), File("y.bin"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.Has("Pixel file could not be opened. [file:" + L0C("missing") + "]\n"));
     EXPECT_FALSE(run.Has(" - Fail"));

@@ -1,6 +1,7 @@
 // The level-0 to level-1A conversion started by the test host as an outside
 // program starts it: the exit status and the log lines the host was sent.
 // The level-1A values themselves are checked by the library's own tests.
+#include "RcTables.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@ class ConvertHostTest : public talvtest::TempFolderTest {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(Dir() / "tables");
-        ASSERT_EQ(talvtest::RunPython(RC_L1A_CHECK, {"tables", Path("tables"), "5"}), 0);
+        m_tables = rctest::Tables();
+        ASSERT_FALSE(m_tables.empty()) << "the tables could not be made";
         int exitCode = -1;
         talvtest::RunProgram({MAKE_SYNTHETIC_SLOTS, "--out", Path("l0"), "--rc", "--slots", "3"}, &exitCode);
         ASSERT_EQ(exitCode, 0);
@@ -27,10 +28,11 @@ protected:
 
     std::string Convert(int* exitCode)
     {
-        return talvtest::RunProgram({RC_HOST, "convert", Path("l0"), Path("tables/gain.qrts"),
-                                     Path("tables/conv.qrts"), Path("l1a")},
-                                    exitCode);
+        return talvtest::RunProgram(
+            {RC_HOST, "convert", Path("l0"), m_tables + "/gain.qrts", m_tables + "/conv.qrts", Path("l1a")}, exitCode);
     }
+
+    std::string m_tables;
 };
 
 TEST_F(ConvertHostTest, ConvertsTheObservationAndTellsTheHostEachSlot)

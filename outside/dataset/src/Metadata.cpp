@@ -5,6 +5,7 @@
 #include "WvHdfEos/WvProjTALV.h"
 
 #include <platform/atomicfile.h>
+#include <platform/parallel.h>
 
 #include <algorithm>
 #include <cstring>
@@ -72,15 +73,27 @@ bool OptionalText(const He5File& file, const char* name, char (&target)[N], std:
     return true;
 }
 
+// On every processor: the fill is also the first touch of a fresh
+// buffer's pages, which on one thread was the slowest part of creating a
+// whole-grid product.
+template <typename T>
+void FillOnAllCores(void* data, double fill, std::size_t count)
+{
+    T* const values = static_cast<T*>(data);
+    const T value = static_cast<T>(fill);
+    platform::ForEachChunk(static_cast<int64_t>(count), int64_t{1} << 18,
+                           [=](int64_t begin, int64_t end) { std::fill(values + begin, values + end, value); });
+}
+
 }  // namespace
 
 void FillValues(void* data, int dataType, double fill, std::size_t count)
 {
     switch (dataType) {
-    case kUInt32: std::fill_n(static_cast<uint32_t*>(data), count, static_cast<uint32_t>(fill)); break;
-    case kInt8: std::fill_n(static_cast<int8_t*>(data), count, static_cast<int8_t>(fill)); break;
-    case kUInt8: std::fill_n(static_cast<uint8_t*>(data), count, static_cast<uint8_t>(fill)); break;
-    default: std::fill_n(static_cast<float*>(data), count, static_cast<float>(fill)); break;
+    case kUInt32: FillOnAllCores<uint32_t>(data, fill, count); break;
+    case kInt8: FillOnAllCores<int8_t>(data, fill, count); break;
+    case kUInt8: FillOnAllCores<uint8_t>(data, fill, count); break;
+    default: FillOnAllCores<float>(data, fill, count); break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "WvProc/WvHeldProduct.h"
 #include "WvProc/WvProcL2ABR_Normal.h"
 #include "WvProc/WvProcL2Mask.h"
+#include "WvProc/WvPixelLoop.h"
 #include "WvProc/WvProcLog.h"
 
 #include "WvPLXA/WvHdfEos.h"
@@ -22,7 +23,6 @@
 #include <memory>
 #include <new>
 #include <utility>
-#include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcL2ABR, WvProcL2)
 
@@ -122,14 +122,15 @@ int WvProcL2ABR::CorrectBand(int mode, int optionBit, WvDataParmAC* ac, WvDataPa
     const float l1bFill = static_cast<float>(m_pL1B->GetImageFillValueI(b));
     const float fill = m_pL2A->GetProductFillValueF(b);
     const int n = m_nXSize * m_nYSize;
-    std::vector<float> radiance;
+    // Overwritten whole by the read: not zeroed first.
+    std::unique_ptr<float[]> radiance;
     try {
-        radiance.resize(n);
+        radiance = std::make_unique_for_overwrite<float[]>(static_cast<size_t>(n));
     } catch (const std::bad_alloc&) {
         SendErrorMessage("Memory alloc error. [LwT[%d]]", n);
         return 0;
     }
-    if (!m_pL1B->ReadProductPhy(radiance.data(), b, m_nStart, m_nEdge, 1)) {
+    if (!m_pL1B->ReadProductPhy(radiance.get(), b, m_nStart, m_nEdge, 1)) {
         SendErrorLoadImage("L1B_BAND", b);
         return 0;
     }
@@ -145,9 +146,9 @@ int WvProcL2ABR::CorrectBand(int mode, int optionBit, WvDataParmAC* ac, WvDataPa
         return 0;
     }
     const int made = plxaOutput != nullptr
-                         ? GenerateLwPlxa(mode, optionBit, *plxaOutput, ac, b, radiance.data(), lw, ac->GetAlpha(),
+                         ? GenerateLwPlxa(mode, optionBit, *plxaOutput, ac, b, radiance.get(), lw, ac->GetAlpha(),
                                           ac->GetBeta(), ac->GetTd())
-                         : GenerateLw(mode, optionBit, ac, b, l1bFill, fill, radiance.data(), lw, ac->GetAlpha(),
+                         : GenerateLw(mode, optionBit, ac, b, l1bFill, fill, radiance.get(), lw, ac->GetAlpha(),
                                       ac->GetBeta(), ac->GetTd());
     if (!made)
         return 0;
@@ -181,19 +182,20 @@ void WvProcL2ABR::TraceCentre(const CString& inputs, const char* output, float v
 int WvProcL2ABR::GenerateLw(int mode, int optionBit, WvDataParmAC* ac, int b, float l1bFill, float fill,
                             float* radiance, float* lw, const float* alpha, const float* beta, const float* td)
 {
-    const int n = m_nXSize * m_nYSize;
     const long double a = alpha[b], c = beta[b], t = td[b];
-    for (int p = 0; p < n; ++p) {
-        if (IsForceStop())
-            return 0;
-        const float lt = radiance[p];
-        if (m_pMaskBuffer[p] != 0 || lt == l1bFill) {
-            lw[p] = fill;
-            continue;
-        }
-        const float value = static_cast<float>(lt - (a * lt + c) / t);
-        lw[p] = value <= 0.0f ? fill : value;
-    }
+    const unsigned char* mask = m_pMaskBuffer;
+    if (!wvproc::ForEachPixelChunk(static_cast<int64_t>(m_nXSize) * m_nYSize, [=](int64_t begin, int64_t end) {
+            for (int64_t p = begin; p < end; ++p) {
+                const float lt = radiance[p];
+                if (mask[p] != 0 || lt == l1bFill) {
+                    lw[p] = fill;
+                    continue;
+                }
+                const float value = static_cast<float>(lt - (a * lt + c) / t);
+                lw[p] = value <= 0.0f ? fill : value;
+            }
+        }))
+        return 0;
     CString inputs;
     inputs.Format("[\u03b1]=%f [\u03b2]=%f [td]=%f [LwT]=%f", alpha[b], beta[b], td[b], radiance[m_nCenterPixel]);
     TraceCentre(inputs, "Lw", lw[m_nCenterPixel]);
@@ -213,12 +215,12 @@ int WvProcL2ABR::GenerateNLw(int mode, int optionBit, WvDataParmAC* ac, int b, f
         SendErrorLoadImage("L2P_BF", b);
         return 0;
     }
-    const int n = m_nXSize * m_nYSize;
-    for (int p = 0; p < n; ++p) {
-        if (IsForceStop())
-            return 0;
-        nlw[p] = m_pMaskBuffer[p] != 0 || lw[p] == fill || bf[p] == fill ? fill : lw[p] * bf[p];
-    }
+    const unsigned char* mask = m_pMaskBuffer;
+    if (!wvproc::ForEachPixelChunk(static_cast<int64_t>(m_nXSize) * m_nYSize, [=](int64_t begin, int64_t end) {
+            for (int64_t p = begin; p < end; ++p)
+                nlw[p] = mask[p] != 0 || lw[p] == fill || bf[p] == fill ? fill : lw[p] * bf[p];
+        }))
+        return 0;
     CString inputs;
     inputs.Format("[BF]=%f [Lw]=%f", bf[m_nCenterPixel], lw[m_nCenterPixel]);
     TraceCentre(inputs, "nLw", nlw[m_nCenterPixel]);
@@ -231,12 +233,13 @@ int WvProcL2ABR::GenerateNLw(int mode, int optionBit, WvDataParmAC* ac, int b, f
 int WvProcL2ABR::GenerateRrs(int mode, int optionBit, WvDataParmF0* f0Record, int b, float fill, float* nlw,
                              float* rrs, const float* f0)
 {
-    const int n = m_nXSize * m_nYSize;
-    for (int p = 0; p < n; ++p) {
-        if (IsForceStop())
-            return 0;
-        rrs[p] = nlw[p] == fill || m_pMaskBuffer[p] != 0 ? fill : nlw[p] / f0[b];
-    }
+    const unsigned char* mask = m_pMaskBuffer;
+    const float f0b = f0[b];
+    if (!wvproc::ForEachPixelChunk(static_cast<int64_t>(m_nXSize) * m_nYSize, [=](int64_t begin, int64_t end) {
+            for (int64_t p = begin; p < end; ++p)
+                rrs[p] = nlw[p] == fill || mask[p] != 0 ? fill : nlw[p] / f0b;
+        }))
+        return 0;
     CString inputs;
     inputs.Format("[F0]=%f [nLw]=%f", f0[b], nlw[m_nCenterPixel]);
     TraceCentre(inputs, "Rrs", rrs[m_nCenterPixel]);

@@ -13,8 +13,8 @@
 #include "WvDataSet/WvProductIds.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
-#include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcL2BF, WvProcL2)
 
@@ -32,13 +32,14 @@ constexpr int kCosSz = WvProductId::L2P_COSSZ;
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
-// A float buffer of the window, or empty when memory runs out.
-std::vector<float> Allocate(size_t count)
+// A float buffer of the window, or null when memory runs out. Every user
+// overwrites it whole, so it is not zeroed first.
+std::unique_ptr<float[]> Allocate(size_t count)
 {
     try {
-        return std::vector<float>(count);
+        return std::make_unique_for_overwrite<float[]>(count);
     } catch (const std::bad_alloc&) {
-        return {};
+        return nullptr;
     }
 }
 
@@ -97,24 +98,24 @@ int WvProcL2BF::GenerateL2()
 
     const size_t pixels = static_cast<size_t>(m_nXSize) * static_cast<size_t>(m_nYSize);
     {
-        std::vector<float> lon = Allocate(pixels), lat = Allocate(pixels);
-        if (lon.empty() || lat.empty()) {
+        const std::unique_ptr<float[]> lon = Allocate(pixels), lat = Allocate(pixels);
+        if (!lon || !lat) {
             SendProgressEx("Failed to memory assignment. [ Lon, lat [%d] ]", m_nXSize * m_nYSize);
             return 0;
         }
-        if (!GetLonLat(lon.data(), lat.data())) {
+        if (!GetLonLat(lon.get(), lat.get())) {
             SendErrorCalcParm("Failed to Get Lon/Lat");
             return 0;
         }
         if (IsForceStop())
             return 0;
-        if (!GetSatellitePos(lon.data(), lat.data())) {
+        if (!GetSatellitePos(lon.get(), lat.get())) {
             SendErrorCalcParm("Failed to Get satellite phv/thv");
             return 0;
         }
         if (IsForceStop())
             return 0;
-        if (!GetSolarPos(lon.data(), lat.data())) {
+        if (!GetSolarPos(lon.get(), lat.get())) {
             SendErrorCalcParm("Failed to get solar position");
             return 0;
         }
@@ -122,18 +123,18 @@ int WvProcL2BF::GenerateL2()
     if (IsForceStop())
         return 0;
 
-    std::vector<float> dphi = Allocate(pixels);
-    if (dphi.empty()) {
+    const std::unique_ptr<float[]> dphi = Allocate(pixels);
+    if (!dphi) {
         SendProgressEx("Failed to memory assignment.. [ Dph[%d] ]", m_nXSize * m_nYSize);
         return 0;
     }
-    if (!GetDeltaAzimuth(dphi.data())) {
+    if (!GetDeltaAzimuth(dphi.get())) {
         SendErrorCalcParm("Failed to get delta azimuth");
         return 0;
     }
     if (IsForceStop())
         return 0;
-    if (!GetBFTable(dphi.data(), &parm)) {
+    if (!GetBFTable(dphi.get(), &parm)) {
         SendErrorCalcData("Failed to get BF tables");
         return 0;
     }
@@ -234,9 +235,12 @@ int WvProcL2BF::GetSolarPos(float* lon, float* lat)
     // A pixel without a zenith has no cosine either.
     const float zenithFill = m_pL2P->GetProductFillValueF(kSolz);
     const float cosineFill = m_pL2P->GetProductFillValueF(kCosSz);
-    const size_t pixels = static_cast<size_t>(m_nXSize) * static_cast<size_t>(m_nYSize);
-    for (size_t i = 0; i < pixels; ++i)
-        cossz[i] = solz[i] == zenithFill ? cosineFill : static_cast<float>(std::cos(solz[i] * kDegreesToRadians));
+    if (!wvproc::ForEachPixelChunk(static_cast<int64_t>(m_nXSize) * m_nYSize, [=](int64_t begin, int64_t end) {
+            for (int64_t i = begin; i < end; ++i)
+                cossz[i] = solz[i] == zenithFill ? cosineFill
+                                                 : static_cast<float>(std::cos(solz[i] * kDegreesToRadians));
+        }))
+        return 0;
 
     if (!WriteWithAttributes(kSola, "L2P_SOLA", sola, "deg") || !WriteWithAttributes(kSolz, "L2P_SOLZ", solz, "deg") ||
         !WriteWithAttributes(kCosSz, "L2P_COSSZ", cossz, "-"))
@@ -261,19 +265,19 @@ int WvProcL2BF::GetDeltaAzimuth(float* dphi)
     const float solarFill = m_pL2P->GetProductFillValueF(kSola);
     const float satelliteFill = m_pL2P->GetProductFillValueF(kPhv);
     const float fill = m_pL2P->GetProductFillValueF(kSolz);
-    const size_t pixels = static_cast<size_t>(m_nXSize) * static_cast<size_t>(m_nYSize);
-    for (size_t i = 0; i < pixels; ++i) {
-        if (sola[i] == solarFill || phv[i] == satelliteFill) {
-            dphi[i] = fill;
-            continue;
+    return wvproc::ForEachPixelChunk(static_cast<int64_t>(m_nXSize) * m_nYSize, [=](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            if (sola[i] == solarFill || phv[i] == satelliteFill) {
+                dphi[i] = fill;
+                continue;
+            }
+            // Relative azimuth in 0..180, also for angles beyond one turn.
+            float d = std::fmod(std::fabs(sola[i] - phv[i]), 360.0f);
+            if (d > 180.0f)
+                d = 360.0f - d;
+            dphi[i] = d;
         }
-        // Relative azimuth in 0..180, also for angles beyond one turn.
-        float d = std::fmod(std::fabs(sola[i] - phv[i]), 360.0f);
-        if (d > 180.0f)
-            d = 360.0f - d;
-        dphi[i] = d;
-    }
-    return 1;
+    });
 }
 
 int WvProcL2BF::GetBFTable(float* dphi, WvDataParmBF* parm)

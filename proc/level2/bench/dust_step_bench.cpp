@@ -3,15 +3,18 @@
 // SCENE_FOLDER holds an observation made by MakeSyntheticL1B (--full for the
 // whole grid), its geometry set as dust_geometry_bench --prepare leaves it,
 // and the dust tables in SCENE_FOLDER/dust (MakeDustTables --out). The run
-// reads the step's input bands as raw counts, one after the other, then
-// runs the dust step (MODE, default 3: 12 x 12 blocks) on the whole
-// observation, and prints both times, their ratio and the process's peak
-// resident memory. Goal: under 5 times the raw read, under 4 GB.
+// drops its input files from the page cache, runs the dust step (MODE,
+// default 3: 12 x 12 blocks) on the whole observation, then reads the
+// inputs cold and writes the output's bytes fsync'd (RawIoBaseline.h), and
+// prints both times, their ratio and the process's peak resident memory.
+// Goal: under 3 times the raw I/O, under 4 GB.
 #include "WvProc/WvProcL2Dust.h"
 
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
+
+#include "RawIoBaseline.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -90,15 +93,9 @@ int main(int argc, char** argv)
     }
     int start[2] = {0, 0}, edge[2] = {l1b.GetXDim(), l1b.GetYDim()};
 
-    auto t0 = std::chrono::steady_clock::now();
-    for (int band = 0; band < WvImager::kBandCount; ++band) {
-        if (!l1b.ReadProduct(WvProductId::L1B_BAND + band, start, edge, nullptr)) {
-            std::fprintf(stderr, "band %d: %s\n", band + 1, l1b.GetLastError().GetString());
-            return 1;
-        }
-        l1b.RemoveProduct(WvProductId::L1B_BAND + band);
-    }
-    const double raw = Seconds(t0);
+    const std::vector<rawio::fs::path> inputs = {File(folder, "L1B"), File(folder, "L2P")};
+    for (const auto& input : inputs)
+        rawio::DropFromCache(input);
 
     std::filesystem::remove(File(folder, "L2A"));
     WvDataSetL2 l2a(1, "");
@@ -116,7 +113,7 @@ int main(int argc, char** argv)
     tagWvParmWork work;
     work.processMode = mode;
     Owner owner;
-    t0 = std::chrono::steady_clock::now();
+    const auto t0 = std::chrono::steady_clock::now();
     int result = 0;
     {
         WvProcL2Dust step(&owner, &work);
@@ -128,12 +125,13 @@ int main(int argc, char** argv)
         step.Stop(exitCode);
     }
     const double run = Seconds(t0);
+    const rawio::Baseline raw = rawio::Measure(inputs, rawio::TotalBytes({File(folder, "L2A")}), folder + "/raw_io.bin");
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("window %d x %d, mode %s\n", edge[0], edge[1], WvProcL2Dust::GetProcessModeName(mode).GetString());
-    std::printf("reading the 8 input bands as raw counts: %.2f s\n", raw);
-    std::printf("dust step: %.2f s (%.2f x the raw read), result %d\n", run, run / raw, result);
+    std::printf("dust step: %.2f s, result %d\n", run, result);
+    rawio::Print("dust step", run, raw, "3");
     std::printf("peak resident memory: %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     return result == 1 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "WvProc/WvProcL2Mask.h"
 
+#include "WvProc/WvPixelLoop.h"
+
 #include "WvParm/WvDataParmMask.h"
 #include "WvUtil/WvUtil.h"
 #include "WvDataSet/WvDataSetL1B.h"
@@ -7,9 +9,11 @@
 #include "WvDataSet/WvProductIds.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(WvProcL2Mask, WvProcL2)
 
@@ -60,17 +64,16 @@ unsigned long WvProcL2Mask::GetMaskIndex(unsigned long flag)
 int WvProcL2Mask::BandPass(const float* values, const float* cosine, unsigned char* mask, float fill, float offset,
                            float slope) const
 {
-    const int n = m_nXSize * m_nYSize;
-    for (int p = 0; p < n; ++p) {
-        if (IsForceStop())
-            return 0;
-        if (mask[p] == kInvalid)
-            continue;
-        const float threshold = slope * cosine[p] + offset;
-        if (values[p] == fill || values[p] > threshold)
-            mask[p] = kInvalid;
-    }
-    return 1;
+    const int64_t n = static_cast<int64_t>(m_nXSize) * m_nYSize;
+    return wvproc::ForEachPixelChunk(n, [=](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p) {
+            if (mask[p] == kInvalid)
+                continue;
+            const float threshold = slope * cosine[p] + offset;
+            if (values[p] == fill || values[p] > threshold)
+                mask[p] = kInvalid;
+        }
+    });
 }
 
 int WvProcL2Mask::GenerateL2()
@@ -98,9 +101,12 @@ int WvProcL2Mask::GenerateL2()
     if (cosine == nullptr)
         return 0;
 
-    std::vector<float> values;
+    // Bands 1, 3 and 8 are kept for the band ratios; the others share one
+    // buffer. Every buffer is overwritten whole by its read.
+    std::unique_ptr<float[]> values, l1, l3, l8;
     try {
-        values.resize(n);
+        for (auto* buffer : {&values, &l1, &l3, &l8})
+            *buffer = std::make_unique_for_overwrite<float[]>(static_cast<size_t>(n));
     } catch (const std::bad_alloc&) {
         SendErrorCreateImage("L1B_BAND", -1);
         return 0;
@@ -108,48 +114,47 @@ int WvProcL2Mask::GenerateL2()
     // A band left out would give a mask that ignores it: the step fails.
     for (int b = 0; b < m_nBands; ++b) {
         SendProgressEx("Calculating %s Band Threshold", WvUtil::GetThString(b + 1).GetString());
-        if (!m_pL1B->ReadProductPhy(values.data(), b, m_nStart, m_nEdge, 1)) {
+        float* const band = b == 0 ? l1.get() : b == 2 ? l3.get() : b == 7 ? l8.get() : values.get();
+        if (!m_pL1B->ReadProductPhy(band, b, m_nStart, m_nEdge, 1)) {
             SendErrorLoadImage("L1B_BAND", b);
             return 0;
         }
         const float fill = static_cast<float>(m_pL1B->GetImageFillValueI(b));
-        if (!BandPass(values.data(), cosine, mask, fill, offset[b], slope[b]))
+        if (!BandPass(band, cosine, mask, fill, offset[b], slope[b]))
             return 0;
     }
-
-    std::vector<float> l1, l3, l8;
-    try {
-        l1.resize(n);
-        l3.resize(n);
-        l8.resize(n);
-    } catch (const std::bad_alloc&) {
-        SendErrorCreateImage("L1B_BAND_1 or L1B_BAND_3 or L1B_BAND_8", -1);
-        return 0;
-    }
-    const std::pair<std::vector<float>*, int> ratioBands[] = {{&l1, 0}, {&l3, 2}, {&l8, 7}};
+    // Ratio bands past the step's band count are read for the ratios alone.
+    const std::pair<float*, int> ratioBands[] = {{l1.get(), 0}, {l3.get(), 2}, {l8.get(), 7}};
     for (const auto& [buffer, band] : ratioBands) {
-        if (!m_pL1B->ReadProductPhy(buffer->data(), band, m_nStart, m_nEdge, 1)) {
+        if (band >= m_nBands && !m_pL1B->ReadProductPhy(buffer, band, m_nStart, m_nEdge, 1)) {
             CString name;
             name.Format("L1B_BAND_%d", band + 1);
             SendErrorLoadImage(name, -1);
             return 0;
         }
     }
+
     SendProgress(CString("Calculating Band-ratio Threshold"));
     const int r = m_nBands;
-    for (int p = 0; p < n; ++p) {
-        if (mask[p] == kInvalid || l3[p] == 0.0f || l1[p] == 0.0f)
-            continue;
-        const float r83 = l8[p] / l3[p];
-        const float r31 = l3[p] / l1[p];
-        const float c = cosine[p];
-        if (r83 > slope[r] * c + offset[r] || r83 < slope[r + 1] * c + offset[r + 1] ||
-            r31 > slope[r + 2] * c + offset[r + 2])
-            mask[p] = kInvalid;
-    }
-    for (int p = 0; p < n; ++p)
-        if (land[p] != 0)
-            mask[p] |= land[p];
+    const float* b1 = l1.get();
+    const float* b3 = l3.get();
+    const float* b8 = l8.get();
+    const bool done = wvproc::ForEachPixelChunk(n, [=](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p) {
+            if (mask[p] != kInvalid && b3[p] != 0.0f && b1[p] != 0.0f) {
+                const float r83 = b8[p] / b3[p];
+                const float r31 = b3[p] / b1[p];
+                const float c = cosine[p];
+                if (r83 > slope[r] * c + offset[r] || r83 < slope[r + 1] * c + offset[r + 1] ||
+                    r31 > slope[r + 2] * c + offset[r + 2])
+                    mask[p] = kInvalid;
+            }
+            if (land[p] != 0)
+                mask[p] |= land[p];
+        }
+    });
+    if (!done)
+        return 0;
 
     if (!WriteMask(m_pL2A, m_pL2B, m_pL2C, m_pL2P, m_nStart, m_nEdge, mask)) {
         SendErrorWriteImage("L2B_MASK", -1);

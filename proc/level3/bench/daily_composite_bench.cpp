@@ -1,17 +1,20 @@
 // Usage: daily_composite_bench [rows] [folder]
 // The daily composite step over eight hourly level-2A files of the full grid
 // width (rows rows, default the whole 5685), against the raw input and
-// output it cannot avoid, measured in the same run on the same files:
-// reading the seven products and the mask of the eight hours once each and
-// writing the seven L3 products and the two masks. Prints both times and their
-// ratio (goal: under 2). The files go into folder (default $TMPDIR or
-// /tmp), about 1 GB per 1000 rows, and are removed at the end.
+// output it cannot avoid, measured in the same run on the same files
+// (RawIoBaseline.h): the eight hours, which hold just the seven products and
+// the mask the step reads, read cold, and the bytes of the L3 files it
+// wrote written fsync'd. Prints both times and their ratio (goal: under
+// 1.5). The files go into folder (default $TMPDIR or /tmp), about 1 GB per
+// 1000 rows, and are removed at the end.
 #include "ExitOwner.h"
 #include "WvProc/WvProcL2Daily.h"
 
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvImager.h"
+
+#include "RawIoBaseline.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -92,33 +95,6 @@ Day Open(const std::string& folder, int width, int rows, int run)
     return day;
 }
 
-// Reading what the step reads and writing what it writes, nothing between.
-double RawIo(const std::string& folder, int width, int rows, int run)
-{
-    const auto begin = Clock::now();
-    Day day = Open(folder, width, rows, run);
-    int start[2] = {0, 0}, edge[2] = {width, rows};
-    std::vector<unsigned char> mask(static_cast<size_t>(width) * rows);
-    for (auto& hour : day.hours)
-        if (!hour->ReadFileMask(start, edge, mask.data()))
-            Fail("cannot read a mask");
-    for (int q = 0; q < 7; ++q) {
-        void* out = day.l3->CreateProduct(kL3[q], start, edge);
-        for (auto& hour : day.hours) {
-            if (!hour->ReadProduct(kL2A[q], start, edge, nullptr))
-                Fail("cannot read an hour");
-            hour->RemoveProduct(kL2A[q]);
-        }
-        if (!out || !day.l3->WriteProduct(kL3[q], start, edge, out))
-            Fail("cannot write L3");
-        day.l3->RemoveProduct(kL3[q]);
-    }
-    if (!day.l3->WriteProduct(L3_MASK, start, edge, mask.data()) ||
-        !day.l3p->WriteProduct(L3P_MASK, start, edge, mask.data()) || !day.l3->CloseFile() || !day.l3p->CloseFile())
-        Fail("cannot write the masks");
-    return std::chrono::duration<double>(Clock::now() - begin).count();
-}
-
 double Step(const std::string& folder, int width, int rows, int run)
 {
     const auto begin = Clock::now();
@@ -165,18 +141,16 @@ int main(int argc, char** argv)
     for (int h = 0; h < kHours; ++h)
         MakeHour(folder + "/hour" + std::to_string(h) + ".he5", h, width, rows);
 
-    // Alternate so that both see the same page cache; the best of two each.
-    double io = 1e30, step = 1e30;
-    for (int run = 0; run < 2; ++run) {
-        const double runIo = RawIo(folder, width, rows, 2 * run);
-        const double runStep = Step(folder, width, rows, 2 * run + 1);
-        std::printf("run %d: raw I/O %.3f s, step %.3f s\n", run + 1, runIo, runStep);
-        io = std::min(io, runIo);
-        step = std::min(step, runStep);
-    }
-    std::printf("raw input and output: %.3f s\n", io);
+    std::vector<rawio::fs::path> inputs;
+    for (int h = 0; h < kHours; ++h)
+        inputs.push_back(folder + "/hour" + std::to_string(h) + ".he5");
+    for (const auto& input : inputs)
+        rawio::DropFromCache(input);
+    const double step = Step(folder, width, rows, 0);
+    const rawio::Baseline io = rawio::Measure(
+        inputs, rawio::TotalBytes({folder + "/L3_0.he5", folder + "/L3P_0.he5"}), folder + "/raw_io.bin");
     std::printf("daily composite step: %.3f s\n", step);
-    std::printf("ratio step / raw I/O: %.2f (goal < 2)\n", step / io);
+    rawio::Print("step", step, io, "1.5");
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -1,15 +1,18 @@
 // The SST importer on a source of the real size (36000 x 16000 cells, made
 // here as an uncompressed netCDF-4 file of 1.15 GB) against reading the
-// same source bytes raw: prints both times and their ratio.
+// source cold and writing the imported file's bytes fsync'd
+// (RawIoBaseline.h): prints both times and their ratio. The source is
+// dropped from the page cache before the import too.
 #include "WvProc/WvDataSST.h"
 
 #include <netcdf.h>
+
+#include "RawIoBaseline.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -58,23 +61,17 @@ int main()
         return 1;
     }
 
-    // Baseline: the same file's bytes read raw (the eastern half is about
-    // half of them; the whole file is read, which favours the baseline).
-    auto begin = Clock::now();
-    {
-        std::ifstream in(source, std::ios::binary);
-        std::vector<char> block(1 << 24);
-        while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
-        }
-    }
-    const double raw = Seconds(begin);
-
-    begin = Clock::now();
+    rawio::DropFromCache(source);
+    const auto begin = Clock::now();
     WvDataSST sst(nullptr, nullptr);
     const CString written = sst.Sst2Vexa(CString(source), CString(folder.string()));
     const double import = Seconds(begin);
-    std::printf("raw read of the source: %.2f s\nimport (read, resample, write): %.2f s\nratio: %.2f\n", raw,
-                import, import / raw);
+    // The whole source is read, where the import reads its eastern half:
+    // that favours the baseline.
+    const rawio::Baseline raw = rawio::Measure(
+        {source}, written.IsEmpty() ? 0 : rawio::TotalBytes({written.GetString()}), folder / "raw_io.bin");
+    std::printf("import (read, resample, write): %.2f s\n", import);
+    rawio::Print("import", import, raw, "2");
     fs::remove_all(folder);
     return written.IsEmpty() ? 1 : 0;
 }
