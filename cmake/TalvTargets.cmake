@@ -31,6 +31,21 @@ function(talv_add_program name)
   talv_target_defaults(${name})
 endfunction()
 
+# talv_add_gui_program(<name> SOURCES <window sources> [LIBS ...]): a
+# program with windows is a thin window/main.cpp plus the library
+# <name>Window of its window sources (named relative to window/), which its
+# tests link; window/ is on that library's include path and Qt's moc runs
+# over it. LIBS are the window library's public links besides the GUI kit.
+function(talv_add_gui_program name)
+  cmake_parse_arguments(G "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  list(TRANSFORM G_SOURCES PREPEND window/)
+  talv_add_library(${name}Window SOURCES ${G_SOURCES} PUBLIC WvCommonCtrl Qt6::Widgets ${G_LIBS})
+  target_include_directories(${name}Window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/window)
+  set_target_properties(${name}Window PROPERTIES AUTOMOC ON)
+  talv_add_program(${name} SOURCES window/main.cpp LIBS ${name}Window)
+endfunction()
+
 # talv_add_test_program(<name> SOURCES ... [LIBS ...]): a helper program that
 # tests start, built beside them in tests/.
 function(talv_add_test_program name)
@@ -89,16 +104,20 @@ function(talv_library_part library)
 endfunction()
 
 # talv_add_fuzz(<name> SOURCES ... [LIBS ...] [INCLUDES ...] [ARGS ...]): a
-# libFuzzer target for a reader of outside bytes. Built when the compiler is clang (scripts/fuzz.sh
-# makes such a build), with a short run registered as a test.
+# libFuzzer target for a reader of outside bytes. Built in the fuzz build
+# (TALV_FUZZ, which scripts/fuzz.sh makes), with a short run registered as
+# a test. The libraries are instrumented there as the target is: a target
+# links the library of the code it drives, or compiles sources of a
+# library it does not link, never both (the same code twice is an ODR
+# violation AddressSanitizer stops on).
 function(talv_add_fuzz name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS;INCLUDES;ARGS" ${ARGN})
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  if(NOT TALV_FUZZ)
     return()
   endif()
   add_executable(${name} ${F_SOURCES})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -fsanitize=fuzzer,address,undefined)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_compile_options(${name} PRIVATE ${TALV_WARNINGS} -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_include_directories(${name} PRIVATE ${F_INCLUDES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)

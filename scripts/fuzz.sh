@@ -9,7 +9,7 @@ seconds="${FUZZ_SECONDS:-5}"
 build="$root/build-fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTALV_BUILD_TESTS=OFF -DTALV_BUILD_BENCHMARKS=OFF >/dev/null
+  -DTALV_BUILD_TESTS=OFF -DTALV_BUILD_BENCHMARKS=OFF -DTALV_FUZZ=ON >/dev/null
 # Every target the fuzz label names: ctest lists them without a build.
 mapfile -t targets < <(ctest --test-dir "$build" -N -L fuzz | sed -n 's/^ *Test *#[0-9]*: *//p')
 if [ "${#targets[@]}" -eq 0 ]; then

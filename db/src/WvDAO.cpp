@@ -80,6 +80,12 @@ int WvDAO::InsertTable()
     return 1;
 }
 
+int WvDAO::SelectFileCount(const char* table, const CString& folder, const CString& name)
+{
+    return SelectCount({std::string("SELECT COUNT(*) FROM ") + table + " WHERE FILE_PATH = ? AND FILE_NM = ?",
+                        {wvdb::ParamOf(folder), wvdb::ParamOf(name)}});
+}
+
 int WvDAO::SelectCount(const wvdb::Query& query)
 {
     int result = -1;

@@ -17,6 +17,11 @@ wvdb::Conditions MtdatarcuserConditions(CTime from, CTime to)
 
 WvDAOMtdatarcuser::~WvDAOMtdatarcuser() = default;
 
+int WvDAOMtdatarcuser::CountFile(const CString& folder, const CString& name)
+{
+    return SelectFileCount("MTDATARCUSER", folder, name);
+}
+
 int WvDAOMtdatarcuser::Insert(WvTableMtdatarcuser& row)
 {
     if (!ConnectDB())

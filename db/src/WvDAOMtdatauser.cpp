@@ -43,6 +43,11 @@ wvdb::Conditions MtdatauserConditions(CTime from, CTime to, int type)
 
 WvDAOMtdatauser::~WvDAOMtdatauser() = default;
 
+int WvDAOMtdatauser::CountFile(const CString& folder, const CString& name)
+{
+    return SelectFileCount("MTDATAUSER", folder, name);
+}
+
 int WvDAOMtdatauser::Insert(WvTableMtdatauser& row)
 {
     if (!ConnectDB())

@@ -109,6 +109,30 @@ TEST_P(Upload, UserFilesArriveWholeWithOneRowEachAndAreNeverOverwritten)
     EXPECT_EQ(CliCount("SELECT COUNT(*) FROM MTDATAUSER"), 3);
 }
 
+// A remote file without a row: the same name and size is an earlier run's
+// own (sent before its database went away) and gets its row; another size
+// is someone else's file and stays refused.
+TEST_P(Upload, ARerunRecordsItsOwnEarlierFileAndRefusesOthers)
+{
+    const std::vector<std::string> names = {"ARDE_VEXA_L2A_GA1_20071018050000.he5",
+                                            "ARDE_VEXA_L3_GA2_20071019060000.he5"};
+    WriteRandomFile(m_local / names[0], 4096, 21);
+    WriteRandomFile(m_local / names[1], 4096, 22);
+    WriteRandomFile(Remote(names[0]), 4096, 21);  // as the cut run left it
+    WriteRandomFile(Remote(names[1]), 100, 23);   // not ours
+    const std::string theirs = Sha256(Remote(names[1]));
+
+    RecordingOwner owner;
+    WvProcUploadMtdatauser job(&owner);
+    const std::vector<Notice> notices = Run(job, owner, names);
+    EXPECT_TRUE(Has(notices, WORK_STAT_ERROR, 2, "FTP for GUI: Sent before, now Recorded: " + names[0]));
+    EXPECT_TRUE(Has(notices, WORK_STAT_ERROR, -1, "FTP for GUI: Already File Exist"));
+    EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, -1, "FTP for GUI: None Products Generated"}));
+    EXPECT_EQ(Cli("SELECT FILE_NM || ' ' || FILE_SIZE || ' ' || FILE_PATH FROM MTDATAUSER"),
+              names[0] + " 4096 user");
+    EXPECT_EQ(Sha256(Remote(names[1])), theirs);
+}
+
 TEST_P(Upload, NamesThatLeaveTheFolderAndMissingFilesFailTheRun)
 {
     WriteRandomFile(m_local / "ok.he5", 100, 1);
@@ -157,6 +181,45 @@ TEST_P(Upload, NoDatabaseMeansNothingIsSent)
     EXPECT_FALSE(talvtest::Exists(Remote("a.he5")));
     for (const Notice& n : notices)
         EXPECT_EQ(n.message.find("secret-pw"), std::string::npos) << n;
+}
+
+// The database stops once the run has connected: every file reaches the
+// server and none is recorded, and the run says so. Run again with the
+// database back, it records the rows instead of refusing its own files.
+TEST_P(Upload, AnUploadCutOffFromItsDatabaseIsRecordedByTheRerun)
+{
+    if (GetParam() != Db::PostgreSQL)
+        GTEST_SKIP() << "only a server can go away";
+    const std::vector<std::string> names = {"ARDE_VEXA_L2A_GA1_20071018050000.he5",
+                                            "ARDE_VEXA_L2A_GA1_20071018060000.he5",
+                                            "ARDE_VEXA_L2A_GA1_20071018070000.he5"};
+    for (int i = 0; i < 3; ++i)
+        WriteRandomFile(m_local / names[i], 8192 * (i + 1), 31 + i);
+    {
+        RecordingOwner owner;
+        bool stopped = false;
+        owner.then = [&](WPARAM wParam, WvProcess*) {
+            if (wParam == WORK_STAT_PROGRESS && !stopped)
+                stopped = m_server->Stop();
+        };
+        WvProcUploadMtdatauser job(&owner);
+        const std::vector<Notice> notices = Run(job, owner, names);
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(CountOf(notices, WORK_STAT_ERROR, "FTP for GUI: Sent but not Recorded: "), 3);
+        EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, -1, "FTP for GUI: None Products Generated"}));
+    }
+    std::string why;
+    ASSERT_TRUE(m_server->Start(&why)) << why;
+    for (const std::string& name : names)
+        EXPECT_EQ(Sha256(Remote(name)), Sha256(m_local / name)) << name;
+    EXPECT_EQ(CliCount("SELECT COUNT(*) FROM MTDATAUSER"), 0);
+
+    RecordingOwner owner;
+    WvProcUploadMtdatauser job(&owner);
+    const std::vector<Notice> notices = Run(job, owner, names);
+    EXPECT_EQ(CountOf(notices, WORK_STAT_ERROR, "FTP for GUI: Sent before, now Recorded: "), 3);
+    EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, 1, "FTP for GUI: Products Generated"}));
+    EXPECT_EQ(Cli("SELECT STRING_AGG(FILE_SIZE::text, ' ' ORDER BY FILE_SIZE) FROM MTDATAUSER"), "8192 16384 24576");
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, Upload, ::testing::Values(Db::SQLite, Db::PostgreSQL), dbtest::DbName);

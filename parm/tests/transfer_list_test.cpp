@@ -7,9 +7,14 @@
 
 #include "WvUtil/WvLastError.h"
 
+#include "platform/atomicfile.h"
+
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -169,6 +174,59 @@ TEST_F(TransferList, APlainPasswordOfAnOlderFileIsReadAndProtectedAtTheNextWrite
     WvDataParmTransfer again(path.c_str(), 1);
     ASSERT_EQ(again.ReadParameters(), 1);
     EXPECT_EQ(again.GetParameter(0)->m_strPassword, "plainOldSecret");
+}
+
+// A read that writes back the keys an older file lacks protects its plain
+// password in that same write; a read that writes nothing leaves the file.
+TEST_F(TransferList, AReadThatAddsKeysNeverWritesAPlainPassword)
+{
+    const std::string path = File("transfer.ini");
+    const std::string legacy = "[TRANSPORT_COMMON]\nLIST_COUNT=1\n"
+                               "[SERVER_INFO_0]\nSERVER_NAME=Old\nIP_ADDRESS=10.0.0.1\nPORT=21\n"
+                               "USER_NAME=u\nPASSWORD=plainOldSecret\nPATH=/\n";
+    WriteText(path, legacy);
+    WvDataParmTransfer readOnly(path.c_str(), 0);
+    ASSERT_EQ(readOnly.ReadParameters(), 1);
+    EXPECT_EQ(ReadText(path), legacy);
+
+    WvDataParmTransfer list(path.c_str(), 1);
+    ASSERT_EQ(list.ReadParameters(), 1);
+    const std::string text = ReadText(path);
+    EXPECT_EQ(text.find("plainOldSecret"), std::string::npos) << text;
+    EXPECT_NE(text.find("PLAIN_FTP=0"), std::string::npos) << text;
+    EXPECT_NE(text.find("CA_FILE="), std::string::npos) << text;
+    WvDataParmTransfer again(path.c_str(), 0);
+    ASSERT_EQ(again.ReadParameters(), 1);
+    ExpectEntry(again.GetParameter(0), {"Old", "10.0.0.1", 21, "u", "plainOldSecret", "/"});
+}
+
+// A record write killed half-way leaves its temporary beside the file; the
+// next write of the record removes it, however young.
+TEST_F(TransferList, TheTemporaryOfAKilledWriteGoesWithTheNextWrite)
+{
+    const std::string path = File("transfer.ini");
+    WvDataParmTransfer list(path.c_str(), 1);
+    ASSERT_EQ(list.AddParameter("Archive", "10.1.2.3", 21, "talv", "pw", "/in"), 1);
+    ASSERT_EQ(list.WriteParameters(), 1);
+    const pid_t child = talvtest::ForkChild([&] {
+        platform::StagedFile staged(path);
+        if (write(staged.Descriptor(), "[TRANSPORT_COMMON]\nLIST_", 24) == 24)
+            kill(getpid(), SIGKILL);
+        return false;
+    });
+    EXPECT_EQ(talvtest::WaitChild(child), -1);
+    const auto temporaries = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder().Path()))
+            count += entry.path().filename().string().starts_with(".transfer.ini.") ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(temporaries(), 1);
+    ASSERT_EQ(list.WriteParameters(), 1);
+    EXPECT_EQ(temporaries(), 0);
+    WvDataParmTransfer again(path.c_str(), 0);
+    ASSERT_EQ(again.ReadParameters(), 1);
+    EXPECT_EQ(again.GetCount(), 1);
 }
 
 // A password sealed under another installation's key does not open: the

@@ -61,9 +61,6 @@ void SyncFolder(const std::string& folder)
 
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kRandomLetters = 8;
-// A temporary untouched this long whose lock nobody holds was left by a
-// write that never finished (its process was killed).
-constexpr time_t kStaleSeconds = 600;
 
 // The mark of a live write: an open-file-description lock on one byte far
 // past any data. Not flock, which libraries that fill the file by its name
@@ -88,27 +85,27 @@ bool IsTemporaryOf(std::string_view name, const std::string& base)
     return letters.find_first_not_of(std::string_view(kLetters, sizeof kLetters - 1)) == std::string_view::npos;
 }
 
-// Removes the temporaries of base that killed writes left in folder. A live
-// write holds its temporary's lock from creation until after the rename.
+// Removes the temporaries of base that killed writes left in folder, however
+// young. A live write holds its temporary's mark from creation until after
+// the rename; the cleaner takes the mark itself before it removes a file, so
+// a writer that has just made its temporary and not yet marked it finds the
+// mark taken and starts over under another name.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& base)
 {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr)
         return;
-    const time_t now = time(nullptr);
     while (const dirent* entry = readdir(dir)) {
         if (!IsTemporaryOf(entry->d_name, base))
             continue;
         struct stat st {};
-        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
-            || now - st.st_mtime < kStaleSeconds) {
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
-        }
-        const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = openat(dirfd(dir), entry->d_name, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct flock mark = LiveMark(F_WRLCK);
-        if (fcntl(fd, F_OFD_GETLK, &mark) == 0 && mark.l_type == F_UNLCK)
+        if (fcntl(fd, F_OFD_SETLK, &mark) == 0)
             unlinkat(dirfd(dir), entry->d_name, 0);
         close(fd);
     }
@@ -128,16 +125,26 @@ int CreateTemporary(const std::string& folder, const std::string& base, mode_t m
         for (const unsigned char r : random)
             name += kLetters[r % (sizeof kLetters - 1)];
         const int created = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (created >= 0) {
-            // Held until the write ends.
-            struct flock mark = LiveMark(F_WRLCK);
-            fcntl(created, F_OFD_SETLK, &mark);
-            *temp = std::move(name);
-            *fd = created;
-            return 0;
+        if (created < 0) {
+            if (errno != EEXIST)
+                return errno;
+            continue;
         }
-        if (errno != EEXIST)
-            return errno;
+        // Held until the write ends. Taken by a cleaner, or gone with the
+        // name before it was ours: that cleaner removes the file, and this
+        // write takes another name.
+        struct flock mark = LiveMark(F_WRLCK);
+        struct stat st {};
+        const bool marked = fcntl(created, F_OFD_SETLK, &mark) == 0;
+        const bool lost = (!marked && (errno == EAGAIN || errno == EACCES))
+            || (marked && fstat(created, &st) == 0 && st.st_nlink == 0);
+        if (lost) {
+            close(created);
+            continue;
+        }
+        *temp = std::move(name);
+        *fd = created;
+        return 0;
     }
     return EEXIST;
 }

@@ -155,9 +155,9 @@ TEST(StagedFile, CommitReplacesTheWholeFileAbandonLeavesItAsItWas)
 }
 
 // A write killed before its commit leaves its temporary; the next write to
-// the same target removes it once it is old and unlocked, and leaves alone
-// young ones, those of live writes and those of other targets.
-TEST(StagedFile, TemporariesOfKilledWritesAreRemovedOnceStale)
+// the same target removes it, old or just made, and leaves alone those of
+// live writes and those of other targets.
+TEST(StagedFile, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
 {
     TempFolder folder;
     const std::string file = folder / "product.dat";
@@ -193,7 +193,7 @@ TEST(StagedFile, TemporariesOfKilledWritesAreRemovedOnceStale)
     ASSERT_EQ(WriteFileAtomically(file, "new"), 0);
     EXPECT_EQ(ReadText(file), "new");
     EXPECT_FALSE(std::filesystem::exists(stale));
-    EXPECT_TRUE(std::filesystem::exists(young));
+    EXPECT_FALSE(std::filesystem::exists(young));
     EXPECT_TRUE(std::filesystem::exists(otherTarget));
     EXPECT_TRUE(std::filesystem::exists(live.TempPath()));
     ASSERT_EQ(write(live.Descriptor(), "live", 4), 4);

@@ -11,6 +11,7 @@
 
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <gtest/gtest.h>
 
@@ -297,7 +298,9 @@ TEST_F(DustGeometryStage, NamesTheMissingGeometryProduct)
     const struct {
         int id;
         const char* name;
-    } cases[] = {{17, "L2P_LAT"}, {16, "L2P_LON"}, {18, "L2P_MASK"}};
+    } cases[] = {{WvProductId::L2P_LAT, "L2P_LAT"},
+                 {WvProductId::L2P_LON, "L2P_LON"},
+                 {WvProductId::L2P_LANDMASK, "L2P_LANDMASK"}};
     for (const auto& c : cases) {
         const std::string file = m_l2p.MakeGridFileName(c.id, "", "he5").GetString();
         const std::string aside = file + ".aside";

@@ -10,6 +10,7 @@
 
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <gtest/gtest.h>
 
@@ -202,8 +203,8 @@ TEST_F(DustStep, OptionBitsSaveUnderTheModeName)
 // What must fail the step, reported, with nothing left in the temporary folder.
 TEST_F(DustStep, FailuresFailTheStep)
 {
-    const std::string fmfFile = m_l2a.MakeGridFileName(23, "", "he5").GetString();
-    const std::string landFile = m_l2p.MakeGridFileName(18, "", "he5").GetString();
+    const std::string fmfFile = m_l2a.MakeGridFileName(WvProductId::L2A_DUST_FMF, "", "he5").GetString();
+    const std::string landFile = m_l2p.MakeGridFileName(WvProductId::L2P_LANDMASK, "", "he5").GetString();
     const struct {
         const char* what;
         std::function<void()> before, after;
@@ -215,7 +216,7 @@ TEST_F(DustStep, FailuresFailTheStep)
          [&] { ASSERT_NE(talvtest::RunProgram({MAKE_DUST_TABLES, "--out", Path("aux/dust")}), ""); },
          "The size of file is differ from the size of array"},
         {"the land mask missing", [&] { fs::rename(landFile, landFile + ".aside"); },
-         [&] { fs::rename(landFile + ".aside", landFile); }, "L2P_MASK"},
+         [&] { fs::rename(landFile + ".aside", landFile); }, "L2P_LANDMASK"},
         // A folder where the FMF file must go: the FMF write fails.
         {"the FMF write failing", [&] {
              fs::remove(fmfFile);

@@ -10,6 +10,7 @@
 
 #include "WvParm/WvDataParmCHL.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <gtest/gtest.h>
 
@@ -148,8 +149,7 @@ const OceanMode kStopModes[] = {
     {"STOP", OceanInput::Rrs, 1, {0}, &NoCoefficients, "[Rrs1]=%f", 0, "STOP", "", &OceanChunkOf<StopAtOnce>},
 };
 const OceanStep kStopStep = {.processName = "[L2 STOP]",
-                             .productId = 18,
-                             .productName = "L2A_CHL",
+                             .productId = WvProductId::L2A_CHL,
                              .tag = "CHL",
                              .unit = "-",
                              .newRecord = &NewOceanRecord<WvDataParmCHL>,

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 using importtest::TextOwner;
@@ -183,16 +185,39 @@ TEST_F(SstImport, BadSourcesAreRefusedNamingTheFile)
     EXPECT_TRUE(importtest::Listing(m_out).empty());
 }
 
+// An imported grid gets the mode any new file gets under the umask, as the
+// level-2 products beside it do, not a private temporary's.
+TEST_F(SstImport, GridGetsTheUmaskMode)
+{
+    const std::string source = Path("sst.nc");
+    MakeSource(source, kColumns, kRows, {}, true);
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const std::string folder = Path(mask == 022 ? "umask022" : "umask077");
+        fs::create_directory(folder);
+        const talvtest::ScopedUmask scoped(mask);
+        WvDataSST sst = Importer();
+        const CString written = sst.Sst2Vexa(CString(source), CString(folder));
+        ASSERT_FALSE(written.IsEmpty()) << ::testing::PrintToString(m_owner.texts);
+        struct stat st {};
+        ASSERT_EQ(stat(written.GetString(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+        EXPECT_EQ(importtest::Listing(folder), std::vector<std::string>{"SST_20200701000000.he5"});
+    }
+}
+
 TEST_F(SstImport, FailedRenameLeavesNothingAndFails)
 {
     const std::string source = Path("sst.nc");
     MakeSource(source, kColumns, kRows, {}, true);
-    // A folder where the file should go cannot be replaced by it.
+    // A folder where the file should go cannot be replaced by it: refused
+    // before anything is written.
     fs::create_directory(m_out + "/SST_20200701000000.he5");
     fs::create_directory(m_out + "/SST_20200701000000.he5/x");
     WvDataSST sst = Importer();
     EXPECT_TRUE(sst.Sst2Vexa(CString(source), CString(m_out)).IsEmpty());
-    EXPECT_TRUE(m_owner.Has("Cannot put")) << ::testing::PrintToString(m_owner.texts);
+    EXPECT_TRUE(m_owner.Has("Cannot create " + m_out + "/SST_20200701000000.he5"))
+        << ::testing::PrintToString(m_owner.texts);
     EXPECT_EQ(importtest::Listing(m_out), std::vector<std::string>{"SST_20200701000000.he5"});
     EXPECT_TRUE(fs::is_directory(m_out + "/SST_20200701000000.he5"));
 }

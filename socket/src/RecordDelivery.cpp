@@ -6,13 +6,13 @@
 
 namespace wvsocket {
 
-void DeliverRecords(WvWorkRecordStream& stream, WvSocketOwner* owner, WPARAM side, const unsigned char* data,
-                    std::size_t length)
+void DeliverRecords(WvWorkRecordStream& stream, WvLogThrottle& refusals, WvSocketOwner* owner, WPARAM side,
+                    const unsigned char* data, std::size_t length)
 {
     stream.Feed(data, length, [&](const std::uint8_t* bytes) {
         const tagWvParmWork work = tagWvParmWork::Deserialize(bytes);
         if (const char* reason = WvCheckWorkRecord(work)) {
-            WvSocketLog("work record refused: %s", reason);
+            refusals.Refused("work record refused: %s", reason);
             return;
         }
         if (owner != nullptr)
@@ -20,8 +20,10 @@ void DeliverRecords(WvWorkRecordStream& stream, WvSocketOwner* owner, WPARAM sid
     });
 }
 
-void DeliverEvent(WvWorkRecordStream& stream, WvSocketOwner* owner, unsigned event, LPARAM lParam)
+void DeliverEvent(WvWorkRecordStream& stream, WvLogThrottle& refusals, WvSocketOwner* owner, unsigned event,
+                  LPARAM lParam)
 {
+    refusals.Flush();
     if (const std::size_t dropped = stream.Reset())
         WvSocketLog("connection ended inside a record: %zu bytes dropped", dropped);
     if (owner != nullptr)

@@ -39,10 +39,17 @@ DWORD WvInterfaceMon::SendResponse(tagWvParmWork* work)
 
 void WvInterfaceMon::OnDataReceived(const unsigned char* data, unsigned long length)
 {
-    wvsocket::DeliverRecords(m_stream, m_owner, 0, data, length);
+    wvsocket::DeliverRecords(m_stream, m_refusals, m_owner, 0, data, length);
 }
 
 void WvInterfaceMon::OnEvent(unsigned event)
 {
-    wvsocket::DeliverEvent(m_stream, m_owner, event, 0);
+    wvsocket::DeliverEvent(m_stream, m_refusals, m_owner, event, 0);
+}
+
+std::optional<std::chrono::steady_clock::time_point> WvInterfaceMon::RecordBegun() const
+{
+    if (m_stream.Pending() == 0)
+        return std::nullopt;
+    return m_stream.Begun();
 }

@@ -94,10 +94,17 @@ int WvInterfaceWork::SetDisconnected(int disconnected)
 
 void WvInterfaceWork::OnDataReceived(const unsigned char* data, unsigned long length)
 {
-    wvsocket::DeliverRecords(m_stream, m_owner, 1, data, length);
+    wvsocket::DeliverRecords(m_stream, m_refusals, m_owner, 1, data, length);
 }
 
 void WvInterfaceWork::OnEvent(unsigned event)
 {
-    wvsocket::DeliverEvent(m_stream, m_owner, event, reinterpret_cast<LPARAM>(this));
+    wvsocket::DeliverEvent(m_stream, m_refusals, m_owner, event, reinterpret_cast<LPARAM>(this));
+}
+
+std::optional<std::chrono::steady_clock::time_point> WvInterfaceWork::RecordBegun() const
+{
+    if (m_stream.Pending() == 0)
+        return std::nullopt;
+    return m_stream.Begun();
 }

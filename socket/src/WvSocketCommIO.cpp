@@ -86,7 +86,7 @@ DWORD WvSocketComm::ReadDatagram(int socket, unsigned char* buffer, DWORD size)
     if (got >= 0 && !IsPeerAllowed(sender)) {
         char text[32];
         sender.Describe(text);
-        WvSocketLog("datagram from %s refused: not a configured peer", text);
+        m_refusals.Refused("datagram from %s refused: not a configured peer", text);
         return 0;
     }
     {

@@ -14,6 +14,8 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr DWORD kPrefix = sizeof(SockAddrIn);
 // A datagram carries one 96-byte record; a stream read takes what is there,
 // up to many records, and the handler finds their boundaries.
@@ -33,6 +35,7 @@ void WvSocketComm::Run()
         return;
     }
     const DWORD payload = m_type == SOCK_STREAM ? kStreamReadSize : kDatagramSize;
+    auto lastRead = Clock::now();
     while (IsOpen()) {
         const DWORD got = m_smartAddressing ? ReadComm(buffer, kPrefix + payload, kReadTimeoutMs)
                                             : ReadComm(buffer + kPrefix, payload, kReadTimeoutMs);
@@ -42,13 +45,45 @@ void WvSocketComm::Run()
             OnEvent(EVENT_ABANDONED);
             if (!RecreateSocket())
                 break;
-        } else if (got != 0) {
+            lastRead = Clock::now();
+            continue;
+        }
+        if (got != 0) {
+            lastRead = Clock::now();
             if (m_smartAddressing && got == kPrefix)
                 OnEvent(EVENT_ZERO_LENGTH);
             else
                 OnDataReceived(m_smartAddressing ? buffer : buffer + kPrefix, got);
         }
+        DWORD limitMs = 0;
+        if (const char* why = Overdue(lastRead, limitMs)) {
+            SockAddrIn peer;
+            char text[32] = "?";
+            if (GetPeerName(peer))
+                peer.Describe(text);
+            WvSocketLog("connection from %s closed: %s %u ms", text, why, limitMs);
+            OnEvent(EVENT_ABANDONED);
+            if (!RecreateSocket())
+                break;
+            lastRead = Clock::now();
+        }
     }
+}
+
+const char* WvSocketComm::Overdue(Clock::time_point lastRead, DWORD& limitMs) const
+{
+    if (!m_server || m_type != SOCK_STREAM || m_broadcast)
+        return nullptr;
+    const auto now = Clock::now();
+    const auto past = [&](Clock::time_point since, DWORD ms) {
+        return ms != 0 && now - since >= std::chrono::milliseconds(ms);
+    };
+    const auto begun = RecordBegun();
+    if (begun && past(*begun, limitMs = m_recordTimeoutMs))
+        return "record not whole within";
+    if (past(lastRead, limitMs = m_idleLimitMs))
+        return "nothing received for";
+    return nullptr;
 }
 
 bool WvSocketComm::RecreateSocket()
@@ -95,7 +130,7 @@ bool WvSocketComm::AcceptClient()
         if (!IsPeerAllowed(peer)) {
             char text[32];
             peer.Describe(text);
-            WvSocketLog("connection from %s refused: not a configured peer", text);
+            m_refusals.Refused("connection from %s refused: not a configured peer", text);
             ShutdownConnection(client);
             continue;
         }

@@ -11,6 +11,8 @@ Actions:
   joined N   N records in one send, then close
   partial    one record and 4 bytes more, then close
   badfield   a record whose server index is out of range, a good one, close
+  garbage N  N records whose server index is out of range in one send, close
+  trickle    one byte every tenth of a second until the other side closes
   hold       send nothing; keep the connection until the other side closes
   stall      neither send nor read, for a minute
   read N     read N records and print "record k status row time" for each
@@ -67,7 +69,17 @@ def act(sock, action, n):
         sock.sendall(record(0) + b"\1\2\3\4")
     elif action == "badfield":
         sock.sendall(record(0, server_index=7) + record(1))
-    if action in ("pieces", "joined", "partial", "badfield"):
+    elif action == "garbage":
+        sock.sendall(b"".join(record(k, server_index=7) for k in range(n)))
+    elif action == "trickle":
+        try:
+            while True:
+                sock.send(b"\1")
+                time.sleep(0.1)
+        except OSError:
+            print("closed", flush=True)
+        return
+    if action in ("pieces", "joined", "partial", "badfield", "garbage"):
         sock.close()
         print("sent", flush=True)
         return

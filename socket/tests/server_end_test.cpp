@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -107,6 +108,70 @@ TEST_F(ServerFixture, MalformedInputIsDroppedWithALogLine)
     EXPECT_EQ(records[0], PeerRecord(0));  // the whole record before the 4 bytes
     EXPECT_EQ(records[1], PeerRecord(1));  // the good record after the bad one
     EXPECT_NE(talvtest::LogText().find("work record refused: server index out of range"), std::string::npos);
+}
+
+// A configured peer sending garbage as fast as it can: nothing reaches the
+// owner, and the log gets a few lines a second that together count every
+// refused record, not a line a record.
+TEST_F(ServerFixture, RefusedRecordsAreLoggedAFewLinesASecondWithTheirCount)
+{
+    Start();
+    const std::size_t before = talvtest::LogText().size();
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kGarbage = 20000;  // 1.9 MB
+    {
+        PeerProcess peer({"connect", port, "garbage", std::to_string(kGarbage)});
+        ASSERT_TRUE(owner.WaitEvents(2, 30s));  // connected, abandoned
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(owner.Records().empty());
+    std::istringstream added(talvtest::LogText().substr(before));
+    int lines = 0;
+    long counted = 0;
+    for (std::string line; std::getline(added, line);) {
+        if (line.find("refused") == std::string::npos)
+            continue;
+        ++lines;
+        const bool told = line.find("work record refused: server index out of range") != std::string::npos;
+        counted += told ? 1 : 0;
+        const std::size_t more = line.find(told ? "(" : "::");
+        if (more != std::string::npos && line.find("more refused, not logged") != std::string::npos)
+            counted += std::stol(line.substr(more + (told ? 1 : 2)));
+    }
+    EXPECT_EQ(counted, kGarbage);
+    EXPECT_LE(lines, WvLogThrottle::kLinesPerSecond * (static_cast<int>(seconds) + 2));
+}
+
+// A peer that sends nothing, or a byte now and then, loses the one place
+// after the limits, with the reason logged; the monitor then gets in.
+TEST_F(ServerFixture, ASilentOrTricklingPeerIsClosedAndTheMonitorThenConnects)
+{
+    EXPECT_EQ(link.GetRecordTimeout(), WvSocketComm::kDefaultRecordTimeoutMs);
+    EXPECT_EQ(link.GetIdleLimit(), WvSocketComm::kDefaultIdleLimitMs);
+    link.SetRecordTimeout(500);
+    link.SetIdleLimit(700);
+    Start();
+    struct Case {
+        const char* action;
+        const char* why;
+    };
+    const Case cases[] = {{"hold", "closed: nothing received for 700 ms"},
+                          {"trickle", "closed: record not whole within 500 ms"}};
+    std::size_t events = 0;
+    std::size_t records = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const auto start = std::chrono::steady_clock::now();
+        PeerProcess silent({"connect", port, c.action});
+        ASSERT_EQ(silent.ReadLine(), "connected");
+        EXPECT_EQ(silent.ReadLine(5s), "closed");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+        EXPECT_NE(talvtest::LogText().find(c.why), std::string::npos);
+        ASSERT_TRUE(owner.WaitEvents(events += 2));  // connected, abandoned
+        PeerProcess monitor({"connect", port, "joined", "1"});
+        ASSERT_TRUE(owner.WaitRecords(++records));
+        ASSERT_TRUE(owner.WaitEvents(events += 2));  // the monitor came and left on its own
+    }
 }
 
 TEST_F(ServerFixture, ListensAgainAfterThePeerLeaves)

@@ -57,6 +57,9 @@ protected:
 
     // The count in column 0 of the statement's first row; -1 on failure.
     int SelectCount(const wvdb::Query& query);
+    // Rows of table recording file name in folder (FILE_PATH, FILE_NM); -1
+    // on failure.
+    int SelectFileCount(const char* table, const CString& folder, const CString& name);
     // Rows first .. last (numbered from 1) of page (numbered from 0).
     void GetPageIndex(int page, int& first, int& last);
     // Pages of the record count, a remainder counting as one more page; left

@@ -15,6 +15,8 @@ public:
 
     // 1 inserted (key from the table's sequence), 0 failed.
     int Insert(WvTableMtdatarcuser& row);
+    // Rows of file name in folder; -1 on failure.
+    int CountFile(const CString& folder, const CString& name);
     // Rows with from <= GEN_TIME <= to (when both differ from the zero
     // time); -1 on failure.
     int SelectCount(CTime from, CTime to);

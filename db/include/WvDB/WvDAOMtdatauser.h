@@ -15,6 +15,8 @@ public:
 
     // 1 inserted (key from the table's sequence), 0 failed.
     int Insert(WvTableMtdatauser& row);
+    // Rows of file name in folder; -1 on failure.
+    int CountFile(const CString& folder, const CString& name);
     // Rows with from <= SCAN_DATE <= to (when both differ from the zero
     // time) and, when type is above 0, whose level word MTDATATYPE_CD begins
     // with a level name of that data type (WvDBUtil's table) but not with a

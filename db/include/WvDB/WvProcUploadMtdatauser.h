@@ -14,6 +14,7 @@ public:
 
 protected:
     int Record(const CString& name, unsigned long long size) override;
+    int CountRows(const CString& name) override;
 
 private:
     WvDAOMtdatauser m_dao;

@@ -8,7 +8,9 @@
 // The connection is explicit FTPS as the transfer workers open it (see
 // WvFtpConnection); file names must be plain names and the remote folder
 // a folder below the server entry's folder. An existing remote file is
-// neither overwritten nor recorded. The run succeeds only when every file
+// never overwritten, and recorded only when it is this file sent by an
+// earlier run that lost its database before the row (same name and size,
+// no row). The run succeeds only when every file
 // was sent and recorded.
 #pragma once
 
@@ -51,6 +53,8 @@ protected:
     int UploadFile(CString folder, CString name);
     // Inserts the row of a sent file; 1 when it was recorded.
     virtual int Record(const CString& name, unsigned long long size) = 0;
+    // Rows recording the file of the remote folder; -1 when unknown.
+    virtual int CountRows(const CString& name) = 0;
 
     CString m_strRemoteFolder;
     CString m_strDescription;

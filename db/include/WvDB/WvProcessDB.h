@@ -1,7 +1,7 @@
 // The base of the database library's worker threads: one object is one
 // thread of the process framework with its own connection to the product
 // database. The thread runs the statement work, ExecuteSQL, once and tells
-// the owner through the framework's owner interface (WM_WORK_STAT): status
+// the owner through the framework's notifications (WM_WORK_STAT): status
 // texts "<process name>: <text>" with the database status codes below, and
 // the exit notification, after which GetErrorCode and GetErrorMessage hold
 // the outcome. The password goes into the connection only; it is never
@@ -10,7 +10,7 @@
 
 #include "WvDB/WvDAO.h"
 
-#include "WvProc/WvProcess.h"
+#include "WvProc/WvProcessNotices.h"
 
 #include <atomic>
 #include <functional>
@@ -19,7 +19,7 @@ namespace wvdb {
 struct Query;
 }
 
-class WvProcessDB : public WvProcess {
+class WvProcessDB : public WvProcessNotices {
     DECLARE_DYNAMIC(WvProcessDB)
 public:
     // Status codes of the owner's notifications.
@@ -53,8 +53,6 @@ public:
     // Does nothing.
     int InsertTable();
 
-    float GetProgress() const { return m_fProgress.load(std::memory_order_acquire); }
-
 protected:
     // The statement work; 1 on success, 0 on failure.
     virtual int ExecuteSQL() = 0;
@@ -70,13 +68,7 @@ protected:
     // pages still run).
     int ReadPages(int count, const std::function<int(int first, int last)>& page);
 
-    // ---- reports to the owner ----
-    void SendProgress(float percent);
-    void SendProgress(float percent, CString text);
-    // The format holds one integer placeholder, filled with index + 1.
-    void SendProgress(CString format, int index);
-    void SendProgress(CString text);
-    void SendErrorMessage(int code, CString text);
+    // Code 3, "Failed to DB Connection -> ".
     void SendErrorDBConnection();
 
     // The work loop of a long-running subclass goes on while this is 1: the
@@ -87,19 +79,15 @@ protected:
 
     WvDAO& Database() { return m_database; }
 
-    WvWorkStatOwner* m_pOwner;
-    CString m_strProcessName;
     int m_nCurrentPage = -1;
     int m_nPageSize = 30;
     int m_nPageCount = 0;
     int m_nRecordCount = 0;
 
 private:
-    DWORD ThreadHandler() override;
+    int RunJob() override;
     void OnExitThread() override;
-    CString Named(const CString& text) const;
 
-    std::atomic<float> m_fProgress{0.0f};
     std::atomic<int> m_bLoop{1};
     WvDAO m_database;
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 namespace wvdb {
@@ -98,7 +99,8 @@ int UploadRun::Calculate(WvDAO* dao, const CStringArray& folders, const CStringA
     return failed == 0 ? 1 : 0;
 }
 
-int UploadRun::UploadFile(const CString& folder, const CString& name, const RecordFile& record)
+int UploadRun::UploadFile(const CString& folder, const CString& name, const RecordFile& record,
+                          const CountRows& rows)
 {
     if (m_server == nullptr) {
         if (m_rules.reportNoServer)
@@ -116,8 +118,20 @@ int UploadRun::UploadFile(const CString& folder, const CString& name, const Reco
     }
     const CString remote = JoinRemote(JoinRemote(m_server->m_strPath, m_remoteFolder), name);
 
+    const CString local = folder + "/" + name;
     std::uint64_t remoteSize = 0;
     if (m_ftp.GetFileSize(remote, &remoteSize)) {
+        struct stat info {};
+        if (stat(local.GetString(), &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uint64_t>(info.st_size) == remoteSize && rows(name) == 0) {
+            if (!record(name, remoteSize)) {
+                m_job.SendErrorMessage(m_rules.remoteCode, "Sent but not Recorded: " + name);
+                return 0;
+            }
+            m_job.SendProgress(100.0f);
+            m_job.SendErrorMessage(RESULT_NO_ERROR, "Sent before, now Recorded: " + name);
+            return 1;
+        }
         if (m_rules.existsAsProgress)
             m_job.SendProgress(CString("File is already exist"));
         else
@@ -129,7 +143,6 @@ int UploadRun::UploadFile(const CString& folder, const CString& name, const Reco
         return 0;
     }
 
-    const CString local = folder + "/" + name;
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(local.GetString(), "rb"), &std::fclose);
     if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
         if (m_rules.reportLocal)

@@ -29,6 +29,8 @@ struct UploadRules {
 
 // Inserts the row of a sent file; 1 when it was recorded.
 using RecordFile = std::function<int(const CString& name, std::uint64_t size)>;
+// The rows that record a file of the remote folder; -1 when unknown.
+using CountRows = std::function<int(const CString& name)>;
 // Sends one file (folder, name); 1 when it was sent and recorded.
 using SendFile = std::function<int(const CString& folder, const CString& name)>;
 
@@ -44,8 +46,10 @@ public:
     // sent and recorded; index counts from 1, the file count + 1 at the end.
     int Calculate(WvDAO* dao, const CStringArray& folders, const CStringArray& names,
                   std::atomic<int>& index, const SendFile& send);
-    // One file; 1 when it was sent and recorded.
-    int UploadFile(const CString& folder, const CString& name, const RecordFile& record);
+    // One file; 1 when it was sent and recorded. A remote file of the same
+    // name and size without a row is this run's own, sent by an earlier run
+    // that lost its database before the row: only the row is made.
+    int UploadFile(const CString& folder, const CString& name, const RecordFile& record, const CountRows& rows);
 
 private:
     WvProcessGUI& m_job;

@@ -35,3 +35,8 @@ int WvProcUploadMtdatarcuser::Record(const CString& name, unsigned long long siz
     row.SetFiledesc(m_strDescription);
     return m_dao.Insert(row);
 }
+
+int WvProcUploadMtdatarcuser::CountRows(const CString& name)
+{
+    return m_dao.CountFile(m_strRemoteFolder, name);
+}

@@ -36,3 +36,8 @@ int WvProcUploadMtdatauser::Record(const CString& name, unsigned long long size)
     row.SetMtdatatypecd(level);
     return m_dao.Insert(row);
 }
+
+int WvProcUploadMtdatauser::CountRows(const CString& name)
+{
+    return m_dao.CountFile(m_strRemoteFolder, name);
+}

@@ -49,5 +49,7 @@ int WvProcUploadRecorded::Calculate()
 int WvProcUploadRecorded::UploadFile(CString folder, CString name)
 {
     wvdb::UploadRun run(*this, m_rules, *m_pConnection, m_pServer, m_strRemoteFolder);
-    return run.UploadFile(folder, name, [this](const CString& n, std::uint64_t size) { return Record(n, size); });
+    return run.UploadFile(
+        folder, name, [this](const CString& n, std::uint64_t size) { return Record(n, size); },
+        [this](const CString& n) { return CountRows(n); });
 }

@@ -4,21 +4,27 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNAMIC(WvProcessDB, WvProcess)
+IMPLEMENT_DYNAMIC(WvProcessDB, WvProcessNotices)
 
 namespace {
-// What the run of a thread whose one run has already ended yields: no run,
-// so no outcome.
-constexpr int kNotRun = -2;
+
+static_assert(int{WvProcessDB::DB_SUCCESS} == int{RESULT_FINISHED} && int{WvProcessDB::DB_FAILED} == int{RESULT_FAILED},
+              "the outcome codes are the framework's");
+
+// Database threads give their progress texts a code of their own.
+constexpr WvNoticeRules kDatabaseRules = {
+    .syncName = "WvProcessDB",
+    .percentDecimals = 2,
+    .calculateCode = RESULT_PARAMETER_CALCULATE_ERROR,
+    .pauseAfterText = false,
+    .successText = "Products Generated",
+    .failureText = "None Products Generated",
+    .progressCode = WvProcessDB::DB_PROGRESS,
+};
+
 }  // namespace
 
-WvProcessDB::WvProcessDB(WvWorkStatOwner* owner) : m_pOwner(owner)
-{
-    m_bCommandsEnabled = TRUE;
-    m_bSyncEnabled = TRUE;
-    m_strSyncName = "WvProcessDB";
-    SetResult(0, " ");
-}
+WvProcessDB::WvProcessDB(WvWorkStatOwner* owner) : WvProcessNotices(owner, kDatabaseRules) {}
 
 WvProcessDB::~WvProcessDB()
 {
@@ -82,44 +88,9 @@ int WvProcessDB::ReadPages(int count, const std::function<int(int first, int las
     return ok;
 }
 
-CString WvProcessDB::Named(const CString& text) const { return m_strProcessName + ": " + text; }
-
-void WvProcessDB::SendProgress(float percent)
-{
-    m_fProgress.store(percent, std::memory_order_release);
-    CString message;
-    message.Format("%s: %.2f%%... Running", m_strProcessName.GetString(), percent);
-    Notify(m_pOwner, DB_PROGRESS, message, WORK_STAT_PROGRESS);
-}
-
-void WvProcessDB::SendProgress(float percent, CString text)
-{
-    m_fProgress.store(percent, std::memory_order_release);
-    CString message;
-    message.Format("%s: %s, %.2f%%... Running", m_strProcessName.GetString(), text.GetString(), percent);
-    Notify(m_pOwner, DB_PROGRESS, message, WORK_STAT_PROGRESS);
-}
-
-void WvProcessDB::SendProgress(CString format, int index)
-{
-    // Only the caller's one integer placeholder is filled; any other '%'
-    // of the format is shown as it stands.
-    CString text;
-    const int at = format.Find("%d");
-    if (at < 0)
-        text = format;
-    else
-        text.Format("%s%d%s", format.Left(at).GetString(), index + 1, format.Mid(at + 2).GetString());
-    Notify(m_pOwner, DB_PROGRESS, Named(text), WORK_STAT_PROGRESS);
-}
-
-void WvProcessDB::SendProgress(CString text) { Notify(m_pOwner, DB_PROGRESS, Named(text), WORK_STAT_PROGRESS); }
-
-void WvProcessDB::SendErrorMessage(int code, CString text) { Notify(m_pOwner, code, Named(text), WORK_STAT_ERROR); }
-
 void WvProcessDB::SendErrorDBConnection()
 {
-    Notify(m_pOwner, DB_CONNECTION_FAILED, Named("Failed to DB Connection -> "), WORK_STAT_ERROR);
+    SendErrorMessage(DB_CONNECTION_FAILED, "Failed to DB Connection -> ");
 }
 
 int WvProcessDB::IsLooping() const
@@ -127,24 +98,12 @@ int WvProcessDB::IsLooping() const
     return m_bLoop.load(std::memory_order_acquire) != 0 && !WvProcess::IsForceStop() ? 1 : 0;
 }
 
-DWORD WvProcessDB::ThreadHandler()
-{
-    // The framework's loop runs the work once per start; the statement work
-    // of one object runs once in its life, so a second start ends at once.
-    return RunCommandLoop(
-        [this] { return m_bLoop.load(std::memory_order_acquire) != 0 ? ExecuteSQL() : kNotRun; },
-        [this](int result) {
-            if (result == kNotRun)
-                return;
-            if (result != 0)
-                SetResult(DB_SUCCESS, Named("Products Generated"));
-            else
-                SetResult(DB_FAILED, Named("None Products Generated"));
-        });
-}
+// The statement work of one object runs once in its life, so a second
+// start ends at once, with no outcome.
+int WvProcessDB::RunJob() { return m_bLoop.load(std::memory_order_acquire) != 0 ? ExecuteSQL() : kNoRun; }
 
 void WvProcessDB::OnExitThread()
 {
     EndLoop();
-    SendToOwner(m_pOwner, WORK_STAT_EXIT);
+    WvProcessNotices::OnExitThread();
 }

@@ -44,9 +44,9 @@ struct AtomicWriteOptions {
 // - A reader of the target sees the old file or the new one, never a part.
 // - A temporary that is not committed, or whose commit fails, is removed
 //   when the object goes; nothing is left behind. The temporary of a
-//   process killed mid-write is removed by a later write to the same
-//   target, once it is ten minutes old and no live write marks it (a lock
-//   on a byte far past the data, held until the rename).
+//   process killed mid-write is removed by the next write to the same
+//   target, whatever its age, since no live write marks it (a lock on a
+//   byte far past the data, held from creation until the rename).
 // - A symbolic link at the target is followed and stays a link; a target
 //   the caller may not write is refused (EACCES) as a write in place would be.
 class StagedFile {

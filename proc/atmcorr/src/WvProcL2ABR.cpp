@@ -1,5 +1,6 @@
 #include "WvProc/WvProcL2ABR.h"
 
+#include "WvProc/WvHeldProduct.h"
 #include "WvProc/WvProcL2ABR_Normal.h"
 #include "WvProc/WvProcL2Mask.h"
 #include "WvProc/WvProcLog.h"
@@ -28,33 +29,6 @@ IMPLEMENT_DYNAMIC(WvProcL2ABR, WvProcL2)
 namespace {
 const char* const kModeNames[] = {"DOZI", "BELM", "PLXA"};
 constexpr int kModes = 3;
-
-// A product buffer of one data set, released on every exit.
-class ProductHold {
-public:
-    ProductHold(WvDataSet* set, int id) : m_set(set), m_id(id) {}
-    ~ProductHold()
-    {
-        if (m_buffer != nullptr)
-            m_set->RemoveProduct(m_id);
-    }
-    ProductHold(const ProductHold&) = delete;
-    ProductHold& operator=(const ProductHold&) = delete;
-    void* Create(int* start, int* edge) { return m_buffer = m_set ? m_set->CreateProduct(m_id, start, edge) : nullptr; }
-    void* ReadOrStored(int* start, int* edge)
-    {
-        return m_buffer = m_set ? m_set->ReadProductFile(m_id, start, edge, nullptr, 1) : nullptr;
-    }
-    void* Read(int* start, int* edge)
-    {
-        return m_buffer = m_set ? m_set->ReadProductFile(m_id, start, edge, nullptr, 0) : nullptr;
-    }
-
-private:
-    WvDataSet* m_set;
-    int m_id;
-    void* m_buffer = nullptr;
-};
 }  // namespace
 
 WvProcL2ABR::WvProcL2ABR(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2(owner, work)
@@ -163,7 +137,7 @@ int WvProcL2ABR::CorrectBand(int mode, int optionBit, WvDataParmAC* ac, WvDataPa
         SendErrorCalcData("Parameter [td] is Zero");
         return 0;
     }
-    ProductHold lwHold(m_pL2A, WvProductId::L2A_LW + b), nlwHold(m_pL2A, WvProductId::L2A_NLW + b),
+    WvHeldProduct lwHold(m_pL2A, WvProductId::L2A_LW + b), nlwHold(m_pL2A, WvProductId::L2A_NLW + b),
         rrsHold(m_pL2P, WvProductId::L2P_RRS + b);
     auto* lw = static_cast<float*>(lwHold.Create(m_nStart, m_nEdge));
     if (lw == nullptr) {
@@ -233,8 +207,8 @@ int WvProcL2ABR::GenerateLw(int mode, int optionBit, WvDataParmAC* ac, int b, fl
 
 int WvProcL2ABR::GenerateNLw(int mode, int optionBit, WvDataParmAC* ac, int b, float fill, float* lw, float* nlw)
 {
-    ProductHold bfHold(m_pL2P, WvProductId::L2P_BF + b);
-    const auto* bf = static_cast<const float*>(bfHold.Read(m_nStart, m_nEdge));
+    WvHeldProduct bfHold(m_pL2P, WvProductId::L2P_BF + b);
+    const auto* bf = static_cast<const float*>(bfHold.ReadFile(m_nStart, m_nEdge, 0));
     if (bf == nullptr) {
         SendErrorLoadImage("L2P_BF", b);
         return 0;
@@ -440,8 +414,8 @@ int WvProcL2ABR::RunNormal(int /*mode*/, int /*optionBit*/, WvDataParmAC* ac, Wv
                     {WvProductId::L2P_SOLA, "L2P_SUNAZ", sunAzPath},
                     {WvProductId::L2P_COSSZ, "L2P_COSSZ", cosPath}};
     for (const auto& g : geometry) {
-        ProductHold hold(m_pL2P, g.id);
-        auto* values = static_cast<float*>(hold.ReadOrStored(m_nStart, m_nEdge));
+        WvHeldProduct hold(m_pL2P, g.id);
+        auto* values = static_cast<float*>(hold.ReadFile(m_nStart, m_nEdge, 1));
         if (values == nullptr) {
             SendErrorLoadImage(g.name, -1);
             return 0;
@@ -455,8 +429,8 @@ int WvProcL2ABR::RunNormal(int /*mode*/, int /*optionBit*/, WvDataParmAC* ac, Wv
         }
     }
     {
-        ProductHold hold(m_pL2P, WvProductId::L2P_MASK);
-        const void* mask = hold.ReadOrStored(m_nStart, m_nEdge);
+        WvHeldProduct hold(m_pL2P, WvProductId::L2P_MASK);
+        const void* mask = hold.ReadFile(m_nStart, m_nEdge, 1);
         if (mask == nullptr) {
             SendErrorLoadImage("L2P_MASK", -1);
             return 0;

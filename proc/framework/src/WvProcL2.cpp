@@ -3,6 +3,7 @@
 #include "WvDataSet/WvDataSet.h"
 
 #include <algorithm>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(WvProcL2, WvProcessNotices)
 
@@ -103,8 +104,7 @@ int WvProcL2::WriteAndExportProduct(WvDataSet* output, int id, const CString& na
 
 WvProcL2::ModeProducts::~ModeProducts()
 {
-    for (const auto& [set, id] : m_held)
-        set->RemoveProduct(id);
+    m_held.clear();
     m_step.m_pMaskBuffer = nullptr;
 }
 
@@ -118,17 +118,19 @@ unsigned char* WvProcL2::ModeProducts::ReadMask(WvDataSet* set, int id, const CS
 
 void* WvProcL2::ModeProducts::ReadProduct(WvDataSet* set, int id, const CString& name)
 {
-    void* buffer = set != nullptr ? set->ReadProductFile(id, m_step.m_nStart, m_step.m_nEdge, nullptr, 0) : nullptr;
-    return Hold(set, id, buffer, name);
+    WvHeldProduct product(set, id);
+    void* buffer = product.ReadFile(m_step.m_nStart, m_step.m_nEdge, 0);
+    return Hold(std::move(product), buffer, name);
 }
 
 void* WvProcL2::ModeProducts::CreateProduct(WvDataSet* set, int id, const CString& name, bool memory)
 {
-    void* buffer = set != nullptr ? set->CreateProduct(id, m_step.m_nStart, m_step.m_nEdge) : nullptr;
-    return Hold(set, id, buffer, name, memory);
+    WvHeldProduct product(set, id);
+    void* buffer = product.Create(m_step.m_nStart, m_step.m_nEdge);
+    return Hold(std::move(product), buffer, name, memory);
 }
 
-void* WvProcL2::ModeProducts::Hold(WvDataSet* set, int id, void* buffer, const CString& name, bool memory)
+void* WvProcL2::ModeProducts::Hold(WvHeldProduct product, void* buffer, const CString& name, bool memory)
 {
     if (buffer == nullptr) {
         if (memory)
@@ -137,16 +139,16 @@ void* WvProcL2::ModeProducts::Hold(WvDataSet* set, int id, void* buffer, const C
             m_step.SendErrorLoadImage(name, -1);
         return nullptr;
     }
-    m_held.emplace_back(set, id);
+    m_held.push_back(std::move(product));
     return buffer;
 }
 
 void WvProcL2::ModeProducts::Release(WvDataSet* set, int id)
 {
-    const auto held = std::find(m_held.begin(), m_held.end(), std::make_pair(set, id));
+    const auto held = std::find_if(m_held.begin(), m_held.end(),
+                                   [&](const WvHeldProduct& product) { return product.Holds(set, id); });
     if (held == m_held.end())
         return;
-    set->RemoveProduct(id);
     m_held.erase(held);
     if (m_mask == std::make_pair(set, id))
         m_step.m_pMaskBuffer = nullptr;

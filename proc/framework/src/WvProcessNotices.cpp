@@ -25,18 +25,33 @@ DWORD WvProcessNotices::ThreadHandler()
 {
     return RunCommandLoop([this] { return RunJob(); },
                           [this](int ok) {
+                              if (ok == kNoRun)
+                                  return;
                               if (ok)
-                                  SetResult(RESULT_FINISHED, NamedText(m_strProcessName, m_rules.successText));
+                                  SetResult(RESULT_FINISHED, Text(m_rules.successText));
                               else
-                                  SetResult(RESULT_FAILED, NamedText(m_strProcessName, m_rules.failureText));
+                                  SetResult(RESULT_FAILED, Text(m_rules.failureText));
                           });
 }
 
 void WvProcessNotices::OnExitThread() { SendToOwner(m_pOwner, WORK_STAT_EXIT); }
 
+CString WvProcessNotices::Text(const CString& text) const
+{
+    return m_rules.named ? NamedText(m_strProcessName, text) : text;
+}
+
+CString WvProcessNotices::PercentText(float percent, const CString* text) const
+{
+    CString message;
+    message.Format("%s%s%.*f%%... %s", text ? text->GetString() : "", text ? ", " : "", m_rules.percentDecimals,
+                   percent, m_rules.percentVerb);
+    return Text(message);
+}
+
 void WvProcessNotices::NotifyProgress(const CString& message)
 {
-    Notify(m_pOwner, RESULT_PROCESSING, message, WORK_STAT_PROGRESS);
+    Notify(m_pOwner, m_rules.progressCode, message, WORK_STAT_PROGRESS);
 }
 
 void WvProcessNotices::NotifyError(int code, const CString& message)
@@ -48,12 +63,12 @@ void WvProcessNotices::NotifyError(int code, const CString& message)
 
 void WvProcessNotices::SendProgressStart()
 {
-    Notify(m_pOwner, RESULT_STARTED, NamedText(m_strProcessName, kProcessStarted), WORK_STAT_PROGRESS);
+    Notify(m_pOwner, RESULT_STARTED, Text(kProcessStarted), m_rules.startStat);
 }
 
 void WvProcessNotices::SendProgress(CString text)
 {
-    NotifyProgress(NamedText(m_strProcessName, text));
+    NotifyProgress(Text(text));
     if (m_rules.pauseAfterText)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -61,9 +76,7 @@ void WvProcessNotices::SendProgress(CString text)
 void WvProcessNotices::SendProgress(float percent)
 {
     m_fProgress.store(percent, std::memory_order_release);
-    CString message;
-    message.Format("%s: %.*f%%... Running", m_strProcessName.GetString(), m_rules.percentDecimals, percent);
-    NotifyProgress(message);
+    NotifyProgress(PercentText(percent, nullptr));
 }
 
 void WvProcessNotices::SendProgress(CString format, int index)
@@ -74,10 +87,7 @@ void WvProcessNotices::SendProgress(CString format, int index)
 void WvProcessNotices::SendProgress(float percent, CString text)
 {
     m_fProgress.store(percent, std::memory_order_release);
-    CString message;
-    message.Format("%s: %s, %.*f%%... Running", m_strProcessName.GetString(), text.GetString(),
-                   m_rules.percentDecimals, percent);
-    NotifyProgress(message);
+    NotifyProgress(PercentText(percent, &text));
 }
 
 void WvProcessNotices::SendProgressEx(const char* format, ...)
@@ -90,11 +100,16 @@ void WvProcessNotices::SendProgressEx(const char* format, ...)
     SendProgress(text);
 }
 
+void WvProcessNotices::SendDone(CString text)
+{
+    Notify(m_pOwner, RESULT_NO_ERROR, Text(text), WORK_STAT_PROGRESS);
+}
+
 // ---- errors ----
 
 void WvProcessNotices::SendErrorMessage(int code, CString text)
 {
-    NotifyError(code, NamedText(m_strProcessName, text));
+    NotifyError(code, Text(text));
 }
 
 void WvProcessNotices::SendErrorMessage(const char* format, ...)
@@ -129,20 +144,20 @@ void WvProcessNotices::SendErrorCreateImage(CString item, int index)
 
 void WvProcessNotices::SendErrorCalcData(CString text)
 {
-    NotifyError(m_rules.calculateCode, NamedText(m_strProcessName, kFailedCalcData + text));
+    NotifyError(m_rules.calculateCode, Text(kFailedCalcData + text));
 }
 
 void WvProcessNotices::SendErrorCalcParm(CString text)
 {
-    NotifyError(RESULT_PARAMETER_CALCULATE_ERROR, NamedText(m_strProcessName, kFailedCalcParm + text));
+    NotifyError(RESULT_PARAMETER_CALCULATE_ERROR, Text(kFailedCalcParm + text));
 }
 
 void WvProcessNotices::SendErrorReadParm()
 {
-    NotifyError(RESULT_PARAMETER_READ_ERROR, NamedText(m_strProcessName, kFailedReadParm + m_strParameterFile));
+    NotifyError(RESULT_PARAMETER_READ_ERROR, Text(kFailedReadParm + m_strParameterFile));
 }
 
 void WvProcessNotices::SendErrorOpenDataSet(CString path)
 {
-    NotifyError(RESULT_DATASET_OPEN_ERROR, NamedText(m_strProcessName, kFailedOpenDataSet + path));
+    NotifyError(RESULT_DATASET_OPEN_ERROR, Text(kFailedOpenDataSet + path));
 }

@@ -10,6 +10,7 @@
 
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <chrono>
 #include <cstdio>
@@ -36,8 +37,9 @@ int Prepare(const std::string& folder, WvDataSetL1B& l1b)
 {
     std::filesystem::remove(File(folder, "L2P"));
     WvDataSetL2 l2p(1, "");
-    const int ids[] = {16, 17, 18};
-    if (!l2p.CreateDataSet(folder.c_str(), l1b.GetFileNameTime(), 0, 8, 3, ids, &l1b, 1, nullptr))
+    using namespace WvProductId;
+    const int ids[] = {L2P_LON, L2P_LAT, L2P_LANDMASK};
+    if (!l2p.CreateDataSet(folder.c_str(), l1b.GetFileNameTime(), 0, SUBTYPE_L2P, 3, ids, &l1b, 1, nullptr))
         return 1;
     int start[2] = {0, 0}, edge[2] = {l1b.GetXDim(), l1b.GetYDim()};
     const size_t n = static_cast<size_t>(edge[0]) * static_cast<size_t>(edge[1]);
@@ -45,8 +47,9 @@ int Prepare(const std::string& folder, WvDataSetL1B& l1b)
     std::vector<unsigned char> land(n);
     if (!l2p.GetLatLonDegree(lat.data(), lon.data(), start, edge) ||
         !l2p.GetLandMask(land.data(), folder.c_str(), start, edge) ||
-        !l2p.WriteProductFile(16, start, edge, lon.data(), "") || !l2p.WriteProductFile(17, start, edge, lat.data(), "") ||
-        !l2p.WriteProductFile(18, start, edge, land.data(), "")) {
+        !l2p.WriteProductFile(L2P_LON, start, edge, lon.data(), "") ||
+        !l2p.WriteProductFile(L2P_LAT, start, edge, lat.data(), "") ||
+        !l2p.WriteProductFile(L2P_LANDMASK, start, edge, land.data(), "")) {
         std::fprintf(stderr, "prepare: %s\n", l2p.GetLastError().GetString());
         return 1;
     }
@@ -65,14 +68,14 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[argc - 1];
     WvDataSetL1B l1b(3);
-    if (!l1b.OpenDataSet(File(folder, "L1B").c_str(), 1)) {
+    if (!l1b.OpenDataSet(File(folder, "L1B").c_str(), SUBTYPE_L1B)) {
         std::fprintf(stderr, "%s\n", l1b.GetLastError().GetString());
         return 1;
     }
     if (prepare)
         return Prepare(folder, l1b);
     WvDataSetL2 l2p(3, "");
-    if (!l2p.OpenDataSet(File(folder, "L2P").c_str(), 8)) {
+    if (!l2p.OpenDataSet(File(folder, "L2P").c_str(), SUBTYPE_L2P)) {
         std::fprintf(stderr, "%s (run --prepare first)\n", l2p.GetLastError().GetString());
         return 1;
     }

@@ -11,6 +11,7 @@
 
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -81,7 +82,8 @@ int main(int argc, char** argv)
     const int mode = argc == 3 ? std::atoi(argv[2]) : 3;
     WvDataSetL1B l1b(3);
     WvDataSetL2 l2p(3, "");
-    if (!l1b.OpenDataSet(File(folder, "L1B").c_str(), 1) || !l2p.OpenDataSet(File(folder, "L2P").c_str(), 8)) {
+    if (!l1b.OpenDataSet(File(folder, "L1B").c_str(), SUBTYPE_L1B) ||
+        !l2p.OpenDataSet(File(folder, "L2P").c_str(), SUBTYPE_L2P)) {
         std::fprintf(stderr, "%s %s (run dust_geometry_bench --prepare first)\n", l1b.GetLastError().GetString(),
                      l2p.GetLastError().GetString());
         return 1;
@@ -89,19 +91,19 @@ int main(int argc, char** argv)
     int start[2] = {0, 0}, edge[2] = {l1b.GetXDim(), l1b.GetYDim()};
 
     auto t0 = std::chrono::steady_clock::now();
-    for (int band = 0; band < 8; ++band) {
-        if (!l1b.ReadProduct(band, start, edge, nullptr)) {
+    for (int band = 0; band < WvImager::kBandCount; ++band) {
+        if (!l1b.ReadProduct(WvProductId::L1B_BAND + band, start, edge, nullptr)) {
             std::fprintf(stderr, "band %d: %s\n", band + 1, l1b.GetLastError().GetString());
             return 1;
         }
-        l1b.RemoveProduct(band);
+        l1b.RemoveProduct(WvProductId::L1B_BAND + band);
     }
     const double raw = Seconds(t0);
 
     std::filesystem::remove(File(folder, "L2A"));
     WvDataSetL2 l2a(1, "");
-    const int ids[] = {22, 23, 26};
-    if (!l2a.CreateDataSet(folder.c_str(), l1b.GetFileNameTime(), 0, 4, 3, ids, &l1b, 1, nullptr)) {
+    const int ids[] = {WvProductId::L2A_DUST_AOT, WvProductId::L2A_DUST_FMF, WvProductId::L2A_MASK};
+    if (!l2a.CreateDataSet(folder.c_str(), l1b.GetFileNameTime(), 0, SUBTYPE_L2A, 3, ids, &l1b, 1, nullptr)) {
         std::fprintf(stderr, "%s\n", l2a.GetLastError().GetString());
         return 1;
     }

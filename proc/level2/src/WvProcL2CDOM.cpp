@@ -3,14 +3,13 @@
 #include "WvProc/WvOceanPixel.h"
 
 #include "WvParm/WvDataParmCDOM.h"
+#include "WvDataSet/WvProductIds.h"
 
 using namespace wvproc;
 
 IMPLEMENT_DYNAMIC(WvProcL2CDOM, WvProcL2Ocean)
 
 namespace {
-
-constexpr int kCdom = 17;
 
 float Moon(const float* k, const float* const* b, int64_t p, float fill)
 {
@@ -33,8 +32,7 @@ const OceanMode kModes[] = {
 static_assert(std::size(kModes) == WvProcL2CDOM::MODE_COUNT);
 
 const OceanStep kStep = {.processName = "[L2 CDOM]",
-                         .productId = kCdom,
-                         .productName = "L2A_CDOM",
+                         .productId = WvProductId::L2A_CDOM,
                          .tag = "CDOM",
                          .unit = "/m",
                          .newRecord = &NewOceanRecord<WvDataParmCDOM>,

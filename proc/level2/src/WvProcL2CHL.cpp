@@ -3,6 +3,7 @@
 #include "WvProc/WvOceanPixel.h"
 
 #include "WvParm/WvDataParmCHL.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvUtil.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ using namespace wvproc;
 IMPLEMENT_DYNAMIC(WvProcL2CHL, WvProcL2Ocean)
 
 namespace {
-
-constexpr int kChl = 18;
 
 const WvDataParmCHL& Chl(const WvDataParm& record) { return static_cast<const WvDataParmCHL&>(record); }
 
@@ -104,8 +103,7 @@ const OceanMode kModes[] = {
 static_assert(std::size(kModes) == WvProcL2CHL::MODE_COUNT);
 
 const OceanStep kStep = {.processName = "[L2 CHL]",
-                         .productId = kChl,
-                         .productName = "L2A_CHL",
+                         .productId = WvProductId::L2A_CHL,
                          .tag = "CHL",
                          .unit = "mg/m3",
                          .newRecord = &NewOceanRecord<WvDataParmCHL>,

@@ -1,10 +1,10 @@
 #include "WvProc/WvProcL2IOP.h"
 
-#include "OpticsProducts.h"
 #include "WvProc/WvOceanOptics.h"
 #include "WvProc/WvPixelLoop.h"
 
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <memory>
 #include <new>
@@ -43,13 +43,13 @@ int WvProcL2IOP::CalcIOP(int fromFile, WvDataSetL2* l2a, float* a, float* bb, in
         nlw[k].reset(new (std::nothrow) float[static_cast<size_t>(count)]);
         if (!nlw[k])
             return 0;
-        const int id = optics::kNLw1 + k;
+        const int id = WvProductId::L2A_NLW + k;
         const void* read = fromFile ? l2a->ReadProductFile(id, start, edge, nlw[k].get(), 0)
                                     : l2a->ReadProduct(id, start, edge, nlw[k].get());
         if (read == nullptr)
             return 0;
     }
-    const float fill = l2a->GetProductFillValueF(optics::kNLw1);
+    const float fill = l2a->GetProductFillValueF(WvProductId::L2A_NLW);
     const float* band[kQaaBands];
     for (int k = 0; k < kQaaBands; ++k)
         band[k] = nlw[k].get();

@@ -1,10 +1,10 @@
 #include "WvProc/WvProcL2KD.h"
 
-#include "OpticsProducts.h"
 #include "WvProc/WvOceanOptics.h"
 #include "WvProc/WvProcL2IOP.h"
 
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvParm/WvDataParmKD.h"
 
 #include <algorithm>
@@ -48,14 +48,17 @@ float Lee(const float* k, const float* const* b, int64_t p, float fill)
     return ocean::KdLee(k, b[0][p], b[1][p], b[2][p], fill);
 }
 
-const OceanProduct kChlorophyll[] = {{OceanFile::L2A, optics::kChl, "L2A_CHL"}};
-const OceanProduct kSolarZenith[] = {{OceanFile::L2P, optics::kSolarZenith, "L2P_SOLZ"}};
+const OceanProduct kChlorophyll[] = {{OceanFile::L2A, WvProductId::L2A_CHL}};
+const OceanProduct kSolarZenith[] = {{OceanFile::L2P, WvProductId::L2P_SOLZ}};
+// The Lee relation's working buffers: a and bb at 490 nm.
+constexpr int kA490 = WvProductId::L2B_A + ocean::kQaa490;
+constexpr int kBb490 = WvProductId::L2B_BB + ocean::kQaa490;
 
 constexpr const char* kThree = "[c0]=%f\t[c1]=%f\t[c2]=%f";
 constexpr const char* kFour = "[c0]=%f\t[c1]=%f\t[c2]=%f\t[c3]=%f";
 
 const OceanMode kModes[] = {
-    {"MUELLER", OceanInput::Rrs, 2, {optics::kRrs3, optics::kRrs3 + 1}, &MuellerCoefficients,
+    {"MUELLER", OceanInput::Rrs, 2, {ocean::kQaa490, ocean::kQaa490 + 1}, &MuellerCoefficients,
      "[c0]=%f [c1]=%f [c2]=%f [c3]=%f [Rrs3]=%f [Rrs4]=%f", 0, "1STEP", kFour, &OceanChunkOf<Mueller>},
     {"MOREL", OceanInput::Products, 1, {}, &MorelCoefficients, "[c0]=%f [c1]=%f [c2]=%f [CHL]=%f", 0, "2STEP", kThree,
      &OceanChunkOf<Morel>, kChlorophyll},
@@ -66,8 +69,7 @@ const OceanMode kModes[] = {
 static_assert(std::size(kModes) == WvProcL2KD::MODE_COUNT);
 
 const OceanStep kStep = {.processName = "[L2 KD]",
-                         .productId = optics::kKd,
-                         .productName = "L2A_KD",
+                         .productId = WvProductId::L2A_KD,
                          .tag = "Kd490",
                          .unit = "/m",
                          .newRecord = &NewOceanRecord<WvDataParmKD>,
@@ -90,15 +92,17 @@ CString WvProcL2KD::GetProcessModeName(int mode) { return OceanModeName(kStep, m
 
 bool WvProcL2KD::DeriveInputs(ModeProducts& products, const OceanMode&, float fill, const float** inputs)
 {
-    float* a = products.Allocate<float>(m_pL2B, optics::kA490, "L2B_A_3");
-    float* bb = a != nullptr ? products.Allocate<float>(m_pL2B, optics::kBb490, "L2B_BB_3") : nullptr;
+    const CString aName = WvProductId::ReportText(SUBTYPE_L2B, kA490);
+    const CString bbName = WvProductId::ReportText(SUBTYPE_L2B, kBb490);
+    float* a = products.Allocate<float>(m_pL2B, kA490, aName);
+    float* bb = a != nullptr ? products.Allocate<float>(m_pL2B, kBb490, bbName) : nullptr;
     if (bb == nullptr)
         return false;
     const int64_t count = static_cast<int64_t>(m_nEdge[0]) * m_nEdge[1];
     std::fill_n(a, count, fill);
     std::fill_n(bb, count, fill);
     if (!WvProcL2IOP::CalcIOP(1, m_pL2A, a, bb, m_nStart, m_nEdge, nullptr, nullptr, nullptr, nullptr)) {
-        SendErrorLoadImage("L2B_A_3 or L2B_BB_3", -1);
+        SendErrorLoadImage(aName + " or " + bbName, -1);
         return false;
     }
     inputs[0] = a;

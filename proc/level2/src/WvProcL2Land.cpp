@@ -1,5 +1,6 @@
 #include "WvProc/WvProcL2Land.h"
 
+#include "WvProc/WvHeldProduct.h"
 #include "WvProc/WvLandPixel.h"
 #include "WvProc/WvPixelLoop.h"
 
@@ -27,32 +28,6 @@ std::unique_ptr<float[]> WindowArray(int64_t count)
 {
     return std::unique_ptr<float[]>(new (std::nothrow) float[static_cast<size_t>(count)]);
 }
-
-// A product buffer of a data set, released on every exit.
-class HeldProduct {
-public:
-    HeldProduct(WvDataSetL2* set, int id) : m_set(set), m_id(id) {}
-    ~HeldProduct()
-    {
-        if (m_buffer != nullptr)
-            m_set->RemoveProduct(m_id);
-    }
-    HeldProduct(const HeldProduct&) = delete;
-    HeldProduct& operator=(const HeldProduct&) = delete;
-    float* Create(int* start, int* edge)
-    {
-        return m_buffer = static_cast<float*>(m_set->CreateProduct(m_id, start, edge));
-    }
-    const float* Read(int* start, int* edge)
-    {
-        return m_buffer = static_cast<float*>(m_set->ReadProductFile(m_id, start, edge, nullptr, 0));
-    }
-
-private:
-    WvDataSetL2* m_set;
-    int m_id;
-    float* m_buffer = nullptr;
-};
 
 }  // namespace
 
@@ -137,8 +112,8 @@ int WvProcL2Land::CalcRrs(float* rrs2, float* rrs6, float* rrs8)
             SendErrorLoadImage("L1B_BAND", b);
             return 0;
         }
-        HeldProduct bfHold(m_pL2P, WvProductId::L2P_BF + b);
-        const float* const bf = bfHold.Read(m_nStart, m_nEdge);
+        WvHeldProduct bfHold(m_pL2P, WvProductId::L2P_BF + b);
+        const auto* const bf = static_cast<const float*>(bfHold.ReadFile(m_nStart, m_nEdge, 0));
         if (bf == nullptr) {
             SendErrorLoadImage("L2P_BF", b);
             return 0;
@@ -158,8 +133,8 @@ int WvProcL2Land::CalcRrs(float* rrs2, float* rrs6, float* rrs8)
 int WvProcL2Land::GenerateModeNDVI(WvDataParmLAND* record, float* rrs6, float* rrs8)
 {
     const float fill = m_pL2A->GetProductFillValueF(WvProductId::L2A_LAND_NDVI);
-    HeldProduct hold(m_pL2A, WvProductId::L2A_LAND_NDVI);
-    float* const ndvi = hold.Create(m_nStart, m_nEdge);
+    WvHeldProduct hold(m_pL2A, WvProductId::L2A_LAND_NDVI);
+    auto* const ndvi = static_cast<float*>(hold.Create(m_nStart, m_nEdge));
     if (ndvi == nullptr) {
         SendErrorLoadImage("L2A_LAND_NDVI", -1);
         return 0;
@@ -185,8 +160,8 @@ int WvProcL2Land::GenerateModeEVI(WvDataParmLAND* record, float* rrs2, float* rr
     CString coefficients;
     coefficients.Format("[G]=%f\t[C1]=%f\t[C2]=%f\t[L]=%f", k.g, k.c1, k.c2, k.l);
     const float fill = m_pL2A->GetProductFillValueF(WvProductId::L2A_LAND_EVI);
-    HeldProduct hold(m_pL2A, WvProductId::L2A_LAND_EVI);
-    float* const evi = hold.Create(m_nStart, m_nEdge);
+    WvHeldProduct hold(m_pL2A, WvProductId::L2A_LAND_EVI);
+    auto* const evi = static_cast<float*>(hold.Create(m_nStart, m_nEdge));
     if (evi == nullptr) {
         SendErrorLoadImage("L2A_LAND_EVI", -1);
         return 0;

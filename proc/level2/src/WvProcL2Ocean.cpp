@@ -4,14 +4,11 @@
 
 #include "WvParm/WvDataParm.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 using namespace wvproc;
 
 IMPLEMENT_DYNAMIC(WvProcL2Ocean, WvProcL2)
-
-namespace {
-constexpr int kMask = 26;  // the level-2A mask
-}  // namespace
 
 namespace wvproc {
 
@@ -115,16 +112,22 @@ std::unique_ptr<WvDataParm> WvProcL2Ocean::ReadRecord()
     return record;
 }
 
+CString WvProcL2Ocean::ProductName() const
+{
+    return WvProductId::ReportName(SUBTYPE_L2A, m_step.productId);
+}
+
 WvProcL2Ocean::Input WvProcL2Ocean::InputOf(const OceanMode& mode, int i) const
 {
     if (mode.input == OceanInput::Products) {
         const OceanProduct& product = mode.products[i];
-        return {product.file == OceanFile::L2P ? m_pL2P : m_pL2A, product.id, product.name};
+        const bool l2p = product.file == OceanFile::L2P;
+        return {l2p ? m_pL2P : m_pL2A, product.id,
+                WvProductId::ReportText(l2p ? SUBTYPE_L2P : SUBTYPE_L2A, product.id)};
     }
     const bool rrs = mode.input == OceanInput::Rrs;
-    Input input{rrs ? m_pL2P : m_pL2A, mode.bands[i], {}};
-    input.name.Format("%s%d", rrs ? "L2P_RRS_" : "L2A_LW_", mode.bands[i] + 1);
-    return input;
+    const int id = (rrs ? WvProductId::L2P_RRS : WvProductId::L2A_LW) + mode.bands[i];
+    return {rrs ? m_pL2P : m_pL2A, id, WvProductId::ReportText(rrs ? SUBTYPE_L2P : SUBTYPE_L2A, id)};
 }
 
 bool WvProcL2Ocean::LoadModeInputs(ModeProducts& products, const OceanMode& mode, OceanPixels& pixels)
@@ -132,15 +135,16 @@ bool WvProcL2Ocean::LoadModeInputs(ModeProducts& products, const OceanMode& mode
     const int read = mode.bandCount - mode.derivedCount;
     if (mode.derivedCount > 0 && !DeriveInputs(products, mode, pixels.fill, pixels.band + read))
         return false;
-    if ((pixels.mask = products.ReadMask(m_pL2A, kMask, "L2A_MASK")) == nullptr)
+    if ((pixels.mask = products.ReadMask(m_pL2A, WvProductId::L2A_MASK, WvProductId::ReportName(SUBTYPE_L2A, WvProductId::L2A_MASK))) == nullptr)
         return false;
     for (int i = 0; i < read; ++i) {
         const Input input = InputOf(mode, i);
         if ((pixels.band[i] = products.Read<float>(input.set, input.id, input.name)) == nullptr)
             return false;
     }
-    pixels.product = mode.derivedCount > 0 ? products.Allocate<float>(m_pL2A, m_step.productId, m_step.productName)
-                                           : products.Create<float>(m_pL2A, m_step.productId, m_step.productName);
+    const CString name = ProductName();
+    pixels.product = mode.derivedCount > 0 ? products.Allocate<float>(m_pL2A, m_step.productId, name)
+                                           : products.Create<float>(m_pL2A, m_step.productId, name);
     return pixels.product != nullptr;
 }
 
@@ -176,6 +180,5 @@ int WvProcL2Ocean::SaveProduct(float* product, CString suffix, CString imageForm
 {
     if (m_step.saveNeedsMask && m_pMaskBuffer == nullptr)
         return 0;
-    return WriteAndExportProduct(m_pL2A, m_step.productId, m_step.productName, product, suffix, imageFormat,
-                                 jpegFlag);
+    return WriteAndExportProduct(m_pL2A, m_step.productId, ProductName(), product, suffix, imageFormat, jpegFlag);
 }

@@ -3,6 +3,7 @@
 #include "WvProc/WvOceanPixel.h"
 
 #include "WvParm/WvDataParmRI.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <algorithm>
 
@@ -11,8 +12,6 @@ using namespace wvproc;
 IMPLEMENT_DYNAMIC(WvProcL2RI, WvProcL2Ocean)
 
 namespace {
-
-constexpr int kRi = 19;
 
 const WvDataParmRI& Ri(const WvDataParm& record) { return static_cast<const WvDataParmRI&>(record); }
 
@@ -63,8 +62,7 @@ const OceanMode kModes[] = {
 static_assert(std::size(kModes) == WvProcL2RI::MODE_COUNT);
 
 const OceanStep kStep = {.processName = "[L2 RI]",
-                         .productId = kRi,
-                         .productName = "L2A_RI",
+                         .productId = WvProductId::L2A_RI,
                          .tag = "RI",
                          .unit = "-",
                          .newRecord = &NewOceanRecord<WvDataParmRI>,

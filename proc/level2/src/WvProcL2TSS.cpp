@@ -4,8 +4,10 @@
 #include "WvProc/WvProcLog.h"
 
 #include "WvParm/WvDataParmTSS.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvParm/WvParmColorTable.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDCPaint/WvPalette.h"
 #include "WvUtil/WvImageSave.h"
 
 #include <FreeImage.h>
@@ -21,8 +23,6 @@ using namespace wvproc;
 IMPLEMENT_DYNAMIC(WvProcL2TSS, WvProcL2Ocean)
 
 namespace {
-
-constexpr int kTss = 20;
 
 float Moon(const float* k, const float* const* b, int64_t p, float fill)
 {
@@ -46,8 +46,7 @@ static_assert(std::size(kModes) == WvProcL2TSS::MODE_COUNT);
 
 // Leaves the file attributes to the generator, which writes them after the chain.
 const OceanStep kStep = {.processName = "[L2 TSS]",
-                         .productId = kTss,
-                         .productName = "L2A_TSS",
+                         .productId = WvProductId::L2A_TSS,
                          .tag = "TSS",
                          .unit = "mg/m3",
                          .newRecord = &NewOceanRecord<WvDataParmTSS>,
@@ -82,7 +81,7 @@ void WvProcL2TSS::AfterSelectedSave(float* product)
 {
     // The picture is a by-product: its failure leaves the mode's result alone.
     if (WvDataSet::IsRealTime())
-        SaveBMP(kTss, product, m_nStart, m_nEdge, "");
+        SaveBMP(WvProductId::L2A_TSS, product, m_nStart, m_nEdge, "");
 }
 
 // ---- the 8-bit picture ----
@@ -126,14 +125,7 @@ int WvProcL2TSS::SaveBMP(int productId, const float* product, const int* /*start
                   height, 8);
         return 0;
     }
-    RGBQUAD* palette = FreeImage_GetPalette(bitmap.get());
-    for (int i = 0; i < 256; ++i) {
-        const DWORD colour = i == 0 ? table.GetFillColor() : table.GetColor(static_cast<DWORD>(i));
-        palette[i].rgbRed = static_cast<BYTE>(colour & 0xFF);
-        palette[i].rgbGreen = static_cast<BYTE>((colour >> 8) & 0xFF);
-        palette[i].rgbBlue = static_cast<BYTE>((colour >> 16) & 0xFF);
-        palette[i].rgbReserved = 0;
-    }
+    WvPalette::Of(table).CopyTo(FreeImage_GetPalette(bitmap.get()));
     for (int r = 0; r < height; ++r) {
         // FreeImage keeps the bottom line first: the first product row is the top of the picture.
         BYTE* line = FreeImage_GetScanLine(bitmap.get(), height - 1 - r);

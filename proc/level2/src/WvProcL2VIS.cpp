@@ -1,9 +1,9 @@
 #include "WvProc/WvProcL2VIS.h"
 
-#include "OpticsProducts.h"
 #include "WvProc/WvOceanOptics.h"
 
 #include "WvParm/WvDataParmVIS.h"
+#include "WvDataSet/WvProductIds.h"
 
 using namespace wvproc;
 
@@ -16,7 +16,7 @@ float Visibility(const float* k, const float* const* b, int64_t p, float fill)
     return ocean::Visibility(k[0], k[1], b[0][p], fill);
 }
 
-const OceanProduct kAttenuation[] = {{OceanFile::L2A, optics::kKd, "L2A_KD"}};
+const OceanProduct kAttenuation[] = {{OceanFile::L2A, WvProductId::L2A_KD}};
 
 const OceanMode kModes[] = {
     {"KD", OceanInput::Products, 1, {}, &OceanCoefficients<&WvDataParmVIS::GetKdFittingCoeff, 2>,
@@ -24,8 +24,7 @@ const OceanMode kModes[] = {
 };
 
 const OceanStep kStep = {.processName = "[L2 VIS]",
-                         .productId = optics::kVis,
-                         .productName = "L2A_VIS",
+                         .productId = WvProductId::L2A_VIS,
                          .tag = "VIS",
                          .unit = "m",
                          .newRecord = &NewOceanRecord<WvDataParmVIS>,

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 
 namespace gridimport {
 
@@ -25,6 +26,16 @@ inline constexpr float kFill = -999.0f;
 // notice whose lParam is the message's address (nothing without an owner).
 void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list args)
     __attribute__((format(printf, 3, 0)));
+
+// A source read by an outside library, run contained (platform/contained.h):
+// a crash, a hang or a runaway allocation of the library on a damaged file
+// ends only the reading, told to the owner as a failed import. read runs in
+// the child with `owner` pointing to a stand-in that passes its notices
+// back; they reach the caller's owner in order. The child shares nothing
+// with the caller but memory from platform::SharedMemory: results it must
+// hand back (a period, the cells) go there. True when read returned true.
+bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, const CString& path,
+                   const std::function<bool()>& read);
 
 // True when the caller's stop flag exists and holds 1. The flag may be set
 // from another thread while a loop runs.
@@ -83,12 +94,12 @@ bool Resample(int* stopFlag, float* out, const Sample& sample)
     return !stopped;
 }
 
-// Saves the grid as the one product (id 0) of a file of `kind` named
+// Saves the grid as the one product `id` of a file of `kind` named
 // "<prefix>_<start %Y%m%d%H%M%S>.he5" in the folder. The file is built under
 // a hidden temporary name beside it and renamed into place only when
 // complete; on any failure nothing is left behind. The new file's path, or
 // an empty text with the reason in `error`.
-CString SaveGrid(const CString& folder, const char* prefix, int kind, CTime start, CTime stop,
+CString SaveGrid(const CString& folder, const char* prefix, int kind, int id, CTime start, CTime stop,
                  float* grid, CString& error);
 
 }  // namespace gridimport

@@ -2,7 +2,7 @@
 // released from its data set on every exit of the step.
 #pragma once
 
-#include "WvDataSet/WvDataSet.h"
+#include "WvProc/WvHeldProduct.h"
 
 #include <utility>
 #include <vector>
@@ -10,28 +10,22 @@
 class L3Products {
 public:
     L3Products(int* start, int* edge) : m_start(start), m_edge(edge) {}
-    ~L3Products()
-    {
-        for (const auto& [set, id] : m_held)
-            set->RemoveProduct(id);
-    }
-    L3Products(const L3Products&) = delete;
-    L3Products& operator=(const L3Products&) = delete;
 
     // The product stored in the file; null when it cannot be read.
-    float* Read(WvDataSet* set, int id) { return Hold(set, id, set->ReadProduct(id, m_start, m_edge, nullptr)); }
+    float* Read(WvDataSet* set, int id) { return Hold(WvHeldProduct(set, id), &WvHeldProduct::Read); }
     // A new buffer set to the product's fill value; null when none can be had.
-    float* Create(WvDataSet* set, int id) { return Hold(set, id, set->CreateProduct(id, m_start, m_edge)); }
+    float* Create(WvDataSet* set, int id) { return Hold(WvHeldProduct(set, id), &WvHeldProduct::Create); }
 
 private:
-    float* Hold(WvDataSet* set, int id, void* buffer)
+    float* Hold(WvHeldProduct product, void* (WvHeldProduct::*get)(int*, int*))
     {
+        void* buffer = (product.*get)(m_start, m_edge);
         if (buffer != nullptr)
-            m_held.emplace_back(set, id);
+            m_held.push_back(std::move(product));
         return static_cast<float*>(buffer);
     }
 
     int* m_start;
     int* m_edge;
-    std::vector<std::pair<WvDataSet*, int>> m_held;
+    std::vector<WvHeldProduct> m_held;
 };

@@ -1,10 +1,13 @@
 #include "WvProc/WvDataNoaaSST.h"
 
+#include "SourceCheck.h"
+
 #include "WvProc/WvProcLog.h"
 
 #include "WvDataSet/WvDataSetUtil.h"
-#include "WvHdfEos/WvHdf4.h"
 #include "WvHdfEos/WvProjTALV.h"
+
+#include <platform/contained.h>
 
 #include <mfhdf.h>
 
@@ -85,6 +88,51 @@ bool ReadDouble(int32 id, const char* name, double& value)
                          sizeof value, &value);
 }
 
+// What the contained reading hands back, ahead of the data set's bytes.
+struct Source {
+    char projection[64];
+    double centreLat, centreLon, scale, offset;
+    int32 rows, columns;
+    unsigned char fillByte;
+};
+
+const platform::ContainLimits kLimits {std::uint64_t {1} << 30, 120};
+
+// The attributes and the bytes of "mcsst", in the contained child: no lock
+// (the child has one thread; a lock another thread held when it was forked
+// would never be released in it).
+bool ReadSource(const char* path, Source& source, unsigned char* bytes)
+{
+    SdFile file(path);
+    if (!file.IsOpen()) return false;
+    source = Source {};
+    if (!ReadAttribute(file.Id(), "projection_name",
+                       [](int32 type) { return type == DFNT_CHAR8 || type == DFNT_UCHAR8; }, 63, 1,
+                       source.projection) ||
+        !ReadDouble(file.Id(), "center_lat", source.centreLat) ||
+        !ReadDouble(file.Id(), "center_lon", source.centreLon))
+        return false;
+
+    if (!file.Select("mcsst")) return false;
+    char sdsName[H4_MAX_NC_NAME + 1] = {};
+    int32 rank = 0, type = 0, attributes = 0;
+    int32 dims[H4_MAX_VAR_DIMS] = {};
+    if (SDgetinfo(file.Sds(), sdsName, &rank, dims, &type, &attributes) == FAIL || rank != 2 ||
+        !IsByteType(type) || dims[0] <= 0 || dims[1] <= 0 ||
+        static_cast<int64_t>(dims[0]) * dims[1] > kMaxCells)
+        return false;
+    if (!ReadAttribute(file.Sds(), "_FillValue", IsByteType, 1, 1, &source.fillByte) ||
+        !ReadDouble(file.Sds(), "scale_factor", source.scale) ||
+        !ReadDouble(file.Sds(), "add_offset", source.offset))
+        return false;
+    int32 start[2] = {0, 0};
+    int32 edge[2] = {dims[0], dims[1]};
+    if (SDreaddata(file.Sds(), start, nullptr, edge, bytes) == FAIL || !file.Close()) return false;
+    source.rows = dims[0];
+    source.columns = dims[1];
+    return true;
+}
+
 }  // namespace
 
 WvDataNoaaSST::WvDataNoaaSST() = default;
@@ -94,55 +142,39 @@ int WvDataNoaaSST::ReadData(CString path, float fill)
 {
     m_fill = fill;
     m_grid.clear();
-    std::lock_guard lock(WvHdf4::LibraryMutex());
-    SdFile file(path.GetString());
-    if (!file.IsOpen()) return 0;
-
-    char projection[64] = {};
-    double centreLat = 0, centreLon = 0;
-    if (!ReadAttribute(file.Id(), "projection_name",
-                       [](int32 type) { return type == DFNT_CHAR8 || type == DFNT_UCHAR8; }, 63, 1,
-                       projection) ||
-        !ReadDouble(file.Id(), "center_lat", centreLat) ||
-        !ReadDouble(file.Id(), "center_lon", centreLon))
+    // A damaged layout crashes the HDF4 library inside SDstart: the layout
+    // is checked first, and the library reads in a contained child, into
+    // memory shared with it (pages are taken only as the child fills them).
+    std::string why;
+    if (!sourcecheck::CheckHdf4(path.str(), &why)) {
+        WvProcLog("NOAA SST %s %s", path.GetString(), why.c_str());
         return 0;
-
-    if (!file.Select("mcsst")) return 0;
-    char sdsName[H4_MAX_NC_NAME + 1] = {};
-    int32 rank = 0, type = 0, attributes = 0;
-    int32 dims[H4_MAX_VAR_DIMS] = {};
-    if (SDgetinfo(file.Sds(), sdsName, &rank, dims, &type, &attributes) == FAIL || rank != 2 ||
-        !IsByteType(type) || dims[0] <= 0 || dims[1] <= 0 ||
-        static_cast<int64_t>(dims[0]) * dims[1] > kMaxCells)
+    }
+    platform::SharedMemory shared(sizeof(Source) + static_cast<size_t>(kMaxCells));
+    if (!shared.Data()) return 0;
+    auto* const source = static_cast<Source*>(shared.Data());
+    unsigned char* const bytes = static_cast<unsigned char*>(shared.Data()) + sizeof(Source);
+    const platform::ContainedRun run =
+        platform::RunContained([&](const auto&) { return ReadSource(path.GetString(), *source, bytes); }, kLimits);
+    if (!run.done) {
+        if (!run.failure.empty()) WvProcLog("NOAA SST %s: reading %s", path.GetString(), run.failure.c_str());
         return 0;
-    unsigned char fillByte = 0;
-    double scale = 0, offset = 0;
-    if (!ReadAttribute(file.Sds(), "_FillValue", IsByteType, 1, 1, &fillByte) ||
-        !ReadDouble(file.Sds(), "scale_factor", scale) ||
-        !ReadDouble(file.Sds(), "add_offset", offset))
-        return 0;
-
-    std::vector<unsigned char> bytes;
+    }
     std::vector<float> grid;
     try {
-        bytes.resize(static_cast<size_t>(dims[0]) * static_cast<size_t>(dims[1]));
-        grid.resize(bytes.size());
+        grid.resize(static_cast<size_t>(source->rows) * static_cast<size_t>(source->columns));
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    int32 start[2] = {0, 0};
-    int32 edge[2] = {dims[0], dims[1]};
-    if (SDreaddata(file.Sds(), start, nullptr, edge, bytes.data()) == FAIL || !file.Close()) return 0;
-
-    m_projection = strcasecmp(projection, "rectangular") == 0 ? PROJ_GEOGRAPHIC : PROJ_MERCATOR;
-    m_rows = dims[0];
-    m_columns = dims[1];
-    m_scale = static_cast<float>(scale);
-    m_offset = static_cast<float>(offset);
-    m_centreLat = static_cast<float>(centreLat);
-    m_centreLon = static_cast<float>(centreLon);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        grid[i] = bytes[i] == fillByte ? m_fill : static_cast<float>(bytes[i]) * m_scale + m_offset;
+    m_projection = strcasecmp(source->projection, "rectangular") == 0 ? PROJ_GEOGRAPHIC : PROJ_MERCATOR;
+    m_rows = source->rows;
+    m_columns = source->columns;
+    m_scale = static_cast<float>(source->scale);
+    m_offset = static_cast<float>(source->offset);
+    m_centreLat = static_cast<float>(source->centreLat);
+    m_centreLon = static_cast<float>(source->centreLon);
+    for (size_t i = 0; i < grid.size(); ++i)
+        grid[i] = bytes[i] == source->fillByte ? m_fill : static_cast<float>(bytes[i]) * m_scale + m_offset;
     m_grid.swap(grid);
     return 1;
 }

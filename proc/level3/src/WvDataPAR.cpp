@@ -1,20 +1,23 @@
 #include "WvProc/WvDataPAR.h"
 
 #include "GridImport.h"
+#include "SourceCheck.h"
 
+#include "WvDataSet/WvProductIds.h"
 #include "WvHdfEos/WvHdf4.h"
 #include "WvUtil/WvUtil.h"
 
 #include <hntdefs.h>
+#include <platform/contained.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
 namespace {
 
 constexpr const char* kDataSet = "l3m_data";
-constexpr int kKind = 16;  // PAR grid file
 
 }  // namespace
 
@@ -38,24 +41,26 @@ void WvDataPAR::SetSourceSize(int columns, int rows)
 
 CString WvDataPAR::Par2Vexa(CString inputPath, CString outputFolder)
 {
-    if (inputPath.IsEmpty() || !CheckSource(inputPath)) return CString();
+    if (inputPath.IsEmpty()) return CString();
     const size_t cells = static_cast<size_t>(m_sourceColumns) * static_cast<size_t>(m_sourceRows);
     const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
-    std::unique_ptr<float[]> buffer(new (std::nothrow) float[cells]);
+    // Pages are taken only as the reading fills them.
+    auto buffer = std::make_unique<platform::SharedMemory>(cells * sizeof(float));
     std::unique_ptr<float[]> output(new (std::nothrow) float[pixels]);
-    if (!buffer || !output) {
+    if (!buffer->Data() || !output) {
         HandleError("Memory allocation error. (analysed_sst)");
         return CString();
     }
-    if (!ReadPar(inputPath, buffer.get(), CSize(m_sourceColumns, m_sourceRows)) ||
-        !CalcPar(buffer.get(), output.get()))
+    float* const cellsRead = static_cast<float*>(buffer->Data());
+    if (!ReadContained(inputPath, cellsRead, CSize(m_sourceColumns, m_sourceRows)) ||
+        !CalcPar(cellsRead, output.get()))
         return CString();
     buffer.reset();
     if (outputFolder.IsEmpty()) return CString();
 
     CString error;
     const CString path =
-        gridimport::SaveGrid(outputFolder, "PAR", kKind, m_start, m_stop, output.get(), error);
+        gridimport::SaveGrid(outputFolder, "PAR", SUBTYPE_PAR, WvProductId::PAR_PAR, m_start, m_stop, output.get(), error);
     if (path.IsEmpty()) {
         HandleError("%s", error.GetString());
         return CString();
@@ -84,6 +89,41 @@ int WvDataPAR::ReadPar(CString path, float* buffer, CSize size)
 {
     if (path.IsEmpty() || !buffer || size.cx != m_sourceColumns || size.cy != m_sourceRows)
         return 0;
+    const size_t bytes = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy) * sizeof(float);
+    platform::SharedMemory shared(bytes);
+    if (!shared.Data()) {
+        HandleError("Memory allocation error. (analysed_sst)");
+        return 0;
+    }
+    if (!ReadContained(path, static_cast<float*>(shared.Data()), size)) return 0;
+    std::memcpy(buffer, shared.Data(), bytes);
+    return 1;
+}
+
+int WvDataPAR::ReadContained(const CString& path, float* shared, CSize size)
+{
+    std::string why;
+    if (!sourcecheck::CheckHdf4(path.str(), &why)) {
+        HandleError("Import failed: %s %s", path.GetString(), why.c_str());
+        return 0;
+    }
+    platform::SharedMemory period(2 * sizeof(int64_t));
+    auto* const times = static_cast<int64_t*>(period.Data());
+    if (!times) return 0;
+    const bool read = gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, [&] {
+        if (!ReadSource(path, shared, size)) return false;
+        times[0] = m_start.GetTime();
+        times[1] = m_stop.GetTime();
+        return true;
+    });
+    if (!read) return 0;
+    m_start = CTime(times[0]);
+    m_stop = CTime(times[1]);
+    return 1;
+}
+
+int WvDataPAR::ReadSource(const CString& path, float* buffer, CSize size)
+{
     // Exactly the expected block: a smaller data set fails rather than
     // leaving part of the buffer unread.
     long start[2] = {0, 0};

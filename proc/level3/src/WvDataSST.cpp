@@ -2,10 +2,13 @@
 
 #include "GridImport.h"
 #include "NcFileSize.h"
+#include "SourceCheck.h"
 
+#include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvUtil.h"
 
 #include <netcdf.h>
+#include <platform/contained.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,7 +20,6 @@
 namespace {
 
 constexpr const char* kVariable = "analysed_sst";
-constexpr int kKind = 15;  // SST grid file
 
 // The first source column read: 0 degrees east.
 int WindowColumn(int sourceColumns)
@@ -48,30 +50,26 @@ void WvDataSST::SetSourceSize(int columns, int rows)
 CString WvDataSST::Sst2Vexa(CString inputPath, CString outputFolder)
 {
     if (inputPath.IsEmpty()) return CString();
-    int varid = -1;
-    const int ncid = OpenSource(inputPath, varid);
-    if (ncid < 0) return CString();
-
     const CSize size(m_sourceColumns - WindowColumn(m_sourceColumns), m_sourceRows);
     const size_t cells = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy);
     const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
-    std::unique_ptr<short[]> buffer(new (std::nothrow) short[cells]);
+    // Pages are taken only as the reading fills them.
+    auto buffer = std::make_unique<platform::SharedMemory>(cells * sizeof(short));
     std::unique_ptr<float[]> output(new (std::nothrow) float[pixels]);
-    if (!buffer || !output) {
-        nc_close(ncid);
+    if (!buffer->Data() || !output) {
         HandleError("Memory allocation error. (analysed_sst)");
         return CString();
     }
-    if (!ReadSource(ncid, varid, inputPath, buffer.get(), CPoint(WindowColumn(m_sourceColumns), 0),
-                    size) ||
-        !CalcSst(buffer.get(), size, output.get()))
+    short* const cellsRead = static_cast<short*>(buffer->Data());
+    if (!ReadContained(inputPath, cellsRead, CPoint(WindowColumn(m_sourceColumns), 0), size) ||
+        !CalcSst(cellsRead, size, output.get()))
         return CString();
     buffer.reset();
     if (outputFolder.IsEmpty()) return CString();
 
     CString error;
     const CString path =
-        gridimport::SaveGrid(outputFolder, "SST", kKind, m_start, m_stop, output.get(), error);
+        gridimport::SaveGrid(outputFolder, "SST", SUBTYPE_SST, WvProductId::SST_SST, m_start, m_stop, output.get(), error);
     if (path.IsEmpty()) {
         HandleError("%s", error.GetString());
         return CString();
@@ -83,10 +81,39 @@ CString WvDataSST::Sst2Vexa(CString inputPath, CString outputFolder)
 int WvDataSST::ReadSst(CString path, short* buffer, CPoint origin, CSize count)
 {
     if (path.IsEmpty() || !buffer || count.cx <= 0 || count.cy <= 0) return 0;
-    int varid = -1;
-    const int ncid = OpenSource(path, varid);
-    if (ncid < 0) return 0;
-    return ReadSource(ncid, varid, path, buffer, origin, count);
+    const size_t bytes = static_cast<size_t>(count.cx) * static_cast<size_t>(count.cy) * sizeof(short);
+    platform::SharedMemory shared(bytes);
+    if (!shared.Data()) {
+        HandleError("Memory allocation error. (analysed_sst)");
+        return 0;
+    }
+    if (!ReadContained(path, static_cast<short*>(shared.Data()), origin, count)) return 0;
+    std::memcpy(buffer, shared.Data(), bytes);
+    return 1;
+}
+
+int WvDataSST::ReadContained(const CString& path, short* shared, CPoint origin, CSize count)
+{
+    std::string why;
+    if (!sourcecheck::CheckNetcdf(path.str(), &why)) {
+        HandleError("Import failed: %s %s", path.GetString(), why.c_str());
+        return 0;
+    }
+    platform::SharedMemory period(2 * sizeof(int64_t));
+    auto* const times = static_cast<int64_t*>(period.Data());
+    if (!times) return 0;
+    const bool read = gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, [&] {
+        int varid = -1;
+        const int ncid = OpenSource(path, varid);
+        if (ncid < 0 || !ReadSource(ncid, varid, path, shared, origin, count)) return false;
+        times[0] = m_start.GetTime();
+        times[1] = m_stop.GetTime();
+        return true;
+    });
+    if (!read) return 0;
+    m_start = CTime(times[0]);
+    m_stop = CTime(times[1]);
+    return 1;
 }
 
 int WvDataSST::OpenSource(const CString& path, int& varid)

@@ -1,5 +1,6 @@
 #include "WvProc/WvProcLRIT.h"
 
+#include "WvProc/WvHeldProduct.h"
 #include "WvProc/WvLRITFileWriter.h"
 #include "WvProc/WvProcLog.h"
 
@@ -46,25 +47,6 @@ const float* AsFloats(const void* values, int dataType, std::size_t count, std::
     }
     return converted.data();
 }
-
-// The product read for one entry, released on every way out.
-class HeldProduct {
-public:
-    HeldProduct(WvDataSetL2* data, int id) : m_data(data), m_id(id) {}
-    ~HeldProduct()
-    {
-        if (m_values)
-            m_data->RemoveProduct(m_id);
-    }
-    HeldProduct(const HeldProduct&) = delete;
-    HeldProduct& operator=(const HeldProduct&) = delete;
-    void* Read(int* start, int* edge) { return m_values = m_data->ReadProduct(m_id, start, edge, nullptr); }
-
-private:
-    WvDataSetL2* m_data;
-    int m_id;
-    void* m_values = nullptr;
-};
 
 }  // namespace
 
@@ -149,7 +131,7 @@ int WvProcLRIT::MakeEntry(WvDataParmLRIT& parm, const WvParmLRIT& entry, CTime f
 
     const int id = entry.m_nDataType;
     const float fill = m_pData->GetProductFillValueF(id);
-    HeldProduct product(m_pData, id);
+    WvHeldProduct product(m_pData, id);
     const void* values = product.Read(m_nStart, m_nEdge);
     if (values == nullptr) {
         SendErrorLoadImage(imagePath, -1);

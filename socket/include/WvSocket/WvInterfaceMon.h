@@ -30,6 +30,7 @@ public:
 protected:
     void OnDataReceived(const unsigned char* data, unsigned long length) override;
     void OnEvent(unsigned event) override;
+    std::optional<std::chrono::steady_clock::time_point> RecordBegun() const override;
 
 private:
     WvSocketOwner* m_owner;

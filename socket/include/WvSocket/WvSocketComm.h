@@ -11,16 +11,24 @@
 // Peers are checked against the link's configured peers: a server accepts
 // only those, and datagrams go to and come from only those. Smart
 // addressing and broadcast are off until asked for.
+//
+// A server's one client cannot hold its place without talking: a record
+// begun must be whole within the read time-out, and a client that sends
+// nothing for the idle limit is closed with a log line saying why; the
+// server then listens again.
 #pragma once
 
 #include "WvSocket/SockAddrIn.h"
+#include "WvSocket/WvLogThrottle.h"
 
 #include "platform/afx.h"
 #include "platform/sync.h"
 #include "platform/wintypes.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 constexpr DWORD SOCKET_ERROR = 0xFFFFFFFF;
@@ -41,6 +49,10 @@ public:
     static constexpr DWORD kStopWaitMs = 5000;
     // The watcher's read time-out.
     static constexpr DWORD kReadTimeoutMs = 100;
+    // A server's client: how long a record may take from its first byte to
+    // its last, and how long the client may send nothing at all.
+    static constexpr DWORD kDefaultRecordTimeoutMs = 10000;
+    static constexpr DWORD kDefaultIdleLimitMs = 300000;
 
     WvSocketComm();
     virtual ~WvSocketComm();
@@ -107,6 +119,12 @@ public:
     bool GetPeerName(SockAddrIn& out) const;
     bool GetSockName(SockAddrIn& out) const;
 
+    // 0: no limit. Taken by the watcher at its next read.
+    void SetRecordTimeout(DWORD ms) { m_recordTimeoutMs = ms; }
+    void SetIdleLimit(DWORD ms) { m_idleLimitMs = ms; }
+    DWORD GetRecordTimeout() const { return m_recordTimeoutMs; }
+    DWORD GetIdleLimit() const { return m_idleLimitMs; }
+
     // Ignored while the watcher runs.
     void SetIsServer(bool server);
     void SetSmartAddressing(bool smart);
@@ -122,6 +140,9 @@ public:
 protected:
     virtual void OnDataReceived(const unsigned char* data, unsigned long length) = 0;
     virtual void OnEvent(unsigned event) = 0;
+    // When the record the peer is in the middle of began; none between
+    // records. Asked by the watcher only.
+    virtual std::optional<std::chrono::steady_clock::time_point> RecordBegun() const { return std::nullopt; }
     // The watcher's loop.
     virtual void Run();
     // The watcher's step after a lost client: close, listen again on the
@@ -131,11 +152,16 @@ protected:
     void SetServiceIP(CString address) { m_serviceIP = address; }
     void SetServicePort(CString port) { m_servicePort = port; }
 
+    // Refused peers and records, told a few lines a second.
+    WvLogThrottle m_refusals;
+
 private:
     enum class Wait { Ready, TimedOut, Woken, Failed };
     Wait WaitFor(int socket, short events, DWORD timeoutMs) const;
     int CurrentSocket() const;
     bool AcceptClient();
+    // Why the server's client is to be closed now, or null.
+    const char* Overdue(std::chrono::steady_clock::time_point lastRead, DWORD& limitMs) const;
     DWORD SendStream(int socket, const unsigned char* data, DWORD length, DWORD timeoutMs);
     DWORD SendDatagram(const unsigned char* data, DWORD length, DWORD timeoutMs);
     DWORD ReadDatagram(int socket, unsigned char* buffer, DWORD size);
@@ -162,6 +188,9 @@ private:
 
     platform::WorkerThread m_thread;
     std::atomic<bool> m_started{false};
+
+    std::atomic<DWORD> m_recordTimeoutMs{kDefaultRecordTimeoutMs};
+    std::atomic<DWORD> m_idleLimitMs{kDefaultIdleLimitMs};
 
     bool m_server = false;
     bool m_smartAddressing = false;

@@ -1,13 +1,11 @@
 // What a link end tells its owner. The calls are made on the link's watcher
 // thread, which waits until the owner returns: the owner copies what it
 // needs during the call. An owner that lives on a GUI thread forwards the
-// call there itself (a blocking queued call); the library links no GUI.
+// call there itself (a blocking queued call).
 // An owner must not stop the link from inside these calls.
 #pragma once
 
 #include "platform/wintypes.h"
-
-using LRESULT = intptr_t;
 
 constexpr UINT WM_SOCKET_RECORD = 3024;
 constexpr UINT WM_SOCKET_EVENT = 3025;

@@ -5,6 +5,7 @@
 
 #include "WvParm/WvParmWork.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,10 +34,14 @@ public:
             deliver(data);
         std::memcpy(m_partial, data, length);
         m_fill = length;
+        if (length != 0)
+            m_begun = std::chrono::steady_clock::now();
     }
 
     // Bytes of a record not yet whole.
     std::size_t Pending() const { return m_fill; }
+    // When the first of them arrived.
+    std::chrono::steady_clock::time_point Begun() const { return m_begun; }
     // Forgets them (the connection ended); returns how many there were.
     std::size_t Reset()
     {
@@ -48,6 +53,7 @@ public:
 private:
     std::uint8_t m_partial[kRecordSize] = {};
     std::size_t m_fill = 0;
+    std::chrono::steady_clock::time_point m_begun{};
 };
 
 // Why a received record may not reach its owner, or null when it may: the

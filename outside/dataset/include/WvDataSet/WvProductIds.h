@@ -9,6 +9,8 @@
 
 #include "WvUtil/WvImager.h"
 
+#include <string>
+
 // Data-set sub-types: the kind of a product file.
 enum WvDataSetSubType : int {
     SUBTYPE_L1B = 1,
@@ -132,6 +134,7 @@ constexpr int MaskOf(int subType)
 struct Row {
     int subType;
     int firstId;
+    const char* reportName;  // in the steps' reports: "L2A_CHL"; a band family's "L2P_RRS", "_<band>" added
     int count;
     const char* imageName;
     const char* shortName;
@@ -144,71 +147,98 @@ inline constexpr int kPerBand = WvImager::kBandCount;
 inline constexpr const char* kRadiance = "W/m2/um/sr";
 
 inline constexpr Row kTable[] = {
-    {SUBTYPE_L1B, L1B_BAND, kPerBand, "Band %d Image Pixel Values", "BAND%d", PRODUCT_UINT32, kRadiance},
-    {SUBTYPE_L1B_RGB, RGB_RED, 1, "Band R Image Pixel Values", "RED", PRODUCT_FLOAT32, ""},
-    {SUBTYPE_L1B_RGB, RGB_GREEN, 1, "Band G Image Pixel Values", "GREEN", PRODUCT_FLOAT32, ""},
-    {SUBTYPE_L1B_RGB, RGB_BLUE, 1, "Band B Image Pixel Values", "BLUE", PRODUCT_FLOAT32, ""},
-    {SUBTYPE_L1B_RGB, RGB_COMPOSITE, 1, "Composite 3-band Image Pixel Values", "RGB", PRODUCT_UINT32, "0x00BBGGRR"},
-    {SUBTYPE_L2_RGB, RGB_RED, 1, "Band R Image Pixel Values", "RED", PRODUCT_FLOAT32, ""},
-    {SUBTYPE_L2_RGB, RGB_GREEN, 1, "Band G Image Pixel Values", "GREEN", PRODUCT_FLOAT32, ""},
-    {SUBTYPE_L2_RGB, RGB_BLUE, 1, "Band B Image Pixel Values", "BLUE", PRODUCT_FLOAT32, ""},
-    {SUBTYPE_L2_RGB, RGB_COMPOSITE, 1, "Composite 3-band Image Pixel Values", "RGB", PRODUCT_UINT32, "0x00BBGGRR"},
-    {SUBTYPE_L2A, L2A_LW, kPerBand, "Band %d LW Image Pixel Values", "LW%d", PRODUCT_FLOAT32, kRadiance},
-    {SUBTYPE_L2A, L2A_NLW, kPerBand, "Band %d NLW Image Pixel Values", "NLW%d", PRODUCT_FLOAT32, kRadiance},
-    {SUBTYPE_L2A, L2A_KD, 1, "KD490 Image Pixel Values", "KD490", PRODUCT_FLOAT32, "/m"},
-    {SUBTYPE_L2A, L2A_CDOM, 1, "CDOM Image Pixel Values", "CDOM", PRODUCT_FLOAT32, "/m"},
-    {SUBTYPE_L2A, L2A_CHL, 1, "CHL Image Pixel Values", "CHL", PRODUCT_FLOAT32, "mg/m3"},
-    {SUBTYPE_L2A, L2A_RI, 1, "RI Image Pixel Values", "RI", PRODUCT_FLOAT32, "-"},
-    {SUBTYPE_L2A, L2A_TSS, 1, "TSS Image Pixel Values", "TSS", PRODUCT_FLOAT32, "g/m3"},
-    {SUBTYPE_L2A, L2A_VIS, 1, "VIS Image Pixel Values", "VIS", PRODUCT_FLOAT32, "m"},
-    {SUBTYPE_L2A, L2A_DUST_AOT, 1, "DUST AOT Image Pixel Values", "DUSTAOT", PRODUCT_FLOAT32, "-"},
-    {SUBTYPE_L2A, L2A_DUST_FMF, 1, "DUST FMF Image Pixel Values", "DUSTFMF", PRODUCT_FLOAT32, "-"},
-    {SUBTYPE_L2A, L2A_LAND_NDVI, 1, "LAND NDVI Image Pixel Values", "NDVI", PRODUCT_FLOAT32, "-"},
-    {SUBTYPE_L2A, L2A_LAND_EVI, 1, "LAND EVI Image Pixel Values", "EVI", PRODUCT_FLOAT32, "-"},
-    {SUBTYPE_L2A, L2A_MASK, 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
-    {SUBTYPE_L2B, L2B_A, kPerBand, "Band %d A Image Pixel Values", "A%d", PRODUCT_FLOAT32, "/m"},
-    {SUBTYPE_L2B, L2B_A_PHYTO, kPerBand, "Band %d A PHYTO Image Pixel Values", "APHYTO%d", PRODUCT_FLOAT32, "/m"},
-    {SUBTYPE_L2B, L2B_A_SEDI, kPerBand, "Band %d A SEDI Image Pixel Values", "ASEDI%d", PRODUCT_FLOAT32, "/m"},
-    {SUBTYPE_L2B, L2B_A_CDOM, kPerBand, "Band %d A CDOM Image Pixel Values", "ACDOM%d", PRODUCT_FLOAT32, "/m"},
-    {SUBTYPE_L2B, L2B_BB, kPerBand, "Band %d BB Image Pixel Values", "BB%d", PRODUCT_FLOAT32, "/m"},
-    {SUBTYPE_L2B, L2B_MASK, 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
-    {SUBTYPE_L2C, L2C_RCR, kPerBand, "Band %d Rayleigh Corrected Reflectance Image Pixel Values", "RCR%d",
+    {SUBTYPE_L1B, L1B_BAND, "L1B_BAND", kPerBand, "Band %d Image Pixel Values", "BAND%d", PRODUCT_UINT32, kRadiance},
+    {SUBTYPE_L1B_RGB, RGB_RED, "RGB_RED", 1, "Band R Image Pixel Values", "RED", PRODUCT_FLOAT32, ""},
+    {SUBTYPE_L1B_RGB, RGB_GREEN, "RGB_GREEN", 1, "Band G Image Pixel Values", "GREEN", PRODUCT_FLOAT32, ""},
+    {SUBTYPE_L1B_RGB, RGB_BLUE, "RGB_BLUE", 1, "Band B Image Pixel Values", "BLUE", PRODUCT_FLOAT32, ""},
+    {SUBTYPE_L1B_RGB, RGB_COMPOSITE, "RGB_COMPOSITE", 1, "Composite 3-band Image Pixel Values", "RGB", PRODUCT_UINT32, "0x00BBGGRR"},
+    {SUBTYPE_L2_RGB, RGB_RED, "RGB_RED", 1, "Band R Image Pixel Values", "RED", PRODUCT_FLOAT32, ""},
+    {SUBTYPE_L2_RGB, RGB_GREEN, "RGB_GREEN", 1, "Band G Image Pixel Values", "GREEN", PRODUCT_FLOAT32, ""},
+    {SUBTYPE_L2_RGB, RGB_BLUE, "RGB_BLUE", 1, "Band B Image Pixel Values", "BLUE", PRODUCT_FLOAT32, ""},
+    {SUBTYPE_L2_RGB, RGB_COMPOSITE, "RGB_COMPOSITE", 1, "Composite 3-band Image Pixel Values", "RGB", PRODUCT_UINT32, "0x00BBGGRR"},
+    {SUBTYPE_L2A, L2A_LW, "L2A_LW", kPerBand, "Band %d LW Image Pixel Values", "LW%d", PRODUCT_FLOAT32, kRadiance},
+    {SUBTYPE_L2A, L2A_NLW, "L2A_NLW", kPerBand, "Band %d NLW Image Pixel Values", "NLW%d", PRODUCT_FLOAT32, kRadiance},
+    {SUBTYPE_L2A, L2A_KD, "L2A_KD", 1, "KD490 Image Pixel Values", "KD490", PRODUCT_FLOAT32, "/m"},
+    {SUBTYPE_L2A, L2A_CDOM, "L2A_CDOM", 1, "CDOM Image Pixel Values", "CDOM", PRODUCT_FLOAT32, "/m"},
+    {SUBTYPE_L2A, L2A_CHL, "L2A_CHL", 1, "CHL Image Pixel Values", "CHL", PRODUCT_FLOAT32, "mg/m3"},
+    {SUBTYPE_L2A, L2A_RI, "L2A_RI", 1, "RI Image Pixel Values", "RI", PRODUCT_FLOAT32, "-"},
+    {SUBTYPE_L2A, L2A_TSS, "L2A_TSS", 1, "TSS Image Pixel Values", "TSS", PRODUCT_FLOAT32, "g/m3"},
+    {SUBTYPE_L2A, L2A_VIS, "L2A_VIS", 1, "VIS Image Pixel Values", "VIS", PRODUCT_FLOAT32, "m"},
+    {SUBTYPE_L2A, L2A_DUST_AOT, "L2A_DUST_AOT", 1, "DUST AOT Image Pixel Values", "DUSTAOT", PRODUCT_FLOAT32, "-"},
+    {SUBTYPE_L2A, L2A_DUST_FMF, "L2A_DUST_FMF", 1, "DUST FMF Image Pixel Values", "DUSTFMF", PRODUCT_FLOAT32, "-"},
+    {SUBTYPE_L2A, L2A_LAND_NDVI, "L2A_LAND_NDVI", 1, "LAND NDVI Image Pixel Values", "NDVI", PRODUCT_FLOAT32, "-"},
+    {SUBTYPE_L2A, L2A_LAND_EVI, "L2A_LAND_EVI", 1, "LAND EVI Image Pixel Values", "EVI", PRODUCT_FLOAT32, "-"},
+    {SUBTYPE_L2A, L2A_MASK, "L2A_MASK", 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
+    {SUBTYPE_L2B, L2B_A, "L2B_A", kPerBand, "Band %d A Image Pixel Values", "A%d", PRODUCT_FLOAT32, "/m"},
+    {SUBTYPE_L2B, L2B_A_PHYTO, "L2B_A_PHYTO", kPerBand, "Band %d A PHYTO Image Pixel Values", "APHYTO%d", PRODUCT_FLOAT32, "/m"},
+    {SUBTYPE_L2B, L2B_A_SEDI, "L2B_A_SEDI", kPerBand, "Band %d A SEDI Image Pixel Values", "ASEDI%d", PRODUCT_FLOAT32, "/m"},
+    {SUBTYPE_L2B, L2B_A_CDOM, "L2B_A_CDOM", kPerBand, "Band %d A CDOM Image Pixel Values", "ACDOM%d", PRODUCT_FLOAT32, "/m"},
+    {SUBTYPE_L2B, L2B_BB, "L2B_BB", kPerBand, "Band %d BB Image Pixel Values", "BB%d", PRODUCT_FLOAT32, "/m"},
+    {SUBTYPE_L2B, L2B_MASK, "L2B_MASK", 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
+    {SUBTYPE_L2C, L2C_RCR, "L2C_RCR", kPerBand, "Band %d Rayleigh Corrected Reflectance Image Pixel Values", "RCR%d",
      PRODUCT_FLOAT32, "-"},
-    {SUBTYPE_L2C, L2C_MASK, 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
-    {SUBTYPE_L3, L3_CDOM, 1, "CDOM Image Pixel Values", "CDOM", PRODUCT_FLOAT32, "/m"},
-    {SUBTYPE_L3, L3_CHL, 1, "CHL Image Pixel Values", "CHL", PRODUCT_FLOAT32, "mg/m3"},
-    {SUBTYPE_L3, L3_FGI, 1, "FGI Image Pixel Values", "FGI", PRODUCT_FLOAT32, "-"},
-    {SUBTYPE_L3, L3_KD, 1, "KD490 Image Pixel Values", "KD490", PRODUCT_FLOAT32, "/m"},
-    {SUBTYPE_L3, L3_NLW_4, 1, "Band 4 NLW Image Pixel Values", "NLW4", PRODUCT_FLOAT32, kRadiance},
-    {SUBTYPE_L3, L3_GPP, 1, "GPP Image Pixel Values", "GPP", PRODUCT_FLOAT32, "mgC/m2/day"},
-    {SUBTYPE_L3, L3_NPP, 1, "NPP Image Pixel Values", "NPP", PRODUCT_FLOAT32, "mgC/m2/day"},
-    {SUBTYPE_L3, L3_RI, 1, "RI Image Pixel Values", "RI", PRODUCT_FLOAT32, "-"},
-    {SUBTYPE_L3, L3_TSS, 1, "TSS Image Pixel Values", "TSS", PRODUCT_FLOAT32, "g/m3"},
-    {SUBTYPE_L3, L3_VIS, 1, "VIS Image Pixel Values", "VIS", PRODUCT_FLOAT32, "m"},
-    {SUBTYPE_L3, L3_WQL, 1, "WQL Image Pixel Values", "WQL", PRODUCT_FLOAT32, "-"},
-    {SUBTYPE_L3, L3_MASK, 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
-    {SUBTYPE_L2P, L2P_RRS, kPerBand, "Band %d RRS Image Pixel Values", "RRS%d", PRODUCT_FLOAT32, "1/sr"},
-    {SUBTYPE_L2P, L2P_BF, kPerBand, "Band %d BF Image Pixel Values", "BF%d", PRODUCT_FLOAT32, "-"},
-    {SUBTYPE_L2P, L2P_LON, 1, "Longitude Image Pixel Values", "LON", PRODUCT_FLOAT32, "degree"},
-    {SUBTYPE_L2P, L2P_LAT, 1, "Latitude Image Pixel Values", "LAT", PRODUCT_FLOAT32, "degree"},
-    {SUBTYPE_L2P, L2P_LANDMASK, 1, "Landmask Image Pixel Values", "LANDMASK", PRODUCT_UINT8, "-"},
-    {SUBTYPE_L2P, L2P_PHV, 1, "Satellite Azimuth Image Pixel Values", "PHV", PRODUCT_FLOAT32, "degree"},
-    {SUBTYPE_L2P, L2P_THV, 1, "Satellite Zenith Image Pixel Values", "THV", PRODUCT_FLOAT32, "degree"},
-    {SUBTYPE_L2P, L2P_SOLA, 1, "Solar Azimuth Image Pixel Values", "PHS", PRODUCT_FLOAT32, "degree"},
-    {SUBTYPE_L2P, L2P_SOLZ, 1, "Solar Zenith Image Pixel Values", "THS", PRODUCT_FLOAT32, "degree"},
-    {SUBTYPE_L2P, L2P_COSSZ, 1, "Cosine Solar Zenith Image Pixel Values", "COSSZ", PRODUCT_FLOAT32, "-"},
-    {SUBTYPE_L2P, L2P_MASK, 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
-    {SUBTYPE_L3P, L3P_SST, 1, "SST Image Pixel Values", "SST", PRODUCT_FLOAT32, "degC"},
-    {SUBTYPE_L3P, L3P_PAR, 1, "PAR Image Pixel Values", "PAR", PRODUCT_FLOAT32, "E/m2/day"},
-    {SUBTYPE_L3P, L3P_DL, 1, "Day Length Image Pixel Values", "DL", PRODUCT_FLOAT32, "hour"},
-    {SUBTYPE_L3P, L3P_MASK, 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
-    {SUBTYPE_L2AUX, L2AUX_LANDMASK, 1, "Landmask Image Pixel Values", "LANDMASK", PRODUCT_UINT8, "-"},
-    {SUBTYPE_L2TEMP, L2TEMP_THS, 1, "Solar Zenith Image Pixel Values", "THS", PRODUCT_FLOAT32, "degree"},
-    {SUBTYPE_L2TEMP, L2TEMP_PHS, 1, "Solar Azimuth Image Pixel Values", "PHS", PRODUCT_FLOAT32, "degree"},
-    {SUBTYPE_L2TEMP, L2TEMP_DPH, 1, "Azimuth Difference Image Pixel Values", "DPH", PRODUCT_FLOAT32, "degree"},
-    {SUBTYPE_L2TEMP, L2TEMP_BF, 1, "BF Image Pixel Values", "BF", PRODUCT_FLOAT32, "-"},
-    {SUBTYPE_SST, SST_SST, 1, "SST Image Pixel Values", "SST", PRODUCT_FLOAT32, "degC"},
-    {SUBTYPE_PAR, PAR_PAR, 1, "PAR Image Pixel Values", "PAR", PRODUCT_FLOAT32, "E/m2/day"},
+    {SUBTYPE_L2C, L2C_MASK, "L2C_MASK", 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
+    {SUBTYPE_L3, L3_CDOM, "L3_CDOM", 1, "CDOM Image Pixel Values", "CDOM", PRODUCT_FLOAT32, "/m"},
+    {SUBTYPE_L3, L3_CHL, "L3_CHL", 1, "CHL Image Pixel Values", "CHL", PRODUCT_FLOAT32, "mg/m3"},
+    {SUBTYPE_L3, L3_FGI, "L3_FGI", 1, "FGI Image Pixel Values", "FGI", PRODUCT_FLOAT32, "-"},
+    {SUBTYPE_L3, L3_KD, "L3_KD", 1, "KD490 Image Pixel Values", "KD490", PRODUCT_FLOAT32, "/m"},
+    {SUBTYPE_L3, L3_NLW_4, "L3_NLW_4", 1, "Band 4 NLW Image Pixel Values", "NLW4", PRODUCT_FLOAT32, kRadiance},
+    {SUBTYPE_L3, L3_GPP, "L3_GPP", 1, "GPP Image Pixel Values", "GPP", PRODUCT_FLOAT32, "mgC/m2/day"},
+    {SUBTYPE_L3, L3_NPP, "L3_NPP", 1, "NPP Image Pixel Values", "NPP", PRODUCT_FLOAT32, "mgC/m2/day"},
+    {SUBTYPE_L3, L3_RI, "L3_RI", 1, "RI Image Pixel Values", "RI", PRODUCT_FLOAT32, "-"},
+    {SUBTYPE_L3, L3_TSS, "L3_TSS", 1, "TSS Image Pixel Values", "TSS", PRODUCT_FLOAT32, "g/m3"},
+    {SUBTYPE_L3, L3_VIS, "L3_VIS", 1, "VIS Image Pixel Values", "VIS", PRODUCT_FLOAT32, "m"},
+    {SUBTYPE_L3, L3_WQL, "L3_WQL", 1, "WQL Image Pixel Values", "WQL", PRODUCT_FLOAT32, "-"},
+    {SUBTYPE_L3, L3_MASK, "L3_MASK", 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
+    {SUBTYPE_L2P, L2P_RRS, "L2P_RRS", kPerBand, "Band %d RRS Image Pixel Values", "RRS%d", PRODUCT_FLOAT32, "1/sr"},
+    {SUBTYPE_L2P, L2P_BF, "L2P_BF", kPerBand, "Band %d BF Image Pixel Values", "BF%d", PRODUCT_FLOAT32, "-"},
+    {SUBTYPE_L2P, L2P_LON, "L2P_LON", 1, "Longitude Image Pixel Values", "LON", PRODUCT_FLOAT32, "degree"},
+    {SUBTYPE_L2P, L2P_LAT, "L2P_LAT", 1, "Latitude Image Pixel Values", "LAT", PRODUCT_FLOAT32, "degree"},
+    {SUBTYPE_L2P, L2P_LANDMASK, "L2P_LANDMASK", 1, "Landmask Image Pixel Values", "LANDMASK", PRODUCT_UINT8, "-"},
+    {SUBTYPE_L2P, L2P_PHV, "L2P_PHV", 1, "Satellite Azimuth Image Pixel Values", "PHV", PRODUCT_FLOAT32, "degree"},
+    {SUBTYPE_L2P, L2P_THV, "L2P_THV", 1, "Satellite Zenith Image Pixel Values", "THV", PRODUCT_FLOAT32, "degree"},
+    {SUBTYPE_L2P, L2P_SOLA, "L2P_SOLA", 1, "Solar Azimuth Image Pixel Values", "PHS", PRODUCT_FLOAT32, "degree"},
+    {SUBTYPE_L2P, L2P_SOLZ, "L2P_SOLZ", 1, "Solar Zenith Image Pixel Values", "THS", PRODUCT_FLOAT32, "degree"},
+    {SUBTYPE_L2P, L2P_COSSZ, "L2P_COSSZ", 1, "Cosine Solar Zenith Image Pixel Values", "COSSZ", PRODUCT_FLOAT32, "-"},
+    {SUBTYPE_L2P, L2P_MASK, "L2P_MASK", 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
+    {SUBTYPE_L3P, L3P_SST, "L3P_SST", 1, "SST Image Pixel Values", "SST", PRODUCT_FLOAT32, "degC"},
+    {SUBTYPE_L3P, L3P_PAR, "L3P_PAR", 1, "PAR Image Pixel Values", "PAR", PRODUCT_FLOAT32, "E/m2/day"},
+    {SUBTYPE_L3P, L3P_DL, "L3P_DL", 1, "Day Length Image Pixel Values", "DL", PRODUCT_FLOAT32, "hour"},
+    {SUBTYPE_L3P, L3P_MASK, "L3P_MASK", 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
+    {SUBTYPE_L2AUX, L2AUX_LANDMASK, "L2AUX_LANDMASK", 1, "Landmask Image Pixel Values", "LANDMASK", PRODUCT_UINT8, "-"},
+    {SUBTYPE_L2TEMP, L2TEMP_THS, "L2TEMP_THS", 1, "Solar Zenith Image Pixel Values", "THS", PRODUCT_FLOAT32, "degree"},
+    {SUBTYPE_L2TEMP, L2TEMP_PHS, "L2TEMP_PHS", 1, "Solar Azimuth Image Pixel Values", "PHS", PRODUCT_FLOAT32, "degree"},
+    {SUBTYPE_L2TEMP, L2TEMP_DPH, "L2TEMP_DPH", 1, "Azimuth Difference Image Pixel Values", "DPH", PRODUCT_FLOAT32, "degree"},
+    {SUBTYPE_L2TEMP, L2TEMP_BF, "L2TEMP_BF", 1, "BF Image Pixel Values", "BF", PRODUCT_FLOAT32, "-"},
+    {SUBTYPE_SST, SST_SST, "SST_SST", 1, "SST Image Pixel Values", "SST", PRODUCT_FLOAT32, "degC"},
+    {SUBTYPE_PAR, PAR_PAR, "PAR_PAR", 1, "PAR Image Pixel Values", "PAR", PRODUCT_FLOAT32, "E/m2/day"},
 };
+
+// The row of a kind's product; null when the kind has no such id.
+constexpr const Row* Find(int subType, int id)
+{
+    for (const Row& row : kTable)
+        if (row.subType == subType && id >= row.firstId && id < row.firstId + row.count)
+            return &row;
+    return nullptr;
+}
+
+// The name the steps' reports give a kind's product ("L2A_CHL"; a band
+// family's name for each of its bands); "" for an id the kind lacks.
+constexpr const char* ReportName(int subType, int id)
+{
+    const Row* row = Find(subType, id);
+    return row != nullptr ? row->reportName : "";
+}
+
+// A report's name for one product: a band family's with "_<band>" (1-based)
+// added, "L2P_RRS_3".
+inline std::string ReportText(int subType, int id)
+{
+    const Row* row = Find(subType, id);
+    if (row == nullptr)
+        return {};
+    return row->count > 1 ? row->reportName + ("_" + std::to_string(id - row->firstId + 1)) : row->reportName;
+}
 
 }  // namespace WvProductId

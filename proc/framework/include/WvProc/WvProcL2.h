@@ -15,21 +15,27 @@
 //
 //   int WvProcL2XYZ::GenerateL2_main(int mode, int extra)
 //   {
-//       const float fill = m_pL2A->GetProductFillValueF(18);
+//       using namespace WvProductId;
+//       const float fill = m_pL2A->GetProductFillValueF(L2A_XYZ);
 //       auto parm = ReadParameterRecord<WvDataParmXYZ>();
 //       if (!parm) return 0;
 //       ModeProducts products(*this);
-//       if (!products.ReadMask(m_pL2A, 26, "L2A_MASK")) return 0;
-//       const float* in = products.Read<float>(m_pL2P, 2, "L2P_RRS_3");
-//       float* out = products.Create<float>(m_pL2A, 18, "L2A_XYZ");
+//       if (!products.ReadMask(m_pL2A, L2A_MASK, ReportName(SUBTYPE_L2A, L2A_MASK))) return 0;
+//       const float* in = products.Read<float>(m_pL2P, L2P_RRS + 2, ReportText(SUBTYPE_L2P, L2P_RRS + 2));
+//       const CString name = ReportName(SUBTYPE_L2A, L2A_XYZ);
+//       float* out = products.Create<float>(m_pL2A, L2A_XYZ, name);
 //       if (!in || !out) return 0;
 //       if (!wvproc::ForEachPixelChunk(m_nXSize * m_nYSize, [&](int64_t begin, int64_t end) { ... })) return 0;
-//       if (mode == m_nSelectedMode && !WriteAndExportProduct(m_pL2A, 18, "L2A_XYZ", out, "", ...)) return 0;
-//       if (extra && !WriteAndExportProduct(m_pL2A, 18, "L2A_XYZ", out, GetProcessModeName(mode), ...)) return 0;
+//       if (mode == m_nSelectedMode && !WriteAndExportProduct(m_pL2A, L2A_XYZ, name, out, "", ...)) return 0;
+//       if (extra && !WriteAndExportProduct(m_pL2A, L2A_XYZ, name, out, GetProcessModeName(mode), ...)) return 0;
 //       ...
 //   }
+//
+// Product ids, and the names reports give them, come from the one table
+// (WvDataSet/WvProductIds.h), never as numbers.
 #pragma once
 
+#include "WvProc/WvHeldProduct.h"
 #include "WvProc/WvProcessNotices.h"
 
 #include "WvParm/WvParmWork.h"
@@ -90,10 +96,10 @@ public:
     private:
         void* ReadProduct(WvDataSet* set, int id, const CString& name);
         void* CreateProduct(WvDataSet* set, int id, const CString& name, bool memory);
-        void* Hold(WvDataSet* set, int id, void* buffer, const CString& name, bool memory = false);
+        void* Hold(WvHeldProduct product, void* buffer, const CString& name, bool memory = false);
 
         WvProcL2& m_step;
-        std::vector<std::pair<WvDataSet*, int>> m_held;
+        std::vector<WvHeldProduct> m_held;
         std::pair<WvDataSet*, int> m_mask{nullptr, -1};
     };
 

@@ -9,7 +9,9 @@
 
 #include <atomic>
 
-// What sets one kind of process's notifications apart.
+// What sets one kind of process's notifications apart. The last four have
+// the values of the steps and jobs; the database threads and the transfers
+// change them.
 struct WvNoticeRules {
     const char* syncName;       // the named section all running processes of the kind share
     int percentDecimals;        // of "%s: %.*f%%... Running"
@@ -17,6 +19,10 @@ struct WvNoticeRules {
     bool pauseAfterText;        // 1 ms after each text, so that the owner's window keeps up with trace lines
     const char* successText;    // the outcome of a run that produced its results
     const char* failureText;    // and of one that did not
+    int progressCode = RESULT_PROCESSING;         // of every progress text
+    WvWorkStatCode startStat = WORK_STAT_PROGRESS; // wParam of "Process Started"
+    bool named = true;                            // texts start with "<process name>: "
+    const char* percentVerb = "Running";          // ends a percent: "%.*f%%... Running"
 };
 
 class WvProcessNotices : public WvProcess {
@@ -32,6 +38,8 @@ public:
     void SendProgress(CString format, int index);
     void SendProgress(float percent, CString text);
     void SendProgressEx(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Code 2 as a progress text: a success is news, not an error.
+    void SendDone(CString text);
     void SendErrorMessage(int code, CString text);
     // Code -1 with the formatted text.
     void SendErrorMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -54,8 +62,10 @@ protected:
 
     // The command loop around RunJob; its result sets the outcome.
     DWORD ThreadHandler() override;
-    // The one run; nonzero when it produced its results.
+    // The one run; nonzero when it produced its results, kNoRun when it did
+    // not run at all (the outcome then stays as it was).
     virtual int RunJob() = 0;
+    static constexpr int kNoRun = -2;
     // Sends the exit notification.
     void OnExitThread() override;
 
@@ -64,6 +74,10 @@ protected:
     CString m_strParameterFile;  // named by SendErrorReadParm
 
 private:
+    // The text as the owner sees it: after the process name, by the rules.
+    CString Text(const CString& text) const;
+    // "<text>, <percent>%... <verb>", without "<text>, " for no text.
+    CString PercentText(float percent, const CString* text) const;
     void NotifyProgress(const CString& message);
     void NotifyError(int code, const CString& message);
 

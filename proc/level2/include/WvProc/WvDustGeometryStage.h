@@ -28,10 +28,10 @@ public:
     int GetWidth() const { return m_edge[0]; }
     int GetHeight() const { return m_edge[1]; }
 
-    // Latitude (product 17), longitude (16) and land mask (18, bytes made
-    // floats) of the geometry set into three W x H arrays. 0 when the
-    // arrays are not W x H or a product cannot be read; GetMissingProduct
-    // then names the first that failed ("L2P_LAT", "L2P_LON", "L2P_MASK").
+    // Latitude, longitude and land mask (bytes made floats) of the geometry
+    // set into three W x H arrays. 0 when the arrays are not W x H or a
+    // product cannot be read; GetMissingProduct then names the first that
+    // failed ("L2P_LAT", "L2P_LON", "L2P_LANDMASK").
     int ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, WvArrayIDL<float>* land);
     const CString& GetMissingProduct() const { return m_missing; }
 

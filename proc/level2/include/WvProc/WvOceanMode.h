@@ -67,11 +67,10 @@ enum class OceanInput {
 
 enum class OceanFile { L2A, L2P };
 
-// A product a mode reads, and its name in load reports.
+// A product a mode reads; its name in load reports is the table's.
 struct OceanProduct {
     OceanFile file;
     int id;
-    const char* name;
 };
 
 struct OceanMode {
@@ -105,8 +104,7 @@ struct OceanMode {
 // What all modes of a step share.
 struct OceanStep {
     const char* processName;  // "[L2 CHL]"
-    int productId;            // of the level-2A file
-    const char* productName;  // "L2A_CHL", in load and write reports
+    int productId;            // of the level-2A file; reports name it as the table does
     const char* tag;          // "CHL", in the result line
     const char* unit;         // of the attributes
     // The step's parameter record on a file, not yet read.

@@ -58,6 +58,8 @@ private:
         CString name;
     };
     Input InputOf(const wvproc::OceanMode& mode, int i) const;
+    // The step's product as reports name it.
+    CString ProductName() const;
     // The record, read; null after the read report.
     std::unique_ptr<WvDataParm> ReadRecord();
     // Mask, inputs and product buffer, held by `products`; false, the

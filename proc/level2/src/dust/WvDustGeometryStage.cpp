@@ -5,6 +5,7 @@
 
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <platform/parallel.h>
 
@@ -33,27 +34,29 @@ int WvDustGeometryStage::ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float
         return 0;
     int start[2] = {m_start[0], m_start[1]};
     int edge[2] = {m_edge[0], m_edge[1]};
-    if (!m_pGeometry->ReadProductFile(17, start, edge, lat->GetBuffer(), 0)) {
-        m_missing = "L2P_LAT";
+    using namespace WvProductId;
+    if (!m_pGeometry->ReadProductFile(L2P_LAT, start, edge, lat->GetBuffer(), 0)) {
+        m_missing = ReportName(SUBTYPE_L2P, L2P_LAT);
         return 0;
     }
-    if (!m_pGeometry->ReadProductFile(16, start, edge, lon->GetBuffer(), 0)) {
-        m_missing = "L2P_LON";
+    if (!m_pGeometry->ReadProductFile(L2P_LON, start, edge, lon->GetBuffer(), 0)) {
+        m_missing = ReportName(SUBTYPE_L2P, L2P_LON);
         return 0;
     }
     // The land mask is stored as bytes: read it as such, not into the
     // float array, then widen it.
-    const auto* mask = m_pGeometry->GetProductDataType(18) == 5
-                           ? static_cast<const unsigned char*>(m_pGeometry->ReadProductFile(18, start, edge, nullptr, 1))
-                           : nullptr;
+    const auto* mask =
+        m_pGeometry->GetProductDataType(L2P_LANDMASK) == PRODUCT_UINT8
+            ? static_cast<const unsigned char*>(m_pGeometry->ReadProductFile(L2P_LANDMASK, start, edge, nullptr, 1))
+            : nullptr;
     if (!mask) {
-        m_missing = "L2P_MASK";
+        m_missing = ReportName(SUBTYPE_L2P, L2P_LANDMASK);
         return 0;
     }
     float* out = land->GetBuffer();
     for (int p = 0; p < land->GetCount(); ++p)
         out[p] = mask[p];
-    m_pGeometry->RemoveProduct(18);
+    m_pGeometry->RemoveProduct(L2P_LANDMASK);
     return 1;
 }
 

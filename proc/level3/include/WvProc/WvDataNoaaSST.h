@@ -2,7 +2,8 @@
 // file, laid out in latitude-longitude cells of 0.011 degree ("rectangular")
 // or Mercator cells of 1115 m around the file's centre, resampled onto any
 // target grid whose pixel latitudes and longitudes the caller supplies
-// (normally the system grid).
+// (normally the system grid). The HDF4 library reads the file in a child
+// process of its own: a damaged file fails the reading and nothing else.
 #pragma once
 
 #include <platform/cstring.h>

@@ -3,7 +3,8 @@
 // cells, north row first) resampled by bilinear interpolation onto the
 // system grid and stored as the PAR grid file PAR_<start %Y%m%d%H%M%S>.he5
 // (kind 16, product 0) that the level-3 preparation copies into the day's
-// file. Owner notices and the stop flag work as for WvDataSST.
+// file. Owner notices, the stop flag and the contained reading work as for
+// WvDataSST.
 #pragma once
 
 #include "WvProc/WvWorkStat.h"
@@ -55,6 +56,13 @@ private:
     // The shape and type of "l3m_data" against the expected size, before
     // anything is allocated for it; 1 when they match, else 0 after telling why.
     int CheckSource(const CString& path);
+    // The pre-checks, then ReadSource in a contained child (a crash or
+    // runaway of the HDF4 library on a damaged file fails the import,
+    // nothing more); shared is memory the child can write
+    // (platform::SharedMemory). Keeps the period. 1 on success.
+    int ReadContained(const CString& path, float* shared, CSize size);
+    // CheckSource, the data set and the period attributes, in this process.
+    int ReadSource(const CString& path, float* buffer, CSize size);
 
     WvWorkStatOwner* m_owner;
     int* m_stopFlag;

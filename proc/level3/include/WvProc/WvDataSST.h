@@ -6,7 +6,8 @@
 // preparation copies into the day's file. Only the eastern hemisphere of the
 // source is read: the system grid lies there.
 //
-// Runs in the caller's thread. Texts go to the owner as WM_WORK_STAT with
+// Runs in the caller's thread; the netCDF library reads in a child process
+// of its own, so a damaged source fails the import and nothing else. Texts go to the owner as WM_WORK_STAT with
 // wParam 1 and lParam the address of the message (a CString); a caller's
 // stop flag holding 1 ends the work without a file.
 #pragma once
@@ -62,6 +63,11 @@ private:
     // variable's shape and type, the file's size and its period (kept as
     // start and stop). The netCDF id, or -1 after telling why.
     int OpenSource(const CString& path, int& varid);
+    // The pre-checks, then OpenSource and ReadSource in a contained child
+    // (a crash or runaway of the netCDF library on a damaged file fails
+    // the import, nothing more); shared is memory the child can write
+    // (platform::SharedMemory). Keeps the period. 1 on success.
+    int ReadContained(const CString& path, short* shared, CPoint origin, CSize count);
     // Reads the block and turns it north row first; closes the file.
     int ReadSource(int ncid, int varid, const CString& path, short* buffer, CPoint origin,
                    CSize count);

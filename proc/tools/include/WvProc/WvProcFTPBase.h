@@ -10,9 +10,9 @@
 //   exit      wParam 0
 #pragma once
 
-#include "WvProc/WvProcess.h"
+#include "WvProc/WvProcessNotices.h"
 
-class WvProcFTPBase : public WvProcess {
+class WvProcFTPBase : public WvProcessNotices {
     DECLARE_DYNAMIC(WvProcFTPBase)
 public:
     // Nonzero when the transfer did what was asked.
@@ -24,12 +24,5 @@ protected:
     explicit WvProcFTPBase(WvWorkStatOwner* owner);
     ~WvProcFTPBase() override;
 
-    DWORD ThreadHandler() override;
-    void OnExitThread() override;
-
-    void SendProgress(const CString& name, double percent);
-    void SendDone(const CString& text);
-    void SendError(int code, const CString& text);
-
-    WvWorkStatOwner* m_pOwner;
+    int RunJob() override;
 };

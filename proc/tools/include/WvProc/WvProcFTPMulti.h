@@ -40,8 +40,6 @@ protected:
     int DownloadFolder(CString remoteParent, CString folder);
 
 private:
-    // Sends code 2 (no error) with the text as news, not as an error.
-    void SendDone(const CString& text);
     // One remote file into a local path, with chunk-counted progress when
     // reportProgress. Reports its own failures.
     int FetchFile(const CString& remotePath, const CString& localPath, std::uint64_t length, bool reportProgress);

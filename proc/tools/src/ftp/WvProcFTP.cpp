@@ -31,11 +31,11 @@ int WvProcFTP::Transfer()
         return 0;
     // The name lands in each server's folder, never beside or above it.
     if (!IsPlainName(m_strFilename.GetString())) {
-        SendError(RESULT_FAILED, "Invalid Remote File Name: " + ShownName(m_strFilename));
+        SendErrorMessage(RESULT_FAILED, "Invalid Remote File Name: " + ShownName(m_strFilename));
         return 0;
     }
     if (m_pServers == nullptr || m_pServers->IsEmpty()) {
-        SendError(RESULT_CONNECTION_FAILED, "No Server to Transfer File");
+        SendErrorMessage(RESULT_CONNECTION_FAILED, "No Server to Transfer File");
         return 0;
     }
     return m_nDirection == kUpload ? Upload() : Download();
@@ -48,7 +48,7 @@ int WvProcFTP::Upload()
     if (!file.Open(m_strLocalPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error)) {
         char reason[256] = {};
         error.GetErrorMessage(reason, sizeof reason);
-        SendError(RESULT_CONNECTION_FAILED, "Cannot Open Local File: " + m_strLocalPath + " > " + reason);
+        SendErrorMessage(RESULT_CONNECTION_FAILED, "Cannot Open Local File: " + m_strLocalPath + " > " + reason);
         return 0;
     }
     int received = 0;
@@ -58,7 +58,7 @@ int WvProcFTP::Upload()
             file.SeekToBegin();
         } catch (CFileException* e) {
             e->Delete();
-            SendError(RESULT_CONNECTION_FAILED, "Cannot Open Local File: " + m_strLocalPath);
+            SendErrorMessage(RESULT_CONNECTION_FAILED, "Cannot Open Local File: " + m_strLocalPath);
             break;
         }
         received += UploadFile(file, server);
@@ -75,18 +75,18 @@ int WvProcFTP::UploadFile(CFile& file, WvParmTransfer* server)
         return 0;
     WvFtpConnection connection;
     if (!connection.Open(*server)) {
-        SendError(RESULT_CONNECTION_FAILED, ConnectFailedText(connection));
+        SendErrorMessage(RESULT_CONNECTION_FAILED, ConnectFailedText(connection));
         return 0;
     }
     if (!connection.FindFolder(server->m_strPath)) {
-        SendError(RESULT_CONNECTION_FAILED, connection.GetFailure() == WvFtpFailure::Connect
+        SendErrorMessage(RESULT_CONNECTION_FAILED, connection.GetFailure() == WvFtpFailure::Connect
                                                 ? ConnectFailedText(connection)
                                                 : "Path not Found: " + server->m_strPath);
         return 0;
     }
-    const auto progress = [this](double percent) { SendProgress(m_strFilename, percent); };
+    const auto progress = [this](double percent) { SendProgress(static_cast<float>(percent), m_strFilename); };
     if (!SendFile(connection, RemotePath(server->m_strPath, m_strFilename), file, progress)) {
-        SendError(RESULT_CONNECTION_FAILED, CopyFailedText(connection));
+        SendErrorMessage(RESULT_CONNECTION_FAILED, CopyFailedText(connection));
         return 0;
     }
     connection.Close();
@@ -111,21 +111,21 @@ int WvProcFTP::DownloadFile(WvParmTransfer* server)
         return 0;
     WvFtpConnection connection;
     if (!connection.Open(*server)) {
-        SendError(RESULT_CONNECTION_FAILED, ConnectFailedText(connection));
+        SendErrorMessage(RESULT_CONNECTION_FAILED, ConnectFailedText(connection));
         return 0;
     }
     const CString remote = RemotePath(server->m_strPath, m_strFilename);
     std::uint64_t length = 0;
     if (!connection.GetFileSize(remote, &length)) {
         if (connection.GetFailure() == WvFtpFailure::Missing)
-            SendError(RESULT_IMAGE_LOAD_ERROR, "Can't file file[" + remote + "]");
+            SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, "Can't file file[" + remote + "]");
         else
-            SendError(RESULT_CONNECTION_FAILED, CopyFailedText(connection));
+            SendErrorMessage(RESULT_CONNECTION_FAILED, CopyFailedText(connection));
         return 0;
     }
     CString localError;
     if (!ReceiveFile(connection, remote, m_strLocalPath.GetString(), {}, &localError)) {
-        SendError(RESULT_CONNECTION_FAILED, localError.IsEmpty() ? CopyFailedText(connection)
+        SendErrorMessage(RESULT_CONNECTION_FAILED, localError.IsEmpty() ? CopyFailedText(connection)
                                                                  : "Cannot Create Local File: " + localError);
         return 0;
     }

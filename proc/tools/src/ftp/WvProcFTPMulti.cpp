@@ -43,11 +43,6 @@ void WvProcFTPMulti::SetData(WvParmTransfer* server, CString localFolder, CArray
     m_arrKinds.Copy(kinds);
 }
 
-void WvProcFTPMulti::SendDone(const CString& text)
-{
-    Notify(m_pOwner, RESULT_NO_ERROR, m_strProcessName + ": " + text, WORK_STAT_PROGRESS);
-}
-
 int WvProcFTPMulti::Calculate()
 {
     if (m_pServer == nullptr)

@@ -24,12 +24,12 @@ int WvProcTransfer::Transfer()
     if (m_pSource == nullptr || m_pConnection == nullptr)
         return 0;
     if (!m_pConnection->IsOpen()) {
-        SendError(RESULT_CONNECTION_FAILED, "Cannot Open Remote File: " + m_strRemotePath);
+        SendErrorMessage(RESULT_CONNECTION_FAILED, "Cannot Open Remote File: " + m_strRemotePath);
         return 0;
     }
-    const auto progress = [this](double percent) { SendProgress(m_strRemotePath, percent); };
+    const auto progress = [this](double percent) { SendProgress(static_cast<float>(percent), m_strRemotePath); };
     if (!SendFile(*m_pConnection, m_strRemotePath, *m_pSource, progress)) {
-        SendError(RESULT_CONNECTION_FAILED, CopyFailedText(*m_pConnection));
+        SendErrorMessage(RESULT_CONNECTION_FAILED, CopyFailedText(*m_pConnection));
         return 0;
     }
     return 1;

@@ -1,0 +1,57 @@
+// The input of a fuzz target as a file, for readers that take a path: one
+// private folder for the run, the file written anew for each input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace fuzzfile {
+
+class Folder {
+public:
+    Folder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "talv-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_path = pattern;
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Writes the bytes as folder/name; its path, or "" when it failed.
+    std::string Write(const std::string& name, const std::uint8_t* data, std::size_t size) const
+    {
+        if (m_path.empty())
+            return {};
+        const std::string path = m_path + "/" + name;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr)
+            return {};
+        const bool ok = std::fwrite(data, 1, size, file) == size;
+        return std::fclose(file) == 0 && ok ? path : std::string();
+    }
+
+private:
+    std::string m_path;
+};
+
+// The one folder of the process, removed at its end.
+inline const Folder& RunFolder()
+{
+    static const Folder folder;
+    return folder;
+}
+
+}  // namespace fuzzfile

@@ -1,0 +1,68 @@
+#include "WvL2GeneratorMessages.h"
+
+#include "WvUtil/TALVLog.h"
+#include "WvUtil/WvUtil.h"
+
+#include "platform/messagebox.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Formatted(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+}  // namespace
+
+void LogText(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    TALVLog::PrintTaggedV("WvL2Generator", format, args);
+    va_end(args);
+}
+
+void ShowError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = Formatted(format, args);
+    va_end(args);
+    LogText("%s", text.c_str());
+    platform::MessageBox(text, {}, MB_OK | MB_ICONERROR);
+}
+
+int CheckOutputFolder(const CString& folder)
+{
+    struct stat st;
+    if (folder.IsEmpty() || ::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder, W_OK | X_OK) != 0) {
+        ShowError("Output folder %s does not exist or cannot be written", folder.GetString());
+        return 0;
+    }
+    return 1;
+}
+
+int CheckNewOutputs(const CString& folder, std::initializer_list<CString> names)
+{
+    for (const CString& name : names) {
+        if (WvUtil::IsExistFile(folder, name)) {
+            ShowError("%s file is exist", name.GetString());
+            return 0;
+        }
+    }
+    return 1;
+}

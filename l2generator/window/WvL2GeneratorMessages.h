@@ -1,0 +1,18 @@
+// The generator's own messages: the daily log with the program's tag, and
+// for errors also a message box (on the standard error when no window
+// shows boxes, as in the unattended runs).
+#pragma once
+
+#include "platform/cstring.h"
+
+#include <initializer_list>
+
+void LogText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ShowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The output folder must be there and writable before a run makes files;
+// 1, or 0 after the error is shown.
+int CheckOutputFolder(const CString& folder);
+// None of the named outputs may be in the folder yet: a run that makes new
+// files never replaces products already made. 1, or 0 after the error.
+int CheckNewOutputs(const CString& folder, std::initializer_list<CString> names);

@@ -1,0 +1,93 @@
+// Work run in a contained child: what it makes and tells comes back, and a
+// crash, a runaway allocation, a hang or a stop ends only the child, within
+// its limits, with the reason.
+#include "platform/contained.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <new>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using platform::ContainLimits;
+using platform::RunContained;
+using Tell = std::function<void(const std::string&)>;
+
+TEST(Contained, ResultsAndTextsComeBackThroughSharedMemoryAndInOrder)
+{
+    platform::SharedMemory shared(1 << 20);
+    ASSERT_NE(shared.Data(), nullptr);
+    const auto run = RunContained(
+        [&](const Tell& tell) {
+            std::memset(shared.Data(), 0x5A, shared.Size());
+            tell("first");
+            tell(std::string(10000, 'x'));
+            tell("");
+            return true;
+        },
+        ContainLimits {});
+    EXPECT_TRUE(run.done);
+    EXPECT_EQ(run.failure, "");
+    ASSERT_EQ(run.texts.size(), 3u);
+    EXPECT_EQ(run.texts[0], "first");
+    EXPECT_EQ(run.texts[1], std::string(10000, 'x'));
+    EXPECT_EQ(run.texts[2], "");
+    const auto* bytes = static_cast<const unsigned char*>(shared.Data());
+    EXPECT_EQ(bytes[0], 0x5A);
+    EXPECT_EQ(bytes[shared.Size() - 1], 0x5A);
+}
+
+TEST(Contained, WhatEndsTheChildIsReportedAndTheCallerGoesOn)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const Tell&)> work;
+        ContainLimits limits;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"refused", [](const Tell& tell) { tell("bad header"); return false; }, {}, ""},
+        {"crash", [](const Tell& tell) { tell("opening"); std::raise(SIGSEGV); return true; }, {},
+         "ended by signal 11"},
+        {"runaway allocation",
+         [](const Tell&) {
+             std::vector<char*> kept;
+             for (;;) {
+                 char* block = new char[64 << 20];
+                 std::memset(block, 1, 64 << 20);
+                 kept.push_back(block);
+             }
+             return true;
+         },
+         {std::uint64_t {256} << 20, 60}, "ran out of its memory limit"},
+        {"hang", [](const Tell&) { for (;;) pause(); return true; }, {std::uint64_t {1} << 30, 1},
+         "took more than 1 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        const auto run = RunContained(c.work, c.limits);
+        EXPECT_FALSE(run.done);
+        EXPECT_EQ(run.failure, c.failure);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        if (c.failure != "took more than 1 s" && c.failure != "ran out of its memory limit") {
+            ASSERT_EQ(run.texts.size(), 1u);
+        }
+    }
+}
+
+TEST(Contained, AStopEndsTheChildAtOnce)
+{
+    int polls = 0;
+    const auto run = RunContained([](const Tell&) { for (;;) pause(); return true; }, ContainLimits {},
+                                  [&] { return ++polls > 3; });
+    EXPECT_FALSE(run.done);
+    EXPECT_EQ(run.failure, "stopped");
+}
+
+}  // namespace
