@@ -15,10 +15,11 @@ packages=(
   postgresql
   libcurl4-openssl-dev vsftpd openssl
   libproj-dev proj-bin
-  gdal-bin shapelib
+  gdal-bin libgdal-dev shapelib
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-numpy python3-scipy python3-ephem python3-pyproj python3-gdal python3-h5py
+  python3-hdf4 hdf4-tools python3-netcdf4
   python3-contourpy
   xvfb xauth xdotool imagemagick
 )

@@ -1,0 +1,52 @@
+// Any bytes as a second-sensor file: opening, walking the tree and reading
+// small layers must never crash. The bytes go through a file, since the
+// formats' libraries open paths.
+#include <NOVU/NOVUDataSet.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+void Walk(NOVUDataSet& set, NOVUDataParm* node, int depth)
+{
+    if (node == nullptr || depth > 8)
+        return;
+    CArray<CString, const CString&> names, values;
+    set.ReadProperties(node, names, values);
+    CString text;
+    set.ReadAttribute(node, text);
+    // Declared shapes can be huge for a few bytes: read only small ones.
+    for (INT_PTR i = 0; i < names.GetSize(); ++i)
+        if (names[i] == "Dimensions" && values[i].GetLength() < 12) {
+            long rank, layers, height, width;
+            double min, max;
+            int precision;
+            std::unique_ptr<double[]> data(set.ReadData(node, rank, layers, height, width, min, max, precision));
+        }
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        Walk(set, node->GetChild(i), depth + 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    char path[] = "/tmp/novu-fuzz-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return 0;
+    const bool written = write(fd, data, size) == static_cast<ssize_t>(size);
+    close(fd);
+    if (written) {
+        NOVUDataSet set;
+        if (set.ReadFile(path))
+            for (int i = 0; i < set.GetCount(); ++i)
+                Walk(set, set.GetMeta(i), 0);
+    }
+    unlink(path);
+    return 0;
+}

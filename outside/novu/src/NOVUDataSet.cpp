@@ -1,0 +1,265 @@
+#include <NOVU/NOVUDataSet.h>
+
+#include <gdal_priv.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+
+// The open file and its root group; nodes keep full names and are looked up
+// again when read, so GDAL objects never outlive the data set.
+struct NOVUFile {
+    std::unique_ptr<GDALDataset> dataset;
+    std::shared_ptr<GDALGroup> root;
+};
+
+namespace {
+
+// A reading of a few 10 000 x 10 000 layers at most: a declared shape beyond
+// it is refused before anything is allocated.
+constexpr GUInt64 kMaxValues = GUInt64{1} << 29;
+
+// GDAL reports through a process-wide handler; the reader speaks only
+// through its results, so its reports are kept quiet for the call.
+class QuietErrors {
+public:
+    QuietErrors() { CPLPushErrorHandler(CPLQuietErrorHandler); }
+    ~QuietErrors() { CPLPopErrorHandler(); }
+};
+
+void RegisterDrivers()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { GDALAllRegister(); });
+}
+
+bool IsNumber(const GDALExtendedDataType& type)
+{
+    return type.GetClass() == GEDTC_NUMERIC && !GDALDataTypeIsComplex(type.GetNumericDataType());
+}
+
+int Precision(GDALDataType type)
+{
+    if (GDALDataTypeIsInteger(type))
+        return 0;
+    return type == GDT_Float64 ? 6 : 4;
+}
+
+CString Number(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+
+CString AttributeText(const GDALAttribute& attribute)
+{
+    const GDALExtendedDataType& type = attribute.GetDataType();
+    if (type.GetClass() == GEDTC_STRING) {
+        const CPLStringList strings(attribute.ReadAsStringArray());
+        CString text;
+        for (int i = 0; i < strings.size(); ++i)
+            text += (i ? ", " : "") + CString(strings[i]);
+        return text;
+    }
+    if (!IsNumber(type))
+        return "";
+    CString text;
+    const std::vector<double> values = attribute.ReadAsDoubleArray();
+    for (size_t i = 0; i < values.size(); ++i)
+        text += (i ? ", " : "") + Number(values[i]);
+    return text;
+}
+
+CString Dimensions(const GDALMDArray& array)
+{
+    CString text;
+    for (const auto& dimension : array.GetDimensions())
+        text += (text.IsEmpty() ? "" : " x ") + Number(static_cast<double>(dimension->GetSize()));
+    return text;
+}
+
+std::vector<std::shared_ptr<GDALAttribute>> Attributes(GDALGroup* root, const NOVUDataParm& node,
+                                                       const std::string& path)
+{
+    if (node.m_nKind == NOVUDataParm::KindGroup) {
+        auto group = root->OpenGroupFromFullname(path);
+        return group ? group->GetAttributes() : std::vector<std::shared_ptr<GDALAttribute>>{};
+    }
+    auto array = root->OpenMDArrayFromFullname(path);
+    return array ? array->GetAttributes() : std::vector<std::shared_ptr<GDALAttribute>>{};
+}
+
+}  // namespace
+
+NOVUDataParm* NOVUDataParm::GetChild(int i) const
+{
+    return i >= 0 && i < GetChildCount() ? m_children[static_cast<size_t>(i)].get() : nullptr;
+}
+
+NOVUDataSet::NOVUDataSet() = default;
+NOVUDataSet::~NOVUDataSet() = default;
+
+NOVUDataParm* NOVUDataSet::GetMeta(int i) const
+{
+    return i >= 0 && i < GetCount() ? m_nodes[static_cast<size_t>(i)].get() : nullptr;
+}
+
+// Groups first, then arrays, each in the file's order; depth is bounded so a
+// file whose groups refer to each other cannot recurse for ever.
+void NOVUDataSet::Index(GDALGroup& group, std::vector<std::unique_ptr<NOVUDataParm>>& out, int depth)
+{
+    if (depth > 32)
+        return;
+    for (const std::string& name : group.GetGroupNames()) {
+        auto child = group.OpenGroup(name);
+        if (!child)
+            continue;
+        auto node = std::make_unique<NOVUDataParm>();
+        node->m_strName = name.c_str();
+        node->m_path = child->GetFullName();
+        node->m_nKind = NOVUDataParm::KindGroup;
+        Index(*child, node->m_children, depth + 1);
+        out.push_back(std::move(node));
+    }
+    for (const std::string& name : group.GetMDArrayNames()) {
+        auto array = group.OpenMDArray(name);
+        if (!array)
+            continue;
+        auto node = std::make_unique<NOVUDataParm>();
+        node->m_strName = name.c_str();
+        node->m_path = array->GetFullName();
+        const int rank = static_cast<int>(array->GetDimensionCount());
+        const bool layer = rank >= 1 && rank <= 3 && IsNumber(array->GetDataType());
+        node->m_nKind = layer ? NOVUDataParm::KindData : NOVUDataParm::KindOther;
+        node->m_nDims = layer ? rank : 0;
+        out.push_back(std::move(node));
+    }
+}
+
+int NOVUDataSet::ReadFile(CString path)
+{
+    RegisterDrivers();
+    const QuietErrors quiet;
+    m_nodes.clear();
+    m_file.reset();
+    auto file = std::make_unique<NOVUFile>();
+    file->dataset.reset(GDALDataset::Open(path.GetString(), GDAL_OF_MULTIDIM_RASTER | GDAL_OF_READONLY));
+    if (!file->dataset)
+        return 0;
+    file->root = file->dataset->GetRootGroup();
+    if (!file->root)
+        return 0;
+    Index(*file->root, m_nodes, 0);
+    m_file = std::move(file);
+    return 1;
+}
+
+int NOVUDataSet::ReadAttribute(NOVUDataParm* node, CString& text)
+{
+    CArray<CString, const CString&> names;
+    CArray<CString, const CString&> values;
+    if (!ReadProperties(node, names, values))
+        return 0;
+    text = CString(node->m_nKind == NOVUDataParm::KindGroup ? "Group: " : "Item: ") + node->m_path.c_str() + "\n";
+    for (INT_PTR i = 0; i < names.GetSize(); ++i)
+        text += names[i] + " = " + values[i] + "\n";
+    return 1;
+}
+
+int NOVUDataSet::ReadProperties(NOVUDataParm* node, CArray<CString, const CString&>& names,
+                                CArray<CString, const CString&>& values)
+{
+    names.RemoveAll();
+    values.RemoveAll();
+    if (!m_file || node == nullptr)
+        return 0;
+    const QuietErrors quiet;
+    if (node->m_nKind != NOVUDataParm::KindGroup) {
+        auto array = m_file->root->OpenMDArrayFromFullname(node->m_path);
+        if (!array)
+            return 0;
+        names.Add("Rank");
+        values.Add(Number(static_cast<double>(array->GetDimensionCount())));
+        names.Add("Dimensions");
+        values.Add(Dimensions(*array));
+        names.Add("Data type");
+        const GDALExtendedDataType& type = array->GetDataType();
+        values.Add(type.GetClass() == GEDTC_NUMERIC ? GDALGetDataTypeName(type.GetNumericDataType())
+                   : type.GetClass() == GEDTC_STRING ? "String"
+                                                     : "Compound");
+        // Some drivers keep these out of the attribute list.
+        if (!array->GetUnit().empty()) {
+            names.Add("Unit");
+            values.Add(array->GetUnit().c_str());
+        }
+        bool hasFill = false;
+        const double fill = array->GetNoDataValueAsDouble(&hasFill);
+        if (hasFill) {
+            names.Add("Fill value");
+            values.Add(Number(fill));
+        }
+    }
+    for (const auto& attribute : Attributes(m_file->root.get(), *node, node->m_path)) {
+        names.Add(attribute->GetName().c_str());
+        values.Add(AttributeText(*attribute));
+    }
+    return 1;
+}
+
+double* NOVUDataSet::ReadData(NOVUDataParm* node, long& rank, long& layers, long& height, long& width,
+                              double& min, double& max, int& precision)
+{
+    if (!m_file || node == nullptr || node->m_nKind != NOVUDataParm::KindData)
+        return nullptr;
+    const QuietErrors quiet;
+    auto array = m_file->root->OpenMDArrayFromFullname(node->m_path);
+    if (!array)
+        return nullptr;
+    const auto& dimensions = array->GetDimensions();
+    const size_t n = dimensions.size();
+    if (n < 1 || n > 3)
+        return nullptr;
+    GUInt64 size[3] = {1, 1, 1};  // layers, height, width
+    for (size_t i = 0; i < n; ++i)
+        size[3 - n + i] = dimensions[i]->GetSize();
+    if (size[0] == 0 || size[1] == 0 || size[2] == 0 || size[2] > kMaxValues || size[1] > kMaxValues / size[2] ||
+        size[0] > kMaxValues / (size[1] * size[2]))
+        return nullptr;
+    const size_t count = static_cast<size_t>(size[0] * size[1] * size[2]);
+
+    std::unique_ptr<double[]> values(new (std::nothrow) double[count]);
+    if (!values)
+        return nullptr;
+    const std::vector<GUInt64> start(n, 0);
+    std::vector<size_t> shape(n);
+    for (size_t i = 0; i < n; ++i)
+        shape[i] = static_cast<size_t>(dimensions[i]->GetSize());
+    if (!array->Read(start.data(), shape.data(), nullptr, nullptr, GDALExtendedDataType::Create(GDT_Float64),
+                     values.get()))
+        return nullptr;
+
+    bool hasFill = false;
+    const double fill = array->GetNoDataValueAsDouble(&hasFill);
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (size_t i = 0; i < count; ++i) {
+        const double v = values[i];
+        if (std::isnan(v) || (hasFill && v == fill))
+            continue;
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    if (lo > hi)
+        lo = hi = 0.0;
+
+    rank = static_cast<long>(n);
+    layers = static_cast<long>(size[0]);
+    height = static_cast<long>(size[1]);
+    width = static_cast<long>(size[2]);
+    min = lo;
+    max = hi;
+    precision = Precision(array->GetDataType().GetNumericDataType());
+    return values.release();
+}
