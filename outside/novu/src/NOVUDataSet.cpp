@@ -1,9 +1,13 @@
 #include <NOVU/NOVUDataSet.h>
 
+#include <platform/contained.h>
+
 #include <gdal_priv.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
 
@@ -15,6 +19,11 @@ struct NOVUFile {
 };
 
 namespace {
+
+// The format libraries under GDAL run in this process, and some crash, loop
+// or allocate without end on a damaged file: a file is first indexed, and
+// every layer read, in a child with these limits.
+const platform::ContainLimits kChildLimits{std::uint64_t{2} << 30, 120};
 
 // A reading of a few 10 000 x 10 000 layers at most: a declared shape beyond
 // it is refused before anything is allocated.
@@ -141,9 +150,25 @@ void NOVUDataSet::Index(GDALGroup& group, std::vector<std::unique_ptr<NOVUDataPa
 int NOVUDataSet::ReadFile(CString path)
 {
     RegisterDrivers();
-    const QuietErrors quiet;
     m_nodes.clear();
     m_file.reset();
+    const std::string name = path.GetString();
+    const platform::ContainedRun probe = platform::RunContained(
+        [&name](const std::function<void(const std::string&)>&) {
+            const QuietErrors quiet;
+            std::unique_ptr<GDALDataset> dataset(
+                GDALDataset::Open(name.c_str(), GDAL_OF_MULTIDIM_RASTER | GDAL_OF_READONLY));
+            auto root = dataset ? dataset->GetRootGroup() : nullptr;
+            if (!root)
+                return false;
+            std::vector<std::unique_ptr<NOVUDataParm>> nodes;
+            Index(*root, nodes, 0);
+            return true;
+        },
+        kChildLimits);
+    if (!probe.done)
+        return 0;
+    const QuietErrors quiet;
     auto file = std::make_unique<NOVUFile>();
     file->dataset.reset(GDALDataset::Open(path.GetString(), GDAL_OF_MULTIDIM_RASTER | GDAL_OF_READONLY));
     if (!file->dataset)
@@ -230,15 +255,31 @@ double* NOVUDataSet::ReadData(NOVUDataParm* node, long& rank, long& layers, long
     const size_t count = static_cast<size_t>(size[0] * size[1] * size[2]);
 
     std::unique_ptr<double[]> values(new (std::nothrow) double[count]);
-    if (!values)
+    const platform::SharedMemory shared(count * sizeof(double));
+    if (!values || shared.Data() == nullptr)
         return nullptr;
-    const std::vector<GUInt64> start(n, 0);
-    std::vector<size_t> shape(n);
-    for (size_t i = 0; i < n; ++i)
-        shape[i] = static_cast<size_t>(dimensions[i]->GetSize());
-    if (!array->Read(start.data(), shape.data(), nullptr, nullptr, GDALExtendedDataType::Create(GDT_Float64),
-                     values.get()))
+    const std::string fileName = m_file->dataset->GetDescription();
+    const std::string arrayName = node->m_path;
+    const platform::ContainedRun read = platform::RunContained(
+        [&](const std::function<void(const std::string&)>&) {
+            const QuietErrors quietChild;
+            std::unique_ptr<GDALDataset> dataset(
+                GDALDataset::Open(fileName.c_str(), GDAL_OF_MULTIDIM_RASTER | GDAL_OF_READONLY));
+            auto root = dataset ? dataset->GetRootGroup() : nullptr;
+            auto source = root ? root->OpenMDArrayFromFullname(arrayName) : nullptr;
+            if (!source || source->GetDimensionCount() != n)
+                return false;
+            const std::vector<GUInt64> start(n, 0);
+            std::vector<size_t> shape(n);
+            for (size_t i = 0; i < n; ++i)
+                shape[i] = static_cast<size_t>(source->GetDimensions()[i]->GetSize());
+            return source->Read(start.data(), shape.data(), nullptr, nullptr,
+                                GDALExtendedDataType::Create(GDT_Float64), shared.Data());
+        },
+        kChildLimits);
+    if (!read.done)
         return nullptr;
+    std::memcpy(values.get(), shared.Data(), count * sizeof(double));
 
     bool hasFill = false;
     const double fill = array->GetNoDataValueAsDouble(&hasFill);

@@ -174,6 +174,28 @@ TEST_F(NovuFiles, UnreadableFilesAreRefused)
     }
 }
 
+// Files that crash or exhaust the HDF4 and netCDF libraries are refused, and
+// this process lives on.
+TEST_F(NovuFiles, DamagedFilesAreRefusedWithoutHarm)
+{
+    for (const char* name : {"segv-VPgetinfo.hdf", "segv-VSPgetinfo.hdf", "nc-27s-1.8GB.nc"}) {
+        NOVUDataSet set;
+        const std::string path = std::string(DAMAGED_DIR) + "/" + name;
+        if (set.ReadFile(path.c_str()) == 0)
+            continue;
+        // Opened: every layer is then read in the child as well.
+        for (int i = 0; i < set.GetCount(); ++i)
+            for (int k = 0; set.GetMeta(i) && k < set.GetMeta(i)->GetChildCount(); ++k) {
+                long rank, layers, height, width;
+                double min, max;
+                int precision;
+                std::unique_ptr<double[]> values(
+                    set.ReadData(set.GetMeta(i)->GetChild(k), rank, layers, height, width, min, max, precision));
+            }
+    }
+    SUCCEED();
+}
+
 TEST_F(NovuFiles, TheOpenSequenceIsTheViewersOwn)
 {
     NOVUDataSet set;
