@@ -20,6 +20,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-numpy python3-scipy python3-ephem python3-pyproj python3-gdal python3-h5py
   python3-contourpy
+  xvfb xauth xdotool imagemagick
 )
 
 missing=()

@@ -107,14 +107,8 @@ void WvMemDC::SetBackgroundColor(COLORREF colour, BOOL noFrame)
 {
     SetBkColor(colour);
     FillSolidRect(m_rect, colour);
-    if (noFrame)
-        return;
-    const CPoint frame[5] = {{m_rect.left, m_rect.top},
-                             {m_rect.right - 1, m_rect.top},
-                             {m_rect.right - 1, m_rect.bottom - 1},
-                             {m_rect.left, m_rect.bottom - 1},
-                             {m_rect.left, m_rect.top}};
-    Polyline(frame, 5);
+    if (!noFrame)
+        Frame(m_rect);
 }
 
 int WvMemDC::DrawLines(CPoint* points, int count)

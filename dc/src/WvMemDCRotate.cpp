@@ -17,20 +17,10 @@ int WvMemDC::Rotate(float angle, COLORREF background, int, int)
     const int W = m_surface.width(), H = m_surface.height();
     m_unrotatedWidth = W;
     m_unrotatedHeight = H;
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    WvUICommonObjUtil::GetRotateRange(angle, W, H, minX, minY, maxX, maxY);
     const float radian = WvUICommonObjUtil::GetRadian(angle);
     const float c = std::cos(radian), s = std::sin(radian);
-    const float wx = static_cast<float>(W - 1), hy = static_cast<float>(H - 1);
-    const float corners[4][2] = {{0, 0}, {wx, 0}, {0, hy}, {wx, hy}};
-    float x0 = corners[0][0], y0 = corners[0][1], x1 = x0, y1 = y0;
-    for (const auto& p : corners) {
-        const float x = p[0] * c - p[1] * s, y = p[0] * s + p[1] * c;
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-    }
-    const int minX = static_cast<int>(x0), minY = static_cast<int>(y0);
-    const int maxX = static_cast<int>(x1), maxY = static_cast<int>(y1);
     const int newWidth = WvMemDCBitmapWidth(maxX - minX + 1), newHeight = maxY - minY + 1;
     // The last rotated bitmap is reused when the size is the same (a view
     // turning step by step): new memory costs more than the mapping.

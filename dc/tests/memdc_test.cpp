@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPdfWriter>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -284,6 +286,23 @@ TEST_F(MemDCTest, MaskCopyLeavesTheSourceBackgroundOut)
     EXPECT_EQ(At(*dest, 5, 3), 0xC80A0Au);  // source (4, 3)
     EXPECT_EQ(At(*dest, 6, 3), 0x050505u);  // source (5, 3): background
     EXPECT_EQ(At(*dest, 3, 4), 0x050505u);
+}
+
+TEST_F(MemDCTest, OnAPrinterTheSurfaceDrawsStraightThrough)
+{
+    QPdfWriter pdf(QString::fromStdString(Path("page.pdf")));
+    WvPainter printer(&pdf);
+    ASSERT_TRUE(printer.IsPrinting());
+    const CRect rect(10, 10, 200, 100);
+    {
+        WvMemDC dc(&printer, &rect);
+        EXPECT_EQ(dc.GetPainter(), printer.GetPainter());
+        EXPECT_TRUE(dc.GetSurfaceImage().isNull());
+        EXPECT_EQ(dc.GetDIBits(100, 100, FALSE), nullptr);
+        EXPECT_EQ(dc.SaveGraph(Path("page.png"), 0), 0);
+        dc.FillSolidRect(CRect(20, 20, 60, 60), RGB(255, 0, 0));
+    }
+    EXPECT_TRUE(printer.IsDrawing()) << "the printer's painter outlives the surface";
 }
 
 TEST_F(MemDCTest, WithoutABitmapNothingHappens)

@@ -328,6 +328,8 @@ void WvL2GeneratorEngine::CompleteRun()
     ReleaseDataSets();
     SetStatus("All processes ended.");
     m_idle.notify_all();
+    if (m_pHost)
+        m_pHost->RunEnded();
     if (m_nCloseWhenDone) {
         if (m_pHost)
             m_pHost->CloseProgram(m_nRunFailed);
@@ -349,6 +351,8 @@ void WvL2GeneratorEngine::AbortRun(const CString& reason)
     m_nRunFailed = 1;
     m_nKeepProductData = m_nKeepProductImage = 0;
     m_idle.notify_all();
+    if (m_pHost)
+        m_pHost->RunEnded();
     if (m_nCloseWhenDone && m_pHost)
         m_pHost->CloseProgram(1);
 }

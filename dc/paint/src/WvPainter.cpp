@@ -177,18 +177,16 @@ void WvPainter::Rectangle(const CRect& rect)
     const QRect inner(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
     if (!m_nullBrush)
         m_painter->fillRect(inner, ToQColor(m_brushColour));
-    if (m_penStyle == PS_NULL)
-        return;
+    Frame(rect);
+}
+
+void WvPainter::Frame(const CRect& rect)
+{
     const CPoint frame[5] = {{rect.left, rect.top},
                              {rect.right - 1, rect.top},
                              {rect.right - 1, rect.bottom - 1},
                              {rect.left, rect.bottom - 1},
                              {rect.left, rect.top}};
-    if (m_penWidth == 1) {
-        // Closed: the last point is the first, already drawn.
-        ThinPolyline(frame, 5);
-        return;
-    }
     Polyline(frame, 5);
 }
 

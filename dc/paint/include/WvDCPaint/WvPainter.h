@@ -69,6 +69,8 @@ public:
 
     void FillSolidRect(const CRect& rect, COLORREF colour);
     void Rectangle(const CRect& rect);
+    // The outline alone: left to right - 1, top to bottom - 1, with the pen.
+    void Frame(const CRect& rect);
     void Ellipse(const CRect& rect);
     void MoveTo(int x, int y) { m_current = CPoint(x, y); }
     // A line from the current position, which then moves to (x, y).
