@@ -86,6 +86,70 @@ TEST(PainterTest, FaceNamesFindInstalledFontsAndMissingOnesStillDraw)
     }
 }
 
+// Text comes in exact pixels of its colour whatever the platform's font
+// rendering, placed by the text alignment.
+TEST(PainterTest, TextIsExactPixelsAlignedByTheTextAlignment)
+{
+    int argc = 1;
+    char name[] = "painter_test";
+    char* argv[] = {name};
+    QGuiApplication app(argc, argv);
+    struct Case {
+        UINT align;
+        int left, right;  // where the ink must lie around x = 60
+    };
+    for (const Case& c : {Case{TA_LEFT, 60, 120}, Case{TA_CENTER, 30, 90}, Case{TA_RIGHT, 0, 60}}) {
+        for (int weight : {300, FW_NORMAL, FW_BOLD}) {
+            QImage image = White(120, 60);
+            {
+                WvPainter dc(&image);
+                dc.SelectFont("tahoma", 13, weight);
+                dc.SetBkMode(TRANSPARENT);
+                dc.SetTextColor(RGB(200, 0, 0));
+                dc.SetTextAlign(c.align);
+                dc.TextOut(60, 2, "Wq81");
+                dc.DrawText("Wq81", CRect(0, 30, 120, 60), DT_CENTER | DT_SINGLELINE);
+            }
+            int ink = 0, stray = 0, outside = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 120; ++x) {
+                    const QRgb p = image.pixel(x, y) & 0xFFFFFF;
+                    if (p == 0xC80000) {
+                        ++ink;
+                        outside += y < 30 && (x < c.left || x >= c.right);
+                    } else {
+                        stray += p != 0xFFFFFF;
+                    }
+                }
+            EXPECT_EQ(stray, 0) << "blended pixels, weight " << weight;
+            EXPECT_GT(ink, 40) << weight;
+            EXPECT_EQ(outside, 0) << "alignment " << c.align;
+        }
+    }
+}
+
+// A geometric pen's square caps cover a line's last point and reach half
+// the width beyond it; a filled Bezier path covers its inside.
+TEST(PainterTest, GeometricPensAndBezierPaths)
+{
+    QImage image = White(40, 40);
+    {
+        WvPainter dc(&image);
+        dc.SelectGeometricPen(PS_SOLID, 1, RGB(0, 0, 0));
+        dc.MoveTo(2, 2);
+        dc.LineTo(10, 2);
+        dc.SelectBrush(RGB(0, 0, 0));
+        // A square as straight Bezier pieces.
+        const CPoint square[13] = {{20, 20}, {20, 20}, {30, 20}, {30, 20}, {30, 20}, {30, 30}, {30, 30},
+                                   {30, 30}, {20, 30}, {20, 30}, {20, 30}, {20, 20}, {20, 20}};
+        dc.PolyBezierPath(square, 13, true);
+    }
+    EXPECT_TRUE(Black(image, 10, 2)) << "the last point";
+    EXPECT_FALSE(Black(image, 12, 2));
+    EXPECT_TRUE(Black(image, 25, 25));
+    EXPECT_FALSE(Black(image, 35, 25));
+}
+
 struct Quad {
     BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
 };

@@ -4,6 +4,7 @@
 
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
+#include <QPainterPath>
 #include <QPen>
 
 #include <cstdlib>
@@ -116,6 +117,22 @@ void WvPainter::SelectPen(int style, int width, COLORREF colour)
     m_penStyle = style;
     m_penWidth = width < 1 ? 1 : width;
     m_penColour = colour;
+    m_geometric = false;
+}
+
+void WvPainter::SelectGeometricPen(int style, int width, COLORREF colour)
+{
+    SelectPen(style, width, colour);
+    m_geometric = true;
+}
+
+QPen WvPainter::WidePen() const
+{
+    QPen pen(ToQColor(m_penColour), m_penWidth, Qt::SolidLine, m_geometric ? Qt::SquareCap : Qt::RoundCap,
+             m_geometric ? Qt::MiterJoin : Qt::RoundJoin);
+    if (const DashPattern* dash = DashOf(m_penStyle))
+        pen.setDashPattern(dash->wide);
+    return pen;
 }
 
 void WvPainter::SelectBrush(COLORREF colour)
@@ -196,14 +213,11 @@ void WvPainter::Polyline(const CPoint* points, int count)
 {
     if (m_painter == nullptr || points == nullptr || count < 2 || m_penStyle == PS_NULL)
         return;
-    if (m_penWidth == 1) {
+    if (m_penWidth == 1 && !m_geometric) {
         ThinPolyline(points, count);
         return;
     }
-    QPen pen(ToQColor(m_penColour), m_penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    if (const DashPattern* dash = DashOf(m_penStyle))
-        pen.setDashPattern(dash->wide);
-    m_painter->setPen(pen);
+    m_painter->setPen(WidePen());
     m_painter->setBrush(Qt::NoBrush);
     QPolygon line;
     for (int i = 0; i < count; ++i)
@@ -268,6 +282,21 @@ void WvPainter::Polygon(const CPoint* points, int count)
     std::vector<CPoint> closed(points, points + count);
     closed.push_back(points[0]);
     Polyline(closed.data(), static_cast<int>(closed.size()));
+}
+
+void WvPainter::PolyBezierPath(const CPoint* points, int count, bool fill)
+{
+    if (m_painter == nullptr || points == nullptr || count < 4)
+        return;
+    QPainterPath path(ToQPoint(points[0]));
+    for (int i = 1; i + 2 < count; i += 3)
+        path.cubicTo(ToQPoint(points[i]), ToQPoint(points[i + 1]), ToQPoint(points[i + 2]));
+    path.closeSubpath();
+    path.setFillRule(Qt::OddEvenFill);
+    if (fill && !m_nullBrush)
+        m_painter->fillPath(path, ToQColor(m_brushColour));
+    if (m_penStyle != PS_NULL)
+        m_painter->strokePath(path, WidePen());
 }
 
 void WvPainter::SetPixel(int x, int y, COLORREF colour)

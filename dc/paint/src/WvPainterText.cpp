@@ -4,9 +4,12 @@
 #include "WvDCPaint/WvQtBridge.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPen>
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -62,20 +65,60 @@ void WvPainter::SelectFont(const char* face, int height, int weight, bool italic
         m_painter->setFont(m_font);
 }
 
+UINT WvPainter::SetTextAlign(UINT align)
+{
+    const UINT old = m_textAlign;
+    m_textAlign = align;
+    return old;
+}
+
+// The glyphs drawn into a mask and set as whole pixels of the text colour
+// where they cover at least half a pixel: the platform's text has no
+// blended edge pixels, and the raster engine blends them on some platforms
+// whatever the font's style strategy.
+void WvPainter::FillText(int x, int baseline, const QString& text)
+{
+    const QRect bounds = QFontMetrics(m_font).boundingRect(text).adjusted(-2, -2, 2, 2);
+    if (bounds.isEmpty())
+        return;
+    QImage glyphs(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    glyphs.fill(Qt::transparent);
+    {
+        QPainter p(&glyphs);
+        p.setFont(m_font);
+        p.setPen(Qt::black);
+        p.drawText(-bounds.left(), -bounds.top(), text);
+    }
+    std::vector<QPoint> pixels;
+    for (int r = 0; r < glyphs.height(); ++r) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(glyphs.constScanLine(r));
+        for (int c = 0; c < glyphs.width(); ++c)
+            if (qAlpha(row[c]) >= 128)
+                pixels.emplace_back(x + bounds.left() + c, baseline + bounds.top() + r);
+    }
+    if (pixels.empty())
+        return;
+    m_painter->setPen(QPen(ToQColor(m_textColour), 0));
+    m_painter->drawPoints(pixels.data(), static_cast<int>(pixels.size()));
+}
+
 void WvPainter::TextOut(int x, int y, const CString& text)
 {
     if (m_painter == nullptr || text.IsEmpty())
         return;
     const QString q = ToQString(text);
     const QFontMetrics metrics(m_font);
+    const int width = metrics.horizontalAdvance(q);
+    const int left = (m_textAlign & TA_CENTER) == TA_CENTER ? -width / 2
+                     : (m_textAlign & TA_RIGHT)            ? -width
+                                                           : 0;
     m_painter->save();
     m_painter->translate(x, y);
     if (m_escapement != 0)
         m_painter->rotate(-m_escapement / 10.0);
     if (m_bkMode == OPAQUE)
-        m_painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(q), metrics.height()), ToQColor(m_bkColour));
-    m_painter->setPen(ToQColor(m_textColour));
-    m_painter->drawText(QPoint(0, metrics.ascent()), q);
+        m_painter->fillRect(QRect(left, 0, width, metrics.height()), ToQColor(m_bkColour));
+    FillText(left, metrics.ascent(), q);
     m_painter->restore();
 }
 
@@ -86,11 +129,20 @@ int WvPainter::DrawText(const CString& text, const CRect& rect, UINT format)
     const int flags = ToQtFlags(format);
     const QRect box = ToQRect(rect);
     const QString q = ToQString(text);
-    const QRect used = QFontMetrics(m_font).boundingRect(box, flags, q);
+    const QFontMetrics metrics(m_font);
+    const QRect used = metrics.boundingRect(box, flags, q);
     if (m_bkMode == OPAQUE)
         m_painter->fillRect(used & box, ToQColor(m_bkColour));
-    m_painter->setPen(ToQColor(m_textColour));
-    m_painter->drawText(box, flags, q);
+    m_painter->save();
+    if (!(format & DT_NOCLIP))
+        m_painter->setClipRect(box, Qt::IntersectClip);
+    if (flags & Qt::TextWordWrap) {
+        m_painter->setPen(ToQColor(m_textColour));
+        m_painter->drawText(box, flags, q);
+    } else {
+        FillText(used.left(), used.top() + metrics.ascent(), q);
+    }
+    m_painter->restore();
     return used.height();
 }
 

@@ -28,6 +28,12 @@ constexpr UINT DT_WORDBREAK = 0x0010;
 constexpr UINT DT_SINGLELINE = 0x0020;
 constexpr UINT DT_NOCLIP = 0x0100;
 
+// TextOut alignment: where the given point lies on the text.
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+
 // Raster operations of BitBlt and StretchBlt.
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr DWORD SRCPAINT = 0x00EE0086;
@@ -36,6 +42,7 @@ constexpr DWORD SRCINVERT = 0x00660046;
 
 // Font weights.
 constexpr int FW_THIN = 100;
+constexpr int FW_LIGHT = 300;
 constexpr int FW_NORMAL = 400;
 constexpr int FW_BOLD = 700;
 

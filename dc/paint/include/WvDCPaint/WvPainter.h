@@ -8,7 +8,10 @@
 //    joins and dash patterns in pen widths;
 //  - Rectangle and Ellipse outline with the pen inside [left, right - 1] and
 //    fill with the brush; with the null pen the fill covers up to right - 1;
-//  - text is placed by its top-left corner, over the background colour
+//  - a geometric pen has square end caps and mitred joins at every width,
+//    so a line covers its last point too;
+//  - text is placed by its top-left corner (or its top centre or top right
+//    by the text alignment), drawn as exact pixels of the text colour, over the background colour
 //    unless the background mode is TRANSPARENT, turned by its escapement
 //    (tenths of degrees, anticlockwise);
 //  - face names are mapped to installed fonts (WvFontFamily); a missing
@@ -53,6 +56,7 @@ public:
     CPoint GetWindowOrg() const { return m_origin; }
 
     void SelectPen(int style, int width, COLORREF colour);
+    void SelectGeometricPen(int style, int width, COLORREF colour);
     void SelectBrush(COLORREF colour);
     void SelectNullBrush();
     int GetPenStyle() const { return m_penStyle; }
@@ -74,12 +78,16 @@ public:
     void Polyline(const CPoint* points, int count);
     // Closed and filled with the brush (alternate filling).
     void Polygon(const CPoint* points, int count);
+    // A path of cubic Bezier pieces (start point, then three points a
+    // piece), closed, filled with the brush when fill, then stroked.
+    void PolyBezierPath(const CPoint* points, int count, bool fill);
     void SetPixel(int x, int y, COLORREF colour);
 
     // height < 0: the characters' em height in pixels; > 0: the cell
     // height (ascent + descent); 0: the default size.
     void SelectFont(const char* face, int height, int weight = FW_NORMAL, bool italic = false,
                     int escapement = 0);
+    UINT SetTextAlign(UINT align);
     void TextOut(int x, int y, const CString& text);
     // Returns the height of the text drawn.
     int DrawText(const CString& text, const CRect& rect, UINT format);
@@ -95,6 +103,9 @@ protected:
 private:
     void ApplyState();
     void ThinPolyline(const CPoint* points, int count);
+    QPen WidePen() const;
+    // The text's glyph outlines filled without antialiasing, baseline at y.
+    void FillText(int x, int baseline, const QString& text);
 
     std::optional<QPainter> m_own;
     QPainter* m_painter = nullptr;
@@ -103,11 +114,13 @@ private:
     int m_penStyle = PS_SOLID;
     int m_penWidth = 1;
     COLORREF m_penColour = RGB(0, 0, 0);
+    bool m_geometric = false;
     bool m_nullBrush = false;
     COLORREF m_brushColour = RGB(255, 255, 255);
     COLORREF m_bkColour = RGB(255, 255, 255);
     int m_bkMode = OPAQUE;
     COLORREF m_textColour = RGB(0, 0, 0);
+    UINT m_textAlign = TA_LEFT;
     QFont m_font;
     int m_escapement = 0;
 };
