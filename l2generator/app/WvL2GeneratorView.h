@@ -65,6 +65,8 @@ private:
     int RunL2BAT(const WvL2GeneratorCommand& command);
     int RunL2Env(const WvL2GeneratorCommand& command);
     int RunL3(const WvL2GeneratorCommand& command, bool withEnv);
+    // A schedule file named by the caller must exist.
+    static int IsScheduleThere(const CString& path);
     // The output folder must be there and writable before a run makes files.
     static int CheckOutputFolder(const CString& folder);
     // None of the named outputs may be in the folder yet.

@@ -49,7 +49,7 @@ const OceanStep kStep = {.processName = "[L2 TSS]",
                          .productId = kTss,
                          .productName = "L2A_TSS",
                          .tag = "TSS",
-                         .unit = "mg/m3",
+                         .unit = "g/m3",
                          .newRecord = &NewOceanRecord<WvDataParmTSS>,
                          .modes = kModes};
 

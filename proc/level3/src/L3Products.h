@@ -4,6 +4,8 @@
 
 #include "WvDataSet/WvDataSet.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,12 @@ public:
     float* Read(WvDataSet* set, int id) { return Hold(set, id, set->ReadProduct(id, m_start, m_edge, nullptr)); }
     // A new buffer set to the product's fill value; null when none can be had.
     float* Create(WvDataSet* set, int id) { return Hold(set, id, set->CreateProduct(id, m_start, m_edge)); }
+    // Whether a product holds no value at all, which its step then says:
+    // a user opening an all-fill product must know it is meant to be so.
+    static bool OnlyFill(const float* values, std::size_t count, float fill)
+    {
+        return std::all_of(values, values + count, [fill](float v) { return v == fill; });
+    }
 
 private:
     float* Hold(WvDataSet* set, int id, void* buffer)
