@@ -277,20 +277,15 @@ TEST_F(GeneratorSafety, TwoRunsOfOneObservationGiveOneSetAndOneRefusal)
     ExpectCompleteProducts(out.Path(), text);
 }
 
-// A step that fails (the dust step without its tables) fails the run and
-// the merge that misses its products: exit 1, one summary line naming
-// them, and no product under a final name.
+// A step that fails (the dust step without its tables) fails the run: exit
+// 1, one summary line naming it, and no product under a final name.
 TEST_F(GeneratorSafety, FailingStepLeavesNoProductAndSaysWhichStepFailed)
 {
     talvtest::TempFolder out("talv-gensafe-out-");
     int status = -1;
     const std::string text = Generate(L2Args(out.Path(), s_dir->Path() + "/dust.ini"), &status);
     EXPECT_EQ(status, 1) << text;
-    // The merge finds the dust products missing and fails too.
-    EXPECT_NE(text.find("L2A product 22 is missing: no step stored it"), std::string::npos) << text;
-    EXPECT_NE(text.find("Run failed: [L2 DUST], [L2 MERGE] failed; no product of the run was kept"),
-              std::string::npos)
-        << text;
+    EXPECT_NE(text.find("Run failed: [L2 DUST] failed; no product of the run was kept"), std::string::npos) << text;
     EXPECT_TRUE(Files(out.Path()).empty()) << *Files(out.Path()).begin();
     EXPECT_EQ(Scratch(m_tmp.Path()), 0);
 }

@@ -383,14 +383,6 @@ bool He5File::HasField(const std::string& name) const
     return LinkExists(m_h5File, FieldPath(name).c_str());
 }
 
-int He5File::FieldWritten(const std::string& name) const
-{
-    hdfeos::He5Lock lock;
-    Handle dataset(H5Dopen2(m_h5File, FieldPath(name).c_str(), H5P_DEFAULT));
-    if (!dataset.ok()) return -1;
-    return H5Dget_storage_size(dataset.get()) > 0 ? 1 : 0;
-}
-
 bool He5File::DefineField(const std::string& name, int dataType, double fill, int rows,
                           int columns, std::string& error)
 {

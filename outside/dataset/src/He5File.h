@@ -68,9 +68,6 @@ public:
     bool FieldShape(const std::string& name, int& dataType, uint64_t& rows, uint64_t& columns,
                     std::string& error) const;
     bool HasField(const std::string& name) const;
-    // 1 when the field has values stored, 0 when it holds only its fill, -1
-    // when it cannot be opened.
-    int FieldWritten(const std::string& name) const;
     bool DefineField(const std::string& name, int dataType, double fill, int rows, int columns,
                      std::string& error);
     // Values of the block (x, y, width, height) of a field, row by row.

@@ -633,22 +633,6 @@ int WvDataSet::GetReadCount(int image) const
     return found == m_impl->imageBuffers.end() ? 0 : static_cast<int>(found->second.block.Count());
 }
 
-int WvDataSet::IsProductWritten(int id)
-{
-    Impl& d = *m_impl;
-    const ImageEntry* image = d.Image(id);
-    if (!d.open || !image) return -1;
-    std::string error;
-    auto file = He5File::Open(d.path, He5File::Access::ReadOnly, error);
-    if (!file) {
-        d.FailText(error);
-        return -1;
-    }
-    const int written = file->FieldWritten(image->info.name);
-    if (written < 0) d.Fail("Cannot read field \"%s\" of %s", image->info.name.c_str(), d.path.c_str());
-    return written;
-}
-
 float WvDataSet::GetImageFillValue(int image) const
 {
     const ImageEntry* entry = m_impl->ImageAt(image);

@@ -56,14 +56,14 @@ int WvProcL2Merge::GenerateL2()
             return 0;
         }
     }
-    int failed = 0, missing = 0;
+    int failed = 0;
     for (const auto& f : files) {
         if (f.kind == SUBTYPE_L2P && m_nRemoveL2P) {
             RemoveStoredL2P(f.set);
             continue;
         }
         SendProgressEx("Start %s merger.", f.level);
-        if (!MergeProducts(f.set, f.level, f.lastId, f.kind == SUBTYPE_L2A, failed, missing))
+        if (!MergeProducts(f.set, f.level, f.lastId, failed))
             return 0;
         SendProgressEx("End %s merger.", f.level);
     }
@@ -71,15 +71,10 @@ int WvProcL2Merge::GenerateL2()
         SendProgressEx("%d stored products were not merged and are kept.", failed);
         return 0;
     }
-    if (missing > 0) {
-        SendProgressEx("%d products of the level-2A file are missing: the steps that make them failed.", missing);
-        return 0;
-    }
     return 1;
 }
 
-bool WvProcL2Merge::MergeProducts(WvDataSetL2& set, const char* level, int lastId, bool required, int& failed,
-                                  int& missing)
+bool WvProcL2Merge::MergeProducts(WvDataSetL2& set, const char* level, int lastId, int& failed)
 {
     for (int id = 0; id <= lastId; ++id) {
         if (IsForceStop())
@@ -90,9 +85,6 @@ bool WvProcL2Merge::MergeProducts(WvDataSetL2& set, const char* level, int lastI
             if (WvDataSet::GetFileStatus(set.MakeGridFileName(id, "", "he5")) != -1) {
                 SendProgressEx("Failed to read %s product %d : %s", level, id, set.GetLastError().GetString());
                 ++failed;
-            } else if (required && set.IsProductWritten(id) == 0) {
-                SendProgressEx("%s product %d is missing: no step stored it", level, id);
-                ++missing;
             }
             continue;
         }

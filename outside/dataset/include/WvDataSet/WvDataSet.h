@@ -151,10 +151,6 @@ public:
     CString GetImageSummary(int image) const;
     int GetImageDataType(int image) const;
     int GetReadCount(int image) const;  // values held for the image, 0 when none
-    // Whether the file's own field of product id was ever written (a field
-    // that holds only its fill takes no room): 1 written, 0 not, -1 when the
-    // file has no such field or cannot be read.
-    int IsProductWritten(int id);
     float GetImageFillValue(int image) const;
     unsigned char GetImageFillValueC(int image) const;
     float GetImageFillValueF(int image) const;

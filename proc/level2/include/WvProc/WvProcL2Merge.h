@@ -32,10 +32,7 @@ protected:
 private:
     // Copies the stored products 0 .. lastId into the file; false at
     // a stop. Products that could not be copied are counted in `failed`.
-    // required: each product of the file that holds nothing yet needs a
-    // stored one (L2A holds exactly the products its works save).
-    bool MergeProducts(WvDataSetL2& set, const char* level, int lastId, bool required, int& failed,
-                       int& missing);
+    bool MergeProducts(WvDataSetL2& set, const char* level, int lastId, int& failed);
     // Deletes the stored level-2P products.
     void RemoveStoredL2P(WvDataSetL2& set);
 
