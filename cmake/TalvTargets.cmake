@@ -31,6 +31,21 @@ function(talv_add_program name)
   talv_target_defaults(${name})
 endfunction()
 
+# talv_add_gui_program(<name> SOURCES <window sources> [LIBS ...]): a
+# program with windows is a thin window/main.cpp plus the library
+# <name>Window of its window sources (named relative to window/), which its
+# tests link; window/ is on that library's include path and Qt's moc runs
+# over it. LIBS are the window library's public links besides the GUI kit.
+function(talv_add_gui_program name)
+  cmake_parse_arguments(G "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  list(TRANSFORM G_SOURCES PREPEND window/)
+  talv_add_library(${name}Window SOURCES ${G_SOURCES} PUBLIC WvCommonCtrl Qt6::Widgets ${G_LIBS})
+  target_include_directories(${name}Window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/window)
+  set_target_properties(${name}Window PROPERTIES AUTOMOC ON)
+  talv_add_program(${name} SOURCES window/main.cpp LIBS ${name}Window)
+endfunction()
+
 # talv_add_test_program(<name> SOURCES ... [LIBS ...]): a helper program that
 # tests start, built beside them in tests/.
 function(talv_add_test_program name)

@@ -9,7 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libhdf5-dev hdf5-tools libhe5-hdfeos-dev libgctp-dev
   libhdf4-alt-dev libnetcdf-dev netcdf-bin
-  libfreeimage-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreeimage-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu fonts-liberation
+  imagemagick python3-pil
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3
   postgresql
   libcurl4-openssl-dev vsftpd openssl
@@ -19,6 +20,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-numpy python3-scipy python3-ephem python3-pyproj python3-gdal python3-h5py
   python3-contourpy
+  xvfb xauth xdotool imagemagick
 )
 
 missing=()

@@ -352,6 +352,8 @@ void WvL2GeneratorEngine::CompleteRun()
     }
     SetStatus("All processes ended.");
     m_idle.notify_all();
+    if (m_pHost)
+        m_pHost->RunEnded();
     if (m_nCloseWhenDone) {
         if (m_pHost)
             m_pHost->CloseProgram(m_nRunFailed);
@@ -371,6 +373,8 @@ void WvL2GeneratorEngine::AbortRun(const CString& reason)
     m_nRunFailed = 1;
     m_nKeepProductData = m_nKeepProductImage = 0;
     m_idle.notify_all();
+    if (m_pHost)
+        m_pHost->RunEnded();
     if (m_nCloseWhenDone && m_pHost)
         m_pHost->CloseProgram(1);
 }

@@ -105,6 +105,21 @@ int WvDataParm::ApplyKeys(WvParmKeys::Mode mode)
     return keys.Finish();
 }
 
+WvParmKeys::Fields WvDataParm::ExportFields()
+{
+    WvParmKeys::Fields fields;
+    WvParmKeys keys(*this, WvParmKeys::Export, &fields);
+    DeclareKeys(keys);
+    return fields;
+}
+
+void WvDataParm::ImportFields(const WvParmKeys::Fields& fields)
+{
+    WvParmKeys::Fields copy = fields;
+    WvParmKeys keys(*this, WvParmKeys::Import, &copy);
+    DeclareKeys(keys);
+}
+
 int WvDataParm::CreateWithDefaults()
 {
     if (!WriteParameters()) {

@@ -65,27 +65,32 @@ void WvDataParmTransfer::DeclareEntryKeys(WvParmKeys& keys, WvParmTransfer& entr
     keys.String(m_strKeyIPAddress, entry.m_strIPAddress, "", WvParmKeys::Required);
     keys.Int(m_strKeyPort, entry.m_iPort, WvParmTransfer::kDefaultPort);
     keys.String(m_strKeyUserName, entry.m_strUserName, "");
-    keys.Text(
-        m_strKeyPassword,
-        [&] {
-            // Only a write stores a password; a missing key reads as empty.
-            return keys.GetMode() == WvParmKeys::Write
-                       ? m_storedPasswords[static_cast<std::size_t>(index)]
-                       : CString();
-        },
-        [&](const CString& stored) {
-            switch (wvparm::ReadStoredPassword(stored, &entry.m_strPassword)) {
-            case wvparm::StoredPassword::Plain:
-                ++m_nPlainPasswords;
-                break;
-            case wvparm::StoredPassword::Damaged:
-                ++m_nDamagedPasswords;
-                break;
-            default:
-                break;
-            }
-        },
-        "");
+    // The stored form is no field of a page: importing it would replace the
+    // password with whatever the page held.
+    const bool onPage = keys.GetMode() == WvParmKeys::Export || keys.GetMode() == WvParmKeys::Import;
+    if (!onPage) {
+        keys.Text(
+            m_strKeyPassword,
+            [&] {
+                // Only a write stores a password; a missing key reads as empty.
+                return keys.GetMode() == WvParmKeys::Write
+                           ? m_storedPasswords[static_cast<std::size_t>(index)]
+                           : CString();
+            },
+            [&](const CString& stored) {
+                switch (wvparm::ReadStoredPassword(stored, &entry.m_strPassword)) {
+                case wvparm::StoredPassword::Plain:
+                    ++m_nPlainPasswords;
+                    break;
+                case wvparm::StoredPassword::Damaged:
+                    ++m_nDamagedPasswords;
+                    break;
+                default:
+                    break;
+                }
+            },
+            "");
+    }
     keys.String(m_strKeyPath, entry.m_strPath, "");
     // Older files lack both keys: their servers get TLS.
     keys.Int(m_strKeyPlainFTP, entry.m_iPlainFTP, 0);

@@ -19,6 +19,11 @@ WvParmKeys::WvParmKeys(WvDataParm& record, Mode mode) : m_record(record), m_mode
         m_batch.emplace(path.GetString());
 }
 
+WvParmKeys::WvParmKeys(WvDataParm& record, Mode mode, Fields* fields)
+    : m_record(record), m_mode(mode), m_fields(fields)
+{
+}
+
 WvParmKeys::~WvParmKeys()
 {
     Finish();
@@ -38,24 +43,24 @@ int WvParmKeys::Finish()
 
 void WvParmKeys::Int(const CString& key, int& value, int def, unsigned flags)
 {
-    Text(
-        key, [&] { return WvDataParm::IntToString(value); },
+    Entry(
+        key, IntKind, [&] { return WvDataParm::IntToString(value); },
         [&](const CString& t) { WvDataParm::StrValueToInt(t, value); },
         WvDataParm::IntToString(def), flags);
 }
 
 void WvParmKeys::Float(const CString& key, float& value, float def, unsigned flags)
 {
-    Text(
-        key, [&] { return WvDataParm::FloatToString(value); },
+    Entry(
+        key, FloatKind, [&] { return WvDataParm::FloatToString(value); },
         [&](const CString& t) { WvDataParm::StrValueToFloat(t, value); },
         WvDataParm::FloatToString(def), flags);
 }
 
 void WvParmKeys::Double(const CString& key, double& value, double def, unsigned flags)
 {
-    Text(
-        key, [&] { return WvDataParm::DoubleToString(value); },
+    Entry(
+        key, DoubleKind, [&] { return WvDataParm::DoubleToString(value); },
         [&](const CString& t) { WvDataParm::StrValueToDouble(t, value); },
         WvDataParm::DoubleToString(def), flags);
 }
@@ -81,9 +86,26 @@ void WvParmKeys::Text(const CString& key, const std::function<CString()>& toText
                       const std::function<void(const CString&)>& fromText, const char* defText,
                       unsigned flags)
 {
+    Entry(key, TextKind, toText, fromText, defText, flags);
+}
+
+void WvParmKeys::Entry(const CString& key, Kind kind, const std::function<CString()>& toText,
+                       const std::function<void(const CString&)>& fromText, const char* defText,
+                       unsigned flags)
+{
     if (!Active())
         return;
     switch (m_mode) {
+    case Export:
+        if (m_fields)
+            m_fields->push_back({m_section, key, kind, toText()});
+        break;
+    case Import:
+        if (m_fields)
+            for (const Field& f : *m_fields)
+                if (f.section == m_section && f.key == key)
+                    fromText(f.text);
+        break;
     case Defaults:
         fromText(CString(defText));
         break;
@@ -120,7 +142,9 @@ void WvParmKeys::NumberArray(const CString& key, T* values, int count, const T* 
         std::memcpy(values, defs, sizeof(T) * static_cast<std::size_t>(count));
         break;
     case Read:
-        // Each element is a single read, so Required is checked per element.
+    case Export:
+    case Import:
+        // Each element is a single key, so Required is checked per element.
         for (int i = 0; i < count && Active(); ++i) {
             const CString element = WvDataParm::GetSectionString(key, i + firstIndex);
             if constexpr (std::is_same_v<T, int>)
@@ -183,6 +207,9 @@ void WvParmKeys::NumberOneArray(const CString& key, T* values, int count, const 
     if (!Active())
         return;
     switch (m_mode) {
+    case Export:
+    case Import:
+        break;  // no field for this kind
     case Defaults:
         std::memcpy(values, defs, sizeof(T) * static_cast<std::size_t>(count));
         break;
@@ -214,6 +241,9 @@ void WvParmKeys::StringArray(const CString& key, CStringArray& items, char separ
     if (!Active())
         return;
     switch (m_mode) {
+    case Export:
+    case Import:
+        break;  // no field for this kind
     case Defaults:
         items.RemoveAll();
         if (def != nullptr && *def != '\0')
@@ -243,6 +273,9 @@ void WvParmKeys::Struct(const CString& key, void* data, unsigned size, const voi
     if (!Active())
         return;
     switch (m_mode) {
+    case Export:
+    case Import:
+        break;  // no field for this kind
     case Defaults:
         if (def != nullptr)
             std::memcpy(data, def, size);

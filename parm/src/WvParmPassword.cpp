@@ -10,6 +10,9 @@ void WvParmKeys::Password(const CString& key, CString& value, unsigned flags)
     if (!Active())
         return;
     switch (m_mode) {
+    case Export:
+    case Import:
+        break;  // a secret is never a plain field
     case Defaults:
         value.Empty();
         break;

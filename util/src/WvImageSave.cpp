@@ -34,7 +34,12 @@ int WvUtil_SaveImage(FIBITMAP* image, int format, int flags, const std::string& 
         WvUtil_SetLastError("Cannot encode the image %s", path.c_str());
         return 0;
     }
-    const int rc = platform::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes), size));
+    return WvUtil_SaveImageBytes(std::string_view(reinterpret_cast<const char*>(bytes), size), path);
+}
+
+int WvUtil_SaveImageBytes(std::string_view encoded, const std::string& path)
+{
+    const int rc = platform::WriteFileAtomically(path, encoded);
     if (rc != 0) {
         WvUtil_SetLastError("Cannot write the image %s: %s", path.c_str(), platform::SystemErrorText(rc).c_str());
         return 0;

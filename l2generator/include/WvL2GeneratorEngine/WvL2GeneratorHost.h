@@ -15,4 +15,7 @@ public:
     // A run with the close-when-done flag has ended; failed is nonzero when
     // it was refused, stopped, or a step failed.
     virtual void CloseProgram(int failed) = 0;
+    // The engine became idle (a run ended or was refused); a window
+    // re-evaluates its commands.
+    virtual void RunEnded() {}
 };

@@ -10,6 +10,7 @@
 #include "FileNames.h"
 #include "Parallel.h"
 
+#include <WvDCPaint/WvPalette.h>
 #include <WvParm/WvDataParmColorTable.h>
 #include <WvParm/WvParmColorTable.h>
 #include <WvUtil/WvFreeImageEx.h>
@@ -123,14 +124,7 @@ int WvDataSet::ExportImage(int id, const WvParmColorTable& colorTable, const CSt
 
     Bitmap bitmap(FreeImage_Allocate(block.width, block.height, 8));
     if (!bitmap) return d.Fail("Not enough memory for a %d x %d image", block.width, block.height);
-    RGBQUAD* palette = FreeImage_GetPalette(bitmap.get());
-    for (int i = 0; i < 256; ++i) {
-        const DWORD colour = i == 0 ? table.GetFillColor() : table.GetColor(static_cast<DWORD>(i));
-        palette[i].rgbRed = static_cast<BYTE>(colour & 0xFF);
-        palette[i].rgbGreen = static_cast<BYTE>((colour >> 8) & 0xFF);
-        palette[i].rgbBlue = static_cast<BYTE>((colour >> 16) & 0xFF);
-        palette[i].rgbReserved = 0;
-    }
+    WvPalette::Of(table).CopyTo(FreeImage_GetPalette(bitmap.get()));
     WithValueType(buffer, p.dataType, [&](const auto* values) {
         ParallelRows(block.height, block.width, [&](int first, int last) {
             MapRows(values, mask, fill, minimum, maximum, block.width, block.height, first, last, bitmap.get());

@@ -34,6 +34,10 @@ public:
     virtual int InitKeyString();
     virtual int ReadVersion();
     virtual int WriteVersion();
+    // The declared keys as texts, in declaration order, and back (see
+    // WvParmKeys: Export and Import); no file is touched.
+    WvParmKeys::Fields ExportFields();
+    void ImportFields(const WvParmKeys::Fields& fields);
     // Copies the header, the colour settings, both flags and the path.
     virtual void operator=(const WvDataParm& other);
 

@@ -20,6 +20,12 @@
 // In Read and Write mode the table gathers its file writes and puts them into
 // the file at once, at Finish() or at the latest when it ends, so a record of
 // hundreds of keys costs one file write and readers never see half of it.
+//
+// Export and Import exchange the values as texts with a field list instead
+// of a file, so a property page is built from the same declaration: Export
+// appends one field per single value and per numbered array element (a
+// colour is three), Import parses the text of every field it finds back into
+// its member. One-key arrays, string arrays and structs have no field.
 #pragma once
 
 #include "platform/cstring.h"
@@ -31,12 +37,21 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 class WvDataParm;
 
 class WvParmKeys {
 public:
-    enum Mode { Defaults, Read, Write };
+    enum Mode { Defaults, Read, Write, Export, Import };
+    // What a field's text must parse as.
+    enum Kind { TextKind, IntKind, FloatKind, DoubleKind };
+    struct Field {
+        CString section, key;
+        Kind kind;
+        CString text;
+    };
+    using Fields = std::vector<Field>;
     enum Flag : unsigned {
         None = 0,
         // A missing or empty key is written back whatever the record's
@@ -47,6 +62,8 @@ public:
     };
 
     WvParmKeys(WvDataParm& record, Mode mode);
+    // Export appends to fields, Import reads them.
+    WvParmKeys(WvDataParm& record, Mode mode, Fields* fields);
     ~WvParmKeys();
     WvParmKeys(const WvParmKeys&) = delete;
     WvParmKeys& operator=(const WvParmKeys&) = delete;
@@ -140,6 +157,10 @@ public:
     void Struct(const CString& key, void* data, unsigned size, const void* def);
 
 private:
+    // The body every text-valued key goes through.
+    void Entry(const CString& key, Kind kind, const std::function<CString()>& toText,
+               const std::function<void(const CString&)>& fromText, const char* defText,
+               unsigned flags);
     // One body for the int and float forms of the array keys.
     template <class T>
     void NumberArray(const CString& key, T* values, int count, const T* defs, unsigned flags,
@@ -174,4 +195,5 @@ private:
     CString m_section;
     int m_result = 1;
     std::optional<platform::ProfileBatch> m_batch;
+    Fields* m_fields = nullptr;
 };

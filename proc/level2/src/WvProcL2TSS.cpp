@@ -6,6 +6,7 @@
 #include "WvParm/WvDataParmTSS.h"
 #include "WvParm/WvParmColorTable.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDCPaint/WvPalette.h"
 #include "WvUtil/WvImageSave.h"
 
 #include <FreeImage.h>
@@ -126,14 +127,7 @@ int WvProcL2TSS::SaveBMP(int productId, const float* product, const int* /*start
                   height, 8);
         return 0;
     }
-    RGBQUAD* palette = FreeImage_GetPalette(bitmap.get());
-    for (int i = 0; i < 256; ++i) {
-        const DWORD colour = i == 0 ? table.GetFillColor() : table.GetColor(static_cast<DWORD>(i));
-        palette[i].rgbRed = static_cast<BYTE>(colour & 0xFF);
-        palette[i].rgbGreen = static_cast<BYTE>((colour >> 8) & 0xFF);
-        palette[i].rgbBlue = static_cast<BYTE>((colour >> 16) & 0xFF);
-        palette[i].rgbReserved = 0;
-    }
+    WvPalette::Of(table).CopyTo(FreeImage_GetPalette(bitmap.get()));
     for (int r = 0; r < height; ++r) {
         // FreeImage keeps the bottom line first: the first product row is the top of the picture.
         BYTE* line = FreeImage_GetScanLine(bitmap.get(), height - 1 - r);

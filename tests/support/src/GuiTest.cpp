@@ -92,4 +92,17 @@ void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button,
     QApplication::sendEvent(widget, &event);
 }
 
+void ExpectPixels(const QImage& image, const std::vector<ProbePixel>& cases)
+{
+    for (const ProbePixel& probe : cases) {
+        if (!image.valid(probe.x, probe.y)) {
+            ADD_FAILURE() << "probe " << probe.x << "," << probe.y << " outside the " << image.width() << "x"
+                          << image.height() << " image";
+            continue;
+        }
+        const QColor got(image.pixel(probe.x, probe.y));
+        EXPECT_EQ(got.name().toStdString(), probe.colour.name().toStdString()) << "at " << probe.x << "," << probe.y;
+    }
+}
+
 }  // namespace guitest

@@ -10,6 +10,8 @@
 
 #include <QPushButton>
 
+class WvPainter;
+
 class WvButton : public QPushButton {
     Q_OBJECT
 
@@ -42,7 +44,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void nextCheckState() override;
     // item: the button's rectangle, right and bottom edges exclusive.
-    void DrawItem(QPainter& dc, const CRect& item, bool disabled, bool pressed) const;
+    void DrawItem(WvPainter& dc, const CRect& item, bool disabled, bool pressed) const;
 
 private:
     int m_type = Line;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct FIBITMAP;
 
@@ -12,3 +13,7 @@ struct FIBITMAP;
 // reader sees the old picture or the new one). Returns 1, or 0 with the
 // reason in the last error (WvUtil_SetLastError) and path untouched.
 int WvUtil_SaveImage(FIBITMAP* image, int format, int flags, const std::string& path);
+
+// Makes encoded, a picture already in its file format, the whole content of
+// path, as above. Returns 1, or 0 with the reason in the last error.
+int WvUtil_SaveImageBytes(std::string_view encoded, const std::string& path);

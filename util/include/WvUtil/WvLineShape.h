@@ -1,16 +1,9 @@
 // A line style record: pen style, thickness, label and colours.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "WvDCPaint/WvGdiTypes.h"
 
-// Pen styles.
-constexpr int PS_SOLID = 0;
-constexpr int PS_DASH = 1;
-constexpr int PS_DOT = 2;
-constexpr int PS_DASHDOT = 3;
-constexpr int PS_DASHDOTDOT = 4;
-constexpr int PS_NULL = 5;
-constexpr int PS_INSIDEFRAME = 6;
+#include "platform/wintypes.h"
 
 class WvLineShape {
 public:

@@ -1,5 +1,7 @@
 #include "WvUtil/WvSHBrowseDlg.h"
 
+#include "WvUtil/WvQtBridge.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -20,11 +22,6 @@ CString& LastFolder()
 {
     static CString folder;
     return folder;
-}
-
-QString ToQString(const CString& text)
-{
-    return QString::fromUtf8(text.GetString());
 }
 
 QString SpecialFolder(unsigned int id)

@@ -1,5 +1,6 @@
 #include "WvUtil/WvTreeCtrl.h"
 
+#include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
 #include <QApplication>
@@ -79,11 +80,6 @@ int InsertRow(QTreeWidgetItem* container, QTreeWidgetItem* insertAfter, const QS
         return SortedRow(container, text);
     const int after = container->indexOfChild(insertAfter);
     return after < 0 ? -1 : after + 1;
-}
-
-QColor ToQColor(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
 }  // namespace
@@ -349,7 +345,7 @@ QTreeWidgetItem* WvTreeCtrl::FindTextA(QTreeWidgetItem* item, const CString& tex
 {
     if (text.IsEmpty())
         return nullptr;
-    const QString wanted = QString::fromUtf8(text.GetString());
+    const QString wanted = ToQString(text);
     for (item = item ? item : topLevelItem(0); item; item = NextSibling(item)) {
         for (int i = 0; i < item->childCount(); ++i)
             if (item->child(i)->text(0) == wanted)

@@ -5,7 +5,9 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
+#include <QImage>
 #include <QPoint>
 
 #include <functional>
@@ -42,5 +44,17 @@ int RunModal(const std::function<int()>& open, const std::function<void(QDialog*
 // One mouse event at pos of widget (an item view's viewport for item views).
 void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button,
                Qt::MouseButtons buttons, QPoint pos);
+
+// One probe of a drawing: the colour expected at a pixel, worked out
+// independently of the code that drew it.
+struct ProbePixel {
+    int x;
+    int y;
+    QColor colour;
+};
+
+// Checks every probe of the table against the image; each failure names
+// its pixel, and a probe outside the image fails.
+void ExpectPixels(const QImage& image, const std::vector<ProbePixel>& cases);
 
 }  // namespace guitest

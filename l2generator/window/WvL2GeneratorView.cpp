@@ -5,12 +5,14 @@
 #include "WvL2GeneratorMessages.h"
 #include "WvL2GeneratorVersion.h"
 
+#include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataScheduleL3.h"
 #include "WvParm/WvDataServerSchedule.h"
 #include "WvProc/WvProcess.h"
+#include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
 #include <QCloseEvent>
@@ -20,7 +22,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -37,7 +38,8 @@ constexpr int kL3FileCheckFlag = 14;
 
 }  // namespace
 
-WvL2GeneratorView::WvL2GeneratorView(QWidget* parent) : QMainWindow(parent), m_log(new QPlainTextEdit)
+WvL2GeneratorView::WvL2GeneratorView(QWidget* parent)
+    : QMainWindow(parent), m_log(new QPlainTextEdit), m_toolbar(new QToolBar("Toolbar"))
 {
     setWindowTitle("Generate L2/L3 Data");
     setMinimumSize(600, 400);
@@ -47,74 +49,58 @@ WvL2GeneratorView::WvL2GeneratorView(QWidget* parent) : QMainWindow(parent), m_l
     m_log->setFont(font);
     m_log->setStyleSheet("QPlainTextEdit { color: black; background: white; }");
     setCentralWidget(m_log);
-    CreateActions();
+    m_toolbar->setObjectName("IDR_MAINFRAME");
+    addToolBar(m_toolbar);
     statusBar()->showMessage("Ready");
+    CreateCommands();
     m_clock.start();
-    auto* update = new QTimer(this);
-    connect(update, &QTimer::timeout, this, [this] { UpdateActions(); });
-    update->start(200);
 }
 
 WvL2GeneratorView::~WvL2GeneratorView() = default;
 
-void WvL2GeneratorView::CreateActions()
+void WvL2GeneratorView::CreateCommands()
 {
-    auto add = [this](QMenu* menu, const char* text, const char* prompt, auto slot) {
-        QAction* action = menu->addAction(text);
-        action->setStatusTip(prompt);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    QMenu* file = menuBar()->addMenu("&File");
-    QAction* clear = add(file, "Clear Log", "Clear current log.", [this] { OnClearLog(); });
-    QAction* exit = add(file, "E&xit", "Quit the application", [this] { close(); });
-    QMenu* view = menuBar()->addMenu("&View");
-    QToolBar* toolbar = addToolBar("Toolbar");
-    view->addAction(toolbar->toggleViewAction());
-    QAction* status = view->addAction("&Status Bar");
-    status->setCheckable(true);
-    status->setChecked(true);
-    connect(status, &QAction::toggled, statusBar(), &QWidget::setVisible);
-
-    QMenu* run = menuBar()->addMenu("&Run");
-    // The wizards are not part of this build; their commands stay disabled.
-    QAction* l2Wizard = run->addAction("L2 Wizard");
-    l2Wizard->setStatusTip("Run L2 generate wizard.");
-    QAction* l3Wizard = run->addAction("L3 Wizard");
-    l3Wizard->setStatusTip("Run L3 generate wizard.");
-    QAction* wcvWizard = run->addAction("L3 WCV Wizard");
-    wcvWizard->setStatusTip("Run L3 WCV generate wizard.");
-    for (QAction* a : {l2Wizard, l3Wizard, wcvWizard})
-        a->setEnabled(false);
-    QAction* debugL2 = add(run, "L2 Debug Wizard", "Run L2 debug wizard.", [this] { OnDebugL2(); });
-    QAction* debugL3 = add(run, "L3 Debug Wizard", "Run L3 debug wizard.", [this] { OnDebugL3(); });
-    m_actStop = add(run, "Processing Stop", "Processing stop", [this] { OnProcessingStop(); });
-    QMenu* help = menuBar()->addMenu("&Help");
-    QAction* contents = add(help, "&Contents", "TALV Manual", [this] { OnHelpContents(); });
-    QAction* about = add(help, "&About WvL2Generator...", "Display program information", [this] { OnAbout(); });
-
-    for (QAction* a : {l2Wizard, l3Wizard, wcvWizard})
-        toolbar->addAction(a);
-    toolbar->addSeparator();
-    toolbar->addAction(clear);
-    toolbar->addSeparator();
-    toolbar->addAction(contents);
-    toolbar->addSeparator();
-    toolbar->addAction(about);
-    toolbar->addSeparator();
-    toolbar->addAction(m_actStop);
-    m_idleActions = {exit, debugL2, debugL3};
-    UpdateActions();
+    auto idle = [this] { return m_engine.IsIdle() != 0; };
+    // The wizards are not part of this build: rows without a handler stay
+    // disabled.
+    m_commands = new WvCommandTable(
+        {
+            {"ID_FILE_CLEAR_LOG", "Clear Log", "Clear current log.", {}, {}, "&File", 4, [this] { OnClearLog(); }},
+            {"ID_APP_EXIT", "E&xit", "Quit the application", {}, {}, "&File", -1, [this] { close(); }, idle},
+            {"ID_VIEW_TOOLBAR", "&Toolbar", "Show or hide the toolbar", {}, {}, "&View", -1,
+             [this] { m_toolbar->setVisible(!m_toolbar->isVisible()); }, {}, [this] { return !m_toolbar->isHidden(); }},
+            {"ID_VIEW_STATUS_BAR", "&Status Bar", "Show or hide the status bar", {}, {}, "&View", -1,
+             [this] { statusBar()->setVisible(statusBar()->isHidden()); }, {},
+             [this] { return !statusBar()->isHidden(); }},
+            {"ID_RUN_L2_WIZARD", "L2 Wizard", "Run L2 generate wizard.", {}, {}, "&Run", 0},
+            {"ID_RUN_L3_WIZARD", "L3 Wizard", "Run L3 generate wizard.", {}, {}, "&Run", 1},
+            {"ID_RUN_L3_WCV_WIZARD", "L3 WCV Wizard", "Run L3 WCV generate wizard.", {}, {}, "&Run", 2},
+            {"ID_RUN_L2_DEBUG_WIZARD", "L2 Debug Wizard", "Run L2 debug wizard.", {}, {}, "&Run", -1,
+             [this] { OnDebugL2(); }, idle},
+            {"ID_RUN_L3_DEBUG_WIZARD", "L3 Debug Wizard", "Run L3 debug wizard.", {}, {}, "&Run", -1,
+             [this] { OnDebugL3(); }, idle},
+            {"ID_RUN_STOP", "Processing Stop", "Processing stop", {}, {}, "&Run", 10, [this] { OnProcessingStop(); },
+             [this] { return !m_engine.IsIdle() && !m_bStopUsed; }},
+            {"ID_HELP_FINDER", "&Contents", "TALV Manual", {}, {}, "&Help", 6, [this] { OnHelpContents(); }},
+            {"ID_APP_ABOUT", "&About WvL2Generator...", "Display program information", {}, {}, "&Help", 8,
+             [this] { OnAbout(); }},
+        },
+        this);
+    m_commands->BuildMenus(menuBar());
+    m_commands->BuildToolBar(m_toolbar);
+    m_commands->Refresh();
 }
 
-void WvL2GeneratorView::UpdateActions()
+QAction* WvL2GeneratorView::StopAction() const
 {
-    const bool idle = m_engine.IsIdle();
-    if (idle)
-        m_bStopUsed = false;
-    for (QAction* a : m_idleActions)
-        a->setEnabled(idle);
-    m_actStop->setEnabled(!idle && !m_bStopUsed);
+    return m_commands->Action("ID_RUN_STOP");
+}
+
+void WvL2GeneratorView::RunStarted()
+{
+    m_bStopUsed = false;
+    m_clock.restart();
+    m_commands->RequestRefresh();
 }
 
 void WvL2GeneratorView::InitGenerator()
@@ -234,20 +220,26 @@ int WvL2GeneratorView::RunL2BAT(const WvL2GeneratorCommand& command)
     }
     if (output.IsEmpty() || !CheckOutputFolder(output))
         return 0;
-    // A batch run never replaces products already made.
-    for (const CString* n : {&l2a, &l2b, &l2c, &l2p}) {
-        if (WvUtil::IsExistFile(output, *n)) {
-            ShowError("%s file is exist", n->GetString());
-            return 0;
-        }
-    }
+    if (!CheckNewOutputs(output, {l2a, l2b, l2c, l2p}))
+        return 0;
+    PrepareL2Command();
+    return CommandRunResult(m_engine.RunL2(folder, output, l2a, l2b, l2c, l2p, name, nullptr));
+}
+
+void WvL2GeneratorView::PrepareL2Command()
+{
     m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
     m_engine.SetCloseWhenDone(1);
     m_engine.SetKeepProductData(0);
     m_engine.SetKeepProductImage(0);
     m_engine.SetBrowseImage(1);
-    m_clock.restart();
-    return m_engine.RunL2(folder, output, l2a, l2b, l2c, l2p, name, nullptr) ? 1 : (m_engine.IsIdle() ? -1 : 1);
+    RunStarted();
+}
+
+int WvL2GeneratorView::CommandRunResult(int started) const
+{
+    // A run refused at once has ended already; one under way ends later.
+    return started ? 1 : (m_engine.IsIdle() ? -1 : 1);
 }
 
 int WvL2GeneratorView::RunL2Env(const WvL2GeneratorCommand& command)
@@ -268,16 +260,10 @@ int WvL2GeneratorView::RunL2Env(const WvL2GeneratorCommand& command)
     dialog.SetInitialData(l1b, output, envFile);
     if (!dialog.ValidateInput() || !CheckOutputFolder(output))
         return 0;
-    m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
-    m_engine.SetCloseWhenDone(1);
-    m_engine.SetKeepProductData(0);
-    m_engine.SetKeepProductImage(0);
-    m_engine.SetBrowseImage(1);
-    m_clock.restart();
-    return m_engine.RunL2(dialog.GetL1BFolder(), dialog.GetSavePath(), dialog.GetL2AName(), dialog.GetL2BName(),
-                          dialog.GetL2CName(), dialog.GetL2PName(), dialog.GetL1BFileName(), &m_env)
-               ? 1
-               : (m_engine.IsIdle() ? -1 : 1);
+    PrepareL2Command();
+    return CommandRunResult(m_engine.RunL2(dialog.GetL1BFolder(), dialog.GetSavePath(), dialog.GetL2AName(),
+                                           dialog.GetL2BName(), dialog.GetL2CName(), dialog.GetL2PName(),
+                                           dialog.GetL1BFileName(), &m_env));
 }
 
 int WvL2GeneratorView::RunL3(const WvL2GeneratorCommand& command, bool withEnv)
@@ -321,9 +307,8 @@ int WvL2GeneratorView::RunL3(const WvL2GeneratorCommand& command, bool withEnv)
         paths.push_back(sources.GetAt(i));
     m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L3_COMMAND);
     m_engine.SetCloseWhenDone(1);
-    m_clock.restart();
-    return m_engine.RunL3(output, l3, l3p, sst, par, paths, withEnv ? &m_env : nullptr) ? 1
-                                                                                          : (m_engine.IsIdle() ? -1 : 1);
+    RunStarted();
+    return CommandRunResult(m_engine.RunL3(output, l3, l3p, sst, par, paths, withEnv ? &m_env : nullptr));
 }
 
 void WvL2GeneratorView::ShowLogLine(const CString& line)
@@ -332,7 +317,7 @@ void WvL2GeneratorView::ShowLogLine(const CString& line)
         std::printf("%s\n", line.GetString());
         std::fflush(stdout);
     }
-    const QString text = QString::fromUtf8(line.GetString());
+    const QString text = ToQString(line);
     QMetaObject::invokeMethod(this, [this, text] { m_log->appendPlainText(text); }, Qt::QueuedConnection);
 }
 
@@ -343,7 +328,7 @@ void WvL2GeneratorView::SetStatusText(const CString& text)
         std::printf("[%02lld:%02lld:%02lld] %s\n", seconds / 3600, seconds / 60 % 60, seconds % 60, text.GetString());
         std::fflush(stdout);
     }
-    const QString message = QString::fromUtf8(text.GetString());
+    const QString message = ToQString(text);
     QMetaObject::invokeMethod(this, [this, message] { statusBar()->showMessage(message); }, Qt::QueuedConnection);
 }
 
@@ -357,6 +342,11 @@ void WvL2GeneratorView::CloseProgram(int failed)
             QCoreApplication::exit(m_nExitCode);
         },
         Qt::QueuedConnection);
+}
+
+void WvL2GeneratorView::RunEnded()
+{
+    m_commands->RequestRefresh();
 }
 
 void WvL2GeneratorView::closeEvent(QCloseEvent* event)
@@ -379,7 +369,7 @@ void WvL2GeneratorView::OnProcessingStop()
     m_engine.OnProcessingStop();
     if (WvProcess::GetForceStopFlag())
         m_bStopUsed = true;
-    UpdateActions();
+    m_commands->Refresh();
 }
 
 void WvL2GeneratorView::OnDebugL2()
@@ -392,6 +382,7 @@ void WvL2GeneratorView::OnDebugL2()
     m_engine.SetKeepProductData(1);
     m_engine.SetKeepProductImage(1);
     m_engine.SetBrowseImage(1);
+    RunStarted();
     m_engine.RunL2(dialog.GetL1BFolder(), dialog.GetSavePath(), dialog.GetL2AName(), dialog.GetL2BName(),
                    dialog.GetL2CName(), dialog.GetL2PName(), dialog.GetL1BFileName(), &m_env);
 }
@@ -411,13 +402,14 @@ void WvL2GeneratorView::OnDebugL3()
         paths.push_back(sources.GetAt(i));
     m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L3_DEBUG);
     m_engine.SetCloseWhenDone(0);
+    RunStarted();
     m_engine.RunL3(dialog.GetSavePath(), dialog.GetL3Name(), dialog.GetL3PName(), dialog.GetSSTPath(),
                    dialog.GetPARPath(), paths, &m_env);
 }
 
 void WvL2GeneratorView::OnHelpContents()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8((m_strHelpFolder + "/TALV_HELP.html").GetString())));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(m_strHelpFolder + "/TALV_HELP.html")));
 }
 
 void WvL2GeneratorView::OnAbout()

@@ -1,5 +1,6 @@
 // The generator's main window: a read-only log over the run engine, the
-// menus, toolbar and status bar, and the command-line forms. The engine
+// commands (one table: menus, toolbar, enabled rules) and status bar, and
+// the command-line forms. The engine
 // does the work; the window shows its lines and closes when a run started
 // to close it has ended.
 #pragma once
@@ -18,6 +19,8 @@
 
 class QAction;
 class QPlainTextEdit;
+class QToolBar;
+class WvCommandTable;
 
 class WvL2GeneratorView : public QMainWindow, public WvL2GeneratorHost {
 public:
@@ -40,7 +43,8 @@ public:
     WvL2GeneratorEngine& Engine() { return m_engine; }
     TALVEnv& Env() { return m_env; }
     QPlainTextEdit* LogView() const { return m_log; }
-    QAction* StopAction() const { return m_actStop; }
+    QAction* StopAction() const;
+    WvCommandTable* Commands() const { return m_commands; }
     // The exit status the run asked for: 0 success, 1 failure.
     int GetExitCode() const { return m_nExitCode; }
 
@@ -48,6 +52,7 @@ public:
     void ShowLogLine(const CString& line) override;
     void SetStatusText(const CString& text) override;
     void CloseProgram(int failed) override;
+    void RunEnded() override;
 
     void OnClearLog();
     void OnProcessingStop();
@@ -60,8 +65,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CreateActions();
-    void UpdateActions();
+    void CreateCommands();
+    // A run was started: Stop is offered again and the commands follow.
+    void RunStarted();
+    // The engine's settings of a command-line level-2 run.
+    void PrepareL2Command();
+    // RunCommand's answer once the engine was asked to run.
+    int CommandRunResult(int started) const;
     int RunL2BAT(const WvL2GeneratorCommand& command);
     int RunL2Env(const WvL2GeneratorCommand& command);
     int RunL3(const WvL2GeneratorCommand& command, bool withEnv);
@@ -76,8 +86,8 @@ private:
     TALVEnv m_env;
     CString m_strConfigFolder, m_strHelpFolder;
     QPlainTextEdit* m_log;
-    QAction* m_actStop = nullptr;
-    QList<QAction*> m_idleActions;
+    QToolBar* m_toolbar;
+    WvCommandTable* m_commands = nullptr;
     bool m_bStopUsed = false;
     bool m_bPrintProgress = false;
     int m_nExitCode = 0;

@@ -3,9 +3,11 @@
 #include "WvUtil/TALVEnv.h"
 #include "WvUtil/WvUtil.h"
 
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QPushButton>
+#include "WvCommonCtrl/WvDialogKit.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace debugalg {
@@ -40,18 +42,6 @@ const std::vector<Row>& L3Rows()
     return rows;
 }
 
-void Fill(QTreeWidget* tree, const std::vector<Row>& rows)
-{
-    tree->setHeaderHidden(true);
-    tree->setRootIsDecorated(false);
-    for (const auto& [text, index] : rows) {
-        auto* item = new QTreeWidgetItem(tree, QStringList(QString::fromUtf8(text)));
-        item->setData(0, Qt::UserRole, index);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, Qt::Unchecked);
-    }
-}
-
 void TicksToEnv(const QTreeWidget* tree, TALVEnv* env)
 {
     if (!env)
@@ -76,34 +66,23 @@ CString DefaultEnvFile()
     return WvUtil::GetModuleDir() + "/TALV_env.ini";
 }
 
-QString Q(const CString& s) { return QString::fromUtf8(s.GetString()); }
-CString C(const QString& s) { return CString(s.toUtf8().toStdString()); }
-
-QWidget* WithButtons(QWidget* field, const std::vector<Button>& buttons)
+QTreeWidget* FinishDialog(QDialog* dialog, QFormLayout* form, const std::vector<Row>& rows,
+                          const std::function<bool()>& commit)
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(field);
-    for (const auto& [text, action] : buttons) {
-        auto* button = new QPushButton(text);
-        QObject::connect(button, &QPushButton::clicked, action);
-        layout->addWidget(button);
+    auto* tree = wvkit::Named(new QTreeWidget, "IDC_TREE_ALGORITHM");
+    tree->setHeaderHidden(true);
+    tree->setRootIsDecorated(false);
+    for (const auto& [text, index] : rows) {
+        auto* item = new QTreeWidgetItem(tree, QStringList(QString::fromUtf8(text)));
+        item->setData(0, Qt::UserRole, index);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
     }
-    return row;
-}
-
-void FinishDialog(QDialog* dialog, QFormLayout* form, QTreeWidget* tree, const std::vector<Row>& rows,
-                  const std::function<void()>& apply)
-{
-    Fill(tree, rows);
     form->addRow("Condition :", tree);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Apply | QDialogButtonBox::Cancel);
-    QObject::connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, dialog, apply);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     auto* layout = new QVBoxLayout(dialog);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    wvkit::AddDialogFoot(dialog, layout, QDialogButtonBox::Apply | QDialogButtonBox::Cancel, commit);
+    return tree;
 }
 
 }  // namespace debugalg

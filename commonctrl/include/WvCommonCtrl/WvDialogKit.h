@@ -1,0 +1,78 @@
+// The pieces every dialog is built from, in code with layouts: named
+// controls (object name = resource id, so tests find them), a form row with
+// its buttons, a file or folder path row, the dialog foot, and the one error
+// box. A dialog with a data struct derives from WvDataDialog.
+#pragma once
+
+#include <QDialogButtonBox>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QBoxLayout;
+class QDialog;
+class QFormLayout;
+class QLineEdit;
+class QWidget;
+
+namespace wvkit {
+
+// Gives widget its resource id as object name and returns it.
+template <class W>
+W* Named(W* widget, const char* id)
+{
+    widget->setObjectName(QString::fromLatin1(id));
+    return widget;
+}
+
+struct RowButton {
+    const char* id;
+    QString text;
+    std::function<void()> action;
+};
+
+// Adds label and field with its buttons to its right as one row of form.
+void AddFormRow(QFormLayout* form, const QString& label, QWidget* field,
+                const std::vector<RowButton>& buttons = {});
+
+enum class PathKind { OpenFile, SaveFile, Folder };
+
+struct PathField {
+    const char* id;        // the edit's
+    const char* browseId;  // the "..." button's
+    PathKind kind;
+    QString caption;
+    QString filter;  // file kinds, "L1B file(*.he5);;All Files(*.*)"; unused for a folder
+};
+
+// Adds a path edit and its "..." button; the button opens the chooser at the
+// edit's text and puts a choice into the edit, then calls chosen with it.
+// A cancelled chooser changes nothing.
+QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& field,
+                      const std::function<void(const QString&)>& chosen = {});
+
+// Lays the foot of dialog (buttons from OK, Cancel, Apply) at the end of
+// layout. OK and Apply call commit, which returns true once the values were
+// taken; OK then accepts, and so does Apply when the dialog has no OK (a
+// dialog whose one accepting button reads "Apply"). Cancel rejects. The
+// buttons are named IDOK, IDCANCEL and ID_APPLY_NOW.
+QDialogButtonBox* AddDialogFoot(QDialog* dialog, QBoxLayout* layout,
+                                QDialogButtonBox::StandardButtons buttons,
+                                const std::function<bool()>& commit);
+
+// The one error box of the GUI: the message-box facade with the error icon,
+// so tests answer and record it.
+void ShowError(const QString& text);
+
+// The last accepted values of a dialog's data, the start of the next dialog
+// of its kind, for the life of the process (GUI thread only). The data
+// struct's member initialisers are the values of the very first dialog.
+template <class Data>
+Data& LastValues()
+{
+    static Data last{};
+    return last;
+}
+
+}  // namespace wvkit

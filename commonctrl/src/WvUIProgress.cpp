@@ -1,0 +1,225 @@
+#include "WvCommonCtrl/WvUIProgress.h"
+
+#include "WvUtil/WvQtBridge.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// The strip of animation frames (bitmap 22023): square frames side by side.
+constexpr int kFrameSide = 130;
+constexpr int kAnimationMs = 500;
+
+}  // namespace
+
+WvUIProgress::WvUIProgress(QWidget* parent, int animated, CString title)
+    : QDialog(parent), m_strTitle(title), m_bAnimate(animated)
+{
+}
+
+WvUIProgress::~WvUIProgress() = default;
+
+BOOL WvUIProgress::Create(QWidget* owner, int showStop, UINT stopMessage, UINT wParam, LONG lParam)
+{
+    m_pOwner = owner;
+    m_bShowStop = showStop;
+    m_uStopMessage = stopMessage;
+    m_uStopWParam = wParam;
+    m_lStopLParam = lParam;
+    if (owner != nullptr && parentWidget() == nullptr)
+        setParent(owner, windowFlags());
+    // A caption but no close box; the window stays hidden until shown.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    OnInitDialog();
+    return TRUE;
+}
+
+void WvUIProgress::OnInitDialog()
+{
+    setObjectName("idd_59");
+    setWindowTitle("The Progress of Process");
+    m_ctrlInfo = new QLabel("Static", this);
+    m_ctrlInfo->setObjectName("idc_60");
+    m_ctrlInfo->setWordWrap(true);
+    m_ctrlInfo->setMinimumSize(370, 45);
+    m_ctrlInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_ctrlProgress = new QProgressBar(this);
+    m_ctrlProgress->setObjectName("idc_58");
+    m_ctrlProgress->setTextVisible(false);
+    m_ctrlStop = new QPushButton("stop", this);
+    m_ctrlStop->setObjectName("idc_82");
+    m_ctrlStop->setAutoDefault(false);
+    m_ctrlStop->hide();
+    connect(m_ctrlStop, &QPushButton::clicked, this, [this] { OnStop(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_ctrlInfo);
+    layout->addWidget(m_ctrlProgress);
+    layout->addWidget(m_ctrlStop, 0, Qt::AlignRight);
+
+    m_ctrlProgress->setRange(0, 100);
+    m_ctrlProgress->setValue(0);
+    m_strInfo = "start";
+    if (m_bShowStop)
+        m_ctrlStop->show();
+    if (m_animation.load(":/WvCommonCtrl/progress_22023.png"))
+        m_nFrames = m_animation.width() / kFrameSide;
+    UpdateData();
+    if (m_bAnimate)
+        StartAuto();
+    if (!m_strTitle.IsEmpty())
+        setWindowTitle(ToQString(m_strTitle));
+}
+
+void WvUIProgress::UpdateData()
+{
+    if (m_ctrlInfo != nullptr)
+        m_ctrlInfo->setText(ToQString(m_strInfo));
+}
+
+void WvUIProgress::SetTitle(CString title)
+{
+    m_strTitle = title;
+    setWindowTitle(ToQString(title));
+}
+
+void WvUIProgress::SetTotal(float total)
+{
+    SetStartEnd(0.0f, total);
+}
+
+void WvUIProgress::SetStartEnd(float start, float end)
+{
+    m_fStart = start;
+    m_fEnd = end;
+    m_fRange = end - start;
+}
+
+void WvUIProgress::ShowPosition(float value)
+{
+    // A range of 0 has no position: the bar stays where it was.
+    if (m_ctrlProgress == nullptr || m_fRange == 0.0f)
+        return;
+    m_ctrlProgress->setValue(static_cast<int>((value - m_fStart) / m_fRange * 100.0f));
+}
+
+void WvUIProgress::SetCurrent(float value)
+{
+    m_fCurrent = value;
+    ShowPosition(value);
+    UpdateData();
+}
+
+void WvUIProgress::SetInfo(CString text, float value)
+{
+    m_strInfo = text;
+    m_fCurrent = value;
+    ShowPosition(value);
+    UpdateData();
+}
+
+void WvUIProgress::SetInfo(CString text)
+{
+    m_strInfo = text;
+    UpdateData();
+}
+
+void WvUIProgress::StartAuto()
+{
+    m_bAnimate = TRUE;
+    m_timer.start(kAnimationMs, this);
+}
+
+void WvUIProgress::StopAuto()
+{
+    m_timer.stop();
+}
+
+void WvUIProgress::reject() {}
+
+void WvUIProgress::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
+
+void WvUIProgress::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_bAnimate) {
+        m_ctrlProgress->hide();
+        m_ctrlInfo->hide();
+        m_ctrlStop->hide();
+        setFixedSize(kFrameSide, kFrameSide);
+        if (m_frame.isNull())
+            NextFrame();
+    }
+    const QRect over = m_pOwner != nullptr ? m_pOwner->frameGeometry() : screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(over.center());
+    move(frame.topLeft());
+}
+
+void WvUIProgress::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_timer.timerId()) {
+        QDialog::timerEvent(event);
+        return;
+    }
+    NextFrame();
+}
+
+void WvUIProgress::NextFrame()
+{
+    // Frames move on with the timer alone: any other repaint (an expose, a
+    // grab) shows the frame of the last tick again.
+    m_frame = QImage(kFrameSide, kFrameSide, QImage::Format_RGB32);
+    m_frame.fill(palette().window().color());
+    QPainter painter(&m_frame);
+    PlayAnimate(painter, m_frame.rect());
+    painter.end();
+    repaint();
+}
+
+void WvUIProgress::paintEvent(QPaintEvent* event)
+{
+    if (!m_bAnimate) {
+        QDialog::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (!m_frame.isNull())
+        painter.drawImage(rect(), m_frame);
+}
+
+void WvUIProgress::PlayAnimate(QPainter& painter, const QRect& target)
+{
+    if (m_nFrames == 0)
+        return;
+    QRect source(0, 0, kFrameSide, kFrameSide);
+    if (kFrameSide * m_nFrame < m_animation.width()) {
+        source.moveLeft(kFrameSide * m_nFrame);
+        ++m_nFrame;
+    } else {
+        m_nFrame = 0;  // the first frame shows twice at each wrap
+    }
+    painter.drawImage(target, m_animation, source);
+}
+
+void WvUIProgress::OnStop()
+{
+    if (m_pOwner == nullptr || m_uStopMessage == 0)
+        return;
+    m_pOwner = nullptr;
+    QMetaObject::invokeMethod(
+        this, [this, message = m_uStopMessage, wParam = m_uStopWParam, lParam = m_lStopLParam] {
+            emit StopRequested(message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+}

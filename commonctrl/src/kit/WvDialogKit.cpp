@@ -1,0 +1,92 @@
+#include "WvCommonCtrl/WvDialogKit.h"
+
+#include "platform/messagebox.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace wvkit {
+
+void AddFormRow(QFormLayout* form, const QString& label, QWidget* field, const std::vector<RowButton>& buttons)
+{
+    if (buttons.empty()) {
+        form->addRow(label, field);
+        return;
+    }
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field);
+    for (const RowButton& b : buttons) {
+        auto* button = Named(new QPushButton(b.text), b.id);
+        QObject::connect(button, &QPushButton::clicked, row, b.action);
+        layout->addWidget(button);
+    }
+    form->addRow(label, row);
+}
+
+QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& field,
+                      const std::function<void(const QString&)>& chosen)
+{
+    auto* edit = Named(new QLineEdit, field.id);
+    auto browse = [edit, field, chosen] {
+        QWidget* parent = edit->window();
+        QString path;
+        switch (field.kind) {
+        case PathKind::OpenFile:
+            path = QFileDialog::getOpenFileName(parent, field.caption, edit->text(), field.filter);
+            break;
+        case PathKind::SaveFile:
+            path = QFileDialog::getSaveFileName(parent, field.caption, edit->text(), field.filter);
+            break;
+        case PathKind::Folder:
+            path = QFileDialog::getExistingDirectory(parent, field.caption, edit->text());
+            break;
+        }
+        if (path.isEmpty())
+            return;
+        edit->setText(path);
+        if (chosen)
+            chosen(path);
+    };
+    AddFormRow(form, label, edit, {{field.browseId, "...", browse}});
+    return edit;
+}
+
+QDialogButtonBox* AddDialogFoot(QDialog* dialog, QBoxLayout* layout, QDialogButtonBox::StandardButtons buttons,
+                                const std::function<bool()>& commit)
+{
+    auto* box = new QDialogButtonBox(buttons);
+    const bool applyAccepts = !(buttons & QDialogButtonBox::Ok);
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) {
+        Named(ok, "IDOK");
+        QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, commit] {
+            if (commit())
+                dialog->accept();
+        });
+    }
+    if (QPushButton* apply = box->button(QDialogButtonBox::Apply)) {
+        Named(apply, "ID_APPLY_NOW");
+        QObject::connect(apply, &QPushButton::clicked, dialog, [dialog, commit, applyAccepts] {
+            if (commit() && applyAccepts)
+                dialog->accept();
+        });
+    }
+    if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel)) {
+        Named(cancel, "IDCANCEL");
+        QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    }
+    layout->addWidget(box);
+    return box;
+}
+
+void ShowError(const QString& text)
+{
+    platform::MessageBox(text.toStdString(), {}, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace wvkit

@@ -1,0 +1,162 @@
+// The command table: enabled and checked rules, menus, toolbar and context
+// menus built from the rows, and the one coalesced refresh.
+#include "WvCommonCtrl/WvCommandTable.h"
+
+#include "TalvTest/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct State {
+    bool idle = true;
+    bool stopUsed = false;
+    bool hasDocument = false;
+    bool statusBar = true;
+    int handled = 0;
+    int ruleCalls = 0;
+};
+
+std::vector<WvCommand> Rows(State& s)
+{
+    auto idle = [&s] { ++s.ruleCalls; return s.idle; };
+    return {
+        {"ID_FILE_OPEN", "&Open...", "Open a file.", QKeySequence::Open, {}, "&File", 0, [&s] { ++s.handled; }, idle},
+        {"ID_FILE_CLOSE", "&Close", "Close the file.", {}, {}, "&File", 1, [&s] { ++s.handled; },
+         [&s] { return s.idle && s.hasDocument; }},
+        {"ID_APP_EXIT", "E&xit", "Quit.", {}, {}, "&File", -1, [] {}, idle, {}, true},
+        {"ID_ZOOM_IN", "Zoom &In", "Zoom in.", {}, {}, "&View/&Zoom", 3, [] {}, [&s] { return s.hasDocument; }},
+        {"ID_VIEW_STATUS_BAR", "&Status Bar", "Show the status bar.", {}, {}, "&View", -1,
+         [&s] { s.statusBar = !s.statusBar; }, {}, [&s] { return s.statusBar; }},
+        {"ID_RUN_STOP", "Processing Stop", "Stop.", {}, {}, "&Run", 5, [&s] { s.stopUsed = true; },
+         [&s] { return !s.idle && !s.stopUsed; }},
+        {"ID_RUN_WIZARD", "L2 Wizard", "Not built.", {}, {}, "&Run", 4},
+    };
+}
+
+}  // namespace
+
+TEST(CommandTable, EnabledRulesFollowTheStateAsATable)
+{
+    guitest::App();
+    QMainWindow window;
+    State s;
+    WvCommandTable table(Rows(s), &window);
+
+    struct Case {
+        bool idle, stopUsed, hasDocument;
+        std::vector<std::string> enabled;  // every other row is disabled
+    };
+    const std::vector<Case> cases = {
+        {true, false, false, {"ID_FILE_OPEN", "ID_APP_EXIT", "ID_VIEW_STATUS_BAR"}},
+        {true, false, true, {"ID_FILE_OPEN", "ID_FILE_CLOSE", "ID_APP_EXIT", "ID_ZOOM_IN", "ID_VIEW_STATUS_BAR"}},
+        {false, false, true, {"ID_ZOOM_IN", "ID_VIEW_STATUS_BAR", "ID_RUN_STOP"}},
+        {false, true, false, {"ID_VIEW_STATUS_BAR"}},
+    };
+    const std::vector<std::string> ids = {"ID_FILE_OPEN", "ID_FILE_CLOSE", "ID_APP_EXIT", "ID_ZOOM_IN",
+                                          "ID_VIEW_STATUS_BAR", "ID_RUN_STOP", "ID_RUN_WIZARD"};
+    for (const Case& c : cases) {
+        s.idle = c.idle;
+        s.stopUsed = c.stopUsed;
+        s.hasDocument = c.hasDocument;
+        table.Refresh();
+        for (const std::string& id : ids) {
+            const bool expected = std::find(c.enabled.begin(), c.enabled.end(), id) != c.enabled.end();
+            EXPECT_EQ(table.Action(id.c_str())->isEnabled(), expected)
+                << id << " idle=" << c.idle << " stopUsed=" << c.stopUsed << " doc=" << c.hasDocument;
+        }
+    }
+    EXPECT_EQ(table.Action("ID_NONE"), nullptr);
+}
+
+TEST(CommandTable, ARunCommandRefreshesOnceAfterwardsAndChecksFollowTheirRule)
+{
+    guitest::App();
+    QMainWindow window;
+    State s;
+    s.idle = false;
+    WvCommandTable table(Rows(s), &window);
+    table.Refresh();
+    QAction* stop = table.Action("ID_RUN_STOP");
+    ASSERT_TRUE(stop->isEnabled());
+    stop->trigger();
+    EXPECT_TRUE(s.stopUsed);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(stop->isEnabled());
+
+    // Many requests before the loop turns cost one refresh; a disabled row's
+    // handler never runs.
+    const int before = s.ruleCalls;
+    for (int i = 0; i < 50; ++i)
+        table.RequestRefresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.ruleCalls - before, 2);  // the two rows sharing the idle rule
+    table.Action("ID_FILE_OPEN")->trigger();
+    EXPECT_EQ(s.handled, 0);
+
+    QAction* status = table.Action("ID_VIEW_STATUS_BAR");
+    EXPECT_TRUE(status->isCheckable());
+    EXPECT_TRUE(status->isChecked());
+    status->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(s.statusBar);
+    EXPECT_FALSE(status->isChecked());
+    EXPECT_EQ(table.Action("ID_FILE_OPEN")->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(table.Action("ID_FILE_OPEN")->statusTip(), "Open a file.");
+}
+
+namespace {
+
+std::vector<std::string> Entries(const QList<QAction*>& actions)
+{
+    std::vector<std::string> out;
+    for (QAction* a : actions)
+        out.push_back(a->isSeparator() ? "-" : a->menu() ? ">" + a->text().toStdString()
+                                                          : a->objectName().toStdString());
+    return out;
+}
+
+}  // namespace
+
+TEST(CommandTable, BuildsMenusToolbarAndContextMenusFromTheRows)
+{
+    guitest::App();
+    QMainWindow window;
+    State s;
+    WvCommandTable table(Rows(s), &window);
+    table.BuildMenus(window.menuBar());
+    QToolBar* bar = window.addToolBar("Toolbar");
+    table.BuildToolBar(bar);
+    QMenu* context = table.BuildContextMenu({"ID_FILE_CLOSE", "-", "ID_ZOOM_IN", "ID_UNKNOWN"}, &window);
+
+    using V = std::vector<std::string>;
+    const QList<QAction*> menus = window.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(Entries(menus), (V{">&File", ">&View", ">&Run"}));
+    EXPECT_EQ(Entries(menus[0]->menu()->actions()), (V{"ID_FILE_OPEN", "ID_FILE_CLOSE", "-", "ID_APP_EXIT"}));
+    EXPECT_EQ(Entries(menus[1]->menu()->actions()), (V{">&Zoom", "ID_VIEW_STATUS_BAR"}));
+    EXPECT_EQ(Entries(menus[1]->menu()->actions()[0]->menu()->actions()), (V{"ID_ZOOM_IN"}));
+    EXPECT_EQ(Entries(menus[2]->menu()->actions()), (V{"ID_RUN_STOP", "ID_RUN_WIZARD"}));
+    // Positions 0 1 | 3 4 5: the gap at 2 is a separator; order by position.
+    EXPECT_EQ(Entries(bar->actions()), (V{"ID_FILE_OPEN", "ID_FILE_CLOSE", "-", "ID_ZOOM_IN", "ID_RUN_WIZARD",
+                                          "ID_RUN_STOP"}));
+    EXPECT_EQ(Entries(context->actions()), (V{"ID_FILE_CLOSE", "-", "ID_ZOOM_IN"}));
+
+    // Opening a menu evaluates the rules first.
+    s.hasDocument = true;
+    table.Refresh();
+    s.hasDocument = false;
+    EXPECT_TRUE(table.Action("ID_FILE_CLOSE")->isEnabled());
+    emit menus[0]->menu()->aboutToShow();
+    EXPECT_FALSE(table.Action("ID_FILE_CLOSE")->isEnabled());
+}
