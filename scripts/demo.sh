@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the demonstration job: one
 # synthetic day of eight hourly level-1B observations of a 512 x 512 window
-# of the scene (the whole 5567 x 5685 grid with --full), written as
+# of the scene, the East China Sea south-west of Jeju, nearly all water
+# (the whole 5567 x 5685 grid with --full), written as
 # HDF-EOS5 with their land mask and planted truth; the day's SST and PAR
 # grids; a level-2 production run of the generator (-L2BAT) on each
 # observation, then its level-3 run (-L3BAT) on the eight level-2A files,
@@ -29,8 +30,8 @@ if [ "$full" = 1 ]; then
   window=(--full)
   grids=(--full)
 else
-  window=(--start 2500 2600 --size 512 512)
-  grids=(--size 3012 3112)  # the grid from its origin to the window's far corner
+  window=(--start 2050 3350 --size 512 512)
+  grids=(--size 2562 3862)  # the grid from its origin to the window's far corner
 fi
 
 # The generator's system folders live in the registry; the demonstration

@@ -1,6 +1,7 @@
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 
 #include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
+#include "WvL2GeneratorEngine/WvRunOutputs.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDataSet/WvDataSetL1B.h"
@@ -16,6 +17,7 @@
 #include "WvUtil/WvUtil.h"
 
 #include "platform/messagebox.h"
+#include "platform/tempfile.h"
 
 #include <chrono>
 #include <thread>
@@ -36,7 +38,7 @@ bool WvL2GeneratorEngine::IsPlainFileName(const CString& name)
 WvL2GeneratorEngine::WvL2GeneratorEngine(WvL2GeneratorHost* host)
     : m_pHost(host), m_pProcessOwner(this), m_tmAuxReference(2000, 1, 1, 0, 0, 0)
 {
-    m_strTempFolder = WvUtil::GetModuleDir() + "/temp";
+    m_strTempFolder = platform::TempDir().c_str();
 }
 
 WvL2GeneratorEngine::~WvL2GeneratorEngine()
@@ -53,6 +55,7 @@ WvL2GeneratorEngine::~WvL2GeneratorEngine()
         delete process;
     std::lock_guard lock(m_mutex);
     ReleaseDataSets();
+    m_pOutputs.reset();
 }
 
 void WvL2GeneratorEngine::SetScheduleL2N(std::unique_ptr<WvDataScheduleL2N> schedule)
@@ -169,7 +172,7 @@ int WvL2GeneratorEngine::RunL2(CString l1bFolder, CString outputFolder, CString 
     m_strL2PFileName = l2pName;
     m_strL1BFileName = l1bName;
     m_nRunFailed = 0;
-    m_createdOutputs.clear();
+    m_failedSteps.clear();
     ClearQueue();
     ReleaseDataSets();
 
@@ -179,8 +182,12 @@ int WvL2GeneratorEngine::RunL2(CString l1bFolder, CString outputFolder, CString 
         AbortRun("Failed to Prepare to Run L2");
         return 0;
     }
-    SnapshotOutputFolder();
     const int create = env ? env->IsAlgEnable(kFileCheckFlag) : 1;
+    if (!ClaimOutputs({l2aName, l2bName, l2cName, l2pName}, create)) {
+        AbortRun("Failed to Create New Files");
+        return 0;
+    }
+    SnapshotOutputFolder();
     if (!CreateL2Files(create)) {
         AbortRun("Failed to Create New Files");
         return 0;
@@ -259,6 +266,7 @@ int WvL2GeneratorEngine::RunNextProcess()
                       e->GetErrorMsg().GetString());
             e->Delete();
             m_nRunFailed = 1;
+            m_failedSteps.push_back(head->GetProcessName());
             m_queue.pop_front();
             delete head;
             continue;
@@ -282,8 +290,10 @@ LRESULT WvL2GeneratorEngine::OnWorkStat(WPARAM wParam, LPARAM lParam)
     switch (wParam) {
     case WORK_STAT_EXIT: {
         ReportStatus(process);
-        if (process->GetErrorCode() != RESULT_FINISHED)
+        if (process->GetErrorCode() != RESULT_FINISHED) {
             m_nRunFailed = 1;
+            m_failedSteps.push_back(process->GetProcessName());
+        }
         for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
             if (*it == process) {
                 m_queue.erase(it);
@@ -326,6 +336,20 @@ void WvL2GeneratorEngine::CompleteRun()
     if (m_pL2B)
         RemoveWorkFiles();
     ReleaseDataSets();
+    const bool claimed = m_pOutputs != nullptr;
+    SettleOutputs(!m_nRunFailed);
+    if (claimed) {
+        // One line a user reads first: what failed and what is kept.
+        CString failed;
+        for (const CString& step : m_failedSteps)
+            failed += (failed.IsEmpty() ? "" : ", ") + step;
+        if (!m_nRunFailed)
+            PrintLog("Run succeeded: the products are in " + m_strOutputFolder);
+        else if (!failed.IsEmpty())
+            PrintLog("Run failed: " + failed + " failed; no product of the run was kept");
+        else
+            PrintLog("Run failed: it was stopped or its products could not be kept; no product of the run was kept");
+    }
     SetStatus("All processes ended.");
     m_idle.notify_all();
     if (m_pHost)
@@ -345,9 +369,7 @@ void WvL2GeneratorEngine::AbortRun(const CString& reason)
     ClearQueue();
     ReleaseDataSets();
     // Nothing ran: the files this run made hold nothing.
-    for (const CString& path : m_createdOutputs)
-        WvUtil::RemoveFile(path);
-    m_createdOutputs.clear();
+    SettleOutputs(false);
     m_nRunFailed = 1;
     m_nKeepProductData = m_nKeepProductImage = 0;
     m_idle.notify_all();
@@ -386,4 +408,46 @@ void WvL2GeneratorEngine::SetStatus(const CString& text)
 {
     if (m_pHost)
         m_pHost->SetStatusText(text);
+}
+
+int WvL2GeneratorEngine::ClaimOutputs(const std::vector<CString>& names, int create)
+{
+    std::vector<std::string> outputs;
+    for (const CString& name : names)
+        outputs.push_back(name.str());
+    auto claim = std::make_unique<WvRunOutputs>();
+    std::string error;
+    if (!claim->Claim(m_strOutputFolder.str(), outputs, create != 0, m_strTempFolder.str(), &error)) {
+        PrintLog(error.c_str());
+        return 0;
+    }
+    m_pOutputs = std::move(claim);
+    m_strFinalFolder = m_strOutputFolder;
+    m_strOutputFolder = m_pOutputs->WorkFolder().c_str();
+    m_strScratchFolder = m_pOutputs->ScratchFolder().c_str();
+    return 1;
+}
+
+void WvL2GeneratorEngine::SettleOutputs(bool keep)
+{
+    if (!m_pOutputs)
+        return;
+    std::string error;
+    if (keep && !m_pOutputs->Commit(&error)) {
+        PrintLog(("Failed to Keep the Products: " + error).c_str());
+        m_nRunFailed = 1;
+    }
+    m_pOutputs.reset();
+    m_strOutputFolder = m_strFinalFolder;
+    m_strScratchFolder.Empty();
+}
+
+CString WvL2GeneratorEngine::ScratchFolder() const
+{
+    return m_strScratchFolder.IsEmpty() ? m_strTempFolder : m_strScratchFolder;
+}
+
+CString WvL2GeneratorEngine::ShownPath(const CString& name) const
+{
+    return (m_pOutputs ? m_strFinalFolder : m_strOutputFolder) + "/" + name;
 }

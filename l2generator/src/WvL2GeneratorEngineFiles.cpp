@@ -134,7 +134,6 @@ int WvL2GeneratorEngine::CreateL2Files(int create)
                 PrintLog(file.createFailure + set->GetFileName() + " (" + set->GetLastError() + ")");
                 return 0;
             }
-            m_createdOutputs.push_back(set->GetFileName());
             if (!source->CloseFile())
                 PrintLog(file.closeFailure + source->GetFileName());
             PrintLog("New File Created: " + *file.name);
@@ -178,11 +177,11 @@ int WvL2GeneratorEngine::OpenL2DataSets(const tagWvParmWork* record, CString* er
     for (const auto& s : sets) {
         *s.set = std::make_unique<WvDataSetL2>(2, m_strConfigFolder);
         if (!(*s.set)->OpenDataSet(m_strOutputFolder, *s.name, s.kind)) {
-            *error = CString("Failed to Open DataSet ") + s.label + " : " + (*s.set)->GetFileName();
+            *error = CString("Failed to Open DataSet ") + s.label + " : " + ShownPath(*s.name);
             s.set->reset();
             return 0;
         }
-        ReportMessage(0, CString("Open DataSet ") + s.label + " : " + (*s.set)->GetFileName());
+        ReportMessage(0, CString("Open DataSet ") + s.label + " : " + ShownPath(*s.name));
     }
     m_pL2AUX = std::make_unique<WvDataSetL2>(3, "");
     if (!m_pL2AUX->OpenDataSet(m_strAuxFolder, m_tmAuxReference, 0, SUBTYPE_L2AUX)) {
@@ -190,7 +189,23 @@ int WvL2GeneratorEngine::OpenL2DataSets(const tagWvParmWork* record, CString* er
         m_pL2AUX.reset();
         return 0;
     }
-    return 1;
+    return CheckAuxCovers(*m_pL1B, error);
+}
+
+int WvL2GeneratorEngine::CheckAuxCovers(const WvDataSet& observation, CString* error) const
+{
+    // Every step would fail on its own without the land mask: say it once.
+    const WvDataSet& aux = *m_pL2AUX;
+    const int x = observation.GetStartX(), y = observation.GetStartY();
+    const int ax = aux.GetStartX(), ay = aux.GetStartY();
+    if (x >= ax && y >= ay && x + observation.GetXDim() <= ax + aux.GetXDim() &&
+        y + observation.GetYDim() <= ay + aux.GetYDim())
+        return 1;
+    error->Format("The auxiliary land mask %s covers columns %d-%d and rows %d-%d of the grid, not the window "
+                  "of the observation (columns %d-%d, rows %d-%d)",
+                  aux.GetFileName().GetString(), ax, ax + aux.GetXDim() - 1, ay, ay + aux.GetYDim() - 1, x,
+                  x + observation.GetXDim() - 1, y, y + observation.GetYDim() - 1);
+    return 0;
 }
 
 void WvL2GeneratorEngine::SnapshotOutputFolder()
@@ -247,7 +262,8 @@ int WvL2GeneratorEngine::WriteL2Provenance()
         return 0;
     CStringArray inputs;
     inputs.Add(WvDataSetUtil::GetFileTokenName(m_strL1BFileName));
-    const CString mode = "interactive";
+    // The command-line runs are the unattended ones.
+    const CString mode = m_nRunKind == RUN_L2_COMMAND || m_nRunKind == RUN_L3_COMMAND ? "batch" : "interactive";
     const CString algorithms = m_pScheduleL2N->GetWorkModeString();
 
     // The run's own sets are closed first, so that no open handle of theirs

@@ -19,6 +19,7 @@
 #include "platform/messagebox.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -41,6 +42,21 @@ constexpr L3Step kL3Steps[WvL2GeneratorEngine::kL3StepCount] = {
 // CDOM, suspended sediment, Kd490, red-tide index, visibility.
 constexpr int kDailyBandIds[] = {L3_NLW_4, L3_CHL, L3_CDOM, L3_TSS, L3_KD, L3_RI, L3_VIS};
 constexpr int kL3PIds[] = {L3P_SST, L3P_PAR, L3P_DL, L3P_MASK};
+
+// The header of a day's file speaks of the day, not of the first scene
+// it was shaped from.
+bool DescribeDay(WvDataSetL2& set, const CTime& day)
+{
+    const CString date = day.FormatGmt("%Y-%m-%d");
+    const char* level = set.GetDataSetTypeSub() == SUBTYPE_L3 ? "L3" : "L3P";
+    std::snprintf(set.GetHeaderFile()->description, sizeof set.GetHeaderFile()->description,
+                  "VEXA %s daily product of %s", level, date.GetString());
+    WvSGroupScene* scene = set.GetHeaderScene();
+    std::snprintf(scene->scanStartTime, sizeof scene->scanStartTime, "%s 00:00:00", date.GetString());
+    std::snprintf(scene->scanCenterTime, sizeof scene->scanCenterTime, "%s 12:00:00", date.GetString());
+    std::snprintf(scene->scanEndTime, sizeof scene->scanEndTime, "%s 23:59:59", date.GetString());
+    return set.WriteFileAttr(1) != 0;
+}
 
 }  // namespace
 
@@ -111,7 +127,7 @@ int WvL2GeneratorEngine::RunL3(CString outputFolder, CString l3Name, CString l3p
     m_strPARPath = parPath;
     m_l2aPaths = l2aPaths;
     m_nRunFailed = 0;
-    m_createdOutputs.clear();
+    m_failedSteps.clear();
     ClearQueue();
     ReleaseDataSets();
 
@@ -122,6 +138,10 @@ int WvL2GeneratorEngine::RunL3(CString outputFolder, CString l3Name, CString l3p
         return 0;
     }
     const int create = env ? env->IsAlgEnable(kL3FileCheckFlag) : 1;
+    if (!ClaimOutputs({l3Name, l3pName}, create)) {
+        AbortRun("Failed to Create New Files");
+        return 0;
+    }
     if (!CreateL3Files(m_l2aPaths.front(), create)) {
         AbortRun("Failed to Create New Files");
         return 0;
@@ -214,13 +234,13 @@ int WvL2GeneratorEngine::CreateL3Files(CString firstPath, int create)
             set->SetFileName(m_strOutputFolder + "/" + *file.name);
             // The header carries the area the name carries.
             if (!set->CreateDataSet(m_strOutputFolder, fileTime, m_nAreaIndex, file.kind, file.count, file.ids,
-                                    source.get(), 1, nullptr)) {
+                                    source.get(), 1, nullptr) ||
+                !DescribeDay(*set, fileTime)) {
                 PrintLog(CString("Failed to Create New ") + file.label + " DataSet: " + set->GetFileName() + " (" +
                          set->GetLastError() + ")");
                 return 0;
             }
-            m_createdOutputs.push_back(set->GetFileName());
-            PrintLog(CString("Create ") + file.label + " DataSet: " + set->GetFileName());
+            PrintLog(CString("Create ") + file.label + " DataSet: " + ShownPath(*file.name));
             if (!source->CloseFile() && file.kind != SUBTYPE_L3) {
                 PrintLog("Failed to Close DataSet L3: " + source->GetFileName());
                 return 0;
@@ -256,7 +276,7 @@ int WvL2GeneratorEngine::OpenL3DataSets(const tagWvParmWork* record, CString* er
     for (const auto& s : sets) {
         *s.set = std::make_unique<WvDataSetL2>(2, "");
         if (!(*s.set)->OpenDataSet(m_strOutputFolder, *s.name, s.kind)) {
-            *error = s.failure + (*s.set)->GetFileName();
+            *error = s.failure + ShownPath(*s.name);
             s.set->reset();
             return 0;
         }
@@ -269,7 +289,7 @@ int WvL2GeneratorEngine::OpenL3DataSets(const tagWvParmWork* record, CString* er
             return 0;
         }
     }
-    return 1;
+    return CheckAuxCovers(*m_pL3, error);
 }
 
 int WvL2GeneratorEngine::WriteL3Provenance()
@@ -279,7 +299,8 @@ int WvL2GeneratorEngine::WriteL3Provenance()
     CStringArray inputs;
     for (const CString& path : m_l2aPaths)
         inputs.Add(WvDataSetUtil::GetFileTokenName(path));
-    const CString mode = "interactive";
+    // The command-line runs are the unattended ones.
+    const CString mode = m_nRunKind == RUN_L2_COMMAND || m_nRunKind == RUN_L3_COMMAND ? "batch" : "interactive";
     const CString algorithms = m_pScheduleDaily->GetWorkModeString();
     // Closed first, so that no open handle of the run writes over the
     // provenance later; then stamped through a handle of its own.

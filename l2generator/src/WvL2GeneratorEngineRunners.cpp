@@ -83,7 +83,7 @@ const WvL2GeneratorEngine::L2Runner* WvL2GeneratorEngine::FindL2Runner(int step)
              return c.Queue<WvProcL2ABR>(c.Parameter("L2ParameterAC.ini"), c.Parameter("L2ParameterRRS.ini"),
                                          c.e.m_pL1B.get(), c.e.m_pL2A.get(), c.e.m_pL2B.get(), c.e.m_pL2C.get(),
                                          c.e.m_pL2P.get(), c.e.m_nStart, c.e.m_nEdge, plxa, c.e.m_strAuxFolder,
-                                         c.e.m_strTempFolder);
+                                         c.e.ScratchFolder());
          }},
         {"PrepareL2BD", {N::L2P, N::L2A}, 2,
          [](C& c) {
@@ -132,7 +132,7 @@ const WvL2GeneratorEngine::L2Runner* WvL2GeneratorEngine::FindL2Runner(int step)
              WvDustParam tables = DustTables(c.e.m_strAuxFolder);
              return c.Queue<WvProcL2Dust>(c.Parameter("L2ParameterDUST.ini"), c.Parameter("L2ParameterRRS.ini"),
                                           c.e.m_pL1B.get(), c.e.m_pL2A.get(), c.e.m_pL2B.get(), c.e.m_pL2P.get(),
-                                          c.e.m_nStart, c.e.m_nEdge, tables, c.e.m_strTempFolder);
+                                          c.e.m_nStart, c.e.m_nEdge, tables, c.e.ScratchFolder());
          }},
         {"PrepareL2Land", {N::L1B, N::L2P, N::L2A}, 3, 
          [](C& c) {

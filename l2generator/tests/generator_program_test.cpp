@@ -174,6 +174,10 @@ TEST_F(Generator, BatchRunRefusesBadArgumentsAndWritesNothing)
     talvtest::WriteText(notFolder, "x");
     talvtest::TempFolder existing("talv-gen-exist-");
     talvtest::WriteText(existing.Path() + "/" + Name("L2C"), "an earlier product");
+    {
+        WvDataScheduleL3 daily((s_dir->Path() + "/daily.ini").c_str(), 1);
+        ASSERT_TRUE(daily.InitSchedule() && daily.WriteParameters());
+    }
 
     struct Case {
         std::vector<std::string> args;
@@ -532,7 +536,12 @@ TEST_F(GeneratorDay, LevelThreeBatchRunMakesTheDaysFiles)
         EXPECT_EQ(Fields(l3p), (std::set<std::string>{"SST", "PAR", "Day Length", "Mask"}));
         for (const std::string& file : {l3, l3p}) {
             EXPECT_EQ(FileAttribute(file, "InputFiles"), inputs) << file;
-            EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "interactive") << file;
+            EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "batch") << file;
+            // The day's file speaks of the day, not of its first hour.
+            EXPECT_EQ(FileAttribute(file, "ScanStartTime"), "2007-10-18 00:00:00") << file;
+            EXPECT_EQ(FileAttribute(file, "ScanEndTime"), "2007-10-18 23:59:59") << file;
+            EXPECT_NE(FileAttribute(file, "Description").find("daily product of 2007-10-18"), std::string::npos)
+                << file;
             EXPECT_EQ(FileAttribute(file, "ProcessingAlgorithms").rfind("DAILY_COMP=", 0), 0u) << file;
             EXPECT_FALSE(FileAttribute(file, "ProcessingStartTime").empty()) << file;
             EXPECT_FALSE(FileAttribute(file, "ProcessingEndTime").empty()) << file;

@@ -18,9 +18,11 @@ constexpr FormRow kForms[] = {
     {"-L3", WvL2GeneratorCommand::L3, 14, 14},
 };
 
+// The leading "-" of a path argument, only when it is there: "/abs/x.he5"
+// stays whole.
 std::string DropDash(const std::string& argument)
 {
-    return argument.empty() ? argument : argument.substr(1);
+    return argument.empty() || argument[0] != '-' ? argument : argument.substr(1);
 }
 
 }  // namespace
@@ -62,6 +64,9 @@ const char* GeneratorUsage()
            "  -L2 -L1B -OUTDIR -ENVFILE                level-2 run of the steps the environment file enables\n"
            "  -L3BAT -SST -PAR -OUTDIR -DAILYSCHEDULE -L2A x 8   level-3 run, then exit\n"
            "  -L3 -SST -PAR -OUTDIR -ENVFILE -L2A x 8  level-3 run of the enabled steps\n"
-           "Every path is written with a leading '-' (\"-/data/x.he5\"); switches ignore case.\n"
-           "The unattended forms exit 0 when the run succeeded and 1 otherwise.\n";
+           "A path may be written with a leading '-' (\"-/data/x.he5\"), which is dropped;\n"
+           "switches ignore case.\n"
+           "The unattended forms exit 0 when the run succeeded and its products are in the\n"
+           "output folder, 1 when it was refused or failed (nothing of it is kept), and 2\n"
+           "when the command line is wrong.\n";
 }

@@ -1,6 +1,6 @@
 // The generator's command line: which of its forms the arguments make.
 // The switch is compared without regard to case; every later argument is
-// a path written with a leading "-", which is dropped.
+// a path, and a leading "-" written before it is dropped.
 #pragma once
 
 #include <string>

@@ -116,6 +116,8 @@ void WvL2GeneratorView::InitGenerator()
 
 int WvL2GeneratorView::LoadScheduleL2(CString path)
 {
+    if (!path.IsEmpty() && !IsScheduleThere(path))
+        return 0;
     if (path.IsEmpty())
         path = m_strConfigFolder + "/workschedule_normal.ini";
     auto schedule = std::make_unique<WvDataScheduleL2N>(path, 1);
@@ -134,6 +136,8 @@ int WvL2GeneratorView::LoadScheduleL2(CString path)
 
 int WvL2GeneratorView::LoadScheduleDaily(CString path)
 {
+    if (!path.IsEmpty() && !IsScheduleThere(path))
+        return 0;
     if (path.IsEmpty())
         path = m_strConfigFolder + "/workschedule_daily.ini";
     auto schedule = std::make_unique<WvDataScheduleL3>(path, 1);
@@ -146,6 +150,16 @@ int WvL2GeneratorView::LoadScheduleDaily(CString path)
         schedule->WriteParameters();
     m_engine.SetScheduleDaily(std::move(schedule));
     return 1;
+}
+
+int WvL2GeneratorView::IsScheduleThere(const CString& path)
+{
+    // A schedule named on the command line is the one to run: a mistyped
+    // name must not run the default one (nor be created with its works).
+    if (WvUtil::IsExistFile(path))
+        return 1;
+    ShowError("Can't open the schedule file %s", path.GetString());
+    return 0;
 }
 
 int WvL2GeneratorView::RunCommand(const WvL2GeneratorCommand& command)

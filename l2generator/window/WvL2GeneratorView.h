@@ -74,6 +74,8 @@ private:
     int RunL2BAT(const WvL2GeneratorCommand& command);
     int RunL2Env(const WvL2GeneratorCommand& command);
     int RunL3(const WvL2GeneratorCommand& command, bool withEnv);
+    // A schedule file named by the caller must exist.
+    static int IsScheduleThere(const CString& path);
 
     WvL2GeneratorEngine m_engine{this};
     TALVEnv m_env;

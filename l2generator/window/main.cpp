@@ -7,26 +7,50 @@
 #include "WvL2GeneratorView.h"
 
 #include "WvL2GeneratorEngine/WvLargePages.h"
-#include "WvUtil/WvUtil.h"
+#include "WvL2GeneratorEngine/WvRunOutputs.h"
 
 #include "platform/messagebox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include <sys/stat.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// The working folder of the steps, beside the program; an existing one is fine.
-void CreateTempFolder()
+bool HasDisplay()
 {
-    ::mkdir((WvUtil::GetModuleDir() + "/temp").GetString(), 0755);
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+}
+
+// Ctrl-C, kill and a closed terminal end the program as they would, but
+// first the run's temporaries go: no half product stays behind. Blocked
+// before any thread starts, so only this thread takes them.
+void HandleStopSignals()
+{
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stops, sig);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    std::thread([stops] {
+        int sig = 0;
+        if (sigwait(&stops, &sig) != 0)
+            return;
+        WvRunOutputs::DiscardAll();
+        ::signal(sig, SIG_DFL);
+        pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+        raise(sig);
+        _exit(128 + sig);
+    }).detach();
 }
 
 void InstallMessageBoxes()
@@ -57,11 +81,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "WvL2Generator: wrong number of arguments for %s\n%s", args[1].c_str(), GeneratorUsage());
         return 2;
     }
-    if (command.IsUnattended() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-        !std::getenv("QT_QPA_PLATFORM"))
+    if (command.form == WvL2GeneratorCommand::NONE && argc > 1 && args[1].size() > 1 && args[1][0] == '-') {
+        std::fprintf(stderr, "WvL2Generator: unknown switch %s\n%s", args[1].c_str(), GeneratorUsage());
+        return 2;
+    }
+    if (!HasDisplay()) {
+        if (!command.IsUnattended()) {
+            std::fprintf(stderr, "WvL2Generator: no display to open the window on\n%s", GeneratorUsage());
+            return 2;
+        }
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-
-    CreateTempFolder();
+    }
+    HandleStopSignals();
     LogText("Application begin. %s %s %s", kGeneratorVersion, kGeneratorBits, kGeneratorEdition);
     int status = 0;
     {

@@ -270,9 +270,11 @@ TEST_F(StepFrame, FailedWriteFailsTheMode)
     ASSERT_TRUE(set.OpenDataSet(m_file.c_str(), 4));
     RunStep<WvDataParmKD>(owner, Work(2, 0), set);
     const std::vector<Notice> notices = owner.Notices();
-    ASSERT_EQ(notices.size(), 5u);
-    EXPECT_EQ(notices[3], (Notice{1, 5, "[L2 FRAME]: Failed to Write Image -> L2A_CHL"}));
-    EXPECT_EQ(notices[4], (Notice{0, -1, "[L2 FRAME]: Failed, None Products Generated"}));
+    ASSERT_EQ(notices.size(), 6u);
+    // The reason the data set gave comes first, then what failed.
+    EXPECT_EQ(notices[3], (Notice{2, 12, "[L2 FRAME]: L2A_CHL: " + m_file + " is open read-only"}));
+    EXPECT_EQ(notices[4], (Notice{1, 5, "[L2 FRAME]: Failed to Write Image -> L2A_CHL"}));
+    EXPECT_EQ(notices[5], (Notice{0, -1, "[L2 FRAME]: Failed, None Products Generated"}));
 }
 
 }  // namespace

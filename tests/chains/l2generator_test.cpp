@@ -123,6 +123,18 @@ std::string FileAttribute(const std::string& path, const char* name)
     return m[1];
 }
 
+// An attribute of a product field as h5dump prints it; empty when absent.
+std::string FieldAttribute(const std::string& path, const std::string& field, const char* name)
+{
+    int status = -1;
+    const std::string dump = talvtest::RunProgram(
+        {"h5dump", "-a", "/HDFEOS/GRIDS/Image Data/Data Fields/" + field + "/" + name, path}, &status);
+    std::smatch m;
+    if (status != 0 || !std::regex_search(dump, m, std::regex(R"(\(0\): \"([^\"]*)\")")))
+        return {};
+    return m[1];
+}
+
 // The distinct values of a product field of a file, read by h5dump.
 std::set<std::string> FieldValues(const std::string& path, const std::string& field)
 {
@@ -378,7 +390,7 @@ TEST_F(L2Generator, RunsTheScheduleAndLeavesTheFilesWithTheirIdsAndProvenance)
     for (const char* level : {"L2A", "L2C", "L2P"}) {
         const std::string file = out + "/" + Name(level);
         EXPECT_EQ(FileAttribute(file, "InputFiles"), Name("L1B")) << level;
-        EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "interactive") << level;
+        EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "batch") << level;
         EXPECT_NE(FileAttribute(file, "ProcessingAlgorithms").find("AC=1"), std::string::npos) << level;
         EXPECT_FALSE(FileAttribute(file, "ProcessingStartTime").empty()) << level;
     }
@@ -431,10 +443,16 @@ TEST_F(L2Generator, WholeNormalScheduleMergesEveryProductIntoItsFile)
     EXPECT_EQ(FieldCount(out + "/" + Name("L2P")), 25);
     for (const char* field : {"CHL Image Pixel Values", "KD490 Image Pixel Values", "DUST AOT Image Pixel Values"})
         EXPECT_GT(FieldValues(out + "/" + Name("L2A"), field).size(), 1u) << field;
+    // One unit for TSS in every file; the mask says what its bits are.
+    EXPECT_EQ(FieldAttribute(out + "/" + Name("L2A"), "TSS Image Pixel Values", "Unit"), "g/m3");
+    for (const char* level : {"L2A", "L2C", "L2P"})
+        EXPECT_NE(FieldAttribute(out + "/" + Name(level), "Mask Image Pixel Values", "MaskBits").find("bit 1 (2): land"),
+                  std::string::npos)
+            << level;
     for (const char* level : {"L2A", "L2C", "L2P"}) {
         const std::string file = out + "/" + Name(level);
         EXPECT_EQ(FileAttribute(file, "InputFiles"), Name("L1B")) << level;
-        EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "interactive") << level;
+        EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "batch") << level;
         EXPECT_FALSE(FileAttribute(file, "ProcessingStartTime").empty()) << level;
     }
 }
@@ -472,9 +490,9 @@ TEST_F(L2Generator, AlternativeCorrectionFailsTheRunCleanly)
 }
 
 // "Processing Stop" while the second step runs: that step ends its own
-// way without its products, the rest never run, the run completes (the
-// side files of a stopped wizard run stay, the work file goes) and the
-// engine is idle again.
+// way without its products, the rest never run, the run completes without
+// keeping anything (a stopped run has not succeeded) and the engine is
+// idle again.
 TEST_F(L2Generator, StopHalfwayLeavesNoHalfWrittenProductAndReturnsToIdle)
 {
     engine.SetScheduleL2N(Schedule({BF, MASK, AC, BD, IOP, RI}));
@@ -497,20 +515,10 @@ TEST_F(L2Generator, StopHalfwayLeavesNoHalfWrittenProductAndReturnsToIdle)
     modules.erase(-1);
     EXPECT_EQ(modules, (std::set<int>{0, 1}));
 
-    // Every product file left opens whole, no temporary of a write is left,
-    // L2B is gone.
-    const std::set<std::string> files = Files(out);
-    EXPECT_EQ(files.count(Name("L2B")), 0u);
-    for (const std::string& name : files) {
-        EXPECT_NE(name[0], '.') << name;
-        int status = -1;
-        talvtest::RunProgram({"h5dump", "-H", out + "/" + name}, &status);
-        EXPECT_EQ(status, 0) << name;
-    }
-    // The geometry step's products stay after a stop, with the provenance.
-    const std::string lon = fs::path(Name("L2P")).stem().string() + "_LON.he5";
-    ASSERT_EQ(files.count(lon), 1u);
-    EXPECT_EQ(FileAttribute(out + "/" + lon, "InputFiles"), Name("L1B"));
+    // Nothing of the run is left: no product, no side file, no temporary.
+    EXPECT_TRUE(Files(out).empty()) << *Files(out).begin();
+    EXPECT_NE(host.LogText().find("no product of the run was kept"), std::string::npos) << host.LogText();
+    EXPECT_TRUE(fs::is_empty(m_work.Path()));
 }
 
 // A runner that fails after other steps were queued (the merge without a
@@ -1047,7 +1055,7 @@ TEST_F(L3Run, DailyScheduleRunsIntoTheDaysFilesAndOperationLog)
     EXPECT_EQ(ProductIds(out + "/L3.he5"), (std::set<int>{4, 1, 0, 8, 3, 7, 9, 2, 5, 6, 10, 11}));
     EXPECT_EQ(ProductIds(out + "/L3P.he5"), (std::set<int>{0, 1, 2, 3}));
     for (const char* file : {"/L3.he5", "/L3P.he5"}) {
-        EXPECT_EQ(FileAttribute(out + file, "ProcessingMode"), "interactive") << file;
+        EXPECT_EQ(FileAttribute(out + file, "ProcessingMode"), "batch") << file;
         EXPECT_NE(FileAttribute(out + file, "ProcessingAlgorithms").find("DAILY_COMP="), std::string::npos) << file;
         EXPECT_FALSE(FileAttribute(out + file, "ProcessingEndTime").empty()) << file;
     }

@@ -37,6 +37,7 @@
 
 class TALVEnv;
 class WvDataSchedule;
+class WvDataSet;
 class WvDataScheduleL2N;
 class WvDataScheduleL3;
 class WvDataServerSchedule;
@@ -45,6 +46,7 @@ class WvDataSetL2;
 class WvL2GeneratorHost;
 class WvLogFile;
 class WvProcL2;
+class WvRunOutputs;
 class WvUITALVOption;
 
 class WvL2GeneratorEngine : public WvWorkStatOwner {
@@ -79,7 +81,8 @@ public:
     WvDataScheduleL2N* GetScheduleL2N() const { return m_pScheduleL2N.get(); }
     WvDataScheduleL3* GetScheduleDaily() const { return m_pScheduleDaily.get(); }
     WvDataServerSchedule* GetServerSchedule() const { return m_pServerSchedule.get(); }
-    // The steps' working folder; "temp" beside the program unless set.
+    // Where each run makes the scratch folder of its steps (removed when the
+    // run ends); the per-user temporary folder unless set.
     void SetTempFolder(CString folder) { m_strTempFolder = folder; }
     // The owner the steps report to; the engine itself unless a window
     // that forwards to OnWorkStat on its own thread is set.
@@ -192,6 +195,9 @@ private:
     // A level-3 set held, or opened and kept; false when it does not open.
     bool HoldL3Set(std::unique_ptr<WvDataSetL2>& set, int kind);
 
+    // Whether the auxiliary set holds the observation's whole window; 0
+    // with the windows of both in *error.
+    int CheckAuxCovers(const WvDataSet& observation, CString* error) const;
     // Refuses a run whose schedule, plan, options or names cannot work.
     int ValidateRun(CString* error) const;
     int ValidateL3Run(CString* error) const;
@@ -205,6 +211,15 @@ private:
     // Back to idle after a refused run: every queued process, every data
     // set, the operation log, the files the run created.
     void AbortRun(const CString& reason);
+    // Claims the run's outputs in the output folder (see WvRunOutputs); the
+    // run then works in the claim's work folder. 0 after logging why.
+    int ClaimOutputs(const std::vector<CString>& names, int create);
+    // Puts the outputs in place when keep is set, else drops them.
+    void SettleOutputs(bool keep);
+    // The folder the steps keep their temporary files in.
+    CString ScratchFolder() const;
+    // An output's path as the user knows it, in the output folder.
+    CString ShownPath(const CString& name) const;
     void ClearQueue();
     void ReleaseDataSets();
     // The run's own files in the output folder: absent or replaced since
@@ -246,9 +261,12 @@ private:
     CString m_strConfigFolder;
     CString m_strLogFolder;
     CString m_strL1BFolder;
-    CString m_strOutputFolder;
+    CString m_strOutputFolder;  // during a run, the claim's work folder
+    CString m_strFinalFolder;   // the output folder the user named
     CString m_strAuxFolder;
     CString m_strTempFolder;
+    CString m_strScratchFolder;
+    std::unique_ptr<WvRunOutputs> m_pOutputs;
     CString m_strL1BFileName;
     CString m_strL2AFileName, m_strL2BFileName, m_strL2CFileName, m_strL2PFileName;
     CString m_strL3FileName, m_strL3PFileName;
@@ -268,10 +286,10 @@ private:
 
     int m_nRunFailed = 0;
     bool m_bClosing = false;
-    // Files of the output folder (name -> inode) when the run began, and
-    // the outputs this run created.
+    // Files of the output folder (name -> inode) when the run began.
     std::map<std::string, ino_t> m_outputFolderBefore;
-    std::vector<CString> m_createdOutputs;
+    // The steps of the run that failed, for its summary line.
+    std::vector<CString> m_failedSteps;
 
     mutable std::recursive_mutex m_mutex;
     mutable std::condition_variable_any m_idle;

@@ -8,6 +8,7 @@
 #include <HE5_HdfEosDef.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -40,12 +41,43 @@ public:
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
+    // Closes a dataset now: writing its cached chunks is where a full disk
+    // shows. The id is gone either way.
+    bool CloseDataset()
+    {
+        const herr_t closed = H5Dclose(m_id);
+        m_id = -1;
+        return closed >= 0;
+    }
     hid_t get() const { return m_id; }
     bool ok() const { return m_id >= 0; }
 
 private:
     hid_t m_id;
 };
+
+// The system's reason for the last failure of HDF5 ("No space left on
+// device"), as its file driver wrote it into the error stack; "" when the
+// stack holds none.
+std::string SystemReason()
+{
+    std::string reason;
+    H5Ewalk2(
+        H5E_DEFAULT, H5E_WALK_DOWNWARD,
+        [](unsigned, const H5E_error2_t* entry, void* data) -> herr_t {
+            auto& found = *static_cast<std::string*>(data);
+            static constexpr const char kKey[] = "error message = '";
+            const char* at = entry->desc ? std::strstr(entry->desc, kKey) : nullptr;
+            const char* end = at ? std::strchr(at + sizeof kKey - 1, '\'') : nullptr;
+            if (found.empty() && end)
+                found.assign(at + sizeof kKey - 1, end);
+            return 0;
+        },
+        &reason);
+    if (reason.empty() && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO || errno == EROFS))
+        reason = std::strerror(errno);  // HDF-EOS5 cleared the stack, the system's code stays
+    return reason.empty() ? reason : ": " + reason;
+}
 
 hid_t MemoryType(int dataType)
 {
@@ -142,6 +174,7 @@ public:
                                    nullptr) >= 0;
     }
     hid_t Dataset() const { return m_dataset.get(); }
+    bool CloseDataset() { return m_dataset.CloseDataset(); }
     hid_t FileSpace() const { return m_space.get(); }
     hid_t MemorySpace() const { return m_memory.get(); }
 
@@ -206,7 +239,7 @@ std::unique_ptr<He5File> He5File::Create(const std::string& path, const Window& 
     file->m_writable = true;
     file->m_he5File = HE5_GDopen(path.c_str(), H5F_ACC_TRUNC);
     if (file->m_he5File < 0) {
-        error = "Cannot create " + path;
+        error = "Cannot create " + path + SystemReason();
         return nullptr;
     }
     file->m_grid = HE5_GDcreate(file->m_he5File, kGridName, def.xDim, def.yDim, def.upLeft,
@@ -270,6 +303,7 @@ bool He5File::Close(std::string& error)
 {
     hdfeos::He5Lock lock;
     bool ok = true;
+    errno = 0;
     if (m_grid >= 0 && HE5_GDdetach(m_grid) < 0) ok = false;
     m_grid = -1;
     if (m_he5File >= 0) {
@@ -280,7 +314,7 @@ bool He5File::Close(std::string& error)
         ok = false;
     }
     m_h5File = -1;
-    if (!ok) error = "Cannot complete " + m_path;
+    if (!ok) error = "Cannot complete " + m_path + SystemReason();
     return ok;
 }
 
@@ -405,9 +439,11 @@ bool He5File::WriteField(const std::string& name, int dataType, int x, int y, in
         error = "Cannot write field \"" + name + "\": no such field or the block leaves it";
         return false;
     }
-    if (!block.Select() || H5Dwrite(block.Dataset(), MemoryType(dataType), block.MemorySpace(),
-                                    block.FileSpace(), H5P_DEFAULT, data) < 0) {
-        error = "Cannot write field \"" + name + "\" of " + m_path;
+    if (!block.Select() ||
+        H5Dwrite(block.Dataset(), MemoryType(dataType), block.MemorySpace(), block.FileSpace(), H5P_DEFAULT,
+                 data) < 0 ||
+        !block.CloseDataset()) {
+        error = "Cannot write field \"" + name + "\" of " + m_path + SystemReason();
         return false;
     }
     return true;

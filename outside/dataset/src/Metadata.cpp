@@ -47,6 +47,10 @@ constexpr const char* kUnit = "Unit";
 constexpr const char* kAlgorithm = "Algorithm";
 constexpr const char* kCoefficientCount = "CoefficientCount";
 constexpr const char* kCoefficients = "Coefficients";
+constexpr const char* kMaskBits = "MaskBits";
+// What the mask byte of a level-2 or level-3 file says, pixel by pixel.
+constexpr const char* kMaskBitsText = "0: clear water; bit 0 (1): cloud, bright target or missing radiance; "
+                                      "bit 1 (2): land";
 
 template <std::size_t N>
 void CopyText(char (&target)[N], const std::string& text)
@@ -290,12 +294,20 @@ bool WriteImageAttributes(He5File& file, const ImageEntry& image, std::string& e
            file.WriteText(p.name, kCoefficients, image.coefficients, error);
 }
 
+static bool WriteMaskBits(He5File& file, int kind, const ImageEntry& image, std::string& error)
+{
+    const KindInfo* info = FindKind(kind);
+    if (!info || info->setType != 2 || kind == SUBTYPE_L2AUX || image.info.id != info->maskId)
+        return true;
+    return file.WriteText(image.info.name, kMaskBits, kMaskBitsText, error);
+}
+
 bool CreateProductFile(const std::string& path, const Metadata& meta, std::string& error,
                        const std::function<bool(He5File&, std::string&)>& fill)
 {
     platform::StagedFile staged(path);
     if (staged.Error() != 0) {
-        error = "Cannot create a file in the folder of " + path;
+        error = "Cannot create a file in the folder of " + path + ": " + std::strerror(staged.Error());
         return false;
     }
     bool ok = false;
@@ -307,14 +319,14 @@ bool CreateProductFile(const std::string& path, const Metadata& meta, std::strin
                 ok = ok &&
                      file->DefineField(image.info.name, image.info.dataType, image.info.fill,
                                        meta.window.height, meta.window.width, error) &&
-                     WriteImageAttributes(*file, image, error);
+                     WriteImageAttributes(*file, image, error) && WriteMaskBits(*file, meta.kind, image, error);
             }
             ok = ok && (!fill || fill(*file, error));
             ok = file->Close(error) && ok;
         }
     }
-    if (ok && staged.Commit() != 0) {
-        error = "Cannot put the new file in place as " + path;
+    if (const int committed = ok ? staged.Commit() : 0; committed != 0) {
+        error = "Cannot put the new file in place as " + path + ": " + std::strerror(committed);
         ok = false;
     }
     return ok;

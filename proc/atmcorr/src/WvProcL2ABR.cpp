@@ -264,7 +264,7 @@ int WvProcL2ABR::WriteBand(WvDataSetL2* set, int id, const char* name, int mode,
         if (!wanted[k])
             continue;
         if (set == nullptr || !set->WriteProductFile(id, m_nStart, m_nEdge, data, suffixes[k])) {
-            SendErrorWriteImage(name, band);
+            SendWriteFailure(name, band);
             ok = 0;
             continue;
         }

@@ -153,7 +153,7 @@ void WvProcL2BF::SendProbes(const char* label, const float* first, const float* 
 int WvProcL2BF::WriteWithAttributes(int id, const CString& name, void* buffer, const char* unit, int band)
 {
     if (!m_pL2P->WriteProductFile(id, m_nStart, m_nEdge, buffer, "")) {
-        SendErrorWriteImage(name, band);
+        SendWriteFailure(name, band);
         return 0;
     }
     if (unit != nullptr)

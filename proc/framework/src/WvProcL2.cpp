@@ -1,6 +1,7 @@
 #include "WvProc/WvProcL2.h"
 
 #include "WvDataSet/WvDataSet.h"
+#include "WvUtil/WvLastError.h"
 
 #include <algorithm>
 #include <utility>
@@ -93,11 +94,19 @@ int WvProcL2::WriteAndExportProduct(WvDataSet* output, int id, const CString& na
     if (output == nullptr || buffer == nullptr)
         return 0;
     if (!output->WriteProductFile(id, m_nStart, m_nEdge, buffer, suffix)) {
-        SendErrorWriteImage(name, -1);
+        SendWriteFailure(name, -1);
         return 0;
     }
     output->ExportImage(id, imageFormat, jpegQuality, buffer, m_nStart, m_nEdge, m_pMaskBuffer, suffix);
     return 1;
+}
+
+void WvProcL2::SendWriteFailure(CString item, int index)
+{
+    const CString reason = WvUtil_GetLastError();
+    if (!reason.IsEmpty())
+        SendProgressEx("%s: %s", item.GetString(), reason.GetString());
+    SendErrorWriteImage(item, index);
 }
 
 // ---- products of a mode run ----

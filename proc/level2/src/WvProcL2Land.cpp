@@ -185,7 +185,7 @@ int WvProcL2Land::GenerateModeEVI(WvDataParmLAND* record, float* rrs2, float* rr
 int WvProcL2Land::SaveIndex(int id, const char* name, WvDataParmLAND* record, float* product)
 {
     if (!m_pL2A->WriteProductFile(id, m_nStart, m_nEdge, product, "")) {
-        SendErrorWriteImage(name, -1);
+        SendWriteFailure(name, -1);
         return 0;
     }
     // The mask marks land, which is what these images show: only the

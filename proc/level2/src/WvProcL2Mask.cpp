@@ -157,7 +157,7 @@ int WvProcL2Mask::GenerateL2()
         return 0;
 
     if (!WriteMask(m_pL2A, m_pL2B, m_pL2C, m_pL2P, m_nStart, m_nEdge, mask)) {
-        SendErrorWriteImage("L2B_MASK", -1);
+        SendWriteFailure("L2B_MASK", -1);
         return 0;
     }
     return 1;

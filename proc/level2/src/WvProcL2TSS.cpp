@@ -48,7 +48,7 @@ static_assert(std::size(kModes) == WvProcL2TSS::MODE_COUNT);
 const OceanStep kStep = {.processName = "[L2 TSS]",
                          .productId = WvProductId::L2A_TSS,
                          .tag = "TSS",
-                         .unit = "mg/m3",
+                         .unit = "g/m3",
                          .newRecord = &NewOceanRecord<WvDataParmTSS>,
                          .modes = kModes};
 

@@ -4,6 +4,8 @@
 
 #include "WvProc/WvHeldProduct.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,12 @@ public:
     float* Read(WvDataSet* set, int id) { return Hold(WvHeldProduct(set, id), &WvHeldProduct::Read); }
     // A new buffer set to the product's fill value; null when none can be had.
     float* Create(WvDataSet* set, int id) { return Hold(WvHeldProduct(set, id), &WvHeldProduct::Create); }
+    // Whether a product holds no value at all, which its step then says:
+    // a user opening an all-fill product must know it is meant to be so.
+    static bool OnlyFill(const float* values, std::size_t count, float fill)
+    {
+        return std::all_of(values, values + count, [fill](float v) { return v == fill; });
+    }
 
 private:
     float* Hold(WvHeldProduct product, void* (WvHeldProduct::*get)(int*, int*))

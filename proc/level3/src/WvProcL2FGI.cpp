@@ -85,5 +85,8 @@ int WvProcL2FGI::GenerateL2()
         SendErrorWriteImage("L3_FGI", -1);
         return 0;
     }
+    if (L3Products::OnlyFill(fgi, static_cast<size_t>(m_nXSize) * m_nYSize, fill))
+        SendProgressEx("L3_FGI holds fill only: no pixel lies in the chlorophyll and SST ranges of month %d",
+                       month + 1);
     return 1;
 }

@@ -99,6 +99,8 @@ int WvProcL2PP::GenerateL2()
         SendErrorWriteImage("L3_NPP", -1);
         return 0;
     }
+    if (L3Products::OnlyFill(gpp, static_cast<size_t>(m_nXSize) * m_nYSize, fill))
+        SendProgress("L3_GPP and L3_NPP hold fill only: no pixel has chlorophyll, SST, PAR and day length");
     return 1;
 }
 

@@ -75,6 +75,8 @@ int WvProcL2WQL::GenerateL2()
         SendErrorWriteImage("L3_WQL", -1);
         return 0;
     }
+    if (L3Products::OnlyFill(wql, static_cast<size_t>(m_nXSize) * m_nYSize, fill))
+        SendProgress("L3_WQL holds fill only: no pixel has chlorophyll, TSS and CDOM");
     return 1;
 }
 

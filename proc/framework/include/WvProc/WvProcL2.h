@@ -136,6 +136,9 @@ protected:
     // buffer, and after the write report when the write fails.
     int WriteAndExportProduct(WvDataSet* output, int id, const CString& name, void* buffer, const CString& suffix,
                               const CString& imageFormat, int jpegQuality);
+    // The write report after a failed write, preceded by its reason (the
+    // thread's last error the data set left, as "No space left on device").
+    void SendWriteFailure(CString item, int index);
 
     std::unique_ptr<tagWvParmWork> m_pWork;
     int m_nBands = 0;

@@ -1,0 +1,55 @@
+// The outputs of one run, so that a user never finds a half product under
+// a final name: the run writes into a hidden work folder beside its
+// outputs, and only a run that succeeded moves them into place.
+//
+// Results and guarantees:
+// - Claim() takes a lock per observation (a hidden lock file named after
+//   the first output): a second run of the same outputs is refused before
+//   it writes anything. Under the lock it removes what killed runs of the
+//   same outputs left (hidden work folders, staged temporaries), refuses
+//   outputs that exist when the run makes new files, and makes the work
+//   folder; a run that updates its outputs starts from copies of them. It
+//   also makes the run's scratch folder for the steps' temporary files in
+//   the per-user temporary folder.
+// - Commit() moves every file of the work folder into the output folder:
+//   the outputs never over an existing file when they are new, the side
+//   files over their earlier copies; then it removes what is left.
+// - Discard() (also the destructor) removes the work and scratch folders
+//   and releases the lock: nothing of the run stays.
+// - DiscardAll() does the same for every live claim of the process; a
+//   handler of SIGINT/SIGTERM calls it before the process ends. A kill -9
+//   leaves only hidden temporaries, which the next claim removes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class WvRunOutputs {
+public:
+    WvRunOutputs() = default;
+    ~WvRunOutputs();
+    WvRunOutputs(const WvRunOutputs&) = delete;
+    WvRunOutputs& operator=(const WvRunOutputs&) = delete;
+
+    // 1, or 0 with the reason in *error and nothing made.
+    int Claim(const std::string& folder, const std::vector<std::string>& names, bool create,
+              const std::string& scratchParent, std::string* error);
+    const std::string& WorkFolder() const { return m_work; }
+    const std::string& ScratchFolder() const { return m_scratch; }
+    // 1, or 0 with the reason; on 0 no output of the run is in place.
+    int Commit(std::string* error);
+    void Discard();
+
+    static void DiscardAll();
+
+private:
+    void Release();
+
+    std::string m_folder;
+    std::vector<std::string> m_names;
+    bool m_create = true;
+    std::string m_lockPath;
+    int m_lockFd = -1;
+    std::string m_work;
+    std::string m_scratch;
+};

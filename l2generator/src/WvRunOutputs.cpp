@@ -1,0 +1,251 @@
+#include "WvL2GeneratorEngine/WvRunOutputs.h"
+
+#include "platform/tempfile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScratchPrefix = "WvL2Generator-";
+
+std::mutex& LiveMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<WvRunOutputs*>& Live()
+{
+    static std::set<WvRunOutputs*> live;
+    return live;
+}
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// A step may still be writing into the folder while a signal removes it:
+// what it adds meanwhile goes in the next pass.
+void RemoveTree(const std::string& path)
+{
+    std::error_code ignored;
+    for (int pass = 0; pass < 50 && !path.empty() && fs::exists(fs::symlink_status(path, ignored)); ++pass)
+        fs::remove_all(path, ignored);
+}
+
+// Hidden entries ".NAME.<anything>" of a killed run: its work folder, the
+// staged temporaries of its files. Called under the lock of the outputs.
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names,
+                            const std::string& lockName)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (file == lockName)
+            continue;
+        for (const std::string& name : names) {
+            const std::string prefix = "." + name + ".";
+            if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0) {
+                RemoveTree(entry.path().string());
+                break;
+            }
+        }
+    }
+}
+
+// Scratch folders "WvL2Generator-<pid>-XXXXXX" of this user's processes
+// that have ended.
+void RemoveStaleScratch(const std::string& parent)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(parent, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind(kScratchPrefix, 0) != 0)
+            continue;
+        const long pid = std::strtol(file.c_str() + std::strlen(kScratchPrefix), nullptr, 10);
+        struct stat st {};
+        if (pid <= 0 || ::lstat(entry.path().c_str(), &st) != 0 || st.st_uid != ::geteuid() || !S_ISDIR(st.st_mode))
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            RemoveTree(entry.path().string());
+    }
+}
+
+// Takes the lock file at path without waiting; -1 with errno set
+// (EWOULDBLOCK: another process holds it). A lock file removed and made
+// anew by its holder meanwhile is taken again.
+int TakeLock(const std::string& path)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+}  // namespace
+
+WvRunOutputs::~WvRunOutputs()
+{
+    Discard();
+}
+
+int WvRunOutputs::Claim(const std::string& folder, const std::vector<std::string>& names, bool create,
+                        const std::string& scratchParent, std::string* error)
+{
+    Discard();
+    if (names.empty()) {
+        *error = "No output to claim";
+        return 0;
+    }
+    m_folder = folder;
+    m_names = names;
+    m_create = create;
+    const std::string lockName = "." + names.front() + ".lock";
+    m_lockPath = folder + "/" + lockName;
+    m_lockFd = TakeLock(m_lockPath);
+    if (m_lockFd < 0) {
+        const int reason = errno;
+        *error = reason == EWOULDBLOCK ? "Another run is making " + names.front() + " in " + folder
+                                       : "Cannot lock the outputs in " + folder + ": " + Reason(reason);
+        m_lockPath.clear();
+        return 0;
+    }
+    RemoveStaleTemporaries(folder, names, lockName);
+    RemoveStaleScratch(scratchParent);
+    if (create) {
+        for (const std::string& name : names) {
+            struct stat st {};
+            if (::lstat((folder + "/" + name).c_str(), &st) == 0) {
+                *error = name + " file is exist";
+                Release();
+                return 0;
+            }
+        }
+    }
+    m_work = platform::MakeTempDir("." + names.front() + ".", folder);
+    m_scratch = platform::MakeTempDir(kScratchPrefix + std::to_string(::getpid()) + "-", scratchParent);
+    if (m_work.empty() || m_scratch.empty()) {
+        *error = "Cannot make the run's work folders in " + folder + " and " + scratchParent + ": " +
+                 Reason(errno);
+        Release();
+        return 0;
+    }
+    {
+        std::lock_guard lock(LiveMutex());
+        Live().insert(this);
+    }
+    // A run that updates its outputs changes copies of them.
+    if (!create) {
+        for (const std::string& name : names) {
+            std::error_code ec;
+            const fs::path source = fs::path(folder) / name;
+            if (fs::exists(source, ec) && !fs::copy_file(source, fs::path(m_work) / name, ec)) {
+                *error = "Cannot copy " + source.string() + " to work on: " + ec.message();
+                Discard();
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+int WvRunOutputs::Commit(std::string* error)
+{
+    std::lock_guard lock(LiveMutex());
+    if (m_work.empty()) {
+        *error = "The run holds no outputs";
+        return 0;
+    }
+    // The outputs first, each new one only where no file is; on a failure
+    // the ones already placed go again.
+    std::vector<std::string> placed;
+    int failure = 0;
+    for (const std::string& name : m_names) {
+        const std::string from = m_work + "/" + name, to = m_folder + "/" + name;
+        if (::access(from.c_str(), F_OK) != 0)
+            continue;
+        const int moved = m_create ? (::link(from.c_str(), to.c_str()) == 0 ? 0 : errno)
+                                   : (::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno);
+        if (moved != 0) {
+            *error = "Cannot put " + name + " in place in " + m_folder + ": " + Reason(moved);
+            failure = 1;
+            break;
+        }
+        if (m_create) {
+            ::unlink(from.c_str());
+            placed.push_back(to);
+        }
+    }
+    // Then the side files the run keeps, over their earlier copies.
+    std::vector<std::string> sides;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(m_work, ec))
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+            sides.push_back(entry.path().filename().string());
+    for (size_t i = 0; !failure && i < sides.size(); ++i) {
+        if (::rename((m_work + "/" + sides[i]).c_str(), (m_folder + "/" + sides[i]).c_str()) != 0) {
+            *error = "Cannot put " + sides[i] + " in place in " + m_folder + ": " + Reason(errno);
+            failure = 1;
+        }
+    }
+    if (failure)
+        for (const std::string& path : placed)
+            ::unlink(path.c_str());
+    Live().erase(this);
+    Release();
+    return failure ? 0 : 1;
+}
+
+void WvRunOutputs::Discard()
+{
+    std::lock_guard lock(LiveMutex());
+    Live().erase(this);
+    Release();
+}
+
+void WvRunOutputs::DiscardAll()
+{
+    std::lock_guard lock(LiveMutex());
+    for (WvRunOutputs* run : Live())
+        run->Release();
+    Live().clear();
+}
+
+void WvRunOutputs::Release()
+{
+    RemoveTree(m_work);
+    RemoveTree(m_scratch);
+    m_work.clear();
+    m_scratch.clear();
+    if (m_lockFd >= 0) {
+        // Removed while held: a run waiting on the old file takes it anew.
+        ::unlink(m_lockPath.c_str());
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+    m_lockPath.clear();
+}

@@ -1,0 +1,443 @@
+// The generator program as a user meets it on a bad day: runs killed by
+// SIGTERM, SIGINT and SIGKILL at several points, two runs of one
+// observation at once, a failing step, a full disk, a mistyped schedule, a
+// land mask of another window, paths written without the leading "-" and
+// unknown switches without a display. Each is a subprocess on a small
+// synthetic observation; what it leaves is read from the folder and with
+// h5dump.
+#include "GeneratorScene.h"
+
+#include "TalvTest/TestSupport.h"
+
+#include "WvParm/WvDataScheduleL2N.h"
+#include "WvParm/WvDataScheduleL3.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kTime = "20071018030000";
+enum Work { BF, MASK, AC, BD, RRS, CDOM, TSS, CHL, IOP, KD, VIS, RI, DUST, LAND, MERGE };
+
+std::string Name(const char* level) { return std::string("ARDE_VEXA_") + level + "_GA_" + kTime + ".he5"; }
+std::string Hour(int h) { return "200710180" + std::to_string(h) + "0000"; }
+std::string L3Name(const char* level) { return std::string("ARDE_VEXA_") + level + "_GA_20071018000000.he5"; }
+
+std::set<std::string> Files(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// The scratch folders of runs in a temporary folder.
+int Scratch(const std::string& folder)
+{
+    int count = 0;
+    for (const std::string& name : Files(folder))
+        count += name.rfind("WvL2Generator-", 0) == 0;
+    return count;
+}
+
+std::set<std::string> Visible(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const std::string& name : Files(folder))
+        if (name[0] != '.')
+            names.insert(name);
+    return names;
+}
+
+// The generator as a child whose standard output and error the test reads
+// while it runs.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const std::string& tmpdir)
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("TMPDIR=", 0) != 0)
+                env.emplace_back(*e);
+        env.push_back("TMPDIR=" + tmpdir);
+        std::vector<char*> argv = {const_cast<char*>(WV_L2GENERATOR)}, envp;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&m_pid, WV_L2GENERATOR, &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        m_out = fds[0];
+    }
+    ~Child()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            Wait();
+        }
+        if (m_out >= 0)
+            close(m_out);
+    }
+    // Reads until the output holds text; false at its end or after a while.
+    bool WaitFor(const std::string& text)
+    {
+        const auto until = std::chrono::steady_clock::now() + 120s;
+        while (m_text.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > until || !ReadSome(100))
+                return false;
+        }
+        return true;
+    }
+    void Signal(int sig) { kill(m_pid, sig); }
+    // The wait status; the output read to its end.
+    int Wait()
+    {
+        while (ReadSome(100)) {
+        }
+        int status = 0;
+        if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid)
+            m_pid = -1;
+        return status;
+    }
+    const std::string& Text() const { return m_text; }
+
+private:
+    bool ReadSome(int timeoutMs)
+    {
+        pollfd p{m_out, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) == 0)
+            return true;
+        char buffer[4096];
+        const ssize_t n = read(m_out, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        m_text.append(buffer, static_cast<size_t>(n));
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    std::string m_text;
+};
+
+class GeneratorSafety : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new talvtest::TempFolder("talv-gensafe-");
+        const std::string& root = s_dir->Path();
+        generator_scene::Make(root, MAKE_SYNTHETIC_L1B, kTime);
+        if (HasFatalFailure())
+            return;
+        WriteSchedule(Schedule(), {BF, MASK, AC, BD, IOP, RI, MERGE});
+        WriteSchedule(root + "/dust.ini", {BF, MASK, AC, DUST, MERGE});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    static void WriteSchedule(const std::string& path, std::initializer_list<int> works)
+    {
+        WvDataScheduleL2N schedule(path.c_str(), 1);
+        ASSERT_TRUE(schedule.InitSchedule());
+        for (int w = 0; w < WvDataScheduleL2N::kWorkCount; ++w)
+            schedule.SetActivate(w, std::find(works.begin(), works.end(), w) != works.end());
+        ASSERT_TRUE(schedule.WriteParameters());
+    }
+    static std::string L1B() { return s_dir->Path() + "/l1b/" + Name("L1B"); }
+    static std::string Schedule() { return s_dir->Path() + "/schedule.ini"; }
+    static std::vector<std::string> L2Args(const std::string& out, const std::string& schedule = Schedule())
+    {
+        return {"-L2BAT", "-" + L1B(), "-" + out, "-" + schedule};
+    }
+    // A run to its end: exit status and output.
+    std::string Generate(const std::vector<std::string>& args, int* status)
+    {
+        Child child(args, m_tmp.Path());
+        const int wait = child.Wait();
+        *status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+        return child.Text();
+    }
+    // The three level-2 files of a good run, whole, its browse images and
+    // nothing else.
+    static void ExpectCompleteProducts(const std::string& out, const std::string& text)
+    {
+        std::set<std::string> products;
+        for (const std::string& name : Files(out))
+            if (name.rfind("ARDE_VEXA_BI_", 0) != 0)
+                products.insert(name);
+        EXPECT_EQ(products, (std::set<std::string>{Name("L2A"), Name("L2C"), Name("L2P")})) << text;
+        for (const char* level : {"L2A", "L2C", "L2P"}) {
+            int status = -1;
+            const std::string dump = talvtest::RunProgram(
+                {"h5dump", "-a", "/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES/ProcessingMode", out + "/" + Name(level)},
+                &status);
+            EXPECT_EQ(status, 0) << level;
+            EXPECT_NE(dump.find("\"batch\""), std::string::npos) << dump;
+        }
+    }
+
+    static talvtest::TempFolder* s_dir;
+    talvtest::TempFolder m_tmp{"talv-gensafe-tmp-"};  // the runs' per-user temporary folder
+};
+
+talvtest::TempFolder* GeneratorSafety::s_dir = nullptr;
+
+// SIGTERM and SIGINT at the start, in the correction and at the merge
+// leave nothing at all; SIGKILL leaves hidden temporaries only. The next
+// run succeeds, removes them and leaves the three files alone.
+TEST_F(GeneratorSafety, KilledLevelTwoRunLeavesNoProductAndTheNextRunSucceeds)
+{
+    const struct {
+        int sig;
+        const char* point;
+    } cases[] = {
+        {SIGTERM, "[L2 BF], 1/7"},    {SIGINT, "[L2 ABR], 3/7"}, {SIGKILL, "[L2 MASK], 2/7"},
+        {SIGTERM, "[L2 MERGE], 7/7"}, {SIGKILL, "[L2 IOP], 5/7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + " at " + c.point);
+        talvtest::TempFolder out("talv-gensafe-out-");
+        {
+            Child child(L2Args(out.Path()), m_tmp.Path());
+            ASSERT_TRUE(child.WaitFor(c.point)) << child.Text();
+            child.Signal(c.sig);
+            const int status = child.Wait();
+            ASSERT_TRUE(WIFSIGNALED(status)) << child.Text();
+            EXPECT_EQ(WTERMSIG(status), c.sig);
+        }
+        EXPECT_TRUE(Visible(out.Path()).empty()) << *Files(out.Path()).begin();
+        if (c.sig != SIGKILL) {
+            EXPECT_TRUE(Files(out.Path()).empty());
+            EXPECT_EQ(Scratch(m_tmp.Path()), 0);
+        }
+        int status = -1;
+        const std::string text = Generate(L2Args(out.Path()), &status);
+        EXPECT_EQ(status, 0) << text;
+        ExpectCompleteProducts(out.Path(), text);
+        EXPECT_EQ(Scratch(m_tmp.Path()), 0);
+    }
+}
+
+// Two runs of one observation into one folder: one makes the products, the
+// other is refused before it writes anything.
+TEST_F(GeneratorSafety, TwoRunsOfOneObservationGiveOneSetAndOneRefusal)
+{
+    talvtest::TempFolder out("talv-gensafe-out-");
+    Child first(L2Args(out.Path()), m_tmp.Path());
+    ASSERT_TRUE(first.WaitFor("[L2 BF], 1/7")) << first.Text();
+    Child second(L2Args(out.Path()), m_tmp.Path());
+    const int refused = second.Wait();
+    const int made = first.Wait();
+    ASSERT_TRUE(WIFEXITED(refused) && WIFEXITED(made));
+    EXPECT_EQ(WEXITSTATUS(refused), 1) << second.Text();
+    EXPECT_NE(second.Text().find("Another run is making " + Name("L2A")), std::string::npos) << second.Text();
+    EXPECT_EQ(second.Text().find("New File Created"), std::string::npos) << second.Text();
+    EXPECT_EQ(WEXITSTATUS(made), 0) << first.Text();
+    ExpectCompleteProducts(out.Path(), first.Text());
+
+    // Once it is done, a third run is told the products are there.
+    int status = -1;
+    const std::string text = Generate(L2Args(out.Path()), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(text.find(Name("L2A") + " file is exist"), std::string::npos) << text;
+    ExpectCompleteProducts(out.Path(), text);
+}
+
+// A step that fails (the dust step without its tables) fails the run: exit
+// 1, one summary line naming it, and no product under a final name.
+TEST_F(GeneratorSafety, FailingStepLeavesNoProductAndSaysWhichStepFailed)
+{
+    talvtest::TempFolder out("talv-gensafe-out-");
+    int status = -1;
+    const std::string text = Generate(L2Args(out.Path(), s_dir->Path() + "/dust.ini"), &status);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("Run failed: [L2 DUST] failed; no product of the run was kept"), std::string::npos) << text;
+    EXPECT_TRUE(Files(out.Path()).empty()) << *Files(out.Path()).begin();
+    EXPECT_EQ(Scratch(m_tmp.Path()), 0);
+}
+
+// The command line as typed: absolute paths without the leading "-" run;
+// a mistyped schedule is refused and not created; an unknown switch, or
+// no switch at all, without a display prints the usage and exits 2.
+TEST_F(GeneratorSafety, CommandLineTakesPlainPathsAndRefusesWhatItCannotRun)
+{
+    talvtest::TempFolder out("talv-gensafe-out-");
+    int status = -1;
+    std::string text = Generate({"-L2BAT", L1B(), out.Path(), Schedule()}, &status);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_NE(text.find("Run succeeded: the products are in " + out.Path()), std::string::npos) << text;
+    ExpectCompleteProducts(out.Path(), text);
+
+    talvtest::TempFolder other("talv-gensafe-out-");
+    const std::string typo = s_dir->Path() + "/schedlue.ini";
+    text = Generate({"-L2BAT", L1B(), other.Path(), typo}, &status);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("Can't open the schedule file " + typo), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(typo));
+    EXPECT_TRUE(Files(other.Path()).empty());
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-bogus", "-" + L1B()},
+                                                 std::vector<std::string>{}}) {
+        std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                         "sh", "-c", "exec \"$0\" \"$@\" 2>&1", WV_L2GENERATOR};
+        argv.insert(argv.end(), args.begin(), args.end());
+        text = talvtest::RunProgram(argv, &status);
+        EXPECT_EQ(status, 2) << text;
+        EXPECT_NE(text.find("usage: WvL2Generator"), std::string::npos) << text;
+    }
+}
+
+// A land mask of another window: one message before any step that says
+// which window it covers, and nothing else fails.
+TEST_F(GeneratorSafety, LandMaskOfAnotherWindowIsNamedOnceBeforeAnyStep)
+{
+    talvtest::TempFolder aux("talv-gensafe-aux-");
+    int status = -1;
+    const std::string made = talvtest::RunProgram(
+        {MAKE_SYNTHETIC_L1B, "--out", aux.Path(), "--start", "100", "200", "--size", "16", "8"}, &status);
+    ASSERT_EQ(status, 0) << made;
+    talvtest::SetTALVValue("PATH_AUX", aux.Path().c_str());
+    talvtest::TempFolder out("talv-gensafe-out-");
+    const std::string text = Generate(L2Args(out.Path()), &status);
+    talvtest::SetTALVValue("PATH_AUX", (s_dir->Path() + "/aux").c_str());
+    EXPECT_EQ(status, 1) << text;
+    const std::string message = "covers columns 100-115 and rows 200-207 of the grid, not the window of the "
+                                "observation (columns 2300-2395, rows 2900-3199)";
+    EXPECT_NE(text.find(message), std::string::npos) << text;
+    EXPECT_EQ(text.find(message), text.rfind(message)) << text;
+    EXPECT_EQ(text.find("Landmask"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Failed to Load Image"), std::string::npos) << text;
+    EXPECT_EQ(text.find(", 1/7 step"), std::string::npos) << text;
+    EXPECT_TRUE(Files(out.Path()).empty());
+}
+
+// A full disk (a small tmpfs in a mount namespace of the run's own): the
+// steps say why they cannot write, the merge does not claim success, the
+// run exits 1 and leaves no product, and HDF5 closes cleanly.
+TEST_F(GeneratorSafety, FullDiskFailsWithItsReasonAndLeavesNoProduct)
+{
+    int status = -1;
+    talvtest::RunProgram({"unshare", "-m", "true"}, &status);
+    if (status != 0)
+        GTEST_SKIP() << "no mount namespace here";
+    talvtest::TempFolder out("talv-gensafe-out-");
+    // $0 of the script is the temporary folder, $1 the output folder, then the command.
+    const std::string script = "dir=\"$1\"; mount -t tmpfs -o size=600k tmpfs \"$dir\" || exit 99; shift; "
+                               "TMPDIR=\"$0\" \"$@\" 2>&1; echo \"exit=$?\"; ls -A \"$dir\"";
+    std::vector<std::string> argv = {"unshare", "-m", "--propagation", "private", "sh", "-c", script,
+                                     m_tmp.Path(), out.Path(), WV_L2GENERATOR, "-L2BAT", L1B()};
+    argv.push_back(out.Path());
+    argv.push_back(Schedule());
+    const std::string text = talvtest::RunProgram(argv, &status);
+    ASSERT_NE(status, 99) << text;
+    const size_t end = text.find("exit=");
+    ASSERT_NE(end, std::string::npos) << text;
+    EXPECT_EQ(text.substr(end), "exit=1\n") << text;
+    EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
+    EXPECT_NE(text.find("L2P_LON: Cannot"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[L2 MERGE]: Success"), std::string::npos) << text;
+    EXPECT_NE(text.find("[L2 MERGE]: Failed"), std::string::npos) << text;
+    EXPECT_EQ(text.find("infinite loop"), std::string::npos) << text;
+
+}
+
+// One synthetic day for the level-3 run.
+class GeneratorSafetyDay : public GeneratorSafety {
+protected:
+    static void SetUpTestSuite()
+    {
+        GeneratorSafety::SetUpTestSuite();
+        const std::string& root = s_dir->Path();
+        for (int h = 0; h < 8; ++h) {
+            const std::string folder = root + "/day/" + std::to_string(h);
+            fs::create_directories(folder);
+            int status = -1;
+            const std::string made = talvtest::RunProgram(
+                {MAKE_SYNTHETIC_L1B, "--out", folder, "--start", "2300", "2900", "--size", "48", "40", "--time",
+                 Hour(h), "--seed", std::to_string(h + 1), "--level2"},
+                &status);
+            ASSERT_EQ(status, 0) << made;
+        }
+        int status = -1;
+        const std::string grids =
+            talvtest::RunProgram({MAKE_SYNTHETIC_GRIDS, "--out", root, "--size", "2348", "2940"}, &status);
+        ASSERT_EQ(status, 0) << grids;
+        WvDataScheduleL3 schedule((root + "/daily.ini").c_str(), 1);
+        ASSERT_TRUE(schedule.InitSchedule());
+        for (int w = 0; w < WvDataScheduleL3::kWorkCount; ++w)
+            schedule.SetActivate(w, w <= 5);
+        ASSERT_TRUE(schedule.WriteParameters());
+    }
+    static std::vector<std::string> L3Args(const std::string& out)
+    {
+        const std::string& root = s_dir->Path();
+        std::vector<std::string> args = {"-L3BAT", root + "/SST_20071018.he5", root + "/PAR_20071018.he5", out,
+                                         root + "/daily.ini"};
+        for (int h = 0; h < 8; ++h)
+            args.push_back(root + "/day/" + std::to_string(h) + "/TRUTH_L2A_GA_" + Hour(h) + ".he5");
+        return args;
+    }
+};
+
+TEST_F(GeneratorSafetyDay, KilledLevelThreeRunLeavesNoProductAndTheNextRunSucceeds)
+{
+    const struct {
+        int sig;
+        const char* point;
+    } cases[] = {{SIGTERM, "[L3 PRE], 1/6"}, {SIGINT, "3/6 step"}, {SIGKILL, "[L3 PRE], 1/6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + " at " + c.point);
+        talvtest::TempFolder out("talv-gensafe-out-");
+        {
+            Child child(L3Args(out.Path()), m_tmp.Path());
+            ASSERT_TRUE(child.WaitFor(c.point)) << child.Text();
+            child.Signal(c.sig);
+            const int status = child.Wait();
+            ASSERT_TRUE(WIFSIGNALED(status)) << child.Text();
+        }
+        EXPECT_TRUE(Visible(out.Path()).empty()) << *Files(out.Path()).begin();
+        if (c.sig != SIGKILL) {
+            EXPECT_TRUE(Files(out.Path()).empty());
+        }
+        int status = -1;
+        const std::string text = Generate(L3Args(out.Path()), &status);
+        EXPECT_EQ(status, 0) << text;
+        EXPECT_EQ(Files(out.Path()), (std::set<std::string>{L3Name("L3"), L3Name("L3P")})) << text;
+    }
+}
+
+}  // namespace
