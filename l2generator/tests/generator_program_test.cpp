@@ -385,20 +385,7 @@ protected:
     {
         Generator::SetUpTestSuite();
         const std::string& root = s_dir->Path();
-        for (int h = 0; h < 8; ++h) {
-            const std::string folder = root + "/day/" + std::to_string(h);
-            fs::create_directories(folder);
-            int status = -1;
-            const std::string made = talvtest::RunProgram(
-                {MAKE_SYNTHETIC_L1B, "--out", folder, "--start", "2300", "2900", "--size", "48", "40", "--time",
-                 Hour(h), "--seed", std::to_string(h + 1), "--level2"},
-                &status);
-            ASSERT_EQ(status, 0) << made;
-        }
-        int status = -1;
-        const std::string grids =
-            talvtest::RunProgram({MAKE_SYNTHETIC_GRIDS, "--out", root, "--size", "2400", "3000"}, &status);
-        ASSERT_EQ(status, 0) << grids;
+        generator_scene::MakeDay(root, MAKE_SYNTHETIC_L1B, MAKE_SYNTHETIC_GRIDS, "2400", "3000");
         {
             WvDataSetL2 shape(3, "");
             ASSERT_TRUE(shape.OpenDataSet(L2A(5).c_str(), SUBTYPE_L2A));
@@ -412,7 +399,7 @@ protected:
         WriteDaily(Daily(), {0, 1, 2, 3, 4, 5, 6, 7}, 0xFFu);
         WriteDaily(DailyPart(), {0, 1, 3, 4}, 0b10010u);  // composite CHL and Kd490, LCC, PP
     }
-    static std::string Hour(int h) { return "200710180" + std::to_string(h) + "0000"; }
+    static std::string Hour(int h) { return generator_scene::Hour(h); }
     static std::string L2A(int h) { return s_dir->Path() + "/day/" + std::to_string(h) + "/TRUTH_L2A_GA_" + Hour(h) + ".he5"; }
     static std::string L2B() { return s_dir->Path() + "/ARDE_VEXA_L2B_GA_20071018050000.he5"; }
     static std::string Sst() { return s_dir->Path() + "/SST_20071018.he5"; }

@@ -40,7 +40,7 @@ constexpr const char* kTime = "20071018030000";
 enum Work { BF, MASK, AC, BD, RRS, CDOM, TSS, CHL, IOP, KD, VIS, RI, DUST, LAND, MERGE };
 
 std::string Name(const char* level) { return std::string("ARDE_VEXA_") + level + "_GA_" + kTime + ".he5"; }
-std::string Hour(int h) { return "200710180" + std::to_string(h) + "0000"; }
+using generator_scene::Hour;
 std::string L3Name(const char* level) { return std::string("ARDE_VEXA_") + level + "_GA_20071018000000.he5"; }
 
 std::set<std::string> Files(const std::string& folder)
@@ -382,20 +382,7 @@ protected:
     {
         GeneratorSafety::SetUpTestSuite();
         const std::string& root = s_dir->Path();
-        for (int h = 0; h < 8; ++h) {
-            const std::string folder = root + "/day/" + std::to_string(h);
-            fs::create_directories(folder);
-            int status = -1;
-            const std::string made = talvtest::RunProgram(
-                {MAKE_SYNTHETIC_L1B, "--out", folder, "--start", "2300", "2900", "--size", "48", "40", "--time",
-                 Hour(h), "--seed", std::to_string(h + 1), "--level2"},
-                &status);
-            ASSERT_EQ(status, 0) << made;
-        }
-        int status = -1;
-        const std::string grids =
-            talvtest::RunProgram({MAKE_SYNTHETIC_GRIDS, "--out", root, "--size", "2348", "2940"}, &status);
-        ASSERT_EQ(status, 0) << grids;
+        generator_scene::MakeDay(root, MAKE_SYNTHETIC_L1B, MAKE_SYNTHETIC_GRIDS, "2348", "2940");
         WvDataScheduleL3 schedule((root + "/daily.ini").c_str(), 1);
         ASSERT_TRUE(schedule.InitSchedule());
         for (int w = 0; w < WvDataScheduleL3::kWorkCount; ++w)
