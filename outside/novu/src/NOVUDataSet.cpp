@@ -22,8 +22,10 @@ namespace {
 
 // The format libraries under GDAL run in this process, and some crash, loop
 // or allocate without end on a damaged file: a file is first indexed, and
-// every layer read, in a child with these limits.
-const platform::ContainLimits kChildLimits{std::uint64_t{2} << 30, 120};
+// every layer read, in a child with these limits. Indexing reads only the
+// layout; a layer's values go to memory the caller made before the child.
+const platform::ContainLimits kIndexLimits{std::uint64_t{512} << 20, 60};
+const platform::ContainLimits kReadLimits{std::uint64_t{1} << 30, 120};
 
 // A reading of a few 10 000 x 10 000 layers at most: a declared shape beyond
 // it is refused before anything is allocated.
@@ -165,7 +167,7 @@ int NOVUDataSet::ReadFile(CString path)
             Index(*root, nodes, 0);
             return true;
         },
-        kChildLimits);
+        kIndexLimits);
     if (!probe.done)
         return 0;
     const QuietErrors quiet;
@@ -276,7 +278,7 @@ double* NOVUDataSet::ReadData(NOVUDataParm* node, long& rank, long& layers, long
             return source->Read(start.data(), shape.data(), nullptr, nullptr,
                                 GDALExtendedDataType::Create(GDT_Float64), shared.Data());
         },
-        kChildLimits);
+        kReadLimits);
     if (!read.done)
         return nullptr;
     std::memcpy(values.get(), shared.Data(), count * sizeof(double));
