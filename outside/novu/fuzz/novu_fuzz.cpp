@@ -3,11 +3,16 @@
 // formats' libraries open paths.
 #include <NOVU/NOVUDataSet.h>
 
+#include "FuzzFile.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <unistd.h>
+
+// The format libraries keep blocks on some of their error paths; ours must not.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libhdf5\nleak:libdf\nleak:libmfhdf\nleak:libnetcdf\n";
+}
 
 namespace {
 
@@ -33,20 +38,14 @@ void Walk(NOVUDataSet& set, NOVUDataParm* node, int depth)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    char path[] = "/tmp/novu-fuzz-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
+    const std::string path = fuzzfile::RunFolder().Write("source.dat", data, size);
+    if (path.empty())
         return 0;
-    const bool written = write(fd, data, size) == static_cast<ssize_t>(size);
-    close(fd);
-    if (written) {
-        NOVUDataSet set;
-        if (set.ReadFile(path))
-            for (int i = 0; i < set.GetCount(); ++i)
-                Walk(set, set.GetMeta(i), 0);
-    }
-    unlink(path);
+    NOVUDataSet set;
+    if (set.ReadFile(path.c_str()))
+        for (int i = 0; i < set.GetCount(); ++i)
+            Walk(set, set.GetMeta(i), 0);
     return 0;
 }
