@@ -84,6 +84,8 @@ void WvDCMain::DrawWCVScale(WvDataParmWCVList* styles)
     const int n = static_cast<int>(styles->GetCount());
     const int top = anchor.y - n * kLegendCell;
     const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    const CPen oldPen{GetPenStyle(), GetPenWidth(), GetPenColor()};
+    SelectPen(PS_SOLID, 1, RGB(255, 255, 255));
     DrawText("m/s", CRect(anchor.x + kLegendCell, top - kLegendCell, anchor.x + 2 * kLegendCell, top), centred);
     for (int i = 0; i < n; ++i) {
         const WvWCVStyle& style = *styles->GetParameter(i);
@@ -94,11 +96,9 @@ void WvDCMain::DrawWCVScale(WvDataParmWCVList* styles)
         level.Format("%.2f", style.m_fLevel);
         DrawText(level, text, centred);
         FillSolidRect(colour, style.m_crColor);
-        FillSolidRect(CRect(colour.left, colour.top, colour.right, colour.top + 1), RGB(255, 255, 255));
-        FillSolidRect(CRect(colour.left, colour.bottom - 1, colour.right, colour.bottom), RGB(255, 255, 255));
-        FillSolidRect(CRect(colour.left, colour.top, colour.left + 1, colour.bottom), RGB(255, 255, 255));
-        FillSolidRect(CRect(colour.right - 1, colour.top, colour.right, colour.bottom), RGB(255, 255, 255));
+        Frame(colour);
     }
+    SelectPen(oldPen.style, oldPen.width, oldPen.colour);
 }
 
 // Labels stand on their point, turned along the line; a right-aligned
