@@ -12,6 +12,8 @@
 #include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvImager.h"
 
+#include "RawIoBaseline.h"
+
 #include <QGuiApplication>
 
 #include <chrono>
@@ -19,10 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -32,16 +32,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-void DropFromCache(const fs::path& file)
-{
-    const int fd = open(file.c_str(), O_RDONLY);
-    if (fd < 0)
-        return;
-    fdatasync(fd);
-    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    close(fd);
-}
 
 bool MakeInputs(const fs::path& product, const fs::path& raw, int columns, int rows)
 {
@@ -63,24 +53,6 @@ bool MakeInputs(const fs::path& product, const fs::path& raw, int columns, int r
     FILE* out = std::fopen(raw.c_str(), "wb");
     const bool ok = out && std::fwrite(chl.data(), sizeof(float), pixels, out) == pixels;
     return out && std::fclose(out) == 0 && ok;
-}
-
-double RawRead(const fs::path& raw, size_t bytes)
-{
-    DropFromCache(raw);
-    std::vector<char> buffer(bytes);
-    const auto t0 = Clock::now();
-    const int fd = open(raw.c_str(), O_RDONLY);
-    size_t done = 0;
-    while (fd >= 0 && done < bytes) {
-        const ssize_t n = read(fd, buffer.data() + done, bytes - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    if (fd >= 0)
-        close(fd);
-    return Seconds(t0);
 }
 
 }  // namespace
@@ -106,10 +78,13 @@ int main(int argc, char** argv)
     if (!fs::exists(product) && !MakeInputs(product, raw, columns, rows))
         return 1;
 
-    const size_t pixels = static_cast<size_t>(columns) * rows;
-    const double rawSeconds = RawRead(raw, pixels * sizeof(float));
+    const rawio::Baseline baseline = rawio::Measure({raw}, 0, dir / "raw_io.bin");
+    if (!baseline.ok) {
+        std::fprintf(stderr, "cannot read %s\n", raw.c_str());
+        return 1;
+    }
 
-    DropFromCache(product);
+    rawio::DropFromCache(product);
     const auto t0 = Clock::now();
     WvDataSetL2 set(3, "");
     if (!set.OpenDataSet(product.parent_path().c_str(), product.filename().c_str(), 0)) {
@@ -130,9 +105,9 @@ int main(int argc, char** argv)
     }
     const double mapSeconds = Seconds(t1);
     const double total = Seconds(t0);
-    std::printf("full band %d x %d: raw cold read %.3f s; read through the data set %.3f s, colour map %.3f s\n",
-                columns, rows, rawSeconds, readSeconds, mapSeconds);
-    std::printf("ratio open+map / raw read: %.2f (goal under 2)\n", total / rawSeconds);
+    std::printf("full band %d x %d: read through the data set %.3f s, colour map %.3f s\n", columns, rows,
+                readSeconds, mapSeconds);
+    rawio::Print("open, read and colour map", total, baseline, "2");
 
     // Overlays in buffer pixels: 40 coast polylines, a 10 x 10 graticule,
     // 500 vectors.
