@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ImageOption, RecordToCombosAndBack)
+TEST(SupplementImageOption, RecordToCombosAndBack)
 {
     guitest::App();
     struct Case {

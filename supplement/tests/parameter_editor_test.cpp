@@ -96,7 +96,7 @@ CString SectionOf(WvUIViewParm* page, const char* key)
     return {};
 }
 
-class ParameterEditor : public ::testing::Test {
+class SupplementEditor : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -146,7 +146,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ParameterEditor, RefusedWithoutItsFolders)
+TEST_F(SupplementEditor, RefusedWithoutItsFolders)
 {
     WvUIAnalysisParameter none(nullptr);
     EXPECT_EQ(none.DoModal(), 0);
@@ -159,7 +159,7 @@ TEST_F(ParameterEditor, RefusedWithoutItsFolders)
                                                   "Check parameter folder."}));
 }
 
-TEST_F(ParameterEditor, OpensWithItsTreeOfPagesAndMakesMissingFiles)
+TEST_F(SupplementEditor, OpensWithItsTreeOfPagesAndMakesMissingFiles)
 {
     RunEditor([&](QDialog* sheet) {
         EXPECT_EQ(sheet->windowTitle(), "Processing Parameter Setting");
@@ -219,7 +219,7 @@ TEST_F(ParameterEditor, OpensWithItsTreeOfPagesAndMakesMissingFiles)
 }
 
 // A file made at opening holds the record's defaults, and the page shows them.
-TEST_F(ParameterEditor, MissingFilesHoldTheRecordsDefaults)
+TEST_F(SupplementEditor, MissingFilesHoldTheRecordsDefaults)
 {
     std::map<std::string, std::vector<std::string>> specs;
     RunEditor([&](QDialog* sheet) {
@@ -243,7 +243,7 @@ TEST_F(ParameterEditor, MissingFilesHoldTheRecordsDefaults)
         EXPECT_EQ(IniMismatches(Inter(*layout), specs[layout->fileKey]), "") << layout->fileKey;
 }
 
-TEST_F(ParameterEditor, SaveWritesWhatWasTyped)
+TEST_F(SupplementEditor, SaveWritesWhatWasTyped)
 {
     // A value read before stays as it was: VIS has no field for it.
     {
@@ -307,7 +307,7 @@ TEST_F(ParameterEditor, SaveWritesWhatWasTyped)
         EXPECT_EQ(IniMismatches(Inter(*layout), specs[layout->fileKey]), "") << layout->fileKey;
 }
 
-TEST_F(ParameterEditor, ResetAndCloseLeaveTheFilesAsTheyWere)
+TEST_F(SupplementEditor, ResetAndCloseLeaveTheFilesAsTheyWere)
 {
     const WvParmPageLayout& layout = pages::kKD;
     std::string before;
@@ -351,7 +351,7 @@ TEST_F(ParameterEditor, ResetAndCloseLeaveTheFilesAsTheyWere)
     EXPECT_EQ(IniMismatches(Inter(layout), {"KD490/MOREL_COEFFS_1=0.25"}), "");
 }
 
-TEST_F(ParameterEditor, NonNumberIsRefusedAndNothingIsWritten)
+TEST_F(SupplementEditor, NonNumberIsRefusedAndNothingIsWritten)
 {
     RunEditor([&](QDialog* sheet) {
         WvUIViewParm* page = Page(sheet, pages::kRI);
@@ -367,7 +367,7 @@ TEST_F(ParameterEditor, NonNumberIsRefusedAndNothingIsWritten)
     });
 }
 
-TEST_F(ParameterEditor, UnreadableFileLeavesItsPageWithoutRecord)
+TEST_F(SupplementEditor, UnreadableFileLeavesItsPageWithoutRecord)
 {
     // A folder where the file should be: neither readable nor creatable.
     for (const WvParmPageLayout* layout : {&pages::kCHL, &pages::kBF})

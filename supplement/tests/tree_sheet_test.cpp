@@ -42,7 +42,7 @@ QString ItemPath(QTreeWidgetItem* item)
 
 }  // namespace
 
-TEST(TreePropertySheet, TreeFollowsLevelFlagsAndPicksPages)
+TEST(SupplementTreeSheet, TreeFollowsLevelFlagsAndPicksPages)
 {
     guitest::App();
     std::vector<int> initOrder;
@@ -115,7 +115,7 @@ TEST(TreePropertySheet, TreeFollowsLevelFlagsAndPicksPages)
     EXPECT_EQ(pages[0]->parent(), nullptr);
 }
 
-TEST(TreePropertySheet, CaptionBarGradientAndFrame)
+TEST(SupplementTreeSheet, CaptionBarGradientAndFrame)
 {
     guitest::App();
     struct Case {
@@ -161,7 +161,7 @@ TEST(TreePropertySheet, CaptionBarGradientAndFrame)
     }
 }
 
-TEST(TreePropertySheet, BarCellsPlaceTheirControls)
+TEST(SupplementTreeSheet, BarCellsPlaceTheirControls)
 {
     guitest::App();
     CTreePropertyPage page(23039);
@@ -205,4 +205,31 @@ TEST(TreePropertySheet, BarCellsPlaceTheirControls)
     // The caption bar sits below the top bar and the top margin.
     EXPECT_EQ(sheet.findChild<QWidget*>("idc_caption")->mapTo(&sheet, QPoint(0, 0)).y(),
               top->height() + Sheet::kTopMargin);
+}
+
+// Without a window caption the caption bar runs across the top and drags
+// the window; disabled buttons stay disabled.
+TEST(SupplementTreeSheet, CaptionlessSheetMovesByItsBar)
+{
+    guitest::App();
+    CTreePropertyPage page(23039);
+    Sheet sheet(100, "Sheet", nullptr, 0);
+    sheet.AddTreePage(Sheet::kTopLevel, &page, "sub", "cap");
+    sheet.m_bCaptionless = 1;
+    sheet.m_bDisableButtons = 1;
+    sheet.show();
+    sheet.move(100, 100);
+    QWidget* bar = sheet.findChild<QWidget*>("idc_caption");
+    EXPECT_EQ(bar->mapTo(&sheet, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(bar->width(), sheet.width());
+    EXPECT_FALSE(sheet.findChild<QPushButton*>("IDCANCEL")->isEnabled());
+
+    const QPoint start = sheet.pos();
+    guitest::SendMouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(20, 10));
+    guitest::SendMouse(bar, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(50, 30));
+    guitest::SendMouse(bar, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(50, 30));
+    EXPECT_EQ(sheet.pos() - start, QPoint(30, 20));
+    // Released: moving no longer drags.
+    guitest::SendMouse(bar, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPoint(90, 90));
+    EXPECT_EQ(sheet.pos() - start, QPoint(30, 20));
 }
