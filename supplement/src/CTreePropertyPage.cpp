@@ -13,7 +13,9 @@ struct FormatEntry {
     long data;
 };
 
-constexpr FormatEntry kFormats[] = {{"JPG", "JPG", kJpg}, {"BMP", "BMP", kBmp}, {"JPG,BMP", "JPGBMP", kJpgBmp}};
+// The third is shown "JPG,BMP" and stored "JPGBMP".
+constexpr FormatEntry kFormats[] = {
+    {"JPG", "JPG", kJpg}, {"BMP", "BMP", kBmp}, {"JPG,BMP", "JPGBMP", kJpgBmp}};
 
 struct QualityEntry {
     const char* text;

@@ -17,6 +17,18 @@
 #include <algorithm>
 #include <stack>
 
+namespace {
+
+// Bits 0-1: left, centre, right; bits 2-3: top, centre, bottom.
+Qt::Alignment CellAlignment(int align)
+{
+    constexpr Qt::Alignment kHorizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignLeft};
+    constexpr Qt::Alignment kVertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom, Qt::AlignTop};
+    return kHorizontal[align & 3] | kVertical[(align >> 2) & 3];
+}
+
+}  // namespace
+
 CTreePropertySheet::CTreePropertySheet(int treeWidth, const CString& caption, QWidget* parent,
                                        UINT firstPage)
     : QDialog(parent), m_treeWidth(treeWidth), m_firstPage(firstPage)
@@ -133,10 +145,8 @@ QWidget* CTreePropertySheet::BuildBar(int bar)
                 cell->setFixedWidth(c.width);
             auto* place = new QGridLayout(cell);
             place->setContentsMargins(0, 0, 0, 0);
-            const Qt::Alignment h = (c.align & 3) == 1 ? Qt::AlignHCenter : (c.align & 3) == 2 ? Qt::AlignRight : Qt::AlignLeft;
-            const Qt::Alignment v = (c.align & 12) == 4 ? Qt::AlignVCenter : (c.align & 12) == 8 ? Qt::AlignBottom : Qt::AlignTop;
             c.control->setFixedHeight(c.height);
-            place->addWidget(c.control, 0, 0, h | v);
+            place->addWidget(c.control, 0, 0, CellAlignment(c.align));
             row->addWidget(cell, c.width < 0 ? 1 : 0);
             shared = shared || c.width < 0;
         }

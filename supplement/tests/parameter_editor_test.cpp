@@ -2,6 +2,7 @@
 // name: its tree of pages, files made with the records' defaults, values
 // typed and saved then read back by Python's configparser, Reset and Close
 // leaving the files byte for byte as they were, and refused entries.
+#include "WvSupplement/CTreePropertySheet.h"
 #include "WvSupplement/WvParmPages.h"
 #include "WvSupplement/WvUIAnalysisParameter.h"
 
@@ -189,6 +190,19 @@ TEST_F(SupplementEditor, OpensWithItsTreeOfPagesAndMakesMissingFiles)
         auto current = [&] { return stack->currentWidget(); };
         EXPECT_EQ(current()->objectName(), "WvUIViewNode");
         EXPECT_TRUE(tree->selectedItems().isEmpty());
+        auto* treeSheet = qobject_cast<CTreePropertySheet*>(sheet);
+        ASSERT_NE(treeSheet, nullptr);
+        const int active = treeSheet->GetActiveIndex();
+        EXPECT_EQ(treeSheet->GetEntry(active).caption, CString("L2 Processing"));
+        EXPECT_EQ(treeSheet->GetEntry(active).subCaption,
+                  CString("Please select a child item of 'L2 Processing'."));
+        // A page's caption is its tree text and its sub-caption alike.
+        EXPECT_EQ(treeSheet->GetEntry(4).caption, CString("CHL Analysis"));
+        EXPECT_EQ(treeSheet->GetEntry(4).subCaption, CString("CHL Analysis"));
+        // The hidden caption control leaves a band of 24 pixels above the
+        // caption bar's margin.
+        EXPECT_EQ(sheet->findChild<QWidget*>("idc_caption")->mapTo(sheet, QPoint(0, 0)).y(),
+                  24 + CTreePropertySheet::kTopMargin);
         // Picks: the page under the root, a group's empty page, a leaf.
         tree->setCurrentItem(tree->topLevelItem(3));
         EXPECT_EQ(current()->objectName(), "WvUIViewMASK");

@@ -140,7 +140,8 @@ TEST(SupplementTreeSheet, CaptionBarGradientAndFrame)
         // Column x: per channel (x * end + (w - x) * start) / w in integers.
         auto expect = [&](int x) {
             auto ch = [&](int shift) {
-                const int s = static_cast<int>((c.start >> shift) & 0xFF), e = static_cast<int>((c.end >> shift) & 0xFF);
+                const int s = static_cast<int>((c.start >> shift) & 0xFF);
+                const int e = static_cast<int>((c.end >> shift) & 0xFF);
                 return (x * e + (w - x) * s) / w;
             };
             return QColor(ch(0), ch(8), ch(16));
