@@ -15,36 +15,46 @@
 
 namespace {
 
-// One entry of the tree: a group (node page with its hint) or a parameter page.
+// One entry of the tree: a group (an empty page with its hint) or a
+// parameter page.
 struct PageRow {
     int flags;
-    const WvParmPageLayout* layout;  // null: a group
-    const char* text;                // a group's text and hint
+    const char* group;                            // null: a parameter page
+    std::unique_ptr<WvUIViewParm> (*makePage)();  // null: a group
 };
 
+template <const WvParmPageLayout& layout>
+std::unique_ptr<WvUIViewParm> Plain()
+{
+    return std::make_unique<WvUIViewParm>(layout);
+}
+
 using Sheet = CTreePropertySheet;
+namespace pages = wvparmpages;
+
+constexpr int kGroup = Sheet::kTopLevel | Sheet::kExpanded;
 
 const PageRow kPageRows[] = {
-    {Sheet::kTopLevel | Sheet::kExpanded, nullptr, "L2 Processing"},
-    {Sheet::kChild, &wvparmpages::kAC, nullptr},
-    {Sheet::kChild, &wvparmpages::kBF, nullptr},
-    {Sheet::kChild, &wvparmpages::kCDOM, nullptr},
-    {Sheet::kChild, &wvparmpages::kCHL, nullptr},
-    {Sheet::kChild, &wvparmpages::kKD, nullptr},
-    {Sheet::kChild, &wvparmpages::kRI, nullptr},
-    {Sheet::kChild, &wvparmpages::kTSS, nullptr},
-    {Sheet::kChild, &wvparmpages::kVIS, nullptr},
-    {Sheet::kChild, &wvparmpages::kRRS, nullptr},
-    {Sheet::kChild, &wvparmpages::kDUST, nullptr},
-    {Sheet::kChild, &wvparmpages::kLAND, nullptr},
-    {Sheet::kTopLevel | Sheet::kExpanded, nullptr, "L3 Processing"},
-    {Sheet::kChild, &wvparmpages::kFGI, nullptr},
-    {Sheet::kChild, &wvparmpages::kPP, nullptr},
-    {Sheet::kChild, &wvparmpages::kWCV, nullptr},
-    {Sheet::kChild, &wvparmpages::kWQL, nullptr},
-    {Sheet::kTopLevel | Sheet::kExpanded, nullptr, "Sample Image"},
-    {Sheet::kChild, &wvparmpages::kBI, nullptr},
-    {Sheet::kTopLevel, &wvparmpages::kMASK, nullptr},
+    {kGroup, "L2 Processing", nullptr},
+    {Sheet::kChild, nullptr, Plain<pages::kAC>},
+    {Sheet::kChild, nullptr, Plain<pages::kBF>},
+    {Sheet::kChild, nullptr, Plain<pages::kCDOM>},
+    {Sheet::kChild, nullptr, Plain<pages::kCHL>},
+    {Sheet::kChild, nullptr, Plain<pages::kKD>},
+    {Sheet::kChild, nullptr, Plain<pages::kRI>},
+    {Sheet::kChild, nullptr, Plain<pages::kTSS>},
+    {Sheet::kChild, nullptr, Plain<pages::kVIS>},
+    {Sheet::kChild, nullptr, Plain<pages::kRRS>},
+    {Sheet::kChild, nullptr, Plain<pages::kDUST>},
+    {Sheet::kChild, nullptr, Plain<pages::kLAND>},
+    {kGroup, "L3 Processing", nullptr},
+    {Sheet::kChild, nullptr, Plain<pages::kFGI>},
+    {Sheet::kChild, nullptr, Plain<pages::kPP>},
+    {Sheet::kChild, nullptr, Plain<pages::kWCV>},
+    {Sheet::kChild, nullptr, Plain<pages::kWQL>},
+    {kGroup, "Sample Image", nullptr},
+    {Sheet::kChild, nullptr, Plain<pages::kBI>},
+    {Sheet::kTopLevel, nullptr, Plain<pages::kMASK>},
 };
 
 }  // namespace
@@ -61,7 +71,7 @@ int WvUIAnalysisParameter::DoModal()
         return 0;
     }
     // The pages outlive the sheet, which gives them back when it goes.
-    std::vector<std::unique_ptr<CTreePropertyPage>> pages;
+    std::vector<std::unique_ptr<CTreePropertyPage>> sheetPages;
     CTreePropertySheet sheet(100, "Processing Parameter Setting", nullptr, 0);
 
     // An empty band of 24 pixels above the caption bar.
@@ -82,16 +92,16 @@ int WvUIAnalysisParameter::DoModal()
     sheet.m_bFrame = 0;
 
     for (const PageRow& row : kPageRows) {
-        if (row.layout == nullptr) {
-            pages.push_back(std::make_unique<WvUIViewNode>());
-            const CString group(row.text);
-            sheet.AddTreePage(row.flags, pages.back().get(),
+        if (row.makePage == nullptr) {
+            sheetPages.push_back(std::make_unique<WvUIViewNode>());
+            const CString group(row.group);
+            sheet.AddTreePage(row.flags, sheetPages.back().get(),
                               "Please select a child item of '" + group + "'.", group);
         } else {
-            auto page = std::make_unique<WvUIViewParm>(*row.layout);
+            std::unique_ptr<WvUIViewParm> page = row.makePage();
             page->SetOption(m_pOption);
             sheet.AddTreePage(row.flags, page.get(), page->GetCaption());
-            pages.push_back(std::move(page));
+            sheetPages.push_back(std::move(page));
         }
     }
     sheet.exec();
