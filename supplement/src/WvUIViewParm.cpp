@@ -17,29 +17,27 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <locale.h>
 
 namespace {
-
-QString Id(int id)
-{
-    return QString("idc_%1").arg(id);
-}
 
 template <class W>
 W* Named(W* widget, int id)
 {
-    widget->setObjectName(Id(id));
+    widget->setObjectName(QString("idc_%1").arg(id));
     return widget;
 }
 
-// A float as the dialog exchange takes it: the whole text one finite number.
+// A float as the dialog exchange takes it: the whole text one finite
+// number, read as the record reads it, whatever the user's locale.
 bool IsFloatText(const QString& text)
 {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
     const std::string s = text.trimmed().toStdString();
     if (s.empty())
         return false;
     char* end = nullptr;
-    const float v = std::strtof(s.c_str(), &end);
+    const float v = strtof_l(s.c_str(), &end, c);
     return *end == '\0' && std::isfinite(v);
 }
 

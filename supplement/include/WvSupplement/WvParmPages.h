@@ -1,6 +1,7 @@
 // The layouts of the parameter editor's pages. The coefficient pages show
-// their record's values in edit fields; the others, for now, load, save and
-// reset their file with its image option only.
+// their record's values in edit fields; the table, level-3 and browse-image
+// layouts hold the file, the buttons and the image option, and their pages
+// add their own controls.
 #pragma once
 
 #include "WvSupplement/WvUIViewParm.h"
