@@ -9,26 +9,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-// Highlight along the top and left, shadow along the bottom and right.
-void Draw3dRect(WvPainter* dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight)
-{
-    dc->FillSolidRect(CRect(r.left, r.top, r.right - 1, r.top + 1), topLeft);
-    dc->FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom - 1), topLeft);
-    dc->FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), bottomRight);
-    dc->FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), bottomRight);
-}
-
-}  // namespace
-
 void WvSCBButton::Paint(WvPainter* dc) const
 {
     const CRect r = GetRect();
     if (bPushed)
-        Draw3dRect(dc, r, GetSysColor(SysColor::BtnShadow), GetSysColor(SysColor::BtnHighlight));
+        DrawSunken(dc, r);
     else if (bRaised)
-        Draw3dRect(dc, r, GetSysColor(SysColor::BtnHighlight), GetSysColor(SysColor::BtnShadow));
+        DrawRaised(dc, r);
     // A cross of two 5-pixel diagonals, a pixel lower and righter while pushed.
     const int shift = bPushed ? 1 : 0;
     const int l = r.left + 3 + shift;
@@ -164,13 +151,11 @@ void WvControlBarG::NcPaintGripper(WvPainter* dc, const CRect& band)
     dc->FillSolidRect(band, GetSysColor(SysColor::BtnFace));
     PlaceCloseButton(band);
     const CRect button = m_biHide.GetRect();
-    const COLORREF hi = GetSysColor(SysColor::BtnHighlight);
-    const COLORREF lo = GetSysColor(SysColor::BtnShadow);
     // Two raised lines three pixels thick, side by side.
     CRect line = IsHorzDocked() ? CRect(band.left + 3, button.bottom + 3, band.left + 6, band.bottom - 1)
                                 : CRect(band.left + 1, band.top + 3, button.left - 3, band.top + 6);
     for (int i = 0; i < 2; ++i) {
-        Draw3dRect(dc, line, hi, lo);
+        DrawRaised(dc, line);
         if (IsHorzDocked())
             line.OffsetRect(3, 0);
         else

@@ -1,5 +1,6 @@
 #include "WvSysColor.h"
 
+#include "WvDCPaint/WvPainter.h"
 #include "WvUtil/WvQtBridge.h"
 
 #include <QApplication>
@@ -41,4 +42,22 @@ COLORREF GetSysColor(SysColor which)
         return RGB(212, 208, 200);
     }
     return 0;
+}
+
+void Draw3dRect(WvPainter* dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight)
+{
+    dc->FillSolidRect(CRect(r.left, r.top, r.right - 1, r.top + 1), topLeft);
+    dc->FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom - 1), topLeft);
+    dc->FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), bottomRight);
+    dc->FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), bottomRight);
+}
+
+void DrawRaised(WvPainter* dc, const CRect& rect)
+{
+    Draw3dRect(dc, rect, GetSysColor(SysColor::BtnHighlight), GetSysColor(SysColor::BtnShadow));
+}
+
+void DrawSunken(WvPainter* dc, const CRect& rect)
+{
+    Draw3dRect(dc, rect, GetSysColor(SysColor::BtnShadow), GetSysColor(SysColor::BtnHighlight));
 }
