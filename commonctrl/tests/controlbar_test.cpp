@@ -159,6 +159,13 @@ TEST_F(BarsTest, FloatsWithoutGripperAndDocksBackWithIt)
     view->setFloating(true);
     Settle();
     EXPECT_EQ(view->size(), QSize(260, 330)) << "the floating size is kept";
+
+    // A double click on the gripper floats a docked bar.
+    QWidget* gripper = tree->GetGripper();
+    ASSERT_NE(gripper, nullptr);
+    QTest::mouseDClick(gripper, Qt::LeftButton, {}, QPoint(gripper->width() / 2, 7));
+    Settle();
+    EXPECT_TRUE(tree->IsFloating());
 }
 
 TEST_F(BarsTest, NeverSmallerThanTheMinimum)

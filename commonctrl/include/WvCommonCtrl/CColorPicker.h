@@ -4,7 +4,8 @@
 // dialogs rely on (CloseUp before SelEndOK or SelEndCancel).
 #pragma once
 
-#include "platform/afx.h"
+#include "platform/cstring.h"
+#include "platform/geometry.h"
 #include "platform/wintypes.h"
 
 #include <QPointer>

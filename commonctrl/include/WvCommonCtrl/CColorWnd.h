@@ -5,7 +5,7 @@
 // It closes and deletes itself when the selection ends.
 #pragma once
 
-#include "platform/afx.h"
+#include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/wintypes.h"
 

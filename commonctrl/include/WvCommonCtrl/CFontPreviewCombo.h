@@ -5,7 +5,7 @@
 #include "WvCommonCtrl/WvOwnerDraw.h"
 #include "WvUtil/WvComboBoxEx.h"
 
-#include "platform/afx.h"
+#include "platform/cstring.h"
 #include "platform/geometry.h"
 
 #include <QPixmap>

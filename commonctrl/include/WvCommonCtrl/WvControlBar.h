@@ -10,7 +10,7 @@
 //   frame->addDockWidget(Qt::LeftDockWidgetArea, bar);
 #pragma once
 
-#include "platform/afx.h"
+#include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/wintypes.h"
 

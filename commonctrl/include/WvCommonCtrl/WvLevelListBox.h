@@ -10,7 +10,7 @@
 #include "WvParm/WvDataParmContour.h"
 #include "WvParm/WvDataParmWCVList.h"
 
-#include "platform/afx.h"
+#include "platform/cstring.h"
 #include "platform/geometry.h"
 
 #include <QListWidget>

@@ -8,7 +8,7 @@
 #include "WvCommonCtrl/WvOwnerDraw.h"
 #include "WvUtil/WvComboBoxEx.h"
 
-#include "platform/afx.h"
+#include "platform/cstring.h"
 #include "platform/geometry.h"
 
 #include <span>
