@@ -148,8 +148,10 @@ void CColorWnd::SetWindowSize(QPoint point, int pickerHeight)
 
     // On the screen; above the picker when there is no room below it.
     QRect window(point, QSize(width, height));
-    if (const QScreen* screen = QGuiApplication::screenAt(point) ? QGuiApplication::screenAt(point)
-                                                                 : QGuiApplication::primaryScreen()) {
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
         const QRect area = screen->geometry();
         const int pastRight = window.x() + window.width() - (area.x() + area.width());
         if (pastRight > 0)
