@@ -311,6 +311,29 @@ TEST_F(BarsTest, CaptionShadesAndFollowsTheFocus)
     EXPECT_FALSE(view->IsActive()) << "a view bar's caption stays inactive";
     expectBand(view->GetGripper(), inactive, inactive2);
 
+    // Docked at the top the band stands upright below the button and shades
+    // from its bottom up: step i covers rows bottom - 1 - [from, to).
+    frame->addDockWidget(Qt::TopDockWidgetArea, caption);
+    Settle();
+    {
+        QWidget* gripper = caption->GetGripper();
+        ASSERT_NE(gripper, nullptr);
+        const int top = 1 + 11 + 3, bottom = gripper->height() - 1;
+        const int len = bottom - top;
+        std::vector<guitest::ProbePixel> probes;
+        for (int i : {40, 50, 63}) {
+            auto mix = [i](int a, int b) { return (a * (64 - i) + b * i) >> 6; };
+            const QColor c(mix(128, 192), mix(128, 192), mix(128, 192));
+            const int y = bottom - 1 - ((len * i) >> 6);
+            probes.push_back({1, y, c});
+            probes.push_back({12, y, c});
+        }
+        probes.push_back({6, top - 2, QApplication::palette().color(QPalette::Button)});
+        guitest::ExpectPixels(gripper->grab().toImage(), probes);
+    }
+    frame->addDockWidget(Qt::RightDockWidgetArea, caption);
+    Settle();
+
     // The title is drawn in the caption text colour somewhere near the start.
     const QImage image = caption->GetGripper()->grab().toImage();
     int textPixels = 0;
