@@ -134,6 +134,7 @@ protected:
     void RemoveIndicator(UINT id);
     void RemoveControl(int id);
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Pane {
@@ -145,9 +146,12 @@ private:
     void Rebuild(const std::vector<WvStatusBarPane>& panes);
     std::vector<WvStatusBarPane> Snapshot() const;
     void Repaint();
+    // Deletes an owned control, or hands a caller's back out of the bar.
+    static void Release(const CStatusBarInfo& info);
 
     QWidget* m_pHost;  // holds the pane labels in a row
     QHBoxLayout* m_pRow;
     std::vector<Pane> m_panes;
     std::vector<std::unique_ptr<CStatusBarInfo>> m_arrControl;
+    bool m_bFitting = false;
 };

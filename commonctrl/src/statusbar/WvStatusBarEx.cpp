@@ -4,8 +4,10 @@
 #include "WvUtil/WvQtBridge.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -30,16 +32,21 @@ WvStatusBarEx::WvStatusBarEx(QWidget* parent) : QStatusBar(parent), m_pHost(new 
 
 WvStatusBarEx::~WvStatusBarEx()
 {
-    // Controls the bar does not own are left to their owners, out of the bar.
-    for (const auto& info : m_arrControl) {
-        if (info->m_pControl.isNull())
-            continue;
-        if (info->m_bAutoDelete) {
-            delete info->m_pControl.data();
-        } else {
-            info->m_pControl->hide();
-            info->m_pControl->setParent(nullptr);
-        }
+    for (const auto& info : m_arrControl)
+        Release(*info);
+}
+
+void WvStatusBarEx::Release(const CStatusBarInfo& info)
+{
+    QWidget* control = info.m_pControl.data();
+    if (control == nullptr)
+        return;
+    if (info.m_bAutoDelete) {
+        delete control;
+    } else {
+        // Left to its owner, out of the bar that would otherwise delete it.
+        control->hide();
+        control->setParent(nullptr);
     }
 }
 
@@ -62,6 +69,7 @@ void WvStatusBarEx::Rebuild(const std::vector<WvStatusBarPane>& panes)
     for (const WvStatusBarPane& snapshot : panes) {
         auto* label = new QLabel(m_pHost);
         label->setObjectName(QString("pane_%1").arg(snapshot.m_nID));
+        label->installEventFilter(this);
         m_pRow->addWidget(label);
         m_panes.push_back({snapshot.m_nID, SBPS_NORMAL, 0, label});
         const int index = static_cast<int>(m_panes.size()) - 1;
@@ -221,8 +229,7 @@ void WvStatusBarEx::RemoveControl(int id)
                                  [id](const auto& info) { return info->m_nPaneID == id; });
     if (it == m_arrControl.end())
         return;
-    if ((*it)->m_bAutoDelete)
-        delete (*it)->m_pControl.data();
+    Release(**it);
     m_arrControl.erase(it);
 }
 
@@ -244,6 +251,7 @@ void WvStatusBarEx::Repaint()
 void WvStatusBarEx::ReSize()
 {
     // Pane rectangles are the row's once its layout has placed the panes.
+    const QScopedValueRollback fitting(m_bFitting, true);
     if (layout() != nullptr)
         layout()->activate();
     m_pRow->activate();
@@ -260,6 +268,14 @@ void WvStatusBarEx::ReSize()
         info->m_pControl->setGeometry(r);
         info->m_pControl->update();
     }
+}
+
+bool WvStatusBarEx::eventFilter(QObject* watched, QEvent* event)
+{
+    // A pane that moved or changed size takes its control along.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !m_bFitting)
+        ReSize();
+    return QStatusBar::eventFilter(watched, event);
 }
 
 void WvStatusBarEx::resizeEvent(QResizeEvent* event)
