@@ -9,6 +9,7 @@
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
 
+#include "WvUtil/WvUtil.h"
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,35 @@ TEST_F(DataPath, CancelAlwaysLeavesAndChangesNothing)
     EXPECT_TRUE(boxes.texts().empty());
     EXPECT_EQ(StoredFolders(m_scratch), before);
     EXPECT_STREQ(options.GetAuxPath().GetString(), (Root() / "gone-aux").c_str());
+}
+
+TEST_F(DataPath, AStoreOtherUsersMayWriteIsNeitherReadNorWritten)
+{
+    const std::string hive = platform::RegistryStoreDir() + "/HKEY_LOCAL_MACHINE.hive";
+    // Anyone could have planted these folders.
+    talvtest::SetTALVValue("PATH_AUX", (Root() / "aux").c_str());
+    ASSERT_EQ(chmod(hive.c_str(), 0666), 0);
+    const std::string exe = WvUtil::GetModuleDir().GetString();
+    WvUITALVOption options;
+    EXPECT_EQ(std::string(options.GetAuxPath().GetString()), exe + "/VEXA/data/auxdata") << "the built-in default";
+
+    WvDlgWvOption dialog(&options);
+    guitest::MessageBoxRecorder boxes;
+    const int result = guitest::RunModal([&] { return dialog.exec(); },
+                                         [&](QDialog* shown) {
+                                             Type(shown, "idc_67", Root() / "aux");
+                                             Type(shown, "idc_71", Root() / "rt");
+                                             Type(shown, "idc_65", Root() / "inter");
+                                             Click(shown, "IDOK");
+                                             EXPECT_TRUE(shown->isVisible());
+                                             Click(shown, "IDCANCEL");
+                                         });
+    EXPECT_EQ(result, QDialog::Rejected);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], "The data paths could not be saved");
+    ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
+    EXPECT_EQ(StoredFolders(m_scratch).substr(0, (Root() / "aux").string().size()), (Root() / "aux").string())
+        << "the store as it was";
 }
 
 TEST_F(DataPath, BrowseOpensOnTheFieldsFolderAndTakesTheChoice)
