@@ -186,6 +186,15 @@ TEST(StatusBarTest, ControlsFollowTheirPanesAndGoWithThem)
     delete mine.data();
 }
 
+TEST(StatusBarTest, ABarWithoutPanesTakesTheFirstWhereverAsked)
+{
+    for (int index : {-1, 0, 5}) {
+        WvStatusBarEx bar;
+        EXPECT_TRUE(bar.AddIndicator(index, 7)) << index;
+        EXPECT_EQ(Panes(bar), std::vector<PaneState>{Fresh(7)}) << index;
+    }
+}
+
 TEST(StatusBarTest, AnEmptyRectangleMakesAHundredPixelCombo)
 {
     Frame frame;

@@ -169,9 +169,8 @@ BOOL WvStatusBarEx::AddIndicator(int index, UINT id)
 {
     std::vector<WvStatusBarPane> panes = Snapshot();
     const int count = static_cast<int>(panes.size());
-    index = std::max(index, 0);
-    if (index > count)
-        index = count - 1;
+    // Past the end goes in front of the last pane; with no panes, first.
+    index = std::clamp(index > count ? count - 1 : index, 0, count);
     if (CommandToIndex(id) >= 0)
         return FALSE;
     panes.insert(panes.begin() + index, WvStatusBarPane{id, kNewPaneWidth, SBPS_NORMAL, CString()});
@@ -290,7 +289,6 @@ WvZoomCombo* WvStatusBarEx::AddComboBoxPane(QWidget* owner, int index, UINT id, 
         rect = kComboRect;
     AddIndicator(index, id);
     const int i = CommandToIndex(id);
-    SetPaneWidth(i, rect.Width());
     SetPaneInfo(i, id, m_panes[i].style | SBPS_NOBORDERS, rect.Width());
     auto* combo = new WvZoomCombo(owner, this);
     combo->setObjectName(QString("idc_%1").arg(id));
