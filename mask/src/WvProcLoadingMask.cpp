@@ -17,6 +17,19 @@ namespace {
 // The bit of the mask byte a mask index draws; 0 draws nothing.
 unsigned char MaskBit(int maskIndex) { return maskIndex == 1 ? 1 : maskIndex == 3 ? 2 : 0; }
 
+// The product's window of the auxiliary mask, into buffer or, for a null
+// buffer, the auxiliary data set's own bytes. The product's window is in
+// grid pixels, the read's in the auxiliary file's own; a window the file
+// does not cover is refused by the read.
+unsigned char* ReadAuxWindow(const WvDataSet& product, WvDataSet& aux, unsigned char* buffer)
+{
+    int start[2] = {0, 0}, edge[2] = {0, 0};
+    product.GetStartEdge(start, edge);
+    start[0] -= aux.GetStartX();
+    start[1] -= aux.GetStartY();
+    return aux.ReadFileMask(start, edge, buffer);
+}
+
 }  // namespace
 
 WvProcLoadingMask::WvProcLoadingMask(WvWorkStatOwner* owner) : WvProcessGUI(owner)
@@ -97,12 +110,8 @@ unsigned char* WvProcLoadingMask::ReadMaskBuf()
     }
     if (set->ReadFileMask(nullptr, nullptr, m_pMaskBuf))
         return m_pMaskBuf;
-    // The scene's window of the auxiliary mask; a window the auxiliary file
-    // does not cover is refused by its read.
-    int start[2] = {0, 0}, edge[2] = {0, 0};
-    set->GetStartEdge(start, edge);
     const std::unique_ptr<WvDataSet> aux = OpenAux();
-    if (aux && aux->ReadFileMask(start, edge, m_pMaskBuf))
+    if (aux && ReadAuxWindow(*set, *aux, m_pMaskBuf))
         return m_pMaskBuf;
     // A buffer that was never filled is nobody's mask.
     delete[] std::exchange(m_pMaskBuf, nullptr);
@@ -118,10 +127,8 @@ WvDCMask* WvProcLoadingMask::ReadMaskDC()
     const unsigned char* mask = set->ReadFileMask(nullptr, nullptr, nullptr);
     std::unique_ptr<WvDataSet> aux;
     if (mask == nullptr) {
-        int start[2] = {0, 0}, edge[2] = {0, 0};
-        set->GetStartEdge(start, edge);
         aux = OpenAux();
-        mask = aux ? aux->ReadFileMask(start, edge, nullptr) : nullptr;
+        mask = aux ? ReadAuxWindow(*set, *aux, nullptr) : nullptr;
         if (mask == nullptr)
             return nullptr;
     }
