@@ -2,6 +2,7 @@
 
 #include "WvUtil/WvMath.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -27,13 +28,21 @@ WvDCHistogram::WvDCHistogram(CDC* target, const CRect* rect) : WvDCGraph(target,
 
 WvDCHistogram::~WvDCHistogram() = default;
 
+// A point that is not a number breaks the curve: it has no place to be
+// drawn at, and a line towards infinity would have no end.
 int WvDCHistogram::DrawData(float* x, float* y, int n, FRect& range, COLORREF colour)
 {
     SelectPen(m_penStyle, m_lineWidth, colour);
-    std::vector<CPoint> points(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        points[i] = range.GetPoint(m_plot, x[i], y[i]);
-    Polyline(points.data(), n);
+    std::vector<CPoint> run;
+    run.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i <= n; ++i) {
+        if (i < n && WvMath::IsValidFpclass(x[i]) && WvMath::IsValidFpclass(y[i])) {
+            run.push_back(range.GetPoint(m_plot, x[i], y[i]));
+            continue;
+        }
+        Polyline(run.data(), static_cast<int>(run.size()));
+        run.clear();
+    }
     return 1;
 }
 
