@@ -221,8 +221,9 @@ TEST_F(HistogramChartTest, ColourScaleRangesPaletteCurveAndRangeLines)
                 pv.push_back(palette[i]);
             }
             for (const CPoint& p : Pixels(px, pv, FRect(64, 0, 192, 255, FALSE), plot)) {
-                if (std::abs(p.x - c64) > 2 && std::abs(p.x - c192) > 2)
-                    EXPECT_EQ(Pixel(image, p.x, p.y), RGB(0x80, 0, 0)) << p.x << ", " << p.y;
+                if (std::abs(p.x - c64) <= 2 || std::abs(p.x - c192) <= 2)
+                    continue;  // under a range line
+                EXPECT_EQ(Pixel(image, p.x, p.y), RGB(0x80, 0, 0)) << p.x << ", " << p.y;
             }
         } else {
             EXPECT_EQ(Count(image, rect, RGB(0x80, 0, 0)), 0);
