@@ -56,9 +56,9 @@ inline QImage Alone(QSize size, const Font& font, UINT align, int x, int y, cons
 }
 
 // Inside the box of the text drawn alone, the chart's pixels of the text
-// colour are exactly the text's.
+// colour are exactly the text's; other ink may lie in ignore (a tick).
 inline void ExpectText(const QImage& chart, const Font& font, UINT align, int x, int y, const CString& text,
-                       COLORREF colour = RGB(0, 0, 0))
+                       const CRect& ignore = CRect(), COLORREF colour = RGB(0, 0, 0))
 {
     const QImage alone = Alone(chart.size(), font, align, x, y, text);
     CRect box(chart.width(), chart.height(), -1, -1);
@@ -75,7 +75,7 @@ inline void ExpectText(const QImage& chart, const Font& font, UINT align, int x,
     for (int r = box.top; r < box.bottom; ++r)
         for (int c = box.left; c < box.right; ++c) {
             const bool want = Pixel(alone, c, r) != RGB(255, 255, 255);
-            const bool got = Pixel(chart, c, r) == colour;
+            const bool got = Pixel(chart, c, r) == colour && (want || !ignore.PtInRect(CPoint(c, r)));
             missing += want && !got;
             extra += got && !want;
         }
