@@ -8,6 +8,14 @@ WvDCGraph::WvDCGraph(CDC* target, const CRect* rect) : WvMemDC(target, rect)
 
 WvDCGraph::~WvDCGraph() = default;
 
+WvDCGraph::ScopedPen::ScopedPen(WvPainter& dc, int style, int width, COLORREF colour)
+    : m_dc(dc), m_previous{dc.GetPenStyle(), dc.GetPenWidth(), dc.GetPenColor()}
+{
+    dc.SelectPen(style, width, colour);
+}
+
+WvDCGraph::ScopedPen::~ScopedPen() { m_dc.SelectPen(m_previous.style, m_previous.width, m_previous.colour); }
+
 void WvDCGraph::SetTitle(CString title)
 {
     m_title = title;
@@ -118,7 +126,7 @@ void WvDCGraph::DrawTicksY(int count, int fontHeight, bool labelLast)
         return;
     const float step = m_range.GetHeight() / static_cast<float>(count - 1);
     const int every = m_tickCount > 1 ? count / (m_tickCount - 1) : 0;
-    SelectPen(m_penStyle, 1, RGB(0, 0, 0));
+    const ScopedPen pen(*this, m_penStyle, 1, RGB(0, 0, 0));
     SelectChartFont(fontHeight, FW_NORMAL);
     const UINT align = SetTextAlign(TA_RIGHT | TA_TOP);
     const int textHeight = GetTextExtent(m_axisX).cy;
@@ -139,7 +147,7 @@ void WvDCGraph::DrawTicksY(int count, int fontHeight, bool labelLast)
 
 void WvDCGraph::DrawTicksX(int count, const std::function<CString(int)>& label, float firstMinor)
 {
-    SelectPen(m_penStyle, 1, RGB(0, 0, 0));
+    const ScopedPen pen(*this, m_penStyle, 1, RGB(0, 0, 0));
     SelectChartFont(m_labelFontHeight, FW_NORMAL);
     const UINT align = SetTextAlign(TA_CENTER | TA_TOP);
     const float ymin = m_range.GetYMin();

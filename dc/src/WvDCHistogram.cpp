@@ -32,7 +32,7 @@ WvDCHistogram::~WvDCHistogram() = default;
 // drawn at, and a line towards infinity would have no end.
 int WvDCHistogram::DrawData(float* x, float* y, int n, FRect& range, COLORREF colour)
 {
-    SelectPen(m_penStyle, m_lineWidth, colour);
+    const ScopedPen pen(*this, m_penStyle, m_lineWidth, colour);
     std::vector<CPoint> run;
     run.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i <= n; ++i) {
@@ -48,7 +48,7 @@ int WvDCHistogram::DrawData(float* x, float* y, int n, FRect& range, COLORREF co
 
 int WvDCHistogram::DrawMinMax(float min, float max, FRect& range, COLORREF colour)
 {
-    SelectPen(PS_SOLID, 2, colour);
+    const ScopedPen pen(*this, PS_SOLID, 2, colour);
     for (float v : {min, max}) {
         const int column = range.GetPoint(m_plot, v, range.GetYMin()).x;
         MoveTo(column, m_plot.top);

@@ -16,11 +16,11 @@ WvDCPrint::WvDCPrint(CDC* target, const CRect* page) : WvMemDC(target, page) {}
 
 WvDCPrint::~WvDCPrint() = default;
 
-void WvDCPrint::SetData(WvDCMain* image, WvMemDC* compass, WvMemDC* colourBar, WvMemDC* ruler, int rulerWidth,
+// The compass is not placed on the page.
+void WvDCPrint::SetData(WvDCMain* image, WvMemDC*, WvMemDC* colourBar, WvMemDC* ruler, int rulerWidth,
                         WvUIPrinterOption* options)
 {
     m_image = image;
-    m_compass = compass;
     m_colourBar = colourBar;
     m_ruler = ruler;
     m_rulerWidth = rulerWidth;
@@ -49,8 +49,10 @@ void WvDCPrint::DoPrint(double scale)
         const int y = h + 6 + below;
         const int height = copy(m_ruler, y);
         below += height;
+        const CPen previous{GetPenStyle(), GetPenWidth(), GetPenColor()};
         SelectPen(PS_SOLID, 1, kRulerFrame);
         Frame(CRect(5, y, 5 + m_rulerWidth, y + height));
+        SelectPen(previous.style, previous.width, previous.colour);
     }
     DrawCaptions(h + below + 10);
 }

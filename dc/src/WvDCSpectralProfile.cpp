@@ -61,7 +61,7 @@ int WvDCSpectralProfile::DrawOneData(WvSpectralBand* series, DWORD* colour)
     if (series == nullptr)
         return 0;
     const COLORREF c = colour ? *colour : series->GetLineColor();
-    SelectPen(m_penStyle, m_lineWidth, c);
+    const ScopedPen pen(*this, m_penStyle, m_lineWidth, c);
     SelectBrush(c);
     const int e = m_edgeSize;
     int drawn = 0;

@@ -10,7 +10,6 @@ WvDCTm::~WvDCTm() = default;
 
 void WvDCTm::DrawGraph(WvDataSttm* rows, BOOL autoRange, float& min, float& max, CString timeFormat)
 {
-    m_data = rows;
     m_timeFormat = timeFormat;
     m_rows.clear();
     if (rows == nullptr)
@@ -56,7 +55,7 @@ int WvDCTm::DrawData()
     }
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         points[i] = m_range.GetPoint(m_plot, static_cast<float>(i), static_cast<float>(m_rows[i]->GetTmfreq()));
-    SelectPen(m_penStyle, m_lineWidth, m_lineColour);
+    const ScopedPen pen(*this, m_penStyle, m_lineWidth, m_lineColour);
     Polyline(points.data(), static_cast<int>(points.size()));
     SelectBrush(m_lineColour);
     const int e = m_edgeSize;

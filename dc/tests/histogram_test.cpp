@@ -232,3 +232,28 @@ TEST_F(HistogramChartTest, ColourScaleRangesPaletteCurveAndRangeLines)
 }
 
 }  // namespace
+
+namespace {
+
+// A view redraws the same chart: its boundary is in the surface's pen
+// again, not in the last pen a curve or range line used.
+TEST(HistogramRedrawTest, BoundaryStaysBlackWhenDrawnAgain)
+{
+    std::vector<float> x(256), y(256);
+    for (int i = 0; i < 256; ++i) {
+        x[i] = static_cast<float>(i);
+        y[i] = static_cast<float>(i % 17);
+    }
+    const CRect rect(0, 0, 400, 260);
+    WvDCHistogram chart(nullptr, &rect);
+    chart.SetMargin(10, 10);
+    for (int pass = 0; pass < 2; ++pass) {
+        chart.DrawColorScale(x.data(), y.data(), x.data(), y.data(), 256, 64, 192, 0, 255, nullptr);
+        const CRect plot = chart.GetDrawRect();
+        for (const CPoint& p : {CPoint(plot.left + 100, plot.top), CPoint(plot.right, plot.top + 50),
+                                CPoint(plot.left, plot.top + 50)})
+            EXPECT_EQ(charttest::Pixel(chart.GetSurfaceImage(), p.x, p.y), RGB(0, 0, 0)) << "pass " << pass;
+    }
+}
+
+}  // namespace

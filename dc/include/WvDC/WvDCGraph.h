@@ -57,6 +57,20 @@ protected:
     // count - 1, then minor ticks 3 pixels down from firstMinor to
     // count - 0.5 in steps of a half.
     void DrawTicksX(int count, const std::function<CString(int)>& label, float firstMinor);
+    // A pen for one drawing step; the previous pen comes back after it, so
+    // the boundary of a chart drawn again is in the surface's own pen.
+    class ScopedPen {
+    public:
+        ScopedPen(WvPainter& dc, int style, int width, COLORREF colour);
+        ~ScopedPen();
+        ScopedPen(const ScopedPen&) = delete;
+        ScopedPen& operator=(const ScopedPen&) = delete;
+
+    private:
+        WvPainter& m_dc;
+        CPen m_previous;
+    };
+
     // Chart text: "tahoma" of height, transparent background, black.
     void SelectChartFont(int height, int weight, int escapement = 0);
     // Back to the surface's own font, which InitGraph measures with.

@@ -15,7 +15,8 @@ public:
     WvDCPrint(CDC* target, const CRect* page);
     ~WvDCPrint() override;
 
-    // None owned; the compass and the ruler width are kept but not placed.
+    // None owned. The compass is not placed; the ruler's frame is
+    // rulerWidth wide.
     void SetData(WvDCMain* image, WvMemDC* compass, WvMemDC* colourBar, WvMemDC* ruler, int rulerWidth,
                  WvUIPrinterOption* options);
     // scale: page pixels per image pixel. The image fills (0, 0, w, h),
@@ -29,7 +30,6 @@ private:
     void DrawCaptions(int top);
 
     WvDCMain* m_image = nullptr;
-    WvMemDC* m_compass = nullptr;
     WvMemDC* m_colourBar = nullptr;
     WvMemDC* m_ruler = nullptr;
     WvUIPrinterOption* m_options = nullptr;

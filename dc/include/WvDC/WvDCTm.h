@@ -28,7 +28,6 @@ protected:
 
 private:
     CString m_timeFormat;
-    WvDataSttm* m_data = nullptr;
     // The holder's rows in order, taken once a drawing.
     std::vector<WvTableSttm*> m_rows;
 };
