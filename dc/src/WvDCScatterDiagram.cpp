@@ -86,7 +86,7 @@ void WvDCScatterDiagram::DrawScatterDiagram(float* x, float* y, int n, int step,
 }
 
 // Many pairs land on the same pixel: the pixels hit are marked first (on
-// every core), then each gets its square once.
+// every core), then their squares are filled as runs along the rows.
 int WvDCScatterDiagram::DrawData(float* x, float* y, int n, int step, float fillX, float fillY)
 {
     const FRect range = m_range;
@@ -100,25 +100,47 @@ int WvDCScatterDiagram::DrawData(float* x, float* y, int n, int step, float fill
     } catch (const std::bad_alloc&) {
         return 1;
     }
+    // The mapping of FRect::GetPoint, in the same arithmetic, for values
+    // inside the range (no far pixels to hold back).
+    const float xmin = range.GetXMin(), xmax = range.GetXMax(), ymin = range.GetYMin(), ymax = range.GetYMax();
+    const float spanX = range.GetWidth(), spanY = range.GetHeight();
+    const double pixelsX = plot.Width(), pixelsY = plot.Height();
     platform::ForEachChunk(Samples(n, step), kChunk, [&](int64_t begin, int64_t end) {
         for (int64_t j = begin; j < end; ++j) {
             const int64_t i = j * step;
             const float vx = x[i], vy = y[i];
-            if (vx == fillX || vy == fillY || vx < range.GetXMin() || vx > range.GetXMax() ||
-                vy < range.GetYMin() || vy > range.GetYMax())
+            if (vx == fillX || vy == fillY || !(vx >= xmin && vx <= xmax && vy >= ymin && vy <= ymax))
                 continue;
-            const CPoint p = range.GetPoint(plot, vx, vy);
-            const int cx = p.x - plot.left, cy = p.y - plot.top;
-            if (cx >= 0 && cx < width && cy >= 0 && cy < height)
-                std::atomic_ref<uint8_t>(hit[static_cast<std::size_t>(cy) * width + cx]).store(1, std::memory_order_relaxed);
+            const int cx = spanX == 0 ? 0 : static_cast<int>(pixelsX * (vx - xmin) / spanX);
+            const int cy = height - 1 - (spanY == 0 ? 0 : static_cast<int>(pixelsY * (vy - ymin) / spanY));
+            if (cx < 0 || cx >= width || cy < 0 || cy >= height)
+                continue;
+            // Read before writing: most pairs fall on pixels already hit, and
+            // reading keeps the cache line shared between the cores.
+            std::atomic_ref<uint8_t> cell(hit[static_cast<std::size_t>(cy) * width + cx]);
+            if (!cell.load(std::memory_order_relaxed))
+                cell.store(1, std::memory_order_relaxed);
         }
     });
-    for (int cy = 0; cy < height; ++cy)
-        for (int cx = 0; cx < width; ++cx)
-            if (hit[static_cast<std::size_t>(cy) * width + cx]) {
-                const int px = plot.left + cx, py = plot.top + cy;
-                FillSolidRect(CRect(px - 1, py - 1, px + 1, py + 1), kPoint);
+    // Pixel (cx, cy) of the plot is red when a square of a pixel hit at
+    // (cx or cx + 1, cy or cy + 1) covers it; red runs go out one a row.
+    auto hitAt = [&](int cx, int cy) {
+        return cx >= 0 && cx < width && cy >= 0 && cy < height && hit[static_cast<std::size_t>(cy) * width + cx];
+    };
+    auto red = [&](int cx, int cy) {
+        return hitAt(cx, cy) || hitAt(cx + 1, cy) || hitAt(cx, cy + 1) || hitAt(cx + 1, cy + 1);
+    };
+    for (int cy = -1; cy < height; ++cy)
+        for (int cx = -1; cx < width;) {
+            if (!red(cx, cy)) {
+                ++cx;
+                continue;
             }
+            const int start = cx;
+            while (cx < width && red(cx, cy))
+                ++cx;
+            FillSolidRect(CRect(plot.left + start, plot.top + cy, plot.left + cx, plot.top + cy + 1), kPoint);
+        }
     return 1;
 }
 
