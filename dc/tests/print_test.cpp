@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPdfWriter>
 #include <QPrinter>
 
 #include <cstdint>
@@ -126,6 +127,10 @@ protected:
         EXPECT_EQ(Count(page, CRect(0, y + 2, page.width() - 1, page.height() - 1), RGB(0, 0, 0)), 0);
     }
 
+    // Prints the page onto the device (its resolution 100 dpi) and reads
+    // the PDF back once the device has finished it.
+    void PrintToPdf(QPagedPaintDevice& device, const std::string& pdf);
+
     WvUIPrinterOption m_options;
 };
 
@@ -169,20 +174,16 @@ TEST_F(PrintPageTest, PreviewPlacesImageBarRulerAndCaptions)
     }
 }
 
-// A printer's page has no bitmap: the page draws straight onto it.
-TEST_F(PrintPageTest, PrintedToPdfThroughThePrinter)
+// A printer's page has no bitmap: the page draws straight onto it, so
+// the PDF is written by the device (a printer's, or Qt's PDF writer).
+void PrintPageTest::PrintToPdf(QPagedPaintDevice& device, const std::string& pdf)
 {
-    const std::string pdf = Path("page.pdf");
     const int dpi = 100;
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Landscape);
-        printer.setFullPage(true);
-        printer.setResolution(dpi);
-        WvPainter painter(&printer);
+        device.setPageSize(QPageSize(QPageSize::A4));
+        device.setPageOrientation(QPageLayout::Landscape);
+        device.setPageMargins(QMarginsF(0, 0, 0, 0));
+        WvPainter painter(&device);
         ASSERT_TRUE(painter.IsPrinting());
         const CRect rect = painter.GetClipBox();
         EXPECT_GT(rect.Width(), rect.Height());
@@ -232,6 +233,27 @@ TEST_F(PrintPageTest, PrintedToPdfThroughThePrinter)
     EXPECT_TRUE(near(Pixel(out, 184, 440), kBlue));
     EXPECT_TRUE(near(Pixel(out, 95, 430), kBlue));
     ExpectCaptions(out, 454);
+}
+
+TEST_F(PrintPageTest, PrintedToPdfThroughThePrinter)
+{
+    const std::string pdf = Path("printer.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setFullPage(true);
+    printer.setResolution(100);
+    PrintToPdf(printer, pdf);
+}
+
+TEST_F(PrintPageTest, PrintedToPdfThroughThePdfWriter)
+{
+    const std::string pdf = Path("writer.pdf");
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        writer.setResolution(100);
+        PrintToPdf(writer, pdf);
+    }
 }
 
 }  // namespace
