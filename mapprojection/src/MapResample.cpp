@@ -59,16 +59,20 @@ constexpr int32_t kExact = -2;
 // Interpolated positions are off by less than this (pixels; the lattice's
 // worst case is a few ten-thousandths): closer to a pixel's edge, the
 // nearest pixel is left to the exact computation.
-constexpr double kEdgeMargin = 0.005;
+constexpr double kEdgeMargin = 0.002;
 
 bool NearEdge(double v) { return std::fabs(v - std::nearbyint(v)) < kEdgeMargin; }
 
 }  // namespace
 
-bool NearestSourceIndex(const tagHDFPROJ_S& output, const tagHDFPROJ_S& source, std::vector<int32_t>& index)
+bool NearestSourceIndex(const tagHDFPROJ_S& output, const tagHDFPROJ_S& source, PixelMap& map)
 {
     const long width = output.xDim, height = output.yDim;
-    index.assign(static_cast<size_t>(width) * static_cast<size_t>(height), -1);
+    map.count = static_cast<int64_t>(width) * height;
+    // Every pixel is written below, on every core (which also spreads the
+    // first touch of the pages).
+    map.index = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(map.count));
+    int32_t* const index = map.index.get();
     const std::vector<long> across = LatticeOf(width), down = LatticeOf(height);
     const size_t nodesAcross = across.size(), nodesDown = down.size();
     std::vector<long> rows, columns;
@@ -102,7 +106,7 @@ bool NearestSourceIndex(const tagHDFPROJ_S& output, const tagHDFPROJ_S& source, 
         for (int64_t r = rowBegin; r < rowEnd; ++r) {
             const size_t j = std::min(static_cast<size_t>(r / kStep), cellsDown - 1), j1 = next(j, nodesDown);
             const double v = j1 == j ? 0.0 : static_cast<double>(r - down[j]) / static_cast<double>(down[j1] - down[j]);
-            int32_t* out = index.data() + r * width;
+            int32_t* out = index + r * width;
             for (size_t i = 0; i < cellsAcross; ++i) {
                 const long first = across[i], stop = end(across, i, cellsAcross);
                 if (unplaced[j * cellsAcross + i]) {
@@ -143,16 +147,17 @@ bool NearestSourceIndex(const tagHDFPROJ_S& output, const tagHDFPROJ_S& source, 
 }
 
 template <class T>
-bool Gather(const T* source, const std::vector<int32_t>& index, T fill, T* out)
+bool Gather(const T* source, const PixelMap& map, T fill, T* out)
 {
-    return wvproc::ForEachPixelChunk(static_cast<int64_t>(index.size()), [&](int64_t begin, int64_t end) {
+    const int32_t* const index = map.index.get();
+    return wvproc::ForEachPixelChunk(map.count, [&](int64_t begin, int64_t end) {
         for (int64_t k = begin; k < end; ++k)
             out[k] = index[k] < 0 ? fill : source[index[k]];
     });
 }
 
-template bool Gather<float>(const float*, const std::vector<int32_t>&, float, float*);
-template bool Gather<uint8_t>(const uint8_t*, const std::vector<int32_t>&, uint8_t, uint8_t*);
-template bool Gather<uint32_t>(const uint32_t*, const std::vector<int32_t>&, uint32_t, uint32_t*);
+template bool Gather<float>(const float*, const PixelMap&, float, float*);
+template bool Gather<uint8_t>(const uint8_t*, const PixelMap&, uint8_t, uint8_t*);
+template bool Gather<uint32_t>(const uint32_t*, const PixelMap&, uint32_t, uint32_t*);
 
 }  // namespace mapprojection

@@ -15,20 +15,25 @@
 #include "WvDataSet/WvSGroup.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace mapprojection {
 
 inline constexpr int kStep = 8;
 
-// For every output pixel (row by row), the index in the source of the
-// source pixel that holds its centre, -1 when none does. The vector is
-// sized here; false when a stop was asked for (or allocation failed, then
-// with std::bad_alloc thrown).
-bool NearestSourceIndex(const tagHDFPROJ_S& output, const tagHDFPROJ_S& source, std::vector<int32_t>& index);
+// Output pixels and their source pixels: index[k] is the source pixel (row
+// by row) holding the centre of output pixel k, -1 when none does.
+struct PixelMap {
+    std::unique_ptr<int32_t[]> index;
+    int64_t count = 0;
+};
+
+// The map of every output pixel; false when a stop was asked for
+// (std::bad_alloc when memory ran out).
+bool NearestSourceIndex(const tagHDFPROJ_S& output, const tagHDFPROJ_S& source, PixelMap& map);
 
 // out[k] = source[index[k]], fill where index[k] is -1; on every core.
 template <class T>
-bool Gather(const T* source, const std::vector<int32_t>& index, T fill, T* out);
+bool Gather(const T* source, const PixelMap& map, T fill, T* out);
 
 }  // namespace mapprojection

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcConvertMap, WvProcessGUI)
@@ -31,11 +32,9 @@ constexpr CopyType kCopyTypes[] = {
 };
 
 template <class T>
-bool Resample(const void* source, const std::vector<int32_t>& index, double fill, std::vector<uint8_t>& out)
+bool Resample(const void* source, const mapprojection::PixelMap& map, double fill, void* out)
 {
-    out.resize(index.size() * sizeof(T));
-    return mapprojection::Gather(static_cast<const T*>(source), index, static_cast<T>(fill),
-                                 reinterpret_cast<T*>(out.data()));
+    return mapprojection::Gather(static_cast<const T*>(source), map, static_cast<T>(fill), static_cast<T*>(out));
 }
 
 }  // namespace
@@ -142,50 +141,69 @@ bool WvProcConvertMap::CopyProducts(WvDataSet& source, WvDataSet& output)
     tagHDFPROJ_S from{}, to{};
     source.GetProjection(&from);
     output.GetProjection(&to);
-    SendProgress(CString("Calculate output dataset LL..."));
-    std::vector<int32_t> index;
-    std::vector<uint8_t> values;
-    try {
-        if (!mapprojection::NearestSourceIndex(to, from, index))
-            return false;
-    } catch (const std::bad_alloc&) {
-        SendErrorOpenDataSet("It's memory assignment error.");
-        return false;
-    }
-    SendProgress(CString("Preparing copy image"));
-    const int count = output.GetImageCount();
-    for (int m = 0; m < count; ++m) {
-        const int id = output.GetProductIndex(m);
-        const int type = output.GetProductDataType(id);
+    struct Product {
+        int image, id, type;
+        const CopyType* copy;
+    };
+    std::vector<Product> products;
+    for (int m = 0; m < output.GetImageCount(); ++m) {
+        const int id = output.GetProductIndex(m), type = output.GetProductDataType(id);
         const auto copy = std::find_if(std::begin(kCopyTypes), std::end(kCopyTypes),
                                        [type](const CopyType& c) { return c.dataType == type; });
-        if (copy == std::end(kCopyTypes) || source.GetImageIndex(id) == -1)
-            continue;  // other types are not converted: the product stays fill
-        const double fill = output.GetProductFillValue(id);
-        source.RemoveProduct(id);
-        const void* in = source.ReadProduct(id, nullptr, nullptr, nullptr);
-        if (in == nullptr) {
-            SendErrorLoadImage(source.GetProductName(id) + ": " + source.GetLastError(), m);
-            return false;
-        }
-        bool done = false;
+        // Other types are not converted: the product stays fill.
+        if (copy != std::end(kCopyTypes) && source.GetImageIndex(id) != -1)
+            products.push_back({m, id, type, copy});
+    }
+    if (products.empty())
+        return true;
+
+    SendProgress(CString("Calculate output dataset LL..."));
+    mapprojection::PixelMap map;
+    const void* first = nullptr;
+    {
+        // The first product is read while the map is worked out: the one is
+        // the disk's work, the other the processors'.
+        std::jthread reader([&] {
+            source.RemoveProduct(products[0].id);
+            first = source.ReadProduct(products[0].id, nullptr, nullptr, nullptr);
+        });
         try {
-            done = type == 10  ? Resample<float>(in, index, fill, values)
-                   : type == 5 ? Resample<uint8_t>(in, index, fill, values)
-                               : Resample<uint32_t>(in, index, fill, values);
+            if (!mapprojection::NearestSourceIndex(to, from, map))
+                return false;
         } catch (const std::bad_alloc&) {
-            source.RemoveProduct(id);
-            SendErrorOpenDataSet(copy->memoryError);
+            SendErrorOpenDataSet("It's memory assignment error.");
             return false;
         }
-        source.RemoveProduct(id);
+    }
+    SendProgress(CString("Preparing copy image"));
+    std::unique_ptr<uint32_t[]> values;  // room for the widest type
+    for (size_t p = 0; p < products.size(); ++p) {
+        const Product& product = products[p];
+        const double fill = output.GetProductFillValue(product.id);
+        const void* in = p == 0 ? first : source.ReadProduct(product.id, nullptr, nullptr, nullptr);
+        if (in == nullptr) {
+            SendErrorLoadImage(source.GetProductName(product.id) + ": " + source.GetLastError(), product.image);
+            return false;
+        }
+        try {
+            if (!values)
+                values = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(map.count));
+        } catch (const std::bad_alloc&) {
+            source.RemoveProduct(product.id);
+            SendErrorOpenDataSet(product.copy->memoryError);
+            return false;
+        }
+        const bool done = product.type == 10  ? Resample<float>(in, map, fill, values.get())
+                          : product.type == 5 ? Resample<uint8_t>(in, map, fill, values.get())
+                                              : Resample<uint32_t>(in, map, fill, values.get());
+        source.RemoveProduct(product.id);
         if (!done)
             return false;
-        if (!output.WriteProduct(id, nullptr, nullptr, values.data())) {
-            SendErrorWriteImage(output.GetProductName(id) + ": " + output.GetLastError(), m);
+        if (!output.WriteProduct(product.id, nullptr, nullptr, values.get())) {
+            SendErrorWriteImage(output.GetProductName(product.id) + ": " + output.GetLastError(), product.image);
             return false;
         }
-        SendProgress(static_cast<float>(m + 1) * 100.0f / static_cast<float>(count));
+        SendProgress(static_cast<float>(p + 1) * 100.0f / static_cast<float>(products.size()));
     }
     return true;
 }
