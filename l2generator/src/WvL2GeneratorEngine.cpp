@@ -11,6 +11,7 @@
 #include "WvParm/WvDataServerSchedule.h"
 #include "WvParm/WvLogFile.h"
 #include "WvProc/WvProcL2.h"
+#include "WvProc/WvProcL2Merge.h"
 #include "WvProc/WvProcessException.h"
 #include "WvUtil/TALVEnv.h"
 #include "WvUtil/TALVLog.h"
@@ -258,6 +259,15 @@ int WvL2GeneratorEngine::RunNextProcess()
         WvProcL2* head = m_queue.front();
         if (head->IsAlive())
             return 1;
+        if (m_nRunFailed && dynamic_cast<WvProcL2Merge*>(head)) {
+            // The products of the failed steps are missing: a merge of the
+            // rest would claim whole products that are not.
+            PrintLogF("%s: Failed, None Products Generated: a step before it failed",
+                      head->GetProcessName().GetString());
+            m_queue.pop_front();
+            delete head;
+            continue;
+        }
         try {
             head->Start();
         } catch (WvProcessException* e) {
