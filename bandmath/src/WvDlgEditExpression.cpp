@@ -9,6 +9,7 @@
 #include "WvParm/WvDataParmBandMath.h"
 #include "WvProc/WvDataBandMath.h"
 #include "WvUtil/WvQtBridge.h"
+#include "platform/profile.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <string>
 #include <vector>
 
 using bandmath::Id;
@@ -64,6 +66,16 @@ QString ChooseIni(QWidget* parent, bool save)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
+}
+
+// A file without the expression key is no expression file: reading it
+// would only give the record's empty defaults.
+bool HoldsExpression(const CString& path)
+{
+    constexpr const char* kMissing = "\x01";
+    char text[4] = {};
+    GetPrivateProfileString("BANDMATH", "EXPRESSION", kMissing, text, sizeof text, path.GetString());
+    return std::string(text) != kMissing;
 }
 
 }  // namespace
@@ -238,7 +250,7 @@ void WvDlgEditExpression::OnImport()
     if (path.isEmpty())
         return;
     WvDataParmBandMath record(ToCString(path), 0);
-    if (!record.ReadParameters()) {
+    if (!HoldsExpression(ToCString(path)) || !record.ReadParameters()) {
         wvkit::ShowError("Import Failed");
         return;
     }

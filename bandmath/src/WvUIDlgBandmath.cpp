@@ -62,6 +62,8 @@ WvUIDlgBandmath::WvUIDlgBandmath(WvUIDataHeaderManager* headers, CString folder,
 WvUIDlgBandmath::~WvUIDlgBandmath()
 {
     m_pProcess.reset();  // joins a run still going before its evaluator goes
+    for (WvObjectTreeItem* item : m_loaded)
+        item->UnLoadPhysicalData();
 }
 
 WvDataSet* WvUIDlgBandmath::GetOutDataSet()
@@ -152,7 +154,12 @@ bool WvUIDlgBandmath::OnCompute()
             continue;
         m_fFill = item->GetFillValue();
         m_pSourceMeta = item->GetMeta();
-        m_pEvaluator->SetFunctBand(k + 1, item->LoadPhysicalData());
+        // A band whose values cannot be loaded stays unbound: the
+        // evaluation then fails and says where.
+        float* values = item->LoadPhysicalData();
+        if (values != nullptr)
+            m_loaded.push_back(item);
+        m_pEvaluator->SetFunctBand(k + 1, values);
     }
     m_pProgress = std::make_unique<WvUIProgress>(nullptr, TRUE, CString("BandMath"));
     m_pProgress->Create(this);
@@ -189,9 +196,9 @@ void WvUIDlgBandmath::DoProcProcess()
     if (!m_pEvaluator)
         return;
     const bool computed = m_pProcess->GetErrorCode() == RESULT_FINISHED;
-    for (WvObjectTreeItem* item : m_bindings)
-        if (item != nullptr)
-            item->UnLoadPhysicalData();
+    for (WvObjectTreeItem* item : m_loaded)
+        item->UnLoadPhysicalData();
+    m_loaded.clear();
     const CString error = m_pEvaluator->GetErrorText();
     m_pProcess.reset();
     m_pEvaluator.reset();

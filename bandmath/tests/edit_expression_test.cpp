@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -138,6 +139,49 @@ TEST(EditExpressionTest, AnUnboundVariableOpensTheChooserWhichBindsIt)
     EXPECT_EQ(editor.dialog.GetSrcDataSetType(), 2) << "later choices keep to the file type";
     editor.Click("idc_6041");
     EXPECT_EQ(editor.Expression()->text(), "<B>");
+}
+
+}  // namespace
+
+namespace {
+
+// Export writes the record an INI reader sees; Import brings it back.
+TEST(EditExpressionTest, ExportAndImportTheExpressionFile)
+{
+    BandmathScene scene;
+    guitest::MessageBoxRecorder recorder;
+    const std::string file = scene.folder / "ndi.ini";
+    const auto choose = [&](Editor& editor, const char* button) {
+        guitest::RunModal(
+            [&] {
+                editor.Click(button);
+                return 0;
+            },
+            [&](QDialog* chooser) {
+                auto* files = qobject_cast<QFileDialog*>(chooser);
+                ASSERT_NE(files, nullptr);
+                files->selectFile(QString::fromStdString(file));
+                chooser->accept();  // QFileDialog's own, through the base
+            });
+    };
+    {
+        Editor editor(scene);
+        editor.dialog.SetExpression("(<A>-<B>)/(<A>+<B>)");
+        editor.dialog.SetInOutMsg("normalised difference");
+        choose(editor, "idc_6086");
+    }
+    EXPECT_EQ(talvtest::IniValue(file, "BANDMATH", "EXPRESSION"), "(<A>-<B>)/(<A>+<B>)");
+    EXPECT_EQ(talvtest::IniValue(file, "BANDMATH", "MSG"), "normalised difference");
+    Editor editor(scene);
+    choose(editor, "idc_6085");
+    EXPECT_EQ(editor.Expression()->text(), "(<A>-<B>)/(<A>+<B>)");
+    EXPECT_EQ(editor.dialog.GetInOutMsg().GetString(), std::string("normalised difference"));
+    EXPECT_TRUE(recorder.texts().empty());
+
+    talvtest::WriteText(file, "not an expression file");
+    Editor other(scene);
+    choose(other, "idc_6085");
+    EXPECT_EQ(recorder.texts(), std::vector<std::string>{"Import Failed"});
 }
 
 }  // namespace

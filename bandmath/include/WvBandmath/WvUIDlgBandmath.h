@@ -63,6 +63,7 @@ private:
     std::unique_ptr<WvUIProgress> m_pProgress;
     WvUIDataHeaderManager* m_pHeaders;
     std::array<WvObjectTreeItem*, WvDlgEditExpression::kVariables> m_bindings{};
+    std::vector<WvObjectTreeItem*> m_loaded;  // the values held during a run
     std::vector<float> m_output;
     std::unique_ptr<WvDataBandMath> m_pEvaluator;
     std::unique_ptr<WvProcBandMath> m_pProcess;
