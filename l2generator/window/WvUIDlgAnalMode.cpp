@@ -124,7 +124,8 @@ WvAnalModeData WvUIDlgAnalMode::GetData() const
 {
     WvAnalModeData data;
     for (int p = 0; p < ANAL_WORK_COUNT; ++p) {
-        data.modes[p] = m_combos[p]->currentData().toInt();
+        // A fixed list returns the mode it was given.
+        data.modes[p] = m_combos[p]->isEnabled() ? m_combos[p]->currentData().toInt() : m_data.modes[p];
         data.masks[p] = 0;
         for (size_t bit = 0; bit < m_checks[p].size(); ++bit)
             WvProcess::SetOption(data.masks[p], static_cast<int>(bit), m_checks[p][bit]->isChecked());

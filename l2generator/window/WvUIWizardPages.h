@@ -64,6 +64,13 @@ public:
         this->setTitle(caption);
     }
 
+    // Going back keeps what the user entered on the page.
+    void cleanupPage() override
+    {
+        this->Store(this->Sheet().data);
+        WvWizardPage<Data>::cleanupPage();
+    }
+
 protected:
     void ShowMessage(const CString& text) const override { ShowError("%s", text.GetString()); }
 };
