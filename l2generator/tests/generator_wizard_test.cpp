@@ -5,6 +5,7 @@
 // use and starts a real run whose files h5ls lists; the level-3 wizard's
 // add and refuse rules; the analysis-mode masks against Python's bit
 // arithmetic; the current-vector dialog's input checks.
+#include "WvL2GeneratorCommandLine.h"
 #include "WvL2GeneratorView.h"
 #include "WvUIDlgAnalMode.h"
 #include "WvUIGenerateL2WCV.h"
@@ -177,7 +178,7 @@ protected:
 
 talvtest::TempFolder* Wizards::s_dir = nullptr;
 
-// The level-2 wizard from the menu: the source, the products written into
+// The level-2 wizard as "-autorun" opens it: the source, the products written into
 // the schedule as soon as page 2 is left, names made from the source,
 // the refusals of page 3, and Finish starting a run that makes the files.
 TEST_F(Wizards, LevelTwoWizardWritesTheScheduleAndRunsTheChain)
@@ -191,7 +192,9 @@ TEST_F(Wizards, LevelTwoWizardWritesTheScheduleAndRunsTheChain)
     view.show();
     ASSERT_TRUE(view.Commands()->Action("ID_RUN_L2_WIZARD")->isEnabled());
 
-    const int result = guitest::RunModal([&] { return view.RunL2Wizard(L1B().c_str()); }, [&](QDialog* dialog) {
+    // "-autorun" opens the wizard filled with its file.
+    const WvL2GeneratorCommand autorun = ParseGeneratorCommandLine({"gen", "-autorun", "-" + L1B()});
+    const int result = guitest::RunModal([&] { return view.RunCommand(autorun); }, [&](QDialog* dialog) {
         auto* wizard = dynamic_cast<WvUIL2Wizard*>(dialog);
         ASSERT_NE(wizard, nullptr);
         // Page 1, filled from the command line's file.
