@@ -194,6 +194,12 @@ TEST_F(Uploader, LevelThreeKindsAndFtpSetting)
     dialog.AddFiles(Paths({m_l2a[0], m_others[0], m_others[1]}));
     EXPECT_EQ(dialog.findChild<QTableWidget*>("idc_147")->rowCount(), 0);
     EXPECT_EQ(dialog.findChild<QLabel*>("idc_1015")->text(), "1/0");
+    dialog.show();
+    auto* table = dialog.findChild<QTableWidget*>("idc_147");
+    const int share = table->width() / 6 - 10;
+    const int widths[] = {2 * share, 2 * share, share, share};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(table->columnWidth(c), widths[c]) << c;
 
     const std::string password = m_list->GetParameter(0)->m_strPassword.str();
     guitest::RunModal([&] { dialog.OnFtpSetting(); return 0; }, [&](QDialog* config) {

@@ -1,11 +1,11 @@
 #include "WvUIGenerateL2WCV.h"
 
 #include "WvL2GeneratorMessages.h"
+#include "WvUIWizardPages.h"
 
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvUtil/WvQtBridge.h"
 
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -39,8 +39,9 @@ WvUIGenerateL2WCV::WvUIGenerateL2WCV(QWidget* parent) : WvDataDialog(parent)
     }
     auto openInput = [this](int index, const char* caption) {
         return [this, index, caption] {
+            static QString s_lastInput;
             const QString path =
-                QFileDialog::getOpenFileName(this, caption, {}, "VEXA L2A Image File (*.he5)");
+                wizardpages::ChooseFile(this, caption, "VEXA L2A Image File (*.he5)", s_lastInput);
             if (!path.isEmpty())
                 ChooseInput(index, ToCString(path));
         };
@@ -50,9 +51,10 @@ WvUIGenerateL2WCV::WvUIGenerateL2WCV(QWidget* parent) : WvDataDialog(parent)
     wvkit::AddFormRow(inputForm, "Source L2A File #2 :", m_edits[1],
                       {{"idc_152", "...", openInput(1, "Select Input L2A Image File")}});
     wvkit::AddFormRow(outputForm, "WCV File :", m_edits[2], {{"idc_153", "...", [this] {
-                                                                   const QString path = QFileDialog::getSaveFileName(
-                                                                       this, "Select WCV Output Text File", {},
-                                                                       "WCV Output Text File (*.txt)");
+                                                                   static QString s_lastOutput;
+                                                                   const QString path = wizardpages::ChooseSaveFile(
+                                                                       this, "Select WCV Output Text File",
+                                                                       "WCV Output Text File (*.txt)", s_lastOutput);
                                                                    if (!path.isEmpty())
                                                                        ChooseOutput(ToCString(path));
                                                                }}});

@@ -8,7 +8,6 @@
 #include "WvUtil/WvUtil.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -71,8 +70,8 @@ WvUIL2Wizard1::WvUIL2Wizard1()
 
 void WvUIL2Wizard1::OnSource()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, "Open L1B Data File", {}, "L1B Data File (*.he5)");
+    static QString s_lastSource;
+    const QString path = wizardpages::ChooseFile(this, "Open L1B Data File", "L1B Data File (*.he5)", s_lastSource);
     if (!path.isEmpty())
         ChooseSource(ToCString(path));
 }

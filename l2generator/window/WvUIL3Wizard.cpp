@@ -10,7 +10,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -66,7 +65,9 @@ WvUIL3Wizard1::WvUIL3Wizard1()
     auto* add = wvkit::Named(new QPushButton("Add"), "idc_1010");
     auto* remove = wvkit::Named(new QPushButton("Remove"), "idc_1011");
     connect(add, &QPushButton::clicked, this, [this] {
-        const QStringList paths = QFileDialog::getOpenFileNames(this, "Open L2 Data File", {}, "L2 Data File (*.he5)");
+        static QString s_lastSources;
+        const QStringList paths =
+            wizardpages::ChooseFiles(this, "Open L2 Data File", "L2 Data File (*.he5)", s_lastSources);
         if (!paths.isEmpty())
             AddFiles(paths);
     });
@@ -79,7 +80,8 @@ WvUIL3Wizard1::WvUIL3Wizard1()
     form->addRow("File # :", m_editCount);
     auto browse = [this](QLineEdit* edit, const char* caption, const char* filter) {
         return [this, edit, caption, filter] {
-            const QString path = QFileDialog::getOpenFileName(this, caption, {}, filter);
+            static QString s_lastGrid;
+            const QString path = wizardpages::ChooseFile(this, caption, filter, s_lastGrid);
             if (!path.isEmpty())
                 edit->setText(path);
         };

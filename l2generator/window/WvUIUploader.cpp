@@ -1,6 +1,7 @@
 #include "WvUIUploader.h"
 
 #include "WvL2GeneratorMessages.h"
+#include "WvUIWizardPages.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvUIUtil.h"
@@ -17,7 +18,6 @@
 #include "platform/messagebox.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -56,11 +56,6 @@ WvUIUploader::WvUIUploader(int level, WvDataParmTransfer* transfer, WvUITALVOpti
     m_listFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listFiles->verticalHeader()->setVisible(false);
-    // Name and folder two shares, size and status one.
-    auto* header = m_listFiles->horizontalHeader();
-    for (int c = 0; c < COLUMN_COUNT; ++c)
-        header->setSectionResizeMode(c, QHeaderView::Stretch);
-    header->setStretchLastSection(true);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
 
@@ -83,9 +78,10 @@ WvUIUploader::WvUIUploader(int level, WvDataParmTransfer* transfer, WvUITALVOpti
     };
     button("idc_1014", "Start", [this] { OnStart(); });
     button("idc_145", "Add File", [this] {
-        const QStringList paths = QFileDialog::getOpenFileNames(
-            this, m_nLevel ? "Select L3 Image File" : "Select L2 Image File", {},
-            m_nLevel ? "L3 Image File (*.he5)" : "L2 Image File (*.he5)");
+        static QString s_lastFiles;
+        const QStringList paths =
+            wizardpages::ChooseFiles(this, m_nLevel ? "Select L3 Image File" : "Select L2 Image File",
+                                     m_nLevel ? "L3 Image File (*.he5)" : "L2 Image File (*.he5)", s_lastFiles);
         if (!paths.isEmpty())
             AddFiles(paths);
     });
@@ -242,6 +238,17 @@ void WvUIUploader::reject()
         return;
     }
     QDialog::reject();
+}
+
+void WvUIUploader::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // Name and folder two shares, size and status one; a share is a sixth
+    // of the list's width less 10 pixels.
+    const int share = m_listFiles->width() / 6 - 10;
+    const int shares[COLUMN_COUNT] = {2, 2, 1, 1};
+    for (int c = 0; c < COLUMN_COUNT; ++c)
+        m_listFiles->setColumnWidth(c, std::max(1, shares[c] * share));
 }
 
 void WvUIUploader::closeEvent(QCloseEvent* event)

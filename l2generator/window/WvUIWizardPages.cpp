@@ -3,6 +3,7 @@
 #include "WvUtil/WvQtBridge.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace wizardpages {
@@ -14,6 +15,35 @@ void BrowseFolder(QWidget* parent, QLineEdit* edit, QString& remembered)
         return;
     remembered = folder;
     edit->setText(folder);
+}
+
+namespace {
+
+QString Remember(const QString& path, QString& remembered)
+{
+    if (!path.isEmpty())
+        remembered = QFileInfo(path).absolutePath();
+    return path;
+}
+
+}  // namespace
+
+QString ChooseFile(QWidget* parent, const QString& caption, const QString& filter, QString& remembered)
+{
+    return Remember(QFileDialog::getOpenFileName(parent, caption, remembered, filter), remembered);
+}
+
+QStringList ChooseFiles(QWidget* parent, const QString& caption, const QString& filter, QString& remembered)
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(parent, caption, remembered, filter);
+    if (!paths.isEmpty())
+        Remember(paths.front(), remembered);
+    return paths;
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString& remembered)
+{
+    return Remember(QFileDialog::getSaveFileName(parent, caption, remembered, filter), remembered);
 }
 
 void FollowSource(CString& name, CString& made, const CString& fresh)

@@ -11,6 +11,7 @@
 #include "platform/messagebox.h"
 
 #include <QString>
+#include <QStringList>
 
 class QLineEdit;
 class QWidget;
@@ -20,6 +21,12 @@ namespace wizardpages {
 // "Please Select Folder:" starting at remembered; a choice goes into edit
 // and becomes the remembered folder. Cancel changes nothing.
 void BrowseFolder(QWidget* parent, QLineEdit* edit, QString& remembered);
+
+// File choosers that start where the last choice of their kind was made
+// (remembered while the program runs); empty when cancelled.
+QString ChooseFile(QWidget* parent, const QString& caption, const QString& filter, QString& remembered);
+QStringList ChooseFiles(QWidget* parent, const QString& caption, const QString& filter, QString& remembered);
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString& remembered);
 
 // Output names follow the source: a name that is empty or still the one
 // made for an earlier source is made anew; a name the user typed stays.
