@@ -9,6 +9,7 @@
 #include "platform/wintypes.h"
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;

@@ -276,8 +276,12 @@ WvPageCheck WvUIL2Wizard3::Validate(const WvL2WizardData& data) const
     const char* ids[4] = {"idc_141", "idc_143", "idc_145", "idc_1017"};
     if (data.target.IsEmpty())
         return {"Please select outdata path", "idc_140"};
+    // A folder the run cannot write into is refused while the wizard is open.
+    const CString fault = OutputFolderFault(data.target);
+    if (!fault.IsEmpty())
+        return {fault, "idc_140"};
     for (int i = 0; i < 4; ++i) {
-        if (!wizardpages::IsPlainFileName(data.names[i]))
+        if (!wizardpages::IsOutputName(data.names[i]))
             return {"Output file names must be plain file names: " + data.names[i], ids[i]};
         if (WvUtil::IsExistFile(data.target, data.names[i]))
             return {data.names[i] + " file is exist", ids[i]};

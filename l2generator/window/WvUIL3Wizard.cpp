@@ -365,9 +365,12 @@ WvPageCheck WvUIL3Wizard3::Validate(const WvL3WizardData& data) const
         return {"Please input L3P filename", "idc_1008"};
     if (data.l3.CompareNoCase(data.l3p) == 0)
         return {"Please check L3P filename", "idc_1008"};
+    const CString fault = OutputFolderFault(data.target);
+    if (!fault.IsEmpty())
+        return {fault, "idc_1004"};
     const std::pair<const CString*, const char*> names[] = {{&data.l3, "idc_1003"}, {&data.l3p, "idc_1008"}};
     for (const auto& [name, id] : names) {
-        if (!wizardpages::IsPlainFileName(*name))
+        if (!wizardpages::IsOutputName(*name))
             return {"Output file names must be plain file names: " + *name, id};
         if (WvUtil::IsExistFile(data.target, *name))
             return {*name + " file is exist", id};

@@ -1,5 +1,6 @@
 #include "WvUIWizardPages.h"
 
+#include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 #include "WvUtil/WvQtBridge.h"
 
 #include <QFileDialog>
@@ -53,9 +54,9 @@ void FollowSource(CString& name, CString& made, const CString& fresh)
     made = fresh;
 }
 
-bool IsPlainFileName(const CString& name)
+bool IsOutputName(const CString& name)
 {
-    return !name.IsEmpty() && name.FindOneOf("/\\*?[]") < 0 && name != "." && name != "..";
+    return !name.IsEmpty() && WvL2GeneratorEngine::IsPlainFileName(name);
 }
 
 }  // namespace wizardpages

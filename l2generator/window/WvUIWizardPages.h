@@ -33,9 +33,8 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& f
 // made holds the names made last.
 void FollowSource(CString& name, CString& made, const CString& fresh);
 
-// A name an output may carry: no folder, nothing a pattern reads as more
-// than itself.
-bool IsPlainFileName(const CString& name);
+// A name an output may carry: not empty, and plain for the engine.
+bool IsOutputName(const CString& name);
 
 }  // namespace wizardpages
 
