@@ -400,7 +400,7 @@ int WvL2GeneratorView::RunL2Wizard(const CString& l1bPath)
     m_engine.SetBrowseImage(d.save[2]);
     RunStarted();
     return CommandRunResult(
-        m_engine.RunL2(d.folder, d.target, d.names[0], d.names[1], d.names[2], d.names[3], d.fileName, nullptr));
+        m_engine.RunL2({d.folder, d.fileName, d.target, d.names[0], d.names[1], d.names[2], d.names[3]}, nullptr));
 }
 
 int WvL2GeneratorView::OnL3Wizard()
