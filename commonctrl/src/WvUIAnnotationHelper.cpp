@@ -54,6 +54,9 @@ CPoint WvUIAnnotationHelper::ConvertDrawPoint(int x, int y) const
 
 CPoint WvUIAnnotationHelper::ConvertBufPoint(int x, int y) const
 {
+    // A view that has not set its zoom yet maps one to one.
+    if (!(m_zoom > 0.0f))
+        return CPoint(x - m_origin.x, y - m_origin.y);
     const float t = 100.0f / m_zoom;
     return CPoint(static_cast<int>(static_cast<float>(x - m_origin.x) * t),
                   static_cast<int>(static_cast<float>(y - m_origin.y) * t));

@@ -540,6 +540,18 @@ TEST_F(AnnotationHelperTest, BlendingShowsFilledShapesThroughTheirMaskAndOutline
                                        {340, 130, grey},              // its inside shows the picture
                                        {430, 130, grey},              // right of it
                                    });
+
+    // The whole image at 100 %, for saving: each shape at its image place.
+    view.SetView(100, CPoint(-50, -50));
+    const CRect whole(0, 0, 300, 100);
+    WvMemDC image(nullptr, &whole);
+    image.FillSolidRect(whole, kBackground);
+    view.helper.DrawAnnotationList(&image, TRUE);
+    guitest::ExpectPixels(image.GetSurfaceImage(), {{50, 40, QColor(blend(255), blend(0), blend(0))},
+                                                    {50, 20, QColor(blend(0), blend(0), blend(255))},
+                                                    {90, 40, grey},
+                                                    {230, 20, QColor(0, 0, 255)},
+                                                    {230, 40, grey}});
 }
 
 TEST_F(AnnotationHelperTest, GesturesArePaintedOverThePicture)
