@@ -154,19 +154,13 @@ void WvUIAnnotationHelper::MaskAnnotation(WvMemDC* target, int i, BOOL imageSpac
     const int w = visible.Width(), h = visible.Height();
     // The surface's logical position of the visible part's corner.
     const CPoint from(visible.left - p.x, visible.top - p.y);
+    // Unfilled: the drawn pixels, opaque. Filled: the shape through its
+    // mask's grey, the picture showing through.
     if (!a->IsFill()) {
         target->MaskDC(visible.left, visible.top, w, h, d, from.x, from.y, d->GetBkColor());
         return;
     }
-    // The shape over the picture, weighted by the mask's grey.
-    const CRect box(0, 0, w, h);
-    WvMemDC under(nullptr, &box), shape(nullptr, &box), weight(nullptr, &box);
-    under.StretchBltCustom(0, 0, w, h, target, visible.left, visible.top, w, h, SRCCOPY, 100.0f, FALSE);
-    shape.StretchBltCustom(0, 0, w, h, d, from.x, from.y, w, h, SRCCOPY, 100.0f, FALSE);
-    weight.StretchBltCustom(0, 0, w, h, m, from.x, from.y, w, h, SRCCOPY, 100.0f, FALSE);
-    under.GetDIBits(w, h, FALSE);
-    under.BitTrans(shape.GetDIBits(w, h, FALSE), weight.GetDIBits(w, h, FALSE));
-    target->StretchBltCustom(visible.left, visible.top, w, h, &under, 0, 0, w, h, SRCCOPY, 100.0f, FALSE);
+    target->BlendDCWeighted(visible.left, visible.top, w, h, d, m, from.x, from.y);
 }
 
 // ---- list editing ----
