@@ -193,6 +193,11 @@ BOOL WvUIAnnotationHelper::DeleteAnnotation(int i)
     if (i < 0 || i >= GetCount())
         return FALSE;
     m_list->DeleteParameter(i);
+    // The selection follows its annotation, or ends with it.
+    if (i == m_selected)
+        ForgetSelection();
+    else if (i < m_selected)
+        --m_selected;
     if (i < static_cast<int>(m_surfaces.size()))
         m_surfaces.erase(m_surfaces.begin() + i);
     if (i < static_cast<int>(m_masks.size()))
@@ -202,10 +207,20 @@ BOOL WvUIAnnotationHelper::DeleteAnnotation(int i)
 
 void WvUIAnnotationHelper::ClearAll()
 {
+    ForgetSelection();
     m_surfaces.clear();
     m_masks.clear();
     if (m_list)
         m_list->ClearList();
+}
+
+void WvUIAnnotationHelper::ForgetSelection()
+{
+    m_selected = -1;
+    m_copy.reset();
+    m_move = FALSE;
+    m_resize = FALSE;
+    m_dragging = FALSE;
 }
 
 void WvUIAnnotationHelper::DoneDraw()

@@ -59,6 +59,8 @@ BOOL WvUIAnnotationHelper::OnLButtonDown(UINT, CPoint point)
     if (m_draw) {
         m_move = FALSE;
         m_resize = FALSE;
+        if (!WvParmAnnotation::IsShape(m_type) && !m_drawing)
+            return FALSE;
         if (!m_drawing) {
             m_drawing = NewAnnotation();
             m_drawing->SetRect(b.x, b.y, b.x, b.y);

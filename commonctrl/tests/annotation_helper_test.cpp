@@ -425,11 +425,22 @@ TEST_F(AnnotationHelperTest, AddAndDeleteKeepTheListsInStep)
     EXPECT_EQ(view.helper.GetDCAlpha(0), nullptr);
 
     view.helper.AddParameter(ANNO_RECT, CRect(10, 10, 40, 30));
+    view.helper.AddParameter(ANNO_RECT, CRect(60, 10, 90, 30));
     view.helper.AddParameter(ANNO_ELLIPSE, CRect(100, 10, 140, 30));
     view.helper.AddParameter(ANNO_RECT, CRect(200, 10, 240, 30));
-    EXPECT_TRUE(view.helper.DeleteAnnotation(1));
-    // The surfaces that remain are the first and third shapes'.
-    EXPECT_EQ(view.helper.GetDC(1)->GetStartPosition(), CPoint(200, 10));
+    Click(&view, {220, 20});  // the third selected
+    ASSERT_EQ(view.helper.GetSelectedIndex(), 3);
+    EXPECT_TRUE(view.helper.DeleteAnnotation(2));
+    // The surfaces that remain are the first, second and fourth shapes';
+    // the selection follows its shape, and ends with it.
+    EXPECT_EQ(view.helper.GetDC(2)->GetStartPosition(), CPoint(200, 10));
+    EXPECT_EQ(view.helper.GetSelectedIndex(), 2);
+    Drag(&view, {220, 20}, {230, 20});
+    EXPECT_EQ(view.lastUp, 2);
+    EXPECT_TRUE(view.list.GetParameter(2)->GetRect().EqualRect(CRect(210, 10, 250, 30)));
+    EXPECT_TRUE(view.helper.DeleteAnnotation(2));
+    EXPECT_FALSE(view.helper.IsMove());
+    EXPECT_EQ(view.helper.GetWorkingCopy(), nullptr);
     view.helper.ClearAll();
     EXPECT_EQ(view.list.GetCount(), 0);
     EXPECT_EQ(view.helper.GetDCCount(), 0);

@@ -160,6 +160,7 @@ private:
     // A new annotation of the helper's type with the style of a drawn one.
     std::unique_ptr<WvParmAnnotation> NewAnnotation() const;
     void SelectAnnotation(int i, CPoint snapped);
+    void ForgetSelection();
     void ResizeCopy(CPoint snapped, CSize delta);
     int FinishDrawing();
     // Appends the annotation under construction and renders it; its index.
