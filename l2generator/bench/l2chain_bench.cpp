@@ -90,9 +90,15 @@ int main(int argc, char** argv)
         engine.SetCloseWhenDone(1);
         rawio::DropFromCache(scene / l1b);
         const auto start = Clock::now();
-        engine.RunL2(scene.c_str(), out.c_str(), "ARDE_VEXA_L2A_GA_20071018030000.he5",
-                     "ARDE_VEXA_L2B_GA_20071018030000.he5", "ARDE_VEXA_L2C_GA_20071018030000.he5",
-                     "ARDE_VEXA_L2P_GA_20071018030000.he5", l1b.c_str(), nullptr);
+        WvL2FileSet files;
+        files.l1bFolder = scene.c_str();
+        files.l1bName = l1b.c_str();
+        files.outputFolder = out.c_str();
+        files.l2aName = "ARDE_VEXA_L2A_GA_20071018030000.he5";
+        files.l2bName = "ARDE_VEXA_L2B_GA_20071018030000.he5";
+        files.l2cName = "ARDE_VEXA_L2C_GA_20071018030000.he5";
+        files.l2pName = "ARDE_VEXA_L2P_GA_20071018030000.he5";
+        engine.RunL2(files, nullptr);
         engine.WaitForIdle(std::chrono::hours(2));
         const auto end = Clock::now();
 

@@ -11,6 +11,7 @@
 #include "WvParm/WvDataServerSchedule.h"
 #include "WvParm/WvLogFile.h"
 #include "WvProc/WvProcL2.h"
+#include "WvProc/WvProcL2Merge.h"
 #include "WvProc/WvProcessException.h"
 #include "WvUtil/TALVEnv.h"
 #include "WvUtil/TALVLog.h"
@@ -128,7 +129,7 @@ int WvL2GeneratorEngine::ValidateRun(CString* error) const
     }
     if (!CheckServers(*m_pScheduleL2N, error))
         return 0;
-    for (const CString* name : {&m_strL2AFileName, &m_strL2BFileName, &m_strL2CFileName, &m_strL2PFileName}) {
+    for (const CString* name : {&m_files.l2aName, &m_files.l2bName, &m_files.l2cName, &m_files.l2pName}) {
         if (!IsPlainFileName(*name)) {
             *error = "Output file names must be plain file names: " + *name;
             return 0;
@@ -152,25 +153,18 @@ int WvL2GeneratorEngine::CheckServers(const WvDataSchedule& schedule, CString* e
     return 1;
 }
 
-int WvL2GeneratorEngine::RunL2(CString l1bFolder, CString outputFolder, CString l2aName, CString l2bName,
-                               CString l2cName, CString l2pName, CString l1bName, TALVEnv* env)
+int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
 {
     std::lock_guard lock(m_mutex);
-    if (l1bFolder.IsEmpty() || outputFolder.IsEmpty() || l2aName.IsEmpty() || l2bName.IsEmpty() ||
-        l2cName.IsEmpty() || l2pName.IsEmpty() || l1bName.IsEmpty())
+    if (!files.IsComplete())
         return 0;
     if (!m_queue.empty()) {
         PrintLog("Failed to Prepare to Run L2: a run is in progress");
         return 0;
     }
     m_procTime.SetStartTime(WvUtil::GetCurrentTimeUTC(nullptr));
-    m_strL1BFolder = l1bFolder;
-    m_strOutputFolder = outputFolder;
-    m_strL2AFileName = l2aName;
-    m_strL2BFileName = l2bName;
-    m_strL2CFileName = l2cName;
-    m_strL2PFileName = l2pName;
-    m_strL1BFileName = l1bName;
+    m_files = files;
+    m_strOutputFolder = files.outputFolder;
     m_nRunFailed = 0;
     m_failedSteps.clear();
     ClearQueue();
@@ -183,7 +177,7 @@ int WvL2GeneratorEngine::RunL2(CString l1bFolder, CString outputFolder, CString 
         return 0;
     }
     const int create = env ? env->IsAlgEnable(kFileCheckFlag) : 1;
-    if (!ClaimOutputs({l2aName, l2bName, l2cName, l2pName}, create)) {
+    if (!ClaimOutputs({files.l2aName, files.l2bName, files.l2cName, files.l2pName}, create)) {
         AbortRun("Failed to Create New Files");
         return 0;
     }
@@ -258,6 +252,15 @@ int WvL2GeneratorEngine::RunNextProcess()
         WvProcL2* head = m_queue.front();
         if (head->IsAlive())
             return 1;
+        if (m_nRunFailed && dynamic_cast<WvProcL2Merge*>(head)) {
+            // The products of the failed steps are missing: a merge of the
+            // rest would claim whole products that are not.
+            PrintLogF("%s: Failed, None Products Generated: a step before it failed",
+                      head->GetProcessName().GetString());
+            m_queue.pop_front();
+            delete head;
+            continue;
+        }
         try {
             head->Start();
         } catch (WvProcessException* e) {

@@ -103,8 +103,8 @@ int WvL2GeneratorEngine::CreateL2Files(int create)
     if (!m_pScheduleL2N)
         return 0;
     auto l1b = std::make_unique<WvDataSetL1B>(3);
-    if (!l1b->OpenDataSet(m_strL1BFolder, m_strL1BFileName, 1)) {
-        PrintLog("Failed to Open DataSet L1B: " + (create ? l1b->GetFileName() : m_strL1BFileName));
+    if (!l1b->OpenDataSet(m_files.l1bFolder, m_files.l1bName, 1)) {
+        PrintLog("Failed to Open DataSet L1B: " + (create ? l1b->GetFileName() : m_files.l1bName));
         return 0;
     }
     const CTime fileTime = l1b->GetFileNameTime();
@@ -119,10 +119,10 @@ int WvL2GeneratorEngine::CreateL2Files(int create)
             const char* createFailure;
             const char* closeFailure;  // of the set this one was made from
         } files[] = {
-            {SUBTYPE_L2A, &m_strL2AFileName, "Failed to Create New L2 DataSet File : ", "Failed to Close DataSet L1B: "},
-            {SUBTYPE_L2B, &m_strL2BFileName, "Failed to Create New L2 DataSet L2B: ", "Failed to Close DataSet L2A: "},
-            {SUBTYPE_L2C, &m_strL2CFileName, "Failed to Create New L2 DataSet L2C: ", "Failed to Close DataSet L2B: "},
-            {SUBTYPE_L2P, &m_strL2PFileName, "Failed to Create New L2 DataSet L2P: ", "Failed to Close DataSet L2C: "},
+            {SUBTYPE_L2A, &m_files.l2aName, "Failed to Create New L2 DataSet File : ", "Failed to Close DataSet L1B: "},
+            {SUBTYPE_L2B, &m_files.l2bName, "Failed to Create New L2 DataSet L2B: ", "Failed to Close DataSet L2A: "},
+            {SUBTYPE_L2C, &m_files.l2cName, "Failed to Create New L2 DataSet L2C: ", "Failed to Close DataSet L2B: "},
+            {SUBTYPE_L2P, &m_files.l2pName, "Failed to Create New L2 DataSet L2P: ", "Failed to Close DataSet L2C: "},
         };
         std::unique_ptr<WvDataSet> source = std::move(l1b);
         for (const auto& file : files) {
@@ -158,7 +158,7 @@ int WvL2GeneratorEngine::OpenL2DataSets(const tagWvParmWork* record, CString* er
     m_pLogFile = std::make_unique<WvLogFile>(m_strLogFolder, record->serverIndex, m_tmData, 1);
 
     m_pL1B = std::make_unique<WvDataSetL1B>(3);
-    if (!m_pL1B->OpenDataSet(m_strL1BFolder, m_strL1BFileName, 1)) {
+    if (!m_pL1B->OpenDataSet(m_files.l1bFolder, m_files.l1bName, 1)) {
         *error = "Failed to Open DataSet L1B : " + m_pL1B->GetFileName();
         m_pL1B.reset();
         return 0;
@@ -169,10 +169,10 @@ int WvL2GeneratorEngine::OpenL2DataSets(const tagWvParmWork* record, CString* er
         int kind;
         const char* label;
     } sets[] = {
-        {&m_pL2A, &m_strL2AFileName, SUBTYPE_L2A, "L2A"},
-        {&m_pL2B, &m_strL2BFileName, SUBTYPE_L2B, "L2B"},
-        {&m_pL2C, &m_strL2CFileName, SUBTYPE_L2C, "L2C"},
-        {&m_pL2P, &m_strL2PFileName, SUBTYPE_L2P, "L2P"},
+        {&m_pL2A, &m_files.l2aName, SUBTYPE_L2A, "L2A"},
+        {&m_pL2B, &m_files.l2bName, SUBTYPE_L2B, "L2B"},
+        {&m_pL2C, &m_files.l2cName, SUBTYPE_L2C, "L2C"},
+        {&m_pL2P, &m_files.l2pName, SUBTYPE_L2P, "L2P"},
     };
     for (const auto& s : sets) {
         *s.set = std::make_unique<WvDataSetL2>(2, m_strConfigFolder);
@@ -230,10 +230,10 @@ std::vector<WvL2GeneratorEngine::RunFile> WvL2GeneratorEngine::FindRunFiles(cons
     const struct {
         const CString* name;
         int kind;
-    } outputs[] = {{&m_strL2AFileName, SUBTYPE_L2A},
-                   {&m_strL2BFileName, SUBTYPE_L2B},
-                   {&m_strL2CFileName, SUBTYPE_L2C},
-                   {&m_strL2PFileName, SUBTYPE_L2P}};
+    } outputs[] = {{&m_files.l2aName, SUBTYPE_L2A},
+                   {&m_files.l2bName, SUBTYPE_L2B},
+                   {&m_files.l2cName, SUBTYPE_L2C},
+                   {&m_files.l2pName, SUBTYPE_L2P}};
     std::vector<RunFile> files;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(m_strOutputFolder.GetString(), ec)) {
@@ -261,7 +261,7 @@ int WvL2GeneratorEngine::WriteL2Provenance()
     if (!m_pScheduleL2N || !m_pL2A || !m_pL2B || !m_pL2C || !m_pL2P)
         return 0;
     CStringArray inputs;
-    inputs.Add(WvDataSetUtil::GetFileTokenName(m_strL1BFileName));
+    inputs.Add(WvDataSetUtil::GetFileTokenName(m_files.l1bName));
     // The command-line runs are the unattended ones.
     const CString mode = m_nRunKind == RUN_L2_COMMAND || m_nRunKind == RUN_L3_COMMAND ? "batch" : "interactive";
     const CString algorithms = m_pScheduleL2N->GetWorkModeString();

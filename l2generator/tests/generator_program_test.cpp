@@ -89,7 +89,10 @@ protected:
     {
         // Standard output and error together, as a user sees them.
         args.insert(args.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 2>&1", WV_L2GENERATOR});
-        return talvtest::RunProgram(args, status);
+        std::string text = talvtest::RunProgram(args, status);
+        // Whatever the path, the program closes every HDF5 id it opened.
+        EXPECT_EQ(text.find("HDF5 ids left open"), std::string::npos) << text;
+        return text;
     }
 
     static talvtest::TempFolder* s_dir;

@@ -189,7 +189,10 @@ protected:
         Child child(args, m_tmp.Path());
         const int wait = child.Wait();
         *status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-        return child.Text();
+        std::string text = child.Text();
+        // Whatever the path, a run that ends closes every HDF5 id it opened.
+        EXPECT_EQ(text.find("HDF5 ids left open"), std::string::npos) << text;
+        return text;
     }
     // The three level-2 files of a good run, whole, its browse images and
     // nothing else.
@@ -278,7 +281,8 @@ TEST_F(GeneratorSafety, TwoRunsOfOneObservationGiveOneSetAndOneRefusal)
 }
 
 // A step that fails (the dust step without its tables) fails the run: exit
-// 1, one summary line naming it, and no product under a final name.
+// 1, one summary line naming it, a merge that does not claim success, and
+// no product under a final name.
 TEST_F(GeneratorSafety, FailingStepLeavesNoProductAndSaysWhichStepFailed)
 {
     talvtest::TempFolder out("talv-gensafe-out-");
@@ -286,6 +290,8 @@ TEST_F(GeneratorSafety, FailingStepLeavesNoProductAndSaysWhichStepFailed)
     const std::string text = Generate(L2Args(out.Path(), s_dir->Path() + "/dust.ini"), &status);
     EXPECT_EQ(status, 1) << text;
     EXPECT_NE(text.find("Run failed: [L2 DUST] failed; no product of the run was kept"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[L2 MERGE]: Success"), std::string::npos) << text;
+    EXPECT_NE(text.find("[L2 MERGE]: Failed"), std::string::npos) << text;
     EXPECT_TRUE(Files(out.Path()).empty()) << *Files(out.Path()).begin();
     EXPECT_EQ(Scratch(m_tmp.Path()), 0);
 }
@@ -347,7 +353,8 @@ TEST_F(GeneratorSafety, LandMaskOfAnotherWindowIsNamedOnceBeforeAnyStep)
 
 // A full disk (a small tmpfs in a mount namespace of the run's own): the
 // steps say why they cannot write, the merge does not claim success, the
-// run exits 1 and leaves no product, and HDF5 closes cleanly.
+// run exits 1 and leaves no product, and HDF5 ends without complaint. (The
+// grid groups HDF-EOS5 could not flush stay open, and the program says so.)
 TEST_F(GeneratorSafety, FullDiskFailsWithItsReasonAndLeavesNoProduct)
 {
     int status = -1;

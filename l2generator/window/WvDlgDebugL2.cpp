@@ -3,25 +3,14 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvUtil/WvUtil.h"
 
-namespace {
-
-struct L2Names {
-    CString l2a, l2b, l2c, l2p, folder, file;
-    bool Complete() const
-    {
-        return !l2a.IsEmpty() && !l2b.IsEmpty() && !l2c.IsEmpty() && !l2p.IsEmpty() && !folder.IsEmpty() &&
-               !file.IsEmpty();
-    }
-};
-
-L2Names NamesOf(const CString& l1bPath)
+WvL2FileSet L2FilesOf(const CString& l1bPath, const CString& output)
 {
-    L2Names n;
-    WvUIUtil::GetL2FileNameRegular(l1bPath, &n.l2a, &n.l2b, &n.l2c, &n.l2p, &n.folder, &n.file);
-    return n;
+    WvL2FileSet files;
+    files.outputFolder = output;
+    WvUIUtil::GetL2FileNameRegular(l1bPath, &files.l2aName, &files.l2bName, &files.l2cName, &files.l2pName,
+                                   &files.l1bFolder, &files.l1bName);
+    return files;
 }
-
-}  // namespace
 
 WvDlgDebugL2::WvDlgDebugL2(TALVEnv* env, QWidget* parent)
     : WvDlgDebugBase(env, parent)
@@ -62,12 +51,12 @@ QString WvDlgDebugL2::Validate(const WvDebugL2Data& data) const
         return "Save path is empty.";
     if (data.envFile.IsEmpty())
         return "env file is empty.";
-    const L2Names names = NamesOf(data.l1bPath);
-    if (!names.Complete())
+    const WvL2FileSet files = L2FilesOf(data.l1bPath, data.savePath);
+    if (!files.IsComplete())
         return "L2A or L2B or L2C or L2P is empty.";
     // New files are made only with "File Check" on; then none may be there yet.
     if (!m_pEnv || m_pEnv->IsAlgEnable(0)) {
-        for (const CString* name : {&names.l2a, &names.l2b, &names.l2c, &names.l2p})
+        for (const CString* name : {&files.l2aName, &files.l2bName, &files.l2cName, &files.l2pName})
             if (WvUtil::IsExistFile(data.savePath, *name))
                 return ToQString(*name) + " file is exist";
     }
@@ -77,12 +66,6 @@ QString WvDlgDebugL2::Validate(const WvDebugL2Data& data) const
 bool WvDlgDebugL2::OnAccepted(const WvDebugL2Data& data)
 {
     m_data = data;
-    const L2Names names = NamesOf(data.l1bPath);
-    m_strL2A = names.l2a;
-    m_strL2B = names.l2b;
-    m_strL2C = names.l2c;
-    m_strL2P = names.l2p;
-    m_strL1BFolder = names.folder;
-    m_strL1BFileName = names.file;
+    m_files = L2FilesOf(data.l1bPath, data.savePath);
     return true;
 }

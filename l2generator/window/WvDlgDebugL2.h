@@ -5,7 +5,14 @@
 
 #include "WvDlgDebugBase.h"
 
+#include "WvL2GeneratorEngine/WvL2FileSet.h"
+
 #include "platform/afx.h"
+
+// The files of a run of the observation at `l1bPath` into `output`: its
+// folder and name and the four product names the file-name rules give
+// (empty where they give none).
+WvL2FileSet L2FilesOf(const CString& l1bPath, const CString& output);
 
 // The exchanged values, remembered for the next dialog once accepted.
 struct WvDebugL2Data {
@@ -26,12 +33,13 @@ public:
 
     CString GetSavePath() const { return m_data.savePath; }
     CString GetEnvFile() const { return m_data.envFile; }
-    CString GetL2AName() const { return m_strL2A; }
-    CString GetL2BName() const { return m_strL2B; }
-    CString GetL2CName() const { return m_strL2C; }
-    CString GetL2PName() const { return m_strL2P; }
-    CString GetL1BFolder() const { return m_strL1BFolder; }
-    CString GetL1BFileName() const { return m_strL1BFileName; }
+    CString GetL2AName() const { return m_files.l2aName; }
+    CString GetL2BName() const { return m_files.l2bName; }
+    CString GetL2CName() const { return m_files.l2cName; }
+    CString GetL2PName() const { return m_files.l2pName; }
+    CString GetL1BFolder() const { return m_files.l1bFolder; }
+    CString GetL1BFileName() const { return m_files.l1bName; }
+    const WvL2FileSet& GetFileSet() const { return m_files; }
 
     void SetData(const WvDebugL2Data& data) override;
     WvDebugL2Data GetData() const override;
@@ -43,7 +51,7 @@ protected:
     bool OnAccepted(const WvDebugL2Data& data) override;
 
 private:
-    CString m_strL2A, m_strL2B, m_strL2C, m_strL2P, m_strL1BFolder, m_strL1BFileName;
+    WvL2FileSet m_files;
     QLineEdit* m_editL1B;
     QLineEdit* m_editSave;
     QLineEdit* m_editEnv;

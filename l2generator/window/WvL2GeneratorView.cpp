@@ -187,15 +187,16 @@ int WvL2GeneratorView::RunL2BAT(const WvL2GeneratorCommand& command)
     const CString output = command.values[1].c_str();
     if (!LoadScheduleL2(command.values.size() > 2 ? CString(command.values[2].c_str()) : CString()))
         return 0;
-    CString l2a, l2b, l2c, l2p, folder, name;
-    if (!WvUIUtil::GetL2FileNameRegular(l1b, &l2a, &l2b, &l2c, &l2p, &folder, &name)) {
+    const WvL2FileSet files = L2FilesOf(l1b, output);
+    if (files.l1bName.IsEmpty()) {
         ShowError("Can't open the L1B file %s", l1b.GetString());
         return 0;
     }
-    if (output.IsEmpty() || !CheckOutputFolder(output) || !CheckNewOutputs(output, {l2a, l2b, l2c, l2p}))
+    if (output.IsEmpty() || !CheckOutputFolder(output) ||
+        !CheckNewOutputs(output, {files.l2aName, files.l2bName, files.l2cName, files.l2pName}))
         return 0;
     PrepareL2Command();
-    return CommandRunResult(m_engine.RunL2(folder, output, l2a, l2b, l2c, l2p, name, nullptr));
+    return CommandRunResult(m_engine.RunL2(files, nullptr));
 }
 
 void WvL2GeneratorView::PrepareL2Command()
@@ -233,9 +234,7 @@ int WvL2GeneratorView::RunL2Env(const WvL2GeneratorCommand& command)
     if (!dialog.ValidateInput() || !CheckOutputFolder(output))
         return 0;
     PrepareL2Command();
-    return CommandRunResult(m_engine.RunL2(dialog.GetL1BFolder(), dialog.GetSavePath(), dialog.GetL2AName(),
-                                           dialog.GetL2BName(), dialog.GetL2CName(), dialog.GetL2PName(),
-                                           dialog.GetL1BFileName(), &m_env));
+    return CommandRunResult(m_engine.RunL2(dialog.GetFileSet(), &m_env));
 }
 
 int WvL2GeneratorView::RunL3(const WvL2GeneratorCommand& command, bool withEnv)
@@ -355,8 +354,7 @@ void WvL2GeneratorView::OnDebugL2()
     m_engine.SetKeepProductImage(1);
     m_engine.SetBrowseImage(1);
     RunStarted();
-    m_engine.RunL2(dialog.GetL1BFolder(), dialog.GetSavePath(), dialog.GetL2AName(), dialog.GetL2BName(),
-                   dialog.GetL2CName(), dialog.GetL2PName(), dialog.GetL1BFileName(), &m_env);
+    m_engine.RunL2(dialog.GetFileSet(), &m_env);
 }
 
 void WvL2GeneratorView::OnDebugL3()

@@ -9,6 +9,8 @@
 #include "WvL2GeneratorEngine/WvLargePages.h"
 #include "WvL2GeneratorEngine/WvRunOutputs.h"
 
+#include "WvDataSet/WvDataSet.h"
+
 #include "platform/messagebox.h"
 
 #include <QApplication>
@@ -124,6 +126,10 @@ int main(int argc, char** argv)
             view.show();
             status = app.exec();
         }
+    }
+    if (const int open = WvDataSet::GetOpenHdfCount(); open > 0) {
+        LogText("HDF5 ids left open: %d", open);
+        std::fprintf(stderr, "WvL2Generator: HDF5 ids left open: %d\n", open);
     }
     LogText("Application end.");
     return status;

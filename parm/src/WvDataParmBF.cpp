@@ -14,8 +14,8 @@ int WvDataParmBF::InitKeyString() { return InitSection("BD_FACTOR"); }
 void WvDataParmBF::DeclareKeys(WvParmKeys& k)
 {
     k.Section(m_strSection);
-    k.Float("ATM_TAU", m_fTau, 0.1f, WvParmKeys::Force);
-    k.Float("CHL_CONC", m_fChl, 1.0f, WvParmKeys::Force);
+    k.Float("ATM_TAU", m_c.tau, 0.1f, WvParmKeys::Force);
+    k.Float("CHL_CONC", m_c.chl, 1.0f, WvParmKeys::Force);
 }
 
 int WvDataParmBF::ReadParameters()
@@ -27,20 +27,19 @@ int WvDataParmBF::ReadParameters()
 
 int WvDataParmBF::SetDefaultTau(float tau)
 {
-    m_fTau = tau;
+    m_c.tau = tau;
     return 1;
 }
 
 int WvDataParmBF::SetDefaultChl(float chl)
 {
-    m_fChl = chl;
+    m_c.chl = chl;
     return 1;
 }
 
 WvDataParmBF& WvDataParmBF::operator=(const WvDataParmBF& other)
 {
     WvDataParmL2::operator=(other);
-    m_fTau = other.m_fTau;
-    m_fChl = other.m_fChl;
+    m_c = other.m_c;
     return *this;
 }

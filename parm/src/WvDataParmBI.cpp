@@ -102,41 +102,41 @@ void WvDataParmBI::DeclareKeys(WvParmKeys& k)
     k.Text(
         "FILL_COLOR",
         [this] {
-            return Int3ToString(GetRValue(m_dwFillColor), GetGValue(m_dwFillColor),
-                                GetBValue(m_dwFillColor));
+            return Int3ToString(GetRValue(m_v.fillColor), GetGValue(m_v.fillColor),
+                                GetBValue(m_v.fillColor));
         },
         [this](const CString& text) {
-            int r = GetRValue(m_dwFillColor), g = GetGValue(m_dwFillColor),
-                b = GetBValue(m_dwFillColor);
+            int r = GetRValue(m_v.fillColor), g = GetGValue(m_v.fillColor),
+                b = GetBValue(m_v.fillColor);
             if (StrValueToInt3(text, r, g, b))
-                m_dwFillColor = RGB(r & 0xFF, g & 0xFF, b & 0xFF);
+                m_v.fillColor = RGB(r & 0xFF, g & 0xFF, b & 0xFF);
         },
         "0,0,0", WvParmKeys::Force);
-    k.String("SAVE_PATHNAME", m_strSavePathname, "C:\\", WvParmKeys::Force);
+    k.String("SAVE_PATHNAME", m_v.savePathname, "C:\\", WvParmKeys::Force);
     static constexpr const char* kTitleKeys[kLines] = {"IMAGE_TITLE1", "IMAGE_TITLE2",
                                                        "IMAGE_TITLE3"};
     for (int n = 0; n < kLines; ++n) {
-        WvBITitle& title = m_titles[n];
+        WvBITitle& title = m_v.titles[n];
         k.Text(
             kTitleKeys[n], [&title] { return title.GetKeyValue(); },
             [&title](const CString& text) { title.SetKeyValue(text); },
             WvBITitle(n).GetKeyValue());
     }
     k.Section("BAND_COMPOSITE");
-    k.Int("RED_BAND", m_nRedBand, 5, WvParmKeys::Force);
-    k.Int("GREEN_BAND", m_nGreenBand, 3, WvParmKeys::Force);
-    k.Int("BLUE_BAND", m_nBlueBand, 0, WvParmKeys::Force);
+    k.Int("RED_BAND", m_v.redBand, 5, WvParmKeys::Force);
+    k.Int("GREEN_BAND", m_v.greenBand, 3, WvParmKeys::Force);
+    k.Int("BLUE_BAND", m_v.blueBand, 0, WvParmKeys::Force);
 }
 
 int WvDataParmBI::SetFillColor(DWORD colour)
 {
-    m_dwFillColor = colour;
+    m_v.fillColor = colour;
     return 1;
 }
 
 int WvDataParmBI::SetSavePathname(CString path)
 {
-    m_strSavePathname = path;
+    m_v.savePathname = path;
     return 1;
 }
 
@@ -145,7 +145,7 @@ void WvDataParmBI::GetTitleInfo(int n, int& alignment, int& size, DWORD& colour,
 {
     if (n < 0 || n >= kLines)
         return;
-    const WvBITitle& title = m_titles[n];
+    const WvBITitle& title = m_v.titles[n];
     alignment = title.m_nAlignment;
     size = title.m_nFontSize;
     colour = title.m_dwColor;
@@ -156,7 +156,7 @@ void WvDataParmBI::SetTitleInfo(int n, int alignment, int size, DWORD colour, CS
 {
     if (n < 0 || n >= kLines)
         return;
-    WvBITitle& title = m_titles[n];
+    WvBITitle& title = m_v.titles[n];
     title.Init(title.m_nLine, alignment, size, caption, colour);
 }
 
@@ -165,12 +165,6 @@ WvDataParmBI& WvDataParmBI::operator=(const WvDataParmBI& other)
     if (this == &other)
         return *this;
     WvDataParmL2::operator=(other);
-    m_strSavePathname = other.m_strSavePathname;
-    m_dwFillColor = other.m_dwFillColor;
-    for (int n = 0; n < kLines; ++n)
-        m_titles[n] = other.m_titles[n];
-    m_nRedBand = other.m_nRedBand;
-    m_nGreenBand = other.m_nGreenBand;
-    m_nBlueBand = other.m_nBlueBand;
+    m_v = other.m_v;
     return *this;
 }

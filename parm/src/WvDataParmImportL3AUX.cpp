@@ -20,11 +20,11 @@ WvDataParmImportL3AUX::WvDataParmImportL3AUX(int writeDefault) : WvDataParm(writ
 void WvDataParmImportL3AUX::DeclareKeys(WvParmKeys& k)
 {
     k.Section("IMPORTL3AUX");
-    k.String("SST_SRC", m_strSSTSrc, "E:\\FTP_HOME\\SST");
-    k.String("SST_DST", m_strSSTDst, "Z:\\VEXA\\data\\auxdata\\sst");
-    k.String("PAR_SRC", m_strPARSrc, "E:\\FTP_HOME\\PAR");
-    k.String("PAR_DST", m_strPARDst, "Z:\\VEXA\\data\\auxdata\\par");
-    k.Int("ELAPSE_TIME", m_nElapseTime, 5);
+    k.String("SST_SRC", m_v.sstSrc, "E:\\FTP_HOME\\SST");
+    k.String("SST_DST", m_v.sstDst, "Z:\\VEXA\\data\\auxdata\\sst");
+    k.String("PAR_SRC", m_v.parSrc, "E:\\FTP_HOME\\PAR");
+    k.String("PAR_DST", m_v.parDst, "Z:\\VEXA\\data\\auxdata\\par");
+    k.Int("ELAPSE_TIME", m_v.elapseTime, 5);
 }
 
 int WvDataParmImportL3AUX::ReadParameters() { return ReadKeysWithoutHeader(); }
@@ -39,10 +39,6 @@ WvDataParmImportL3AUX& WvDataParmImportL3AUX::operator=(const WvDataParmImportL3
     if (this == &other)
         return *this;
     WvDataParm::operator=(other);
-    m_strSSTSrc = other.m_strSSTSrc;
-    m_strSSTDst = other.m_strSSTDst;
-    m_strPARSrc = other.m_strPARSrc;
-    m_strPARDst = other.m_strPARDst;
-    m_nElapseTime = other.m_nElapseTime;
+    m_v = other.m_v;
     return *this;
 }

@@ -20,53 +20,51 @@ void WvDataParmMask::DeclareKeys(WvParmKeys& k)
     // With these defaults the band thresholds do not depend on the sun, and
     // the ratio thresholds lie far outside real ratios.
     k.Section("MASKING");
-    k.FloatArray("THRESHOLD_COEFF0", m_fLower,
+    k.FloatArray("THRESHOLD_COEFF0", m_v.lower,
                  {210, 242, 228, 180, 170, 184, 225, 236, 1e14f, -1, 1e14f});
-    k.FloatArray("THRESHOLD_COEFF1", m_fUpper, {});  // 0 for all
-    k.Int("FLAG_LOGICAL", m_nLogical, 0, WvParmKeys::Force);
+    k.FloatArray("THRESHOLD_COEFF1", m_v.upper, {});  // 0 for all
+    k.Int("FLAG_LOGICAL", m_v.logical, 0, WvParmKeys::Force);
 }
 
 int WvDataParmMask::SetLogicalAnd(int logicalAnd)
 {
-    m_nLogical = logicalAnd != 0 ? 1 : 0;
+    m_v.logical = logicalAnd != 0 ? 1 : 0;
     return 1;
 }
 
 int WvDataParmMask::GetThreshold(int i, float& lower, float& upper) const
 {
-    if (!InRange(m_fLower, i))
+    if (!InRange(m_v.lower, i))
         return 0;
-    lower = m_fLower[i];
-    upper = m_fUpper[i];
+    lower = m_v.lower[i];
+    upper = m_v.upper[i];
     return 1;
 }
 
-float WvDataParmMask::GetThresholdLower(int i) const { return ValueAt(m_fLower, i, -999.0f); }
-float WvDataParmMask::GetThresholdUpper(int i) const { return ValueAt(m_fUpper, i, -999.0f); }
+float WvDataParmMask::GetThresholdLower(int i) const { return ValueAt(m_v.lower, i, -999.0f); }
+float WvDataParmMask::GetThresholdUpper(int i) const { return ValueAt(m_v.upper, i, -999.0f); }
 
 int WvDataParmMask::SetThreshold(int i, float lower, float upper)
 {
-    return StoreAt(m_fLower, i, lower) && StoreAt(m_fUpper, i, upper) ? 1 : 0;
+    return StoreAt(m_v.lower, i, lower) && StoreAt(m_v.upper, i, upper) ? 1 : 0;
 }
 
-int WvDataParmMask::SetThresholdLower(int i, float value) { return StoreAt(m_fLower, i, value); }
-int WvDataParmMask::SetThresholdUpper(int i, float value) { return StoreAt(m_fUpper, i, value); }
+int WvDataParmMask::SetThresholdLower(int i, float value) { return StoreAt(m_v.lower, i, value); }
+int WvDataParmMask::SetThresholdUpper(int i, float value) { return StoreAt(m_v.upper, i, value); }
 
 int WvDataParmMask::SetThresholdLower(const float* values, int n)
 {
-    return StoreFirst(m_fLower, values, n);
+    return StoreFirst(m_v.lower, values, n);
 }
 
 int WvDataParmMask::SetThresholdUpper(const float* values, int n)
 {
-    return StoreFirst(m_fUpper, values, n);
+    return StoreFirst(m_v.upper, values, n);
 }
 
 WvDataParmMask& WvDataParmMask::operator=(const WvDataParmMask& other)
 {
     WvDataParm::operator=(other);
-    std::copy_n(other.m_fLower, kThresholds, m_fLower);
-    std::copy_n(other.m_fUpper, kThresholds, m_fUpper);
-    m_nLogical = other.m_nLogical;
+    m_v = other.m_v;
     return *this;
 }

@@ -50,10 +50,10 @@ WvDataParmNetDrive::WvDataParmNetDrive(int writeDefault) : WvDataParm(writeDefau
 void WvDataParmNetDrive::DeclareKeys(WvParmKeys& keys)
 {
     keys.Section("MAP_NETWORK_DRIVE");
-    keys.String("DRIVE", m_strDrive, "Z:", WvParmKeys::Force);
-    keys.String("UNC", m_strNetwork, kDefaultNetwork, WvParmKeys::Force);
-    keys.String("ID", m_strId, "", WvParmKeys::Force);
-    keys.Password("PASSWORD", m_strPw, WvParmKeys::Force);
+    keys.String("DRIVE", m_v.drive, "Z:", WvParmKeys::Force);
+    keys.String("UNC", m_v.network, kDefaultNetwork, WvParmKeys::Force);
+    keys.String("ID", m_v.id, "", WvParmKeys::Force);
+    keys.Password("PASSWORD", m_v.pw, WvParmKeys::Force);
 }
 
 int WvDataParmNetDrive::ReadParameters() { return ReadKeysWithoutHeader(); }
@@ -74,22 +74,19 @@ WvDataParmNetDrive& WvDataParmNetDrive::operator=(const WvDataParmNetDrive& othe
     if (this == &other)
         return *this;
     WvDataParm::operator=(other);
-    m_strDrive = other.m_strDrive;
-    m_strNetwork = other.m_strNetwork;
-    m_strId = other.m_strId;
-    m_strPw = other.m_strPw;
+    m_v = other.m_v;
     return *this;
 }
 
 int WvDataParmNetDrive::SetDrive(CString drive)
 {
-    m_strDrive = drive;
+    m_v.drive = drive;
     return 1;
 }
 
 int WvDataParmNetDrive::SetNetwork(CString path)
 {
-    m_strNetwork = path;
+    m_v.network = path;
     return 1;
 }
 
@@ -100,6 +97,6 @@ CString WvDataParmNetDrive::GetErrorMsg(DWORD code) const
         if (entry.code == code)
             text = entry.text;
     CString message;
-    message.Format("%s : [%s]->[%s]", text, m_strDrive.GetString(), m_strNetwork.GetString());
+    message.Format("%s : [%s]->[%s]", text, m_v.drive.GetString(), m_v.network.GetString());
     return message;
 }

@@ -17,10 +17,10 @@ WvDataParmServer::WvDataParmServer(int writeDefault) : WvDataParm(writeDefault)
 void WvDataParmServer::DeclareKeys(WvParmKeys& keys)
 {
     keys.Section("SERVER_INFO");
-    keys.Int("ID", m_nID, 1);
-    keys.String("IP_ADDRESS", m_strIpAddress, "127.0.0.1", WvParmKeys::Force);
-    keys.Int("PORT", m_nPort, 2002);
-    keys.Int("SHOW_WINDOW", m_bShow, 0);
+    keys.Int("ID", m_v.id, 1);
+    keys.String("IP_ADDRESS", m_v.ipAddress, "127.0.0.1", WvParmKeys::Force);
+    keys.Int("PORT", m_v.port, 2002);
+    keys.Int("SHOW_WINDOW", m_v.show, 0);
 }
 
 int WvDataParmServer::ReadParameters() { return ReadKeysWithoutHeader(); }
@@ -35,35 +35,32 @@ WvDataParmServer& WvDataParmServer::operator=(const WvDataParmServer& other)
     if (this == &other)
         return *this;
     WvDataParm::operator=(other);
-    m_nID = other.m_nID;
-    m_strIpAddress = other.m_strIpAddress;
-    m_nPort = other.m_nPort;
-    m_bShow = other.m_bShow;
+    m_v = other.m_v;
     return *this;
 }
 
 int WvDataParmServer::SetID(int id)
 {
-    m_nID = id;
+    m_v.id = id;
     return 1;
 }
 
 int WvDataParmServer::SetIpAddress(CString address)
 {
-    m_strIpAddress = address;
+    m_v.ipAddress = address;
     return 1;
 }
 
 int WvDataParmServer::SetPort(int port)
 {
-    m_nPort = port;
+    m_v.port = port;
     return 1;
 }
 
-CString WvDataParmServer::GetPortString() const { return WvDataParm::IntToString(m_nPort); }
+CString WvDataParmServer::GetPortString() const { return WvDataParm::IntToString(m_v.port); }
 
 int WvDataParmServer::SetShow(int show)
 {
-    m_bShow = show;
+    m_v.show = show;
     return 1;
 }

@@ -33,21 +33,23 @@ WvDataSchedule::WvDataSchedule(CString path, int writeDefault)
 WvDataSchedule::WvDataSchedule(int writeDefault) : WvDataSchedule(writeDefault, 0) {}
 
 WvDataSchedule::WvDataSchedule(CString path, int writeDefault, int workCount)
-    : WvDataParm(path, writeDefault), m_nWorkCount(workCount)
+    : WvDataParm(path, writeDefault)
 {
+    m_v.workCount = workCount;
 }
 
 WvDataSchedule::WvDataSchedule(int writeDefault, int workCount)
-    : WvDataParm(writeDefault), m_nWorkCount(workCount)
+    : WvDataParm(writeDefault)
 {
+    m_v.workCount = workCount;
 }
 
-int WvDataSchedule::InitKeyString() { return m_nWorkCount > 0 ? 1 : 0; }
+int WvDataSchedule::InitKeyString() { return m_v.workCount > 0 ? 1 : 0; }
 
 void WvDataSchedule::SetSectionPrefix(const CString& prefix)
 {
-    m_strWorkSection = prefix + "_WORK_FLAG";
-    m_strTimeSection = prefix + "_TIME_INFO";
+    m_v.workSection = prefix + "_WORK_FLAG";
+    m_v.timeSection = prefix + "_TIME_INFO";
 }
 
 WvDataSchedule& WvDataSchedule::operator=(const WvDataSchedule& other)
@@ -55,16 +57,9 @@ WvDataSchedule& WvDataSchedule::operator=(const WvDataSchedule& other)
     if (this == &other)
         return *this;
     WvDataParm::operator=(other);
-    m_nWorkCount = other.m_nWorkCount;
-    m_tmData = other.m_tmData;
-    m_tmSourceFile = other.m_tmSourceFile;
-    m_tmWorkStart = other.m_tmWorkStart;
-    m_tmWorkFinish = other.m_tmWorkFinish;
+    m_v = other.m_v;
     m_tmWorkCheck = other.m_tmWorkCheck;
-    m_strWorkSection = other.m_strWorkSection;
-    m_strTimeSection = other.m_strTimeSection;
-    m_works = other.m_works;
-    m_works.resize(static_cast<std::size_t>(std::max(m_nWorkCount, 0)));
+    m_v.works.resize(static_cast<std::size_t>(std::max(m_v.workCount, 0)));
     return *this;
 }
 
@@ -73,34 +68,34 @@ WvDataSchedule& WvDataSchedule::operator=(const WvDataSchedule& other)
 int WvDataSchedule::CreateWorks(const char* className, std::span<const WvScheduleWorkDef> works,
                                 CTime checkTime)
 {
-    m_works.clear();
+    m_v.works.clear();
     try {
-        m_works.resize(static_cast<std::size_t>(m_nWorkCount));
+        m_v.works.resize(static_cast<std::size_t>(m_v.workCount));
     } catch (const std::bad_alloc&) {
         WvParmLog("%s::InitSchedule() [Failed to memory assignment. [memory=%d]]", className,
-                  m_nWorkCount * static_cast<int>(sizeof(tagWvScheduleWork)));
-        m_works.clear();
+                  m_v.workCount * static_cast<int>(sizeof(tagWvScheduleWork)));
+        m_v.works.clear();
         return 0;
     }
-    for (std::size_t i = 0; i < works.size() && i < m_works.size(); ++i)
-        m_works[i].name = works[i].name;
+    for (std::size_t i = 0; i < works.size() && i < m_v.works.size(); ++i)
+        m_v.works[i].name = works[i].name;
     m_tmWorkCheck = checkTime;
     return WvDataSchedule::InitSchedule();
 }
 
 int WvDataSchedule::InitSchedule()
 {
-    for (tagWvScheduleWork& work : m_works) {
+    for (tagWvScheduleWork& work : m_v.works) {
         work.activated = 1;
         work.state = -1;
         work.mode = 0;
         work.serverId = 0;
         work.productSave = kAllOutputs;
     }
-    m_tmData = CTime();
-    m_tmSourceFile = CTime();
-    m_tmWorkStart = CTime();
-    m_tmWorkFinish = CTime();
+    m_v.data = CTime();
+    m_v.sourceFile = CTime();
+    m_v.workStart = CTime();
+    m_v.workFinish = CTime();
     return InitWorkFlag();
 }
 
@@ -110,9 +105,9 @@ int WvDataSchedule::IsEnableWorkProcess(int) { return 0; }
 
 void WvDataSchedule::DeclareKeys(WvParmKeys& keys)
 {
-    for (int i = 0; i < static_cast<int>(m_works.size()); ++i) {
-        tagWvScheduleWork& work = m_works[static_cast<std::size_t>(i)];
-        keys.Section(GetSectionString(m_strWorkSection, i));
+    for (int i = 0; i < static_cast<int>(m_v.works.size()); ++i) {
+        tagWvScheduleWork& work = m_v.works[static_cast<std::size_t>(i)];
+        keys.Section(GetSectionString(m_v.workSection, i));
         keys.Text(
             "WORK_NAME", [&] { return work.name; },
             [this, i](const CString& text) { SetWorkName(i, text); }, work.name);
@@ -145,12 +140,12 @@ int WvDataSchedule::ReadParameters()
         CreateWithDefaults();
         return 1;
     }
-    if (m_nWorkCount < 1)
+    if (m_v.workCount < 1)
         return 0;
-    ReadListParameter(m_nWorkCount);
+    ReadListParameter(m_v.workCount);
     for (const auto& [key, time] : TimeKeys()) {
         CString text;
-        if (ReadParameterString(m_strTimeSection, key, WriteTimeToString(*time), text, 0) == 0 ||
+        if (ReadParameterString(m_v.timeSection, key, WriteTimeToString(*time), text, 0) == 0 ||
             !GetTimeFromString(text, *time))
             return 0;
     }
@@ -161,10 +156,10 @@ int WvDataSchedule::WriteParameters()
 {
     // One batch: the file holds the whole old record or the whole new one.
     return wvparm::WriteWholeFile(*this, [this] {
-        if (m_nWorkCount < 1 || !WriteListParameter())
+        if (m_v.workCount < 1 || !WriteListParameter())
             return 0;
         for (const auto& [key, time] : TimeKeys())
-            if (!WriteParameterString(m_strTimeSection, key, WriteTimeToString(*time)))
+            if (!WriteParameterString(m_v.timeSection, key, WriteTimeToString(*time)))
                 return 0;
         return 1;
     });
@@ -173,31 +168,31 @@ int WvDataSchedule::WriteParameters()
 std::array<std::pair<const char*, CTime*>, 3> WvDataSchedule::TimeKeys()
 {
     return {{{"WORK_CHECK_TIME", &m_tmWorkCheck},
-             {"LAST_FILE_TIME", &m_tmSourceFile},
-             {"LAST_DATA_TIME", &m_tmData}}};
+             {"LAST_FILE_TIME", &m_v.sourceFile},
+             {"LAST_DATA_TIME", &m_v.data}}};
 }
 
 // ---- works ----
 
 tagWvScheduleWork* WvDataSchedule::Work(int work)
 {
-    return CheckWork(work) ? &m_works[static_cast<std::size_t>(work)] : nullptr;
+    return CheckWork(work) ? &m_v.works[static_cast<std::size_t>(work)] : nullptr;
 }
 
 const tagWvScheduleWork* WvDataSchedule::Work(int work) const
 {
-    return CheckWork(work) ? &m_works[static_cast<std::size_t>(work)] : nullptr;
+    return CheckWork(work) ? &m_v.works[static_cast<std::size_t>(work)] : nullptr;
 }
 
 int WvDataSchedule::CheckWork(int work) const
 {
-    return !m_works.empty() && work >= 0 && work < m_nWorkCount &&
-           work < static_cast<int>(m_works.size());
+    return !m_v.works.empty() && work >= 0 && work < m_v.workCount &&
+           work < static_cast<int>(m_v.works.size());
 }
 
 int WvDataSchedule::CheckBand(int bit) const
 {
-    return !m_works.empty() && bit >= 0 && bit < kBandCount;
+    return !m_v.works.empty() && bit >= 0 && bit < kBandCount;
 }
 
 CString WvDataSchedule::GetWorkName(int work) const
@@ -249,7 +244,7 @@ int WvDataSchedule::WorkFinish(int work, int state) { return SetStat(work, state
 
 int WvDataSchedule::InitWorkFlag()
 {
-    for (tagWvScheduleWork& work : m_works)
+    for (tagWvScheduleWork& work : m_v.works)
         work.state = -1;
     return 1;
 }
@@ -355,16 +350,16 @@ int WvDataSchedule::IsWorkDone(int work) const
 int WvDataSchedule::GetWorkDoneCount(int server) const
 {
     int count = 0;
-    for (int i = 0; i < static_cast<int>(m_works.size()); ++i)
-        if (m_works[static_cast<std::size_t>(i)].serverId == server && IsWorkDone(i))
+    for (int i = 0; i < static_cast<int>(m_v.works.size()); ++i)
+        if (m_v.works[static_cast<std::size_t>(i)].serverId == server && IsWorkDone(i))
             ++count;
     return count;
 }
 
 int WvDataSchedule::IsAllWorkDone() const
 {
-    for (int i = 0; i < static_cast<int>(m_works.size()); ++i)
-        if (m_works[static_cast<std::size_t>(i)].activated && !IsWorkDone(i))
+    for (int i = 0; i < static_cast<int>(m_v.works.size()); ++i)
+        if (m_v.works[static_cast<std::size_t>(i)].activated && !IsWorkDone(i))
             return 0;
     return 1;
 }
@@ -382,8 +377,8 @@ int WvDataSchedule::ArePrerequisitesDone(std::span<const WvScheduleWorkDef> work
 
 int WvDataSchedule::GetNextWork(int server)
 {
-    for (int i = 0; i < static_cast<int>(m_works.size()); ++i) {
-        const tagWvScheduleWork& w = m_works[static_cast<std::size_t>(i)];
+    for (int i = 0; i < static_cast<int>(m_v.works.size()); ++i) {
+        const tagWvScheduleWork& w = m_v.works[static_cast<std::size_t>(i)];
         if (w.activated && w.state == -1 && (server == -1 || w.serverId == server) &&
             IsEnableWorkProcess(i))
             return i;
@@ -433,7 +428,7 @@ CString WvDataSchedule::WorkModeString(std::span<const int> works) const
 
 int WvDataSchedule::SetDataTime(CTime time)
 {
-    m_tmData = time;
+    m_v.data = time;
     return 1;
 }
 
@@ -441,7 +436,7 @@ int WvDataSchedule::SetDataTime(std::int64_t time) { return SetDataTime(CTime(ti
 
 int WvDataSchedule::SetSourceFileTime(CTime time)
 {
-    m_tmSourceFile = time;
+    m_v.sourceFile = time;
     return 1;
 }
 
@@ -449,20 +444,20 @@ int WvDataSchedule::SetSourceFileTime(std::int64_t time) { return SetSourceFileT
 
 int WvDataSchedule::SetWorkStartTime(CTime time)
 {
-    m_tmWorkStart = time;
+    m_v.workStart = time;
     return 1;
 }
 
 int WvDataSchedule::SetWorkFinishTime(CTime time)
 {
-    m_tmWorkFinish = time;
+    m_v.workFinish = time;
     return 1;
 }
 
 CString WvDataSchedule::GetDataTimeString() const
 {
     CString text;
-    text.Format("%04d%02d%02d%02d%02d%02d", m_tmData.GetYear(), m_tmData.GetMonth(),
-                m_tmData.GetDay(), m_tmData.GetHour(), m_tmData.GetMinute(), m_tmData.GetSecond());
+    text.Format("%04d%02d%02d%02d%02d%02d", m_v.data.GetYear(), m_v.data.GetMonth(),
+                m_v.data.GetDay(), m_v.data.GetHour(), m_v.data.GetMinute(), m_v.data.GetSecond());
     return text;
 }

@@ -53,7 +53,7 @@ WvDataServerSchedule::WvDataServerSchedule(int writeDefault) : WvDataParm(writeD
 int WvDataServerSchedule::InitKeyString()
 {
     for (int i = 0; i < kMaxServer; ++i) {
-        tagWvParmWork& work = m_work[i];
+        tagWvParmWork& work = m_v.work[i];
         work = tagWvParmWork{};
         work.serverIndex = i;
         const unsigned char local[4] = {127, 0, 0, 1};
@@ -65,11 +65,11 @@ int WvDataServerSchedule::InitKeyString()
         work.processId = -1;
         work.processMode = -1;
     }
-    m_nServerCount = 1;
-    m_nMinuteL2N = 0;
-    m_nMinuteL2S = 0;
-    m_nHourL3 = 21;
-    m_nStartMode = 0;
+    m_v.serverCount = 1;
+    m_v.minuteL2N = 0;
+    m_v.minuteL2S = 0;
+    m_v.hourL3 = 21;
+    m_v.startMode = 0;
     return 1;
 }
 
@@ -78,10 +78,10 @@ int WvDataServerSchedule::InitKeyString()
 void WvDataServerSchedule::DeclareCommon(WvParmKeys& keys)
 {
     keys.Section(kCommonSection);
-    keys.Int("TIME_L2N", m_nMinuteL2N, 0);
-    keys.Int("TIME_L2S", m_nMinuteL2S, 0);
-    keys.Int("TIME_L3", m_nHourL3, 21);
-    keys.Int("START_MODE", m_nStartMode, 0);
+    keys.Int("TIME_L2N", m_v.minuteL2N, 0);
+    keys.Int("TIME_L2S", m_v.minuteL2S, 0);
+    keys.Int("TIME_L3", m_v.hourL3, 21);
+    keys.Int("START_MODE", m_v.startMode, 0);
 }
 
 void WvDataServerSchedule::DeclareServer(WvParmKeys& keys, int server, ServerKeys& values)
@@ -98,9 +98,9 @@ void WvDataServerSchedule::DeclareServer(WvParmKeys& keys, int server, ServerKey
 void WvDataServerSchedule::DeclareKeys(WvParmKeys& keys)
 {
     DeclareCommon(keys);
-    keys.Int(kCountKey, m_nServerCount, 1);
+    keys.Int(kCountKey, m_v.serverCount, 1);
     for (int i = 0; i < kMaxServer; ++i) {
-        const tagWvParmWork& work = m_work[i];
+        const tagWvParmWork& work = m_v.work[i];
         ServerKeys values{GetServerIP(i), work.port, work.rowStart,
                           work.rowEdge,   work.colStart, work.colEdge};
         DeclareServer(keys, i, values);
@@ -142,7 +142,7 @@ int WvDataServerSchedule::WriteParameters()
 {
     // One batch: the file holds the whole old record or the whole new one.
     return wvparm::WriteWholeFile(*this, [this] {
-        if (m_nServerCount < 1)
+        if (m_v.serverCount < 1)
             return 0;
         return WriteListParameter();
     });
@@ -155,12 +155,7 @@ WvDataServerSchedule& WvDataServerSchedule::operator=(const WvDataServerSchedule
     if (this == &other)
         return *this;
     WvDataParm::operator=(other);
-    m_nServerCount = other.m_nServerCount;
-    std::copy(std::begin(other.m_work), std::end(other.m_work), std::begin(m_work));
-    m_nMinuteL2N = other.m_nMinuteL2N;
-    m_nMinuteL2S = other.m_nMinuteL2S;
-    m_nHourL3 = other.m_nHourL3;
-    m_nStartMode = other.m_nStartMode;
+    m_v = other.m_v;
     return *this;
 }
 
@@ -172,25 +167,25 @@ int WvDataServerSchedule::SetServerCount(int count)
 {
     if (count > kMaxServer)
         return 0;
-    m_nServerCount = count;
+    m_v.serverCount = count;
     return 1;
 }
 
 int WvDataServerSchedule::SetMinuteL2N(int minutes)
 {
-    m_nMinuteL2N = minutes;
+    m_v.minuteL2N = minutes;
     return 1;
 }
 
 int WvDataServerSchedule::SetMinuteL2S(int minutes)
 {
-    m_nMinuteL2S = minutes;
+    m_v.minuteL2S = minutes;
     return 1;
 }
 
 int WvDataServerSchedule::SetHourL3(int hour)
 {
-    m_nHourL3 = hour;
+    m_v.hourL3 = hour;
     return 1;
 }
 
@@ -198,12 +193,12 @@ int WvDataServerSchedule::SetHourL3(int hour)
 
 const tagWvParmWork* WvDataServerSchedule::Server(int server) const
 {
-    return CheckServer(server) ? &m_work[server] : nullptr;
+    return CheckServer(server) ? &m_v.work[server] : nullptr;
 }
 
 tagWvParmWork* WvDataServerSchedule::Server(int server)
 {
-    return CheckServer(server) ? &m_work[server] : nullptr;
+    return CheckServer(server) ? &m_v.work[server] : nullptr;
 }
 
 tagWvParmWork* WvDataServerSchedule::GetServerSchedule(int server) { return Server(server); }

@@ -243,10 +243,23 @@ protected:
         return schedule;
     }
 
+    // The files of the synthetic observation's run into `out`.
+    WvL2FileSet RunFiles() const
+    {
+        WvL2FileSet files;
+        files.l1bFolder = (s_dir->Path() + "/l1b").c_str();
+        files.l1bName = Name("L1B").c_str();
+        files.outputFolder = out.c_str();
+        files.l2aName = Name("L2A").c_str();
+        files.l2bName = Name("L2B").c_str();
+        files.l2cName = Name("L2C").c_str();
+        files.l2pName = Name("L2P").c_str();
+        return files;
+    }
+
     int Run(TALVEnv* env = nullptr)
     {
-        return engine.RunL2((s_dir->Path() + "/l1b").c_str(), out.c_str(), Name("L2A").c_str(), Name("L2B").c_str(),
-                            Name("L2C").c_str(), Name("L2P").c_str(), Name("L1B").c_str(), env);
+        return engine.RunL2(RunFiles(), env);
     }
 
     // The engine takes a run again: the geometry step alone goes through.
@@ -583,9 +596,9 @@ TEST_F(L2Generator, BadSchedulesPlansAndNamesAreRefused)
         e.SetOptions(std::make_unique<WvUITALVOption>());
         e.SetServerSchedule(std::make_unique<WvDataServerSchedule>(1));
         c.set(e);
-        EXPECT_EQ(e.RunL2((s_dir->Path() + "/l1b").c_str(), out.c_str(), c.l2a.c_str(), Name("L2B").c_str(),
-                          Name("L2C").c_str(), Name("L2P").c_str(), Name("L1B").c_str(), nullptr),
-                  0)
+        WvL2FileSet files = RunFiles();
+        files.l2aName = c.l2a.c_str();
+        EXPECT_EQ(e.RunL2(files, nullptr), 0)
             << c.what;
         EXPECT_TRUE(e.IsIdle()) << c.what;
         EXPECT_EQ(e.IsRunFailed(), 1) << c.what;
@@ -600,9 +613,9 @@ TEST_F(L2Generator, BadSchedulesPlansAndNamesAreRefused)
 TEST_F(L2Generator, UnreadableLevel1BCreatesNothing)
 {
     engine.SetScheduleL2N(Schedule({BF}));
-    EXPECT_EQ(engine.RunL2((s_dir->Path() + "/l1b").c_str(), out.c_str(), Name("L2A").c_str(), Name("L2B").c_str(),
-                           Name("L2C").c_str(), Name("L2P").c_str(), "ARDE_VEXA_L1B_GA_20000101000000.he5", nullptr),
-              0);
+    WvL2FileSet files = RunFiles();
+    files.l1bName = "ARDE_VEXA_L1B_GA_20000101000000.he5";
+    EXPECT_EQ(engine.RunL2(files, nullptr), 0);
     const std::string log = host.LogText();
     EXPECT_NE(log.find("Failed to Open DataSet L1B: "), std::string::npos) << log;
     EXPECT_NE(log.find("Failed to Create New Files"), std::string::npos) << log;

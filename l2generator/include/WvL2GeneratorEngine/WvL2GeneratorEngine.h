@@ -15,6 +15,7 @@
 // last completes the run there.
 #pragma once
 
+#include "WvL2GeneratorEngine/WvL2FileSet.h"
 #include "WvProc/WvWorkStat.h"
 #include "WvUtil/WvProcTime.h"
 
@@ -100,8 +101,7 @@ public:
     // creates new files. 1 while a step runs, 0 when the run was refused
     // or has ended at once. A refused run leaves nothing queued or open
     // and removes the files it created.
-    int RunL2(CString l1bFolder, CString outputFolder, CString l2aName, CString l2bName, CString l2cName,
-              CString l2pName, CString l1bName, TALVEnv* env);
+    int RunL2(const WvL2FileSet& files, TALVEnv* env);
     // Prepares one step: 1 when it was queued or is disabled, 0 on failure.
     int PrepareL2Process(int step, tagWvParmWork* record, TALVEnv* env);
     // Starts the queue head or completes the run; 1 while a step runs.
@@ -260,15 +260,13 @@ private:
 
     CString m_strConfigFolder;
     CString m_strLogFolder;
-    CString m_strL1BFolder;
     CString m_strOutputFolder;  // during a run, the claim's work folder
     CString m_strFinalFolder;   // the output folder the user named
     CString m_strAuxFolder;
     CString m_strTempFolder;
     CString m_strScratchFolder;
     std::unique_ptr<WvRunOutputs> m_pOutputs;
-    CString m_strL1BFileName;
-    CString m_strL2AFileName, m_strL2BFileName, m_strL2CFileName, m_strL2PFileName;
+    WvL2FileSet m_files;  // of the level-2 run
     CString m_strL3FileName, m_strL3PFileName;
 
     int m_nColumns = 0, m_nRows = 0;

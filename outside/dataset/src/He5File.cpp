@@ -2,6 +2,7 @@
 
 #include "ProductCatalog.h"
 
+#include "WvDataSet/WvDataSet.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvProjTALV.h"
 
@@ -657,3 +658,12 @@ bool He5File::ReadDoubles(const std::string& field, const std::string& name, dou
 }
 
 }  // namespace dataset
+
+int WvDataSet::GetOpenHdfCount()
+{
+    hdfeos::He5Lock lock;
+    // Datatypes are left out: HDF-EOS5's open leaves two transient string
+    // types of its own, which HDF5 frees at exit.
+    return static_cast<int>(
+        H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_FILE | H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_ATTR));
+}

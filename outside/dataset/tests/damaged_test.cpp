@@ -23,6 +23,9 @@ constexpr const char* kChlField = "/HDFEOS/GRIDS/Image Data/Data Fields/CHL Imag
 
 class DamagedFiles : public talvtest::TempFolderTest {
 protected:
+    // However a file was refused, no HDF5 id of it stays open.
+    void TearDown() override { EXPECT_EQ(WvDataSet::GetOpenHdfCount(), 0); }
+
     std::string MakeGood(const std::string& name)
     {
         const std::string path = Path(name);

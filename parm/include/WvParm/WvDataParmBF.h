@@ -18,8 +18,8 @@ public:
     // always written back, whatever the write-defaults flag.
     int ReadParameters() override;
 
-    float GetDefaultTau() const { return m_fTau; }
-    float GetDefaultChl() const { return m_fChl; }
+    float GetDefaultTau() const { return m_c.tau; }
+    float GetDefaultChl() const { return m_c.chl; }
     int SetDefaultTau(float tau);
     int SetDefaultChl(float chl);
 
@@ -29,6 +29,8 @@ protected:
     void DeclareKeys(WvParmKeys& keys) override;
 
 private:
-    float m_fTau = 0;
-    float m_fChl = 0;
+    struct Coeffs {
+        float tau = 0;
+        float chl = 0;
+    } m_c;
 };

@@ -52,20 +52,20 @@ public:
     // The level-2 section stays empty: the keys have sections of their own.
     int InitKeyString() override;
 
-    int GetRedBand() const { return m_nRedBand; }
-    int GetGreenBand() const { return m_nGreenBand; }
-    int GetBlueBand() const { return m_nBlueBand; }
-    void SetRedBand(int band) { m_nRedBand = band; }
-    void SetGreenBand(int band) { m_nGreenBand = band; }
-    void SetBlueBand(int band) { m_nBlueBand = band; }
-    DWORD GetFillColor() const { return m_dwFillColor; }
+    int GetRedBand() const { return m_v.redBand; }
+    int GetGreenBand() const { return m_v.greenBand; }
+    int GetBlueBand() const { return m_v.blueBand; }
+    void SetRedBand(int band) { m_v.redBand = band; }
+    void SetGreenBand(int band) { m_v.greenBand = band; }
+    void SetBlueBand(int band) { m_v.blueBand = band; }
+    DWORD GetFillColor() const { return m_v.fillColor; }
     int SetFillColor(DWORD colour);
-    CString GetSavePathname() const { return m_strSavePathname; }
+    CString GetSavePathname() const { return m_v.savePathname; }
     int SetSavePathname(CString path);
 
-    void GetImageTitle1(WvBITitle& out) const { out = m_titles[0]; }
-    void GetImageTitle2(WvBITitle& out) const { out = m_titles[1]; }
-    void GetImageTitle3(WvBITitle& out) const { out = m_titles[2]; }
+    void GetImageTitle1(WvBITitle& out) const { out = m_v.titles[0]; }
+    void GetImageTitle2(WvBITitle& out) const { out = m_v.titles[1]; }
+    void GetImageTitle3(WvBITitle& out) const { out = m_v.titles[2]; }
     // n = 0, 1, 2 selects caption line 1, 2, 3; another n leaves the
     // outputs untouched.
     void GetTitleInfo(int n, int& alignment, int& size, DWORD& colour, CString& caption) const;
@@ -82,10 +82,12 @@ protected:
 private:
     static constexpr int kLines = 3;
 
-    CString m_strSavePathname;
-    DWORD m_dwFillColor = 0;
-    WvBITitle m_titles[kLines] = {WvBITitle(0), WvBITitle(1), WvBITitle(2)};
-    int m_nRedBand = 0;
-    int m_nGreenBand = 0;
-    int m_nBlueBand = 0;
+    struct Values {
+        CString savePathname;
+        DWORD fillColor = 0;
+        WvBITitle titles[kLines] = {WvBITitle(0), WvBITitle(1), WvBITitle(2)};
+        int redBand = 0;
+        int greenBand = 0;
+        int blueBand = 0;
+    } m_v;
 };

@@ -17,34 +17,34 @@ public:
     // The five keys; 0 at the first failed write.
     int WriteParameters() override;
 
-    CString GetSSTSrcPath() const { return m_strSSTSrc; }
-    CString GetSSTDstPath() const { return m_strSSTDst; }
-    CString GetPARSrcPath() const { return m_strPARSrc; }
-    CString GetPARDstPath() const { return m_strPARDst; }
-    int GetElapseTime() const { return m_nElapseTime; }
+    CString GetSSTSrcPath() const { return m_v.sstSrc; }
+    CString GetSSTDstPath() const { return m_v.sstDst; }
+    CString GetPARSrcPath() const { return m_v.parSrc; }
+    CString GetPARDstPath() const { return m_v.parDst; }
+    int GetElapseTime() const { return m_v.elapseTime; }
     int SetSSTSrcPath(CString path)
     {
-        m_strSSTSrc = path;
+        m_v.sstSrc = path;
         return 1;
     }
     int SetSSTDstPath(CString path)
     {
-        m_strSSTDst = path;
+        m_v.sstDst = path;
         return 1;
     }
     int SetPARSrcPath(CString path)
     {
-        m_strPARSrc = path;
+        m_v.parSrc = path;
         return 1;
     }
     int SetPARDstPath(CString path)
     {
-        m_strPARDst = path;
+        m_v.parDst = path;
         return 1;
     }
     int SetElapseTime(int interval)
     {
-        m_nElapseTime = interval;
+        m_v.elapseTime = interval;
         return 1;
     }
 
@@ -56,9 +56,11 @@ protected:
     void DeclareKeys(WvParmKeys& keys) override;
 
 private:
-    CString m_strSSTSrc;
-    CString m_strSSTDst;
-    CString m_strPARSrc;
-    CString m_strPARDst;
-    int m_nElapseTime = 5;
+    struct Values {
+        CString sstSrc;
+        CString sstDst;
+        CString parSrc;
+        CString parDst;
+        int elapseTime = 5;
+    } m_v;
 };

@@ -16,10 +16,10 @@ public:
 
     int InitKeyString() override;
 
-    float GetEviG() const { return m_fG; }
-    float GetEviC1() const { return m_fC1; }
-    float GetEviC2() const { return m_fC2; }
-    float GetEviL() const { return m_fL; }
+    float GetEviG() const { return m_v.g; }
+    float GetEviC1() const { return m_v.c1; }
+    float GetEviC2() const { return m_v.c2; }
+    float GetEviL() const { return m_v.l; }
     int SetEviG(float value);
     int SetEviC1(float value);
     int SetEviC2(float value);
@@ -27,8 +27,8 @@ public:
     void GetData(float& g, float& c1, float& c2, float& l) const;
     void SetData(float g, float c1, float c2, float l);
 
-    CString GetColorPathNDVI() const { return m_strColorNDVI; }
-    CString GetColorPathEVI() const { return m_strColorEVI; }
+    CString GetColorPathNDVI() const { return m_v.colorNDVI; }
+    CString GetColorPathEVI() const { return m_v.colorEVI; }
 
     WvDataParmLAND& operator=(const WvDataParmLAND& other);
 
@@ -36,10 +36,12 @@ protected:
     void DeclareKeys(WvParmKeys& keys) override;
 
 private:
-    float m_fG = 0;
-    float m_fC1 = 0;
-    float m_fC2 = 0;
-    float m_fL = 0;
-    CString m_strColorNDVI;
-    CString m_strColorEVI;
+    struct Values {
+        float g = 0;
+        float c1 = 0;
+        float c2 = 0;
+        float l = 0;
+        CString colorNDVI;
+        CString colorEVI;
+    } m_v;
 };

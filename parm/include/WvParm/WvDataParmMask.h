@@ -18,7 +18,7 @@ public:
     explicit WvDataParmMask(int writeDefault = 1);
 
     // Only a stored 1 means AND; any other value is OR.
-    int IsLogicalAnd() const { return m_nLogical == 1 ? 1 : 0; }
+    int IsLogicalAnd() const { return m_v.logical == 1 ? 1 : 0; }
     int SetLogicalAnd(int logicalAnd);
 
     // 0 out of range, the outputs untouched.
@@ -26,8 +26,8 @@ public:
     // -999 out of range.
     float GetThresholdLower(int i) const;
     float GetThresholdUpper(int i) const;
-    const float* GetThresholdLower() const { return m_fLower; }
-    const float* GetThresholdUpper() const { return m_fUpper; }
+    const float* GetThresholdLower() const { return m_v.lower; }
+    const float* GetThresholdUpper() const { return m_v.upper; }
     int SetThreshold(int i, float lower, float upper);
     int SetThresholdLower(int i, float value);
     int SetThresholdUpper(int i, float value);
@@ -41,7 +41,9 @@ protected:
     void DeclareKeys(WvParmKeys& keys) override;
 
 private:
-    float m_fLower[kThresholds] = {};
-    float m_fUpper[kThresholds] = {};
-    int m_nLogical = 0;
+    struct Values {
+        float lower[kThresholds] = {};
+        float upper[kThresholds] = {};
+        int logical = 0;
+    } m_v;
 };

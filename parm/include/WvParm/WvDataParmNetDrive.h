@@ -24,13 +24,13 @@ public:
 
     WvDataParmNetDrive& operator=(const WvDataParmNetDrive& other);
 
-    CString GetDrive() const { return m_strDrive; }
+    CString GetDrive() const { return m_v.drive; }
     int SetDrive(CString drive);
-    CString GetNetwork() const { return m_strNetwork; }
+    CString GetNetwork() const { return m_v.network; }
     int SetNetwork(CString path);
     // User and password come from the file only.
-    CString GetId() const { return m_strId; }
-    CString GetPw() const { return m_strPw; }
+    CString GetId() const { return m_v.id; }
+    CString GetPw() const { return m_v.pw; }
 
     // The text of a Windows network-connection result code, then
     // " : [<drive>]->[<network path>]".
@@ -40,8 +40,10 @@ protected:
     void DeclareKeys(WvParmKeys& keys) override;
 
 private:
-    CString m_strDrive;
-    CString m_strNetwork;
-    CString m_strId;
-    CString m_strPw;
+    struct Values {
+        CString drive;
+        CString network;
+        CString id;
+        CString pw;
+    } m_v;
 };

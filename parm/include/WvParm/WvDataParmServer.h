@@ -22,22 +22,24 @@ public:
 
     WvDataParmServer& operator=(const WvDataParmServer& other);
 
-    int GetID() const { return m_nID; }
+    int GetID() const { return m_v.id; }
     int SetID(int id);
-    CString GetIpAddress() const { return m_strIpAddress; }
+    CString GetIpAddress() const { return m_v.ipAddress; }
     int SetIpAddress(CString address);
-    int GetPort() const { return m_nPort; }
+    int GetPort() const { return m_v.port; }
     int SetPort(int port);
     CString GetPortString() const;
-    int IsShow() const { return m_bShow; }
+    int IsShow() const { return m_v.show; }
     int SetShow(int show);
 
 protected:
     void DeclareKeys(WvParmKeys& keys) override;
 
 private:
-    int m_nID = 1;
-    CString m_strIpAddress;
-    int m_nPort = 2002;
-    int m_bShow = 0;
+    struct Values {
+        int id = 1;
+        CString ipAddress;
+        int port = 2002;
+        int show = 0;
+    } m_v;
 };

@@ -89,7 +89,7 @@ public:
     // return 0 and change nothing ----
     int CheckWork(int work) const;
     int CheckBand(int bit) const;
-    int GetWorkCount() const { return m_nWorkCount; }
+    int GetWorkCount() const { return m_v.workCount; }
 
     CString GetWorkName(int work) const;
     // Refuses a name longer than 259 characters.
@@ -126,17 +126,17 @@ public:
     int GetNextWork(int server);
 
     // ---- times ----
-    CTime GetDataTime() const { return m_tmData; }
+    CTime GetDataTime() const { return m_v.data; }
     int SetDataTime(CTime time);
-    std::int64_t GetDataTimeT() const { return m_tmData.GetTime(); }
+    std::int64_t GetDataTimeT() const { return m_v.data.GetTime(); }
     int SetDataTime(std::int64_t time);
-    CTime GetSourceFileTime() const { return m_tmSourceFile; }
+    CTime GetSourceFileTime() const { return m_v.sourceFile; }
     int SetSourceFileTime(CTime time);
-    std::int64_t GetSourceFileTimeT() const { return m_tmSourceFile.GetTime(); }
+    std::int64_t GetSourceFileTimeT() const { return m_v.sourceFile.GetTime(); }
     int SetSourceFileTime(std::int64_t time);
-    CTime GetWorkStartTime() const { return m_tmWorkStart; }
+    CTime GetWorkStartTime() const { return m_v.workStart; }
     int SetWorkStartTime(CTime time);
-    CTime GetWorkFinishTime() const { return m_tmWorkFinish; }
+    CTime GetWorkFinishTime() const { return m_v.workFinish; }
     int SetWorkFinishTime(CTime time);
     // The data time in local time as fourteen digits, YYYYMMDDhhmmss.
     CString GetDataTimeString() const;
@@ -169,12 +169,14 @@ private:
     tagWvScheduleWork* Work(int work);
     const tagWvScheduleWork* Work(int work) const;
 
-    int m_nWorkCount = 0;
-    std::vector<tagWvScheduleWork> m_works;  // empty until InitSchedule
-    CTime m_tmData;
-    CTime m_tmSourceFile;
-    CTime m_tmWorkStart;
-    CTime m_tmWorkFinish;
-    CString m_strWorkSection;
-    CString m_strTimeSection;
+    struct Values {
+        int workCount = 0;
+        std::vector<tagWvScheduleWork> works;  // empty until InitSchedule
+        CTime data;
+        CTime sourceFile;
+        CTime workStart;
+        CTime workFinish;
+        CString workSection;
+        CString timeSection;
+    } m_v;
 };

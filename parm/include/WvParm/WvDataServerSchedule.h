@@ -39,16 +39,16 @@ public:
     // ---- plan values ----
     // 1 for server 0 or 1, whatever the count in use.
     static int CheckServer(int server);
-    int GetServerCount() const { return m_nServerCount; }
+    int GetServerCount() const { return m_v.serverCount; }
     // Refuses a count above two.
     int SetServerCount(int count);
-    int GetStartMode() const { return m_nStartMode; }
-    void SetStartMode(int mode) { m_nStartMode = mode; }
-    int GetMinuteL2N() const { return m_nMinuteL2N; }
+    int GetStartMode() const { return m_v.startMode; }
+    void SetStartMode(int mode) { m_v.startMode = mode; }
+    int GetMinuteL2N() const { return m_v.minuteL2N; }
     int SetMinuteL2N(int minutes);
-    int GetMinuteL2S() const { return m_nMinuteL2S; }
+    int GetMinuteL2S() const { return m_v.minuteL2S; }
     int SetMinuteL2S(int minutes);
-    int GetHourL3() const { return m_nHourL3; }
+    int GetHourL3() const { return m_v.hourL3; }
     int SetHourL3(int hour);
 
     // ---- server records: an invalid index gives 0 (empty text, null) and
@@ -100,10 +100,12 @@ private:
     const tagWvParmWork* Server(int server) const;
     tagWvParmWork* Server(int server);
 
-    int m_nServerCount = 0;
-    tagWvParmWork m_work[kMaxServer];
-    int m_nMinuteL2N = 0;
-    int m_nMinuteL2S = 0;
-    int m_nHourL3 = 0;
-    int m_nStartMode = 0;
+    struct Values {
+        int serverCount = 0;
+        tagWvParmWork work[kMaxServer];
+        int minuteL2N = 0;
+        int minuteL2S = 0;
+        int hourL3 = 0;
+        int startMode = 0;
+    } m_v;
 };

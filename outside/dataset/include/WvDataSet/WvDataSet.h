@@ -198,6 +198,9 @@ public:
     // File name of a kind, area and time: "ARDE_VEXA_L2A_GA_20071018050000.he5".
     static CString MakeTALVFileName(int kind, int area, CTime time);
     static int GetFileStatus(const CString& path);  // -1 no such file, else 0
+    // HDF5 files and objects the process holds open: 0 once every set is
+    // closed, on every path, or HDF5 cannot close itself at exit.
+    static int GetOpenHdfCount();
     // "YYYY-MM-DD HH:MM:SS" (also with 'T', '.' or '/' separators) read as UTC.
     static int ConvertTime(const CString& text, CTime* time);
     static void ConvDeg2Dms(float degrees, int* d, int* m, float* s);

@@ -1,0 +1,29 @@
+// The title-bar widget of a gripper bar: it paints through the bar's
+// NcPaintGripper and handles the close button; every other mouse event
+// goes on to the dock widget, which moves and floats the bar.
+#pragma once
+
+#include <QWidget>
+
+class WvControlBarG;
+
+class WvBarGripper : public QWidget {
+public:
+    explicit WvBarGripper(WvControlBarG* bar);
+
+    QSize sizeHint() const override { return QSize(14, 14); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool OnButton(QPoint pos) const;
+    void Track(bool over, bool down);
+
+    WvControlBarG* m_pBar;
+};

@@ -1,0 +1,142 @@
+#include "WvSupplement/WvParmPages.h"
+
+#include "WvParm/WvDataParmAC.h"
+#include "WvParm/WvDataParmBF.h"
+#include "WvParm/WvDataParmBI.h"
+#include "WvParm/WvDataParmCDOM.h"
+#include "WvParm/WvDataParmCHL.h"
+#include "WvParm/WvDataParmDust.h"
+#include "WvParm/WvDataParmF0.h"
+#include "WvParm/WvDataParmFGI.h"
+#include "WvParm/WvDataParmKD.h"
+#include "WvParm/WvDataParmLAND.h"
+#include "WvParm/WvDataParmMask.h"
+#include "WvParm/WvDataParmPP.h"
+#include "WvParm/WvDataParmRI.h"
+#include "WvParm/WvDataParmTSS.h"
+#include "WvParm/WvDataParmVIS.h"
+#include "WvParm/WvDataParmWCV.h"
+#include "WvParm/WvDataParmWQL.h"
+
+// Coefficient n of an expression is element n of the record key's array.
+namespace wvparmpages {
+
+const WvParmPageLayout kCDOM{
+    "WvUIViewCDOM", 23016, "L2ParameterCDOM", "CDOM Analysis", MakeParmRecord<WvDataParmCDOM>, 23158, 23159,
+    {{"Coefficients[Moon(2010)]", {{23062, "MOON_COEFFS_1"}, {23063, "MOON_COEFFS_2"}}},
+     {"Coefficients[Yoc]",
+      {{23028, "YOC_COEFFS_1"}, {23029, "YOC_COEFFS_2"}, {23030, "YOC_COEFFS_3"}, {23031, "YOC_COEFFS_4"}}}},
+    23344, 23345, 23294, 23251,
+    "Moon(2010): CDOM = c1 (Rrs412 / Rrs555)^c2\n"
+    "Yoc: X = Rrs443^c4 (Rrs490 / Rrs555), L = log10 X, CDOM = 10^(c1 − c2 L − c3 L²)",
+    false, true};
+
+const WvParmPageLayout kCHL{
+    "WvUIViewCHL", 23017, "L2ParameterCHL", "CHL Analysis", MakeParmRecord<WvDataParmCHL>, 23164, 23165,
+    {{"Coefficients[Fluorescence Area]",
+      {{23008, "FLU_AREA_COEFFS_1"}, {23009, "FLU_AREA_COEFFS_2"}, {23023, "FLU_AREA_WL"}}},
+     {"Coefficients[Fluorescence Difference]",
+      {{23010, "FLU_DIFF_COEFFS_1"}, {23011, "FLU_DIFF_COEFFS_2"}, {23022, "FLU_DIFF_WL"}}},
+     {"Coefficients[OC2]",
+      {{23012, "OC2_COEFFS_1"}, {23013, "OC2_COEFFS_2"}, {23014, "OC2_COEFFS_3"}, {23015, "OC2_COEFFS_4"},
+       {23020, "OC2_COEFFS_5"}}},
+     {"Coefficients[OC3G]",
+      {{23016, "OC4_COEFFS_1"}, {23017, "OC4_COEFFS_2"}, {23018, "OC4_COEFFS_3"}, {23019, "OC4_COEFFS_4"},
+       {23021, "OC4_COEFFS_5"}}},
+     {"Coefficients[Ratio V2010]", {{23024, "RATIOV2010_CONST"}, {23025, "RATIOV2010_POW"}}},
+     {"Coefficients[Yoc]",
+      {{23028, "YOC_COEFFS_1"}, {23029, "YOC_COEFFS_2"}, {23030, "YOC_COEFFS_3"}, {23031, "YOC_COEFFS_4"}}}},
+    23346, 23347, 23283, 23291,
+    "Fluorescence Area: CHL = c1 (|P − B| (745 − 660) / 2)^c2, P the peak at WL over the baseline B\n"
+    "Fluorescence Difference: CHL = c1 |P − B|^c2\n"
+    "OC2: R = log10(Rrs490 / Rrs555), CHL = 10^(c2 + c3 R + c4 R² + c5 R³) + c1\n"
+    "OC3G: R = log10(max(Rrs443, Rrs490) / Rrs555), CHL = 10^(c1 + c2 R + c3 R² + c4 R³ + c5 R⁴)\n"
+    "Ratio V2010: CHL = CONST ((Rrs443 + Rrs490 − Rrs412) / Rrs555)^POW\n"
+    "Yoc: X = (Rrs412 / Rrs490)^c4 (Rrs443 / Rrs555), L = log10 X, CHL = 10^(c1 − c2 L − c3 L²)"};
+
+const WvParmPageLayout kKD{
+    "WvUIViewKD", 23021, "L2ParameterKD", "Kd490 Analysis", MakeParmRecord<WvDataParmKD>, 23182, 23189,
+    {{"Coefficients[Mueller(2000)]",
+      {{23269, "MUELLER_COEFFS_1"}, {23270, "MUELLER_COEFFS_2"}, {23271, "MUELLER_COEFFS_3"},
+       {23272, "MUELLER_COEFFS_4"}}},
+     {"Coefficients[Morel(2007)]",
+      {{23273, "MOREL_COEFFS_1"}, {23274, "MOREL_COEFFS_2"}, {23275, "MOREL_COEFFS_3"}}},
+     {"Coefficients[lee(2005)]",
+      {{23277, "LEE_COEFFS_1"}, {23278, "LEE_COEFFS_2"}, {23279, "LEE_COEFFS_3"}, {23280, "LEE_COEFFS_4"}}}},
+    23352, 23353, 23281, 23282,
+    "Mueller(2000): Kd = c1 + c2 x^c4, x = c3 Rrs490 / Rrs555\n"
+    "Morel(2007): Kd = c1 + c2 CHL^c3\n"
+    "lee(2005): Kd = (1 + c1 θs) a + c2 (1 − c3 e^(−c4 a)) bb, θs the solar zenith angle"};
+
+const WvParmPageLayout kRI{
+    "WvUIViewRI", 23022, "L2ParameterRI", "RI Analysis", MakeParmRecord<WvDataParmRI>, 23187, 23188,
+    {{"Coefficients[Exponential]",
+      {{23301, "EXPONENTIAL_COEFFS_1"}, {23302, "EXPONENTIAL_COEFFS_2"}, {23303, "EXPONENTIAL_COEFFS_3"},
+       {23304, "EXPONENTIAL_COEFFS_4"}}},
+     {"Coefficients[Band Ratio]", {{23305, "BAND_RATIO_COEFFS"}}},
+     {"Coefficients[RCA]", {{23306, "RCA_COEFFS_1"}, {23307, "RCA_COEFFS_2"}}}},
+    23356, 23357, 23297, 23298,
+    "Exponential: E = 10^(c1 − c2 x + c3 x² + c4 x³), x = 0.1 Lw443\n"
+    "Band Ratio: RI = [x490 / (x555 − k x443)] / [x490 / (x555 + k x443)], x = 0.1 Lw\n"
+    "RCA: RI = c1 exp(c2 E)"};
+
+const WvParmPageLayout kTSS{
+    "WvUIViewTSS", 23023, "L2ParameterTSS", "TSS Analysis", MakeParmRecord<WvDataParmTSS>, 23194, 23195,
+    {{"Coefficients[Moon(2010)]", {{23035, "MOON_COEFFS_1"}, {23036, "MOON_COEFFS_2"}}},
+     {"Coefficients[Yoc]", {{23037, "YOC_COEFFS_1"}, {23038, "YOC_COEFFS_2"}, {23039, "YOC_COEFFS_3"}}}},
+    23360, 23361, 23292, 23293,
+    "Moon(2010): TSS = c1 Rrs555^c2\n"
+    "Yoc: TSS = 10^(c1 + c2 (Rrs555 + Rrs660) − c3 Rrs490 / Rrs555)"};
+
+// A_B_FIT_COEFFS has no field: the page leaves it as read.
+const WvParmPageLayout kVIS{
+    "WvUIViewVIS", 23024, "L2ParameterVIS", "VIS Analysis", MakeParmRecord<WvDataParmVIS>, 23200, 23201,
+    {{"Coefficients with Kd(490)", {{23037, "KD_FIT_COEFFS_1"}, {23038, "KD_FIT_COEFFS_2"}}}},
+    23358, 23359, 23295, 23296,
+    "VIS = c1 + c2 Kd(490)"};
+
+const WvParmPageLayout kLAND{
+    "WvUIViewLAND", 23044, "L2ParameterLAND", "Land Analysis", MakeParmRecord<WvDataParmLAND>, 23315, 23316,
+    {{"EVI Coefficient",
+      {{23306, "EVI_G", "G :"}, {23307, "EVI_C1", "C1 :"}, {23308, "EVI_C2", "C2 :"}, {23309, "EVI_L", "L :"}}}},
+    23354, 23355, 23312, 23310,
+    "EVI = G (NIR − red) / (NIR + C1 red − C2 blue + L)"};
+
+const WvParmPageLayout kDUST{
+    "WvUIViewDUST", 23045, "L2ParameterDUST", "Dust Analysis", MakeParmRecord<WvDataParmDust>, 23366, 23367,
+    {}, 23348, 23349, 0, 0, nullptr, false, true};
+
+const WvParmPageLayout kBF{
+    "WvUIViewBF", 23014, "L2ParameterBF", "Bi-Directional Correction", MakeParmRecord<WvDataParmBF>, 23152, 23153,
+    {{"Default", {{23286, "ATM_TAU"}, {23285, "CHL_CONC", "< chl > :"}}}},
+    0, 0, 23289, 23290,
+    "Rrs corrected by the bidirectional factor of τ and < chl >",
+    true, true};
+
+const WvParmPageLayout kAC{
+    "WvUIViewAC", 23015, "L2ParameterAC", "Atmospheric Correction", MakeParmRecord<WvDataParmAC>, 23145, 23147,
+    {}, 23340, 23341, 0, 0, nullptr, false, true};
+
+const WvParmPageLayout kRRS{
+    "WvUIViewRRS", 23038, "L2ParameterRRS", "RRS Analysis", MakeParmRecord<WvDataParmF0>, 23224, 23225, {}};
+
+const WvParmPageLayout kMASK{
+    "WvUIViewMASK", 23029, "L2ParameterMask", "Masking", MakeParmRecord<WvDataParmMask>, 23248, 23249, {}};
+
+const WvParmPageLayout kFGI{
+    "WvUIViewFGI", 23019, "L3ParameterFGI", "FGI Analysis", MakeParmRecord<WvDataParmFGI>, 23170, 23171, {}};
+
+const WvParmPageLayout kPP{
+    "WvUIViewPP", 23034, "L3ParameterPP", "PP Analysis", MakeParmRecord<WvDataParmPP>, 23206, 23207, {}};
+
+const WvParmPageLayout kWCV{
+    "WvUIViewWCV", 23035, "L3ParameterWCV", "WCV Analysis", MakeParmRecord<WvDataParmWCV>, 23212, 23213, {}};
+
+const WvParmPageLayout kWQL{
+    "WvUIViewWQL", 23036, "L3ParameterWQL", "WQL Analysis", MakeParmRecord<WvDataParmWQL>, 23218, 23219, {}};
+
+const WvParmPageLayout kBI{
+    "WvUIViewBI", 23025, "L2ParameterBrI", "Browsing Image", MakeParmRecord<WvDataParmBI>, 23230, 23231,
+    {}, 23342, 23343};
+
+}  // namespace wvparmpages
