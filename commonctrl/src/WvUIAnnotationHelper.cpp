@@ -15,8 +15,9 @@ namespace {
 // thick pen is not cut away.
 int VertexMargin(const WvParmAnnotation& a)
 {
-    return WvParmAnnotation::HasVertices(a.GetType()) ? 3 * std::max(1, a.GetLineThickness()) + 2 * WvDCAnnotation::kHandleHalf
-                                                       : 0;
+    if (!WvParmAnnotation::HasVertices(a.GetType()))
+        return 0;
+    return 3 * std::max(1, a.GetLineThickness()) + 2 * WvDCAnnotation::kHandleHalf;
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
 
 #include <sstream>
 #include <string>

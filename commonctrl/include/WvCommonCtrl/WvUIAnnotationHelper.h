@@ -15,6 +15,8 @@
 // (still the helper's) and ends with DoneDraw.
 #pragma once
 
+#include "WvParm/WvParmAnnotation.h"
+
 #include "platform/afx.h"
 #include "platform/geometry.h"
 
@@ -28,7 +30,6 @@
 class WvDCAnnotation;
 class WvDataParmAnnotation;
 class WvMemDC;
-class WvParmAnnotation;
 class WvPainter;
 
 class WvUIAnnotationHelper : public QObject {
@@ -112,7 +113,7 @@ public:
     static float CalcArea(WvParmAnnotation* annotation, QWidget* window, CRect* rect);
     float CalcArea(WvParmAnnotation* annotation, CRect* rect) { return CalcArea(annotation, m_window, rect); }
     static constexpr float kSquareKmPerPixel =
-        (500.0f / 1000.0f) * (500.0f / 1000.0f);
+        WvParmAnnotation::kMetresPerPixel / 1000.0f * (WvParmAnnotation::kMetresPerPixel / 1000.0f);
 
     // The annotation under the screen point, topmost first (null, index -1
     // when none); sets the move, resize and handle state and the cursor.
