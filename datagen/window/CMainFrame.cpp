@@ -70,9 +70,8 @@ CMainFrame::CMainFrame(QWidget* parent) : WvMdiFrame(parent), m_status(new QLabe
 
 CMainFrame::~CMainFrame()
 {
+    // The frame's base deletes the views before the tree and its models.
     WvHdfEos_Init(nullptr);
-    // The views go while the tree and its models still exist.
-    delete MdiArea();
     SetMainFrame(nullptr);
 }
 
