@@ -7,6 +7,7 @@
 
 #include "platform/atomicfile.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -118,6 +119,8 @@ int WvHdfItem::ReadData(const CString& path, int flag, CPoint, CSize)
     if (!space || !type || H5Sget_simple_extent_ndims(space.get()) != 2 ||
         H5Sget_simple_extent_dims(space.get(), dims, nullptr) < 0 || !hdfeos::ElementKindOf(type.get(), kind))
         return WvHdfEos_Report("Cannot read the item %s of %s", fieldPath.c_str(), path.GetString());
+    if (dims[0] > static_cast<hsize_t>(INT32_MAX) || dims[1] > static_cast<hsize_t>(INT32_MAX))
+        return WvHdfEos_Report("The item %s of %s is too large to show", fieldPath.c_str(), path.GetString());
     m_data = std::make_unique<WvHdfData>(m_owner, fieldPath, static_cast<WvHdfData::ElementKind>(kind),
                                          static_cast<int>(dims[1]), static_cast<int>(dims[0]));
     return 1;
