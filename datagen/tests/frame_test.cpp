@@ -48,7 +48,7 @@ TEST_F(EditorFixture, OpensWalksEditsAndSavesThroughTheCommands)
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     QTreeWidgetItem* root = tree->topLevelItem(0);
     EXPECT_EQ(root->text(0), "scene.he5");
-    EXPECT_EQ(TreeTexts(root), (std::vector<std::string>{"Image Data", "FILE_ATTRIBUTES"}));
+    EXPECT_EQ(TreeTexts(root), (std::vector<std::string>{"Image Data", "Single", "FILE_ATTRIBUTES"}));
     EXPECT_EQ(TreeTexts(root->child(0)), (std::vector<std::string>{"CHL", "Mask", "Cube"}));
 
     // A double click opens the item; a second open activates the same window.
@@ -64,8 +64,18 @@ TEST_F(EditorFixture, OpensWalksEditsAndSavesThroughTheCommands)
     EXPECT_EQ(view->Grid()->Model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "2");
     EXPECT_EQ(view->Grid()->columnWidth(0), 50);
     EXPECT_EQ(view->Grid()->rowHeight(0), 25);
-    // The 3-D field opens nothing.
+    // The 3-D field and a field with a zero side open nothing; a one-value
+    // field shows one wide column.
     EXPECT_EQ(tree->OpenItemView(root->child(0)->child(2)), nullptr);
+    EXPECT_EQ(tree->OpenItemView(root->child(1)->child(1)), nullptr);
+    CWvDataGenView* one = tree->OpenItemView(root->child(1)->child(0));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->Grid()->columnWidth(0), 150);
+    EXPECT_EQ(one->Grid()->Model()->data(one->Grid()->Model()->index(0, 0), Qt::DisplayRole).toString(), "42");
+    QPointer<CWvDataGenView> oneAlive(one);
+    one->parentWidget()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return oneAlive.isNull(); }, 2000));
+    EXPECT_FALSE(root->child(1)->child(0)->font(0).bold());
 
     WvItemGridModel* model = view->Grid()->Model();
     EXPECT_FALSE(model->setData(model->index(0, 1), "seven", Qt::EditRole));

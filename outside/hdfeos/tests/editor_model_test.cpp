@@ -81,13 +81,14 @@ TEST_F(EditorModel, OpensTheItemTreeAndReportsFailures)
     WvHdfItem* root = model.FindHdfItem(3, WvHdfItem::kRankFile);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(std::string(root->GetDisplayName().GetString()), "scene.he5");
-    EXPECT_EQ(Names(root), (std::vector<std::string>{"Image Data:4", "FILE_ATTRIBUTES:11"}));
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"Image Data:4", "Single:4", "FILE_ATTRIBUTES:11"}));
     const WvHdfItem* grid = root->GetChildren()[0].get();
     EXPECT_EQ(Names(grid), (std::vector<std::string>{"CHL:12", "Mask:12", "Cube:12"}));
     EXPECT_TRUE(grid->GetChildren()[0]->IsEnableOpen());
     EXPECT_FALSE(grid->GetChildren()[2]->IsEnableOpen());  // three dimensions
     EXPECT_EQ(model.FindGrid(1), grid->GetChildren()[1].get());
-    EXPECT_EQ(model.FindGrid(3), nullptr);
+    EXPECT_EQ(std::string(model.FindGrid(3)->GetDisplayName().GetString()), "One");
+    EXPECT_EQ(model.FindGrid(5), nullptr);
     EXPECT_EQ(std::string(model.FindGrid(0)->GetTitle().GetString()), "CHL - scene.he5");
 
     std::vector<std::string> reported;
