@@ -7,7 +7,9 @@
 
 #include "platform/messagebox.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -237,4 +239,53 @@ TEST(DataGenKinds, EveryKindGetsItsModel)
         {14, WvHdfBase::kGeneral}, {16, WvHdfBase::kGeneral}, {-1, WvHdfBase::kGeneral}};
     for (const auto& c : cases)
         EXPECT_EQ(CMainFrame::CreateHdfObject(c.kind)->GetKind(), c.modelKind) << c.kind;
+}
+
+TEST_F(EditorFixture, FillValueAndPropertiesDialogsWorkOnThePopupItem)
+{
+    const std::string path = Make("scene.he5");
+    ASSERT_TRUE(m_frame->OpenDataFile(path.c_str()));
+    WvMainTreeCtrl* tree = m_frame->Tree();
+    QTreeWidgetItem* mask = tree->topLevelItem(0)->child(0)->child(1);
+    tree->SetCurrentItem(mask);
+    m_frame->Commands()->Refresh();
+
+    guitest::MessageBoxRecorder boxes;
+    guitest::RunModal([&] {
+        m_frame->Commands()->Action("ID_SET_FILLVALUE")->trigger();
+        return 0;
+    },
+                      [](QDialog* dialog) {
+                          auto* edit = dialog->findChild<QLineEdit*>("IDC_EDIT_FILLVALUE");
+                          EXPECT_EQ(edit->text(), "0");
+                          edit->clear();
+                          dialog->findChild<QAbstractButton*>("IDOK")->click();
+                          EXPECT_TRUE(dialog->isVisible());
+                          edit->setText("7");
+                          dialog->findChild<QAbstractButton*>("IDOK")->click();
+                      });
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], "Fill value is empty.");
+    CWvDataGenView* view = tree->FindItemFrame(WvMainTreeCtrl::ItemOf(mask));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+    ASSERT_TRUE(view->SaveItem());
+    EXPECT_EQ(Dump<uint8_t>(path, "Mask"), std::vector<uint8_t>(6, 7));
+
+    tree->SetCurrentItem(tree->topLevelItem(0)->child(0)->child(0));
+    m_frame->Commands()->Refresh();
+    guitest::RunModal([&] {
+        m_frame->Commands()->Action("ID_PROPERTIES")->trigger();
+        return 0;
+    },
+                      [](QDialog* dialog) {
+                          auto* list = dialog->findChild<QTreeWidget*>("idc_1005");
+                          ASSERT_NE(list, nullptr);
+                          EXPECT_EQ(list->headerItem()->text(0), "Property");
+                          EXPECT_EQ(list->columnWidth(1), 250);
+                          ASSERT_EQ(list->topLevelItemCount(), 4);
+                          EXPECT_EQ(list->topLevelItem(2)->text(0), "Unit");
+                          EXPECT_EQ(list->topLevelItem(2)->text(1), "mg/m3");
+                          dialog->findChild<QAbstractButton*>("IDOK")->click();
+                      });
 }

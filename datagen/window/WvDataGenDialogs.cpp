@@ -44,6 +44,7 @@ WvDlgProperty::WvDlgProperty(const std::vector<WvPropertyParam>& properties, QWi
     auto* list = wvkit::Named(new QTreeWidget, "idc_1005");
     list->setRootIsDecorated(false);
     list->setHeaderLabels({"Property", "Value"});
+    list->header()->setStretchLastSection(false);
     list->setColumnWidth(0, 150);
     list->setColumnWidth(1, 250);
     list->setAllColumnsShowFocus(true);
