@@ -289,3 +289,12 @@ TEST_F(EditorFixture, FillValueAndPropertiesDialogsWorkOnThePopupItem)
                           dialog->findChild<QAbstractButton*>("IDOK")->click();
                       });
 }
+
+TEST_F(EditorFixture, AMissingHelpFileIsReported)
+{
+    guitest::MessageBoxRecorder boxes;
+    m_frame->Commands()->Action("ID_HELP_CONTENTS")->trigger();
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0].rfind("Cannot find the help file ", 0), 0u);
+    EXPECT_NE(boxes.texts()[0].find("/TALV_HELP.html"), std::string::npos);
+}

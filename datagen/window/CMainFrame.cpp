@@ -7,12 +7,16 @@
 
 #include "WvHdfEos/WvHdfBase.h"
 
+#include "WvCommonObj/WvUITALVOption.h"
 #include "WvUtil/WvUtil.h"
 
 #include "platform/messagebox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -53,7 +57,8 @@ QString ChoosePath(QWidget* parent, WvMainTreeCtrl::PathKind kind)
 
 }  // namespace
 
-CMainFrame::CMainFrame(QWidget* parent) : WvMdiFrame(parent), m_status(new QLabel)
+CMainFrame::CMainFrame(QWidget* parent)
+    : WvMdiFrame(parent), m_status(new QLabel), m_option(std::make_unique<WvUITALVOption>())
 {
     SetMainFrame(this);
     setWindowTitle(kDataGenTitle);
@@ -121,6 +126,7 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
              MdiArea()->tileSubWindows();
          },
          [view] { return view() != nullptr; }},
+        {"ID_HELP_CONTENTS", "Contents", "TALV Manual\nTALV Manual", {}, {}, "&Help", 9, [this] { ShowHelp(); }},
         {"ID_APP_ABOUT", "&About WvDataGen...", "Display program information\nAbout", {}, {}, "&Help", 10,
          [] {
              platform::MessageBox(std::string("WvDataGen Version ") + kDataGenVersion + "\n" + kDataGenTitle +
@@ -231,6 +237,22 @@ void CMainFrame::ActivateView(CWvDataGenView* view)
     for (QMdiSubWindow* sub : MdiArea()->subWindowList())
         if (sub->widget() == view)
             MdiArea()->setActiveSubWindow(sub);
+}
+
+void CMainFrame::CheckFolders()
+{
+    m_option->CheckParamater();
+}
+
+// Opened as a local file by the desktop, never through a command line.
+void CMainFrame::ShowHelp()
+{
+    const QString path = QString::fromUtf8(m_option->GetHelpPath().GetString()) + "/TALV_HELP.html";
+    if (!QFileInfo(path).isFile()) {
+        platform::MessageBox("Cannot find the help file " + path.toStdString(), {}, MB_OK | MB_ICONERROR);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 // Every grid window is asked first; one that stays open keeps the program.

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QLabel;
+class WvUITALVOption;
 class WvHdfBase;
 class WvMainCtrlBar;
 class WvMainTreeCtrl;
@@ -40,6 +41,10 @@ public:
     WvMainTreeCtrl* Tree() const;
     WvMainCtrlBar* Bar() const { return m_bar; }
     void ActivateView(CWvDataGenView* view);
+    // The system folders exist; each missing one is shown once.
+    void CheckFolders();
+    // The help file of the system folders, opened in the desktop's viewer.
+    void ShowHelp();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,4 +57,5 @@ private:
 
     WvMainCtrlBar* m_bar;
     QLabel* m_status;
+    std::unique_ptr<WvUITALVOption> m_option;
 };

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
         CMainFrame frame;
         frame.show();
         frame.ProcessCommandLine(args);
+        QTimer::singleShot(0, &frame, [&frame] { frame.CheckFolders(); });
         status = app.exec();
     }
     TraceLog("Application end.");
