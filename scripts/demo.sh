@@ -37,7 +37,7 @@ fi
 # The generator's system folders live in the registry; the demonstration
 # keeps its own store so it changes nothing of the user's.
 export TALV_REGISTRY_DIR="$out/registry"
-mkdir -p "$TALV_REGISTRY_DIR"
+mkdir -p -m 700 "$TALV_REGISTRY_DIR"  # a store others may write is not read
 # Level 2: the steps whose products the daily composite takes (geometry,
 # mask, correction, nLw, Rrs, CDOM, TSS, chlorophyll, IOP, Kd490,
 # visibility, red-tide index) and the merge into the level-2 files.

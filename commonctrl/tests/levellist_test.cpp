@@ -6,6 +6,7 @@
 
 #include "WvDCPaint/WvPainter.h"
 
+#include "DashRuns.h"
 #include "TalvTest/GuiTest.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using dashruns::DashOn;
 
 template <class Box>
 std::vector<std::string> Rows(Box& box)
@@ -89,23 +92,6 @@ TEST(LevelListTest, CurrentVectorStylesStaySorted)
 TEST(LevelListTest, ContourStylesStaySorted)
 {
     SortedWhateverTheOrder<CListBoxContour, WvContourStyle>();
-}
-
-bool DashOn(int style, int n)
-{
-    static const std::vector<std::vector<int>> runs = {
-        {1}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
-    const std::vector<int>& r = runs[style];
-    int period = 0;
-    for (int v : r)
-        period += v;
-    int at = n % period;
-    for (size_t i = 0; i < r.size(); ++i) {
-        if (at < r[i])
-            return i % 2 == 0;
-        at -= r[i];
-    }
-    return false;
 }
 
 // A row 300 x 17: swatch x 1..19 and y 1..15 in the colour, line sample at

@@ -9,6 +9,7 @@
 #include "WvDCPaint/WvPainter.h"
 #include "WvUtil/WvQtBridge.h"
 
+#include "DashRuns.h"
 #include "TalvTest/GuiTest.h"
 
 #include <gtest/gtest.h>
@@ -25,27 +26,11 @@
 
 namespace {
 
+using dashruns::DashOn;
+
 const QColor kBlackQ(0, 0, 0);
 const QColor kWhiteQ(255, 255, 255);
 
-// Whether pixel n from a thin line's start is drawn: on/off runs of the
-// platform's pen styles, repeating.
-bool DashOn(int style, int n)
-{
-    static const std::vector<std::vector<int>> runs = {
-        {1}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
-    const std::vector<int>& r = runs[style];
-    int period = 0;
-    for (int v : r)
-        period += v;
-    int at = n % period;
-    for (size_t i = 0; i < r.size(); ++i) {
-        if (at < r[i])
-            return i % 2 == 0;
-        at -= r[i];
-    }
-    return false;
-}
 
 QImage Draw(WvStyleCombo& combo, int index, UINT state, int width = 120, int height = 18)
 {

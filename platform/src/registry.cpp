@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -76,6 +77,25 @@ bool MayWrite(const std::string& file)
     return faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// Whether the hive file and its folder can be trusted: each owned by this
+// user or by root and writable by nobody else (a folder with the sticky bit
+// excepted, as only owners replace files there). Any other user who could
+// write the store could redirect the folders every program reads from it,
+// where on Windows the machine hive needs an administrator.
+bool Trusted(const std::string& file)
+{
+    const auto safe = [](const std::string& path, bool folder) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0)
+            return errno == ENOENT;
+        if (st.st_uid != geteuid() && st.st_uid != 0)
+            return false;
+        const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        return !othersWrite || (folder && (st.st_mode & S_ISVTX) != 0);
+    };
+    return safe(FolderOf(file), true) && safe(file, false);
+}
+
 // Whether text reads back. A hive file is replaced only by such text: one
 // that does not would make the whole hive unreadable for every process.
 bool Parses(std::string_view text)
@@ -108,6 +128,10 @@ struct Hive {
     // Reloads the file when another process or thread replaced it.
     LSTATUS Refresh(const std::string& file)
     {
+        if (!Trusted(file)) {
+            root.reset();
+            return ERROR_ACCESS_DENIED;
+        }
         platform::detail::FileVersion now;
         if (int rc = platform::detail::CurrentVersion(file, &now); rc != 0)
             return StatusOf(rc);
@@ -220,6 +244,8 @@ public:
         const std::string& file = key_.file;
         if (int rc = platform::MakeDirectories(FolderOf(file), 0700); rc != 0)
             return StatusOf(rc);
+        if (!Trusted(file))
+            return ERROR_ACCESS_DENIED;
         platform::FileLock lock(file);
         if (!lock.Locked())
             return StatusOf(lock.Error());
@@ -237,7 +263,9 @@ public:
             hive.root.reset();
             return ERROR_BADDB;
         }
-        if (int rc = platform::WriteFileAtomically(file, text); rc != 0) {
+        platform::AtomicWriteOptions options;
+        options.newFileMode = 0644;  // never writable by others, whatever the umask
+        if (int rc = platform::WriteFileAtomically(file, text, options); rc != 0) {
             hive.root.reset();  // the tree no longer matches the file
             return StatusOf(rc);
         }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -283,6 +284,57 @@ TEST_F(Registry, AccessRightsAreEnforced)
     EXPECT_EQ(RegSetValueEx(HKEY_LOCAL_MACHINE, "x", 0, REG_DWORD, one, 4), ERROR_ACCESS_DENIED);
     RegCloseKey(reader);
     chmod(store_.Path().c_str(), 0755);
+}
+
+TEST_F(Registry, AStoreOthersMayWriteIsNotTrusted)
+{
+    const std::string hive = store_ / "HKEY_LOCAL_MACHINE.hive";
+    {
+        talvtest::ScopedUmask open(0);
+        HKEY key = Create("Software\\TALV");
+        Set(key, "PATH_AUX", REG_SZ, Bytes("/srv/aux"));
+        RegCloseKey(key);
+    }
+    EXPECT_EQ(talvtest::FileMode(hive), 0644u) << "written for its owner only, whatever the umask";
+    struct Case {
+        const char* name;
+        mode_t hiveMode;
+        mode_t folderMode;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"private", 0644, 0700, true},
+        {"group may write the file", 0664, 0700, false},
+        {"others may write the file", 0646, 0700, false},
+        {"others may write the folder", 0644, 0777, false},
+        {"group may write the folder", 0644, 0770, false},
+        {"a shared folder with the sticky bit", 0644, 01777, true},
+    };
+    const BYTE one[4] = {1, 0, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(chmod(hive.c_str(), c.hiveMode), 0);
+        ASSERT_EQ(chmod(store_.Path().c_str(), c.folderMode), 0);
+        HKEY reader = nullptr;
+        const LSTATUS opened = RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\TALV", 0, KEY_READ, &reader);
+        EXPECT_EQ(opened, c.trusted ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
+        if (opened == ERROR_SUCCESS)
+            RegCloseKey(reader);
+        EXPECT_EQ(RegSetValueEx(HKEY_LOCAL_MACHINE, "x", 0, REG_DWORD, one, 4),
+                  c.trusted ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
+    }
+    ASSERT_EQ(chmod(store_.Path().c_str(), 0700), 0);
+    ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving the file to another user needs root";
+    // A file of another ordinary user is theirs to change.
+    ASSERT_EQ(chown(hive.c_str(), 4321, 4321), 0);
+    HKEY reader = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\TALV", 0, KEY_READ, &reader), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(chown(hive.c_str(), 0, 0), 0);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\TALV", 0, KEY_READ, &reader), ERROR_SUCCESS);
+    RegCloseKey(reader);
 }
 
 TEST_F(Registry, SaveWritesTheSubTreeOnceAndRestoreIsNotOffered)

@@ -30,7 +30,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$work/registry" "$work/home" "$(dirname "$png")"
+mkdir -p -m 700 "$work/registry"  # a store others may write is not read
+mkdir -p "$work/home" "$(dirname "$png")"
 (
   cd "$work"
   export QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"

@@ -1,0 +1,99 @@
+#include "WvCommonCtrl/WvDlgWvOption.h"
+
+#include "WvCommonCtrl/CFolderDialog.h"
+#include "WvCommonCtrl/WvCommonCtrlMessage.h"
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvUtil/WvQtBridge.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+CString Text(const QLineEdit* edit) { return ToCString(edit->text().trimmed()); }
+void Show(QLineEdit* edit, const CString& text) { edit->setText(ToQString(text)); }
+
+}  // namespace
+
+WvDlgWvOption::WvDlgWvOption(WvUITALVOption* options, QWidget* parent) : QDialog(parent), m_pOption(options)
+{
+    setObjectName("IDD_61");
+    setWindowTitle("Data Path Setting");
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(" Configure Data Path ");
+    auto* form = new QFormLayout(group);
+    m_ctrlAuxPath = AddFolderRow(form, "Select Auxiliary Data Path", "idc_67", "idc_68", "Select Aux File Path");
+    m_ctrlAuxFile = wvkit::Named(new QLineEdit, "idc_69");
+    m_ctrlAuxFile->setReadOnly(true);
+    form->addRow("Auxiliary HDF Data File Name", m_ctrlAuxFile);
+    m_ctrlConfigPath = AddFolderRow(form, "Select Analysis Parameter Path for Realtime Processor", "idc_71", "idc_72",
+                                    "Select Realtime Process Parameter Path");
+    m_ctrlInterConfigPath = AddFolderRow(form, "Select Analysis Parameter Path for Interactive L2Generator", "idc_65",
+                                         "idc_66", "Select Interactive Processor Parameter Path");
+    layout->addWidget(group);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    wvkit::Named(buttons->button(QDialogButtonBox::Ok), "IDOK");
+    wvkit::Named(buttons->button(QDialogButtonBox::Cancel), "IDCANCEL");
+    connect(buttons, &QDialogButtonBox::accepted, this, &WvDlgWvOption::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &WvDlgWvOption::reject);
+    layout->addWidget(buttons);
+    SetData();
+}
+
+WvDlgWvOption::~WvDlgWvOption() = default;
+
+QLineEdit* WvDlgWvOption::AddFolderRow(QFormLayout* form, const char* label, const char* editId, const char* buttonId,
+                                       const char* caption)
+{
+    auto* edit = wvkit::Named(new QLineEdit, editId);
+    wvkit::AddFormRow(form, label, edit, {{buttonId, "...", [edit, caption] {
+                                               CFolderDialog browser(caption, Text(edit).GetString(), nullptr,
+                                                                     BIF_RETURNONLYFSDIRS);
+                                               if (browser.DoModal() == IDOK)
+                                                   edit->setText(QString::fromUtf8(browser.GetFolderPath()));
+                                           }}});
+    return edit;
+}
+
+BOOL WvDlgWvOption::SetData()
+{
+    if (m_pOption == nullptr)
+        return FALSE;
+    Show(m_ctrlAuxPath, m_pOption->GetAuxPath());
+    Show(m_ctrlAuxFile, m_pOption->GetAuxFile());
+    Show(m_ctrlConfigPath, m_pOption->GetConfigPath());
+    Show(m_ctrlInterConfigPath, m_pOption->GetInterConfigPath());
+    return TRUE;
+}
+
+BOOL WvDlgWvOption::GetData()
+{
+    if (m_pOption == nullptr)
+        return FALSE;
+    // Checked on a copy first: folders that fail the check never reach the
+    // store, where every program would read them.
+    WvUITALVOption edited(*m_pOption);
+    edited.SetAuxPath(Text(m_ctrlAuxPath));
+    edited.SetConfigPath(Text(m_ctrlConfigPath));
+    edited.SetInterConfigPath(Text(m_ctrlInterConfigPath));
+    if (!edited.CheckParamater())
+        return FALSE;
+    if (!edited.SaveParameter()) {
+        WvCommonCtrlMessage("The data paths could not be saved");
+        return FALSE;
+    }
+    *m_pOption = edited;
+    return TRUE;
+}
+
+BOOL WvDlgWvOption::CheckOption() { return m_pOption != nullptr && m_pOption->CheckParamater(); }
+
+void WvDlgWvOption::accept()
+{
+    if (GetData())
+        QDialog::accept();
+}
