@@ -99,7 +99,9 @@ JobRun RunJob(BandmathScene& scene, const std::string& expression, const std::st
         beforeCompute();
     Click(&dialog, "IDOK");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.texts().empty(); }, 20000));
-    QTest::qWait(20);
+    // The job's message comes before the dialog closes; a refused or failed
+    // job leaves it open, so this wait runs out for those alone.
+    (void)QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000);
     run.accepted = dialog.result() == QDialog::Accepted;
     run.messages = recorder.texts();
     run.output.reset(dialog.GetOutDataSet());
