@@ -124,10 +124,10 @@ int CMainFrame::InitFrame(bool interactive)
 void CMainFrame::LoadColorTables()
 {
     CString path = m_option->GetInterConfigPath() + "/TALV_color.ini";
-    m_colorTables = std::make_unique<WvDataParmColorTable>(path, 0);
-    // A missing file would give the built-in tables silently; the operator
-    // is told either way, and the tables in hand serve.
-    if (!WvUtil::IsExistFile(path) || !m_colorTables->ReadParameters())
+    // A missing file is made with the built-in tables; a damaged one is
+    // reported and the tables in hand serve.
+    m_colorTables = std::make_unique<WvDataParmColorTable>(path, 1);
+    if (!m_colorTables->ReadParameters())
         TraceLogAndShow("Warning, can not read color table (file=%s)", path.GetString());
 }
 

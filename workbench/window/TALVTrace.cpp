@@ -20,5 +20,5 @@ void TraceLogAndShow(const char* format, ...)
     text.FormatV(format, args);
     va_end(args);
     TraceLog("%s", text.GetString());
-    platform::MessageBox(text.GetString(), "TALV", MB_OK | MB_ICONWARNING);
+    platform::MessageBox(text.GetString(), "TALV Message", MB_OK | MB_ICONWARNING);
 }
