@@ -1,0 +1,176 @@
+// Opening a full-grid band as an image window does: the loader job reads
+// the band through the opened file with its statistics, maps it through
+// its colour table into the picture and reduces that into the overview,
+// against reading the band's bytes raw (both cold: dropped from the page
+// cache first).
+//   image_load_bench DIR [--size COLUMNS ROWS]
+#include "WvMask/WvProcLoadingImage.h"
+
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvDC/WvDCColorMap.h"
+#include "WvDC/WvDCMain.h"
+#include "WvDC/WvDCThumbnail.h"
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
+#include "WvParm/WvParmColorTable.h"
+#include "WvUtil/WvImager.h"
+
+#include "RawIoBaseline.h"
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Waits for the job's exit notification.
+class ExitOwner : public WvWorkStatOwner {
+public:
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM) override
+    {
+        if (wParam == WORK_STAT_EXIT) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_exited = true;
+            m_changed.notify_all();
+        }
+        return 0;
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_exited; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_exited = false;
+};
+
+bool MakeInputs(const fs::path& product, const fs::path& raw, int columns, int rows)
+{
+    const size_t pixels = static_cast<size_t>(columns) * rows;
+    std::vector<float> chl(pixels);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            chl[static_cast<size_t>(r) * columns + c] =
+                (c + r) % 97 == 0 ? -999.0f : 0.05f + 20.0f * (0.5f + 0.5f * std::sin(0.003f * c + 0.002f * r));
+    WvDataSetL2 set(WvDataSet::kModeCreate, "");
+    set.SetFileName(product.c_str());
+    int ids[1] = {WvProductId::L2A_CHL};
+    int start[2] = {0, 0}, edge[2] = {columns, rows};
+    if (!set.CreateDataSet(SUBTYPE_L2A, 1, ids, 0, 0, columns, rows, nullptr, nullptr, nullptr) ||
+        !set.WriteProduct(ids[0], start, edge, chl.data()) || !set.CloseFile()) {
+        std::fprintf(stderr, "cannot write %s: %s\n", product.c_str(), set.GetLastError().GetString());
+        return false;
+    }
+    FILE* out = std::fopen(raw.c_str(), "wb");
+    const bool ok = out && std::fwrite(chl.data(), sizeof(float), pixels, out) == pixels;
+    return out && std::fclose(out) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: image_load_bench DIR [--size COLUMNS ROWS]\n");
+        return 2;
+    }
+    int columns = WvImager::kGridColumns, rows = WvImager::kGridRows;
+    if (argc == 5 && std::strcmp(argv[2], "--size") == 0) {
+        columns = std::atoi(argv[3]);
+        rows = std::atoi(argv[4]);
+    }
+    const fs::path dir = argv[1];
+    fs::create_directories(dir);
+    const std::string tag = std::to_string(columns) + "x" + std::to_string(rows);
+    const fs::path product = dir / ("load_chl_" + tag + ".he5");
+    const fs::path raw = dir / ("load_chl_" + tag + ".f32");
+    if ((!fs::exists(product) || !fs::exists(raw)) && !MakeInputs(product, raw, columns, rows))
+        return 1;
+
+    const rawio::Baseline baseline = rawio::Measure({raw}, 0, dir / "raw_io.bin");
+    if (!baseline.ok) {
+        std::fprintf(stderr, "cannot read %s\n", raw.c_str());
+        return 1;
+    }
+
+    rawio::DropFromCache(product);
+    const auto t0 = Clock::now();
+    WvObjectHDFMeta meta;
+    if (!meta.ReadFileMeta(CString(product.c_str()))) {
+        std::fprintf(stderr, "cannot open %s\n", product.c_str());
+        return 1;
+    }
+    WvObjectTreeItem item(&meta, 0);
+    item.SetColorTable(WvParmColorTable("CHL", 1, 1, 0, 0, -999.0f, 0, nullptr));
+    ExitOwner owner;
+    WvProcLoadingImage job(&owner);
+    job.SetData(&item, 1, 0, 0, 0);
+    job.Start();
+    owner.Wait();
+    std::unique_ptr<WvDCThumbnail> overview(job.GetThumbnail());
+    std::unique_ptr<WvDCMain> picture(job.GetData());
+    const double total = Seconds(t0);
+    if (!picture || !overview) {
+        std::fprintf(stderr, "the loader drew nothing\n");
+        return 1;
+    }
+    std::printf("full band %d x %d into a %d x %d picture and a %d x %d overview: %.3f s\n", columns, rows,
+                picture->GetRect().Width(), picture->GetRect().Height(), overview->GetRect().Width(),
+                overview->GetRect().Height(), total);
+    rawio::Print("open, load with statistics, colour map and overview", total, baseline, "2");
+
+    // The job's phases once more, warm, one by one.
+    WvObjectHDFMeta again;
+    auto p = Clock::now();
+    again.ReadFileMeta(CString(product.c_str()));
+    const double open = Seconds(p);
+    p = Clock::now();
+    int type = 0;
+    again.LoadDataImage(0, type, nullptr, nullptr);
+    const double read = Seconds(p);
+    again.UnLoadDataImage(0);
+    std::printf("read alone %.3f s\n", read);
+    WvObjectTreeItem band(&again, 0);
+    band.SetColorTable(WvParmColorTable("CHL", 1, 1, 0, 0, -999.0f, 0, nullptr));
+    p = Clock::now();
+    const float* values = band.LoadData(1, 1, nullptr, nullptr);
+    const double load = Seconds(p);
+    const CRect rect(0, 0, columns, rows);
+    p = Clock::now();
+    WvDCMain surface(nullptr, &rect);
+    const double make = Seconds(p);
+    p = Clock::now();
+    WvDCColorMap(*band.GetColorTable(), band.GetMin(), band.GetMax(), false)
+        .MapInto(surface, values, columns, 1, 1, columns, rows);
+    const double map = Seconds(p);
+    p = Clock::now();
+    overview->StretchBltCustom(0, 0, 200, overview->GetRect().Height(), &surface, 0, 0, columns, rows, SRCCOPY,
+                               99.0f, FALSE);
+    const double reduce = Seconds(p);
+    band.UnLoadData(1);
+    std::printf("warm phases: open %.3f s, load with statistics %.3f s, new picture %.3f s, colour map %.3f s, "
+                "overview %.3f s\n",
+                open, load, make, map, reduce);
+    return 0;
+}

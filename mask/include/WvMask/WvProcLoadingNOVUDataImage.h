@@ -1,0 +1,38 @@
+// Draws one layer of a second sensor's value array through a colour table's
+// own range (fill colour for the fill value, first and last colours below
+// and above the range). Array: layers of rows x columns values, layer after
+// layer, row after row. Without the top-bottom flag row 0 is drawn at the
+// bottom; the left-right flag walks the rounded width from its right end,
+// so the columns added to reach a multiple of 4 come first.
+#pragma once
+
+#include "WvProc/WvProcessGUI.h"
+
+class WvDCMain;
+class WvParmColorTable;
+
+class WvProcLoadingNOVUDataImage : public WvProcessGUI {
+    DECLARE_DYNAMIC(WvProcLoadingNOVUDataImage)
+public:
+    explicit WvProcLoadingNOVUDataImage(WvWorkStatOwner* owner);
+    ~WvProcLoadingNOVUDataImage() override;
+
+    // Values and table are not owned and must stay unchanged until the end.
+    void SetData(double* values, WvParmColorTable* table, long layers, long layer, long rows, long columns,
+                 int flipLeftRight, int flipTopBottom);
+    WvDCMain* GetData();
+
+protected:
+    int Calculate() override;
+
+private:
+    double* m_pValues = nullptr;
+    WvParmColorTable* m_pTable = nullptr;
+    long m_nLayers = 0;
+    long m_nLayer = 0;
+    long m_nRows = 0;
+    long m_nColumns = 0;
+    int m_nFlipLeftRight = 0;
+    int m_nFlipTopBottom = 0;
+    WvDCMain* m_pData = nullptr;
+};

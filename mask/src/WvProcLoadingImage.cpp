@@ -1,0 +1,112 @@
+#include "WvMask/WvProcLoadingImage.h"
+
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvDC/WvDCColorMap.h"
+#include "WvDC/WvDCMain.h"
+#include "WvDC/WvDCThumbnail.h"
+
+#include <algorithm>
+#include <chrono>
+#include <new>
+#include <thread>
+#include <utility>
+
+IMPLEMENT_DYNAMIC(WvProcLoadingImage, WvProcessGUI)
+
+WvProcLoadingImage::WvProcLoadingImage(WvWorkStatOwner* owner) : WvProcessGUI(owner)
+{
+    m_strProcessName = "[Loading Image]";
+}
+
+// The bitmaps belong to whoever took them; one never taken is dropped here.
+WvProcLoadingImage::~WvProcLoadingImage()
+{
+    DestroyForDeletion();
+    delete m_pData;
+    delete m_pThumbnail;
+}
+
+void WvProcLoadingImage::SetData(WvObjectTreeItem* item, int keepThumbnail, int useDisplaySize, int width,
+                                 int height)
+{
+    m_pItem = item;
+    m_nKeepThumbnail = keepThumbnail;
+    m_nUseDisplaySize = useDisplaySize;
+    m_nDisplayWidth = width;
+    m_nDisplayHeight = height;
+}
+
+WvDCMain* WvProcLoadingImage::GetData() { return std::exchange(m_pData, nullptr); }
+
+WvDCThumbnail* WvProcLoadingImage::GetThumbnail() { return std::exchange(m_pThumbnail, nullptr); }
+
+int WvProcLoadingImage::Calculate()
+{
+    if (m_pItem == nullptr)
+        return 0;
+    SendProgress(0.01f, "Loading Image Data");
+    // A failed load holds no reference of the item's values, so only the
+    // successful one is released below.
+    const float* values = nullptr;
+    for (int attempt = 0; attempt < kLoadTries && values == nullptr && !IsForceStop(); ++attempt) {
+        values = m_pItem->LoadData(1, 1, nullptr, nullptr);
+        if (values == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRetryWaitMs));
+    }
+    if (values == nullptr)
+        return 0;
+    const int drawn = Draw(values);
+    m_pItem->UnLoadData(1);
+    if (!m_nKeepThumbnail) {
+        delete m_pThumbnail;
+        m_pThumbnail = nullptr;
+    }
+    return drawn;
+}
+
+int WvProcLoadingImage::Draw(const float* values)
+{
+    const WvObjectHDFMeta* meta = m_pItem->GetMeta();
+    if (meta == nullptr)
+        return 0;
+    const CSize dim = meta->GetDimSize();
+    const int cx = dim.cx, cy = dim.cy;
+    int w = cx, h = cy;
+    if (m_nUseDisplaySize) {
+        // Never more samples than the image has: a step below one would
+        // read past the values.
+        w = std::min(m_nDisplayWidth, cx);
+        h = std::min(m_nDisplayHeight, cy);
+    }
+    if (w <= 0 || h <= 0)
+        return 0;
+    const int sx = cx / w, sy = cy / h;
+    const int factor = std::max(1, WvMemDCBitmapWidth(w) / kThumbnailWidth);
+    // An image two hundred times wider than high still gets a row.
+    const int th = std::max(1, h / factor);
+
+    delete m_pData;
+    delete m_pThumbnail;
+    const CRect rect(0, 0, w, h), overview(0, 0, kThumbnailWidth, th);
+    m_pData = new (std::nothrow) WvDCMain(nullptr, &rect);
+    m_pThumbnail = new (std::nothrow) WvDCThumbnail(nullptr, &overview);
+    if (m_pData == nullptr || m_pThumbnail == nullptr || m_pData->GetSurfaceImage().isNull() ||
+        m_pThumbnail->GetSurfaceImage().isNull())
+        return 0;
+    // The rotation later fills uncovered corners with it.
+    m_pData->SetBkColor(RGB(0, 0, 0));
+    m_pThumbnail->SetBkColor(RGB(0, 0, 0));
+    m_pThumbnail->SetData(CSize(cx, cy), m_pData->GetSpaceValue(), 0, 0);
+
+    WvParmColorTable* table = m_pItem->GetColorTable();
+    if (table == nullptr)
+        return 0;
+    const WvDCColorMap map(*table, m_pItem->GetMin(), m_pItem->GetMax(), m_pItem->IsComposite3BandImage());
+    if (!map.MapInto(*m_pData, values, cx, sx, sy, w, h))
+        return 0;
+    // Zoom below 100: the nearest-pixel reduction of the picture.
+    return m_pThumbnail->StretchBltCustom(0, 0, kThumbnailWidth, th, m_pData, 0, 0, w, h, SRCCOPY, 99.0f, FALSE)
+               ? 1
+               : 0;
+}
