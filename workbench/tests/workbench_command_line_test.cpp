@@ -85,6 +85,34 @@ TEST_F(WorkbenchCommandLineTest, ObservationFileHoldsTheWindowAndAppends)
     EXPECT_EQ(dates, 1u);
 }
 
+// Each conversion of the File menu, unattended, read back by an
+// independent reader: Python's parsing, NumPy, GDAL, PIL.
+TEST_F(WorkbenchCommandLineTest, ConversionsWriteWhatTheProductHolds)
+{
+    struct Case {
+        const char* mode;
+        std::vector<std::string> args;  // after the input file
+        std::vector<std::string> check;  // the checker's arguments after the file written
+    };
+    const Case cases[] = {
+        {"text", {"-convert_TEXT", "-" + Path("out.txt"), "-0,7", "-;"}, {Path("out.txt"), input_, "0,7", ";"}},
+        {"binary", {"-convert_binary", "-" + Path("out.bin"), "-2,5,1"}, {Path("out.bin"), input_, "2,5,1"}},
+        {"envi", {"-convert_envi", "-" + Path("out.img"), "--1"}, {Path("out.img"), input_, "-1"}},
+        {"image", {"-convert_image", "-" + Path("out.png"), "-6"}, {Path("out.png"), input_, "6"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{c.args[0], "-" + input_};
+        args.insert(args.end(), c.args.begin() + 1, c.args.end());
+        std::string messages;
+        ASSERT_EQ(Run(args, &messages), 0) << c.mode << ": " << messages;
+        std::vector<std::string> check{c.mode};
+        check.insert(check.end(), c.check.begin(), c.check.end());
+        std::string problems;
+        EXPECT_EQ(talvtest::RunPythonText(m_folder, talvtest::ReadText(CONVERSION_CHECK), check, &problems), 0);
+        EXPECT_EQ(problems, "") << c.mode;
+    }
+}
+
 // Whatever goes wrong ends the run with a non-zero status and a message,
 // and writes nothing.
 TEST_F(WorkbenchCommandLineTest, FailuresExitNonZeroWithAMessage)
@@ -105,6 +133,10 @@ TEST_F(WorkbenchCommandLineTest, FailuresExitNonZeroWithAMessage)
         {"window of no pixels", {"-convert_observation", "-" + input_, out, "-0", point, "-0,3"}, 2},
         {"window beyond the grid", {"-convert_observation", "-" + input_, out, "-0", point, "-100000,3"}, 2},
         {"empty band list", {"-convert_observation", "-" + input_, out, "-", point}, 2},
+        {"image the file lacks", {"-convert_binary", "-" + input_, out, "-0,8"}, 1},
+        {"separator inside numbers", {"-convert_text", "-" + input_, out, "-0", "--"}, 1},
+        {"conversion of a missing file", {"-convert_envi", "-" + Path("none.he5"), out, "-0"}, 1},
+        {"text switch without its separator", {"-convert_text", "-" + input_, out, "-0"}, 2},
     };
     for (const Case& c : cases) {
         std::string messages;

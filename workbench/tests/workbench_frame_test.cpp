@@ -9,6 +9,10 @@
 #include "TalvTest/TestSupport.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 
 #include <filesystem>
@@ -67,8 +71,9 @@ TEST_F(WorkbenchFrameTest, OpenedFilesBecomeNumberedNodesWithTheirImages)
 
     EXPECT_TRUE(Command(ID_CLOSE_ALL_FILES)->isEnabled());
     EXPECT_TRUE(Command(ID_OPEN_FILE)->isEnabled());
+    EXPECT_TRUE(Command(ID_CONVERT_ASCII)->isEnabled());
     // Commands of later parts stay in the menus, disabled.
-    for (UINT id : {ID_BANDMATH, ID_ZOOM_IN, ID_CONVERT_ASCII, ID_HISTOGRAM})
+    for (UINT id : {ID_BANDMATH, ID_ZOOM_IN, ID_SHOW_GRATICULE, ID_HISTOGRAM})
         EXPECT_FALSE(Command(id)->isEnabled()) << id;
 
     // Fold All, then Unfold All shows every image node again.
@@ -95,6 +100,29 @@ TEST_F(WorkbenchFrameTest, PopupsFollowTheNode)
     EXPECT_TRUE(image->findChild<QAction*>(CommandName(ID_OPEN_DATA_IMAGE))->isEnabled());
     for (UINT id : {ID_DATA_PROPERTIES, ID_HISTOGRAM, ID_CLOSE_WINDOW, ID_SHOW_COLORBAR})
         EXPECT_FALSE(image->findChild<QAction*>(CommandName(id))->isEnabled()) << id;
+}
+
+// The File menu's conversion without a file: the user picks file, bands
+// and output in the dialog; OK writes and the end is reported.
+TEST_F(WorkbenchFrameTest, ConversionDialogWritesWhatTheUserPicked)
+{
+    CStringArray paths;
+    paths.Add(Path(kL1B).c_str());
+    ASSERT_EQ(frame_->AddDataFiles(paths, 0), 1);
+    const int result = guitest::RunModal([&] { return frame_->OnHeaderCommand(ID_CONVERT_BINARY, nullptr); },
+                                         [&](QDialog* dialog) {
+                                             auto* bands = dialog->findChild<QListWidget*>("IDC_LIST_BAND");
+                                             ASSERT_EQ(bands->count(), 8);
+                                             bands->item(3)->setSelected(true);
+                                             dialog->findChild<QLineEdit*>("IDC_EDIT_OUTPUT")->setText(
+                                                 QString::fromStdString(Path("picked.bin")));
+                                             dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                                         });
+    EXPECT_EQ(result, 0);
+    // One band of 16 x 12 floats.
+    EXPECT_EQ(std::filesystem::file_size(Path("picked.bin")), 16u * 12u * 4u);
+    ASSERT_FALSE(boxes_.texts().empty());
+    EXPECT_EQ(boxes_.texts().back(), "Complete");
 }
 
 // The path reaches the tool as one argument, blanks and quotes and all.

@@ -63,6 +63,16 @@ public:
     int ExtractObservation(WvUIDataHeader* header, const CString& path, CArray<int> bands, float lon,
                            float lat, int width, int height);
 
+    // The conversions (header null: the user picks the file in the dialog).
+    // With automatic set they convert at once, show nothing and report a
+    // failure; otherwise the dialog runs and a conversion reports its end.
+    // 1 when the files were written, 0 otherwise.
+    int ConvertToAscii(WvUIDataHeader* header, const CString& path, const CArray<int>& bands,
+                       const CString& separator, int first, int automatic);
+    int ConvertToImage(WvUIDataHeader* header, const CString& path, const CArray<int>& bands, int automatic);
+    int ConvertToBinary(WvUIDataHeader* header, const CString& path, const CArray<int>& bands, int automatic);
+    int ExportToOtherFormat(WvUIDataHeader* header, const CString& path, const CArray<int>& bands, int automatic);
+
     int OnHeaderCommand(UINT id, WvUIDataHeader* header);
     int OnItemCommand(UINT id, WvObjectTreeItem* item);
 

@@ -97,6 +97,20 @@ std::vector<std::string> AutorunArguments(WvObjectHDFMeta* meta)
 
 int CMainFrame::OnHeaderCommand(UINT id, WvUIDataHeader* header)
 {
+    // The File menu's conversions come without a file: the dialog asks.
+    const CArray<int> none;
+    switch (id) {
+    case ID_CONVERT_ASCII:
+        return ConvertToAscii(header, CString(), none, CString(), 0, 0), 0;
+    case ID_CONVERT_IMAGE:
+        return ConvertToImage(header, CString(), none, 0), 0;
+    case ID_CONVERT_BINARY:
+        return ConvertToBinary(header, CString(), none, 0), 0;
+    case ID_EXPORT_OTHER:
+        return ExportToOtherFormat(header, CString(), none, 0), 0;
+    default:
+        break;
+    }
     if (!header || !header->GetMeta())
         return 0;
     if (const FileTool* tool = FindFileTool(id))

@@ -117,11 +117,23 @@ int CTALVApp::ProcessCommandLine(CMainFrame& frame, const std::vector<std::strin
         return Fail(kExitFailed, "Failed to open file. (file=%s)", input.GetString());
     WvUIDataHeader* header = frame.GetDataHeader(0);
 
+    int written = 0;
     switch (s->conversion) {
+    case Conversion::kText:
+        written = frame.ConvertToAscii(header, output, bands, Value(args[5]), 1, 1);
+        break;
+    case Conversion::kImage:
+        written = frame.ConvertToImage(header, output, bands, 1);
+        break;
+    case Conversion::kBinary:
+        written = frame.ConvertToBinary(header, output, bands, 1);
+        break;
+    case Conversion::kEnvi:
+        written = frame.ExportToOtherFormat(header, output, bands, 1);
+        break;
     case Conversion::kObservation:
-        return frame.ExtractObservation(header, output, bands, point[0], point[1], size[0], size[1]) ? kExitDone
-                                                                                                     : kExitFailed;
-    default:
-        return Fail(kExitFailed, "%s: this conversion is not part of this build", s->name);
+        written = frame.ExtractObservation(header, output, bands, point[0], point[1], size[0], size[1]);
+        break;
     }
+    return written ? kExitDone : kExitFailed;
 }
