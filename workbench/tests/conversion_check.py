@@ -1,16 +1,16 @@
 # Checks a file written by one of TALV's conversions against the product,
 # read here with h5py (stored counts scaled as the file says):
-#   text   <out> <file> <product> <bands> <separator>: "x<sep>y<sep>values" per pixel, a title line first
-#   binary <out> <file> <product> <bands>: band-sequential little-endian float32
-#   envi   <out> <file> <product> <bands>: read with GDAL, band names and no-data value too
-#   image  <out> <file> <product> <band>: 8-bit grey, 1..255 stretched over the valid range, fill 0
+#   <out> text   <file> <product> <bands> <separator>: "x<sep>y<sep>values" per pixel, a title line first
+#   <out> binary <file> <product> <bands>: band-sequential little-endian float32
+#   <out> envi   <file> <product> <bands>: read with GDAL, band names and no-data value too
+#   <out> image  <file> <product> <band>: 8-bit grey, 1..255 stretched over the valid range, fill 0
 # <bands> is a comma list of image indexes, "-1" for all. Writes the
 # problems found (none: empty) into <out>.
 import sys
 import h5py
 import numpy as np
 
-mode, out, path, product, band_list = sys.argv[1:6]
+out, mode, path, product, band_list = sys.argv[1:6]
 problems = []
 
 with h5py.File(product, "r") as f:
@@ -65,4 +65,6 @@ elif mode == "image":
     expect = np.where(valid, 1 + np.round(254 * (v - lo) / (hi - lo)), 0)
     if got.shape != (h, w) or np.abs(got - expect).max() > 1 or ((got == 0) != ~valid).any():
         problems.append("image grey levels")
+else:
+    sys.exit("unknown kind " + mode)
 open(out, "w").write("\n".join(problems))

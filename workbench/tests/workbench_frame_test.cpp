@@ -9,6 +9,9 @@
 #include "TalvTest/TestSupport.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <signal.h>
 
 namespace {
 
@@ -100,6 +104,36 @@ TEST_F(WorkbenchFrameTest, PopupsFollowTheNode)
     EXPECT_TRUE(image->findChild<QAction*>(CommandName(ID_OPEN_DATA_IMAGE))->isEnabled());
     for (UINT id : {ID_DATA_PROPERTIES, ID_HISTOGRAM, ID_CLOSE_WINDOW, ID_SHOW_COLORBAR})
         EXPECT_FALSE(image->findChild<QAction*>(CommandName(id))->isEnabled()) << id;
+}
+
+// Files dropped on the window open as Open opens them.
+TEST_F(WorkbenchFrameTest, DroppedFilesOpen)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path(kL1B))),
+                  QUrl::fromLocalFile(QString::fromStdString(Path(kL1B)))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window: the application would route a drop by the
+    // drag in progress, and there is none.
+    static_cast<QObject*>(frame_.get())->event(&drop);
+    ASSERT_EQ(frame_->GetTree()->topLevelItemCount(), 2);
+    EXPECT_EQ(frame_->GetTree()->topLevelItem(1)->text(0), QString("[2]%1").arg(kL1B));
+}
+
+// A tool still running when the frame goes is ended with it.
+TEST_F(WorkbenchFrameTest, ToolsStillRunningEndWithTheFrame)
+{
+    talvtest::WriteText(Path("WvDataGen"), "#!/bin/sh\nexec sleep 60\n");
+    std::filesystem::permissions(Path("WvDataGen"), std::filesystem::perms::owner_all);
+    frame_->SetProgramFolder(Dir().c_str());
+    platform::Process* first = frame_->LaunchTool("WvDataGen", {});
+    platform::Process* second = frame_->LaunchTool("WvDataGen", {});
+    ASSERT_TRUE(first && second);
+    const pid_t pids[] = {first->Pid(), second->Pid()};
+    EXPECT_NE(pids[0], pids[1]);
+    frame_.reset();
+    for (pid_t pid : pids)
+        EXPECT_NE(::kill(pid, 0), 0) << pid;
 }
 
 // The File menu's conversion without a file: the user picks file, bands
