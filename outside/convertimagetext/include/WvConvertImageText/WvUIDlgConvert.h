@@ -1,0 +1,55 @@
+// The frame of the conversion dialogs: the file among the opened ones, its
+// bands and the output path. Made with the automatic flag, exec() converts
+// the given bands of the given file into the given path at once, without
+// showing anything (no display needed), and returns Accepted only when the
+// files were written; otherwise the user chooses and OK converts.
+#pragma once
+
+#include "platform/carray.h"
+#include "platform/cstring.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QListWidget;
+class WvUIDataHeader;
+class WvUIDataHeaderManager;
+
+class WvUIDlgConvert : public QDialog {
+    Q_OBJECT
+
+public:
+    WvUIDlgConvert(WvUIDataHeaderManager* manager, WvUIDataHeader* header, const CString& path,
+                   const CArray<int>& bands, int automatic, const QString& caption, const QString& filter);
+    ~WvUIDlgConvert() override;
+
+    int exec() override;
+    void accept() override;
+    // Why the last conversion failed; empty after a success.
+    CString GetErrorMessage() const { return m_strError; }
+
+protected:
+    // Writes the bands of header to path; 1, or 0 with the last error set.
+    virtual int Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) = 0;
+    // The message of the options a kind adds, empty when they are good.
+    virtual QString ValidateOptions() const { return {}; }
+    QFormLayout* Form() const { return m_form; }
+    int IsAutomatic() const { return m_automatic; }
+
+private:
+    void FillBands();
+    int Run(WvUIDataHeader* header, const CArray<int>& bands, const CString& path);
+
+    WvUIDataHeaderManager* m_manager;
+    WvUIDataHeader* m_header;
+    CString m_path;
+    CArray<int> m_bands;
+    int m_automatic;
+    CString m_strError;
+    QFormLayout* m_form = nullptr;
+    QComboBox* m_files = nullptr;
+    QListWidget* m_bandList = nullptr;
+    QLineEdit* m_output = nullptr;
+};

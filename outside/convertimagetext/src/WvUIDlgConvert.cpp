@@ -1,0 +1,99 @@
+#include "WvConvertImageText/WvUIDlgConvert.h"
+
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvUtil/WvLastError.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+WvUIDlgConvert::WvUIDlgConvert(WvUIDataHeaderManager* manager, WvUIDataHeader* header, const CString& path,
+                               const CArray<int>& bands, int automatic, const QString& caption,
+                               const QString& filter)
+    : m_manager(manager), m_header(header), m_path(path), m_bands(bands), m_automatic(automatic)
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    m_form = new QFormLayout;
+    layout->addLayout(m_form);
+    m_files = wvkit::Named(new QComboBox, "IDC_COMBO_FILE");
+    const int count = manager ? manager->GetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        m_files->addItem(QString::fromUtf8(manager->GetHeaderName(i).GetString()));
+        if (manager->GetHeader(i) == header)
+            m_files->setCurrentIndex(i);
+    }
+    wvkit::AddFormRow(m_form, "File", m_files);
+    m_bandList = wvkit::Named(new QListWidget, "IDC_LIST_BAND");
+    m_bandList->setSelectionMode(QAbstractItemView::MultiSelection);
+    wvkit::AddFormRow(m_form, "Band", m_bandList);
+    m_output = wvkit::AddPathRow(m_form, "Output", {"IDC_EDIT_OUTPUT", "IDC_BUTTON_OUTPUT", wvkit::PathKind::SaveFile,
+                                                    caption, filter});
+    m_output->setText(QString::fromUtf8(path.GetString()));
+    connect(m_files, &QComboBox::currentIndexChanged, this, [this] { FillBands(); });
+    FillBands();
+    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [] { return true; });
+}
+
+WvUIDlgConvert::~WvUIDlgConvert() = default;
+
+void WvUIDlgConvert::FillBands()
+{
+    m_bandList->clear();
+    WvUIDataHeader* header = m_manager ? m_manager->GetHeader(m_files->currentIndex()) : nullptr;
+    const bool all = m_bands.GetSize() == 1 && m_bands[0] == -1;
+    for (int i = 0; header && i < header->GetItemCount(); ++i) {
+        auto* row = new QListWidgetItem(QString::fromUtf8(header->GetItemName(i).GetString()), m_bandList);
+        for (int k = 0; k < static_cast<int>(m_bands.GetSize()); ++k)
+            row->setSelected(all || m_bands[k] == i);
+    }
+}
+
+int WvUIDlgConvert::Run(WvUIDataHeader* header, const CArray<int>& bands, const CString& path)
+{
+    if (Convert(header, bands, path)) {
+        m_strError.Empty();
+        return 1;
+    }
+    m_strError = WvUtil_GetLastError();
+    return 0;
+}
+
+int WvUIDlgConvert::exec()
+{
+    if (!m_automatic)
+        return QDialog::exec();
+    if (const QString message = ValidateOptions(); !message.isEmpty()) {
+        m_strError = message.toUtf8().constData();
+        return Rejected;
+    }
+    return Run(m_header, m_bands, m_path) ? Accepted : Rejected;
+}
+
+void WvUIDlgConvert::accept()
+{
+    WvUIDataHeader* header = m_manager ? m_manager->GetHeader(m_files->currentIndex()) : nullptr;
+    CArray<int> bands;
+    for (int i = 0; i < m_bandList->count(); ++i)
+        if (m_bandList->item(i)->isSelected())
+            bands.Add(i);
+    QString message = ValidateOptions();
+    if (!header)
+        message = "Select a file.";
+    else if (bands.GetSize() == 0)
+        message = "Select band.";
+    else if (m_output->text().trimmed().isEmpty())
+        message = "Output file is empty.";
+    if (!message.isEmpty()) {
+        wvkit::ShowError(message);
+        return;
+    }
+    if (!Run(header, bands, m_output->text().trimmed().toUtf8().constData())) {
+        wvkit::ShowError(QString::fromUtf8(m_strError.GetString()));
+        return;
+    }
+    QDialog::accept();
+}

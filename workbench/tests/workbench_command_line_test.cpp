@@ -1,0 +1,149 @@
+// TALV's unattended conversions run as the batch runner runs them: as a
+// subprocess on a synthetic observation, without a display.
+#include "TalvTest/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kL1B = "ARDE_VEXA_L1B_GA_20071018030000.he5";
+const char* const kBandField = "/HDFEOS/GRIDS/Image Data/Data Fields/";
+
+class WorkbenchCommandLineTest : public talvtest::TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Dir().string(), "--size", "16", "12"}, &rc_);
+        ASSERT_EQ(rc_, 0);
+        input_ = Path(kL1B);
+    }
+
+    // The planted longitude or latitude of a pixel, read with h5dump.
+    std::string Truth(const char* field, int column, int row)
+    {
+        const std::string text = talvtest::Shell("h5dump -d '" + std::string(kBandField) + field +
+                                                 " Image Pixel Values' -s " + std::to_string(row) + "," +
+                                                 std::to_string(column) + " -c 1,1 " + Path("TRUTH_L2P_GA_20071018030000.he5") +
+                                                 " | sed -n 's/^ *([0-9]*,[0-9]*): //p'");
+        return text;
+    }
+
+    // Runs TALV; the exit code, with standard error in *messages.
+    int Run(const std::vector<std::string>& args, std::string* messages = nullptr)
+    {
+        std::string line = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + TALV + "'";
+        for (const std::string& a : args)
+            line += " '" + a + "'";
+        const std::string out = talvtest::Shell(line + " 2>" + Path("stderr.txt") + "; echo $?");
+        if (messages)
+            *messages = talvtest::ReadText(Path("stderr.txt"));
+        return std::stoi(out.substr(out.find_last_of('\n') + 1));
+    }
+
+    std::string Check(int left, int top, int width, int height)
+    {
+        std::string problems;
+        EXPECT_EQ(talvtest::RunPythonText(m_folder, talvtest::ReadText(OBSERVATION_CHECK),
+                                          {Path("obs.txt"), input_, std::to_string(left), std::to_string(top),
+                                           std::to_string(width), std::to_string(height)},
+                                          &problems),
+                  0);
+        return problems;
+    }
+
+    int rc_ = -1;
+    std::string input_;
+};
+
+// A window around the planted coordinates of pixel (5, 4): the grids equal
+// the product's hyperslab, the statistics NumPy's; a second run appends
+// only its band blocks.
+TEST_F(WorkbenchCommandLineTest, ObservationFileHoldsTheWindowAndAppends)
+{
+    const std::string point = "-" + Truth("Longitude", 5, 4) + "," + Truth("Latitude", 5, 4);
+    std::string messages;
+    ASSERT_EQ(Run({"-convert_observation", "-" + input_, "-" + Path("obs.txt"), "-0,7", point, "-4,3"}, &messages), 0)
+        << messages;
+    // An even width starts two columns left of the point.
+    EXPECT_EQ(Check(3, 3, 4, 3), "");
+    const std::string first = talvtest::ReadText(Path("obs.txt"));
+    EXPECT_EQ(first.rfind("Date:20071018030000\n\nlongitude=", 0), 0u) << first;
+
+    // Capitals, the default 3x3 window, every image ("-1"), appended.
+    ASSERT_EQ(Run({"-CONVERT_OBSERVATION", "-" + input_, "-" + Path("obs.txt"), "--1", point}), 0);
+    const std::string both = talvtest::ReadText(Path("obs.txt"));
+    EXPECT_EQ(both.rfind(first, 0), 0u);
+    size_t blocks = 0, dates = 0;
+    for (size_t at = both.find("band="); at != std::string::npos; at = both.find("band=", at + 1))
+        ++blocks;
+    for (size_t at = both.find("Date:"); at != std::string::npos; at = both.find("Date:", at + 1))
+        ++dates;
+    EXPECT_EQ(blocks, 2u + 8u);
+    EXPECT_EQ(dates, 1u);
+}
+
+// Each conversion of the File menu, unattended, read back by an
+// independent reader: Python's parsing, NumPy, GDAL, PIL.
+TEST_F(WorkbenchCommandLineTest, ConversionsWriteWhatTheProductHolds)
+{
+    struct Case {
+        const char* mode;
+        std::vector<std::string> args;  // after the input file
+        std::vector<std::string> check;  // the checker's arguments after the file written
+    };
+    const Case cases[] = {
+        {"text", {"-convert_TEXT", "-" + Path("out.txt"), "-0,7", "-;"}, {Path("out.txt"), input_, "0,7", ";"}},
+        {"binary", {"-convert_binary", "-" + Path("out.bin"), "-2,5,1"}, {Path("out.bin"), input_, "2,5,1"}},
+        {"envi", {"-convert_envi", "-" + Path("out.img"), "--1"}, {Path("out.img"), input_, "-1"}},
+        {"image", {"-convert_image", "-" + Path("out.png"), "-6"}, {Path("out.png"), input_, "6"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{c.args[0], "-" + input_};
+        args.insert(args.end(), c.args.begin() + 1, c.args.end());
+        std::string messages;
+        ASSERT_EQ(Run(args, &messages), 0) << c.mode << ": " << messages;
+        std::vector<std::string> check{c.mode};
+        check.insert(check.end(), c.check.begin(), c.check.end());
+        std::string problems;
+        EXPECT_EQ(talvtest::RunPythonText(m_folder, talvtest::ReadText(CONVERSION_CHECK), check, &problems), 0);
+        EXPECT_EQ(problems, "") << c.mode;
+    }
+}
+
+// Whatever goes wrong ends the run with a non-zero status and a message,
+// and writes nothing.
+TEST_F(WorkbenchCommandLineTest, FailuresExitNonZeroWithAMessage)
+{
+    const std::string out = "-" + Path("obs.txt");
+    const std::string point = "-" + Truth("Longitude", 5, 4) + "," + Truth("Latitude", 5, 4);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {"missing input", {"-convert_observation", "-" + Path("none.he5"), out, "-0", point}, 1},
+        {"point outside the image", {"-convert_observation", "-" + input_, out, "-0", "-100.0,-10.0"}, 1},
+        {"one argument too few", {"-convert_observation", "-" + input_, out, "-0"}, 2},
+        {"one argument too many", {"-convert_observation", "-" + input_, out, "-0", point, "-3,3", "-x"}, 2},
+        {"unknown switch", {"-convert_nothing", "-" + input_}, 2},
+        {"window of no pixels", {"-convert_observation", "-" + input_, out, "-0", point, "-0,3"}, 2},
+        {"window beyond the grid", {"-convert_observation", "-" + input_, out, "-0", point, "-100000,3"}, 2},
+        {"empty band list", {"-convert_observation", "-" + input_, out, "-", point}, 2},
+        {"image the file lacks", {"-convert_binary", "-" + input_, out, "-0,8"}, 1},
+        {"separator inside numbers", {"-convert_text", "-" + input_, out, "-0", "--"}, 1},
+        {"conversion of a missing file", {"-convert_envi", "-" + Path("none.he5"), out, "-0"}, 1},
+        {"text switch without its separator", {"-convert_text", "-" + input_, out, "-0"}, 2},
+    };
+    for (const Case& c : cases) {
+        std::string messages;
+        EXPECT_EQ(Run(c.args, &messages), c.status) << c.what;
+        EXPECT_NE(messages, "") << c.what;
+        EXPECT_FALSE(talvtest::Exists(Path("obs.txt"))) << c.what;
+    }
+}
+
+}  // namespace

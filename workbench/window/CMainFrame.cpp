@@ -1,0 +1,175 @@
+#include "CMainFrame.h"
+
+#include "TALVCommandIds.h"
+#include "TALVTrace.h"
+#include "TALVVersion.h"
+#include "WvTreeControl.h"
+
+#include "WvCommonCtrl/WvControlBarG.h"
+#include "WvCommonCtrl/WvDlgWvOption.h"
+#include "WvCommonCtrl/WvStatusBarEx.h"
+#include "WvCommonCtrl/WvViewBar.h"
+#include "WvCommonCtrl/WvZoomCombo.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvParm/WvDataParmColorTable.h"
+#include "WvUtil/WvUtil.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+CMainFrame::CMainFrame()
+{
+    setObjectName("idr_226");
+    setWindowTitle("TALV");
+    m_strProgramFolder = WvUtil::GetModuleDir();
+    CreateTempFolder();
+    CreateBars();
+    CreateCommands();
+    MdiArea()->setViewMode(QMdiArea::TabbedView);
+    MdiArea()->setTabsClosable(true);
+    setAcceptDrops(true);
+    setMinimumSize(500, 500);
+    resize(1024, 768);
+}
+
+CMainFrame::~CMainFrame()
+{
+    TerminateTools();
+    // The manager deletes the workbench's own temporary results as it goes.
+    m_manager.reset();
+    if (!m_strTempFolder.IsEmpty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_strTempFolder.GetString(), ignored);
+    }
+}
+
+// The folder of the workbench's own results: one per run and user, made
+// private, never a fixed name in a shared place.
+void CMainFrame::CreateTempFolder()
+{
+    const char* base = std::getenv("XDG_RUNTIME_DIR");
+    if (!base || !std::filesystem::is_directory(base))
+        base = std::getenv("TMPDIR");
+    if (!base || !std::filesystem::is_directory(base))
+        base = "/tmp";
+    std::string pattern = std::string(base) + "/TALV-XXXXXX";
+    if (::mkdtemp(pattern.data()))
+        m_strTempFolder = pattern.c_str();
+    else
+        TraceLog("Cannot make the temporary folder under %s", base);
+}
+
+void CMainFrame::CreateBars()
+{
+    m_statusBar = new WvStatusBarEx(this);
+    m_statusBar->setObjectName("idw_status_bar");
+    setStatusBar(m_statusBar);
+    const UINT indicators[] = {0, 1};
+    m_statusBar->SetIndicators(indicators, 2);
+    m_zoomCombo = m_statusBar->AddComboBoxPane(this, 1, 2, CRect(0, 0, 110, 500));
+    m_statusBar->SetPaneWidth(2, 200);
+
+    m_dataSetBar = new WvControlBarG(this);
+    m_dataSetBar->Create("DataSet", this, 1, kDataSetBarId);
+    m_dataSetBar->SetSCBStyle(m_dataSetBar->GetSCBStyle() | SCBS_SIZECHILD);
+    m_tree = new WvTreeControl(m_dataSetBar);
+    m_dataSetBar->setWidget(m_tree);
+    m_dataSetBar->setAllowedAreas(Qt::LeftDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, m_dataSetBar);
+
+    // The panes these bars host come with the image windows; until then
+    // they stand empty.
+    m_pointInfoBar = new WvViewBar(this);
+    m_pointInfoBar->Create(CSize(240, 330), this, new QWidget, "Mouse Information.", 1, kPointInfoBarId);
+    m_pointInfoBar->SetMinSize(CSize(50, 50));
+    m_pointInfoBar->setAllowedAreas(Qt::LeftDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pointInfoBar);
+
+    m_navigationBar = new WvViewBar(this);
+    m_navigationBar->Create(CSize(355, 310), this, new QWidget, "Navigation", 1, kNavigationBarId);
+    m_navigationBar->SetMinSize(CSize(180, 200));
+    addDockWidget(Qt::LeftDockWidgetArea, m_navigationBar);
+
+    connect(m_tree, &WvTreeControl::HeaderCommand, this, [this](UINT id, WvUIDataHeader* header) {
+        OnHeaderCommand(id, header);
+    });
+    connect(m_tree, &WvTreeControl::ItemCommand, this, [this](UINT id, WvObjectTreeItem* item) {
+        OnItemCommand(id, item);
+    });
+}
+
+int CMainFrame::InitFrame(bool interactive)
+{
+    m_pointInfoBar->hide();
+    m_navigationBar->hide();
+    m_option = std::make_unique<WvUITALVOption>();
+    if (!m_option->CheckParamater() && interactive)
+        OnDataPathSetting();
+    m_manager = std::make_unique<WvUIDataHeaderManager>();
+    LoadColorTables();
+    Commands()->Refresh();
+    return 1;
+}
+
+void CMainFrame::LoadColorTables()
+{
+    CString path = m_option->GetInterConfigPath() + "/TALV_color.ini";
+    // A missing file is made with the built-in tables; a damaged one is
+    // reported and the tables in hand serve.
+    m_colorTables = std::make_unique<WvDataParmColorTable>(path, 1);
+    if (!m_colorTables->ReadParameters())
+        TraceLogAndShow("Warning, can not read color table (file=%s)", path.GetString());
+}
+
+WvUIDataHeader* CMainFrame::GetDataHeader(int index) const
+{
+    return m_manager ? m_manager->GetHeader(index) : nullptr;
+}
+
+void CMainFrame::OnDataPathSetting()
+{
+    WvDlgWvOption dialog(m_option.get());
+    dialog.exec();
+}
+
+void CMainFrame::OnAbout()
+{
+    QMessageBox about(this);
+    about.setObjectName("idd_100");
+    about.setWindowTitle("About TALV");
+    about.setText(QString("TALV v%1 %2\n%3").arg(kTALVVersion, kTALVBits, kTALVEdition));
+    about.exec();
+}
+
+void CMainFrame::ToggleBar(QWidget* bar)
+{
+    bar->setVisible(bar->isHidden());
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    CStringArray paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.Add(url.toLocalFile().toUtf8().constData());
+    if (paths.GetSize() > 0) {
+        AddDataFiles(paths, 0);
+        event->acceptProposedAction();
+    }
+}

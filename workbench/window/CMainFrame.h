@@ -1,0 +1,120 @@
+// The workbench's main window: the image windows' MDI area, the "DataSet"
+// bar with the data-set tree, the "Mouse Information." and "Navigation"
+// bars, the status bar with the zoom combo, menus and toolbars from one
+// command table. The opened files live in the opened-file manager; the tree
+// mirrors it. Programs started from the workbench get an argument vector
+// and are ended, when still running, as the frame goes.
+#pragma once
+
+#include "WvCommonCtrl/WvMdiFrame.h"
+
+#include "platform/carray.h"
+#include "platform/cstring.h"
+#include "platform/process.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTreeWidgetItem;
+class WvControlBarG;
+class WvDataParmColorTable;
+class WvObjectTreeItem;
+class WvStatusBarEx;
+class WvTreeControl;
+class WvUIDataHeader;
+class WvUIDataHeaderManager;
+class WvUITALVOption;
+class WvViewBar;
+class WvZoomCombo;
+
+// A window of the observation-point file that the workbench takes:
+// positive, within the system grid and not beyond a million pixels.
+bool IsObservationWindowValid(int width, int height);
+
+class CMainFrame : public WvMdiFrame {
+    Q_OBJECT
+
+public:
+    // Bar ids.
+    static constexpr UINT kDataSetBarId = 59425;
+    static constexpr UINT kPointInfoBarId = 59426;
+    static constexpr UINT kNavigationBarId = 59427;
+    static constexpr int kMaxImageWindows = 6;
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Second start-up phase: options and their folder check (the "Data
+    // Path Setting" dialog once when it fails and the run is interactive),
+    // the opened-file manager, the colour tables. Returns 1.
+    int InitFrame(bool interactive);
+
+    // Opens each path into the manager and the tree; a path that does not
+    // open is skipped. Returns how many opened.
+    int AddDataFiles(const CStringArray& paths, int temporary);
+    // Starts a program of the program folder with args as its arguments
+    // (one element each, never re-split); null when it does not start.
+    platform::Process* LaunchTool(const CString& program, const std::vector<std::string>& args);
+    void TerminateTools();
+
+    // The observation-point file of header's bands around a point (see
+    // CMainFrameObservation.cpp). 1 when written, 0 on a failure.
+    int ExtractObservation(WvUIDataHeader* header, const CString& path, CArray<int> bands, float lon,
+                           float lat, int width, int height);
+
+    // The conversions (header null: the user picks the file in the dialog).
+    // With automatic set they convert at once, show nothing and report a
+    // failure; otherwise the dialog runs and a conversion reports its end.
+    // 1 when the files were written, 0 otherwise.
+    int ConvertToAscii(WvUIDataHeader* header, const CString& path, const CArray<int>& bands,
+                       const CString& separator, int first, int automatic);
+    int ConvertToImage(WvUIDataHeader* header, const CString& path, const CArray<int>& bands, int automatic);
+    int ConvertToBinary(WvUIDataHeader* header, const CString& path, const CArray<int>& bands, int automatic);
+    int ExportToOtherFormat(WvUIDataHeader* header, const CString& path, const CArray<int>& bands, int automatic);
+
+    int OnHeaderCommand(UINT id, WvUIDataHeader* header);
+    int OnItemCommand(UINT id, WvObjectTreeItem* item);
+
+    WvUITALVOption* GetOption() const { return m_option.get(); }
+    WvUIDataHeaderManager* GetDataHeaderManager() const { return m_manager.get(); }
+    WvUIDataHeader* GetDataHeader(int index) const;
+    WvUIDataHeader* GetDataHeader(WvObjectTreeItem* item) const;
+    CString GetTempFolder() const { return m_strTempFolder; }
+    CString GetProgramFolder() const { return m_strProgramFolder; }
+    // Where the tool programs are looked for; the running program's folder
+    // unless a test points elsewhere.
+    void SetProgramFolder(const CString& folder) { m_strProgramFolder = folder; }
+    WvTreeControl* GetTree() const { return m_tree; }
+    WvStatusBarEx* GetStatusBarEx() const { return m_statusBar; }
+    WvDataParmColorTable* GetColorTables() const { return m_colorTables.get(); }
+    const std::vector<std::unique_ptr<platform::Process>>& LaunchedTools() const { return m_launched; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateBars();
+    void CreateCommands();
+    void CreateTempFolder();
+    void LoadColorTables();
+    void OnOpenFile();
+    void OnDataPathSetting();
+    void OnAbout();
+    void ToggleBar(QWidget* bar);
+
+    WvStatusBarEx* m_statusBar = nullptr;
+    WvZoomCombo* m_zoomCombo = nullptr;
+    WvControlBarG* m_dataSetBar = nullptr;
+    WvViewBar* m_pointInfoBar = nullptr;
+    WvViewBar* m_navigationBar = nullptr;
+    WvTreeControl* m_tree = nullptr;
+    std::unique_ptr<WvUIDataHeaderManager> m_manager;
+    std::unique_ptr<WvUITALVOption> m_option;
+    std::unique_ptr<WvDataParmColorTable> m_colorTables;
+    int m_nOpenCounter = 0;
+    std::vector<std::unique_ptr<platform::Process>> m_launched;
+    CString m_strProgramFolder;
+    CString m_strTempFolder;
+};

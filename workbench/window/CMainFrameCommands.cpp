@@ -1,0 +1,156 @@
+// The main menu and the toolbars as one table. Rows without a handler are
+// commands of the image windows and analysis dialogs that this build does
+// not have yet: present and disabled.
+#include "CMainFrame.h"
+
+#include "TALVCommandIds.h"
+
+#include "WvCommonCtrl/WvControlBarG.h"
+#include "WvCommonCtrl/WvStatusBarEx.h"
+#include "WvCommonCtrl/WvViewBar.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QToolBar>
+
+#include <map>
+
+namespace {
+
+// A tool of the Tool menu: its program in the program folder.
+struct ToolRow {
+    UINT id;
+    const char* text;
+    const char* tip;
+    const char* program;
+    int toolbar;
+};
+
+const ToolRow kTools[] = {
+    {ID_TOOL_GENERATE_L2L3, "Generate L2/L3 Data", "Generate L2/L3 data", "WvL2Generator", 60},
+    {ID_TOOL_DATA_GENERATOR, "HDF-EOS5 Data Generator", "Generate HDF-EOS5 data", "WvDataGen", 61},
+    {ID_TOOL_BATCH, "Batch Processing", "Batch processing", "WvBatchProc", -1},
+    {ID_TOOL_DIVIDE_AREA, "Divide Area", "Divide area", "WvAreaDivider", 62},
+    {ID_TOOL_COMBINE_AREA, "Combine Area", "Combine area", "WvCombineArea", 63},
+    {ID_TOOL_COMBINE_TIME, "Combine Time-series/Animation Tool for TALV", "Combine time-series", "WvCombineTime",
+     64},
+};
+
+// The command's name as the table keeps it: one lasting copy per id.
+const char* IdName(UINT id)
+{
+    static std::map<UINT, QByteArray> names;
+    auto [it, added] = names.try_emplace(id, CommandName(id).toLatin1());
+    return it->second.constData();
+}
+
+}  // namespace
+
+void CMainFrame::CreateCommands()
+{
+    auto anyFile = [this] { return m_manager && m_manager->GetCount() > 0; };
+    auto bar = [this](QWidget* w) { return [this, w] { ToggleBar(w); }; };
+    auto row = [](UINT id, const char* text, const char* tip, const char* menu, int toolbar = -1,
+                  std::function<void()> handler = {}, std::function<bool()> enabled = {},
+                  bool separator = false) {
+        WvCommand c{IdName(id), text, tip};
+        c.menu = menu;
+        c.toolbar = toolbar;
+        c.handler = std::move(handler);
+        c.enabled = std::move(enabled);
+        c.separatorBefore = separator;
+        return c;
+    };
+    std::vector<WvCommand> rows = {
+        row(ID_OPEN_FILE, "Open L1B/L2/L3 Image File", "Open L1B/L2/L3 image file", "&File", 0,
+                           [this] { OnOpenFile(); }),
+        row(ID_CLOSE_ALL_FILES, "Close All Files", "Close all files", "&File", 1, {}, anyFile),
+        row(ID_IMPORT_L3AUX, "Import L3 AUX", "Import L3 auxiliary data", "&File", -1, {}, {}, true),
+        row(ID_CONVERT_ASCII, "Convert to Ascii", "Convert to text", "&File", -1,
+            [this] { OnHeaderCommand(ID_CONVERT_ASCII, nullptr); }, anyFile),
+        row(ID_CONVERT_IMAGE, "Convert to &Image", "Convert to image", "&File", -1,
+            [this] { OnHeaderCommand(ID_CONVERT_IMAGE, nullptr); }, anyFile),
+        row(ID_CONVERT_BINARY, "Convert to Binary", "Convert to binary", "&File", -1,
+            [this] { OnHeaderCommand(ID_CONVERT_BINARY, nullptr); }, anyFile),
+        row(ID_EXPORT_OTHER, "Export to Other Format", "Export to other format", "&File", -1,
+            [this] { OnHeaderCommand(ID_EXPORT_OTHER, nullptr); }, anyFile),
+        row(ID_PRINT_PREVIEW, "&Print with Preview", "Print with preview", "&File", 6, {}, {}, true),
+        row(ID_APP_EXIT, "E&xit", "Quit the application", "&File", -1, [this] { close(); }, {}, true),
+
+        row(ID_VIEW_NAVIGATION, "Navigation", "Show/Hide Navigiation", "&View", -1, bar(m_navigationBar)),
+        row(ID_ZOOM_IN, "Zoom In", "Zoom in", "&View", 22),
+        row(ID_ZOOM_OUT, "Zoom Out", "Zoom out", "&View", 23),
+        row(ID_ZOOM_FIT, "Zoom Fit", "Zoom fit", "&View", 24),
+        row(ID_ZOOM_100, "Zoom 100", "Zoom 100", "&View", 25),
+        row(ID_ZOOM_IN_RANGE, "Zoom In Range", "Zoom in range", "&View", 27),
+        row(ID_ANNOTATION_MANAGER, "ROI && Annotation Manager", "ROI and annotation manager",
+                                    "&View/ROI && Annotation", 18, {}, {}, true),
+        row(ID_ADD_LINE, "Add Line", "Add line", "&View/ROI && Annotation", 12),
+        row(ID_ADD_SQUARE, "Add Square", "Add square", "&View/ROI && Annotation", 11),
+        row(ID_ADD_CIRCLE, "Add Circle", "Add circle", "&View/ROI && Annotation", 10),
+        row(ID_ADD_POLYGON, "Add Polygon", "Add polygon", "&View/ROI && Annotation", 13),
+        row(ID_ADD_TEXT, "Add Text", "Add text", "&View/ROI && Annotation", 14),
+        row(ID_ADD_POINT, "Add Point", "Add point", "&View/ROI && Annotation", 15),
+        row(ID_ADD_DISTANCE, "Add Distance", "Add distance", "&View/ROI && Annotation", 16),
+        row(ID_MASK, "Mask", "Mask", "&View"),
+        row(ID_SHOW_COLORBAR, "Show Colorbar", "Show colour bar", "&View", -1, {}, {}, true),
+        row(ID_SHOW_GRATICULE, "Show Graticule", "Show graticule", "&View"),
+        row(ID_SHOW_CONTOUR, "Show Contour", "Show contour", "&View"),
+        row(ID_SHOW_L3WCV, "Show L3 WCV", "Show L3 WCV", "&View"),
+        row(ID_VIEW_POINT_INFO, "Mouse Position Information", "Show/Hide mouse position information", "&View",
+                                 -1, bar(m_pointInfoBar), {}, true),
+        row(ID_VIEW_TOOLBAR, "Toolbar", "Show or hide the toolbar", "&View", -1,
+                              [this] { ToggleBar(MainToolBar()); }),
+        row(ID_VIEW_STATUS_BAR, "Status Bar", "Show or hide the status bar", "&View", -1,
+                                 [this] { ToggleBar(m_statusBar); }),
+        row(ID_VIEW_DATASET, "Data Set Tree View", "Show/Hide data set tree view", "&View", -1,
+                              bar(m_dataSetBar)),
+
+        row(ID_CONTOUR, "Contour", "Contour", "Analysis"),
+        row(ID_BANDMATH, "Bandmath", "Band math", "Analysis"),
+        row(ID_COMPOSITE_3BAND, "Composite 3-Band", "Composite 3-band", "Analysis"),
+        row(ID_SPECTRAL_PROFILE, "Spectral Profile", "Spectral profile", "Analysis", -1, {}, {}, true),
+        row(ID_HISTOGRAM, "Histogram", "Histogram", "Analysis"),
+        row(ID_SCATTER_DIAGRAM, "Scatter Diagram", "Scatter diagram", "Analysis"),
+        row(ID_L3WCV_VIEWER, "L3 WCV Viewer", "L3 WCV viewer", "Analysis"),
+
+        row(ID_COLOR_SCALE, "Color Scale", "Colour scale", "Option", 20),
+        row(ID_COLOR_SCALE_3BAND, "Color Scale 3-Band", "Colour scale 3-band", "Option", 21),
+        row(ID_GRATICULE_SETTING, "Graticule Setting", "Graticule setting", "Option"),
+        row(ID_PARAMETER_SETTING, "Processing Parameter Setting", "Processing parameter setting", "Option",
+                                   -1, {}, {}, true),
+        row(ID_DATA_PATH_SETTING, "Data Path Setting", "Data path setting", "Option", -1,
+                                   [this] { OnDataPathSetting(); }, {}, true),
+
+        row(ID_WINDOW_CASCADE, "Cascade", "Cascade windows", "Window", 29,
+                                [this] { MdiArea()->cascadeSubWindows(); }),
+        row(ID_WINDOW_TILE_HORZ, "Tile Horizontally", "Tile horizontally", "Window", 31,
+                                  [this] { MdiArea()->tileSubWindows(); }),
+        row(ID_WINDOW_TILE_VERT, "Tile Vertically", "Tile vertically", "Window", 30,
+                                  [this] { MdiArea()->tileSubWindows(); }),
+        row(ID_TILE_WINDOWS, "Tile Windows", "Tile windows", "Window", 32),
+        row(ID_CLOSE_WINDOW, "Close", "Close the active window", "Window", 3, {}, {}, true),
+        row(ID_CLOSE_ALL_WINDOWS, "Close All", "Close All Windows", "Window", 4),
+        row(ID_HELP_CONTENTS, "&Contents", "TALV Manual", "&Help", 38),
+        row(ID_APP_ABOUT, "&About TALV...", "Display program information", "&Help", 36,
+                           [this] { OnAbout(); }, {}, true),
+
+        row(ID_SELECTION, "Selection", "Selection", {}, 8),
+        row(ID_VIEW_SCROLL, "View Scroll", "View scroll", {}, 9),
+        row(ID_FILE_INFORMATION, "File Information", "File information", {}, 34),
+    };
+    for (const ToolRow& tool : kTools)
+        rows.push_back(row(tool.id, tool.text, tool.tip, "Tool", tool.toolbar,
+                           [this, program = tool.program] { LaunchTool(program, {}); }, {},
+                           tool.id == ID_TOOL_DIVIDE_AREA));
+    // The bars' commands show whether their bar is up.
+    const std::pair<UINT, QWidget*> bars[] = {
+        {ID_VIEW_NAVIGATION, m_navigationBar}, {ID_VIEW_POINT_INFO, m_pointInfoBar},
+        {ID_VIEW_DATASET, m_dataSetBar}, {ID_VIEW_TOOLBAR, nullptr}, {ID_VIEW_STATUS_BAR, m_statusBar}};
+    for (WvCommand& c : rows)
+        for (const auto& [id, widget] : bars)
+            if (c.id == IdName(id))
+                c.checked = [this, w = widget] { return !(w ? w : MainToolBar())->isHidden(); };
+    SetCommands(std::move(rows));
+}

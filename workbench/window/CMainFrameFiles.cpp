@@ -1,0 +1,153 @@
+// Opening files into the manager and the tree, the tree's forwarded
+// commands, and the programs the workbench starts.
+#include "CMainFrame.h"
+
+#include "TALVCommandIds.h"
+#include "TALVTrace.h"
+#include "WvTreeControl.h"
+
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include <filesystem>
+#include <system_error>
+
+int CMainFrame::AddDataFiles(const CStringArray& paths, int temporary)
+{
+    if (!m_manager)
+        return 0;
+    int opened = 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int i = 0; i < static_cast<int>(paths.GetSize()); ++i) {
+        // A name given relative to the working folder is opened from there.
+        std::error_code ignored;
+        const CString path = std::filesystem::absolute(paths[i].GetString(), ignored).c_str();
+        CString folder, name;
+        WvUIUtil::FilterFolderandFilename(path, &folder, &name);
+        const int index = m_manager->AddHeader(folder, name, m_colorTables.get());
+        WvUIDataHeader* header = index < 0 ? nullptr : m_manager->GetHeader(index);
+        if (!header || !header->GetMeta()) {
+            TraceLog("Cannot open %s", paths[i].GetString());
+            continue;
+        }
+        header->GetMeta()->SetTempFile(temporary);
+        header->GetMeta()->SetFileOpenSequence(++m_nOpenCounter);
+        m_tree->AddFileNode(header, QString("[%1]%2").arg(m_nOpenCounter).arg(QString::fromUtf8(name.GetString())));
+        ++opened;
+    }
+    QApplication::restoreOverrideCursor();
+    Commands()->Refresh();
+    return opened;
+}
+
+void CMainFrame::OnOpenFile()
+{
+    const QStringList chosen = QFileDialog::getOpenFileNames(this, "Open VEXA L1B/L2/L3 Image File", {},
+                                                             "L1B/L2/L3 Image File (*.he5)");
+    CStringArray paths;
+    for (const QString& path : chosen)
+        paths.Add(path.toUtf8().constData());
+    if (paths.GetSize() > 0)
+        AddDataFiles(paths, 0);
+}
+
+WvUIDataHeader* CMainFrame::GetDataHeader(WvObjectTreeItem* item) const
+{
+    if (!item || !item->GetMeta() || !m_manager)
+        return nullptr;
+    return m_manager->GetHeader(item->GetMeta());
+}
+
+namespace {
+
+// Tools started with a product file; the data generator is also told the
+// image when it starts from an image node.
+struct FileTool {
+    UINT id;
+    const char* program;
+    bool passesImage;
+};
+const FileTool kFileTools[] = {
+    {ID_TOOL_GENERATE_L2L3, "WvL2Generator", false},
+    {ID_TOOL_DATA_GENERATOR, "WvDataGen", true},
+    {ID_TOOL_DIVIDE_AREA, "WvAreaDivider", false},
+};
+
+const FileTool* FindFileTool(UINT id)
+{
+    for (const FileTool& tool : kFileTools)
+        if (tool.id == id)
+            return &tool;
+    return nullptr;
+}
+
+// "-autorun" and the path behind a dash, each one argument whatever the
+// path holds.
+std::vector<std::string> AutorunArguments(WvObjectHDFMeta* meta)
+{
+    return {"-autorun", "-" + std::string(meta->GetFullPath().GetString())};
+}
+
+}  // namespace
+
+int CMainFrame::OnHeaderCommand(UINT id, WvUIDataHeader* header)
+{
+    // The File menu's conversions come without a file: the dialog asks.
+    const CArray<int> none;
+    switch (id) {
+    case ID_CONVERT_ASCII:
+        return ConvertToAscii(header, CString(), none, CString(), 0, 0), 0;
+    case ID_CONVERT_IMAGE:
+        return ConvertToImage(header, CString(), none, 0), 0;
+    case ID_CONVERT_BINARY:
+        return ConvertToBinary(header, CString(), none, 0), 0;
+    case ID_EXPORT_OTHER:
+        return ExportToOtherFormat(header, CString(), none, 0), 0;
+    default:
+        break;
+    }
+    if (!header || !header->GetMeta())
+        return 0;
+    if (const FileTool* tool = FindFileTool(id))
+        LaunchTool(tool->program, AutorunArguments(header->GetMeta()));
+    return 0;
+}
+
+int CMainFrame::OnItemCommand(UINT id, WvObjectTreeItem* item)
+{
+    if (!item || !item->GetMeta())
+        return 0;
+    if (const FileTool* tool = FindFileTool(id)) {
+        std::vector<std::string> args = AutorunArguments(item->GetMeta());
+        if (tool->passesImage)
+            args.push_back("-" + std::to_string(item->GetIndex()));
+        LaunchTool(tool->program, args);
+    }
+    return 0;
+}
+
+platform::Process* CMainFrame::LaunchTool(const CString& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{std::string(m_strProgramFolder.GetString()) + "/" + program.GetString()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto process = std::make_unique<platform::Process>();
+    if (!process->Start(argv)) {
+        TraceLog("Cannot start %s", argv[0].c_str());
+        return nullptr;
+    }
+    m_launched.push_back(std::move(process));
+    return m_launched.back().get();
+}
+
+void CMainFrame::TerminateTools()
+{
+    for (auto& process : m_launched)
+        if (process->IsRunning())
+            process->Terminate();
+    m_launched.clear();
+}
