@@ -10,7 +10,7 @@ packages=(
   libhdf5-dev hdf5-tools libhe5-hdfeos-dev libgctp-dev
   libhdf4-alt-dev libnetcdf-dev netcdf-bin
   libfreeimage-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu fonts-liberation
-  imagemagick python3-pil
+  imagemagick python3-pil poppler-utils
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3
   postgresql
   libcurl4-openssl-dev vsftpd openssl

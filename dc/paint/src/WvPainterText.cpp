@@ -39,6 +39,16 @@ int ToQtFlags(UINT format)
     return flags;
 }
 
+// TextOut and the text extent take a tab as a character of the text, as
+// the platform does, never as a jump to a tab stop (which Qt would make,
+// past the glyph mask measured for the text).
+QString Characters(const CString& text)
+{
+    QString q = ToQString(text);
+    q.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return q;
+}
+
 }  // namespace
 
 void WvPainter::SelectFont(const char* face, int height, int weight, bool italic, int escapement)
@@ -106,7 +116,7 @@ void WvPainter::TextOut(int x, int y, const CString& text)
 {
     if (m_painter == nullptr || text.IsEmpty())
         return;
-    const QString q = ToQString(text);
+    const QString q = Characters(text);
     const QFontMetrics metrics(m_font);
     const int width = metrics.horizontalAdvance(q);
     const int left = (m_textAlign & TA_CENTER) == TA_CENTER ? -width / 2
@@ -149,5 +159,5 @@ int WvPainter::DrawText(const CString& text, const CRect& rect, UINT format)
 CSize WvPainter::GetTextExtent(const CString& text) const
 {
     const QFontMetrics metrics(m_font);
-    return CSize(metrics.horizontalAdvance(ToQString(text)), metrics.height());
+    return CSize(metrics.horizontalAdvance(Characters(text)), metrics.height());
 }
