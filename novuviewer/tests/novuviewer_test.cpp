@@ -17,9 +17,12 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+
+#include <regex>
 
 namespace {
 
@@ -285,6 +288,61 @@ TEST_F(NovuViewer, DrawnLayersFlipAndZoomAndTheStatusBarFollows)
     Trigger("ID_VIEW_TABLE");
     EXPECT_EQ(view->GetDrawFlag(), 0);
     EXPECT_FALSE(child->GetColorBar()->isVisible());
+}
+
+// The PDF read back by pdfinfo and rendered by pdftoppm: the picture fills
+// the page's width, pixel blocks as drawn, the colour bar under it.
+TEST_F(NovuViewer, PrintingPutsThePictureAndItsColourBarOnThePage)
+{
+    ASSERT_TRUE(m_frame.OpenFile(File("sample.nc").c_str()));
+    CNOVUChildView* view = Show({"[1]sample.nc", "sst"});
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(Enabled("ID_FILE_PRINT"));
+    const std::string pdf = File("layer.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setFullPage(true);
+    printer.setResolution(100);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    EXPECT_EQ(view->Print(printer), 0) << "nothing drawn yet";
+    Trigger("ID_VIEW_DRAW");
+    WaitForPicture(view);
+    EXPECT_TRUE(Enabled("ID_FILE_PRINT"));
+    ASSERT_EQ(view->Print(printer), 1);
+
+    int code = -1;
+    const std::string info = talvtest::RunProgram({"pdfinfo", pdf}, &code);
+    ASSERT_EQ(code, 0) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+1\n)"))) << info;
+    talvtest::RunProgram({"pdftoppm", "-r", "100", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf,
+                          File("page")},
+                         &code);
+    ASSERT_EQ(code, 0);
+    const QImage page = QImage(QString::fromStdString(File("page.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    // A4 at 100 dpi: 827 pixels wide for the 4-pixel-wide picture. The page
+    // takes the nearest picture pixel of each of its own, so at a whole
+    // multiple of the scale it shows that pixel.
+    const QImage drawn = view->GetDrawingSurface()->GetSurfaceImage().convertToFormat(QImage::Format_RGB32);
+    const double scale = static_cast<double>(page.width()) / drawn.width();
+    ASSERT_GE(scale, 150.0);
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 12;
+    };
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < static_cast<int>(view->GetWidth()); ++x) {
+            const QRgb printed = page.pixel(static_cast<int>(x * scale) + 2, static_cast<int>(y * scale) + 2);
+            EXPECT_TRUE(near(printed, drawn.pixel(x, y)))
+                << x << ", " << y << std::hex << ": " << printed << " printed, " << drawn.pixel(x, y) << " drawn";
+        }
+    // The bar's gradient runs along a row under the picture: many colours.
+    const int barRow = static_cast<int>(drawn.height() * scale) + 6 + 10;
+    QSet<QRgb> colours;
+    for (int x = 10; x < 395; ++x)
+        colours.insert(page.pixel(x, barRow));
+    EXPECT_GT(colours.size(), 20);
 }
 
 }  // namespace

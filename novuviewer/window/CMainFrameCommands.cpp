@@ -35,6 +35,8 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
     return {
         {"ID_FILE_OPEN_IMAGE", "Open  Image File", "Open a data file of another sensor", QKeySequence::Open, {},
          "&File", 0, [this] { OnOpen(); }},
+        {"ID_FILE_PRINT", "&Print...", "Print the picture of the layer", QKeySequence::Print, {}, "&File", 18,
+         run(&V::OnPrint), rule(&V::CanPrint)},
         {"ID_APP_EXIT", "E&xit", "Quit the application", {}, {}, "&File", -1, [this] { close(); }, {}, {}, true},
         {"ID_VIEW_FLIP_VERTICAL", "Flip &Vertical", "Flip the picture top to bottom", {}, {}, "&View", 16,
          run(&V::OnFlipVertical), rule(&V::CanFlip), rule(&V::IsFlipVertical)},

@@ -15,6 +15,7 @@
 
 class CScrollHelper;
 class NOVUDataTreeItem;
+class QPagedPaintDevice;
 class QPlainTextEdit;
 class WvDCMain;
 class WvProcLoadingNOVUDataImage;
@@ -51,10 +52,16 @@ public:
     // The layer shown as text, one line a row of comma-separated values;
     // nonzero when written. Nothing to write without values.
     int Export(const CString& path) const;
+    // Asks for a printer, then prints the picture.
+    void OnPrint();
+    // The picture as large as the page allows with its colour bar under
+    // it; nonzero when printed. Nothing to print without a picture.
+    int Print(QPagedPaintDevice& device);
 
     // ---- enabled rules ----
     bool IsDrawing() const { return m_pLoading != nullptr; }
     bool CanZoom() const { return m_nRank > 1 && m_nDraw == 1; }
+    bool CanPrint() const { return m_nDraw == 1 && m_pDrawing != nullptr; }
     bool CanDraw() const { return m_nRank >= 2 && m_nDraw == 0 && !IsDrawing(); }
     bool CanFlip() const { return CanZoom() && !IsDrawing(); }
     bool CanStepDown() const { return m_nRank == 3 && m_nLayer > 0 && !IsDrawing(); }
