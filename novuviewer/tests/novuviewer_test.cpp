@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -345,4 +346,64 @@ TEST_F(NovuViewer, PrintingPutsThePictureAndItsColourBarOnThePage)
     EXPECT_GT(colours.size(), 20);
 }
 
+// Records the files the desktop is asked to open instead of opening them.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(NovuViewer, HelpOpensTheHelpFileAsADocumentOnlyWhenItIsThere)
+{
+    talvtest::TempFolder help("talv-novuhelp-");
+    talvtest::SetTALVValue("TALV_HELP_PATH", help.Path().c_str());
+    CMainFrame frame;
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "Open");
+    guitest::MessageBoxRecorder boxes;
+    frame.Commands()->Action("ID_HELP_CONTENTS")->trigger();
+    EXPECT_TRUE(recorder.urls.isEmpty());
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], "Help file not found[" + help.File("TALV_HELP.html") + "]");
+    talvtest::WriteText(help.File("TALV_HELP.html"), "<html></html>");
+    frame.Commands()->Action("ID_HELP_CONTENTS")->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    talvtest::SetTALVValue("TALV_HELP_PATH", nullptr);
+    ASSERT_EQ(recorder.urls.size(), 1);
+    EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(QString::fromStdString(help.File("TALV_HELP.html"))));
+}
+
+// The table as painted: header bands in their colour, grid lines in
+// theirs, value text in the cells (probe pixels of the screen grab).
+TEST_F(NovuViewer, TheTableShowsHeadersGridAndValues)
+{
+    ASSERT_TRUE(m_frame.OpenFile(File("sample.nc").c_str()));
+    CNOVUChildView* view = Show({"[1]sample.nc", "sst"});
+    ASSERT_TRUE(view);
+    const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QSize cell = view->GetCellSize();
+    ASSERT_GT(cell.width(), 10);
+    const QColor header(236, 233, 216), grid(172, 168, 153), white(255, 255, 255);
+    guitest::ExpectPixels(shot, {
+                                    {cell.width() / 2, 1, header},              // top band, empty corner
+                                    {1, 2 * cell.height() + 1, header},         // left band
+                                    {cell.width() * 5 + 3, cell.height(), grid},  // line under the first row
+                                    {cell.width() * 5 + 3, cell.height() * 6, white},  // past the 3 rows
+                                });
+    auto ink = [&](int column, int row) {
+        int dark = 0;
+        for (int y = row * cell.height() + 2; y < (row + 1) * cell.height() - 1; ++y)
+            for (int x = column * cell.width() + 2; x < (column + 1) * cell.width() - 1; ++x)
+                dark += qGray(shot.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_GT(ink(1, 1), 10) << "value (0, 0)";
+    EXPECT_GT(ink(4, 3), 10) << "value (3, 2)";
+    EXPECT_EQ(ink(5, 1), 0) << "no fifth column";
+}
+
 }  // namespace
+
+#include "novuviewer_test.moc"

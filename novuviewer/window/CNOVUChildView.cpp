@@ -15,14 +15,10 @@
 #include "WvUtil/WvZoomInOut.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
-#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QWheelEvent>
 
 #include <algorithm>
 

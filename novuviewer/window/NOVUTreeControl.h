@@ -15,12 +15,11 @@
 
 class QMenu;
 
-// The commands of the tree's popups and requests.
+// The requests the tree makes of the main frame.
 enum : UINT {
     ID_NOVU_PROPERTY = 32917,
     ID_NOVU_VIEW = 32918,
     ID_NOVU_DATASET_CLOSE = 32929,
-    ID_NOVU_WINDOW_CLOSE = 57602,
 };
 
 class NOVUTreeControl : public QTreeWidget {
