@@ -1,0 +1,288 @@
+#include "CNOVUChildView.h"
+
+#include "NOVUDataTreeItem.h"
+#include "WvDlgSelectLayer.h"
+
+#include "WvCommonCtrl/CScrollHelper.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvDC/WvDCMain.h"
+#include "WvMask/WvProcLoadingNOVUDataImage.h"
+#include "WvProc/WvProcessException.h"
+#include "WvDCPaint/WvFontMap.h"
+#include "WvUtil/WvArrayTypes.h"
+#include "WvUtil/WvQtBridge.h"
+#include "WvUtil/WvUtil.h"
+#include "WvUtil/WvZoomInOut.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+
+CNOVUChildView::CNOVUChildView(QWidget* parent) : QAbstractScrollArea(parent), m_pScroll(new CScrollHelper)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    m_pScroll->AttachWnd(this);
+}
+
+CNOVUChildView::~CNOVUChildView()
+{
+    // The worker reads the values and the colour table: it ends first.
+    m_pLoading.reset();
+    m_pProgress.reset();
+    if (m_pNode)
+        m_pNode->SetOpenFlag(0);
+}
+
+void CNOVUChildView::SetNode(NOVUDataTreeItem* node)
+{
+    m_pNode = node;
+    if (node == nullptr)
+        return;
+    if (node->IsData()) {
+        if (node->GetNode()->m_nDims == 3)
+            m_nLayer = 0;
+        long rank = 0, layers = 0, height = 0, width = 0;
+        int precision = 0;
+        if (double* values = node->ReadData(rank, layers, height, width, precision)) {
+            m_pValues.reset(values);
+            m_nRank = rank;
+            m_nLayers = layers;
+            m_nHeight = height;
+            m_nWidth = width;
+        }
+        m_nPrecision = precision;
+        m_bFitAfterLoad = true;
+        LayoutTable();
+        return;
+    }
+    m_pText = new QPlainTextEdit(this);
+    m_pText->setObjectName("IDC_EDIT_ATTRIBUTE");
+    m_pText->setReadOnly(true);
+    m_pText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont font(WvFontFamily("Lucida Console"));
+    font.setPixelSize(12);
+    m_pText->setFont(font);
+    m_pText->setStyleSheet("QPlainTextEdit { color: black; background: white; }");
+    CString text;
+    node->ReadAttribute(text);
+    m_pText->setPlainText(ToQString(text));
+    m_pText->setGeometry(rect());
+    m_pText->show();
+}
+
+void CNOVUChildView::LayoutTable()
+{
+    if (m_pNode == nullptr || !m_pValues)
+        return;
+    if (m_nHeight == 1) {
+        m_nHeight = m_nWidth;
+        m_nWidth = 1;
+    }
+    const QSize extent = QFontMetrics(viewport()->font()).size(Qt::TextSingleLine, "0123456789");
+    m_nCellWidth = extent.width() + 2;
+    m_nCellHeight = extent.height() + 2;
+    if (m_nDraw == 0)
+        m_pScroll->SetDisplaySize(static_cast<int>((m_nWidth + 2) * m_nCellWidth),
+                                  static_cast<int>((m_nHeight + 2) * m_nCellHeight));
+    viewport()->update();
+}
+
+void CNOVUChildView::Reactivate()
+{
+    m_bFocus = true;
+    if (m_pDrawing)
+        SetZoom(m_fZoom);
+}
+
+void CNOVUChildView::OnDraw()
+{
+    m_nDraw = 1;
+    StartLoadingLayer();
+}
+
+void CNOVUChildView::OnTable()
+{
+    m_nDraw = 0;
+    LayoutTable();
+    emit StateChanged();
+}
+
+void CNOVUChildView::OnFlipVertical()
+{
+    m_nFlipVertical = !m_nFlipVertical;
+    StartLoadingLayer();
+}
+
+void CNOVUChildView::OnFlipHorizontal()
+{
+    m_nFlipHorizontal = !m_nFlipHorizontal;
+    StartLoadingLayer();
+}
+
+void CNOVUChildView::SetLayer(int layer)
+{
+    if (m_nLayers <= 0)
+        return;
+    m_nLayer = std::clamp(layer, 0, static_cast<int>(m_nLayers - 1));
+    if (m_nDraw == 1)
+        StartLoadingLayer();
+    else
+        LayoutTable();
+}
+
+void CNOVUChildView::OnGo()
+{
+    WvDlgSelectLayer dialog(this);
+    dialog.SetRange(1, static_cast<int>(m_nLayers));
+    dialog.SetData({m_nLayer + 1});
+    if (dialog.exec() == QDialog::Accepted)
+        SetLayer(dialog.GetData().layer - 1);
+}
+
+void CNOVUChildView::StartLoadingLayer()
+{
+    if (m_pNode == nullptr || IsDrawing())
+        return;
+    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
+    m_pProgress->Create(this);
+    m_pProgress->SetTotal(100.0f);
+    m_pProgress->SetTitle("Drawing Image");
+    m_pProgress->SetInfo("Drawing Image");
+    m_pProgress->show();
+    m_pLoading = std::make_unique<WvProcLoadingNOVUDataImage>(this);
+    // The layer count, not the rank: the worker refuses a layer beyond it.
+    m_pLoading->SetData(m_pValues.get(), m_pNode->GetColorTable(), m_nLayers, m_nLayer, m_nHeight, m_nWidth,
+                        m_nFlipHorizontal, m_nFlipVertical);
+    try {
+        m_pLoading->Start();
+    } catch (WvProcessException* e) {
+        WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
+        e->Delete();
+        m_pLoading.reset();
+        m_pProgress.reset();
+    }
+    emit StateChanged();
+}
+
+LRESULT CNOVUChildView::OnWorkStat(WPARAM wParam, LPARAM)
+{
+    if (!m_pLoading)
+        return 0;
+    if (wParam == WORK_STAT_PROGRESS) {
+        if (m_pProgress)
+            m_pProgress->SetInfo(m_pLoading->GetErrorMessage(), m_pLoading->GetProgress());
+        return 0;
+    }
+    if (wParam != WORK_STAT_EXIT)
+        return 0;
+    m_pProgress.reset();
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // A load without a picture keeps the previous one and its zoom.
+        if (WvDCMain* drawing = m_pLoading->GetData()) {
+            m_pDrawing.reset(drawing);
+            OnZoomFit();
+            if (m_nRank == 3)
+                emit StatusText(2, QString::asprintf("Layer %d of %ld", m_nLayer + 1, m_nLayers));
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    // The worker has left its loop; it goes after this notice returns.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pLoading.reset();
+            emit StateChanged();
+        },
+        Qt::QueuedConnection);
+    if (m_bFitAfterLoad) {
+        m_bFitAfterLoad = false;
+        QMetaObject::invokeMethod(this, [this] { OnZoomFit(); }, Qt::QueuedConnection);
+    }
+    return 0;
+}
+
+void CNOVUChildView::SetZoom(float percent)
+{
+    m_fZoom = percent;
+    if (m_pDrawing) {
+        const CPoint space = m_pDrawing->GetSpaceValue();
+        const CRect r = m_pDrawing->GetRect();
+        m_pScroll->SetZoom(static_cast<int>((r.Width() + 2 * space.x) * percent / 100.0f),
+                           static_cast<int>((r.Height() + 2 * space.x) * percent / 100.0f), percent);
+    }
+    emit StatusText(1, QString::asprintf("%.2f %c", percent, '%'));
+    viewport()->update();
+}
+
+void CNOVUChildView::OnZoomIn()
+{
+    if (m_pDrawing)
+        SetZoom(WvZoomInOut::ZoomIn(m_fZoom));
+}
+
+void CNOVUChildView::OnZoomOut()
+{
+    if (m_pDrawing)
+        SetZoom(WvZoomInOut::ZoomOut(m_fZoom));
+}
+
+void CNOVUChildView::OnZoom100()
+{
+    if (m_pDrawing)
+        SetZoom(100.0f);
+}
+
+void CNOVUChildView::OnZoomFit()
+{
+    if (!m_pDrawing)
+        return;
+    const CRect r = m_pDrawing->GetRect();
+    const int side = std::max(r.Width(), r.Height()) + 2 * m_pDrawing->GetSpaceValue().x;
+    const int client = std::min(viewport()->width(), viewport()->height());
+    if (side > 0)
+        SetZoom(WvZoomInOut::ZoomFit(100.0f * static_cast<float>(client) / static_cast<float>(side)));
+}
+
+int CNOVUChildView::Export(const CString& path) const
+{
+    if (!m_pValues || m_nWidth <= 0 || m_nHeight <= 0)
+        return 0;
+    // The layer on screen, not the first one of the stack.
+    const double* layer = m_pValues.get() + static_cast<size_t>(m_nLayer) * m_nWidth * m_nHeight;
+    return WvUtil::Export(path, layer, TALV_VARTYPE_DOUBLE,
+                          CSize(static_cast<int>(m_nWidth), static_cast<int>(m_nHeight)), ",");
+}
+
+void CNOVUChildView::OnExport()
+{
+    if (!m_pValues || m_nWidth <= 0 || m_nHeight <= 0)
+        return;
+    QFileDialog dialog(this, QString(), QString(), "txt Files(*.txt);;All Files (*.*)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("txt");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    // A file that cannot be written is reported by the export itself.
+    Export(ToCString(dialog.selectedFiles().first()));
+}
+
+void CNOVUChildView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    if (m_pNode == nullptr || !m_pNode->IsData()) {
+        painter.fillRect(viewport()->rect(), palette().base());
+        return;
+    }
+    if (m_nDraw == 1 && m_pDrawing)
+        PaintImage(painter);
+    else
+        PaintTable(painter);
+}
