@@ -2,15 +2,13 @@
 
 #include "WvBatchProc/WvBatchCommands.h"
 #include "WvBatchProc/WvBatchSettings.h"
+#include "WvBatchRunKit.h"
 
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvUtil/WvUtil.h"
 
 #include <chrono>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <thread>
-#include <unistd.h>
 
 namespace St = WvBatchStatus;
 
@@ -63,36 +61,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kPrefix[] = {"[Div] ", "[L2] ", "[L3] ", "[Exp] ", "[Obs] "};
 
-// An exclusive flock on the user's lock file, waited for at most waitMs;
-// the system drops it when the holder dies.
-class LockFile {
-public:
-    LockFile(const CString& path, int waitMs)
-    {
-        m_fd = open(path.GetString(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        while (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if (std::chrono::steady_clock::now() >= until) {
-                close(m_fd);
-                m_fd = -1;
-                return;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-    }
-    ~LockFile()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    LockFile(const LockFile&) = delete;
-    LockFile& operator=(const LockFile&) = delete;
-    bool Held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
-
 class Worker {
 public:
     Worker(const WvBatchStageJob& job, WvBatchFileList& list, const WvBatchRunFlags& flags)
@@ -124,23 +92,9 @@ private:
             m_job.log(kPrefix[m_job.stage] + text);
     }
 
-    // Runs one child; false (logged) when it did not start or failed.
     bool Child(const WvBatchChild::Args& args) const
     {
-        Log(WvBatchChild::LogText(args));
-        CString error;
-        const int status = WvBatchChild::Run(args, &error);
-        if (status == WvBatchChild::kNotStarted) {
-            Log(error);
-            return false;
-        }
-        if (status != 0) {
-            CString text;
-            text.Format("Exit status %d: %s", status, args[0].c_str());
-            Log(text);
-            return false;
-        }
-        return true;
+        return batchkit::RunLogged(args, [this](const CString& text) { Log(text); });
     }
 
     // Under the lock: the rows this worker takes, marked "Start".
@@ -166,47 +120,18 @@ private:
         return false;
     }
 
-    // Level 3 takes up to eight waiting files of one scene day: the first
-    // waiting row's day. A day with fewer than eight files left cannot make
-    // a daily product and fails whole.
+    // Level 3 takes up to eight waiting files of one scene day.
     bool ClaimDay(std::vector<WvBatchFileList::Row>& all, std::vector<int>& rows)
     {
-        for (;;) {
-            int first = -1;
-            for (int i = 0; i < static_cast<int>(all.size()) && first < 0; ++i)
-                if (all[i].status.IsEmpty())
-                    first = i;
-            if (first < 0)
-                return false;
-            for (int i = first; i < static_cast<int>(all.size()); ++i)
-                if (all[i].status.IsEmpty() && all[i].day.IsEmpty())
-                    all[i].day = m_job.dayOf ? m_job.dayOf(all[i].path) : WvBatchSceneDay(all[i].path);
-            const CString day = all[first].day;
-            if (day.IsEmpty()) {
-                m_list.SetStatusLocked(first, St::kFail);
-                Log("The scene time cannot be read:\n" + all[first].path);
-                continue;
-            }
-            std::vector<int> group;
-            for (int i = first; i < static_cast<int>(all.size()) && group.size() < 8; ++i)
-                if (all[i].status.IsEmpty() && all[i].day == day)
-                    group.push_back(i);
-            const CString status = group.size() == 8 ? St::kStart : St::kFail;
-            for (int row : group)
-                m_list.SetStatusLocked(row, status);
-            if (group.size() == 8) {
-                rows = group;
-                m_files.clear();
-                for (int row : group)
-                    m_files.push_back(all[row].path);
-                m_day = day;
-                return true;
-            }
-            CString text;
-            text.Format("Only %d files of the day %s; a daily product needs eight.", static_cast<int>(group.size()),
-                        day.GetString());
-            Log(text);
+        rows = batchkit::ClaimDayGroup(
+            m_list, [&all](int row) { return all[row].path; }, m_job.dayOf, [this](const CString& text) { Log(text); });
+        m_files.clear();
+        for (int row : rows) {
+            m_list.SetStatusLocked(row, St::kStart);
+            m_files.push_back(all[row].path);
+            m_day = all[row].day;
         }
+        return !rows.empty();
     }
 
     std::vector<const WvBatchObserverPoint*> PointsOf(const CString& path) const
@@ -280,7 +205,7 @@ private:
                 C::Observer(m_job.programFolder, m_path, C::ObserverOutput(m_job.workPath, point->time),
                             C::BandText(m_mask), point->lon, point->lat, m_job.window);
             // Children of every run of the user append to the same files.
-            LockFile lock(m_job.lockPath, m_job.lockWaitMs);
+            batchkit::LockFile lock(m_job.lockPath, m_job.lockWaitMs);
             if (!lock.Held()) {
                 Log("The observation lock stays busy: " + m_job.lockPath);
                 ok = false;
