@@ -1,33 +1,23 @@
-// The stage loops against stub children that record the argument vector
-// they were given and fail on request.
-#include "WvBatchProc/WvBatchStageRun.h"
-
-#include "TalvTest/TestSupport.h"
-
-#include <gtest/gtest.h>
+// The per-stage wizards' loops against stub children.
+#include "stub_children.h"
 
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <set>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
+using stubs::Argv;
 namespace fs = std::filesystem;
-using Argv = std::vector<std::string>;
 
-class StageRunTest : public talvtest::TempFolderTest {
+class StageRunTest : public stubs::StubChildrenTest {
 protected:
     void SetUp() override
     {
-        fs::create_directories(Dir() / "bin");
-        fs::create_directories(Dir() / "calls");
-        for (const char* name : {"WvAreaDivider", "WvL2Generator", "TALV"})
-            WriteStub(name);
+        StubChildrenTest::SetUp();
         m_job.programFolder = Bin().c_str();
         m_job.workPath = "/out";
         m_job.schedule = "/cfg/schedule.ini";
@@ -35,44 +25,6 @@ protected:
             std::lock_guard lock(m_logLock);
             m_log.push_back(line.GetString());
         };
-    }
-
-    std::string Bin() const { return (Dir() / "bin").string(); }
-
-    // Records "$0 $@" NUL-separated in a file of its own; exits 1 when an
-    // argument holds FAILME, sleeps when one holds SLOW.
-    void WriteStub(const char* name)
-    {
-        const fs::path path = Dir() / "bin" / name;
-        std::ofstream(path) << "#!/bin/sh\n"
-                            << "out=$(mktemp '" << (Dir() / "calls").string() << "/c.XXXXXX')\n"
-                            << "printf '%s\\0' \"$0\" \"$@\" > \"$out\"\n"
-                            << "for a in \"$@\"; do case \"$a\" in *SLOW*) sleep 0.4;; esac; done\n"
-                            << "for a in \"$@\"; do case \"$a\" in *FAILME*) exit 1;; esac; done\n"
-                            << "exit 0\n";
-        fs::permissions(path, fs::perms::owner_all);
-    }
-
-    std::multiset<Argv> Calls() const
-    {
-        std::multiset<Argv> calls;
-        for (const auto& entry : fs::directory_iterator(Dir() / "calls")) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            Argv argv;
-            std::string arg;
-            while (std::getline(in, arg, '\0'))
-                argv.push_back(arg);
-            calls.insert(argv);
-        }
-        return calls;
-    }
-
-    WvBatchFileList List(const std::vector<std::string>& paths, int mask = -1)
-    {
-        std::vector<WvBatchFileList::Row> rows;
-        for (const std::string& path : paths)
-            rows.push_back({path.c_str(), {}, mask, {}, {}, {}});
-        return WvBatchFileList(std::move(rows));
     }
 
     void Run(WvBatchFileList& list, int workers)
@@ -84,16 +36,6 @@ protected:
         for (std::thread& thread : threads)
             thread.join();
     }
-
-    static std::vector<std::string> Statuses(const WvBatchFileList& list)
-    {
-        std::vector<std::string> out;
-        for (const WvBatchFileList::Row& row : list.Snapshot())
-            out.push_back(row.status.GetString());
-        return out;
-    }
-
-    std::string P(const char* name) const { return Bin() + "/" + name; }
 
     WvBatchStageJob m_job;
     WvBatchRunFlags m_flags;
@@ -162,8 +104,7 @@ TEST_F(StageRunTest, EachStageRunsItsCommandOncePerRowWithOneToTenWorkers)
     for (const StageCase& c : cases) {
         for (int workers : {1, 3, 10}) {
             SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(workers) + " workers");
-            fs::remove_all(Dir() / "calls");
-            fs::create_directories(Dir() / "calls");
+            ResetCalls();
             WvBatchStageJob fresh;
             fresh.programFolder = m_job.programFolder;
             fresh.workPath = "/out";
@@ -195,8 +136,7 @@ TEST_F(StageRunTest, FailingOrMissingChildFailsItsRowOnly)
 
     // A divider that is not installed: the generator never runs on its output.
     fs::remove(Dir() / "bin" / "WvAreaDivider");
-    fs::remove_all(Dir() / "calls");
-    fs::create_directories(Dir() / "calls");
+    ResetCalls();
     m_job.divideFirst = true;
     WvBatchFileList divided = List({"/in/A.he5"});
     Run(divided, 1);
@@ -241,8 +181,7 @@ TEST_F(StageRunTest, LevelThreeGroupsEightFilesOfOneDay)
         m_job.parIndex[day] = CString("/par/P") + day + ".he5";
     for (int workers : {1, 4}) {
         SCOPED_TRACE(workers);
-        fs::remove_all(Dir() / "calls");
-        fs::create_directories(Dir() / "calls");
+        ResetCalls();
         WvBatchFileList list = List(paths);
         Run(list, workers);
         Argv expected = {P("WvL2Generator"), "-L3BAT", "-/sst/S20240102.he5", "-/par/P20240102.he5", "-/out",
