@@ -142,11 +142,7 @@ private:
 
     std::vector<const WvBatchObserverPoint*> PointsOf(const CString& path) const
     {
-        std::vector<const WvBatchObserverPoint*> points;
-        for (const WvBatchObserverPoint& point : m_p.points)
-            if (point.HasFile(path))
-                points.push_back(&point);
-        return points;
+        return batchkit::PointsHolding(m_p.points, path);
     }
 
     // Divide, level 2, export, observation point: the first waiting row (the
@@ -202,10 +198,12 @@ private:
             const CString bands = BandsOf(file, exporting ? m_p.exportCodes : m_p.observerCodes);
             if (bands.IsEmpty())
                 continue;
-            if (exporting)
+            if (exporting) {
                 commands.push_back(C::Export(m_p.programFolder, m_p.exportType, file,
                                              C::ExportOutput(m_p.workPath, file, m_p.exportType), bands));
-            for (const WvBatchObserverPoint* point : exporting ? decltype(points){} : points)
+                continue;
+            }
+            for (const WvBatchObserverPoint* point : points)
                 commands.push_back(C::Observer(m_p.programFolder, file, C::ObserverOutput(m_p.workPath, point->time),
                                                bands, point->lon, point->lat, m_p.window));
         }

@@ -81,4 +81,14 @@ std::vector<int> ClaimDayGroup(WvBatchFileList& list, const std::function<CStrin
     }
 }
 
+std::vector<const WvBatchObserverPoint*> PointsHolding(const std::vector<WvBatchObserverPoint>& points,
+                                                       const CString& path)
+{
+    std::vector<const WvBatchObserverPoint*> held;
+    for (const WvBatchObserverPoint& point : points)
+        if (point.HasFile(path))
+            held.push_back(&point);
+    return held;
+}
+
 }  // namespace batchkit

@@ -37,4 +37,8 @@ bool RunLogged(const WvBatchChild::Args& args, const Log& log);
 std::vector<int> ClaimDayGroup(WvBatchFileList& list, const std::function<CString(int row)>& inputOf,
                                const std::function<CString(const CString& path)>& dayOf, const Log& log);
 
+// The observation points whose file lists hold path, in their order.
+std::vector<const WvBatchObserverPoint*> PointsHolding(const std::vector<WvBatchObserverPoint>& points,
+                                                       const CString& path);
+
 }  // namespace batchkit

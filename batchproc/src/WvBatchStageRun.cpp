@@ -136,11 +136,7 @@ private:
 
     std::vector<const WvBatchObserverPoint*> PointsOf(const CString& path) const
     {
-        std::vector<const WvBatchObserverPoint*> points;
-        for (const WvBatchObserverPoint& point : m_job.points)
-            if (point.HasFile(path))
-                points.push_back(&point);
-        return points;
+        return batchkit::PointsHolding(m_job.points, path);
     }
 
     const char* RunRows(const std::vector<int>& rows)
