@@ -1,0 +1,283 @@
+#include "WvBatchProc/WvBatchPipeline.h"
+
+#include "WvBatchProc/WvBatchBandCodes.h"
+#include "WvBatchProc/WvBatchCommands.h"
+#include "WvBatchRunKit.h"
+
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvDataSet/WvDataSetUtil.h"
+#include "WvDataSet/WvProductIds.h"
+#include "WvUtil/WvUtil.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace C = WvBatchCommands;
+
+bool WvBatchPipeline::Enabled(int stage) const
+{
+    return std::find(stages.begin(), stages.end(), stage) != stages.end();
+}
+
+int WvBatchPipeline::GetNextStage(int stage) const
+{
+    const auto it = std::find(stages.begin(), stages.end(), stage);
+    return it == stages.end() || it + 1 == stages.end() ? -1 : *(it + 1);
+}
+
+CString WvBatchPipeline::InputOf(const CString& path) const
+{
+    return Enabled(kDivide) ? C::OutputPath(workPath, path, "_area.he5") : path;
+}
+
+namespace {
+CString InWork(const CString& workPath, const CString& name)
+{
+    return name.IsEmpty() ? CString() : C::OutputPath(workPath, name, "");
+}
+}  // namespace
+
+CString WvBatchPipeline::Level2AOf(const CString& input) const
+{
+    CString l2a;
+    WvUIUtil::GetL2FileNameRegular(input, &l2a, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return InWork(workPath, l2a);
+}
+
+std::vector<CString> WvBatchPipeline::FileSetOf(const CString& input) const
+{
+    std::vector<CString> files{input};
+    if (!Enabled(kL2))
+        return files;
+    CString names[4];
+    WvUIUtil::GetL2FileNameRegular(input, &names[0], &names[1], &names[2], &names[3], nullptr, nullptr);
+    for (const CString& name : names)
+        if (!name.IsEmpty())
+            files.push_back(InWork(workPath, name));
+    return files;
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace St = WvBatchStatus;
+
+class Stepper {
+public:
+    Stepper(WvBatchPipeline& p, WvBatchFileList& list) : m_p(p), m_list(list) {}
+
+    // 1 to go on, 0 when no stage is left.
+    int Step()
+    {
+        std::unique_lock lock(m_list.Lock());
+        const int stage = m_p.current;
+        if (stage < 0 || stage >= WvBatchPipeline::kStageCount) {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_p.pauseMs));
+            return 1;
+        }
+        std::vector<int> rows;
+        std::vector<WvBatchChild::Args> commands;
+        const Claim claim = stage == WvBatchPipeline::kL3 ? ClaimL3(rows) : ClaimOne(stage, rows, commands);
+        if (claim == Claim::kNone) {
+            if (AnyRowIs(WvBatchPipeline::kStartText[stage])) {
+                lock.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_p.waitMs));
+                return 1;
+            }
+            const int next = m_p.GetNextStage(stage);
+            if (next < 0)
+                return 0;
+            m_p.current = next;
+            for (int i = 0; i < static_cast<int>(m_list.Rows().size()); ++i)
+                m_list.SetStatusLocked(i, "");
+            return 1;
+        }
+        if (claim == Claim::kRefused)
+            return 1;
+        lock.unlock();
+        m_list.SetStatus(rows, Run(stage, commands));
+        return 1;
+    }
+
+private:
+    enum class Claim { kNone, kRefused, kWork };
+
+    void Log(const CString& text) const
+    {
+        if (m_p.log)
+            m_p.log("[Bat] " + text);
+    }
+
+    int SubType(const CString& path) const
+    {
+        return m_p.subTypeOf ? m_p.subTypeOf(path) : WvDataSetUtil::ReadDataSetTypeSub(path);
+    }
+
+    bool AnyRowIs(const char* status)
+    {
+        for (const WvBatchFileList::Row& row : m_list.Rows())
+            if (row.status == status)
+                return true;
+        return false;
+    }
+
+    Claim Refuse(int row, const char* what, const CString& path)
+    {
+        m_list.SetStatusLocked(row, St::kFail);
+        Log(CString("This file is not VEXA ") + what + " format.\n" + path);
+        return Claim::kRefused;
+    }
+
+    // The band text for a file; empty when no band of it is selected.
+    CString BandsOf(const CString& file, const CArray<int>& codes) const
+    {
+        if (WvBatchBandCodes::IsAllBands(codes))
+            return "-1";
+        const int mask = m_p.maskOf ? m_p.maskOf(file, codes) : BuildBandList(file, codes);
+        return mask == WvBatchBandCodes::kNoBand ? CString() : C::BandText(mask);
+    }
+
+    std::vector<const WvBatchObserverPoint*> PointsOf(const CString& path) const
+    {
+        return batchkit::PointsHolding(m_p.points, path);
+    }
+
+    // Divide, level 2, export, observation point: the first waiting row (the
+    // observation stage passes rows no point holds, marking them "Skip").
+    Claim ClaimOne(int stage, std::vector<int>& rows, std::vector<WvBatchChild::Args>& commands)
+    {
+        std::vector<WvBatchFileList::Row>& all = m_list.Rows();
+        int row = -1;
+        for (int i = 0; i < static_cast<int>(all.size()) && row < 0; ++i) {
+            if (!all[i].status.IsEmpty())
+                continue;
+            if (stage == WvBatchPipeline::kObserver && PointsOf(all[i].path).empty())
+                m_list.SetStatusLocked(i, St::kSkip);
+            else
+                row = i;
+        }
+        if (row < 0)
+            return Claim::kNone;
+        const CString path = all[row].path;
+        const CString input = m_p.InputOf(path);
+        switch (stage) {
+        case WvBatchPipeline::kDivide:
+            if (SubType(path) < 0)
+                return Refuse(row, "data", path);
+            commands.push_back(C::Divide(m_p.programFolder, path, input, m_p.area));
+            break;
+        case WvBatchPipeline::kL2:
+            if (SubType(input) != SUBTYPE_L1B)
+                return Refuse(row, "L1B data", input);
+            commands.push_back(C::L2(m_p.programFolder, input, m_p.workPath, m_p.scheduleL2));
+            break;
+        default:
+            if (SubType(input) < 0)
+                return Refuse(row, "data", input);
+            AddConversions(stage, path, input, commands);
+            break;
+        }
+        rows.push_back(row);
+        m_list.SetStatusLocked(row, WvBatchPipeline::kStartText[stage]);
+        return Claim::kWork;
+    }
+
+    // The export or observation commands of a row: each file of the set
+    // that is a product file with a band selected.
+    void AddConversions(int stage, const CString& path, const CString& input,
+                        std::vector<WvBatchChild::Args>& commands) const
+    {
+        const bool exporting = stage == WvBatchPipeline::kExport;
+        const std::vector<const WvBatchObserverPoint*> points = PointsOf(path);
+        for (const CString& file : m_p.FileSetOf(input)) {
+            if (SubType(file) < 0)
+                continue;
+            const CString bands = BandsOf(file, exporting ? m_p.exportCodes : m_p.observerCodes);
+            if (bands.IsEmpty())
+                continue;
+            if (exporting) {
+                commands.push_back(C::Export(m_p.programFolder, m_p.exportType, file,
+                                             C::ExportOutput(m_p.workPath, file, m_p.exportType), bands));
+                continue;
+            }
+            for (const WvBatchObserverPoint* point : points)
+                commands.push_back(C::Observer(m_p.programFolder, file, C::ObserverOutput(m_p.workPath, point->time),
+                                               bands, point->lon, point->lat, m_p.window));
+        }
+    }
+
+    Claim ClaimL3(std::vector<int>& rows)
+    {
+        const std::vector<WvBatchFileList::Row>& all = m_list.Rows();
+        auto level2A = [this, &all](int row) {
+            const CString input = m_p.InputOf(all[row].path);
+            return m_p.Enabled(WvBatchPipeline::kL2) ? m_p.Level2AOf(input) : input;
+        };
+        rows = batchkit::ClaimDayGroup(m_list, level2A, m_p.dayOf, [this](const CString& text) { Log(text); });
+        if (rows.empty())
+            return Claim::kNone;
+        m_files.clear();
+        for (int row : rows) {
+            const CString file = level2A(row);
+            if (SubType(file) != SUBTYPE_L2A) {
+                rows.clear();
+                return Refuse(row, "L2A data", file);
+            }
+            m_files.push_back(file);
+        }
+        m_day = all[rows[0]].day;
+        for (int row : rows)
+            m_list.SetStatusLocked(row, WvBatchPipeline::kStartText[WvBatchPipeline::kL3]);
+        return Claim::kWork;
+    }
+
+    const char* Run(int stage, std::vector<WvBatchChild::Args>& commands)
+    {
+        const auto log = [this](const CString& text) { Log(text); };
+        if (stage == WvBatchPipeline::kL3) {
+            const auto sst = m_p.sstIndex.find(m_day);
+            if (sst == m_p.sstIndex.end())
+                return St::kFailSst;
+            const auto par = m_p.parIndex.find(m_day);
+            if (par == m_p.parIndex.end())
+                return St::kFailPar;
+            commands.push_back(C::L3(m_p.programFolder, sst->second, par->second, m_p.workPath, m_p.scheduleL3, m_files));
+        }
+        // Observation children of every run of the user append to the same
+        // files: one hold of the lock around all children of the row.
+        std::optional<batchkit::LockFile> lock;
+        if (stage == WvBatchPipeline::kObserver && !lock.emplace(m_p.lockPath, m_p.lockWaitMs).Held()) {
+            Log("The observation lock stays busy: " + m_p.lockPath);
+            return St::kFail;
+        }
+        bool ok = true;
+        for (const WvBatchChild::Args& args : commands)
+            ok = batchkit::RunLogged(args, log) && ok;
+        return ok ? WvBatchPipeline::kDoneText[stage] : St::kFail;
+    }
+
+    WvBatchPipeline& m_p;
+    WvBatchFileList& m_list;
+    std::vector<CString> m_files;
+    CString m_day;
+};
+
+}  // namespace
+
+int WvBatchProcessStages(WvBatchPipeline& pipeline, WvBatchFileList& list, const WvBatchRunFlags& flags)
+{
+    Stepper stepper(pipeline, list);
+    while (flags.stop.load() == 0) {
+        if (flags.pause.load() != 0) {
+            std::this_thread::sleep_for(500ms);
+            continue;
+        }
+        if (stepper.Step() == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pipeline.pauseMs));
+    }
+    return 1;
+}

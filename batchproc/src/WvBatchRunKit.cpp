@@ -1,0 +1,94 @@
+#include "WvBatchRunKit.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace batchkit {
+
+LockFile::LockFile(const CString& path, int waitMs)
+{
+    m_fd = open(path.GetString(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (std::chrono::steady_clock::now() >= until) {
+            close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+LockFile::~LockFile()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool RunLogged(const WvBatchChild::Args& args, const Log& log)
+{
+    log(WvBatchChild::LogText(args));
+    CString error;
+    const int status = WvBatchChild::Run(args, &error);
+    if (status == WvBatchChild::kNotStarted) {
+        log(error);
+        return false;
+    }
+    if (status != 0) {
+        CString text;
+        text.Format("Exit status %d: %s", status, args[0].c_str());
+        log(text);
+        return false;
+    }
+    return true;
+}
+
+std::vector<int> ClaimDayGroup(WvBatchFileList& list, const std::function<CString(int row)>& inputOf,
+                               const std::function<CString(const CString& path)>& dayOf, const Log& log)
+{
+    std::vector<WvBatchFileList::Row>& all = list.Rows();
+    const int count = static_cast<int>(all.size());
+    for (;;) {
+        int first = 0;
+        while (first < count && !all[first].status.IsEmpty())
+            ++first;
+        if (first == count)
+            return {};
+        for (int i = first; i < count; ++i)
+            if (all[i].status.IsEmpty() && all[i].day.IsEmpty())
+                all[i].day = dayOf ? dayOf(inputOf(i)) : WvBatchSceneDay(inputOf(i));
+        const CString day = all[first].day;
+        if (day.IsEmpty()) {
+            list.SetStatusLocked(first, WvBatchStatus::kFail);
+            log("The scene time cannot be read:\n" + inputOf(first));
+            continue;
+        }
+        std::vector<int> group;
+        for (int i = first; i < count && group.size() < 8; ++i)
+            if (all[i].status.IsEmpty() && all[i].day == day)
+                group.push_back(i);
+        if (group.size() == 8)
+            return group;
+        for (int row : group)
+            list.SetStatusLocked(row, WvBatchStatus::kFail);
+        CString text;
+        text.Format("Only %d files of the day %s; a daily product needs eight.", static_cast<int>(group.size()),
+                    day.GetString());
+        log(text);
+    }
+}
+
+std::vector<const WvBatchObserverPoint*> PointsHolding(const std::vector<WvBatchObserverPoint>& points,
+                                                       const CString& path)
+{
+    std::vector<const WvBatchObserverPoint*> held;
+    for (const WvBatchObserverPoint& point : points)
+        if (point.HasFile(path))
+            held.push_back(&point);
+    return held;
+}
+
+}  // namespace batchkit

@@ -1,0 +1,230 @@
+#include "WvBatchProc/WvBatchStageRun.h"
+
+#include "WvBatchProc/WvBatchCommands.h"
+#include "WvBatchProc/WvBatchSettings.h"
+#include "WvBatchRunKit.h"
+
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvUtil/WvUtil.h"
+
+#include <chrono>
+#include <thread>
+
+namespace St = WvBatchStatus;
+
+void WvBatchFileList::SetStatusLocked(int row, const CString& status)
+{
+    m_rows[row].status = status;
+    if (m_listener)
+        m_listener(row, status);
+}
+
+void WvBatchFileList::SetStatus(const std::vector<int>& rows, const CString& status)
+{
+    std::lock_guard lock(m_lock);
+    for (int row : rows)
+        SetStatusLocked(row, status);
+}
+
+std::vector<WvBatchFileList::Row> WvBatchFileList::Snapshot() const
+{
+    std::lock_guard lock(m_lock);
+    return m_rows;
+}
+
+bool WvBatchObserverPoint::HasFile(const CString& path) const
+{
+    for (const CString& file : files)
+        if (file.CompareNoCase(path) == 0)
+            return true;
+    return false;
+}
+
+CString WvBatchSceneDay(const CString& path)
+{
+    CTime first, centre, last;
+    if (!WvObjectHDFMeta::GetScanTime(path, &first, &centre, &last))
+        return {};
+    return centre.Format("%Y%m%d");
+}
+
+CString WvBatchObserverLockPath()
+{
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    const CString folder = runtime != nullptr && *runtime != '\0' ? CString(runtime) : WvBatchSettings::UserFolder();
+    return folder + "/WvBatchProc-observation.lock";
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPrefix[] = {"[Div] ", "[L2] ", "[L3] ", "[Exp] ", "[Obs] "};
+
+class Worker {
+public:
+    Worker(const WvBatchStageJob& job, WvBatchFileList& list, const WvBatchRunFlags& flags)
+        : m_job(job), m_list(list), m_flags(flags)
+    {
+    }
+
+    void Loop()
+    {
+        while (m_flags.stop.load() == 0) {
+            while (m_flags.pause.load() != 0 && m_flags.stop.load() == 0)
+                std::this_thread::sleep_for(1ms);
+            std::vector<int> rows;
+            if (!Claim(rows))
+                return;
+            if (m_flags.stop.load() != 0) {
+                m_list.SetStatus(rows, St::kFail);
+                return;
+            }
+            m_list.SetStatus(rows, RunRows(rows));
+            std::this_thread::sleep_for(m_job.stage == WvBatchStageJob::kDivide ? 500ms : 1ms);
+        }
+    }
+
+private:
+    void Log(const CString& text) const
+    {
+        if (m_job.log)
+            m_job.log(kPrefix[m_job.stage] + text);
+    }
+
+    bool Child(const WvBatchChild::Args& args) const
+    {
+        return batchkit::RunLogged(args, [this](const CString& text) { Log(text); });
+    }
+
+    // Under the lock: the rows this worker takes, marked "Start".
+    bool Claim(std::vector<int>& rows)
+    {
+        std::lock_guard lock(m_list.Lock());
+        std::vector<WvBatchFileList::Row>& all = m_list.Rows();
+        if (m_job.stage == WvBatchStageJob::kL3)
+            return ClaimDay(all, rows);
+        for (int i = 0; i < static_cast<int>(all.size()); ++i) {
+            if (!all[i].status.IsEmpty())
+                continue;
+            if (m_job.stage == WvBatchStageJob::kObserver && PointsOf(all[i].path).empty()) {
+                m_list.SetStatusLocked(i, St::kSkip);
+                continue;
+            }
+            rows.push_back(i);
+            m_list.SetStatusLocked(i, St::kStart);
+            m_path = all[i].path;
+            m_mask = all[i].mask;
+            return true;
+        }
+        return false;
+    }
+
+    // Level 3 takes up to eight waiting files of one scene day.
+    bool ClaimDay(std::vector<WvBatchFileList::Row>& all, std::vector<int>& rows)
+    {
+        rows = batchkit::ClaimDayGroup(
+            m_list, [&all](int row) { return all[row].path; }, m_job.dayOf, [this](const CString& text) { Log(text); });
+        m_files.clear();
+        for (int row : rows) {
+            m_list.SetStatusLocked(row, St::kStart);
+            m_files.push_back(all[row].path);
+            m_day = all[row].day;
+        }
+        return !rows.empty();
+    }
+
+    std::vector<const WvBatchObserverPoint*> PointsOf(const CString& path) const
+    {
+        return batchkit::PointsHolding(m_job.points, path);
+    }
+
+    const char* RunRows(const std::vector<int>& rows)
+    {
+        namespace C = WvBatchCommands;
+        const WvBatchStageJob& j = m_job;
+        switch (j.stage) {
+        case WvBatchStageJob::kDivide:
+            // Every area runs once a row is taken; a stop waits for the row.
+            {
+                bool ok = true;
+                for (const WvBatchArea& area : j.areas) {
+                    const CString output = C::OutputPath(j.workPath, m_path, area.name + ".he5");
+                    ok = Child(C::Divide(j.programFolder, m_path, output, area.rect)) && ok;
+                }
+                return ok ? St::kFinish : St::kFail;
+            }
+        case WvBatchStageJob::kL2: {
+            CString input = m_path;
+            if (j.divideFirst) {
+                input = C::OutputPath(j.workPath, m_path, "_area.he5");
+                if (!Child(C::Divide(j.programFolder, m_path, input, j.rect)) || m_flags.stop.load() != 0)
+                    return St::kFail;
+            }
+            return Child(C::L2(j.programFolder, input, j.workPath, j.schedule)) ? St::kFinish : St::kFail;
+        }
+        case WvBatchStageJob::kL3: {
+            const auto sst = j.sstIndex.find(m_day);
+            if (sst == j.sstIndex.end())
+                return St::kFailSst;
+            const auto par = j.parIndex.find(m_day);
+            if (par == j.parIndex.end())
+                return St::kFailPar;
+            {
+                std::lock_guard lock(m_list.Lock());
+                for (int row : rows) {
+                    m_list.Rows()[row].sst = WvUtil::ExtractFileName(sst->second);
+                    m_list.Rows()[row].par = WvUtil::ExtractFileName(par->second);
+                }
+            }
+            return Child(C::L3(j.programFolder, sst->second, par->second, j.workPath, j.schedule, m_files))
+                       ? St::kFinish
+                       : St::kFail;
+        }
+        case WvBatchStageJob::kExport:
+            return Child(C::Export(j.programFolder, j.exportType, m_path,
+                                   C::ExportOutput(j.workPath, m_path, j.exportType), C::BandText(m_mask)))
+                       ? St::kFinish
+                       : St::kFail;
+        case WvBatchStageJob::kObserver:
+            return RunObserver();
+        }
+        return St::kFail;
+    }
+
+    const char* RunObserver()
+    {
+        namespace C = WvBatchCommands;
+        bool ok = true;
+        for (const WvBatchObserverPoint* point : PointsOf(m_path)) {
+            const WvBatchChild::Args args =
+                C::Observer(m_job.programFolder, m_path, C::ObserverOutput(m_job.workPath, point->time),
+                            C::BandText(m_mask), point->lon, point->lat, m_job.window);
+            // Children of every run of the user append to the same files.
+            batchkit::LockFile lock(m_job.lockPath, m_job.lockWaitMs);
+            if (!lock.Held()) {
+                Log("The observation lock stays busy: " + m_job.lockPath);
+                ok = false;
+                continue;
+            }
+            ok = Child(args) && ok;
+        }
+        return ok ? St::kFinish : St::kFail;
+    }
+
+    const WvBatchStageJob& m_job;
+    WvBatchFileList& m_list;
+    const WvBatchRunFlags& m_flags;
+    CString m_path;
+    int m_mask = -1;
+    CString m_day;
+    std::vector<CString> m_files;
+};
+
+}  // namespace
+
+int WvBatchRunStage(const WvBatchStageJob& job, WvBatchFileList& list, const WvBatchRunFlags& flags)
+{
+    Worker(job, list, flags).Loop();
+    return 1;
+}

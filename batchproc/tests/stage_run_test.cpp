@@ -1,0 +1,261 @@
+// The per-stage wizards' loops against stub children.
+#include "stub_children.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using stubs::Argv;
+namespace fs = std::filesystem;
+
+class StageRunTest : public stubs::StubChildrenTest {
+protected:
+    void SetUp() override
+    {
+        StubChildrenTest::SetUp();
+        m_job.programFolder = Bin().c_str();
+        m_job.workPath = "/out";
+        m_job.schedule = "/cfg/schedule.ini";
+        m_job.log = [this](const CString& line) {
+            std::lock_guard lock(m_logLock);
+            m_log.push_back(line.GetString());
+        };
+    }
+
+    void Run(WvBatchFileList& list, int workers)
+    {
+        m_flags.stop = 0;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < workers; ++i)
+            threads.emplace_back([&] { WvBatchRunStage(m_job, list, m_flags); });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    WvBatchStageJob m_job;
+    WvBatchRunFlags m_flags;
+    std::mutex m_logLock;
+    std::vector<std::string> m_log;
+};
+
+struct StageCase {
+    const char* name;
+    std::function<void(WvBatchStageJob&)> setUp;
+    // The calls expected for the input "/in/F<i>.he5".
+    std::function<std::vector<Argv>(const std::string& bin, int i)> expected;
+};
+
+TEST_F(StageRunTest, EachStageRunsItsCommandOncePerRowWithOneToTenWorkers)
+{
+    const std::vector<StageCase> cases = {
+        {"divide",
+         [](WvBatchStageJob& j) {
+             j.stage = WvBatchStageJob::kDivide;
+             j.areas = {{"_Area #1", CRect(1, 2, 30, 40)}, {"_Area #2", CRect(5, 6, 7, 8)}};
+         },
+         [](const std::string& b, int i) {
+             const std::string in = "/in/F" + std::to_string(i) + ".he5";
+             return std::vector<Argv>{
+                 {b + "/WvAreaDivider", "-batchfile", "-" + in, "-/out/F" + std::to_string(i) + ".he5_Area #1.he5", "-1,2,30,40"},
+                 {b + "/WvAreaDivider", "-batchfile", "-" + in, "-/out/F" + std::to_string(i) + ".he5_Area #2.he5", "-5,6,7,8"}};
+         }},
+        {"level 2", [](WvBatchStageJob& j) { j.stage = WvBatchStageJob::kL2; },
+         [](const std::string& b, int i) {
+             return std::vector<Argv>{{b + "/WvL2Generator", "-L2BAT", "-/in/F" + std::to_string(i) + ".he5", "-/out",
+                                       "-/cfg/schedule.ini"}};
+         }},
+        {"level 2 after division",
+         [](WvBatchStageJob& j) {
+             j.stage = WvBatchStageJob::kL2;
+             j.divideFirst = true;
+             j.rect = CRect(10, 20, 110, 220);
+         },
+         [](const std::string& b, int i) {
+             const std::string area = "/out/F" + std::to_string(i) + ".he5_area.he5";
+             return std::vector<Argv>{
+                 {b + "/WvAreaDivider", "-batchfile", "-/in/F" + std::to_string(i) + ".he5", "-" + area, "-10,20,110,220"},
+                 {b + "/WvL2Generator", "-L2BAT", "-" + area, "-/out", "-/cfg/schedule.ini"}};
+         }},
+        {"export text",
+         [](WvBatchStageJob& j) {
+             j.stage = WvBatchStageJob::kExport;
+             j.exportType = 0;
+             j.workPath = "/out  ";
+         },
+         [](const std::string& b, int i) {
+             const std::string f = "F" + std::to_string(i) + ".he5";
+             return std::vector<Argv>{{b + "/TALV", "-convert_text", "-/in/" + f, "-/out/" + f + ".txt", "-0,2", "-,"}};
+         }},
+        {"export ENVI",
+         [](WvBatchStageJob& j) {
+             j.stage = WvBatchStageJob::kExport;
+             j.exportType = 4;
+         },
+         [](const std::string& b, int i) {
+             const std::string f = "F" + std::to_string(i) + ".he5";
+             return std::vector<Argv>{{b + "/TALV", "-convert_envi", "-/in/" + f, "-/out/" + f + ".img", "-0,2"}};
+         }},
+    };
+    for (const StageCase& c : cases) {
+        for (int workers : {1, 3, 10}) {
+            SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(workers) + " workers");
+            ResetCalls();
+            WvBatchStageJob fresh;
+            fresh.programFolder = m_job.programFolder;
+            fresh.workPath = "/out";
+            fresh.schedule = m_job.schedule;
+            m_job = fresh;
+            c.setUp(m_job);
+            std::vector<std::string> paths;
+            std::multiset<Argv> expected;
+            for (int i = 0; i < 5; ++i) {
+                paths.push_back("/in/F" + std::to_string(i) + ".he5");
+                for (const Argv& argv : c.expected(Bin(), i))
+                    expected.insert(argv);
+            }
+            WvBatchFileList list = List(paths, 0b101);
+            Run(list, workers);
+            EXPECT_EQ(Calls(), expected);
+            EXPECT_EQ(Statuses(list), std::vector<std::string>(5, "Finish"));
+        }
+    }
+}
+
+TEST_F(StageRunTest, FailingOrMissingChildFailsItsRowOnly)
+{
+    m_job.stage = WvBatchStageJob::kL2;
+    WvBatchFileList list = List({"/in/A.he5", "/in/FAILME.he5", "/in/C.he5"});
+    Run(list, 2);
+    EXPECT_EQ(Statuses(list), (std::vector<std::string>{"Finish", "Fail", "Finish"}));
+    EXPECT_NE(std::find(m_log.begin(), m_log.end(), "[L2] Exit status 1: " + P("WvL2Generator")), m_log.end());
+
+    // A divider that is not installed: the generator never runs on its output.
+    fs::remove(Dir() / "bin" / "WvAreaDivider");
+    ResetCalls();
+    m_job.divideFirst = true;
+    WvBatchFileList divided = List({"/in/A.he5"});
+    Run(divided, 1);
+    EXPECT_EQ(Statuses(divided), std::vector<std::string>{"Fail"});
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(StageRunTest, NamesWithBlanksAndQuotesReachTheChildAsOneArgument)
+{
+    m_job.stage = WvBatchStageJob::kL2;
+    const std::string odd = "/in/a \"b\" 'c' $(touch x) ;d.he5";
+    WvBatchFileList list = List({odd, "/in/new\nline.he5"});
+    Run(list, 1);
+    EXPECT_EQ(Calls(), (std::multiset<Argv>{{P("WvL2Generator"), "-L2BAT", "-" + odd, "-/out", "-/cfg/schedule.ini"}}));
+    // A control character never reaches a child.
+    EXPECT_EQ(Statuses(list), (std::vector<std::string>{"Finish", "Fail"}));
+}
+
+TEST_F(StageRunTest, LevelThreeGroupsEightFilesOfOneDay)
+{
+    m_job.stage = WvBatchStageJob::kL3;
+    // Day 1 has six files, day 2 eight, interleaved; day 3 has eight but no
+    // SST file and day 4 eight but no PAR file.
+    std::map<CString, CString> days;
+    std::vector<std::string> paths;
+    auto add = [&](const char* day, int count) {
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(std::string("/in/") + day + "_" + std::to_string(i) + ".he5");
+            days[paths.back().c_str()] = day;
+        }
+    };
+    add("20240101", 3);
+    add("20240102", 4);
+    add("20240101", 3);
+    add("20240102", 4);
+    add("20240103", 8);
+    add("20240104", 8);
+    m_job.dayOf = [&days](const CString& path) { return days.at(path); };
+    for (const char* day : {"20240101", "20240102", "20240104"})
+        m_job.sstIndex[day] = CString("/sst/S") + day + ".he5";
+    for (const char* day : {"20240101", "20240102", "20240103"})
+        m_job.parIndex[day] = CString("/par/P") + day + ".he5";
+    for (int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        ResetCalls();
+        WvBatchFileList list = List(paths);
+        Run(list, workers);
+        Argv expected = {P("WvL2Generator"), "-L3BAT", "-/sst/S20240102.he5", "-/par/P20240102.he5", "-/out",
+                         "-/cfg/schedule.ini"};
+        std::vector<std::string> statuses;
+        for (const std::string& path : paths) {
+            const CString day = days[path.c_str()];
+            if (day == "20240102")
+                expected.push_back("-" + path);
+            statuses.push_back(day == "20240101"   ? "Fail"
+                               : day == "20240102" ? "Finish"
+                               : day == "20240103" ? "Fail SST"
+                                                   : "Fail PAR");
+        }
+        EXPECT_EQ(Calls(), std::multiset<Argv>{expected});
+        EXPECT_EQ(Statuses(list), statuses);
+        EXPECT_EQ(list.Snapshot()[3].sst, "S20240102.he5");
+    }
+}
+
+TEST_F(StageRunTest, ObservationPointSkipsUnheldRowsAndRunsEachPoint)
+{
+    m_job.stage = WvBatchStageJob::kObserver;
+    m_job.window = 1;
+    m_job.lockPath = Path("obs.lock").c_str();
+    m_job.points = {{CTime(2011, 4, 1, 1, 0, 0), 127.5, 36.25, {"/IN/A.HE5"}},
+                    {CTime(2011, 4, 1, 2, 0, 0), -10, 5, {"/in/a.he5", "/in/c.he5"}}};
+    WvBatchFileList list = List({"/in/a.he5", "/in/b.he5", "/in/c.he5"}, 1);
+    Run(list, 3);
+    EXPECT_EQ(Statuses(list), (std::vector<std::string>{"Finish", "Skip", "Finish"}));
+    const std::string t = P("TALV");
+    const std::string obs1 = "-/out/OBS_" + std::string(CTime(2011, 4, 1, 1, 0, 0).Format("%Y%m%d%H%M%S").GetString()) + ".txt";
+    const std::string obs2 = "-/out/OBS_" + std::string(CTime(2011, 4, 1, 2, 0, 0).Format("%Y%m%d%H%M%S").GetString()) + ".txt";
+    EXPECT_EQ(Calls(), (std::multiset<Argv>{
+                           {t, "-convert_observation", "-/in/a.he5", obs1, "-0", "-127.500000,36.250000", "-3,3"},
+                           {t, "-convert_observation", "-/in/a.he5", obs2, "-0", "--10.000000,5.000000", "-3,3"},
+                           {t, "-convert_observation", "-/in/c.he5", obs2, "-0", "--10.000000,5.000000", "-3,3"}}));
+}
+
+TEST_F(StageRunTest, ObservationLockHeldElsewhereFailsAfterTheBoundedWait)
+{
+    m_job.stage = WvBatchStageJob::kObserver;
+    m_job.lockPath = Path("obs.lock").c_str();
+    m_job.lockWaitMs = 200;
+    m_job.points = {{CTime(2011, 4, 1, 1, 0, 0), 1, 2, {"/in/a.he5"}}};
+    const int fd = open(Path("obs.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    WvBatchFileList list = List({"/in/a.he5"});
+    Run(list, 1);
+    close(fd);
+    EXPECT_EQ(Statuses(list), std::vector<std::string>{"Fail"});
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(StageRunTest, StopLetsRunningChildrenEndAndStartsNoFurtherRow)
+{
+    m_job.stage = WvBatchStageJob::kL2;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i)
+        paths.push_back("/in/SLOW" + std::to_string(i) + ".he5");
+    WvBatchFileList list = List(paths);
+    m_flags.stop = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i)
+        threads.emplace_back([&] { WvBatchRunStage(m_job, list, m_flags); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    m_flags.stop = 1;
+    for (std::thread& thread : threads)
+        thread.join();
+    const std::vector<std::string> statuses = Statuses(list);
+    // The three claimed rows finish; no later row starts.
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Finish"), 3);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), ""), 9);
+    EXPECT_EQ(Calls().size(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Stub children for the stage tests: each records the argument vector it
+// was given in a file of its own, sleeps when an argument holds SLOW and
+// exits 1 when one holds FAILME.
+#pragma once
+
+#include "WvBatchProc/WvBatchStageRun.h"
+
+#include "TalvTest/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace stubs {
+
+namespace fs = std::filesystem;
+using Argv = std::vector<std::string>;
+
+class StubChildrenTest : public talvtest::TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(Dir() / "bin");
+        ResetCalls();
+        for (const char* name : {"WvAreaDivider", "WvL2Generator", "TALV"})
+            WriteStub(name);
+    }
+
+    std::string Bin() const { return (Dir() / "bin").string(); }
+    std::string P(const char* name) const { return Bin() + "/" + name; }
+
+    void ResetCalls()
+    {
+        fs::remove_all(Dir() / "calls");
+        fs::create_directories(Dir() / "calls");
+    }
+
+    void WriteStub(const char* name)
+    {
+        const fs::path path = Dir() / "bin" / name;
+        std::ofstream(path) << "#!/bin/sh\n"
+                            << "out=$(mktemp '" << (Dir() / "calls").string() << "/c.XXXXXX')\n"
+                            << "printf '%s\\0' \"$0\" \"$@\" > \"$out\"\n"
+                            << "for a in \"$@\"; do case \"$a\" in *SLOW*) sleep 0.4;; esac; done\n"
+                            << "for a in \"$@\"; do case \"$a\" in *FAILME*) exit 1;; esac; done\n"
+                            << "exit 0\n";
+        fs::permissions(path, fs::perms::owner_all);
+    }
+
+    std::multiset<Argv> Calls() const
+    {
+        std::multiset<Argv> calls;
+        for (const auto& entry : fs::directory_iterator(Dir() / "calls")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            Argv argv;
+            std::string arg;
+            while (std::getline(in, arg, '\0'))
+                argv.push_back(arg);
+            calls.insert(argv);
+        }
+        return calls;
+    }
+
+    static WvBatchFileList List(const std::vector<std::string>& paths, int mask = -1)
+    {
+        std::vector<WvBatchFileList::Row> rows;
+        for (const std::string& path : paths)
+            rows.push_back({path.c_str(), {}, mask, {}, {}, {}});
+        return WvBatchFileList(std::move(rows));
+    }
+
+    static std::vector<std::string> Statuses(const WvBatchFileList& list)
+    {
+        std::vector<std::string> out;
+        for (const WvBatchFileList::Row& row : list.Snapshot())
+            out.push_back(row.status.GetString());
+        return out;
+    }
+};
+
+}  // namespace stubs
