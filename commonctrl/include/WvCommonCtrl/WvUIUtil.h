@@ -9,11 +9,14 @@
 #include "platform/carray.h"
 #include "platform/ctime.h"
 #include "platform/geometry.h"
+#include "WvParm/WvParmAnnotation.h"
 
 #include <optional>
 
 class QTableWidget;
+class WvDCScaleRuler;
 class WvMemDC;
+class WvPainter;
 struct FIBITMAP;
 
 class WvUIUtil {
@@ -88,10 +91,6 @@ public:
 
     // ---- geometry ----
     static CRect SetRect(const CArray<CPoint, const CPoint&>& points);
-    // Normalises in place.
-    static CRect SetRect(CRect& rect);
-    // Widens in place to hold the point.
-    static CRect SetRect(CRect& rect, CPoint point);
     static CRect ReverseDataBetweenArea(int, int, CRect rect);
     // toIndex: index = width * y + x; else the reverse.
     static void ConvertPoint2Int(int width, int& x, int& y, int& index, int toIndex);
@@ -117,4 +116,20 @@ public:
             delete static_cast<T*>(list->GetNext(pos));
         list->RemoveAll();
     }
+
+    // ---- drawing and geometry ----
+    // A kilometre ruler for a view at zoom (a factor, 1 = 100 %) whose
+    // pixels measure pixelSizeX x pixelSizeY metres, fitted into about
+    // width x height screen pixels: whole tick steps, labelled in km. The
+    // caller owns the result. A view too small or a pixel size that is not
+    // positive gives a ruler without extent.
+    static WvDCScaleRuler* DrawScaleRuler(WvPainter* dc, float zoom, int width, int height, float pixelSizeX,
+                                          float pixelSizeY, int fontHeight, COLORREF fontColour,
+                                          COLORREF lineColour);
+    // The box of the points' positions; empty for no points.
+    static CRect SetRect(const WvParmAnnotation::PointList* points);
+    // Normalises rect in place (left <= right, top <= bottom) and returns it.
+    static CRect SetRect(CRect& rect);
+    // Widens rect in place to hold point and returns it.
+    static CRect SetRect(CRect& rect, CPoint point);
 };

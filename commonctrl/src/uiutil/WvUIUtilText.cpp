@@ -141,21 +141,6 @@ CRect WvUIUtil::SetRect(const CArray<CPoint, const CPoint&>& points)
     return rect;
 }
 
-CRect WvUIUtil::SetRect(CRect& rect)
-{
-    rect.NormalizeRect();
-    return rect;
-}
-
-CRect WvUIUtil::SetRect(CRect& rect, CPoint point)
-{
-    rect.left = std::min<LONG>(rect.left, point.x);
-    rect.right = std::max<LONG>(rect.right, point.x);
-    rect.top = std::min<LONG>(rect.top, point.y);
-    rect.bottom = std::max<LONG>(rect.bottom, point.y);
-    return rect;
-}
-
 CRect WvUIUtil::ReverseDataBetweenArea(int, int, CRect rect)
 {
     return SetRect(rect);

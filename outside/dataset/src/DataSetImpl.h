@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,15 @@ struct Metadata {
     WvSGroupFile fileGroup{};
     WvSGroupScene scene{};
     WvSGroupMapProj mapProj{};
+    // The file's own grid when it is not the window of the system grid (a
+    // file converted to another map projection); the window then keeps the
+    // scene's place and size.
+    std::optional<WvProjTALV::GridDef> grid;
     std::vector<ImageEntry> images;  // by ascending id
 };
+
+// The grid a file's pixels lie on: its own, else its window of the system grid.
+WvProjTALV::GridDef FileGrid(const Metadata& meta);
 
 // A block of a file's window: columns x .. x + width - 1, rows y .. y + height - 1.
 struct Block {
@@ -98,6 +106,7 @@ struct WvDataSet::Impl {
     std::map<int, dataset::OwnedBuffer> imageBuffers;  // by image index
     std::map<int, dataset::OwnedBuffer> maskBuffer;    // one, under key 0
     bool geometrySet = false;
+    std::optional<WvProjTALV::GridDef> nextGrid;  // of the next window creation (SetProjection)
     dataset::Block geometry;  // window of the last GetLatLonDegree
     std::string lastError;
 

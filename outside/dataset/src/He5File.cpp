@@ -226,14 +226,10 @@ StoragePolicy& FieldStorage()
     return policy;
 }
 
-std::unique_ptr<He5File> He5File::Create(const std::string& path, const Window& window,
+std::unique_ptr<He5File> He5File::Create(const std::string& path, const WvProjTALV::GridDef& grid,
                                          std::string& error)
 {
-    WvProjTALV::GridDef def{};
-    if (!WvProjTALV::WindowDef(window.startX, window.startY, window.width, window.height, def)) {
-        error = "The window does not lie in the system grid";
-        return nullptr;
-    }
+    WvProjTALV::GridDef def = grid;  // HDF-EOS5 takes its arrays unqualified
     hdfeos::He5Lock lock;
     std::unique_ptr<He5File> file(new He5File);
     file->m_path = path;

@@ -10,6 +10,8 @@
 // through HDF-EOS5 so that its structure metadata describes them.
 #pragma once
 
+#include "WvHdfEos/WvProjTALV.h"
+
 #include <hdf5.h>
 
 #include <cstdint>
@@ -50,7 +52,8 @@ public:
     static constexpr std::size_t kMaxText = 1 << 20;
 
     // A new file at `path` (replacing one there) whose grid covers `window`.
-    static std::unique_ptr<He5File> Create(const std::string& path, const Window& window,
+    // A new file of one grid as def defines it.
+    static std::unique_ptr<He5File> Create(const std::string& path, const WvProjTALV::GridDef& def,
                                            std::string& error);
     static std::unique_ptr<He5File> Open(const std::string& path, Access access,
                                          std::string& error);

@@ -111,6 +111,32 @@ double ValueAt(const void* data, int dataType, std::size_t k)
     }
 }
 
+namespace {
+
+// Names of the GCTP projections files are made in.
+const char* ProjectionName(int projCode)
+{
+    switch (projCode) {
+    case 1: return "UTM";
+    case 4: return "Lambert Conformal Conic";
+    case 5: return "Mercator";
+    case 14: return "Orthographic";
+    default: return "GCTP projection";
+    }
+}
+
+}  // namespace
+
+WvProjTALV::GridDef FileGrid(const Metadata& meta)
+{
+    if (meta.grid)
+        return *meta.grid;
+    WvProjTALV::GridDef def{};
+    const Window& w = meta.window;
+    WvProjTALV::WindowDef(w.startX, w.startY, w.width, w.height, def);
+    return def;
+}
+
 void PlaceHeaders(Metadata& meta)
 {
     const Window& w = meta.window;
@@ -124,11 +150,14 @@ void PlaceHeaders(Metadata& meta)
     WvProjTALV::GridToLonLat(w.startX + (w.width - 1) / 2.0, w.startY + (w.height - 1) / 2.0, lon, lat);
     meta.scene.centreLatitude = static_cast<float>(lat);
     meta.scene.centreLongitude = static_cast<float>(lon);
-    CopyText(meta.mapProj.projectionName, "Orthographic");
+    const WvProjTALV::GridDef def = FileGrid(meta);
+    CopyText(meta.mapProj.projectionName, ProjectionName(def.projCode));
     meta.mapProj.centreLatitude = static_cast<float>(WvProjTALV::kCentreLatitude);
     meta.mapProj.centreLongitude = static_cast<float>(WvProjTALV::kCentreLongitude);
-    WvProjTALV::GridDef def{};
-    WvProjTALV::WindowDef(w.startX, w.startY, w.width, w.height, def);
+    if (meta.grid) {  // a converted scene: the centre of the scene
+        meta.mapProj.centreLatitude = meta.scene.centreLatitude;
+        meta.mapProj.centreLongitude = meta.scene.centreLongitude;
+    }
     meta.mapProj.upperLeftX = static_cast<float>(def.upLeft[0]);
     meta.mapProj.upperLeftY = static_cast<float>(def.upLeft[1]);
     meta.mapProj.lowerRightX = static_cast<float>(def.lowRight[0]);
@@ -183,6 +212,26 @@ bool ReadMetadata(const std::string& path, int setType, int expectedKind, Metada
     m.kind = kind;
     m.area = area;
     m.window = {window[0], window[1], window[2], window[3]};
+    if (file->HasAttr("", kProjCodes)) {
+        // A grid other than the window of the system grid is the file's own.
+        int32_t codes[3] = {};
+        WvProjTALV::GridDef own = def;
+        if (!file->ReadInts("", kProjCodes, codes, 3, error) ||
+            !file->ReadDoubles("", kProjParm, own.projParm, 13, error) ||
+            !file->ReadDoubles("", kUpLeft, own.upLeft, 2, error) ||
+            !file->ReadDoubles("", kLowRight, own.lowRight, 2, error)) {
+            error = path + ": " + error;
+            return false;
+        }
+        own.projCode = codes[0];
+        own.zoneCode = codes[1];
+        own.sphereCode = codes[2];
+        if (own.projCode != def.projCode || own.zoneCode != def.zoneCode || own.sphereCode != def.sphereCode ||
+            !std::equal(own.projParm, own.projParm + 13, def.projParm) ||
+            !std::equal(own.upLeft, own.upLeft + 2, def.upLeft) ||
+            !std::equal(own.lowRight, own.lowRight + 2, def.lowRight))
+            m.grid = own;
+    }
     PlaceHeaders(m);
     float centre[2] = {m.scene.centreLatitude, m.scene.centreLongitude};
     float pixel[2] = {m.scene.pixelSizeX, m.scene.pixelSizeY};
@@ -254,8 +303,7 @@ bool WriteFileAttributes(He5File& file, const Metadata& meta, std::string& error
     const float sceneCentre[2] = {meta.scene.centreLatitude, meta.scene.centreLongitude};
     const float pixel[2] = {meta.scene.pixelSizeX, meta.scene.pixelSizeY};
     const float projCentre[2] = {meta.mapProj.centreLatitude, meta.mapProj.centreLongitude};
-    WvProjTALV::GridDef def{};
-    WvProjTALV::WindowDef(window[0], window[1], window[2], window[3], def);
+    const WvProjTALV::GridDef def = FileGrid(meta);
     const int32_t codes[3] = {def.projCode, def.zoneCode, def.sphereCode};
     return file.WriteText("", kFormat, kFormatText, error) &&
            file.WriteInts("", kSetType, &setType, 1, error) &&
@@ -312,7 +360,7 @@ bool CreateProductFile(const std::string& path, const Metadata& meta, std::strin
     }
     bool ok = false;
     {
-        auto file = He5File::Create(staged.TempPath(), meta.window, error);
+        auto file = He5File::Create(staged.TempPath(), FileGrid(meta), error);
         if (file) {
             ok = WriteFileAttributes(*file, meta, error);
             for (const auto& image : meta.images) {

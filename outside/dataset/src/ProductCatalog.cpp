@@ -9,6 +9,7 @@ using Family = WvProductId::Row;
 constexpr KindInfo kKinds[] = {
     {SUBTYPE_L1B, 1, "L1B", MaskOf(SUBTYPE_L1B)},
     {SUBTYPE_L1B_RGB, 1, "L1B", MaskOf(SUBTYPE_L1B_RGB)},
+    {SUBTYPE_L1B_BANDMATH, 1, "L1B", MaskOf(SUBTYPE_L1B_BANDMATH)},
     {SUBTYPE_L2A, 2, "L2A", MaskOf(SUBTYPE_L2A)},
     {SUBTYPE_L2B, 2, "L2B", MaskOf(SUBTYPE_L2B)},
     {SUBTYPE_L2C, 2, "L2C", MaskOf(SUBTYPE_L2C)},
@@ -17,6 +18,7 @@ constexpr KindInfo kKinds[] = {
     {SUBTYPE_L3P, 2, "L3P", MaskOf(SUBTYPE_L3P)},
     {SUBTYPE_L2AUX, 2, "L2AUX", MaskOf(SUBTYPE_L2AUX)},
     {SUBTYPE_L2_RGB, 2, "L2", MaskOf(SUBTYPE_L2_RGB)},
+    {SUBTYPE_L2_BANDMATH, 2, "L2", MaskOf(SUBTYPE_L2_BANDMATH)},
     {SUBTYPE_L2TEMP, 2, "L2TEMP", MaskOf(SUBTYPE_L2TEMP)},
     {SUBTYPE_SST, 2, "SST", MaskOf(SUBTYPE_SST)},
     {SUBTYPE_PAR, 2, "PAR", MaskOf(SUBTYPE_PAR)},

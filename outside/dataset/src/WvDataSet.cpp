@@ -300,6 +300,12 @@ int WvDataSet::CreateDataSet(int kind, int count, const int* ids, int startX, in
                       width, height);
 
     Metadata meta;
+    if (d.nextGrid) {
+        if (d.nextGrid->xDim != width || d.nextGrid->yDim != height)
+            return d.Fail("The projection's grid of %ld x %ld is not the window's %d x %d", d.nextGrid->xDim,
+                          d.nextGrid->yDim, width, height);
+        meta.grid = d.nextGrid;
+    }
     DefaultHeaders(kind, Window{startX, startY, width, height}, meta);
     if (source && source->IsOK()) {
         const Metadata& from = source->m_impl->meta;
@@ -331,6 +337,20 @@ int WvDataSet::CreateDataSet(int kind, int count, const int* ids, int startX, in
     d.headerPending = false;
     d.geometrySet = false;
     return 1;
+}
+
+void WvDataSet::SetProjection(const tagHDFPROJ_S& projection)
+{
+    WvProjTALV::GridDef def{};
+    def.projCode = projection.projCode;
+    def.zoneCode = projection.zoneCode;
+    def.sphereCode = projection.sphereCode;
+    std::copy(projection.projParm, projection.projParm + 13, def.projParm);
+    std::copy(projection.upLeft, projection.upLeft + 2, def.upLeft);
+    std::copy(projection.lowRight, projection.lowRight + 2, def.lowRight);
+    def.xDim = projection.xDim;
+    def.yDim = projection.yDim;
+    m_impl->nextGrid = def;
 }
 
 int WvDataSet::CreateBlank(const CString& path, int width, int height, int kind, int count,

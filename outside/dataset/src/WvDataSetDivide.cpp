@@ -58,6 +58,7 @@ int WvDataSet::CreateDivide(const CString& folder, WvDataSet* source, int area, 
     d.lastError.clear();
     if (!source || !source->IsOK()) return d.Fail("No open source data set to divide");
     const Metadata& from = source->m_impl->meta;
+    if (from.grid) return d.Fail("The source is not on the system grid");
     if (width <= 0 || height <= 0 || x < 0 || y < 0 || x > from.window.width - width ||
         y > from.window.height - height)
         return d.Fail("The area (%d, %d) of %d x %d leaves the %d x %d source", x, y, width, height,

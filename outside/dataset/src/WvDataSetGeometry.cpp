@@ -28,16 +28,14 @@ std::string LandMaskFile(const std::string& auxFolder)
 
 int WvDataSet::GetProjID() const
 {
-    return m_impl->open ? WvProjTALV::kProjCode : -1;
+    return m_impl->open ? FileGrid(m_impl->meta).projCode : -1;
 }
 
 int WvDataSet::GetProjection(tagHDFPROJ_S* projection) const
 {
     const Impl& d = *m_impl;
     if (!projection || !d.open) return 0;
-    const Window& w = d.meta.window;
-    WvProjTALV::GridDef def{};
-    if (!WvProjTALV::WindowDef(w.startX, w.startY, w.width, w.height, def)) return 0;
+    const WvProjTALV::GridDef def = FileGrid(d.meta);
     projection->projCode = def.projCode;
     projection->zoneCode = def.zoneCode;
     projection->sphereCode = def.sphereCode;
@@ -64,7 +62,8 @@ int WvDataSet::GetPixel2LLDeg(int x, int y, float& lon, float& lat) const
 {
     const Impl& d = *m_impl;
     double lo = 0, la = 0;
-    if (!d.open || !WvProjTALV::GridToLonLat(d.meta.window.startX + x, d.meta.window.startY + y, lo, la))
+    if (!d.open || d.meta.grid ||
+        !WvProjTALV::GridToLonLat(d.meta.window.startX + x, d.meta.window.startY + y, lo, la))
         return 0;
     lon = static_cast<float>(lo);
     lat = static_cast<float>(la);
@@ -75,7 +74,7 @@ int WvDataSet::GetLLDeg2Pixel(int& x, int& y, float lon, float lat) const
 {
     const Impl& d = *m_impl;
     double column = 0, row = 0;
-    if (!d.open || !WvProjTALV::LonLatToGrid(lon, lat, column, row)) return 0;
+    if (!d.open || d.meta.grid || !WvProjTALV::LonLatToGrid(lon, lat, column, row)) return 0;
     // The pixel whose area holds the point; it may lie outside the window.
     x = static_cast<int>(std::floor(column + 0.5)) - d.meta.window.startX;
     y = static_cast<int>(std::floor(row + 0.5)) - d.meta.window.startY;
@@ -84,7 +83,7 @@ int WvDataSet::GetLLDeg2Pixel(int& x, int& y, float lon, float lat) const
 
 int WvDataSet::GetLLDeg2Meter(float lon, float lat, double& mx, double& my) const
 {
-    return m_impl->open && WvProjTALV::LonLatToMetre(lon, lat, mx, my) ? 1 : 0;
+    return m_impl->open && !m_impl->meta.grid && WvProjTALV::LonLatToMetre(lon, lat, mx, my) ? 1 : 0;
 }
 
 int WvDataSet::GetLatLonDegree(float* lat, float* lon, int* start, int* edge)
@@ -92,6 +91,7 @@ int WvDataSet::GetLatLonDegree(float* lat, float* lon, int* start, int* edge)
     Impl& d = *m_impl;
     Block block;
     if (!lat || !lon) return d.Fail("No buffers for latitude and longitude");
+    if (d.meta.grid) return d.Fail("The file is not on the system grid");
     if (!d.ResolveBlock(start, edge, block)) return 0;
     const int firstColumn = d.meta.window.startX + block.x;
     const int firstRow = d.meta.window.startY + block.y;

@@ -71,7 +71,7 @@ class ProductIds : public talvtest::TempFolderTest {};
 TEST_F(ProductIds, EveryKindOfTheTableIsACatalogueKindWithItsMask)
 {
     const std::set<int> kinds = SubTypes();
-    const int expected[] = {SUBTYPE_L1B,   SUBTYPE_L1B_RGB, SUBTYPE_L2A,    SUBTYPE_L2B, SUBTYPE_L2C,
+    const int expected[] = {SUBTYPE_L1B, SUBTYPE_L1B_RGB, SUBTYPE_L1B_BANDMATH, SUBTYPE_L2_BANDMATH, SUBTYPE_L2A,    SUBTYPE_L2B, SUBTYPE_L2C,
                             SUBTYPE_L3,    SUBTYPE_L2P,     SUBTYPE_L3P,    SUBTYPE_L2AUX, SUBTYPE_L2_RGB,
                             SUBTYPE_L2TEMP, SUBTYPE_SST,    SUBTYPE_PAR};
     EXPECT_EQ(kinds, std::set<int>(std::begin(expected), std::end(expected)));

@@ -50,6 +50,14 @@ public:
     int CreateDataSet(int kind, int count, const int* ids, int startX, int startY, int width,
                       int height, WvDataSet* source, const double* fills,
                       const CStringArray* names);
+    // The grid of the next window creation: the projection's codes,
+    // parameters and corners in place of the window of the system grid, for
+    // a scene converted to another map projection. The window keeps the
+    // scene's place; the projection's xDim and yDim must be its size. Such a
+    // file answers GetProjID, GetProjection and GetVertexPT with its own
+    // grid; the system grid's position calls (GetPixel2LLDeg,
+    // GetLLDeg2Pixel, GetLLDeg2Meter, GetLatLonDegree) refuse it.
+    void SetProjection(const tagHDFPROJ_S& projection);
     // Creates a whole-grid file at `path` and writes the given products
     // (one buffer per id, width x height values) in one go.
     int CreateBlank(const CString& path, int width, int height, int kind, int count,

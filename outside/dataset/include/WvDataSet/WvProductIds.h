@@ -15,6 +15,7 @@
 enum WvDataSetSubType : int {
     SUBTYPE_L1B = 1,
     SUBTYPE_L1B_RGB = 2,  // three-band composite of a level-1B file
+    SUBTYPE_L1B_BANDMATH = 3,  // band-math result over level-1B images
     SUBTYPE_L2A = 4,
     SUBTYPE_L2B = 5,
     SUBTYPE_L2C = 6,
@@ -23,6 +24,7 @@ enum WvDataSetSubType : int {
     SUBTYPE_L3P = 9,
     SUBTYPE_L2AUX = 10,    // the land mask of the whole grid
     SUBTYPE_L2_RGB = 11,   // three-band composite of any other file
+    SUBTYPE_L2_BANDMATH = 12,  // band-math result over any other images
     SUBTYPE_L2TEMP = 13,   // working products of the bidirectional-factor analysis
     SUBTYPE_SST = 15,
     SUBTYPE_PAR = 16,
@@ -47,6 +49,10 @@ inline constexpr int RGB_RED = 0;
 inline constexpr int RGB_GREEN = 1;
 inline constexpr int RGB_BLUE = 2;
 inline constexpr int RGB_COMPOSITE = 3;
+// band-math results: the values, and (SUBTYPE_L2_BANDMATH) the mask, bit 0
+// set where the result has no value
+inline constexpr int BANDMATH_RESULT = 0;
+inline constexpr int BANDMATH_MASK = 1;
 // L2A
 inline constexpr int L2A_LW = 0;
 inline constexpr int L2A_NLW = L2A_LW + WvImager::kBandCount;
@@ -123,6 +129,7 @@ constexpr int MaskOf(int subType)
     case SUBTYPE_L2P: return L2P_MASK;
     case SUBTYPE_L3P: return L3P_MASK;
     case SUBTYPE_L2AUX: return L2AUX_LANDMASK;
+    case SUBTYPE_L2_BANDMATH: return BANDMATH_MASK;
     default: return -1;
     }
 }
@@ -156,6 +163,9 @@ inline constexpr Row kTable[] = {
     {SUBTYPE_L2_RGB, RGB_GREEN, "RGB_GREEN", 1, "Band G Image Pixel Values", "GREEN", PRODUCT_FLOAT32, ""},
     {SUBTYPE_L2_RGB, RGB_BLUE, "RGB_BLUE", 1, "Band B Image Pixel Values", "BLUE", PRODUCT_FLOAT32, ""},
     {SUBTYPE_L2_RGB, RGB_COMPOSITE, "RGB_COMPOSITE", 1, "Composite 3-band Image Pixel Values", "RGB", PRODUCT_UINT32, "0x00BBGGRR"},
+    {SUBTYPE_L1B_BANDMATH, BANDMATH_RESULT, "BANDMATH", 1, "Bandmath Image Pixel Values", "BANDMATH", PRODUCT_FLOAT32, ""},
+    {SUBTYPE_L2_BANDMATH, BANDMATH_RESULT, "BANDMATH", 1, "Bandmath Image Pixel Values", "BANDMATH", PRODUCT_FLOAT32, ""},
+    {SUBTYPE_L2_BANDMATH, BANDMATH_MASK, "BANDMATH_MASK", 1, "Mask Image Pixel Values", "MASK", PRODUCT_UINT8, "-"},
     {SUBTYPE_L2A, L2A_LW, "L2A_LW", kPerBand, "Band %d LW Image Pixel Values", "LW%d", PRODUCT_FLOAT32, kRadiance},
     {SUBTYPE_L2A, L2A_NLW, "L2A_NLW", kPerBand, "Band %d NLW Image Pixel Values", "NLW%d", PRODUCT_FLOAT32, kRadiance},
     {SUBTYPE_L2A, L2A_KD, "L2A_KD", 1, "KD490 Image Pixel Values", "KD490", PRODUCT_FLOAT32, "/m"},

@@ -1,0 +1,74 @@
+// "BandMath": computes a new image pixel by pixel from an expression over
+// images of the opened files and writes it as the first product of a new
+// product file, shaped like the file of the last bound image. After IDOK
+// the caller takes the output data set (GetOutDataSet) and its path.
+//
+// A run needs a bound image, and writes its file only when the evaluation
+// succeeded; otherwise the evaluator's error is shown and nothing is
+// written.
+#pragma once
+
+#include "WvBandmath/WvDlgEditExpression.h"
+
+#include "WvProc/WvWorkStat.h"
+#include "platform/afx.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QLineEdit;
+class QPlainTextEdit;
+class WvDataBandMath;
+class WvDataSet;
+class WvObjectHDFMeta;
+class WvProcBandMath;
+class WvUIProgress;
+
+class WvUIDlgBandmath : public QDialog, public WvWorkStatOwner {
+public:
+    WvUIDlgBandmath(WvUIDataHeaderManager* headers, CString folder, QWidget* parent = nullptr);
+    ~WvUIDlgBandmath() override;
+
+    // The data set written by the last run; the caller takes it over.
+    WvDataSet* GetOutDataSet();
+    // The output path split at its last separator; 1.
+    int GetOutFilename(CString& folder, CString& name) const;
+
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+    void reject() override;
+
+    // The expression, its message and the bindings as the editor left them.
+    CString GetExpression() const { return m_strExpression; }
+
+private:
+    void OnFindFile();
+    void OnEditExpression();
+    bool OnCompute();
+    // Writes the output file from the run's values; false after its message.
+    bool CreatDataSet();
+    void DoProcProcess();
+
+    QLineEdit* m_editPath;
+    QLineEdit* m_editDescription;
+    QPlainTextEdit* m_editExpression;
+    CString m_strExpression;
+    CString m_strMessage;
+    CString m_strFolder;
+    WvDataSet* m_pOutDataSet = nullptr;
+    CString m_strOutFolder;
+    CString m_strOutName;
+    std::unique_ptr<WvUIProgress> m_pProgress;
+    WvUIDataHeaderManager* m_pHeaders;
+    std::array<WvObjectTreeItem*, WvDlgEditExpression::kVariables> m_bindings{};
+    std::vector<WvObjectTreeItem*> m_loaded;  // the values held during a run
+    std::vector<float> m_output;
+    std::unique_ptr<WvDataBandMath> m_pEvaluator;
+    std::unique_ptr<WvProcBandMath> m_pProcess;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    float m_fFill = -999.0f;
+    WvObjectHDFMeta* m_pSourceMeta = nullptr;
+};

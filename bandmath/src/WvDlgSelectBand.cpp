@@ -1,0 +1,84 @@
+#include "WvBandmath/WvDlgSelectBand.h"
+
+#include "BandmathIds.h"
+
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvUtil/WvQtBridge.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QVBoxLayout>
+
+using bandmath::Id;
+
+WvDlgSelectBand::WvDlgSelectBand(WvUIDataHeaderManager* headers, WvUIDataHeader* source, QWidget* parent)
+    : QDialog(parent), m_pHeaders(headers), m_pSource(source)
+{
+    setWindowTitle("Select Target Data Image");
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    m_comboDataSet = Id(new QComboBox, 6002);
+    m_comboImage = Id(new QComboBox, 6003);
+    form->addRow("Data set", m_comboDataSet);
+    form->addRow("Image", m_comboImage);
+    connect(m_comboDataSet, &QComboBox::currentIndexChanged, this, [this] { FillImages(); });
+    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Choose(); });
+}
+
+void WvDlgSelectBand::SetSrcDataSetType(int type) { m_nType = type; }
+
+void WvDlgSelectBand::showEvent(QShowEvent* event)
+{
+    if (m_comboDataSet->count() == 0)
+        FillDataSets();
+    QDialog::showEvent(event);
+}
+
+void WvDlgSelectBand::FillDataSets()
+{
+    m_comboDataSet->clear();
+    const int count = m_pHeaders ? m_pHeaders->GetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        WvUIDataHeader* header = m_pHeaders->GetHeader(i);
+        if (header == nullptr || (m_pSource != nullptr && header != m_pSource))
+            continue;
+        if (m_pSource == nullptr && m_nType != -1 &&
+            (header->GetMeta() == nullptr || header->GetMeta()->GetDataSetType() != m_nType))
+            continue;
+        m_comboDataSet->addItem(ToQString(m_pHeaders->GetHeaderName(i)),
+                                QVariant::fromValue(static_cast<void*>(header)));
+    }
+    if (m_comboDataSet->count() > 0)
+        m_comboDataSet->setCurrentIndex(0);
+    FillImages();
+}
+
+void WvDlgSelectBand::FillImages()
+{
+    m_comboImage->clear();
+    auto* header = static_cast<WvUIDataHeader*>(m_comboDataSet->currentData().value<void*>());
+    if (header == nullptr)
+        return;
+    for (int i = 0; i < header->GetItemCount(); ++i)
+        m_comboImage->addItem(ToQString(header->GetItemName(i)),
+                              QVariant::fromValue(static_cast<void*>(header->GetItem(i))));
+    if (m_comboImage->count() > 0)
+        m_comboImage->setCurrentIndex(0);
+}
+
+bool WvDlgSelectBand::Choose()
+{
+    auto* item = static_cast<WvObjectTreeItem*>(m_comboImage->currentData().value<void*>());
+    if (item == nullptr || item->GetMeta() == nullptr) {
+        wvkit::ShowError("No available data image");
+        return false;
+    }
+    m_pItem = item;
+    m_nItemType = item->GetMeta()->GetDataSetType();
+    m_strLabel = item->GetMeta()->GetFilename() + ":" + item->GetImageName();
+    return true;
+}

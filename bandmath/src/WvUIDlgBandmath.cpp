@@ -1,0 +1,259 @@
+#include "WvBandmath/WvUIDlgBandmath.h"
+
+#include "BandmathIds.h"
+
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUICommonObjUtil.h"
+#include "WvDataSet/WvDataSet.h"
+#include "WvDataSet/WvProductIds.h"
+#include "WvProc/WvDataBandMath.h"
+#include "WvProc/WvProcBandMath.h"
+#include "WvProc/WvProcessGUI.h"
+#include "WvUtil/TALVLog.h"
+#include "WvUtil/WvQtBridge.h"
+#include "platform/messagebox.h"
+
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+using bandmath::Id;
+
+namespace {
+
+constexpr const char* kRunning = "Process is running.";
+constexpr size_t kDescriptionLength = 64;
+
+}  // namespace
+
+WvUIDlgBandmath::WvUIDlgBandmath(WvUIDataHeaderManager* headers, CString folder, QWidget* parent)
+    : QDialog(parent), m_strFolder(folder), m_pHeaders(headers)
+{
+    setWindowTitle("BandMath");
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    m_editPath = Id(new QLineEdit(ToQString(folder + "/ARDE_VEXA_Bandmath.he5")), 6005);
+    m_editDescription = Id(new QLineEdit("Bandmath"), 6006);
+    m_editExpression = Id(new QPlainTextEdit, 6007);
+    m_editExpression->setReadOnly(true);
+    wvkit::AddFormRow(form, "Output", m_editPath, {{"idc_6084", "...", [this] { OnFindFile(); }}});
+    form->addRow("Description", m_editDescription);
+    wvkit::AddFormRow(form, "Expression", m_editExpression,
+                      {{"idc_6008", "Edit Expression", [this] { OnEditExpression(); }}});
+    auto* foot = wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+                                      [this] { return OnCompute(); });
+    foot->button(QDialogButtonBox::Ok)->setText("Compute");
+}
+
+WvUIDlgBandmath::~WvUIDlgBandmath()
+{
+    m_pProcess.reset();  // joins a run still going before its evaluator goes
+    for (WvObjectTreeItem* item : m_loaded)
+        item->UnLoadPhysicalData();
+}
+
+WvDataSet* WvUIDlgBandmath::GetOutDataSet()
+{
+    WvDataSet* out = m_pOutDataSet;
+    m_pOutDataSet = nullptr;
+    return out;
+}
+
+int WvUIDlgBandmath::GetOutFilename(CString& folder, CString& name) const
+{
+    folder = m_strOutFolder;
+    name = m_strOutName;
+    return 1;
+}
+
+void WvUIDlgBandmath::reject()
+{
+    if (m_pProcess) {
+        wvkit::ShowError(kRunning);
+        return;
+    }
+    QDialog::reject();
+}
+
+void WvUIDlgBandmath::OnFindFile()
+{
+    QFileDialog dialog(this, QString(), m_editPath->text(), "HDF Files(*.he5);;All Files (*.*)");
+    dialog.setObjectName("FindFile");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("he5");
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        m_editPath->setText(dialog.selectedFiles().first());
+}
+
+void WvUIDlgBandmath::OnEditExpression()
+{
+    WvDlgEditExpression editor(m_pHeaders, m_bindings.data(), this);
+    editor.SetExpression(m_strExpression);
+    editor.SetInOutMsg(m_strMessage);
+    editor.SetDim(m_nWidth, m_nHeight);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    m_strExpression = editor.GetExpression();
+    m_strMessage = editor.GetInOutMsg();
+    editor.GetDim(m_nWidth, m_nHeight);
+    m_editExpression->setPlainText(ToQString(m_strExpression));
+}
+
+bool WvUIDlgBandmath::OnCompute()
+{
+    if (m_pProcess) {
+        wvkit::ShowError(kRunning);
+        return false;
+    }
+    if (m_editPath->text().isEmpty()) {
+        wvkit::ShowError("Input result band name");
+        m_editPath->setFocus();
+        return false;
+    }
+    if (m_editDescription->text().isEmpty()) {
+        wvkit::ShowError("Input result band description");
+        m_editDescription->setFocus();
+        return false;
+    }
+    // The output takes its shape from the file of a bound image: without
+    // one there is nothing to compute over.
+    if (std::none_of(m_bindings.begin(), m_bindings.end(), [](WvObjectTreeItem* item) { return item != nullptr; })) {
+        wvkit::ShowError("First, select target data image.");
+        return false;
+    }
+    const size_t count = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+    if (m_output.size() != count) {
+        try {
+            m_output.assign(count, 0.0f);
+        } catch (const std::bad_alloc&) {
+            TALVLog::PrintTagged("WvBandmath", "WvUIDlgBandmath::OnBnClickedOk()() [Failed to memory assignment. [memory=%zu]]",
+                                 count * sizeof(float));
+            return false;
+        }
+    }
+    m_pEvaluator = std::make_unique<WvDataBandMath>();
+    m_fFill = -999.0f;
+    for (int k = 0; k < WvDlgEditExpression::kVariables; ++k) {
+        WvObjectTreeItem* item = m_bindings[k];
+        if (item == nullptr)
+            continue;
+        m_fFill = item->GetFillValue();
+        m_pSourceMeta = item->GetMeta();
+        // A band whose values cannot be loaded stays unbound: the
+        // evaluation then fails and says where.
+        float* values = item->LoadPhysicalData();
+        if (values != nullptr)
+            m_loaded.push_back(item);
+        m_pEvaluator->SetFunctBand(k + 1, values);
+    }
+    m_pProgress = std::make_unique<WvUIProgress>(nullptr, TRUE, CString("BandMath"));
+    m_pProgress->Create(this);
+    m_pProgress->SetTotal(100.0f);
+    m_pProgress->SetInfo("Wait for a while compute bandmath");
+    m_pProgress->StartAuto();
+    m_pProgress->show();
+    m_pEvaluator->SetOutBand(static_cast<int>(count), m_output.data(), m_fFill);
+    m_pEvaluator->SetEquation(m_strExpression);
+    m_pProcess = std::make_unique<WvProcBandMath>(this, m_pEvaluator.get());
+    m_pProcess->Start();
+    return false;  // the dialog ends once the output is written
+}
+
+LRESULT WvUIDlgBandmath::OnWorkStat(WPARAM wParam, LPARAM lParam)
+{
+    auto* process = reinterpret_cast<WvProcessGUI*>(lParam);
+    if (wParam == WORK_STAT_PROGRESS && m_pProgress && process) {
+        CString text;
+        text.Format("[Compute BandMath]:%.2f%% Running...", process->GetProgress());
+        m_pProgress->SetInfo(text, process->GetProgress());
+    } else if (wParam == WORK_STAT_EXIT) {
+        if (process == nullptr || process != m_pProcess.get()) {
+            wvkit::ShowError("Process is failed.");
+            return 0;
+        }
+        DoProcProcess();
+    }
+    return 0;
+}
+
+void WvUIDlgBandmath::DoProcProcess()
+{
+    if (!m_pEvaluator)
+        return;
+    const bool computed = m_pProcess->GetErrorCode() == RESULT_FINISHED;
+    for (WvObjectTreeItem* item : m_loaded)
+        item->UnLoadPhysicalData();
+    m_loaded.clear();
+    const CString error = m_pEvaluator->GetErrorText();
+    m_pProcess.reset();
+    m_pEvaluator.reset();
+    const bool written = computed && CreatDataSet();
+    m_pProgress->StopAuto();
+    m_pProgress.reset();
+    if (!computed) {
+        wvkit::ShowError(ToQString(error.IsEmpty() ? CString("Process is failed.") : error));
+        return;
+    }
+    if (!written)
+        return;
+    platform::MessageBox("Process is completed.", {}, MB_OK | MB_ICONINFORMATION);
+    QTimer::singleShot(1, this, [this] { QDialog::accept(); });
+}
+
+bool WvUIDlgBandmath::CreatDataSet()
+{
+    WvDataSet* source = m_pSourceMeta ? m_pSourceMeta->GetDataSetObject() : nullptr;
+    const int type = m_pSourceMeta ? m_pSourceMeta->GetDataSetType() : 0;
+    int count = 0, subType = 0;
+    std::unique_ptr<int[]> ids(WvUICommonObjUtil::CreateProductList(type, 0, count, subType));
+    delete m_pOutDataSet;
+    m_pOutDataSet = nullptr;
+    const CString path = ToCString(m_editPath->text());
+    std::unique_ptr<WvDataSet> out(WvUICommonObjUtil::CreateDataSet(path, WvDataSet::kModeCreate, type));
+    WvUIUtil::FilterFolderandFilename(path, &m_strOutFolder, &m_strOutName);
+    if (out)
+        out->SetFileName(path);
+    if (!out || !ids || !WvUICommonObjUtil::CreateDataSetFile(out.get(), type, subType, count, ids.get(), source,
+                                                             nullptr, nullptr)) {
+        wvkit::ShowError("Error in Create the bandmath dataset. Try again.");
+        return false;
+    }
+    char* description = out->GetHeaderFile()->description;
+    const CString text = ToCString(m_editDescription->text());
+    std::memset(description, 0, sizeof out->GetHeaderFile()->description);
+    std::memcpy(description, text.GetString(),
+                std::min({static_cast<size_t>(text.GetLength()), kDescriptionLength,
+                          sizeof out->GetHeaderFile()->description - 1}));
+    bool ok = out->WriteFileAttr(2) && out->WriteProduct(ids[0], nullptr, nullptr, m_output.data());
+    if (ok && count > 1) {
+        // Bit 0 of the mask: no value here.
+        std::vector<unsigned char> mask(m_output.size());
+        std::transform(m_output.begin(), m_output.end(), mask.begin(),
+                       [fill = m_fFill](float v) { return static_cast<unsigned char>(v == fill ? 1 : 0); });
+        ok = out->WriteProduct(WvProductId::BANDMATH_MASK, nullptr, nullptr, mask.data());
+    }
+    ok = out->CloseFile() && ok;
+    if (!ok) {
+        out.reset();
+        std::remove(path.GetString());
+        wvkit::ShowError("Fail to write the bandmath output file.");
+        return false;
+    }
+    m_pOutDataSet = out.release();
+    return true;
+}

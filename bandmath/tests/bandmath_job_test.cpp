@@ -1,0 +1,192 @@
+// The band-math job dialog: its output files against NumPy evaluating the
+// same expressions over the same bands, the refusals of Compute, and a run
+// whose evaluation fails, which writes nothing.
+#include "BandmathScene.h"
+
+#include "WvBandmath/WvUIDlgBandmath.h"
+
+#include "WvDataSet/WvDataSet.h"
+
+#include "TalvTest/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace {
+
+void Click(QWidget* dialog, const char* id)
+{
+    auto* button = dialog->findChild<QPushButton*>(id);
+    ASSERT_NE(button, nullptr) << id;
+    button->click();
+}
+
+// One band-math expression and the same in NumPy (bandmath_check.py).
+struct Expression {
+    std::string text;
+    std::string numpy;
+};
+
+// Expressions over A and B of the operators and functions whose domains
+// the oracle states, nested to depth.
+Expression RandomExpression(std::mt19937& random, int depth)
+{
+    const unsigned pick = depth == 0 ? random() % 3 : random() % 10;
+    if (pick == 0)
+        return {"<A>", "A"};
+    if (pick == 1)
+        return {"<B>", "B"};
+    if (pick == 2) {
+        const std::string number = std::to_string(1 + random() % 40) + "." + std::to_string(random() % 100);
+        return {number, number};
+    }
+    const Expression x = RandomExpression(random, depth - 1);
+    if (pick <= 6) {
+        const Expression y = RandomExpression(random, depth - 1);
+        const char op = "+-*/"[pick - 3];
+        return {"(" + x.text + op + y.text + ")",
+                op == '/' ? "D(" + x.numpy + "," + y.numpy + ")" : "(" + x.numpy + op + y.numpy + ")"};
+    }
+    if (pick == 9)
+        return {"(" + x.text + ")^2", "(" + x.numpy + ")**2"};
+    static const char* const kFunctions[][2] = {{"sqrt", "SQRT"}, {"ln", "LN"}, {"abs", "ABS"}, {"sin", "SIN"}};
+    const auto& f = kFunctions[random() % 4];
+    return {std::string(f[0]) + "(" + x.text + ")", std::string(f[1]) + "(" + x.numpy + ")"};
+}
+
+struct JobRun {
+    bool accepted = false;
+    std::vector<std::string> messages;
+    std::unique_ptr<WvDataSet> output;
+    CString folder, name;
+};
+
+// Binds A and B in the editor (when bind is set), enters the expression,
+// fills the job's fields and computes; returns once the job has settled.
+JobRun RunJob(BandmathScene& scene, const std::string& expression, const std::string& path,
+              const std::string& description = "Bandmath", bool bind = true,
+              const std::function<void()>& beforeCompute = {})
+{
+    guitest::MessageBoxRecorder recorder;
+    JobRun run;
+    WvUIDlgBandmath dialog(&scene.headers, scene.folder.Path().c_str());
+    dialog.show();
+    if (bind) {
+        guitest::RunModal(
+            [&] {
+                Click(&dialog, "idc_6008");
+                return 0;
+            },
+            [&](QDialog* d) {
+                auto* editor = static_cast<WvDlgEditExpression*>(d);
+                EXPECT_EQ(editor->SetDataImage(0, scene.Item(0, 0)), 1);
+                EXPECT_EQ(editor->SetDataImage(1, scene.Item(0, 1)), 1);
+                editor->SetExpression(expression.c_str());
+                Click(editor, "IDOK");
+            });
+        EXPECT_EQ(dialog.GetExpression().GetString(), expression);
+    }
+    dialog.findChild<QLineEdit*>("idc_6005")->setText(QString::fromStdString(path));
+    dialog.findChild<QLineEdit*>("idc_6006")->setText(QString::fromStdString(description));
+    if (beforeCompute)
+        beforeCompute();
+    Click(&dialog, "IDOK");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.texts().empty(); }, 20000));
+    QTest::qWait(20);
+    run.accepted = dialog.result() == QDialog::Accepted;
+    run.messages = recorder.texts();
+    run.output.reset(dialog.GetOutDataSet());
+    dialog.GetOutFilename(run.folder, run.name);
+    return run;
+}
+
+TEST(BandmathJobTest, OutputsEqualNumpyOverTheSameBands)
+{
+    BandmathScene scene;
+    std::vector<Expression> expressions = {{"(<A>-<B>)/(<A>+<B>)", "D((A-B),(A+B))"}};
+    std::mt19937 random(11);
+    while (expressions.size() < 7) {
+        const Expression e = RandomExpression(random, 3);
+        if (e.text.find("<A>") != std::string::npos && e.text.find("<B>") != std::string::npos)
+            expressions.push_back(e);
+    }
+    std::vector<std::string> args{scene.source};
+    for (size_t i = 0; i < expressions.size(); ++i) {
+        SCOPED_TRACE(expressions[i].text);
+        const std::string path = scene.folder / ("bandmath" + std::to_string(i) + ".he5");
+        JobRun run = RunJob(scene, expressions[i].text, path, "NDI of CHL and TSS");
+        ASSERT_TRUE(run.accepted);
+        EXPECT_EQ(run.messages, std::vector<std::string>{"Process is completed."});
+        ASSERT_NE(run.output, nullptr);
+        EXPECT_EQ(run.folder.GetString(), scene.folder.Path());
+        EXPECT_EQ(run.name.GetString(), "bandmath" + std::to_string(i) + ".he5");
+        // Taken over as the workbench takes it: a new opened file.
+        WvDataSet* output = run.output.get();
+        const int added = scene.headers.AddHeader(run.output.release(), run.folder, run.name,
+                                                  static_cast<WvDataParmColorTable*>(nullptr));
+        ASSERT_GE(added, 0);
+        EXPECT_EQ(output->GetDataSetTypeSub(), 12) << "a result over level-2 images";
+        EXPECT_EQ(std::string(output->GetHeaderFile()->description), "NDI of CHL and TSS");
+        EXPECT_EQ(output->GetStartX(), 2000) << "shaped like the source";
+        EXPECT_EQ(output->GetYDim(), BandmathScene::kHeight);
+        args.push_back(path);
+        args.push_back(expressions[i].numpy);
+    }
+    std::string report;
+    EXPECT_EQ(talvtest::RunPython(BANDMATH_CHECK, [&] {
+                  std::vector<std::string> all{scene.folder / "report.txt"};
+                  all.insert(all.end(), args.begin(), args.end());
+                  return all;
+              }()),
+              0);
+    EXPECT_EQ(talvtest::ReadText(scene.folder / "report.txt"), "");
+}
+
+TEST(BandmathJobTest, ComputeIsRefusedWithoutItsValues)
+{
+    BandmathScene scene;
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string description;
+        bool bind;
+        const char* message;
+    };
+    const std::string path = scene.folder / "out.he5";
+    const Case cases[] = {
+        {"no output path", "", "Bandmath", true, "Input result band name"},
+        {"no description", path, "", true, "Input result band description"},
+        {"no bound image", path, "Bandmath", false, "First, select target data image."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobRun run = RunJob(scene, "<A>+<B>", c.path, c.description, c.bind);
+        EXPECT_FALSE(run.accepted);
+        EXPECT_EQ(run.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(run.output, nullptr);
+        EXPECT_FALSE(talvtest::Exists(path));
+    }
+}
+
+TEST(BandmathJobTest, AFailedEvaluationWritesNothing)
+{
+    BandmathScene scene;
+    const std::string path = scene.folder / "out.he5";
+    // The bound file is gone by the time of the run: its values cannot be
+    // loaded, so B is unbound for the evaluator.
+    const JobRun run = RunJob(scene, "<A>+<B>", path, "Bandmath", true, [&] { std::remove(scene.source.c_str()); });
+    EXPECT_FALSE(run.accepted);
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_NE(run.messages[0].find("Error found on position"), std::string::npos) << run.messages[0];
+    EXPECT_EQ(run.output, nullptr);
+    EXPECT_FALSE(talvtest::Exists(path));
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The expression editor: the trial evaluation selecting the character at
+// the error, the keys, undo, binding rules and the image chooser.
+#include "BandmathScene.h"
+
+#include "WvBandmath/WvDlgEditExpression.h"
+#include "WvBandmath/WvDlgSelectBand.h"
+
+#include "TalvTest/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <array>
+
+namespace {
+
+struct Editor {
+    std::array<WvObjectTreeItem*, WvDlgEditExpression::kVariables> bindings{};
+    WvDlgEditExpression dialog;
+
+    explicit Editor(BandmathScene& scene) : dialog(&scene.headers, bindings.data()) { dialog.show(); }
+    void Click(const char* id)
+    {
+        auto* button = dialog.findChild<QPushButton*>(id);
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    }
+    QLineEdit* Expression() { return dialog.findChild<QLineEdit*>("idc_6010"); }
+};
+
+TEST(EditExpressionTest, TrialEvaluationSelectsTheErrorPosition)
+{
+    BandmathScene scene;
+    struct Case {
+        const char* expression;
+        int position;          // 0: the evaluation succeeds
+        const char* selected;  // the character the edit selects
+    };
+    const Case cases[] = {
+        {"(<A>-<B>)/(<A>+<B>)", 0, ""},
+        {"sqrt(<A>)+<B>^2", 0, ""},
+        {"<A>*-3", 5, "-"},
+        {"(<A>+1))", 8, ")"},
+        {"sqr(<A>)", 1, "s"},
+        {"<A>+<C>", 8, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        guitest::MessageBoxRecorder recorder;
+        Editor editor(scene);
+        ASSERT_EQ(editor.dialog.SetDataImage(0, scene.Item(0, 0)), 1);
+        ASSERT_EQ(editor.dialog.SetDataImage(1, scene.Item(0, 1)), 1);
+        editor.dialog.SetExpression(c.expression);
+        editor.Click("IDOK");
+        if (c.position == 0) {
+            EXPECT_EQ(editor.dialog.result(), QDialog::Accepted);
+            EXPECT_TRUE(recorder.texts().empty());
+            continue;
+        }
+        const std::string error = " Error found on position " + std::to_string(c.position);
+        EXPECT_TRUE(editor.dialog.isVisible()) << "the editor stays open";
+        EXPECT_EQ(recorder.texts(), std::vector<std::string>{error});
+        EXPECT_EQ(editor.dialog.findChild<QLabel*>("idc_6064")->text().toStdString(), error);
+        EXPECT_EQ(editor.Expression()->selectedText().toStdString(), c.selected);
+        if (*c.selected) {
+            EXPECT_EQ(editor.Expression()->selectionStart(), c.position - 1);
+        }
+    }
+}
+
+TEST(EditExpressionTest, KeysAppendUndoSwapsAndTheSquareRootKeyIsTheEvaluators)
+{
+    BandmathScene scene;
+    guitest::MessageBoxRecorder recorder;
+    Editor editor(scene);
+    ASSERT_EQ(editor.dialog.SetDataImage(0, scene.Item(0, 0)), 1);
+    for (const char* id : {"idc_6068", "idc_6040", "idc_6029", "idc_6027", "idc_6015", "idc_6023", "idc_6018",
+                           "idc_6038"})
+        editor.Click(id);
+    EXPECT_EQ(editor.Expression()->text(), "sqrt(<A>)+2.5^2");
+    editor.Click("idc_6074");
+    EXPECT_EQ(editor.Expression()->text(), "");
+    editor.Click("idc_6081");
+    EXPECT_EQ(editor.Expression()->text(), "sqrt(<A>)+2.5^2");
+    editor.Click("idc_6081");
+    editor.Click("idc_6081");
+    EXPECT_EQ(editor.Expression()->text(), "sqrt(<A>)+2.5^2") << "undo twice restores the text before the first";
+    editor.Click("IDOK");
+    EXPECT_EQ(editor.dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(recorder.texts().empty());
+}
+
+TEST(EditExpressionTest, ImagesOfAnotherSizeAreRefused)
+{
+    BandmathScene scene;
+    guitest::MessageBoxRecorder recorder;
+    Editor editor(scene);
+    ASSERT_EQ(editor.dialog.SetDataImage(0, scene.Item(0, 0)), 1);
+    EXPECT_EQ(editor.dialog.SetDataImage(1, scene.Item(1, 0)), 0);
+    EXPECT_EQ(recorder.texts(),
+              std::vector<std::string>{"Bandmath target dataset/target images must have same dimensions.\r\n"
+                                       "Current dim size (30,20)"});
+    EXPECT_EQ(editor.dialog.CheckDataImage(1), 0);
+    EXPECT_EQ(editor.dialog.findChild<QLineEdit*>("idc_6048")->text().toStdString(),
+              "ARDE_VEXA_L2A_GA_20071018030000.he5:CHL Image Pixel Values");
+    int width = 0, height = 0;
+    editor.dialog.GetDim(width, height);
+    EXPECT_EQ(width, 30);
+    EXPECT_EQ(height, 20);
+}
+
+TEST(EditExpressionTest, AnUnboundVariableOpensTheChooserWhichBindsIt)
+{
+    BandmathScene scene;
+    guitest::MessageBoxRecorder recorder;
+    Editor editor(scene);
+    guitest::RunModal(
+        [&] {
+            editor.Click("idc_6041");
+            return 0;
+        },
+        [&](QDialog* chooser) {
+            EXPECT_EQ(chooser->windowTitle(), "Select Target Data Image");
+            auto* files = chooser->findChild<QComboBox*>("idc_6002");
+            auto* images = chooser->findChild<QComboBox*>("idc_6003");
+            EXPECT_EQ(files->count(), 2) << "every opened file";
+            files->setCurrentIndex(1);
+            images->setCurrentIndex(1);
+            chooser->findChild<QPushButton*>("IDOK")->click();
+        });
+    EXPECT_EQ(recorder.texts(), std::vector<std::string>{"First, select target data image."});
+    EXPECT_EQ(editor.Expression()->text(), "") << "nothing inserted";
+    EXPECT_EQ(editor.bindings[1], scene.Item(1, 1));
+    EXPECT_EQ(editor.dialog.GetSrcDataSetType(), 2) << "later choices keep to the file type";
+    editor.Click("idc_6041");
+    EXPECT_EQ(editor.Expression()->text(), "<B>");
+}
+
+}  // namespace
+
+namespace {
+
+// Export writes the record an INI reader sees; Import brings it back.
+TEST(EditExpressionTest, ExportAndImportTheExpressionFile)
+{
+    BandmathScene scene;
+    guitest::MessageBoxRecorder recorder;
+    const std::string file = scene.folder / "ndi.ini";
+    const auto choose = [&](Editor& editor, const char* button) {
+        guitest::RunModal(
+            [&] {
+                editor.Click(button);
+                return 0;
+            },
+            [&](QDialog* chooser) {
+                auto* files = qobject_cast<QFileDialog*>(chooser);
+                ASSERT_NE(files, nullptr);
+                files->selectFile(QString::fromStdString(file));
+                chooser->accept();  // QFileDialog's own, through the base
+            });
+    };
+    {
+        Editor editor(scene);
+        editor.dialog.SetExpression("(<A>-<B>)/(<A>+<B>)");
+        editor.dialog.SetInOutMsg("normalised difference");
+        choose(editor, "idc_6086");
+    }
+    EXPECT_EQ(talvtest::IniValue(file, "BANDMATH", "EXPRESSION"), "(<A>-<B>)/(<A>+<B>)");
+    EXPECT_EQ(talvtest::IniValue(file, "BANDMATH", "MSG"), "normalised difference");
+    Editor editor(scene);
+    choose(editor, "idc_6085");
+    EXPECT_EQ(editor.Expression()->text(), "(<A>-<B>)/(<A>+<B>)");
+    EXPECT_EQ(editor.dialog.GetInOutMsg().GetString(), std::string("normalised difference"));
+    EXPECT_TRUE(recorder.texts().empty());
+
+    talvtest::WriteText(file, "not an expression file");
+    Editor other(scene);
+    choose(other, "idc_6085");
+    EXPECT_EQ(recorder.texts(), std::vector<std::string>{"Import Failed"});
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "WvBatchProcLog.h"
+
+#include "WvBatchProcView.h"
+
+#include "WvUtil/TALVLog.h"
+#include "WvUtil/WvUtil.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+void LogPrint(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    TALVLog::PrintTaggedV("WvBatchProc", format, args);
+    va_end(args);
+}
+
+void LogMessage(const char* format, ...)
+{
+    char text[8192];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    LogPrint("%s", text);
+    WvUtil::AfxMessageBox("%s", text);
+}
+
+void LogToView(const char* format, ...)
+{
+    char text[8192];
+    const int prefix = std::snprintf(text, sizeof text, "[Td=%d] ", static_cast<int>(::syscall(SYS_gettid)));
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text + prefix, sizeof text - static_cast<size_t>(prefix), format, args);
+    va_end(args);
+    WvBatchProcView::PostLogLine(text);
+}

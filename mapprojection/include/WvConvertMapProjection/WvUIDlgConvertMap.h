@@ -1,0 +1,89 @@
+// "Convert Map Projection": converts an opened product file to another map
+// projection (nearest neighbour) into a new file in the user's own
+// temporary folder. After IDOK the caller takes the new data set
+// (GetOutputDataSet) and shows it with the graticule asked for.
+#pragma once
+
+#include "WvCommonCtrl/WvDataDialog.h"
+#include "WvProc/WvWorkStat.h"
+#include "platform/afx.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+class WvDataSet;
+class WvProcConvertMap;
+class WvUIDataHeader;
+class WvUIProgress;
+
+struct WvConvertMapData {
+    QString outputName;
+    QString outputDescription;
+    int projection = 0;  // row of the projection table
+    int refX = 0;
+    int refY = 0;
+    double parallel1 = 60.0;
+    double parallel2 = 30.0;
+    bool showGraticule = false;
+    double latSpacing = 1.0;
+    double lonSpacing = 1.0;
+};
+
+class WvUIDlgConvertMap : public WvDataDialog<WvConvertMapData>, public WvWorkStatOwner {
+public:
+    // folder: where the new file goes; empty for the user's own temporary
+    // folder (made on first use, readable by the user alone).
+    explicit WvUIDlgConvertMap(WvUIDataHeader* source, QWidget* parent = nullptr, CString folder = CString());
+    ~WvUIDlgConvertMap() override;
+
+    CString GetFilePath() const { return m_strOutputPath; }
+    // The new data set; the caller takes it over.
+    WvDataSet* GetOutputDataSet();
+    void GetGrid(float& lonSpacing, float& latSpacing) const;
+    int IsShowGraticule() const { return m_data.showGraticule ? 1 : 0; }
+
+    void SetData(const WvConvertMapData& data) override;
+    WvConvertMapData GetData() const override;
+    QString Validate(const WvConvertMapData& data) const override;
+
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+    void reject() override;
+
+    // The user's own temporary folder: $TMPDIR (else /tmp) holds one
+    // folder per user and process, made with mode 0700; empty when it
+    // cannot be made.
+    static CString UserTempFolder();
+
+protected:
+    bool OnAccepted(const WvConvertMapData& data) override;
+
+private:
+    void UpdateEnabled();
+    void Finish();
+
+    WvUIDataHeader* m_pSource;
+    CString m_strFolder;
+    CString m_strOutputPath;
+    CString m_strLastError;
+    WvConvertMapData m_data;
+    WvDataSet* m_pOutput = nullptr;
+    std::unique_ptr<WvUIProgress> m_pProgress;
+    std::unique_ptr<WvProcConvertMap> m_pProcess;
+
+    QLineEdit* m_editInput;
+    QLineEdit* m_editInputDescription;
+    QLineEdit* m_editOutput;
+    QLineEdit* m_editOutputDescription;
+    QComboBox* m_comboProjection;
+    QSpinBox* m_editRefX;
+    QSpinBox* m_editRefY;
+    QDoubleSpinBox* m_editParallel1;
+    QDoubleSpinBox* m_editParallel2;
+    QCheckBox* m_checkGraticule;
+    QDoubleSpinBox* m_editLatSpacing;
+    QDoubleSpinBox* m_editLonSpacing;
+};

@@ -1,0 +1,252 @@
+#include "WvConvertMapProjection/WvUIDlgConvertMap.h"
+
+#include "MapProjections.h"
+#include "WvConvertMapProjection/WvProcConvertMap.h"
+
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvUICommonObjUtil.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvDataSet/WvDataSet.h"
+#include "WvUtil/WvQtBridge.h"
+#include "platform/messagebox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+template <class W>
+W* Id(W* widget, int id)
+{
+    widget->setObjectName(QStringLiteral("idc_%1").arg(id));
+    return widget;
+}
+
+QDoubleSpinBox* Degrees(int id, double low, double high)
+{
+    auto* box = Id(new QDoubleSpinBox, id);
+    box->setRange(low, high);
+    box->setDecimals(4);
+    return box;
+}
+
+}  // namespace
+
+CString WvUIDlgConvertMap::UserTempFolder()
+{
+    static const CString folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/talv-" + std::to_string(::getuid()) + "-XXXXXX";
+        return ::mkdtemp(pattern.data()) ? CString(pattern.c_str()) : CString();
+    }();
+    return folder;
+}
+
+WvUIDlgConvertMap::WvUIDlgConvertMap(WvUIDataHeader* source, QWidget* parent, CString folder)
+    : WvDataDialog(parent), m_pSource(source), m_strFolder(folder.IsEmpty() ? UserTempFolder() : folder)
+{
+    setWindowTitle("Convert Map Projection");
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    m_editInput = Id(new QLineEdit, 10001);
+    m_editInputDescription = Id(new QLineEdit, 10003);
+    m_editInput->setReadOnly(true);
+    m_editInputDescription->setReadOnly(true);
+    m_editOutput = Id(new QLineEdit, 10004);
+    m_editOutputDescription = Id(new QLineEdit, 10006);
+    m_comboProjection = Id(new QComboBox, 10007);
+    for (const auto& row : mapprojection::kProjections)
+        m_comboProjection->addItem(row.name);
+    m_editRefX = Id(new QSpinBox, 10013);
+    m_editRefY = Id(new QSpinBox, 10014);
+    const CSize size = source && source->GetMeta() ? source->GetMeta()->GetDimSize() : CSize(0, 0);
+    m_editRefX->setRange(0, std::max<int>(0, size.cx - 1));
+    m_editRefY->setRange(0, std::max<int>(0, size.cy - 1));
+    m_editParallel1 = Degrees(10019, -90.0, 90.0);
+    m_editParallel2 = Degrees(10021, -90.0, 90.0);
+    m_checkGraticule = Id(new QCheckBox("Show Graticule Overlay"), 10015);
+    m_editLatSpacing = Degrees(10016, 0.0001, 90.0);
+    m_editLonSpacing = Degrees(10017, 0.0001, 180.0);
+    form->addRow("Input", m_editInput);
+    form->addRow("Input description", m_editInputDescription);
+    form->addRow("Output", m_editOutput);
+    form->addRow("Output description", m_editOutputDescription);
+    form->addRow("Projection", m_comboProjection);
+    form->addRow("Reference pixel X", m_editRefX);
+    form->addRow("Reference pixel Y", m_editRefY);
+    form->addRow("Latitude of intersection 1", m_editParallel1);
+    form->addRow("Latitude of intersection 2", m_editParallel2);
+    form->addRow(m_checkGraticule);
+    form->addRow("Latitude spacing", m_editLatSpacing);
+    form->addRow("Longitude spacing", m_editLonSpacing);
+    auto* generate = Id(new QPushButton("Generate"), 10022);
+    layout->addWidget(generate);
+    connect(generate, &QPushButton::clicked, this, [this] { Commit(); });
+    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Cancel, [] { return false; });
+    connect(m_comboProjection, &QComboBox::currentIndexChanged, this, [this] { UpdateEnabled(); });
+    connect(m_checkGraticule, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
+
+    WvConvertMapData start;
+    if (source && source->GetMeta()) {
+        m_editInput->setText(ToQString(source->GetMeta()->GetFilename()));
+        m_editInputDescription->setText(ToQString(source->GetMeta()->GetDescription()));
+        start.refX = size.cx / 2;
+        start.refY = size.cy / 2;
+    }
+    SetData(start);
+}
+
+WvUIDlgConvertMap::~WvUIDlgConvertMap()
+{
+    m_pProcess.reset();  // joins a conversion still going
+    delete m_pOutput;
+}
+
+void WvUIDlgConvertMap::SetData(const WvConvertMapData& data)
+{
+    m_editOutput->setText(data.outputName);
+    m_editOutputDescription->setText(data.outputDescription);
+    m_comboProjection->setCurrentIndex(data.projection);
+    m_editRefX->setValue(data.refX);
+    m_editRefY->setValue(data.refY);
+    m_editParallel1->setValue(data.parallel1);
+    m_editParallel2->setValue(data.parallel2);
+    m_checkGraticule->setChecked(data.showGraticule);
+    m_editLatSpacing->setValue(data.latSpacing);
+    m_editLonSpacing->setValue(data.lonSpacing);
+    UpdateEnabled();
+}
+
+WvConvertMapData WvUIDlgConvertMap::GetData() const
+{
+    WvConvertMapData data;
+    data.outputName = m_editOutput->text();
+    data.outputDescription = m_editOutputDescription->text();
+    data.projection = m_comboProjection->currentIndex();
+    data.refX = m_editRefX->value();
+    data.refY = m_editRefY->value();
+    data.parallel1 = m_editParallel1->value();
+    data.parallel2 = m_editParallel2->value();
+    data.showGraticule = m_checkGraticule->isChecked();
+    data.latSpacing = m_editLatSpacing->value();
+    data.lonSpacing = m_editLonSpacing->value();
+    return data;
+}
+
+QString WvUIDlgConvertMap::Validate(const WvConvertMapData& data) const
+{
+    if (data.outputName.isEmpty())
+        return "Insert output DataSet name";
+    // The name is a file of the temporary folder, never a path out of it.
+    if (data.outputName.contains('/') || data.outputName == "." || data.outputName == "..")
+        return "The output DataSet name must be a file name.";
+    if (data.outputDescription.isEmpty())
+        return "Insert output DataSet description";
+    if (data.parallel2 > data.parallel1)
+        return "The \"Latitude of intersection 1\" value must be larger than the \"Latitude of intersection 2\" value.";
+    return QString();
+}
+
+void WvUIDlgConvertMap::UpdateEnabled()
+{
+    const bool lambert = mapprojection::kProjections[std::max(0, m_comboProjection->currentIndex())].gctpCode == 4;
+    m_editParallel1->setEnabled(lambert);
+    m_editParallel2->setEnabled(lambert);
+    m_editLatSpacing->setEnabled(m_checkGraticule->isChecked());
+    m_editLonSpacing->setEnabled(m_checkGraticule->isChecked());
+}
+
+WvDataSet* WvUIDlgConvertMap::GetOutputDataSet()
+{
+    WvDataSet* out = m_pOutput;
+    m_pOutput = nullptr;
+    return out;
+}
+
+void WvUIDlgConvertMap::GetGrid(float& lonSpacing, float& latSpacing) const
+{
+    lonSpacing = static_cast<float>(m_data.lonSpacing);
+    latSpacing = static_cast<float>(m_data.latSpacing);
+}
+
+void WvUIDlgConvertMap::reject()
+{
+    if (!m_pProcess)
+        QDialog::reject();
+}
+
+bool WvUIDlgConvertMap::OnAccepted(const WvConvertMapData& data)
+{
+    if (m_pProcess)
+        return false;
+    m_data = data;
+    const auto& row = mapprojection::kProjections[data.projection];
+    // Created here, with O_EXCL: no other process can take the name.
+    m_strOutputPath = WvUICommonObjUtil::GetTempFilename(m_strFolder, ToCString(data.outputName), "he5", 0);
+    if (m_strOutputPath.IsEmpty()) {
+        ShowMessage("Failed convert map projection");
+        return false;
+    }
+    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE);
+    m_pProgress->Create(this);
+    m_pProgress->SetTotal(100.0f);
+    CString title;
+    title.Format("Progress of Convert Map Projection [%s]", row.name);
+    m_pProgress->SetTitle(title);
+    m_pProgress->SetInfo("Processing is still running. Wait, please.");
+    m_strLastError.Empty();
+    m_pProcess = std::make_unique<WvProcConvertMap>(this);
+    m_pProcess->SetData(m_strOutputPath, m_pSource, data.refX, data.refY, row.gctpCode,
+                        static_cast<float>(data.parallel1), static_cast<float>(data.parallel2),
+                        ToCString(data.outputDescription));
+    m_pProcess->Start();
+    m_pProgress->show();
+    return false;  // the dialog ends once the file is written
+}
+
+LRESULT WvUIDlgConvertMap::OnWorkStat(WPARAM wParam, LPARAM lParam)
+{
+    auto* process = reinterpret_cast<WvProcConvertMap*>(lParam);
+    if (process == nullptr || process != m_pProcess.get())
+        return 0;
+    if (wParam == WORK_STAT_PROGRESS && m_pProgress)
+        m_pProgress->SetInfo(process->GetErrorMessage(), process->GetProgress());
+    else if (wParam == WORK_STAT_ERROR)
+        m_strLastError = process->GetErrorMessage();
+    else if (wParam == WORK_STAT_EXIT)
+        Finish();
+    return 0;
+}
+
+void WvUIDlgConvertMap::Finish()
+{
+    delete m_pOutput;
+    m_pOutput = m_pProcess->TakeOutput();
+    m_pProgress->StopAuto();
+    m_pProgress.reset();
+    m_pProcess.reset();
+    if (m_pOutput == nullptr) {
+        std::remove(m_strOutputPath.GetString());
+        ShowMessage("Failed convert map projection" +
+                    (m_strLastError.IsEmpty() ? QString() : "\r\n" + ToQString(m_strLastError)));
+        return;
+    }
+    platform::MessageBox("OK. Processing is completed.", {}, MB_OK | MB_ICONINFORMATION);
+    QTimer::singleShot(1, this, [this] { QDialog::accept(); });
+}

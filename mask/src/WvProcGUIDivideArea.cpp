@@ -1,0 +1,129 @@
+#include "WvMask/WvProcGUIDivideArea.h"
+
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvParm/WvDataParmDP.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(WvProcGUIDivideArea, WvProcessGUI)
+
+namespace {
+
+std::unique_ptr<WvDataSet> NewDataSet(int kind, int mode)
+{
+    if (kind == 1)
+        return std::make_unique<WvDataSetL1B>(mode);
+    return std::make_unique<WvDataSetL2>(mode, CString());
+}
+
+}  // namespace
+
+WvProcGUIDivideArea::WvProcGUIDivideArea(WvWorkStatOwner* owner) : WvProcessGUI(owner)
+{
+    m_strProcessName = "[Divide Area]";
+}
+
+WvProcGUIDivideArea::~WvProcGUIDivideArea() { DestroyForDeletion(); }
+
+void WvProcGUIDivideArea::SetData(int kind, CString path, WvDataParmDP* areas, CStringArray& outputs,
+                                  CArray<int, const int&>& bands)
+{
+    m_nKind = kind;
+    m_strPath = path;
+    m_pAreas = areas;
+    m_arOutputs.RemoveAll();
+    for (int i = 0; i < outputs.GetSize(); ++i)
+        m_arOutputs.Add(outputs.GetAt(i));
+    m_arBands.RemoveAll();
+    for (int i = 0; i < bands.GetSize(); ++i)
+        m_arBands.Add(bands.GetAt(i));
+}
+
+int WvProcGUIDivideArea::Calculate()
+{
+    if (m_nKind != 1 && m_nKind != 2)
+        return 0;
+    CString folder, name;
+    std::unique_ptr<WvDataSet> source = NewDataSet(m_nKind, WvDataSet::kModeRead);
+    if (!SplitFolderFile(m_strPath, folder, name) || !source->OpenDataSet(folder, name, 0)) {
+        SendErrorLoadImage(m_strPath, -1);
+        return 0;
+    }
+    return Divide(*source);
+}
+
+int WvProcGUIDivideArea::Divide(WvDataSet& source)
+{
+    const int count = static_cast<int>(m_arBands.GetSize());
+    std::vector<int> ids(static_cast<size_t>(count));
+    std::vector<double> fills(static_cast<size_t>(count));
+    for (int t = 0; t < count; ++t) {
+        ids[t] = m_arBands.GetAt(t);
+        // The band's own fill value, whatever its place in the list.
+        fills[t] = source.GetProductFillValue(ids[t]);
+    }
+    const int areas = m_pAreas ? m_pAreas->GetCount() : 0;
+    const CString baseName = m_strProcessName;
+    int failed = 0;
+    for (int s = 0; s < areas; ++s) {
+        const WvArea* area = m_pAreas->GetParameter(s);
+        m_strProcessName.Format("[Divide Area : Divide %s - %d/%d]", area ? area->m_strName.GetString() : "",
+                                s + 1, areas);
+        if (!DivideOne(source, s, ids.data(), fills.data()))
+            ++failed;
+    }
+    m_strProcessName = baseName;
+    if (failed > 0) {
+        SendErrorMessage("%d of %d areas could not be divided", failed, areas);
+        return 0;
+    }
+    return 1;
+}
+
+bool WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, const double* fills)
+{
+    const WvArea* area = m_pAreas->GetParameter(s);
+    if (area == nullptr || s >= m_arOutputs.GetSize()) {
+        SendErrorCalcData("No output for the area");
+        return false;
+    }
+    const CString path = m_arOutputs.GetAt(s);
+    const int count = static_cast<int>(m_arBands.GetSize());
+    int start[2] = {area->m_nLeft, area->m_nTop};
+    int edge[2] = {area->m_nRight - area->m_nLeft + 1, area->m_nBottom - area->m_nTop + 1};
+    if (edge[0] < 1 || edge[1] < 1 || start[0] < 0 || start[1] < 0 ||
+        start[0] + edge[0] > source.GetXDim() || start[1] + edge[1] > source.GetYDim()) {
+        SendErrorCalcData("The area leaves the image: " + path);
+        return false;
+    }
+    std::unique_ptr<WvDataSet> out = NewDataSet(m_nKind, WvDataSet::kModeCreate);
+    out->SetFileName(path);
+    const int x = start[0] + source.GetStartX(), y = start[1] + source.GetStartY();
+    const int kind = source.GetDataSetTypeSub();
+    const int created =
+        m_nKind == 1 ? out->CreateDataSet(kind, count, ids, x, y, edge[0], edge[1], &source, fills, nullptr)
+                     : static_cast<WvDataSetL2&>(*out).CreateDataSet(kind, count, ids, x, y, edge[0], edge[1],
+                                                                     &source, 0, fills, nullptr);
+    if (!created) {
+        SendErrorCreateImage(path + ": " + out->GetLastError(), -1);
+        return false;
+    }
+    bool ok = true;
+    for (int t = 0; ok && t < count; ++t) {
+        SendProgress(static_cast<float>(t) * 100.0f / static_cast<float>(count));
+        void* values = source.ReadProduct(ids[t], start, edge, nullptr);
+        ok = values != nullptr && out->WriteProduct(ids[t], nullptr, nullptr, values);
+        if (!ok)
+            SendErrorWriteImage(path + ": " + (values ? out->GetLastError() : source.GetLastError()), t);
+        source.RemoveProduct(ids[t]);
+        out->RemoveProduct(ids[t]);
+    }
+    ok = out->CloseFile() && ok;
+    out.reset();
+    if (!ok)
+        std::remove(path.GetString());
+    return ok;
+}

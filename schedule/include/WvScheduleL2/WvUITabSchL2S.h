@@ -1,0 +1,26 @@
+// The level-2 post-processing schedule as a page: LRIT images and the
+// area-division products.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class WvDataScheduleL2S;
+
+class WvUITabSchL2S : public QWidget {
+public:
+    static constexpr int kWorks = 5;
+
+    explicit WvUITabSchL2S(QWidget* parent = nullptr);
+    virtual int Create(WvDataScheduleL2S* schedule, QWidget* parent);
+
+    // 0 without a schedule.
+    int SetData();
+    int GetData();
+
+private:
+    WvDataScheduleL2S* m_pSchedule = nullptr;
+    std::array<QCheckBox*, kWorks> m_checks{};
+};
