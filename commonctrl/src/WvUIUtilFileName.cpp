@@ -25,18 +25,6 @@ CString WvUIUtil::GetAreaText(int area)
     return text;
 }
 
-int WvUIUtil::FilterFolderandFilename(CString path, CString* folder, CString* fileName)
-{
-    const int slash = path.ReverseFind('/');
-    if (slash < 0)
-        return 0;
-    if (folder)
-        *folder = path.Left(slash);
-    if (fileName)
-        *fileName = path.Mid(slash + 1);
-    return 1;
-}
-
 int WvUIUtil::GetL2FileNameRegular(CString level1BPath, CString* l2a, CString* l2b, CString* l2c, CString* l2p,
                                    CString* folder, CString* fileName)
 {
@@ -56,6 +44,29 @@ int WvUIUtil::GetL2FileNameRegular(CString level1BPath, CString* l2a, CString* l
         *l2c = ProductName("L2C", area, time);
     if (l2p)
         *l2p = ProductName("L2P", area, time);
+    if (folder)
+        *folder = dir;
+    if (fileName)
+        *fileName = name;
+    return 1;
+}
+
+int WvUIUtil::GetL2FileName(CString level1BPath, CString* l2a, CString* l2b, CString* l2c, CString* l2p,
+                            CString* folder, CString* fileName)
+{
+    CString dir, name;
+    if (!FilterFolderandFilename(level1BPath, &dir, &name))
+        name = level1BPath;
+    if (name.Find("ARDE_VEXA_L1B") < 0)
+        return 0;
+    CString* outputs[] = {l2a, l2b, l2c, l2p};
+    const char* levels[] = {"ARDE_VEXA_L2A", "ARDE_VEXA_L2B", "ARDE_VEXA_L2C", "ARDE_VEXA_L2P"};
+    for (int i = 0; i < 4; ++i) {
+        if (outputs[i]) {
+            *outputs[i] = name;
+            outputs[i]->Replace("ARDE_VEXA_L1B", levels[i]);
+        }
+    }
     if (folder)
         *folder = dir;
     if (fileName)
