@@ -29,6 +29,12 @@ std::unique_ptr<WvUIViewParm> Plain()
     return std::make_unique<WvUIViewParm>(layout);
 }
 
+template <const WvParmPageLayout& layout, const WvParmTable& table>
+std::unique_ptr<WvUIViewParm> Table()
+{
+    return std::make_unique<WvUIViewTable>(layout, table);
+}
+
 using Sheet = CTreePropertySheet;
 namespace pages = wvparmpages;
 
@@ -36,7 +42,7 @@ constexpr int kGroup = Sheet::kTopLevel | Sheet::kExpanded;
 
 const PageRow kPageRows[] = {
     {kGroup, "L2 Processing", nullptr},
-    {Sheet::kChild, nullptr, Plain<pages::kAC>},
+    {Sheet::kChild, nullptr, Table<pages::kAC, pages::kACTable>},
     {Sheet::kChild, nullptr, Plain<pages::kBF>},
     {Sheet::kChild, nullptr, Plain<pages::kCDOM>},
     {Sheet::kChild, nullptr, Plain<pages::kCHL>},
@@ -44,17 +50,17 @@ const PageRow kPageRows[] = {
     {Sheet::kChild, nullptr, Plain<pages::kRI>},
     {Sheet::kChild, nullptr, Plain<pages::kTSS>},
     {Sheet::kChild, nullptr, Plain<pages::kVIS>},
-    {Sheet::kChild, nullptr, Plain<pages::kRRS>},
+    {Sheet::kChild, nullptr, Table<pages::kRRS, pages::kRRSTable>},
     {Sheet::kChild, nullptr, Plain<pages::kDUST>},
     {Sheet::kChild, nullptr, Plain<pages::kLAND>},
     {kGroup, "L3 Processing", nullptr},
-    {Sheet::kChild, nullptr, Plain<pages::kFGI>},
+    {Sheet::kChild, nullptr, Table<pages::kFGI, pages::kFGITable>},
     {Sheet::kChild, nullptr, Plain<pages::kPP>},
     {Sheet::kChild, nullptr, Plain<pages::kWCV>},
     {Sheet::kChild, nullptr, Plain<pages::kWQL>},
     {kGroup, "Sample Image", nullptr},
     {Sheet::kChild, nullptr, Plain<pages::kBI>},
-    {Sheet::kTopLevel, nullptr, Plain<pages::kMASK>},
+    {Sheet::kTopLevel, nullptr, Table<pages::kMASK, pages::kMASKTable>},
 };
 
 }  // namespace

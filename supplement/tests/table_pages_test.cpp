@@ -1,0 +1,242 @@
+// The list pages of the parameter editor, driven offscreen: rows changed in
+// the row editor (Enter, double-click), Cancel and no selection, the FGI
+// species switch keeping edits, and the saved files read back by Python's
+// configparser.
+#include "WvSupplement/WvParmPages.h"
+#include "WvSupplement/WvUIAnalysisParameter.h"
+#include "WvSupplement/WvUIEditListItem.h"
+
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvParm/WvDataParmFGI.h"
+#include "WvUtil/WvComboBoxEx.h"
+
+#include "TalvTest/GuiTest.h"
+#include "TalvTest/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace pages = wvparmpages;
+
+// Fails a line per "SECTION/KEY=number" (float32) the file does not hold.
+constexpr const char* kIniCheck = R"(
+import configparser, re, sys
+import numpy as np
+out, path = sys.argv[1], sys.argv[2]
+cfg = configparser.ConfigParser(interpolation=None, strict=True)
+cfg.optionxform = str
+with open(path, encoding='utf-8') as f:
+    cfg.read_file(f)
+bad = []
+for spec in sys.argv[3:]:
+    sec, key, want = re.match(r'([^/]*)/([^=]*)=(.*)$', spec).groups()
+    if not cfg.has_option(sec, key):
+        bad.append(spec + ': missing')
+    elif np.float32(cfg.get(sec, key)) != np.float32(want):
+        bad.append(spec + ': file has ' + cfg.get(sec, key))
+open(out, 'w').write('\n'.join(bad))
+)";
+
+template <class W>
+W* Control(QWidget* page, int id)
+{
+    auto* w = page->findChild<W*>(QString("idc_%1").arg(id));
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+}
+
+struct EditorSeen {
+    QString title;
+    std::vector<QString> labels;  // of the shown rows
+    std::vector<QString> values;
+};
+
+// Runs what opens the row editor; the editor gets typed into its shown rows
+// and OK (or Cancel), and what it showed is returned.
+EditorSeen DriveEditor(const std::function<void()>& open, const std::vector<QString>& typed, bool ok = true)
+{
+    EditorSeen seen;
+    guitest::RunModal(
+        [&] {
+            open();
+            return 1;
+        },
+        [&](QDialog* editor) {
+            seen.title = editor->windowTitle();
+            for (int row = 0; row < WvUIEditListItem::kRows; ++row) {
+                auto* edit = Control<QLineEdit>(editor, 23006 + row);
+                if (edit->isHidden())
+                    continue;
+                seen.labels.push_back(Control<QLabel>(editor, 23056 + row)->text());
+                seen.values.push_back(edit->text());
+                if (row < static_cast<int>(typed.size()))
+                    edit->setText(typed[row]);
+            }
+            QTest::mouseClick(editor->findChild<QPushButton*>(ok ? "IDOK" : "IDCANCEL"), Qt::LeftButton);
+        });
+    return seen;
+}
+
+class TablePages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::App();
+        for (const char* sub : {"aux", "rt", "inter"})
+            std::filesystem::create_directories(m_dir / sub);
+        talvtest::WriteText(m_dir / "aux/" + WvUITALVOption::kAuxFileName, "");
+        m_option.SetAuxPath((m_dir / "aux").c_str());
+        m_option.SetConfigPath((m_dir / "rt").c_str());
+        m_option.SetInterConfigPath((m_dir / "inter").c_str());
+    }
+
+    std::string Inter(const WvParmPageLayout& layout) const
+    {
+        return m_dir / (std::string("inter/") + layout.fileKey + ".ini");
+    }
+
+    void RunEditor(const std::function<void(QDialog*)>& drive)
+    {
+        WvUIAnalysisParameter editor(&m_option);
+        guitest::RunModal([&] { return editor.DoModal(); },
+                          [&](QDialog* sheet) {
+                              drive(sheet);
+                              QTest::mouseClick(sheet->findChild<QPushButton*>("IDCANCEL"), Qt::LeftButton);
+                          });
+    }
+
+    std::string IniMismatches(const std::string& file, const std::vector<std::string>& specs) const
+    {
+        std::vector<std::string> args = {file};
+        args.insert(args.end(), specs.begin(), specs.end());
+        std::string out;
+        EXPECT_EQ(talvtest::RunPythonText(m_dir, kIniCheck, args, &out), 0);
+        return out;
+    }
+
+    talvtest::TempFolder m_dir{"talv-tablepages-"};
+    WvUITALVOption m_option;
+    guitest::MessageBoxRecorder m_boxes;
+};
+
+}  // namespace
+
+TEST_F(TablePages, RowEditorChangesRowsAndSaveWritesThem)
+{
+    struct Case {
+        const WvParmPageLayout* layout;
+        int listId, rows, row;
+        const char* title;
+        std::vector<QString> labels;
+        std::vector<QString> typed;
+        std::vector<std::string> keys;  // SECTION/KEY of each typed value
+    };
+    const std::vector<Case> cases = {
+        {&pages::kAC, 23004, 8, 2, "Atmospheric Correction Edit", {"α(λ):", "β(λ):", "Td(λ):"},
+         {"-0.5", "3.25", "0.875"}, {"AC_DOZI/ALPHA_3", "AC_DOZI/BETA_3", "AC_DOZI/TD_3"}},
+        {&pages::kRRS, 23108, 8, 7, "F0(λ) Edit", {"F0(λ) :"}, {"1234.5678"}, {"SOLOR_RADIANCE/RADIANCE_8"}},
+        {&pages::kMASK, 23041, 11, 10, "Mask Threshold Edit", {"Lower Threshold:", "Upper Threshold:"},
+         {"1e14", "-7.125"}, {"MASKING/THRESHOLD_COEFF0_11", "MASKING/THRESHOLD_COEFF1_11"}},
+    };
+    RunEditor([&](QDialog* sheet) {
+        for (const Case& c : cases) {
+            auto* page = sheet->findChild<QWidget*>(c.layout->name);
+            ASSERT_NE(page, nullptr) << c.layout->name;
+            auto* list = Control<QTreeWidget>(page, c.listId);
+            ASSERT_EQ(list->topLevelItemCount(), c.rows) << c.layout->name;
+
+            // No selected row: Enter opens nothing.
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+            EXPECT_EQ(QApplication::activeModalWidget(), sheet);
+
+            list->setCurrentItem(list->topLevelItem(c.row));
+            const QString before = list->topLevelItem(c.row)->text(1);
+            // Cancel leaves the row; the editor shows only the labelled rows.
+            EditorSeen seen = DriveEditor([&] { QTest::keyClick(list, Qt::Key_Return); }, c.typed, false);
+            EXPECT_EQ(seen.title, c.title);
+            EXPECT_EQ(seen.labels, c.labels);
+            EXPECT_EQ(seen.values.front().toFloat(), before.toFloat());
+            EXPECT_EQ(list->topLevelItem(c.row)->text(1), before);
+            // OK writes the row; the sheet stays open (Enter went no further).
+            DriveEditor([&] { QTest::keyClick(list, Qt::Key_Return); }, c.typed);
+            EXPECT_TRUE(sheet->isVisible());
+            for (size_t i = 0; i < c.typed.size(); ++i)
+                EXPECT_EQ(list->topLevelItem(c.row)->text(1 + static_cast<int>(i)).toFloat(), c.typed[i].toFloat());
+            if (c.layout == &pages::kMASK)
+                Control<QCheckBox>(page, 23045)->setChecked(true);
+            QTest::mouseClick(Control<QPushButton>(page, c.layout->saveId), Qt::LeftButton);
+            EXPECT_EQ(m_boxes.texts().back(), "Save success");
+        }
+        // Reset rebuilds the cells from the record: eight rows, "Band 1" .. "Band 8".
+        auto* ac = sheet->findChild<QWidget*>(pages::kAC.name);
+        auto* list = Control<QTreeWidget>(ac, 23004);
+        list->topLevelItem(0)->setText(1, "99");
+        QTest::mouseClick(Control<QPushButton>(ac, pages::kAC.resetId), Qt::LeftButton);
+        ASSERT_EQ(list->topLevelItemCount(), 8);
+        EXPECT_NE(list->topLevelItem(0)->text(1), "99");
+        for (int row = 0; row < 8; ++row)
+            EXPECT_EQ(list->topLevelItem(row)->text(0), QString("Band %1").arg(row + 1));
+    });
+    for (const Case& c : cases) {
+        std::vector<std::string> specs;
+        for (size_t i = 0; i < c.typed.size(); ++i)
+            specs.push_back(c.keys[i] + "=" + c.typed[i].toStdString());
+        if (c.layout == &pages::kMASK)
+            specs.push_back("MASKING/FLAG_LOGICAL=1");
+        EXPECT_EQ(IniMismatches(Inter(*c.layout), specs), "") << c.layout->fileKey;
+    }
+}
+
+TEST_F(TablePages, FgiSpeciesSwitchKeepsEdits)
+{
+    const WvDataParmFGI defaults("", 1);
+    // Row 4 m + g is month m + 1, grade g + 1.
+    const int row = 4 * 5 + 2;
+    RunEditor([&](QDialog* sheet) {
+        auto* page = sheet->findChild<QWidget*>(pages::kFGI.name);
+        ASSERT_NE(page, nullptr);
+        auto* list = Control<QTreeWidget>(page, 23021);
+        auto* mode = Control<WvComboBoxEx>(page, 23070);
+        ASSERT_EQ(list->topLevelItemCount(), 48);
+        EXPECT_EQ(list->topLevelItem(row)->text(0), "6");
+        EXPECT_EQ(list->topLevelItem(row)->text(1), "3");
+        EXPECT_EQ(list->topLevelItem(row)->text(2).toFloat(), defaults.GetChlLower(0, 5, 2));
+
+        list->setCurrentItem(list->topLevelItem(row));
+        const EditorSeen seen = DriveEditor([&] { emit list->itemDoubleClicked(list->topLevelItem(row), 2); },
+                                            {"0.5", "1.5", "12.25", "18.75"});
+        EXPECT_EQ(seen.title, "FGI Edit");
+        EXPECT_EQ(seen.labels, (std::vector<QString>{"CHL Lower", "CHL Upper", "SST Lower", "SST Upper"}));
+
+        mode->setCurrentIndex(1);
+        emit mode->activated(1);
+        EXPECT_EQ(list->topLevelItem(row)->text(4).toFloat(), defaults.GetSstLower(1, 5, 2));
+        list->setCurrentItem(list->topLevelItem(row));
+        DriveEditor([&] { QTest::keyClick(list, Qt::Key_Enter); }, {"2", "4", "8", "16"});
+
+        mode->setCurrentIndex(0);
+        emit mode->activated(0);
+        EXPECT_EQ(list->topLevelItem(row)->text(4).toFloat(), 12.25f);
+        QTest::mouseClick(Control<QPushButton>(page, pages::kFGI.saveId), Qt::LeftButton);
+        EXPECT_EQ(m_boxes.texts().back(), "Save success");
+    });
+    EXPECT_EQ(IniMismatches(Inter(pages::kFGI),
+                            {"FGI_MACKEREL/CHL_LOWER_23=0.5", "FGI_MACKEREL/CHL_UPPER_23=1.5",
+                             "FGI_MACKEREL/SST_LOWER_23=12.25", "FGI_MACKEREL/SST_UPPER_23=18.75",
+                             "FGI_SQUID/CHL_LOWER_23=2", "FGI_SQUID/CHL_UPPER_23=4", "FGI_SQUID/SST_LOWER_23=8",
+                             "FGI_SQUID/SST_UPPER_23=16"}),
+              "");
+}
