@@ -146,7 +146,26 @@ const WvParmPageLayout kPP{
     "NPP: net production from n0 ... n8"};
 
 const WvParmPageLayout kWCV{
-    "WvUIViewWCV", 23035, "L3ParameterWCV", "WCV Analysis", MakeParmRecord<WvDataParmWCV>, 23212, 23213, {}};
+    "WvUIViewWCV", 23035, "L3ParameterWCV", "WCV Analysis", MakeParmRecord<WvDataParmWCV>, 23212, 23213,
+    {{"Flags",
+      {{23006, "TIME_GAP", "Time Gap :"},
+       {23007, "MAX_VELOCITY", "Max Velocity :"},
+       {23008, "MIN_VELOCITY", "Min Velocity :"},
+       {23009, "CORRTHRED", "Correlation Threshold :"},
+       {23010, "OFFSET_X", "Offset X :"},
+       {23011, "OFFSET_Y", "Offset Y :"},
+       {23012, "RANGE_LEFT", "Range Left :"},
+       {23016, "RANGE_RIGHT", "Range Right :"},
+       {23017, "RANGE_TOP", "Range Top :"},
+       {23013, "RANGE_DOWN", "Range Down :"},
+       {23014, "SEARCH_SCALE_X", "Search Scale X :"},
+       {23015, "SEARCH_SCALE_Y", "Search Scale Y :"},
+       {23018, "CENTER_SCALE_X", "Center Scale X :"},
+       {23019, "CENTER_SCALE_Y", "Center Scale Y :"},
+       {23020, "START_X", "Target StartX :"},
+       {23022, "START_Y", "Target StartY :"},
+       {23023, "WIDTH", "Target Width :"},
+       {23021, "HEIGHT", "Target Height :"}}}}};
 
 const WvParmPageLayout kWQL{
     "WvUIViewWQL", 23036, "L3ParameterWQL", "WQL Analysis", MakeParmRecord<WvDataParmWQL>, 23218, 23219, {}};

@@ -3,6 +3,7 @@
 #include "WvSupplement/CTreePropertySheet.h"
 #include "WvSupplement/WvParmPages.h"
 #include "WvSupplement/WvUIViewNode.h"
+#include "WvSupplement/WvUIViewWCV.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvUtil/TALVLog.h"
@@ -35,6 +36,12 @@ std::unique_ptr<WvUIViewParm> Table()
     return std::make_unique<WvUIViewTable>(layout, table);
 }
 
+template <class Page>
+std::unique_ptr<WvUIViewParm> Derived()
+{
+    return std::make_unique<Page>();
+}
+
 using Sheet = CTreePropertySheet;
 namespace pages = wvparmpages;
 
@@ -56,7 +63,7 @@ const PageRow kPageRows[] = {
     {kGroup, "L3 Processing", nullptr},
     {Sheet::kChild, nullptr, Table<pages::kFGI, pages::kFGITable>},
     {Sheet::kChild, nullptr, Plain<pages::kPP>},
-    {Sheet::kChild, nullptr, Plain<pages::kWCV>},
+    {Sheet::kChild, nullptr, Derived<WvUIViewWCV>},
     {Sheet::kChild, nullptr, Plain<pages::kWQL>},
     {kGroup, "Sample Image", nullptr},
     {Sheet::kChild, nullptr, Plain<pages::kBI>},

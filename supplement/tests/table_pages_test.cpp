@@ -1,7 +1,7 @@
-// The list pages of the parameter editor, driven offscreen: rows changed in
-// the row editor (Enter, double-click), Cancel and no selection, the FGI
-// species switch keeping edits, and the saved files read back by Python's
-// configparser.
+// The list and level-3 pages of the parameter editor, driven offscreen:
+// rows changed in the row editor (Enter, double-click), Cancel and no
+// selection, the FGI species switch keeping edits, the current-vector target
+// rule, and the saved files read back by Python's configparser.
 #include "WvSupplement/WvParmPages.h"
 #include "WvSupplement/WvUIAnalysisParameter.h"
 #include "WvSupplement/WvUIEditListItem.h"
@@ -238,5 +238,64 @@ TEST_F(TablePages, FgiSpeciesSwitchKeepsEdits)
                              "FGI_MACKEREL/SST_LOWER_23=12.25", "FGI_MACKEREL/SST_UPPER_23=18.75",
                              "FGI_SQUID/CHL_LOWER_23=2", "FGI_SQUID/CHL_UPPER_23=4", "FGI_SQUID/SST_LOWER_23=8",
                              "FGI_SQUID/SST_UPPER_23=16"}),
+              "");
+}
+
+TEST_F(TablePages, WcvTargetBoxAndSourceFiles)
+{
+    const WvParmPageLayout& layout = pages::kWCV;
+    std::vector<QLineEdit*> targets;
+    auto targetsOf = [&](QWidget* page) {
+        targets.clear();
+        for (int id : {23020, 23022, 23023, 23021})
+            targets.push_back(Control<QLineEdit>(page, id));
+    };
+    RunEditor([&](QDialog* sheet) {
+        auto* page = sheet->findChild<QWidget*>(layout.name);
+        ASSERT_NE(page, nullptr);
+        targetsOf(page);
+        auto* box = Control<QCheckBox>(page, 23368);
+        // The defaults hold -1 in all four: the box is off, the edits disabled.
+        EXPECT_FALSE(box->isChecked());
+        for (QLineEdit* e : targets)
+            EXPECT_FALSE(e->isEnabled());
+
+        box->click();
+        const char* typed[] = {"10", "20", "300", "400"};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(targets[i]->isEnabled());
+            targets[i]->setText(typed[i]);
+        }
+        Control<QLineEdit>(page, 23007)->setText("12.5");
+        // An int key takes no fraction.
+        Control<QLineEdit>(page, 23006)->setText("1.5");
+        QTest::mouseClick(Control<QPushButton>(page, layout.saveId), Qt::LeftButton);
+        EXPECT_EQ(m_boxes.texts().back(), "Please enter a number.");
+        Control<QLineEdit>(page, 23006)->setText("7");
+        Control<WvComboBoxEx>(page, 23370)->SelecteItem(3);
+        Control<WvComboBoxEx>(page, 23371)->SelecteItem(6);
+        QTest::mouseClick(Control<QPushButton>(page, layout.saveId), Qt::LeftButton);
+        EXPECT_EQ(m_boxes.texts().back(), "Save success");
+    });
+    EXPECT_EQ(IniMismatches(Inter(layout), {"WCV/START_X=10", "WCV/START_Y=20", "WCV/WIDTH=300", "WCV/HEIGHT=400",
+                                            "WCV/TIME_GAP=7", "WCV/MAX_VELOCITY=12.5", "WCV/L2A_FILEINDEX1=3",
+                                            "WCV/L2A_FILEINDEX2=6"}),
+              "");
+    // Opened again: the box is on; unticking it writes -1 into all four.
+    RunEditor([&](QDialog* sheet) {
+        auto* page = sheet->findChild<QWidget*>(layout.name);
+        targetsOf(page);
+        auto* box = Control<QCheckBox>(page, 23368);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(Control<WvComboBoxEx>(page, 23371)->GetSelectedItemData(), 6u);
+        box->click();
+        for (QLineEdit* e : targets) {
+            EXPECT_EQ(e->text(), "-1");
+            EXPECT_FALSE(e->isEnabled());
+        }
+        QTest::mouseClick(Control<QPushButton>(page, layout.saveId), Qt::LeftButton);
+    });
+    EXPECT_EQ(IniMismatches(Inter(layout), {"WCV/START_X=-1", "WCV/START_Y=-1", "WCV/WIDTH=-1", "WCV/HEIGHT=-1",
+                                            "WCV/L2A_FILEINDEX1=3"}),
               "");
 }
