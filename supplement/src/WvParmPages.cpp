@@ -168,7 +168,10 @@ const WvParmPageLayout kWCV{
        {23021, "HEIGHT", "Target Height :"}}}}};
 
 const WvParmPageLayout kWQL{
-    "WvUIViewWQL", 23036, "L3ParameterWQL", "WQL Analysis", MakeParmRecord<WvDataParmWQL>, 23218, 23219, {}};
+    "WvUIViewWQL", 23036, "L3ParameterWQL", "WQL Analysis", MakeParmRecord<WvDataParmWQL>, 23218, 23219, {},
+    0, 0, 23305, 23304,
+    "Grade of a value: the score of the grade with min <= value < max\n"
+    "WQL = the SORT grade of the CHL, TSS and CDOM scores summed"};
 
 const WvParmPageLayout kBI{
     "WvUIViewBI", 23025, "L2ParameterBrI", "Browsing Image", MakeParmRecord<WvDataParmBI>, 23230, 23231,

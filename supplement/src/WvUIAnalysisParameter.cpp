@@ -4,6 +4,7 @@
 #include "WvSupplement/WvParmPages.h"
 #include "WvSupplement/WvUIViewNode.h"
 #include "WvSupplement/WvUIViewWCV.h"
+#include "WvSupplement/WvUIViewWQL.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvUtil/TALVLog.h"
@@ -64,7 +65,7 @@ const PageRow kPageRows[] = {
     {Sheet::kChild, nullptr, Table<pages::kFGI, pages::kFGITable>},
     {Sheet::kChild, nullptr, Plain<pages::kPP>},
     {Sheet::kChild, nullptr, Derived<WvUIViewWCV>},
-    {Sheet::kChild, nullptr, Plain<pages::kWQL>},
+    {Sheet::kChild, nullptr, Derived<WvUIViewWQL>},
     {kGroup, "Sample Image", nullptr},
     {Sheet::kChild, nullptr, Plain<pages::kBI>},
     {Sheet::kTopLevel, nullptr, Table<pages::kMASK, pages::kMASKTable>},

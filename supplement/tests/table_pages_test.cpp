@@ -30,7 +30,8 @@ namespace {
 
 namespace pages = wvparmpages;
 
-// Fails a line per "SECTION/KEY=number" (float32) the file does not hold.
+// Fails a line per "SECTION/KEY=numbers" (float32, comma-separated) the
+// file does not hold.
 constexpr const char* kIniCheck = R"(
 import configparser, re, sys
 import numpy as np
@@ -44,7 +45,7 @@ for spec in sys.argv[3:]:
     sec, key, want = re.match(r'([^/]*)/([^=]*)=(.*)$', spec).groups()
     if not cfg.has_option(sec, key):
         bad.append(spec + ': missing')
-    elif np.float32(cfg.get(sec, key)) != np.float32(want):
+    elif [np.float32(v) for v in cfg.get(sec, key).split(',')] != [np.float32(v) for v in want.split(',')]:
         bad.append(spec + ': file has ' + cfg.get(sec, key))
 open(out, 'w').write('\n'.join(bad))
 )";
@@ -298,4 +299,55 @@ TEST_F(TablePages, WcvTargetBoxAndSourceFiles)
     EXPECT_EQ(IniMismatches(Inter(layout), {"WCV/START_X=-1", "WCV/START_Y=-1", "WCV/WIDTH=-1", "WCV/HEIGHT=-1",
                                             "WCV/L2A_FILEINDEX1=3"}),
               "");
+}
+
+TEST_F(TablePages, WqlGradesAdjustedAndSavedInTheRecordsOrder)
+{
+    const WvParmPageLayout& layout = pages::kWQL;
+    RunEditor([&](QDialog* sheet) {
+        auto* page = sheet->findChild<QWidget*>(layout.name);
+        ASSERT_NE(page, nullptr);
+        auto* list = Control<QTreeWidget>(page, 23320);
+        // Five built-in grades a table, CHL at the top and SORT at the bottom.
+        ASSERT_EQ(list->topLevelItemCount(), 20);
+        for (int t = 0; t < 4; ++t)
+            for (int n = 0; n < 5; ++n)
+                EXPECT_EQ(list->topLevelItem(5 * t + n)->text(0),
+                          QString("%1_GRADE%2").arg((const char*[]){"CHL", "TSS", "CDOM", "SORT"}[t]).arg(n + 1));
+        auto* lower = Control<QLineEdit>(page, 23321);
+        auto* upper = Control<QLineEdit>(page, 23322);
+        auto* score = Control<QLineEdit>(page, 23324);
+        EXPECT_EQ(lower->text(), "0");
+
+        // Adjust with no selected row changes no row.
+        std::vector<QString> before;
+        for (int r = 0; r < 20; ++r)
+            before.push_back(list->topLevelItem(r)->text(1));
+        lower->setText("42");
+        QTest::mouseClick(Control<QPushButton>(page, 23323), Qt::LeftButton);
+        for (int r = 0; r < 20; ++r)
+            EXPECT_EQ(list->topLevelItem(r)->text(1), before[r]);
+
+        // TSS_GRADE2 and SORT_GRADE5 take new values.
+        for (const auto& [row, values] : std::vector<std::pair<int, std::vector<const char*>>>{
+                 {6, {"1.25", "2.5", "0.75"}}, {19, {"7", "1e+06", "5"}}}) {
+            list->setCurrentItem(list->topLevelItem(row));
+            EXPECT_EQ(lower->text(), list->topLevelItem(row)->text(1));
+            lower->setText(values[0]);
+            upper->setText(values[1]);
+            score->setText(values[2]);
+            QTest::mouseClick(Control<QPushButton>(page, 23323), Qt::LeftButton);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(list->topLevelItem(row)->text(c + 1), values[c]);
+        }
+        QTest::mouseClick(Control<QPushButton>(page, layout.saveId), Qt::LeftButton);
+        EXPECT_EQ(m_boxes.texts().back(), "Save success");
+    });
+    EXPECT_EQ(IniMismatches(Inter(layout), {"WQL/TSS_GRADE2=1.25,2.5,0.75", "WQL/SORT_GRADE5=7,1000000,5"}), "");
+    // The tables follow in the record's order CHL, TSS, CDOM, SORT.
+    const std::string text = talvtest::ReadText(Inter(layout));
+    const size_t chl = text.find("CHL_GRADE1"), tss = text.find("TSS_GRADE1"), cdom = text.find("CDOM_GRADE1"),
+                 sort = text.find("SORT_GRADE1");
+    ASSERT_NE(sort, std::string::npos);
+    EXPECT_TRUE(chl < tss && tss < cdom && cdom < sort);
 }
