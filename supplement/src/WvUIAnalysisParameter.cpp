@@ -2,6 +2,7 @@
 
 #include "WvSupplement/CTreePropertySheet.h"
 #include "WvSupplement/WvParmPages.h"
+#include "WvSupplement/WvUIViewBI.h"
 #include "WvSupplement/WvUIViewNode.h"
 #include "WvSupplement/WvUIViewWCV.h"
 #include "WvSupplement/WvUIViewWQL.h"
@@ -67,7 +68,7 @@ const PageRow kPageRows[] = {
     {Sheet::kChild, nullptr, Derived<WvUIViewWCV>},
     {Sheet::kChild, nullptr, Derived<WvUIViewWQL>},
     {kGroup, "Sample Image", nullptr},
-    {Sheet::kChild, nullptr, Plain<pages::kBI>},
+    {Sheet::kChild, nullptr, Derived<WvUIViewBI>},
     {Sheet::kTopLevel, nullptr, Table<pages::kMASK, pages::kMASKTable>},
 };
 

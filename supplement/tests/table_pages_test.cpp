@@ -7,6 +7,9 @@
 #include "WvSupplement/WvUIEditListItem.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
+#include "WvCommonCtrl/CColorPicker.h"
+#include "WvCommonCtrl/CColorWnd.h"
+#include "WvParm/WvDataParmBI.h"
 #include "WvParm/WvDataParmFGI.h"
 #include "WvUtil/WvComboBoxEx.h"
 
@@ -30,8 +33,8 @@ namespace {
 
 namespace pages = wvparmpages;
 
-// Fails a line per "SECTION/KEY=numbers" (float32, comma-separated) the
-// file does not hold.
+// Fails a line per "SECTION/KEY=numbers" (float32, comma-separated) or
+// "SECTION/KEY~text" the file does not hold.
 constexpr const char* kIniCheck = R"(
 import configparser, re, sys
 import numpy as np
@@ -42,9 +45,12 @@ with open(path, encoding='utf-8') as f:
     cfg.read_file(f)
 bad = []
 for spec in sys.argv[3:]:
-    sec, key, want = re.match(r'([^/]*)/([^=]*)=(.*)$', spec).groups()
+    sec, key, op, want = re.match(r'([^/]*)/([^=~]*)([=~])(.*)$', spec).groups()
     if not cfg.has_option(sec, key):
         bad.append(spec + ': missing')
+    elif op == '~':
+        if cfg.get(sec, key) != want:
+            bad.append(spec + ': file has ' + cfg.get(sec, key))
     elif [np.float32(v) for v in cfg.get(sec, key).split(',')] != [np.float32(v) for v in want.split(',')]:
         bad.append(spec + ': file has ' + cfg.get(sec, key))
 open(out, 'w').write('\n'.join(bad))
@@ -350,4 +356,53 @@ TEST_F(TablePages, WqlGradesAdjustedAndSavedInTheRecordsOrder)
                  sort = text.find("SORT_GRADE1");
     ASSERT_NE(sort, std::string::npos);
     EXPECT_TRUE(chl < tss && tss < cdom && cdom < sort);
+}
+
+TEST_F(TablePages, BrowseImageRoundTrip)
+{
+    const WvParmPageLayout& layout = pages::kBI;
+    // A stored font size not in the list and a band outside 0..7 leave
+    // their combos as they were.
+    {
+        WvDataParmBI bi(Inter(layout).c_str(), 1);
+        bi.SetTitleInfo(0, 2, 13, RGB(9, 9, 9), "odd size");
+        bi.SetRedBand(9);
+        ASSERT_TRUE(bi.WriteParameters());
+    }
+    RunEditor([&](QDialog* sheet) {
+        auto* page = sheet->findChild<QWidget*>(layout.name);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Control<WvComboBoxEx>(page, 23319)->GetSelectedItemData(), 2u);
+        EXPECT_EQ(Control<WvComboBoxEx>(page, 23320)->GetSelectedItemData(), 8u);
+        EXPECT_EQ(Control<WvComboBoxEx>(page, 23330)->GetSelectedItemData(), 0u);
+        EXPECT_EQ(Control<QLineEdit>(page, 23318)->text(), "odd size");
+
+        Control<CColorPicker>(page, 23083)->SetColor(RGB(10, 20, 30));
+        Control<WvComboBoxEx>(page, 23322)->SelecteItem(1);
+        Control<WvComboBoxEx>(page, 23323)->SelecteItem(36);
+        Control<CColorPicker>(page, 23085)->SetColor(RGB(1, 2, 3));
+        Control<QLineEdit>(page, 23321)->setText("Line, with comma %s");
+        for (const auto& [id, band] : {std::pair{23330, 7}, {23331, 6}, {23332, 5}})
+            Control<WvComboBoxEx>(page, id)->SelecteItem(static_cast<unsigned long>(band));
+        // BMP saves quality 0 whatever the quality combo says.
+        Control<WvComboBoxEx>(page, layout.qualityId)->SelecteItem(75);
+        Control<WvComboBoxEx>(page, layout.formatId)->SelecteItem(1);
+        QTest::mouseClick(Control<QPushButton>(page, layout.saveId), Qt::LeftButton);
+        EXPECT_EQ(m_boxes.texts().back(), "Save success");
+    });
+    EXPECT_EQ(IniMismatches(Inter(layout),
+                            {"BROWSING_IMAGE_FORMAT/FILL_COLOR=10,20,30", "BAND_COMPOSITE/RED_BAND=7",
+                             "BAND_COMPOSITE/GREEN_BAND=6", "BAND_COMPOSITE/BLUE_BAND=5",
+                             "COLOR_INFO/IMAGE_FILE_FORMAT~BMP", "COLOR_INFO/IMAGE_JPG_QUALITY=0"}),
+              "");
+    WvDataParmBI back(Inter(layout).c_str(), 0);
+    ASSERT_TRUE(back.ReadParameters());
+    int align = 0, size = 0;
+    DWORD colour = 0;
+    CString text;
+    back.GetTitleInfo(1, align, size, colour, text);
+    EXPECT_EQ(align, 1);
+    EXPECT_EQ(size, 36);
+    EXPECT_EQ(colour, RGB(1, 2, 3));
+    EXPECT_EQ(text, CString("Line, with comma %s"));
 }
