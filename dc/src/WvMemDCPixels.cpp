@@ -78,6 +78,41 @@ void WvMemDC::BitTrans(void* rgb, void* alpha)
     });
 }
 
+void WvMemDC::BlendDCWeighted(int x, int y, int width, int height, WvMemDC* source, WvMemDC* weight, int sourceX,
+                              int sourceY)
+{
+    if (source == nullptr || weight == nullptr || GetSelectedImage().isNull())
+        return;
+    const QImage& from = source->GetSelectedImage();
+    const QImage& weights = weight->GetSelectedImage();
+    if (from.isNull() || weights.isNull())
+        return;
+    QImage& to = Selected();
+    const int dx = x - GetWindowOrg().x, dy = y - GetWindowOrg().y;
+    const int sx = sourceX - source->GetWindowOrg().x, sy = sourceY - source->GetWindowOrg().y;
+    const int wx = sourceX - weight->GetWindowOrg().x, wy = sourceY - weight->GetWindowOrg().y;
+    const int c0 = std::max({0, -dx, -sx, -wx});
+    const int c1 = std::min({width, to.width() - dx, from.width() - sx, weights.width() - wx});
+    const int r0 = std::max({0, -dy, -sy, -wy});
+    const int r1 = std::min({height, to.height() - dy, from.height() - sy, weights.height() - wy});
+    if (c0 >= c1 || r0 >= r1)
+        return;
+    const std::size_t bytes = static_cast<std::size_t>(c1 - c0) * 3;
+    EditBitmaps([&] {
+        uint8_t* bits = to.bits();
+        wvdc::ForEachRowBand(r1 - r0, [&](int first, int last) {
+            std::vector<uint8_t> w(bytes);
+            for (int i = r0 + first; i < r0 + last; ++i) {
+                const uint8_t* a = weights.constScanLine(wy + i) + 3 * (wx + c0);
+                for (std::size_t p = 0; p < bytes; p += 3)
+                    w[p] = w[p + 1] = w[p + 2] = a[p];
+                BlendBytes(bits + (dy + i) * to.bytesPerLine() + 3 * (dx + c0),
+                           from.constScanLine(sy + i) + 3 * (sx + c0), w.data(), bytes);
+            }
+        });
+    });
+}
+
 void WvMemDC::BitMaskTrans(void* rgb, COLORREF key, int percent)
 {
     if (!HasBuffer() || rgb == nullptr)

@@ -288,6 +288,27 @@ TEST_F(MemDCTest, MaskCopyLeavesTheSourceBackgroundOut)
     EXPECT_EQ(At(*dest, 3, 4), 0x050505u);
 }
 
+// Each pixel at its own weight, the first (blue) byte of the weight
+// surface: 255 the source, 0 the picture, 100 (s * 100 + d * 155) / 255.
+TEST_F(MemDCTest, WeightedBlendWeighsEachPixelByItsMask)
+{
+    auto source = Surface(8, 6);
+    source->SetBackgroundColor(RGB(200, 10, 10), TRUE);
+    auto weight = Surface(8, 6);
+    weight->SetBackgroundColor(RGB(0, 0, 0), TRUE);
+    weight->FillSolidRect(CRect(0, 0, 3, 6), RGB(7, 7, 255));
+    weight->FillSolidRect(CRect(3, 0, 5, 6), RGB(0, 0, 100));
+    auto dest = Surface(8, 6);
+    dest->SetBackgroundColor(RGB(5, 5, 5), TRUE);
+    dest->BlendDCWeighted(2, 1, 8, 6, source.get(), weight.get(), 0, 0);
+    EXPECT_EQ(At(*dest, 1, 1), 0x050505u);  // left of the blend
+    EXPECT_EQ(At(*dest, 2, 0), 0x050505u);  // above it
+    EXPECT_EQ(At(*dest, 2, 1), 0xC80A0Au);  // weight 255
+    EXPECT_EQ(At(*dest, 4, 5), 0xC80A0Au);
+    EXPECT_EQ(At(*dest, 5, 3), 0x510606u);  // weight 100: 20775 / 255, 1775 / 255
+    EXPECT_EQ(At(*dest, 7, 3), 0x050505u);  // weight 0, at the clipped right edge
+}
+
 TEST_F(MemDCTest, OnAPrinterTheSurfaceDrawsStraightThrough)
 {
     QPdfWriter pdf(QString::fromStdString(Path("page.pdf")));

@@ -11,6 +11,8 @@
 
 #include "GeneratorScene.h"
 
+#include "WvCommonCtrl/WvCommandTable.h"
+
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
 
@@ -372,6 +374,8 @@ TEST_F(Generator, WindowRunsTheBatchAndRefusesToCloseMeanwhile)
         ASSERT_EQ(view.RunCommand(ParseGeneratorCommandLine({"gen", "-L2BAT", "-" + L1B(), "-" + out.Path(), "-" + Schedule()})), 1);
         QTest::qWait(300);
         EXPECT_TRUE(view.StopAction()->isEnabled());
+        for (const char* id : {"ID_APP_EXIT", "ID_RUN_L2_WIZARD", "ID_RUN_L3_WIZARD", "ID_RUN_L3_WCV_WIZARD"})
+            EXPECT_FALSE(view.Commands()->Action(id)->isEnabled()) << id;
         view.StopAction()->trigger();  // the recorder answers Yes
         EXPECT_FALSE(view.StopAction()->isEnabled());
         EXPECT_TRUE(QTest::qWaitFor([&] { return view.Engine().IsIdle() != 0; }, 300000));

@@ -30,8 +30,8 @@ TEST(GeneratorWindow, CommandsFollowTheTableAndTheIdleEngine)
     const std::vector<Case> idle = {
         {"ID_FILE_CLEAR_LOG", true},      {"ID_APP_EXIT", true},
         {"ID_VIEW_TOOLBAR", true},        {"ID_VIEW_STATUS_BAR", true},
-        {"ID_RUN_L2_WIZARD", false},      {"ID_RUN_L3_WIZARD", false},
-        {"ID_RUN_L3_WCV_WIZARD", false},  {"ID_RUN_L2_DEBUG_WIZARD", true},
+        {"ID_RUN_L2_WIZARD", true},       {"ID_RUN_L3_WIZARD", true},
+        {"ID_RUN_L3_WCV_WIZARD", true},   {"ID_RUN_L2_DEBUG_WIZARD", true},
         {"ID_RUN_L3_DEBUG_WIZARD", true}, {"ID_RUN_STOP", false},
         {"ID_HELP_FINDER", true},         {"ID_APP_ABOUT", true},
     };

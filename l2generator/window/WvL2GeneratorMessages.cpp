@@ -46,11 +46,19 @@ void ShowError(const char* format, ...)
     platform::MessageBox(text, {}, MB_OK | MB_ICONERROR);
 }
 
-int CheckOutputFolder(const CString& folder)
+CString OutputFolderFault(const CString& folder)
 {
     struct stat st;
-    if (folder.IsEmpty() || ::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder, W_OK | X_OK) != 0) {
-        ShowError("Output folder %s does not exist or cannot be written", folder.GetString());
+    if (folder.IsEmpty() || ::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder, W_OK | X_OK) != 0)
+        return "Output folder " + folder + " does not exist or cannot be written";
+    return {};
+}
+
+int CheckOutputFolder(const CString& folder)
+{
+    const CString fault = OutputFolderFault(folder);
+    if (!fault.IsEmpty()) {
+        ShowError("%s", fault.GetString());
         return 0;
     }
     return 1;

@@ -13,6 +13,8 @@ void ShowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The output folder must be there and writable before a run makes files;
 // 1, or 0 after the error is shown.
 int CheckOutputFolder(const CString& folder);
+// That error's text; empty when the folder is fine.
+CString OutputFolderFault(const CString& folder);
 // None of the named outputs may be in the folder yet: a run that makes new
 // files never replaces products already made. 1, or 0 after the error.
 int CheckNewOutputs(const CString& folder, std::initializer_list<CString> names);

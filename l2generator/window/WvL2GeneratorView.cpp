@@ -4,6 +4,9 @@
 #include "WvDlgDebugL3.h"
 #include "WvL2GeneratorMessages.h"
 #include "WvL2GeneratorVersion.h"
+#include "WvUIGenerateL2WCV.h"
+#include "WvUIL2Wizard.h"
+#include "WvUIL3Wizard.h"
 
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvUIUtil.h"
@@ -58,8 +61,6 @@ WvL2GeneratorView::~WvL2GeneratorView() = default;
 void WvL2GeneratorView::CreateCommands()
 {
     auto idle = [this] { return m_engine.IsIdle() != 0; };
-    // The wizards are not part of this build: rows without a handler stay
-    // disabled.
     m_commands = new WvCommandTable(
         {
             {"ID_FILE_CLEAR_LOG", "Clear Log", "Clear current log.", {}, {}, "&File", 4, [this] { OnClearLog(); }},
@@ -69,9 +70,12 @@ void WvL2GeneratorView::CreateCommands()
             {"ID_VIEW_STATUS_BAR", "&Status Bar", "Show or hide the status bar", {}, {}, "&View", -1,
              [this] { statusBar()->setVisible(statusBar()->isHidden()); }, {},
              [this] { return !statusBar()->isHidden(); }},
-            {"ID_RUN_L2_WIZARD", "L2 Wizard", "Run L2 generate wizard.", {}, {}, "&Run", 0},
-            {"ID_RUN_L3_WIZARD", "L3 Wizard", "Run L3 generate wizard.", {}, {}, "&Run", 1},
-            {"ID_RUN_L3_WCV_WIZARD", "L3 WCV Wizard", "Run L3 WCV generate wizard.", {}, {}, "&Run", 2},
+            {"ID_RUN_L2_WIZARD", "L2 Wizard", "Run L2 generate wizard.", {}, {}, "&Run", 0,
+             [this] { RunL2Wizard(CString()); }, idle},
+            {"ID_RUN_L3_WIZARD", "L3 Wizard", "Run L3 generate wizard.", {}, {}, "&Run", 1, [this] { OnL3Wizard(); },
+             idle},
+            {"ID_RUN_L3_WCV_WIZARD", "L3 WCV Wizard", "Run L3 WCV generate wizard.", {}, {}, "&Run", 2,
+             [this] { OnL3WCVWizard(); }, idle},
             {"ID_RUN_L2_DEBUG_WIZARD", "L2 Debug Wizard", "Run L2 debug wizard.", {}, {}, "&Run", -1,
              [this] { OnDebugL2(); }, idle},
             {"ID_RUN_L3_DEBUG_WIZARD", "L3 Debug Wizard", "Run L3 debug wizard.", {}, {}, "&Run", -1,
@@ -174,8 +178,7 @@ int WvL2GeneratorView::RunCommand(const WvL2GeneratorCommand& command)
     case WvL2GeneratorCommand::L3:
         return RunL3(command, true);
     case WvL2GeneratorCommand::AUTORUN:
-        ShowError("The level-2 wizard is not available in this build");
-        return 0;
+        return RunL2Wizard(command.values[0].c_str());
     default:
         return 0;
     }
@@ -375,6 +378,59 @@ void WvL2GeneratorView::OnDebugL3()
     RunStarted();
     m_engine.RunL3(dialog.GetSavePath(), dialog.GetL3Name(), dialog.GetL3PName(), dialog.GetSSTPath(),
                    dialog.GetPARPath(), paths, &m_env);
+}
+
+int WvL2GeneratorView::RunL2Wizard(const CString& l1bPath)
+{
+    WvDataScheduleL2N* schedule = m_engine.GetScheduleL2N();
+    if (!schedule) {
+        ShowError("Can't load 'L2 Schedule' data file");
+        return 0;
+    }
+    WvUIL2Wizard wizard(l1bPath, schedule, 0, 0, 0, this);
+    if (wizard.exec() != QDialog::Accepted)
+        return 0;
+    const WvL2WizardData& d = wizard.data;
+    if (!CheckOutputFolder(d.target))
+        return 0;
+    m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_WIZARD);
+    m_engine.SetCloseWhenDone(0);
+    m_engine.SetKeepProductData(d.save[0]);
+    m_engine.SetKeepProductImage(d.save[1]);
+    m_engine.SetBrowseImage(d.save[2]);
+    RunStarted();
+    return CommandRunResult(
+        m_engine.RunL2({d.folder, d.fileName, d.target, d.names[0], d.names[1], d.names[2], d.names[3]}, nullptr));
+}
+
+int WvL2GeneratorView::OnL3Wizard()
+{
+    WvDataScheduleL3* schedule = m_engine.GetScheduleDaily();
+    if (!schedule) {
+        ShowError("Can't load 'L2 Schedule' data file");
+        return 0;
+    }
+    WvUIL3Wizard wizard(schedule, this);
+    if (wizard.exec() != QDialog::Accepted)
+        return 0;
+    const WvL3WizardData& d = wizard.data;
+    if (!CheckOutputFolder(d.target))
+        return 0;
+    m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L3_WIZARD);
+    m_engine.SetCloseWhenDone(0);
+    RunStarted();
+    return CommandRunResult(m_engine.RunL3(d.target, d.l3, d.l3p, d.sst, d.par, d.Paths(), nullptr));
+}
+
+int WvL2GeneratorView::OnL3WCVWizard()
+{
+    WvUIGenerateL2WCV dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    m_engine.SetCloseWhenDone(0);
+    RunStarted();
+    return CommandRunResult(
+        m_engine.RunCurrentVector(dialog.GetFirstPath(), dialog.GetSecondPath(), dialog.GetOutputFile()));
 }
 
 void WvL2GeneratorView::OnHelpContents()

@@ -53,6 +53,11 @@ public:
     void CloseProgram(int failed) override;
     void RunEnded() override;
 
+    // The wizards and the current-vector dialog; each starts its run after
+    // the user finished it. RunCommand's answers.
+    int RunL2Wizard(const CString& l1bPath);
+    int OnL3Wizard();
+    int OnL3WCVWizard();
     void OnClearLog();
     void OnProcessingStop();
     void OnDebugL2();

@@ -72,7 +72,7 @@ public:
         Store(edited);
         const WvPageCheck check = Validate(edited);
         if (!check.IsOk()) {
-            WvCommonCtrlMessage("%s", check.message.GetString());
+            ShowMessage(check.message);
             if (QWidget* field = findChild<QWidget*>(check.field))
                 field->setFocus();
             return false;
@@ -82,5 +82,9 @@ public:
     }
 
 protected:
+    // How a check's message is shown; a program that logs its messages
+    // under its own tag overrides it.
+    virtual void ShowMessage(const CString& text) const { WvCommonCtrlMessage("%s", text.GetString()); }
+
     WvWizard<Data>& Sheet() const { return *static_cast<WvWizard<Data>*>(wizard()); }
 };

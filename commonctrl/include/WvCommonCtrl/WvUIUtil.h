@@ -4,6 +4,11 @@
 #pragma once
 
 #include "platform/afx.h"
+#include "platform/geometry.h"
+#include "WvParm/WvParmAnnotation.h"
+
+class WvDCScaleRuler;
+class WvPainter;
 
 class WvUIUtil {
 public:
@@ -23,4 +28,20 @@ public:
     static int FilterFolderandFilename(CString path, CString* folder, CString* fileName);
     // "_GA%d", or "_GA" for area 0.
     static CString GetAreaText(int area);
+
+    // ---- drawing and geometry ----
+    // A kilometre ruler for a view at zoom (a factor, 1 = 100 %) whose
+    // pixels measure pixelSizeX x pixelSizeY metres, fitted into about
+    // width x height screen pixels: whole tick steps, labelled in km. The
+    // caller owns the result. A view too small or a pixel size that is not
+    // positive gives a ruler without extent.
+    static WvDCScaleRuler* DrawScaleRuler(WvPainter* dc, float zoom, int width, int height, float pixelSizeX,
+                                          float pixelSizeY, int fontHeight, COLORREF fontColour,
+                                          COLORREF lineColour);
+    // The box of the points' positions; empty for no points.
+    static CRect SetRect(const WvParmAnnotation::PointList* points);
+    // Normalises rect in place (left <= right, top <= bottom) and returns it.
+    static CRect SetRect(CRect& rect);
+    // Widens rect in place to hold point and returns it.
+    static CRect SetRect(CRect& rect, CPoint point);
 };

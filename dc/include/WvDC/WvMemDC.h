@@ -79,6 +79,12 @@ public:
     int BlendDC(int x, int y, int width, int height, WvMemDC* source, int sourceX, int sourceY);
     // Source pixels of the source's background colour leave this one unchanged.
     void MaskDC(int x, int y, int width, int height, WvMemDC* source, int sourceX, int sourceY, COLORREF);
+    // The source's pixels over this surface at (x, y), each weighted by the
+    // first byte of the weight surface's pixel at the same place, as
+    // BitTrans weighs (an overlay over a view through its mask), in place;
+    // both sources in their own logical coordinates.
+    void BlendDCWeighted(int x, int y, int width, int height, WvMemDC* source, WvMemDC* weight, int sourceX,
+                         int sourceY);
     // Two lines 5 pixels either side of the polyline, not the polyline.
     int DrawLines(CPoint* points, int count);
     int Rotate(float angle, COLORREF background, int, int);

@@ -120,6 +120,10 @@ public:
     int IsRunFailed() const;
     int GetStepTotal() const { return m_nStepTotal; }
 
+    // Output names are plain file names: no folder, nothing a pattern reads
+    // as more than itself.
+    static bool IsPlainFileName(const CString& name);
+
     // ---- run log: window, daily log and operation log ----
     void AppendLog(CString text);
     int PrintLog(CString text);
@@ -203,9 +207,6 @@ private:
     int ValidateL3Run(CString* error) const;
     // Whether every activated work of the schedule names a server of the plan.
     int CheckServers(const WvDataSchedule& schedule, CString* error) const;
-    // Output names are plain file names: no folder, nothing a pattern reads
-    // as more than itself.
-    static bool IsPlainFileName(const CString& name);
     // Completion of a run that has ended (queue empty).
     void CompleteRun();
     // Back to idle after a refused run: every queued process, every data

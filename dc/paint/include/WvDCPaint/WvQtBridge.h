@@ -11,6 +11,7 @@
 #include <platform/wintypes.h>
 
 #include <QColor>
+#include <QtCore/qnamespace.h>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -52,3 +53,17 @@ inline QPoint ToQPoint(const CPoint& p) { return QPoint(p.x, p.y); }
 inline CPoint ToCPoint(const QPoint& p) { return CPoint(p.x(), p.y()); }
 
 inline QSize ToQSize(const CSize& s) { return QSize(s.cx, s.cy); }
+
+// The platform's mouse-message flags: which buttons and keys are held.
+constexpr UINT MK_LBUTTON = 0x0001;
+constexpr UINT MK_RBUTTON = 0x0002;
+constexpr UINT MK_SHIFT = 0x0004;
+constexpr UINT MK_CONTROL = 0x0008;
+constexpr UINT MK_MBUTTON = 0x0010;
+
+inline UINT ToMouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    return (buttons & Qt::LeftButton ? MK_LBUTTON : 0u) | (buttons & Qt::RightButton ? MK_RBUTTON : 0u) |
+           (buttons & Qt::MiddleButton ? MK_MBUTTON : 0u) | (modifiers & Qt::ShiftModifier ? MK_SHIFT : 0u) |
+           (modifiers & Qt::ControlModifier ? MK_CONTROL : 0u);
+}

@@ -1,0 +1,300 @@
+// The main window: opening files into the tree, grid windows, saving from
+// the commands, closing with unsaved values, the popup's enabled commands,
+// library errors and the workbench's command line.
+#include "EditorFixture.h"
+
+#include "WvHdfEos/WvHdfBase.h"
+
+#include "platform/messagebox.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+namespace {
+
+std::vector<std::string> TreeTexts(const QTreeWidgetItem* item)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < item->childCount(); ++i) texts.push_back(item->child(i)->text(0).toStdString());
+    return texts;
+}
+
+// Answers every message box with one button and keeps the texts.
+class Answer {
+public:
+    explicit Answer(int id)
+    {
+        m_previous = platform::SetMessageBoxHook([this, id](const std::string& text, const std::string&, UINT) {
+            texts.push_back(text);
+            return id;
+        });
+    }
+    ~Answer() { platform::SetMessageBoxHook(m_previous); }
+    std::vector<std::string> texts;
+
+private:
+    platform::MessageBoxHandler m_previous;
+};
+
+}  // namespace
+
+TEST_F(EditorFixture, OpensWalksEditsAndSavesThroughTheCommands)
+{
+    const std::string path = Make("scene.he5");
+    ASSERT_TRUE(m_frame->OpenDataFile(path.c_str()));
+    WvMainTreeCtrl* tree = m_frame->Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "scene.he5");
+    EXPECT_EQ(TreeTexts(root), (std::vector<std::string>{"Image Data", "Single", "FILE_ATTRIBUTES"}));
+    EXPECT_EQ(TreeTexts(root->child(0)), (std::vector<std::string>{"CHL", "Mask", "Cube"}));
+
+    // A double click opens the item; a second open activates the same window.
+    QTreeWidgetItem* chlItem = root->child(0)->child(0);
+    emit tree->itemDoubleClicked(chlItem, 0);
+    CWvDataGenView* view = tree->FindItemFrame(WvMainTreeCtrl::ItemOf(chlItem));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(tree->OpenItemView(chlItem), view);
+    EXPECT_EQ(m_frame->MdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(chlItem->font(0).bold());
+    EXPECT_EQ(view->Grid()->Model()->rowCount(), 2);
+    EXPECT_EQ(view->Grid()->Model()->columnCount(), 3);
+    EXPECT_EQ(view->Grid()->Model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "2");
+    EXPECT_EQ(view->Grid()->columnWidth(0), 50);
+    EXPECT_EQ(view->Grid()->rowHeight(0), 25);
+    // The 3-D field and a field with a zero side open nothing; a one-value
+    // field shows one wide column.
+    EXPECT_EQ(tree->OpenItemView(root->child(0)->child(2)), nullptr);
+    EXPECT_EQ(tree->OpenItemView(root->child(1)->child(1)), nullptr);
+    CWvDataGenView* one = tree->OpenItemView(root->child(1)->child(0));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->Grid()->columnWidth(0), 150);
+    EXPECT_EQ(one->Grid()->Model()->data(one->Grid()->Model()->index(0, 0), Qt::DisplayRole).toString(), "42");
+    QPointer<CWvDataGenView> oneAlive(one);
+    one->parentWidget()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return oneAlive.isNull(); }, 2000));
+    EXPECT_FALSE(root->child(1)->child(0)->font(0).bold());
+
+    WvItemGridModel* model = view->Grid()->Model();
+    EXPECT_FALSE(model->setData(model->index(0, 1), "seven", Qt::EditRole));
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    ASSERT_TRUE(model->setData(model->index(0, 1), "7.5", Qt::EditRole));
+    EXPECT_EQ(m_frame->MdiArea()->subWindowList().last()->windowTitle(), "CHL - scene.he5 *");
+
+    QAction* save = m_frame->Commands()->Action("ID_FILE_SAVE_DATA");
+    EXPECT_EQ(save->shortcut(), QKeySequence("Ctrl+S"));
+    m_frame->Commands()->Refresh();
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    EXPECT_EQ(Dump<float>(path, "CHL"), (std::vector<float>{1, 7.5f, 3, 4, 5, 6}));
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    EXPECT_EQ(m_frame->MdiArea()->subWindowList().last()->windowTitle(), "CHL - scene.he5");
+
+    // Save All saves every window's item.
+    CWvDataGenView* mask = tree->OpenItemView(root->child(0)->child(1));
+    ASSERT_NE(mask, nullptr);
+    ASSERT_TRUE(mask->Grid()->Model()->setData(mask->Grid()->Model()->index(1, 2), "9", Qt::EditRole));
+    EXPECT_EQ(tree->SaveAll(), 2);
+    EXPECT_EQ(Dump<uint8_t>(path, "Mask"), (std::vector<uint8_t>{0, 1, 2, 250, 254, 9}));
+}
+
+TEST_F(EditorFixture, ClosingAFileWithUnsavedValuesAsksFirst)
+{
+    const std::string path = Make("scene.he5");
+    CWvDataGenView* view = OpenField(path, 0);
+    ASSERT_NE(view, nullptr);
+    QPointer<CWvDataGenView> alive(view);
+    QTreeWidgetItem* root = m_frame->Tree()->topLevelItem(0);
+    ASSERT_TRUE(view->Grid()->Model()->setData(view->Grid()->Model()->index(0, 0), "-1", Qt::EditRole));
+    {
+        // Cancel keeps the window and the file.
+        guitest::MessageBoxRecorder boxes;
+        EXPECT_EQ(m_frame->Tree()->CloseFile(root), 0);
+        ASSERT_EQ(boxes.texts().size(), 1u);
+        EXPECT_EQ(boxes.texts()[0], "Save changes to CHL - scene.he5 *?");
+        EXPECT_EQ(m_frame->Tree()->FileCount(), 1);
+        EXPECT_TRUE(alive);
+    }
+    {
+        // Yes saves, then closes.
+        Answer yes(IDYES);
+        EXPECT_EQ(m_frame->Tree()->CloseFile(root), 1);
+        EXPECT_EQ(yes.texts.size(), 1u);
+    }
+    EXPECT_EQ(m_frame->Tree()->FileCount(), 0);
+    EXPECT_EQ(m_frame->Tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+    EXPECT_EQ(Dump<float>(path, "CHL"), (std::vector<float>{-1, 2, 3, 4, 5, 6}));
+
+    // No closes without saving; an unmodified window closes without a question.
+    view = OpenField(path, 0);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(OpenField(path, 1));
+    ASSERT_TRUE(view->Grid()->Model()->setData(view->Grid()->Model()->index(0, 0), "5", Qt::EditRole));
+    Answer no(IDNO);
+    EXPECT_EQ(m_frame->Tree()->CloseAllFiles(), 1);
+    EXPECT_EQ(no.texts.size(), 1u);
+    EXPECT_EQ(m_frame->Tree()->FileCount(), 0);
+    EXPECT_EQ(Dump<float>(path, "CHL"), (std::vector<float>{-1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(EditorFixture, PopupCommandsFollowTheCurrentItem)
+{
+    const std::string path = Make("scene.he5");
+    ASSERT_TRUE(m_frame->OpenDataFile(path.c_str()));
+    // The same file twice: two roots, each with its own model.
+    ASSERT_TRUE(m_frame->OpenDataFile(path.c_str()));
+    WvMainTreeCtrl* tree = m_frame->Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_NE(WvMainTreeCtrl::ItemOf(tree->topLevelItem(0))->GetOwner(),
+              WvMainTreeCtrl::ItemOf(tree->topLevelItem(1))->GetOwner());
+
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    const char* ids[] = {"ID_IMPORT_TEXT", "ID_IMPORT_BINARY", "ID_EXPORT_TEXT", "ID_EXPORT_BINARY",
+                         "ID_SET_FILLVALUE", "ID_PROPERTIES", "ID_CLOSE_HDF", "ID_CLOSE_ALL_HDF"};
+    const struct {
+        QTreeWidgetItem* item;
+        std::vector<bool> enabled;
+    } cases[] = {
+        {root, {false, false, false, false, false, false, true, true}},
+        {root->child(0), {false, false, false, false, false, false, false, true}},
+        {root->child(0)->child(0), {true, true, true, true, true, true, false, true}},
+        {root->child(0)->child(2), {false, false, false, false, false, false, false, true}},
+    };
+    for (const auto& c : cases) {
+        tree->SetCurrentItem(c.item);
+        m_frame->Commands()->Refresh();
+        std::vector<bool> enabled;
+        for (const char* id : ids) enabled.push_back(m_frame->Commands()->Action(id)->isEnabled());
+        EXPECT_EQ(enabled, c.enabled) << c.item->text(0).toStdString();
+    }
+
+    // Export through the popup: the chosen path goes to the item's window.
+    tree->SetPathChooser([&](WvMainTreeCtrl::PathKind) { return QString::fromStdString(Path("popup.txt")); });
+    tree->SetCurrentItem(root->child(0)->child(1));
+    m_frame->Commands()->Refresh();
+    m_frame->Commands()->Action("ID_EXPORT_TEXT")->trigger();
+    EXPECT_EQ(talvtest::ReadText(Path("popup.txt")), "0,1,2\n250,254,255\n");
+
+    tree->SetCurrentItem(root);
+    m_frame->Commands()->Refresh();
+    m_frame->Commands()->Action("ID_CLOSE_HDF")->trigger();
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+}
+
+TEST_F(EditorFixture, LibraryErrorsReachTheStatusAndAMessageBox)
+{
+    guitest::MessageBoxRecorder boxes;
+    talvtest::WriteText(Path("bad.he5"), "not a product file");
+    EXPECT_EQ(m_frame->OpenDataFile(Path("bad.he5").c_str()), 0);
+    EXPECT_EQ(m_frame->Tree()->topLevelItemCount(), 0);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(m_frame->StatusText().toStdString(), boxes.texts()[0]);
+    EXPECT_NE(boxes.texts()[0].find("bad.he5"), std::string::npos);
+    // An error text is shown as it is, never taken as a format.
+    m_frame->OnHdfEosError("100%s %n done");
+    EXPECT_EQ(m_frame->StatusText().toStdString(), "100%s %n done");
+}
+
+TEST_F(EditorFixture, TheCommandLineOpensAFileAndOneOfItsGrids)
+{
+    const std::string path = Make("scene.he5");
+    const std::string arg = "-" + path;
+    guitest::MessageBoxRecorder boxes;
+    const struct {
+        std::vector<std::string> args;
+        int files;
+        int windows;
+        const char* title;
+    } cases[] = {
+        {{"WvDataGen", "-autorun", arg}, 1, 0, ""},
+        {{"WvDataGen", "-AutoRun", arg, "-1"}, 1, 1, "Mask - scene.he5"},
+        {{"WvDataGen", "-autorun", arg, "-9"}, 1, 0, ""},  // no such grid: the file only
+        {{"WvDataGen", "-autorun", "-" + Path("none.he5"), "-0"}, 0, 0, ""},
+        {{"WvDataGen", "-open", arg}, 0, 0, ""},
+        {{"WvDataGen", "-autorun", arg, "-0", "-x"}, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        m_frame->ProcessCommandLine(c.args);
+        EXPECT_EQ(m_frame->Tree()->FileCount(), c.files) << c.args.size();
+        EXPECT_EQ(m_frame->MdiArea()->subWindowList().size(), c.windows);
+        if (c.windows) {
+            EXPECT_EQ(m_frame->MdiArea()->subWindowList().last()->windowTitle().toStdString(), c.title);
+        }
+        m_frame->Tree()->CloseAllFiles();
+    }
+    EXPECT_NE(talvtest::LogText().find("WvDataGen("), std::string::npos);
+}
+
+TEST(DataGenKinds, EveryKindGetsItsModel)
+{
+    const struct { int kind; int modelKind; } cases[] = {
+        {0, WvHdfBase::kL1B},      {3, WvHdfBase::kL2A},      {4, WvHdfBase::kL2B},      {5, WvHdfBase::kL2C},
+        {7, WvHdfBase::kL2P},      {9, WvHdfBase::kL2AUX},    {13, WvHdfBase::kGeneral}, {15, WvHdfBase::kHdf4},
+        {1, WvHdfBase::kGeneral},  {2, WvHdfBase::kGeneral},  {6, WvHdfBase::kGeneral},  {8, WvHdfBase::kGeneral},
+        {14, WvHdfBase::kGeneral}, {16, WvHdfBase::kGeneral}, {-1, WvHdfBase::kGeneral}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CMainFrame::CreateHdfObject(c.kind)->GetKind(), c.modelKind) << c.kind;
+}
+
+TEST_F(EditorFixture, FillValueAndPropertiesDialogsWorkOnThePopupItem)
+{
+    const std::string path = Make("scene.he5");
+    ASSERT_TRUE(m_frame->OpenDataFile(path.c_str()));
+    WvMainTreeCtrl* tree = m_frame->Tree();
+    QTreeWidgetItem* mask = tree->topLevelItem(0)->child(0)->child(1);
+    tree->SetCurrentItem(mask);
+    m_frame->Commands()->Refresh();
+
+    guitest::MessageBoxRecorder boxes;
+    guitest::RunModal([&] {
+        m_frame->Commands()->Action("ID_SET_FILLVALUE")->trigger();
+        return 0;
+    },
+                      [](QDialog* dialog) {
+                          auto* edit = dialog->findChild<QLineEdit*>("IDC_EDIT_FILLVALUE");
+                          EXPECT_EQ(edit->text(), "0");
+                          edit->clear();
+                          dialog->findChild<QAbstractButton*>("IDOK")->click();
+                          EXPECT_TRUE(dialog->isVisible());
+                          edit->setText("7");
+                          dialog->findChild<QAbstractButton*>("IDOK")->click();
+                      });
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], "Fill value is empty.");
+    CWvDataGenView* view = tree->FindItemFrame(WvMainTreeCtrl::ItemOf(mask));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+    ASSERT_TRUE(view->SaveItem());
+    EXPECT_EQ(Dump<uint8_t>(path, "Mask"), std::vector<uint8_t>(6, 7));
+
+    tree->SetCurrentItem(tree->topLevelItem(0)->child(0)->child(0));
+    m_frame->Commands()->Refresh();
+    guitest::RunModal([&] {
+        m_frame->Commands()->Action("ID_PROPERTIES")->trigger();
+        return 0;
+    },
+                      [](QDialog* dialog) {
+                          auto* list = dialog->findChild<QTreeWidget*>("idc_1005");
+                          ASSERT_NE(list, nullptr);
+                          EXPECT_EQ(list->headerItem()->text(0), "Property");
+                          EXPECT_EQ(list->columnWidth(1), 250);
+                          ASSERT_EQ(list->topLevelItemCount(), 4);
+                          EXPECT_EQ(list->topLevelItem(2)->text(0), "Unit");
+                          EXPECT_EQ(list->topLevelItem(2)->text(1), "mg/m3");
+                          dialog->findChild<QAbstractButton*>("IDOK")->click();
+                      });
+}
+
+TEST_F(EditorFixture, AMissingHelpFileIsReported)
+{
+    guitest::MessageBoxRecorder boxes;
+    m_frame->Commands()->Action("ID_HELP_CONTENTS")->trigger();
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0].rfind("Cannot find the help file ", 0), 0u);
+    EXPECT_NE(boxes.texts()[0].find("/TALV_HELP.html"), std::string::npos);
+}

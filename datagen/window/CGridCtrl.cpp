@@ -1,0 +1,295 @@
+#include "CGridCtrl.h"
+
+#include "WvDataGenApp.h"
+
+#include "WvHdfEos/WvHdfData.h"
+
+#include "platform/atomicfile.h"
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kBandRows = 64;
+
+int FileError(const CString& path, int error)
+{
+    const std::string text = std::string(path.GetString()) + "\nCannot open the file: " + std::strerror(error);
+    platform::MessageBox(text, {}, MB_OK | MB_ICONERROR);
+    return 0;
+}
+
+int Refuse(const char* text)
+{
+    platform::MessageBox(text, {}, MB_OK | MB_ICONERROR);
+    return 0;
+}
+
+bool WriteAll(int fd, const char* bytes, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent), m_model(new WvItemGridModel(this))
+{
+    setObjectName("MFCGridCtrl");
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    // Fixed sizes: the headers never measure the cells, so no cell is read
+    // that is not shown.
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()})
+        header->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultSectionSize(50);
+    verticalHeader()->setDefaultSectionSize(25);
+    verticalHeader()->setFixedWidth(50);
+    setWordWrap(false);
+}
+
+void CGridCtrl::SetData(WvHdfData* data)
+{
+    m_model->SetData(data);
+    const bool single = data && data->GetDataLen() == 1;
+    horizontalHeader()->setDefaultSectionSize(single ? 150 : 50);
+}
+
+int CGridCtrl::CheckSelectionSize(int firstRow, int firstColumn, int lastRow, int lastColumn)
+{
+    firstRow = std::max(firstRow, 1);
+    lastRow = std::max(lastRow, 1);
+    firstColumn = std::max(firstColumn, 1);
+    lastColumn = std::max(lastColumn, 1);
+    if (lastRow < firstRow || lastColumn < firstColumn)
+        return 1;
+    const unsigned area = static_cast<unsigned>(lastRow - firstRow) * static_cast<unsigned>(lastColumn - firstColumn);
+    if (area > kMaxSelectedArea) {
+        ShowStatusText("Selected area is oversized. [max=%u, select=%u]", kMaxSelectedArea, area);
+        return 0;
+    }
+    ShowStatusText("Ready");
+    return 1;
+}
+
+bool CGridCtrl::AllowRange(int firstRow, int firstColumn, int lastRow, int lastColumn) const
+{
+    if (firstRow < 0 || firstColumn < 0 || lastRow < 0 || lastColumn < 0 || lastRow >= m_model->rowCount() ||
+        lastColumn >= m_model->columnCount())
+        return true;
+    return CheckSelectionSize(firstRow + 1, firstColumn + 1, lastRow + 1, lastColumn + 1) != 0;
+}
+
+void CGridCtrl::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    // The range the view is about to select: from the anchor cell (the
+    // current one) to the cell under the rectangle's far corner.
+    const QModelIndex from = indexAt(rect.topLeft());
+    const QModelIndex to = indexAt(rect.bottomRight());
+    if (from.isValid() && to.isValid() &&
+        !AllowRange(std::min(from.row(), to.row()), std::min(from.column(), to.column()),
+                    std::max(from.row(), to.row()), std::max(from.column(), to.column())))
+        return;
+    QTableView::setSelection(rect, command);
+}
+
+void CGridCtrl::selectAll()
+{
+    if (AllowRange(0, 0, m_model->rowCount() - 1, m_model->columnCount() - 1))
+        QTableView::selectAll();
+}
+
+void CGridCtrl::keyPressEvent(QKeyEvent* event)
+{
+    // A value cannot be cut out of an item, so cut copies.
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        CopySelection();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        Paste();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// The selected block as tab-separated lines, as spreadsheets exchange it.
+void CGridCtrl::CopySelection() const
+{
+    const QModelIndexList cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty())
+        return;
+    int top = cells[0].row(), bottom = top, left = cells[0].column(), right = left;
+    for (const QModelIndex& cell : cells) {
+        top = std::min(top, cell.row());
+        bottom = std::max(bottom, cell.row());
+        left = std::min(left, cell.column());
+        right = std::max(right, cell.column());
+    }
+    QString text;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            if (column > left) text += '\t';
+            text += m_model->data(m_model->index(row, column), Qt::DisplayRole).toString();
+        }
+        text += '\n';
+    }
+    QApplication::clipboard()->setText(text);
+}
+
+void CGridCtrl::Paste()
+{
+    const QModelIndex start = currentIndex();
+    if (!start.isValid())
+        return;
+    const QStringList lines = QApplication::clipboard()->text().split('\n');
+    for (int r = 0; r < lines.size(); ++r) {
+        const QStringList fields = lines[r].split('\t');
+        for (int c = 0; c < fields.size(); ++c)
+            if (!fields[c].trimmed().isEmpty())
+                m_model->setData(m_model->index(start.row() + r, start.column() + c), fields[c], Qt::EditRole);
+    }
+}
+
+int CGridCtrl::SaveDataBinary(const CString& path)
+{
+    WvHdfData* data = m_model->Data();
+    if (!data)
+        return 0;
+    platform::StagedFile file(path.GetString());
+    if (file.Error() != 0)
+        return FileError(path, file.Error());
+    const int columns = static_cast<int>(data->GetDataDim().cx);
+    const int rows = static_cast<int>(data->GetDataDim().cy);
+    std::vector<char> band(static_cast<size_t>(columns) * kBandRows * static_cast<size_t>(data->GetElementSize()));
+    for (int row = 0; row < rows; row += kBandRows) {
+        const int count = std::min(kBandRows, rows - row);
+        if (!data->CopyRows(row, count, band.data()) ||
+            !WriteAll(file.Descriptor(), band.data(),
+                      static_cast<size_t>(count) * static_cast<size_t>(columns) *
+                          static_cast<size_t>(data->GetElementSize())))
+            return Refuse("Unable to save grid list");
+    }
+    if (file.Commit() != 0)
+        return Refuse("Unable to save grid list");
+    return 1;
+}
+
+int CGridCtrl::LoadDataBinary(const CString& path)
+{
+    WvHdfData* data = m_model->Data();
+    if (!data)
+        return 0;
+    std::ifstream in(path.GetString(), std::ios::binary);
+    if (!in)
+        return FileError(path, errno ? errno : ENOENT);
+    const int columns = static_cast<int>(data->GetDataDim().cx);
+    const int rows = static_cast<int>(data->GetDataDim().cy);
+    const size_t rowBytes = static_cast<size_t>(columns) * static_cast<size_t>(data->GetElementSize());
+    std::vector<char> band(rowBytes * kBandRows);
+    int result = 1;
+    for (int row = 0; row < rows; row += kBandRows) {
+        const int count = std::min(kBandRows, rows - row);
+        const size_t want = rowBytes * static_cast<size_t>(count);
+        in.read(band.data(), static_cast<std::streamsize>(want));
+        const size_t got = static_cast<size_t>(in.gcount());
+        if (in.bad()) {
+            result = Refuse("Unable to load grid data");
+            break;
+        }
+        if (got < want) {
+            // A short file: the rest of its last rows keeps the values it had.
+            const int partialRows = static_cast<int>((got + rowBytes - 1) / rowBytes);
+            if (partialRows > 0) {
+                std::vector<char> old(rowBytes * static_cast<size_t>(partialRows));
+                data->CopyRows(row, partialRows, old.data());
+                std::memcpy(old.data(), band.data(), got);
+                data->PutRows(row, partialRows, old.data());
+            }
+            break;
+        }
+        data->PutRows(row, count, band.data());
+    }
+    m_model->Reload();
+    return result;
+}
+
+int CGridCtrl::SaveDataText(const CString& path, const CString& separator)
+{
+    WvHdfData* data = m_model->Data();
+    if (!data)
+        return 0;
+    platform::StagedFile file(path.GetString());
+    if (file.Error() != 0)
+        return FileError(path, file.Error());
+    const int columns = static_cast<int>(data->GetDataDim().cx);
+    const int rows = static_cast<int>(data->GetDataDim().cy);
+    std::string line;
+    for (int row = 0; row < rows; ++row) {
+        line.clear();
+        for (int column = 0; column < columns; ++column) {
+            line += data->GetData(column, row).GetString();
+            line += column + 1 < columns ? separator.GetString() : "\n";
+        }
+        if (!WriteAll(file.Descriptor(), line.data(), line.size()))
+            return Refuse("Unable to save grid list");
+    }
+    if (file.Commit() != 0)
+        return Refuse("Unable to save grid list");
+    return 1;
+}
+
+int CGridCtrl::LoadDataText(const CString& path, const CString& separator)
+{
+    WvHdfData* data = m_model->Data();
+    if (!data || separator.IsEmpty())
+        return 0;
+    std::ifstream in(path.GetString(), std::ios::binary);
+    if (!in)
+        return FileError(path, errno ? errno : ENOENT);
+    const std::string separators = separator.GetString();
+    const int columns = static_cast<int>(data->GetDataDim().cx);
+    const int rows = static_cast<int>(data->GetDataDim().cy);
+    std::string line;
+    int result = 1;
+    for (int row = 0; row < rows && result && std::getline(in, line); ++row) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t start = 0;
+        for (int column = 0; column < columns && start <= line.size(); ++column) {
+            const size_t end = std::min(line.find_first_of(separators, start), line.size());
+            const std::string field = line.substr(start, end - start);
+            if (field.find_first_not_of(" \t") != std::string::npos &&
+                !data->SetData(column, row, CString(field.c_str()))) {
+                result = 0;
+                break;
+            }
+            start = end + 1;
+        }
+    }
+    if (result && in.bad())
+        result = Refuse("Unable to load grid data");
+    m_model->Reload();
+    return result;
+}

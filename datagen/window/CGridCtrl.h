@@ -1,0 +1,54 @@
+// The editable grid of one item: a table view over the item's values, read
+// on demand, with the editor's raw and text transfers and its limit on the
+// selected area. Grid coordinates count the header row and column as 0, so
+// data cell (row r, column c) of the grid is value (c - 1, r - 1).
+#pragma once
+
+#include "WvItemGridModel.h"
+
+#include "platform/cstring.h"
+
+#include <QTableView>
+
+class WvHdfData;
+
+class CGridCtrl : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr unsigned kMaxSelectedArea = 250000;
+
+    explicit CGridCtrl(QWidget* parent = nullptr);
+
+    // Shows data (not owned); cells 50 x 25 pixels, a one-value item's
+    // data column 150 wide.
+    void SetData(WvHdfData* data);
+    WvItemGridModel* Model() const { return m_model; }
+
+    // Raw file: the item's elements row by row, little-endian, no header.
+    // A shorter file changes only the leading elements. 1 on success.
+    int SaveDataBinary(const CString& path);
+    int LoadDataBinary(const CString& path);
+    // Text file: one line per row, cells joined by the separator. A load
+    // splits each line at every separator, so an empty field leaves its
+    // cell as it was and later fields stay in their columns; it stops at the
+    // first field that is no value. 1 on success.
+    int SaveDataText(const CString& path, const CString& separator);
+    int LoadDataText(const CString& path, const CString& separator);
+
+    // 1 when the range of grid rows and columns may be selected; else the
+    // status text says why and 0.
+    static int CheckSelectionSize(int firstRow, int firstColumn, int lastRow, int lastColumn);
+
+    void selectAll() override;
+
+protected:
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool AllowRange(int firstRow, int firstColumn, int lastRow, int lastColumn) const;
+    void CopySelection() const;
+    void Paste();
+
+    WvItemGridModel* m_model;
+};

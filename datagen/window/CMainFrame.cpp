@@ -1,0 +1,281 @@
+#include "CMainFrame.h"
+
+#include "CWvDataGenView.h"
+#include "WvDataGenApp.h"
+#include "WvMainCtrlBar.h"
+#include "WvMainTreeCtrl.h"
+
+#include "WvHdfEos/WvHdfBase.h"
+
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvUtil/WvUtil.h"
+
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QStatusBar>
+
+#include <strings.h>
+
+namespace {
+
+constexpr int kMaxStatusText = 8191;
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString FilterOf(WvMainTreeCtrl::PathKind kind)
+{
+    const bool text = kind == WvMainTreeCtrl::PathKind::OpenText || kind == WvMainTreeCtrl::PathKind::SaveText;
+    return text ? "txt Files(*.txt *.csv);;All Files (*.*)" : "bin Files(*.bin);;All Files (*.*)";
+}
+
+QString ChoosePath(QWidget* parent, WvMainTreeCtrl::PathKind kind)
+{
+    QFileDialog dialog(parent, {}, {}, FilterOf(kind));
+    const bool save = kind == WvMainTreeCtrl::PathKind::SaveText || kind == WvMainTreeCtrl::PathKind::SaveBinary;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const bool text = kind == WvMainTreeCtrl::PathKind::OpenText || kind == WvMainTreeCtrl::PathKind::SaveText;
+    dialog.setDefaultSuffix(text ? "txt" : "bin");
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(QWidget* parent)
+    : WvMdiFrame(parent), m_status(new QLabel), m_option(std::make_unique<WvUITALVOption>())
+{
+    SetMainFrame(this);
+    setWindowTitle(kDataGenTitle);
+    setAcceptDrops(true);
+    m_status->setObjectName("IDS_STATUS_MESSAGE");
+    statusBar()->addWidget(m_status, 1);
+    m_bar = new WvMainCtrlBar(this);
+    Tree()->SetPopupMenu([this](const QPoint& pos) { ShowTreePopup(pos); });
+    Tree()->SetPathChooser([this](WvMainTreeCtrl::PathKind kind) { return ChoosePath(this, kind); });
+    SetCommands(CreateCommands());
+    WvHdfEos_Init([this](const CString& text) { OnHdfEosError(text); });
+    resize(900, 600);
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The frame's base deletes the views before the tree and its models.
+    WvHdfEos_Init(nullptr);
+    SetMainFrame(nullptr);
+}
+
+WvMainTreeCtrl* CMainFrame::Tree() const
+{
+    return m_bar->Tree();
+}
+
+std::vector<WvCommand> CMainFrame::CreateCommands()
+{
+    auto view = [] { return GetActiveDataView(); };
+    auto current = [this] { return WvMainTreeCtrl::ItemOf(Tree()->CurrentItem()); };
+    auto openable = [current] { return current() && current()->IsEnableOpen(); };
+    auto field = [current, openable] { return openable() && current()->GetRank() == WvHdfItem::kRankField; };
+    using Kind = WvMainTreeCtrl::PathKind;
+    return {
+        {"ID_FILE_NEW", "&New\tCtrl+N", "Create a new document\nNew", QKeySequence("Ctrl+N"), {}, "&File", 0},
+        {"ID_FILE_OPEN", "&Open...\tCtrl+O", "Open an existing document\nOpen", QKeySequence("Ctrl+O"), {}, "&File",
+         1,
+         [this] {
+             const QString path = QFileDialog::getOpenFileName(this, {}, {}, "HDF Files(*.he5);;All Files (*.*)");
+             if (!path.isEmpty())
+                 OpenDataFile(CString(path.toUtf8().constData()));
+         }},
+        // Ctrl+S saves the active window's item: the one save the editor has.
+        {"ID_FILE_SAVE_DATA", "&Save\tCtrl+S", "Save the active document\nSave", QKeySequence("Ctrl+S"), {},
+         "&File", 2, [view] { view()->SaveItem(); }, [view] { return view() != nullptr; }},
+        {"ID_FILE_SAVE_ALL", "Save &All...", "Save all the active document with a new name\nSave All", {}, {},
+         "&File", 3, [this] { Tree()->SaveAll(); }, [view] { return view() != nullptr; }},
+        {"ID_FILE_CLOSE", "&Close", "Close the active document\nClose", {}, {}, "&File", -1,
+         [this] { MdiArea()->closeActiveSubWindow(); }, [view] { return view() != nullptr; }},
+        {"ID_APP_EXIT", "E&xit", "Quit the application\nExit", {}, {}, "&File", -1, [this] { close(); }, {}, {},
+         true},
+        {"ID_TOOL_SCATTER", "Scatter diagram", "Scatter diagram\nScatter diagram", {}, {}, "&Tool", 5},
+        {"ID_VIEW_HDFBAR", "Hdf Bar", "Show or hide the hdf bar\nShow or hide the hdf bar", {}, {}, "&View", 7,
+         [this] { m_bar->setVisible(!m_bar->isVisible()); }, {}, [this] { return m_bar->isVisible(); }},
+        {"ID_WINDOW_CASCADE", "&Cascade", "Arrange windows so they overlap\nCascade Windows", {}, {}, "&Window", -1,
+         [this] {
+             MdiArea()->setViewMode(QMdiArea::SubWindowView);
+             MdiArea()->cascadeSubWindows();
+         },
+         [view] { return view() != nullptr; }},
+        {"ID_WINDOW_TILE_HORZ", "&Tile", "Arrange windows as non-overlapping tiles\nTile Windows", {}, {}, "&Window",
+         -1,
+         [this] {
+             MdiArea()->setViewMode(QMdiArea::SubWindowView);
+             MdiArea()->tileSubWindows();
+         },
+         [view] { return view() != nullptr; }},
+        {"ID_HELP_CONTENTS", "Contents", "TALV Manual\nTALV Manual", {}, {}, "&Help", 9, [this] { ShowHelp(); }},
+        {"ID_APP_ABOUT", "&About WvDataGen...", "Display program information\nAbout", {}, {}, "&Help", 10,
+         [] {
+             platform::MessageBox(std::string("WvDataGen Version ") + kDataGenVersion + "\n" + kDataGenTitle +
+                                      "\nEdits the items of HDF-EOS5 product files.",
+                                  "About WvDataGen");
+         }},
+        // The tree's popup menu, on the item it was opened on.
+        {"ID_TREE_FOLD", "Fold", "", {}, {}, {}, -1, [this] { Tree()->OnFold(); }},
+        {"ID_TREE_UNFOLD", "Unfold", "", {}, {}, {}, -1, [this] { Tree()->OnUnfold(); }},
+        {"ID_IMPORT_TEXT", "Import text ...", "", {}, {}, {}, -1, [this] { Tree()->OnTransfer(Kind::OpenText); },
+         openable},
+        {"ID_IMPORT_BINARY", "Import binary ...", "", {}, {}, {}, -1,
+         [this] { Tree()->OnTransfer(Kind::OpenBinary); }, field},
+        {"ID_EXPORT_TEXT", "Export text ...", "", {}, {}, {}, -1, [this] { Tree()->OnTransfer(Kind::SaveText); },
+         openable},
+        {"ID_EXPORT_BINARY", "Export binary ...", "", {}, {}, {}, -1,
+         [this] { Tree()->OnTransfer(Kind::SaveBinary); }, field},
+        {"ID_SET_FILLVALUE", "Sets fill value...", "", {}, {}, {}, -1, [this] { Tree()->OnFillValue(); }, openable},
+        {"ID_PROPERTIES", "Properties...", "", {}, {}, {}, -1, [this] { Tree()->OnProperties(); }, openable},
+        {"ID_CLOSE_HDF", "Close", "", {}, {}, {}, -1, [this] { Tree()->OnClose(); },
+         [current] { return current() && current()->GetRank() == WvHdfItem::kRankFile; }},
+        {"ID_CLOSE_ALL_HDF", "Close All", "", {}, {}, {}, -1, [this] { Tree()->CloseAllFiles(); }},
+    };
+}
+
+void CMainFrame::ShowTreePopup(const QPoint& globalPos)
+{
+    Commands()->Refresh();
+    QMenu* menu = Commands()->BuildContextMenu({"ID_TREE_FOLD", "ID_TREE_UNFOLD", "-", "ID_IMPORT_TEXT",
+                                                "ID_IMPORT_BINARY", "ID_EXPORT_TEXT", "ID_EXPORT_BINARY", "-",
+                                                "ID_SET_FILLVALUE", "ID_PROPERTIES", "-", "ID_CLOSE_HDF",
+                                                "ID_CLOSE_ALL_HDF"},
+                                               this);
+    menu->setObjectName("IDR_POPUP_TREE");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+std::unique_ptr<WvHdfBase> CMainFrame::CreateHdfObject(int kind)
+{
+    switch (kind) {
+    case WvHdfBase::kL1B: return std::make_unique<WvHdfL1B>();
+    case WvHdfBase::kL2A: return std::make_unique<WvHdfL2A>();
+    case WvHdfBase::kL2B: return std::make_unique<WvHdfL2B>();
+    case WvHdfBase::kL2C: return std::make_unique<WvHdfL2C>();
+    case WvHdfBase::kL2P: return std::make_unique<WvHdfL2P>();
+    case WvHdfBase::kL2AUX: return std::make_unique<WvHdfL2AUX>();
+    case WvHdfBase::kHdf4: return std::make_unique<WvHdfBase>(WvHdfBase::kHdf4);
+    default: return std::make_unique<WvHdfGeneral>();
+    }
+}
+
+int CMainFrame::OpenDataFile(const CString& path)
+{
+    WaitCursor wait;
+    std::unique_ptr<WvHdfBase> model = CreateHdfObject(WvHdfBase::ReadVEXADataType(path));
+    if (!model || !model->OnOpenHdf(path, 0) || !Tree()->AddHdfFile(model))
+        return 0;
+    TraceLog("Opened %s", path.GetString());
+    return 1;
+}
+
+void CMainFrame::ProcessCommandLine(const std::vector<std::string>& args)
+{
+    const size_t argc = args.size();
+    if (argc > 2) {
+        std::string line = "argc=" + std::to_string(argc);
+        for (size_t i = 1; i < argc; ++i)
+            line += "\n argv[" + std::to_string(i) + "]=" + args[i];
+        TraceLog("%s", line.c_str());
+    }
+    if ((argc != 3 && argc != 4) || strcasecmp(args[1].c_str(), "-autorun") != 0 || args[2].size() < 2)
+        return;
+    const CString path(args[2].substr(1).c_str());
+    if (!OpenDataFile(path) || argc != 4 || args[3].size() < 2)
+        return;
+    char* end = nullptr;
+    const long index = std::strtol(args[3].c_str() + 1, &end, 10);
+    if (*end != '\0' || index < 0 || index > INT32_MAX)
+        return;
+    CString folder, name;
+    WvUtil::ExtractFileName(path, folder, name, 1);
+    if (QTreeWidgetItem* item = Tree()->FindGridItem(name, static_cast<int>(index))) {
+        Tree()->setCurrentItem(item);
+        Tree()->OpenItemView(item);
+    }
+}
+
+void CMainFrame::SetStatusText(const CString& text)
+{
+    m_status->setText(QString::fromUtf8(text.GetString()).left(kMaxStatusText));
+    m_status->repaint();
+}
+
+QString CMainFrame::StatusText() const
+{
+    return m_status->text();
+}
+
+void CMainFrame::OnHdfEosError(const CString& text)
+{
+    SetStatusText(text);
+    platform::MessageBox(text.GetString(), {}, MB_OK | MB_ICONERROR);
+}
+
+void CMainFrame::ActivateView(CWvDataGenView* view)
+{
+    for (QMdiSubWindow* sub : MdiArea()->subWindowList())
+        if (sub->widget() == view)
+            MdiArea()->setActiveSubWindow(sub);
+}
+
+void CMainFrame::CheckFolders()
+{
+    m_option->CheckParamater();
+}
+
+// Opened as a local file by the desktop, never through a command line.
+void CMainFrame::ShowHelp()
+{
+    const QString path = QString::fromUtf8(m_option->GetHelpPath().GetString()) + "/TALV_HELP.html";
+    if (!QFileInfo(path).isFile()) {
+        platform::MessageBox("Cannot find the help file " + path.toStdString(), {}, MB_OK | MB_ICONERROR);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+// Every grid window is asked first; one that stays open keeps the program.
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    MdiArea()->closeAllSubWindows();
+    if (!MdiArea()->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            OpenDataFile(CString(url.toLocalFile().toUtf8().constData()));
+    event->acceptProposedAction();
+}

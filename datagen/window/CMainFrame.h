@@ -1,0 +1,61 @@
+// The main window of the product file editor, "HDF-EOS5 Data Generator":
+// the "DataSet" bar with the tree of opened files at the left, one tabbed
+// grid window per opened item, the commands, the status text, dropped
+// files and the command line of the workbench.
+#pragma once
+
+#include "WvCommonCtrl/WvMdiFrame.h"
+
+#include "platform/cstring.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class WvUITALVOption;
+class WvHdfBase;
+class WvMainCtrlBar;
+class WvMainTreeCtrl;
+class CWvDataGenView;
+
+class CMainFrame : public WvMdiFrame {
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The model of a product kind; unknown kinds get the general model.
+    static std::unique_ptr<WvHdfBase> CreateHdfObject(int kind);
+    // 1 when the file is open in the tree.
+    int OpenDataFile(const CString& path);
+    // "-autorun -<path>" opens the file; "-autorun -<path> -<n>" also opens
+    // grid n of it in a grid window; anything else does nothing.
+    void ProcessCommandLine(const std::vector<std::string>& args);
+
+    void SetStatusText(const CString& text);
+    QString StatusText() const;
+    // An error text of the HDF-EOS library: status text and message box.
+    void OnHdfEosError(const CString& text);
+
+    WvMainTreeCtrl* Tree() const;
+    WvMainCtrlBar* Bar() const { return m_bar; }
+    void ActivateView(CWvDataGenView* view);
+    // The system folders exist; each missing one is shown once.
+    void CheckFolders();
+    // The help file of the system folders, opened in the desktop's viewer.
+    void ShowHelp();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    std::vector<WvCommand> CreateCommands();
+    void ShowTreePopup(const QPoint& globalPos);
+
+    WvMainCtrlBar* m_bar;
+    QLabel* m_status;
+    std::unique_ptr<WvUITALVOption> m_option;
+};

@@ -1,0 +1,148 @@
+#include "CWvDataGenView.h"
+
+#include "WvMainTreeCtrl.h"
+
+#include "WvHdfEos/WvHdfBase.h"
+#include "WvHdfEos/WvHdfData.h"
+#include "WvHdfEos/WvHdfItem.h"
+
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// The wait cursor while an item operation runs.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+CWvDataGenView::CWvDataGenView(CWvDataGenDoc* document, QWidget* parent)
+    : WvView(document, parent), m_grid(new CGridCtrl(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+    connect(m_grid->Model(), &WvItemGridModel::Edited, this, [this] { GetDocument()->SetModified(1); });
+    connect(document, &CWvDataGenDoc::TitleChanged, this, [this](const QString& title) {
+        setWindowTitle(title);
+        if (parentWidget())
+            parentWidget()->setWindowTitle(title);
+    });
+}
+
+CWvDataGenView::~CWvDataGenView()
+{
+    if (WvMainTreeCtrl* tree = WvMainTreeCtrl::Instance()) {
+        tree->SetItemBold(m_item, false);
+        tree->RemoveChildFrame(this);
+    }
+    Detach();
+}
+
+bool CWvDataGenView::Ready() const
+{
+    return Document() && m_item && m_item->GetOwner() && m_item->GetData();
+}
+
+int CWvDataGenView::SetItem(WvHdfItem* item)
+{
+    WvHdfData* data = item ? item->GetData() : nullptr;
+    if (!data || data->GetDataDim().cx <= 0 || data->GetDataDim().cy <= 0)
+        return 0;
+    m_item = item;
+    m_grid->SetData(data);
+    return 1;
+}
+
+int CWvDataGenView::Transfer(int result, bool marks)
+{
+    if (result && marks)
+        GetDocument()->SetModified(1);
+    return result;
+}
+
+int CWvDataGenView::ExportBinary(const CString& path)
+{
+    if (!Ready())
+        return 0;
+    WaitCursor wait;
+    return Transfer(m_grid->SaveDataBinary(path), false);
+}
+
+int CWvDataGenView::ExportText(const CString& path)
+{
+    if (!Ready())
+        return 0;
+    WaitCursor wait;
+    return Transfer(m_grid->SaveDataText(path, ","), false);
+}
+
+int CWvDataGenView::ImportBinary(const CString& path)
+{
+    if (!Ready())
+        return 0;
+    WaitCursor wait;
+    return Transfer(m_grid->LoadDataBinary(path), true);
+}
+
+int CWvDataGenView::ImportText(const CString& path)
+{
+    if (!Ready())
+        return 0;
+    WaitCursor wait;
+    // A load stopped part-way keeps the cells it set: those are changes too.
+    const int result = m_grid->LoadDataText(path, ",");
+    if (m_item->GetData()->IsModified())
+        GetDocument()->SetModified(1);
+    return result;
+}
+
+int CWvDataGenView::SetFillValue(const CString& text)
+{
+    if (!Ready())
+        return 0;
+    WaitCursor wait;
+    const int result = m_item->GetData()->SetData(nullptr, 0, text);
+    m_grid->Model()->Reload();
+    return Transfer(result, true);
+}
+
+int CWvDataGenView::SaveItem()
+{
+    if (!Ready())
+        return 0;
+    WaitCursor wait;
+    if (!m_item->WriteData(m_item->GetOwner()->GetFullPath()))
+        return 0;
+    GetDocument()->SetModified(0);
+    m_grid->Model()->Reload();
+    return 1;
+}
+
+void CWvDataGenView::Detach()
+{
+    m_grid->SetData(nullptr);
+    if (m_item)
+        m_item->DestroyAllData();
+    m_item = nullptr;
+}
+
+void CWvDataGenView::closeEvent(QCloseEvent* event)
+{
+    if (GetDocument() && GetDocument()->IsModified()) {
+        const std::string text = "Save changes to " + GetDocument()->DisplayTitle().toStdString() + "?";
+        const int answer = platform::MessageBox(text, {}, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
+        if (answer == IDCANCEL || (answer == IDYES && !SaveItem())) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}

@@ -1,0 +1,48 @@
+// The view of a grid window: the grid over one item and the item's
+// operations (transfers, fill value, saving into the file). Closing a
+// window with unsaved values asks first.
+#pragma once
+
+#include "CGridCtrl.h"
+#include "CWvDataGenDoc.h"
+
+#include "WvCommonCtrl/WvView.h"
+
+#include "platform/cstring.h"
+
+class WvHdfItem;
+
+class CWvDataGenView : public WvView {
+    Q_OBJECT
+public:
+    explicit CWvDataGenView(CWvDataGenDoc* document, QWidget* parent = nullptr);
+    ~CWvDataGenView() override;
+
+    CWvDataGenDoc* GetDocument() const { return static_cast<CWvDataGenDoc*>(Document()); }
+    CGridCtrl* Grid() const { return m_grid; }
+    WvHdfItem* GetItem() const { return m_item; }
+
+    // 0 when the item has no values or a zero side.
+    int SetItem(WvHdfItem* item);
+    // Each returns the transfer's result; only a successful import or fill
+    // marks the document modified.
+    int ExportBinary(const CString& path);
+    int ExportText(const CString& path);
+    int ImportBinary(const CString& path);
+    int ImportText(const CString& path);
+    int SetFillValue(const CString& text);
+    // Writes the values into the item's file; clears the modified mark.
+    int SaveItem();
+    // Lets go of the item before its file model goes.
+    void Detach();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool Ready() const;
+    int Transfer(int result, bool marks);
+
+    CGridCtrl* m_grid;
+    WvHdfItem* m_item = nullptr;
+};

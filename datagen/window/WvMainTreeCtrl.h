@@ -1,0 +1,86 @@
+// The tree of opened product files: one root per opened file with the
+// file's items below it, per file the model and the grid windows showing
+// its items. One per process, reached through Instance().
+#pragma once
+
+#include "platform/cstring.h"
+
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CWvDataGenView;
+class WvHdfBase;
+class WvHdfItem;
+
+// One opened file: its root in the tree, its model (owned) and the views
+// that show its items (not owned).
+struct WvHdfFileRelation {
+    QTreeWidgetItem* root = nullptr;
+    std::unique_ptr<WvHdfBase> model;
+    std::vector<CWvDataGenView*> frames;
+    ~WvHdfFileRelation();
+};
+
+class WvMainTreeCtrl : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit WvMainTreeCtrl(QWidget* parent = nullptr);
+    ~WvMainTreeCtrl() override;
+    static WvMainTreeCtrl* Instance();
+
+    // The icon of an item of that rank; 7 cannot be opened.
+    static int IconOfRank(int rank);
+    static WvHdfItem* ItemOf(const QTreeWidgetItem* treeItem);
+
+    // Puts the file's items in the tree and takes the model; on failure the
+    // model stays with the caller. 1 on success.
+    int AddHdfFile(std::unique_ptr<WvHdfBase>& model);
+    // The view showing the item, opened when needed; null on failure.
+    CWvDataGenView* OpenItemView(QTreeWidgetItem* treeItem);
+    QTreeWidgetItem* FindGridItem(const CString& fileName, int n) const;
+
+    int AddChildFrame(WvHdfBase* model, CWvDataGenView* frame);
+    void RemoveChildFrame(CWvDataGenView* frame);
+    CWvDataGenView* FindItemFrame(const WvHdfItem* item) const;
+    void SetItemBold(const WvHdfItem* item, bool bold);
+    // Saves every listed view's item; how many were saved.
+    int SaveAll();
+
+    // Closes the file of the root: its windows first (each asks about
+    // unsaved values); a window that stays open keeps the file open.
+    // 1 when the file was closed.
+    int CloseFile(QTreeWidgetItem* root);
+    int CloseAllFiles();
+    int FileCount() const { return static_cast<int>(m_relations.size()); }
+
+    // The item the popup menu was opened on; every popup command works on it.
+    QTreeWidgetItem* CurrentItem() const { return m_current; }
+    void SetCurrentItem(QTreeWidgetItem* item) { m_current = item; }
+    // Shown on a right click over an item, after it became the current item.
+    void SetPopupMenu(std::function<void(const QPoint& globalPos)> show) { m_showPopup = std::move(show); }
+
+    // The popup commands on the current item. Paths come from chooser
+    // (save: true for a save dialog), replaceable by tests.
+    enum class PathKind { OpenText, OpenBinary, SaveText, SaveBinary };
+    using PathChooser = std::function<QString(PathKind kind)>;
+    void SetPathChooser(PathChooser chooser) { m_choosePath = std::move(chooser); }
+    void OnFold();
+    void OnUnfold();
+    void OnTransfer(PathKind kind);
+    void OnFillValue();
+    void OnProperties();
+    void OnClose();
+
+private:
+    void InsertChildren(QTreeWidgetItem* parent, WvHdfItem* item);
+    WvHdfFileRelation* RelationOf(const WvHdfBase* model) const;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    std::vector<std::unique_ptr<WvHdfFileRelation>> m_relations;
+    QTreeWidgetItem* m_current = nullptr;
+    std::function<void(const QPoint&)> m_showPopup;
+    PathChooser m_choosePath;
+};

@@ -1,0 +1,105 @@
+#include "WvUIGenerateL2WCV.h"
+
+#include "WvL2GeneratorMessages.h"
+#include "WvUIWizardPages.h"
+
+#include "WvDataSet/WvDataSetUtil.h"
+#include "WvUtil/WvQtBridge.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kL2A = 4;  // the data-set kind of a level-2A file
+
+CString Trimmed(const QLineEdit* edit)
+{
+    CString text = ToCString(edit->text());
+    text.Trim();
+    return text;
+}
+
+}  // namespace
+
+WvUIGenerateL2WCV::WvUIGenerateL2WCV(QWidget* parent) : WvDataDialog(parent)
+{
+    setWindowTitle("Generate L3 WCV");
+    auto* layout = new QVBoxLayout(this);
+    auto* input = new QGroupBox("Input");
+    auto* inputForm = new QFormLayout(input);
+    auto* output = new QGroupBox("Output");
+    auto* outputForm = new QFormLayout(output);
+    const char* ids[3] = {"idc_1011", "idc_138", "idc_139"};
+    for (int i = 0; i < 3; ++i) {
+        m_edits[i] = wvkit::Named(new QLineEdit, ids[i]);
+        m_edits[i]->setReadOnly(true);
+    }
+    auto openInput = [this](int index, const char* caption) {
+        return [this, index, caption] {
+            static QString s_lastInput;
+            const QString path =
+                wizardpages::ChooseFile(this, caption, "VEXA L2A Image File (*.he5)", s_lastInput);
+            if (!path.isEmpty())
+                ChooseInput(index, ToCString(path));
+        };
+    };
+    wvkit::AddFormRow(inputForm, "Source L2A File #1 :", m_edits[0],
+                      {{"idc_1012", "...", openInput(0, "Select Input L1B/L2/L3 Image File")}});
+    wvkit::AddFormRow(inputForm, "Source L2A File #2 :", m_edits[1],
+                      {{"idc_152", "...", openInput(1, "Select Input L2A Image File")}});
+    wvkit::AddFormRow(outputForm, "WCV File :", m_edits[2], {{"idc_153", "...", [this] {
+                                                                   static QString s_lastOutput;
+                                                                   const QString path = wizardpages::ChooseSaveFile(
+                                                                       this, "Select WCV Output Text File",
+                                                                       "WCV Output Text File (*.txt)", s_lastOutput);
+                                                                   if (!path.isEmpty())
+                                                                       ChooseOutput(ToCString(path));
+                                                               }}});
+    layout->addWidget(input);
+    layout->addWidget(output);
+    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Commit(); });
+}
+
+bool WvUIGenerateL2WCV::ChooseInput(int index, const CString& path)
+{
+    if (WvDataSetUtil::ReadDataSetTypeSub(path) != kL2A) {
+        ShowMessage("It's not L2A Image File");
+        return false;
+    }
+    m_edits[index]->setText(ToQString(path));
+    return true;
+}
+
+void WvUIGenerateL2WCV::ChooseOutput(const CString& path) { m_edits[2]->setText(ToQString(path)); }
+
+void WvUIGenerateL2WCV::SetData(const WvWCVData& data)
+{
+    m_edits[0]->setText(ToQString(data.first));
+    m_edits[1]->setText(ToQString(data.second));
+    m_edits[2]->setText(ToQString(data.output));
+}
+
+WvWCVData WvUIGenerateL2WCV::GetData() const { return {Trimmed(m_edits[0]), Trimmed(m_edits[1]), Trimmed(m_edits[2])}; }
+
+QString WvUIGenerateL2WCV::Validate(const WvWCVData& data) const
+{
+    if (data.first.IsEmpty())
+        return "Please input Input File #1";
+    if (data.second.IsEmpty())
+        return "Please input Input File #2";
+    if (data.output.IsEmpty())
+        return "Please input Output File";
+    return {};
+}
+
+void WvUIGenerateL2WCV::ShowMessage(const QString& text) { ShowError("%s", ToCString(text).GetString()); }
+
+bool WvUIGenerateL2WCV::OnAccepted(const WvWCVData& data)
+{
+    SetData(data);
+    m_data = data;
+    return true;
+}

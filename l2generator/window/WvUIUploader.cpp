@@ -1,0 +1,262 @@
+#include "WvUIUploader.h"
+
+#include "WvL2GeneratorMessages.h"
+#include "WvUIWizardPages.h"
+
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvConfiguration/WvUIConfigFtp.h"
+#include "WvDB/WvDBConnectInfo.h"
+#include "WvDB/WvProcUploadMtdatauser.h"
+#include "WvDataSet/WvDataSetUtil.h"
+#include "WvParm/WvDataParmTransfer.h"
+#include "WvProc/WvProcessException.h"
+#include "WvUtil/WvQtBridge.h"
+#include "WvUtil/WvUtil.h"
+
+#include "platform/messagebox.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+enum Column { FILE_NAME, LOCAL_PATH, FILE_SIZE, STATUS, COLUMN_COUNT };
+enum Kind { L2A = 4, L2B = 5, L2C = 6, L3 = 7 };
+
+// Shown and written to the daily log under the program's tag.
+void Say(const CString& text)
+{
+    LogText("%s", text.GetString());
+    platform::MessageBox(text.GetString(), {}, MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+WvUIUploader::WvUIUploader(int level, WvDataParmTransfer* transfer, WvUITALVOption* options, QWidget* parent)
+    : QDialog(parent), m_nLevel(level), m_pTransfer(transfer), m_pOptions(options),
+      m_listFiles(wvkit::Named(new QTableWidget(0, COLUMN_COUNT), "idc_147")),
+      m_progress(wvkit::Named(new QProgressBar, "idc_1009")), m_status(wvkit::Named(new QLabel, "idc_1015")),
+      m_editDescription(wvkit::Named(new QLineEdit, "idc_237")), m_editTime(wvkit::Named(new QLineEdit, "idc_238"))
+{
+    setWindowTitle(m_nLevel ? "Upload L3 Image File" : "Upload L2 Image File");
+    m_listFiles->setHorizontalHeaderLabels({"Filename", "Local Path", "File Size", "Status"});
+    m_listFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_listFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listFiles->verticalHeader()->setVisible(false);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_listFiles);
+    auto* form = new QFormLayout;
+    form->addRow("Total Progress :", m_progress);
+    form->addRow(m_status);
+    form->addRow("Description :", m_editDescription);
+    auto* time = new QHBoxLayout;
+    time->addWidget(m_editTime);
+    time->addWidget(new QLabel("(ex:20071231090000)"));
+    form->addRow("Generation Time :", time);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* id, const char* text, auto action) {
+        auto* b = wvkit::Named(new QPushButton(text), id);
+        connect(b, &QPushButton::clicked, this, action);
+        buttons->addWidget(b);
+    };
+    button("idc_1014", "Start", [this] { OnStart(); });
+    button("idc_145", "Add File", [this] {
+        static QString s_lastFiles;
+        const QStringList paths =
+            wizardpages::ChooseFiles(this, m_nLevel ? "Select L3 Image File" : "Select L2 Image File",
+                                     m_nLevel ? "L3 Image File (*.he5)" : "L2 Image File (*.he5)", s_lastFiles);
+        if (!paths.isEmpty())
+            AddFiles(paths);
+    });
+    button("idc_146", "FTP Setting", [this] { OnFtpSetting(); });
+    button("idc_148", "DB Setting", [] {});
+    buttons->addStretch();
+    button("IDCANCEL", "Close", [this] { reject(); });
+    layout->addLayout(buttons);
+    resize(720, 420);
+}
+
+WvUIUploader::~WvUIUploader() = default;
+
+CString WvUIUploader::SizeText(unsigned long long bytes)
+{
+    std::string digits = std::to_string(bytes / 1024 + 1);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), ",");
+    return CString((digits + "KB").c_str());
+}
+
+void WvUIUploader::AddFiles(const QStringList& paths)
+{
+    for (const QString& qpath : paths) {
+        const CString path = ToCString(qpath);
+        const int kind = WvDataSetUtil::ReadDataSetTypeSub(path);
+        const bool accepted = m_nLevel ? kind == L3 : (kind == L2A || kind == L2B || kind == L2C);
+        CString folder, name;
+        if (!accepted || !WvUIUtil::FilterFolderandFilename(path, &folder, &name))
+            continue;
+        m_arrFileNames.Add(name);
+        m_arrFolders.Add(folder);
+        const int row = m_listFiles->rowCount();
+        m_listFiles->insertRow(row);
+        const CString cells[COLUMN_COUNT] = {name, folder, SizeText(QFileInfo(qpath).size()), "Wait"};
+        for (int c = 0; c < COLUMN_COUNT; ++c) {
+            auto* item = new QTableWidgetItem(ToQString(cells[c]));
+            if (c == FILE_SIZE)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_listFiles->setItem(row, c, item);
+        }
+    }
+    m_status->setText(QString("1/%1").arg(m_listFiles->rowCount()));
+}
+
+void WvUIUploader::OnStart()
+{
+    if (m_editDescription->text().isEmpty()) {
+        Say("Please insert description");
+        return;
+    }
+    if (m_listFiles->rowCount() == 0) {
+        Say("First Select Upload file");
+        return;
+    }
+    // The user's product database: its settings, the embedded file when
+    // there are none.
+    WvDBConnectInfo database;
+    if (!WvDBConnectInfo::ReadSettings(database)) {
+        Say(WvUtil_GetLastError());
+        return;
+    }
+    auto process = std::make_unique<WvProcUploadMtdatauser>(this);
+    // The files go into the server entry's own folder.
+    process->SetData(m_pTransfer->GetParameter(0), CString(), m_arrFolders, m_arrFileNames, database,
+                     ToCString(m_editDescription->text()), ToCString(m_editTime->text()));
+    WvProcUploadMtdatauser* started = process.get();
+    m_processes.push_back(std::move(process));
+    try {
+        started->Start();
+    } catch (WvProcessException* e) {
+        const CString reason = e->GetErrorMsg();
+        e->Delete();
+        m_processes.pop_back();
+        Say("INTERNAL ERROR :: Process Failed. " + reason);
+    }
+}
+
+void WvUIUploader::OnFtpSetting()
+{
+    WvUIConfigFtp dialog(m_pTransfer);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    if (!m_pTransfer->WriteParameters())
+        Say("Failed to write the FTP server list " + m_pTransfer->GetPathname());
+}
+
+bool WvUIUploader::IsUpload(WvProcess* process) const
+{
+    return std::any_of(m_processes.begin(), m_processes.end(),
+                       [process](const auto& p) { return p.get() == process; }) &&
+           dynamic_cast<WvProcUploadMtdatauser*>(process) != nullptr;
+}
+
+void WvUIUploader::SetStatus(int row, const CString& text)
+{
+    if (QTableWidgetItem* item = m_listFiles->item(row, STATUS))
+        item->setText(ToQString(text));
+}
+
+LRESULT WvUIUploader::OnWorkStat(WPARAM wParam, LPARAM lParam)
+{
+    auto* process = reinterpret_cast<WvProcess*>(lParam);
+    auto* upload = IsUpload(process) ? static_cast<WvProcUploadMtdatauser*>(process) : nullptr;
+    switch (wParam) {
+    case WORK_STAT_EXIT: {
+        // A run that did not send and record every file says so.
+        if (!upload)
+            Say("INTERNAL ERROR :: Process Failed.");
+        else if (upload->GetErrorCode() == RESULT_FAILED)
+            Say("Upload Failed. " + upload->GetErrorMessage());
+        else
+            Say("Upload Finished.");
+        // The process has left its loop: deleting it joins its thread.
+        m_processes.remove_if([process](const auto& p) { return p.get() == process; });
+        break;
+    }
+    case WORK_STAT_ERROR:
+        if (upload && upload->GetErrorCode() != RESULT_NO_ERROR)
+            SetStatus(upload->GetCurrentIndex() - 1,
+                      CString("Failed[") + upload->GetErrorMessage() + "]");
+        break;
+    case WORK_STAT_PROGRESS: {
+        if (!upload) {
+            Say("INTERNAL ERROR :: Process Failed.");
+            break;
+        }
+        const int row = upload->GetCurrentIndex() - 1;
+        const int count = static_cast<int>(m_arrFileNames.GetSize());
+        const float percent = upload->GetProgress();
+        CString cell;
+        if (percent >= 100.0f)
+            cell = "Finished";
+        else
+            cell.Format("Transferring[%.2f%%]", percent);
+        SetStatus(row, cell);
+        const double total = count ? static_cast<double>(row) / count * 100.0 + percent / count : 0.0;
+        m_progress->setValue(static_cast<int>(total));
+        CString text;
+        text.Format("Total File Count : %d/%d [ %.2f%% ]", row + 1, count, total);
+        m_status->setText(ToQString(text));
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+void WvUIUploader::reject()
+{
+    if (IsRunning()) {
+        Say("Process is running");
+        return;
+    }
+    QDialog::reject();
+}
+
+void WvUIUploader::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // Name and folder two shares, size and status one; a share is a sixth
+    // of the list's width less 10 pixels.
+    const int share = m_listFiles->width() / 6 - 10;
+    const int shares[COLUMN_COUNT] = {2, 2, 1, 1};
+    for (int c = 0; c < COLUMN_COUNT; ++c)
+        m_listFiles->setColumnWidth(c, std::max(1, shares[c] * share));
+}
+
+void WvUIUploader::closeEvent(QCloseEvent* event)
+{
+    if (IsRunning()) {
+        event->ignore();
+        Say("Process is running");
+        return;
+    }
+    QDialog::closeEvent(event);
+}

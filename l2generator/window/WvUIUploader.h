@@ -1,0 +1,66 @@
+// "L2 Uploader": sends chosen level-2 (or level-3) product files to the
+// first server of the transfer list and records each in the product
+// database, through the upload process; a row a file with its status. No
+// menu of this edition opens it: a host constructs it.
+#pragma once
+
+#include "WvProc/WvWorkStat.h"
+
+#include "platform/afx.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <list>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTableWidget;
+class WvDataParmTransfer;
+class WvProcess;
+class WvUITALVOption;
+
+class WvUIUploader : public QDialog, public WvWorkStatOwner {
+public:
+    // level 0: level-2 files, else level-3 files. The transfer list is not
+    // owned; the options are, and go with the dialog.
+    WvUIUploader(int level, WvDataParmTransfer* transfer, WvUITALVOption* options, QWidget* parent = nullptr);
+    ~WvUIUploader() override;
+
+    int DoModal() { return exec(); }
+
+    // "Add File" after the file dialog: the files of the accepted kinds.
+    void AddFiles(const QStringList& paths);
+    void OnStart();
+    void OnFtpSetting();
+    // A running upload keeps the dialog open.
+    bool IsRunning() const { return !m_processes.empty(); }
+    // "1,465KB" for 1,500,000 bytes: a kilobyte more than the whole ones.
+    static CString SizeText(unsigned long long bytes);
+
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool IsUpload(WvProcess* process) const;
+    void SetStatus(int row, const CString& text);
+
+    int m_nLevel;
+    WvDataParmTransfer* m_pTransfer;
+    std::unique_ptr<WvUITALVOption> m_pOptions;
+    std::list<std::unique_ptr<WvProcess>> m_processes;
+    CStringArray m_arrFileNames;
+    CStringArray m_arrFolders;
+    QTableWidget* m_listFiles;
+    QProgressBar* m_progress;
+    QLabel* m_status;
+    QLineEdit* m_editDescription;
+    QLineEdit* m_editTime;
+};

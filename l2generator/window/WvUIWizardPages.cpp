@@ -1,0 +1,62 @@
+#include "WvUIWizardPages.h"
+
+#include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
+#include "WvUtil/WvQtBridge.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace wizardpages {
+
+void BrowseFolder(QWidget* parent, QLineEdit* edit, QString& remembered)
+{
+    const QString folder = QFileDialog::getExistingDirectory(parent, "Please Select Folder:", remembered);
+    if (folder.isEmpty())
+        return;
+    remembered = folder;
+    edit->setText(folder);
+}
+
+namespace {
+
+QString Remember(const QString& path, QString& remembered)
+{
+    if (!path.isEmpty())
+        remembered = QFileInfo(path).absolutePath();
+    return path;
+}
+
+}  // namespace
+
+QString ChooseFile(QWidget* parent, const QString& caption, const QString& filter, QString& remembered)
+{
+    return Remember(QFileDialog::getOpenFileName(parent, caption, remembered, filter), remembered);
+}
+
+QStringList ChooseFiles(QWidget* parent, const QString& caption, const QString& filter, QString& remembered)
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(parent, caption, remembered, filter);
+    if (!paths.isEmpty())
+        Remember(paths.front(), remembered);
+    return paths;
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString& remembered)
+{
+    return Remember(QFileDialog::getSaveFileName(parent, caption, remembered, filter), remembered);
+}
+
+void FollowSource(CString& name, CString& made, const CString& fresh)
+{
+    if (name.IsEmpty() || name == made)
+        name = fresh;
+    made = fresh;
+}
+
+bool IsOutputName(const CString& name)
+{
+    return !name.IsEmpty() && WvL2GeneratorEngine::IsPlainFileName(name);
+}
+
+}  // namespace wizardpages

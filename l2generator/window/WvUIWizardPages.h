@@ -1,0 +1,82 @@
+// What the generator's wizards share: the Cancel question, pages that show
+// their messages under the program's tag, the remembered folder of the
+// browse buttons, and output names that follow their source.
+#pragma once
+
+#include "WvL2GeneratorMessages.h"
+
+#include "WvCommonCtrl/WvPropertySheet.h"
+
+#include "platform/afx.h"
+#include "platform/messagebox.h"
+
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QWidget;
+
+namespace wizardpages {
+
+// "Please Select Folder:" starting at remembered; a choice goes into edit
+// and becomes the remembered folder. Cancel changes nothing.
+void BrowseFolder(QWidget* parent, QLineEdit* edit, QString& remembered);
+
+// File choosers that start where the last choice of their kind was made
+// (remembered while the program runs); empty when cancelled.
+QString ChooseFile(QWidget* parent, const QString& caption, const QString& filter, QString& remembered);
+QStringList ChooseFiles(QWidget* parent, const QString& caption, const QString& filter, QString& remembered);
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString& remembered);
+
+// Output names follow the source: a name that is empty or still the one
+// made for an earlier source is made anew; a name the user typed stays.
+// made holds the names made last.
+void FollowSource(CString& name, CString& made, const CString& fresh);
+
+// A name an output may carry: not empty, and plain for the engine.
+bool IsOutputName(const CString& name);
+
+}  // namespace wizardpages
+
+// A wizard of the generator: Cancel asks "Are you sure cancel this job?"
+// from the page askFrom on (No keeps the wizard open).
+template <typename Data>
+class WvGeneratorWizard : public WvWizard<Data> {
+public:
+    explicit WvGeneratorWizard(int askFrom, QWidget* parent = nullptr)
+        : WvWizard<Data>(CString(), parent), m_nAskFrom(askFrom)
+    {
+    }
+
+    void reject() override
+    {
+        if (this->currentId() >= m_nAskFrom &&
+            platform::MessageBox("Are you sure cancel this job?", {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        WvWizard<Data>::reject();
+    }
+
+private:
+    int m_nAskFrom;
+};
+
+// A page of a generator wizard: its messages go to the daily log under the
+// program's tag and into a message box.
+template <typename Data>
+class WvGeneratorPage : public WvWizardPage<Data> {
+public:
+    explicit WvGeneratorPage(const char* caption)
+    {
+        this->setTitle(caption);
+    }
+
+    // Going back keeps what the user entered on the page.
+    void cleanupPage() override
+    {
+        this->Store(this->Sheet().data);
+        WvWizardPage<Data>::cleanupPage();
+    }
+
+protected:
+    void ShowMessage(const CString& text) const override { ShowError("%s", text.GetString()); }
+};

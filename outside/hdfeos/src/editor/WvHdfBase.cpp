@@ -1,0 +1,206 @@
+#include "WvHdfEos/WvHdfBase.h"
+
+#include "H5Handle.h"
+#include "WvHdfEos/He5Lock.h"
+#include "WvHdfEos/WvHdfData.h"
+
+#include "WvUtil/TALVLog.h"
+#include "WvUtil/WvLastError.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using hdfeos::H5Handle;
+
+namespace {
+
+constexpr const char* kGrids = "/HDFEOS/GRIDS";
+constexpr const char* kFileAttributes = "/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES";
+
+std::mutex g_sinkMutex;
+WvHdfEosErrorSink g_sink;
+
+struct Walk {
+    H5I_type_t wanted;
+    std::vector<std::string> names;
+};
+
+herr_t Visit(hid_t group, const char* name, const H5L_info_t*, void* data)
+{
+    auto* walk = static_cast<Walk*>(data);
+    H5Handle object(H5Oopen(group, name, H5P_DEFAULT), H5Oclose);
+    if (object && H5Iget_type(object.get()) == walk->wanted) walk->names.emplace_back(name);
+    return 0;
+}
+
+// The members of one type in the order they were made, or by name in files
+// that did not keep that order.
+std::vector<std::string> Members(hid_t group, H5I_type_t wanted)
+{
+    Walk walk{wanted, {}};
+    if (H5Literate(group, H5_INDEX_CRT_ORDER, H5_ITER_INC, nullptr, Visit, &walk) < 0) {
+        walk.names.clear();
+        H5Literate(group, H5_INDEX_NAME, H5_ITER_INC, nullptr, Visit, &walk);
+    }
+    return walk.names;
+}
+
+// A two-dimensional field of numbers can be shown in a grid window.
+bool IsGridField(hid_t file, const std::string& path)
+{
+    H5Handle dataset(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose);
+    if (!dataset) return false;
+    H5Handle space(H5Dget_space(dataset.get()), H5Sclose);
+    H5Handle type(H5Dget_type(dataset.get()), H5Tclose);
+    int kind = 0;
+    return space && type && H5Sget_simple_extent_ndims(space.get()) == 2 && hdfeos::ElementKindOf(type.get(), kind);
+}
+
+WvHdfItem* Find(WvHdfItem* item, int level, int depth, int rank)
+{
+    if (!item || level > depth) return nullptr;
+    if (item->GetRank() == rank) return item;
+    for (const auto& child : item->GetChildren())
+        if (WvHdfItem* found = Find(child.get(), level + 1, depth, rank)) return found;
+    return nullptr;
+}
+
+void CollectFields(WvHdfItem* item, std::vector<WvHdfItem*>& fields)
+{
+    if (item->GetRank() == WvHdfItem::kRankField) fields.push_back(item);
+    for (const auto& child : item->GetChildren()) CollectFields(child.get(), fields);
+}
+
+}  // namespace
+
+void WvHdfEos_Init(WvHdfEosErrorSink sink)
+{
+    std::lock_guard lock(g_sinkMutex);
+    g_sink = std::move(sink);
+}
+
+int WvHdfEos_Report(const char* format, ...)
+{
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    WvUtil_SetLastError("%s", text);
+    TALVLog::PrintTagged("WvHdfEos", "%s", text);
+    WvHdfEosErrorSink sink;
+    {
+        std::lock_guard lock(g_sinkMutex);
+        sink = g_sink;
+    }
+    if (sink) sink(CString(text));
+    return 0;
+}
+
+WvHdfBase::~WvHdfBase()
+{
+    m_root.reset();
+    CloseFile();
+}
+
+int WvHdfBase::ReadVEXADataType(const CString& path)
+{
+    // The data-set sub-types of the system's files, as the editor's kinds.
+    static constexpr struct { int subType; int kind; } kKinds[] = {
+        {1, kL1B}, {4, kL2A}, {5, kL2B}, {6, kL2C}, {8, kL2P}, {10, kL2AUX}};
+    {
+        std::ifstream in(path.GetString(), std::ios::binary);
+        unsigned char magic[4] = {};
+        if (in.read(reinterpret_cast<char*>(magic), 4) && magic[0] == 0x0e && magic[1] == 0x03 &&
+            magic[2] == 0x13 && magic[3] == 0x01)
+            return kHdf4;
+    }
+    hdfeos::He5Lock lock;
+    H5Handle file(H5Fopen(path.GetString(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    if (!file || H5Aexists_by_name(file.get(), kFileAttributes, "DataSetTypeSub", H5P_DEFAULT) <= 0)
+        return kGeneral;
+    H5Handle attribute(H5Aopen_by_name(file.get(), kFileAttributes, "DataSetTypeSub", H5P_DEFAULT, H5P_DEFAULT),
+                       H5Aclose);
+    int subType = -1;
+    if (!attribute || H5Aread(attribute.get(), H5T_NATIVE_INT, &subType) < 0) return kGeneral;
+    for (const auto& k : kKinds)
+        if (k.subType == subType) return k.kind;
+    return kGeneral;
+}
+
+int WvHdfBase::OnOpenHdf(const CString& path, int)
+{
+    if (m_kind == kHdf4)
+        return WvHdfEos_Report("%s is an HDF4 file, which the editor does not open", path.GetString());
+    CloseFile();
+    m_path = path;
+    const hid_t file = static_cast<hid_t>(FileId());
+    if (file < 0) return 0;
+    hdfeos::He5Lock lock;
+    auto root = std::make_unique<WvHdfItem>(this, WvHdfItem::kRankFile, "", "", 0, nullptr);
+    if (H5Lexists(file, "/HDFEOS", H5P_DEFAULT) > 0 && H5Lexists(file, kGrids, H5P_DEFAULT) > 0) {
+        H5Handle grids(H5Gopen2(file, kGrids, H5P_DEFAULT), H5Gclose);
+        int index = 0;
+        for (const std::string& gridName : Members(grids.get(), H5I_GROUP)) {
+            WvHdfItem* grid = root->AddChild(
+                std::make_unique<WvHdfItem>(this, WvHdfItem::kRankGrid, gridName.c_str(), "", 0, root.get()));
+            const std::string fieldsPath = std::string(kGrids) + "/" + gridName + "/Data Fields";
+            if (H5Lexists(file, fieldsPath.c_str(), H5P_DEFAULT) <= 0) continue;
+            H5Handle fields(H5Gopen2(file, fieldsPath.c_str(), H5P_DEFAULT), H5Gclose);
+            for (const std::string& fieldName : Members(fields.get(), H5I_DATASET)) {
+                WvHdfItem* field = grid->AddChild(std::make_unique<WvHdfItem>(
+                    this, WvHdfItem::kRankField, gridName.c_str(), fieldName.c_str(), index++, grid));
+                field->SetOpenable(IsGridField(file, fieldsPath + "/" + fieldName));
+            }
+        }
+    }
+    if (H5Lexists(file, "/HDFEOS", H5P_DEFAULT) > 0 && H5Lexists(file, "/HDFEOS/ADDITIONAL", H5P_DEFAULT) > 0 &&
+        H5Lexists(file, kFileAttributes, H5P_DEFAULT) > 0)
+        root->AddChild(std::make_unique<WvHdfItem>(this, WvHdfItem::kRankAttributes, "", "FILE_ATTRIBUTES", 0,
+                                                   root.get()));
+    if (root->GetChildren().empty())
+        return WvHdfEos_Report("%s holds no HDF-EOS5 grid", path.GetString());
+    m_root = std::move(root);
+    return 1;
+}
+
+WvHdfItem* WvHdfBase::FindHdfItem(int depth, int rank) const
+{
+    return Find(m_root.get(), 1, depth, rank);
+}
+
+WvHdfItem* WvHdfBase::FindGrid(int n) const
+{
+    if (!m_root || n < 0) return nullptr;
+    std::vector<WvHdfItem*> fields;
+    CollectFields(m_root.get(), fields);
+    return static_cast<size_t>(n) < fields.size() ? fields[static_cast<size_t>(n)] : nullptr;
+}
+
+CString WvHdfBase::GetFileName() const
+{
+    const std::string path = m_path.GetString();
+    const auto slash = path.find_last_of("/\\");
+    return CString((slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
+}
+
+int64_t WvHdfBase::FileId()
+{
+    if (m_file >= 0) return m_file;
+    hdfeos::He5Lock lock;
+    m_file = H5Fopen(m_path.GetString(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    if (m_file < 0) WvHdfEos_Report("Cannot open the HDF-EOS5 file %s", m_path.GetString());
+    return m_file;
+}
+
+void WvHdfBase::CloseFile()
+{
+    if (m_file < 0) return;
+    hdfeos::He5Lock lock;
+    H5Fclose(static_cast<hid_t>(m_file));
+    m_file = -1;
+}

@@ -1,0 +1,188 @@
+// The editor's model of a product file: the item tree of a file written by
+// h5py, values read block by block, edits and fill values saved into the
+// file and checked with h5dump's own binary dump.
+#include "WvHdfEos/WvHdfBase.h"
+#include "WvHdfEos/WvHdfData.h"
+
+#include "TalvTest/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kChl = "/HDFEOS/GRIDS/Image Data/Data Fields/CHL";
+
+class EditorModel : public talvtest::TempFolderTest {
+protected:
+    std::string Make(const std::string& name, const std::string& subType = "4", int bigColumns = 0, int bigRows = 0)
+    {
+        const std::string path = Path(name);
+        std::vector<std::string> args{path, subType};
+        if (bigColumns > 0) {
+            args.push_back(std::to_string(bigColumns));
+            args.push_back(std::to_string(bigRows));
+        }
+        std::string out;
+        EXPECT_EQ(talvtest::RunPythonText(m_folder, talvtest::ReadText(EDITOR_FIXTURE), args, &out), 0);
+        return path;
+    }
+
+    // The values of a data set as h5dump writes them, little-endian.
+    template <typename T>
+    std::vector<T> Dump(const std::string& path, const std::string& dataset)
+    {
+        const std::string bin = Path("dump.bin");
+        int code = -1;
+        talvtest::RunProgram({"h5dump", "-d", dataset, "-b", "LE", "-o", bin, path}, &code);
+        EXPECT_EQ(code, 0);
+        const std::string bytes = talvtest::ReadText(bin);
+        std::vector<T> values(bytes.size() / sizeof(T));
+        std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
+        return values;
+    }
+};
+
+std::vector<std::string> Names(const WvHdfItem* item)
+{
+    std::vector<std::string> names;
+    for (const auto& child : item->GetChildren())
+        names.push_back(std::string(child->GetDisplayName().GetString()) + ":" + std::to_string(child->GetRank()));
+    return names;
+}
+
+}  // namespace
+
+TEST_F(EditorModel, KindsFollowTheDataSetSubTypes)
+{
+    // The editor's kind codes are not the data-set sub-types.
+    const struct { const char* subType; int kind; } cases[] = {
+        {"1", WvHdfBase::kL1B},  {"4", WvHdfBase::kL2A},   {"5", WvHdfBase::kL2B},     {"6", WvHdfBase::kL2C},
+        {"8", WvHdfBase::kL2P},  {"10", WvHdfBase::kL2AUX}, {"7", WvHdfBase::kGeneral}, {"-", WvHdfBase::kGeneral}};
+    for (const auto& c : cases) {
+        const std::string path = Make(std::string("kind_") + c.subType + ".he5", c.subType);
+        EXPECT_EQ(WvHdfBase::ReadVEXADataType(path.c_str()), c.kind) << "sub-type " << c.subType;
+    }
+    const std::string hdf4 = Path("old.hdf");
+    talvtest::WriteText(hdf4, std::string("\x0e\x03\x13\x01", 4) + "rest");
+    EXPECT_EQ(WvHdfBase::ReadVEXADataType(hdf4.c_str()), WvHdfBase::kHdf4);
+    EXPECT_EQ(WvHdfBase::ReadVEXADataType(Path("missing.he5").c_str()), WvHdfBase::kGeneral);
+}
+
+TEST_F(EditorModel, OpensTheItemTreeAndReportsFailures)
+{
+    const std::string path = Make("scene.he5");
+    WvHdfL2A model;
+    ASSERT_TRUE(model.OnOpenHdf(path.c_str(), 0));
+    WvHdfItem* root = model.FindHdfItem(3, WvHdfItem::kRankFile);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(std::string(root->GetDisplayName().GetString()), "scene.he5");
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"Image Data:4", "Single:4", "FILE_ATTRIBUTES:11"}));
+    const WvHdfItem* grid = root->GetChildren()[0].get();
+    EXPECT_EQ(Names(grid), (std::vector<std::string>{"CHL:12", "Mask:12", "Cube:12"}));
+    EXPECT_TRUE(grid->GetChildren()[0]->IsEnableOpen());
+    EXPECT_FALSE(grid->GetChildren()[2]->IsEnableOpen());  // three dimensions
+    EXPECT_EQ(model.FindGrid(1), grid->GetChildren()[1].get());
+    EXPECT_EQ(std::string(model.FindGrid(3)->GetDisplayName().GetString()), "One");
+    EXPECT_EQ(model.FindGrid(5), nullptr);
+    EXPECT_EQ(std::string(model.FindGrid(0)->GetTitle().GetString()), "CHL - scene.he5");
+
+    std::vector<std::string> reported;
+    WvHdfEos_Init([&](const CString& text) { reported.emplace_back(text.GetString()); });
+    WvHdfGeneral missing;
+    EXPECT_FALSE(missing.OnOpenHdf(Path("none.he5").c_str(), 0));
+    talvtest::WriteText(Path("text.he5"), "not a product file");
+    WvHdfGeneral text;
+    EXPECT_FALSE(text.OnOpenHdf(Path("text.he5").c_str(), 0));
+    EXPECT_EQ(text.FindHdfItem(3, WvHdfItem::kRankFile), nullptr);
+    WvHdfEos_Init(nullptr);
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_NE(reported[0].find("none.he5"), std::string::npos);
+
+    // Attributes of the field and of the file.
+    std::vector<WvPropertyParam> properties;
+    WvHdfItem* chl = model.FindGrid(0);
+    ASSERT_TRUE(chl->ReadData(path.c_str(), 0, CPoint(0, 0), CSize(0, 0)));
+    chl->GetProperty(properties);
+    std::vector<std::string> lines;
+    for (const auto& p : properties) lines.push_back(std::string(p.name.GetString()) + "=" + p.value.GetString());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Dimension=3 x 2", "Number type=float32", "Unit=mg/m3",
+                                               "_FillValue=-999"}));
+    ASSERT_TRUE(root->ReadData(path.c_str(), 0, CPoint(0, 0), CSize(0, 0)));
+    root->GetProperty(properties);
+    ASSERT_EQ(properties.size(), 2u);
+    EXPECT_EQ(std::string(properties[0].name.GetString()) + "=" + properties[0].value.GetString(), "DataSetTypeSub=4");
+}
+
+TEST_F(EditorModel, EditsAndFillReachTheFileAsH5dumpSeesThem)
+{
+    const std::string path = Make("scene.he5");
+    WvHdfL2A model;
+    ASSERT_TRUE(model.OnOpenHdf(path.c_str(), 0));
+    WvHdfItem* chl = model.FindGrid(0);
+    WvHdfItem* mask = model.FindGrid(1);
+    ASSERT_TRUE(chl->ReadData(path.c_str(), 1, CPoint(0, 0), CSize(0, 0)));
+    ASSERT_TRUE(mask->ReadData(path.c_str(), 1, CPoint(0, 0), CSize(0, 0)));
+    WvHdfData* data = chl->GetData();
+    EXPECT_EQ(data->GetDataDim().cx, 3);
+    EXPECT_EQ(data->GetDataDim().cy, 2);
+    EXPECT_EQ(std::string(data->GetData(2, 0).GetString()), "3");
+    EXPECT_EQ(std::string(data->GetData(0, 1).GetString()), "4");
+
+    // Values that are no value of the element type change nothing.
+    const struct { WvHdfData* data; int column, row; const char* text; int ok; } edits[] = {
+        {data, 1, 0, "7.25", 1}, {data, 2, 1, " -0.1 ", 1}, {data, 0, 0, "abc", 0}, {data, 0, 0, "", 0},
+        {data, 3, 0, "1", 0},    {data, 0, 2, "1", 0},      {mask->GetData(), 0, 0, "300", 0},
+        {mask->GetData(), 1, 0, "-1", 0}, {mask->GetData(), 2, 0, "1.5", 0}, {mask->GetData(), 2, 1, "17", 1}};
+    for (const auto& e : edits)
+        EXPECT_EQ(e.data->SetData(e.column, e.row, e.text), e.ok) << e.text;
+    EXPECT_TRUE(data->IsModified());
+    EXPECT_EQ(std::string(data->GetData(2, 1).GetString()), "-0.1");
+
+    ASSERT_TRUE(chl->WriteData(path.c_str()));
+    EXPECT_FALSE(data->IsModified());
+    EXPECT_EQ(Dump<float>(path, kChl), (std::vector<float>{1, 7.25f, 3, 4, 5, -0.1f}));
+    // The other item's edit is kept for its own save, not written with this one.
+    EXPECT_EQ(Dump<uint8_t>(path, "/HDFEOS/GRIDS/Image Data/Data Fields/Mask"),
+              (std::vector<uint8_t>{0, 1, 2, 250, 254, 255}));
+    EXPECT_EQ(std::string(mask->GetData()->GetData(2, 1).GetString()), "17");
+    // Values read after the save come from the saved file.
+    EXPECT_EQ(std::string(data->GetData(1, 0).GetString()), "7.25");
+
+    EXPECT_EQ(data->SetData(nullptr, 0, "x"), 0);
+    ASSERT_TRUE(data->SetData(nullptr, 0, "-999"));
+    EXPECT_EQ(std::string(data->GetData(1, 1).GetString()), "-999");
+    ASSERT_TRUE(data->SetData(0, 1, "2.5"));
+    ASSERT_TRUE(chl->WriteData(path.c_str()));
+    EXPECT_EQ(Dump<float>(path, kChl), (std::vector<float>{-999, -999, -999, 2.5f, -999, -999}));
+}
+
+TEST_F(EditorModel, ReadsOnlyTheBlocksAskedFor)
+{
+    const std::string path = Make("big.he5", "4", 1000, 700);
+    WvHdfL2A model;
+    ASSERT_TRUE(model.OnOpenHdf(path.c_str(), 0));
+    WvHdfItem* big = model.FindGrid(3);
+    ASSERT_TRUE(big->ReadData(path.c_str(), 1, CPoint(0, 0), CSize(0, 0)));
+    WvHdfData* data = big->GetData();
+    EXPECT_EQ(data->BytesRead(), 0u);
+    const size_t block = WvHdfData::kBlockColumns * WvHdfData::kBlockRows * sizeof(float);
+    EXPECT_EQ(std::string(data->GetData(999, 699).GetString()), "6990999");
+    EXPECT_EQ(std::string(data->GetData(998, 650).GetString()), "6500998");
+    // The last block of a row of blocks is narrower: 1000 = 3 x 256 + 232.
+    EXPECT_EQ(data->BytesRead(), 232u * (700 - 640) * sizeof(float));
+    EXPECT_EQ(std::string(data->GetData(10, 20).GetString()), "200010");
+    EXPECT_EQ(data->BytesRead(), 232u * 60 * sizeof(float) + block);
+    // Whole rows come through the blocks, edits included.
+    ASSERT_TRUE(data->SetData(500, 300, "-1"));
+    std::vector<float> row(1000);
+    ASSERT_TRUE(data->CopyRows(300, 1, row.data()));
+    EXPECT_EQ(row[0], 3000000.0f);
+    EXPECT_EQ(row[500], -1.0f);
+    EXPECT_EQ(row[999], 3000999.0f);
+    EXPECT_FALSE(data->CopyRows(700, 1, row.data()));
+}
