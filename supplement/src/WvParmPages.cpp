@@ -115,10 +115,12 @@ const WvParmPageLayout kBF{
 
 const WvParmPageLayout kAC{
     "WvUIViewAC", 23015, "L2ParameterAC", "Atmospheric Correction", MakeParmRecord<WvDataParmAC>, 23145, 23147,
-    {}, 23340, 23341, 0, 0, nullptr, false, true};
+    {}, 23340, 23341, 23275, 23250,
+    "Per band λ: the aerosol reflectance model α(λ), β(λ) and the diffuse transmittance Td(λ)", false, true};
 
 const WvParmPageLayout kRRS{
-    "WvUIViewRRS", 23038, "L2ParameterRRS", "RRS Analysis", MakeParmRecord<WvDataParmF0>, 23224, 23225, {}};
+    "WvUIViewRRS", 23038, "L2ParameterRRS", "RRS Analysis", MakeParmRecord<WvDataParmF0>, 23224, 23225, {},
+    0, 0, 23274, 23272, "Rrs(λ) = Lw(λ) / F0(λ)"};
 
 const WvParmPageLayout kMASK{
     "WvUIViewMASK", 23029, "L2ParameterMask", "Masking", MakeParmRecord<WvDataParmMask>, 23248, 23249, {}};
@@ -127,16 +129,75 @@ const WvParmPageLayout kFGI{
     "WvUIViewFGI", 23019, "L3ParameterFGI", "FGI Analysis", MakeParmRecord<WvDataParmFGI>, 23170, 23171, {}};
 
 const WvParmPageLayout kPP{
-    "WvUIViewPP", 23034, "L3ParameterPP", "PP Analysis", MakeParmRecord<WvDataParmPP>, 23206, 23207, {}};
+    "WvUIViewPP", 23034, "L3ParameterPP", "PP Analysis", MakeParmRecord<WvDataParmPP>, 23206, 23207,
+    {{"ZEU Coefficient",
+      {{23087, "ZEU_COEFFS_1", "z0 :"}, {23089, "ZEU_COEFFS_2", "z1 :"}, {23095, "ZEU_COEFFS_3", "z2 :"},
+       {23096, "ZEU_COEFFS_4", "z3 :"}}},
+     {"GPP Coefficient",
+      {{23088, "GPP_MAX_SST", "Max SST :"}, {23090, "GPP_COEFFS_1", "g0 :"}, {23091, "GPP_COEFFS_2", "g1 :"},
+       {23092, "GPP_COEFFS_3", "g2 :"}, {23093, "GPP_COEFFS_4", "g3 :"}, {23094, "GPP_COEFFS_5", "g4 :"}}},
+     {"NPP Coefficient",
+      {{23100, "NPP_COEFFS_1", "n0 :"}, {23101, "NPP_COEFFS_2", "n1 :"}, {23102, "NPP_COEFFS_3", "n2 :"},
+       {23103, "NPP_COEFFS_4", "n3 :"}, {23104, "NPP_COEFFS_5", "n4 :"}, {23105, "NPP_COEFFS_6", "n5 :"},
+       {23106, "NPP_COEFFS_7", "n6 :"}, {23107, "NPP_COEFFS_8", "n7 :"}, {23108, "NPP_COEFFS_9", "n8 :"}}}},
+    0, 0, 23300, 23303,
+    "ZEU: euphotic depth from z0 ... z3\n"
+    "GPP: gross production from g0 ... g4, limited above Max SST\n"
+    "NPP: net production from n0 ... n8"};
 
 const WvParmPageLayout kWCV{
-    "WvUIViewWCV", 23035, "L3ParameterWCV", "WCV Analysis", MakeParmRecord<WvDataParmWCV>, 23212, 23213, {}};
+    "WvUIViewWCV", 23035, "L3ParameterWCV", "WCV Analysis", MakeParmRecord<WvDataParmWCV>, 23212, 23213,
+    {{"Flags",
+      {{23006, "TIME_GAP", "Time Gap :"},
+       {23007, "MAX_VELOCITY", "Max Velocity :"},
+       {23008, "MIN_VELOCITY", "Min Velocity :"},
+       {23009, "CORRTHRED", "Correlation Threshold :"},
+       {23010, "OFFSET_X", "Offset X :"},
+       {23011, "OFFSET_Y", "Offset Y :"},
+       {23012, "RANGE_LEFT", "Range Left :"},
+       {23016, "RANGE_RIGHT", "Range Right :"},
+       {23017, "RANGE_TOP", "Range Top :"},
+       {23013, "RANGE_DOWN", "Range Down :"},
+       {23014, "SEARCH_SCALE_X", "Search Scale X :"},
+       {23015, "SEARCH_SCALE_Y", "Search Scale Y :"},
+       {23018, "CENTER_SCALE_X", "Center Scale X :"},
+       {23019, "CENTER_SCALE_Y", "Center Scale Y :"},
+       {23020, "START_X", "Target StartX :"},
+       {23022, "START_Y", "Target StartY :"},
+       {23023, "WIDTH", "Target Width :"},
+       {23021, "HEIGHT", "Target Height :"}}}}};
 
 const WvParmPageLayout kWQL{
-    "WvUIViewWQL", 23036, "L3ParameterWQL", "WQL Analysis", MakeParmRecord<WvDataParmWQL>, 23218, 23219, {}};
+    "WvUIViewWQL", 23036, "L3ParameterWQL", "WQL Analysis", MakeParmRecord<WvDataParmWQL>, 23218, 23219, {},
+    0, 0, 23305, 23304,
+    "Grade of a value: the score of the grade with min <= value < max\n"
+    "WQL = the SORT grade of the CHL, TSS and CDOM scores summed"};
 
 const WvParmPageLayout kBI{
     "WvUIViewBI", 23025, "L2ParameterBrI", "Browsing Image", MakeParmRecord<WvDataParmBI>, 23230, 23231,
     {}, 23342, 23343};
+
+const WvParmTable kACTable{
+    23004, 8,
+    {{"Band.", nullptr, 1, "Band "}, {"α(λ)", "ALPHA", 1, "α(λ):"}, {"β(λ)", "BETA", 1, "β(λ):"},
+     {"Td(λ)", "TD", 1, "Td(λ):"}},
+    "Atmospheric Correction Edit"};
+
+const WvParmTable kRRSTable{
+    23108, 8, {{"Band", nullptr, 1, "Band "}, {"F0(λ)", "RADIANCE", 3, "F0(λ) :"}}, "F0(λ) Edit"};
+
+const WvParmTable kMASKTable{
+    23041, 11,
+    {{"No.", nullptr, 1, ""}, {"Lower Threshold", "THRESHOLD_COEFF0", 2, "Lower Threshold:"},
+     {"Upper Threshold", "THRESHOLD_COEFF1", 2, "Upper Threshold:"}},
+    "Mask Threshold Edit", 23045, "Logical", "FLAG_LOGICAL"};
+
+// Row 4 m + g is month m, grade g: element 4 m + g + 1 of each array.
+const WvParmTable kFGITable{
+    23021, 48,
+    {{"Month", nullptr, 1, "", 4, 12}, {"Grade", nullptr, 1, "", 1, 4}, {"CHL Lower", "CHL_LOWER", 1, "CHL Lower"},
+     {"CHL Upper", "CHL_UPPER", 1, "CHL Upper"}, {"SST Lower", "SST_LOWER", 1, "SST Lower"},
+     {"SST Upper", "SST_UPPER", 1, "SST Upper"}},
+    "FGI Edit", 0, nullptr, nullptr, 23070, {{"Mackerel", "FGI_MACKEREL"}, {"Squid", "FGI_SQUID"}}};
 
 }  // namespace wvparmpages

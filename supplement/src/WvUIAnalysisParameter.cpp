@@ -2,7 +2,10 @@
 
 #include "WvSupplement/CTreePropertySheet.h"
 #include "WvSupplement/WvParmPages.h"
+#include "WvSupplement/WvUIViewBI.h"
 #include "WvSupplement/WvUIViewNode.h"
+#include "WvSupplement/WvUIViewWCV.h"
+#include "WvSupplement/WvUIViewWQL.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvUtil/TALVLog.h"
@@ -29,6 +32,18 @@ std::unique_ptr<WvUIViewParm> Plain()
     return std::make_unique<WvUIViewParm>(layout);
 }
 
+template <const WvParmPageLayout& layout, const WvParmTable& table>
+std::unique_ptr<WvUIViewParm> Table()
+{
+    return std::make_unique<WvUIViewTable>(layout, table);
+}
+
+template <class Page>
+std::unique_ptr<WvUIViewParm> Derived()
+{
+    return std::make_unique<Page>();
+}
+
 using Sheet = CTreePropertySheet;
 namespace pages = wvparmpages;
 
@@ -36,7 +51,7 @@ constexpr int kGroup = Sheet::kTopLevel | Sheet::kExpanded;
 
 const PageRow kPageRows[] = {
     {kGroup, "L2 Processing", nullptr},
-    {Sheet::kChild, nullptr, Plain<pages::kAC>},
+    {Sheet::kChild, nullptr, Table<pages::kAC, pages::kACTable>},
     {Sheet::kChild, nullptr, Plain<pages::kBF>},
     {Sheet::kChild, nullptr, Plain<pages::kCDOM>},
     {Sheet::kChild, nullptr, Plain<pages::kCHL>},
@@ -44,17 +59,17 @@ const PageRow kPageRows[] = {
     {Sheet::kChild, nullptr, Plain<pages::kRI>},
     {Sheet::kChild, nullptr, Plain<pages::kTSS>},
     {Sheet::kChild, nullptr, Plain<pages::kVIS>},
-    {Sheet::kChild, nullptr, Plain<pages::kRRS>},
+    {Sheet::kChild, nullptr, Table<pages::kRRS, pages::kRRSTable>},
     {Sheet::kChild, nullptr, Plain<pages::kDUST>},
     {Sheet::kChild, nullptr, Plain<pages::kLAND>},
     {kGroup, "L3 Processing", nullptr},
-    {Sheet::kChild, nullptr, Plain<pages::kFGI>},
+    {Sheet::kChild, nullptr, Table<pages::kFGI, pages::kFGITable>},
     {Sheet::kChild, nullptr, Plain<pages::kPP>},
-    {Sheet::kChild, nullptr, Plain<pages::kWCV>},
-    {Sheet::kChild, nullptr, Plain<pages::kWQL>},
+    {Sheet::kChild, nullptr, Derived<WvUIViewWCV>},
+    {Sheet::kChild, nullptr, Derived<WvUIViewWQL>},
     {kGroup, "Sample Image", nullptr},
-    {Sheet::kChild, nullptr, Plain<pages::kBI>},
-    {Sheet::kTopLevel, nullptr, Plain<pages::kMASK>},
+    {Sheet::kChild, nullptr, Derived<WvUIViewBI>},
+    {Sheet::kTopLevel, nullptr, Table<pages::kMASK, pages::kMASKTable>},
 };
 
 }  // namespace

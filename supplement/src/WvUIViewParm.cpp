@@ -28,14 +28,20 @@ W* Named(W* widget, int id)
     return widget;
 }
 
-// A float as the dialog exchange takes it: the whole text one finite
-// number, read as the record reads it, whatever the user's locale.
-bool IsFloatText(const QString& text)
+// A number as the dialog exchange takes it: the whole text one finite
+// float (or an int for an int key), read as the record reads it, whatever
+// the user's locale.
+bool IsNumberText(const QString& text, WvParmKeys::Kind kind)
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
     const std::string s = text.trimmed().toStdString();
     if (s.empty())
         return false;
+    if (kind == WvParmKeys::IntKind) {
+        bool ok = false;
+        text.trimmed().toInt(&ok);
+        return ok;
+    }
     char* end = nullptr;
     const float v = strtof_l(s.c_str(), &end, c);
     return *end == '\0' && std::isfinite(v);
@@ -171,15 +177,19 @@ int WvUIViewParm::UpdateControls()
 
 int WvUIViewParm::UpdateParameter()
 {
+    WvParmKeys::Fields fields = m_record->ExportFields();
     for (const Edit& e : m_edits) {
-        if (!IsFloatText(e.edit->text())) {
+        WvParmKeys::Kind kind = WvParmKeys::FloatKind;
+        for (const WvParmKeys::Field& f : fields)
+            if (f.key == e.value->key)
+                kind = f.kind;
+        if (!IsNumberText(e.edit->text(), kind)) {
             e.edit->setFocus();
             e.edit->selectAll();
             WvUtil::AfxMessageBox("%s", "Please enter a number.");
             return 0;
         }
     }
-    WvParmKeys::Fields fields = m_record->ExportFields();
     for (const Edit& e : m_edits)
         for (WvParmKeys::Field& f : fields)
             if (f.key == e.value->key)

@@ -35,7 +35,7 @@ namespace pages = wvparmpages;
 
 const std::vector<const WvParmPageLayout*> kCoefficientPages = {
     &pages::kCDOM, &pages::kCHL, &pages::kKD, &pages::kRI, &pages::kTSS,
-    &pages::kVIS, &pages::kLAND, &pages::kDUST, &pages::kBF};
+    &pages::kVIS, &pages::kLAND, &pages::kDUST, &pages::kBF, &pages::kPP};
 
 const std::vector<const WvParmPageLayout*> kAllPages = {
     &pages::kAC,  &pages::kBF,  &pages::kCDOM, &pages::kCHL, &pages::kKD,   &pages::kRI,

@@ -4,7 +4,7 @@
 // add their own controls.
 #pragma once
 
-#include "WvSupplement/WvUIViewParm.h"
+#include "WvSupplement/WvUIViewTable.h"
 
 namespace wvparmpages {
 
@@ -12,5 +12,7 @@ namespace wvparmpages {
 extern const WvParmPageLayout kCDOM, kCHL, kKD, kRI, kTSS, kVIS, kLAND, kDUST, kBF;
 // tables, level 3 and the browse image
 extern const WvParmPageLayout kAC, kRRS, kMASK, kFGI, kPP, kWCV, kWQL, kBI;
+// the lists of the table pages
+extern const WvParmTable kACTable, kRRSTable, kMASKTable, kFGITable;
 
 }  // namespace wvparmpages
