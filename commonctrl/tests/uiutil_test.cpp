@@ -309,14 +309,7 @@ TEST(UIUtilDialogs, BareNameTakesTheChosenFiltersExtension)
                 auto* files = qobject_cast<QFileDialog*>(dialog);
                 ASSERT_NE(files, nullptr);
                 EXPECT_EQ(files->windowTitle(), "Save image");
-                // The folder's listing loads in the background and resets the
-                // typed name when it lands: wait for it first.
-                if (auto* model = files->findChild<QFileSystemModel*>()) {
-                    QEventLoop loaded;
-                    QObject::connect(model, &QFileSystemModel::directoryLoaded, &loaded, &QEventLoop::quit);
-                    QTimer::singleShot(2000, &loaded, &QEventLoop::quit);
-                    loaded.exec();
-                }
+                guitest::WaitForFolderListing(files);
                 files->selectNameFilter(files->nameFilters().at(c.filter));
                 QCoreApplication::processEvents();
                 auto* name = files->findChild<QLineEdit*>("fileNameEdit");

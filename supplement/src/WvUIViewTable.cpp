@@ -128,7 +128,7 @@ int WvUIViewTable::UpdateParameter()
                     f->text = ToCString(FloatText(CellFloat(m_list->topLevelItem(row)->text(i))));
     if (m_check != nullptr)
         if (WvParmKeys::Field* f = FieldOf(fields, m_table.checkKey, -1))
-            f->text = m_check->isChecked() ? "1" : "0";
+            f->text.Format("%d", m_check->isChecked() ? 1 : 0);
     GetRecord()->ImportFields(fields);
     return 1;
 }

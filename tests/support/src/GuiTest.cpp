@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QFileSystemModel>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -103,6 +105,17 @@ void ExpectPixels(const QImage& image, const std::vector<ProbePixel>& cases)
         const QColor got(image.pixel(probe.x, probe.y));
         EXPECT_EQ(got.name().toStdString(), probe.colour.name().toStdString()) << "at " << probe.x << "," << probe.y;
     }
+}
+
+void WaitForFolderListing(QDialog* fileDialog)
+{
+    auto* model = fileDialog->findChild<QFileSystemModel*>();
+    if (model == nullptr)
+        return;
+    QEventLoop loaded;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &loaded, &QEventLoop::quit);
+    QTimer::singleShot(2000, &loaded, &QEventLoop::quit);
+    loaded.exec();
 }
 
 }  // namespace guitest

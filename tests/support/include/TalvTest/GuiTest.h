@@ -41,6 +41,10 @@ private:
 // some seconds fails the test and is rejected, so no test can hang.
 int RunModal(const std::function<int()>& open, const std::function<void(QDialog*)>& drive);
 
+// A file dialog lists its folder in the background and resets the chosen
+// name when the listing lands: waits (two seconds at most) for it.
+void WaitForFolderListing(QDialog* fileDialog);
+
 // One mouse event at pos of widget (an item view's viewport for item views).
 void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button,
                Qt::MouseButtons buttons, QPoint pos);
