@@ -209,7 +209,17 @@ TEST_F(DataPath, BrowseOpensOnTheFieldsFolderAndTakesTheChoice)
             [&](QDialog* browser) {
                 caption = browser->windowTitle();
                 opened = static_cast<QFileDialog*>(browser)->selectedFiles().value(0);
-                static_cast<QFileDialog*>(browser)->selectFile(QString::fromStdString((Root() / "inter").string()));
+                // The folder's listing lands in the background and may reset
+                // the choice: choose until the choice holds.
+                auto* files = static_cast<QFileDialog*>(browser);
+                const QString inter = QString::fromStdString((Root() / "inter").string());
+                (void)QTest::qWaitFor(
+                    [&] {
+                        files->selectFile(inter);
+                        QTest::qWait(50);
+                        return files->selectedFiles().value(0) == inter;
+                    },
+                    3000);
                 browser->accept();
             });
         EXPECT_EQ(caption, row.caption);

@@ -25,6 +25,9 @@ public:
     }
 
     bool endedOnMissing = false;
+    // The choice as accepted: the folder listing may still land after the
+    // dialog closed and reset what selectedFiles() reads.
+    QString chosenPath;
 
     void accept() override
     {
@@ -37,6 +40,7 @@ public:
             }
             return;
         }
+        chosenPath = path;
         QFileDialog::accept();
     }
 
@@ -78,10 +82,9 @@ int CFolderDialog::DoModal()
         return -1;
     if (browser.endedOnMissing)
         return IDCANCEL;
-    const QStringList chosen = browser.selectedFiles();
-    if (chosen.isEmpty())
+    if (browser.chosenPath.isEmpty())
         return IDCANCEL;
-    const QString path = QDir::cleanPath(chosen.front());
+    const QString path = QDir::cleanPath(browser.chosenPath);
     m_strFolderPath = ToCString(path);
     m_strDisplayName = ToCString(QFileInfo(path).fileName());
     return IDOK;
