@@ -215,7 +215,9 @@ TEST_F(DataPath, BrowseOpensOnTheFieldsFolderAndTakesTheChoice)
                 const QString inter = QString::fromStdString((Root() / "inter").string());
                 (void)QTest::qWaitFor(
                     [&] {
-                        files->selectFile(inter);
+                        files->setDirectory(inter);
+                        if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+                            name->clear();
                         QTest::qWait(50);
                         return files->selectedFiles().value(0) == inter;
                     },
