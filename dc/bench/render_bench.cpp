@@ -12,6 +12,7 @@
 #include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvImager.h"
 
+#include "ChlBenchBand.h"
 #include "RawIoBaseline.h"
 
 #include <QGuiApplication>
@@ -33,28 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-bool MakeInputs(const fs::path& product, const fs::path& raw, int columns, int rows)
-{
-    const size_t pixels = static_cast<size_t>(columns) * rows;
-    std::vector<float> chl(pixels);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            chl[static_cast<size_t>(r) * columns + c] =
-                (c + r) % 97 == 0 ? -999.0f : 0.05f + 20.0f * (0.5f + 0.5f * std::sin(0.003f * c + 0.002f * r));
-    WvDataSetL2 set(1, "");
-    set.SetFileName(product.c_str());
-    int ids[1] = {WvProductId::L2A_CHL};
-    int start[2] = {0, 0}, edge[2] = {columns, rows};
-    if (!set.CreateDataSet(SUBTYPE_L2A, 1, ids, 0, 0, columns, rows, nullptr, nullptr, nullptr) ||
-        !set.WriteProduct(ids[0], start, edge, chl.data()) || !set.CloseFile()) {
-        std::fprintf(stderr, "cannot write %s: %s\n", product.c_str(), set.GetLastError().GetString());
-        return false;
-    }
-    FILE* out = std::fopen(raw.c_str(), "wb");
-    const bool ok = out && std::fwrite(chl.data(), sizeof(float), pixels, out) == pixels;
-    return out && std::fclose(out) == 0 && ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -75,7 +54,7 @@ int main(int argc, char** argv)
     fs::create_directories(dir);
     const fs::path product = dir / "render_chl.he5";
     const fs::path raw = dir / "render_chl.f32";
-    if (!fs::exists(product) && !MakeInputs(product, raw, columns, rows))
+    if (!fs::exists(product) && !benchband::MakeChlBand(product, raw, columns, rows))
         return 1;
 
     const rawio::Baseline baseline = rawio::Measure({raw}, 0, dir / "raw_io.bin");

@@ -16,6 +16,7 @@
 #include "WvParm/WvParmColorTable.h"
 #include "WvUtil/WvImager.h"
 
+#include "ChlBenchBand.h"
 #include "RawIoBaseline.h"
 
 #include <QGuiApplication>
@@ -63,28 +64,6 @@ private:
     bool m_exited = false;
 };
 
-bool MakeInputs(const fs::path& product, const fs::path& raw, int columns, int rows)
-{
-    const size_t pixels = static_cast<size_t>(columns) * rows;
-    std::vector<float> chl(pixels);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            chl[static_cast<size_t>(r) * columns + c] =
-                (c + r) % 97 == 0 ? -999.0f : 0.05f + 20.0f * (0.5f + 0.5f * std::sin(0.003f * c + 0.002f * r));
-    WvDataSetL2 set(WvDataSet::kModeCreate, "");
-    set.SetFileName(product.c_str());
-    int ids[1] = {WvProductId::L2A_CHL};
-    int start[2] = {0, 0}, edge[2] = {columns, rows};
-    if (!set.CreateDataSet(SUBTYPE_L2A, 1, ids, 0, 0, columns, rows, nullptr, nullptr, nullptr) ||
-        !set.WriteProduct(ids[0], start, edge, chl.data()) || !set.CloseFile()) {
-        std::fprintf(stderr, "cannot write %s: %s\n", product.c_str(), set.GetLastError().GetString());
-        return false;
-    }
-    FILE* out = std::fopen(raw.c_str(), "wb");
-    const bool ok = out && std::fwrite(chl.data(), sizeof(float), pixels, out) == pixels;
-    return out && std::fclose(out) == 0 && ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -105,7 +84,7 @@ int main(int argc, char** argv)
     const std::string tag = std::to_string(columns) + "x" + std::to_string(rows);
     const fs::path product = dir / ("load_chl_" + tag + ".he5");
     const fs::path raw = dir / ("load_chl_" + tag + ".f32");
-    if ((!fs::exists(product) || !fs::exists(raw)) && !MakeInputs(product, raw, columns, rows))
+    if ((!fs::exists(product) || !fs::exists(raw)) && !benchband::MakeChlBand(product, raw, columns, rows))
         return 1;
 
     const rawio::Baseline baseline = rawio::Measure({raw}, 0, dir / "raw_io.bin");
