@@ -2,6 +2,8 @@
 // name: its tree of pages, files made with the records' defaults, values
 // typed and saved then read back by Python's configparser, Reset and Close
 // leaving the files byte for byte as they were, and refused entries.
+#include "EditorFixture.h"
+
 #include "WvSupplement/CTreePropertySheet.h"
 #include "WvSupplement/WvParmPages.h"
 #include "WvSupplement/WvUIAnalysisParameter.h"
@@ -42,44 +44,11 @@ const std::vector<const WvParmPageLayout*> kAllPages = {
     &pages::kTSS, &pages::kVIS, &pages::kRRS,  &pages::kDUST, &pages::kLAND, &pages::kFGI,
     &pages::kPP,  &pages::kWCV, &pages::kWQL,  &pages::kBI,  &pages::kMASK};
 
-// Reads the INI file with configparser (strict: no repeated section or key)
-// and checks "SECTION/KEY=number" as float32 and "SECTION/KEY~text" as
-// text; writes one line per mismatch.
-constexpr const char* kIniCheck = R"(
-import configparser, re, sys
-import numpy as np
-out, path = sys.argv[1], sys.argv[2]
-cfg = configparser.ConfigParser(interpolation=None, strict=True)
-cfg.optionxform = str
-with open(path, encoding='utf-8') as f:
-    cfg.read_file(f)
-bad = []
-for spec in sys.argv[3:]:
-    m = re.match(r'([^/]*)/([^=~]*)([=~])(.*)$', spec)
-    sec, key, op, want = m.groups()
-    if not cfg.has_option(sec, key):
-        bad.append(spec + ': missing')
-        continue
-    got = cfg.get(sec, key)
-    same = got == want if op == '~' else np.float32(got) == np.float32(want)
-    if not same:
-        bad.append(spec + ': file has ' + got)
-open(out, 'w').write('\n'.join(bad))
-)";
-
 WvUIViewParm* Page(QDialog* sheet, const WvParmPageLayout& layout)
 {
     auto* page = sheet->findChild<WvUIViewParm*>(layout.name);
     EXPECT_NE(page, nullptr) << layout.name;
     return page;
-}
-
-template <class W>
-W* Control(QWidget* page, int id)
-{
-    auto* w = page->findChild<W*>(QString("idc_%1").arg(id));
-    EXPECT_NE(w, nullptr) << id;
-    return w;
 }
 
 void Click(QWidget* page, int id)
@@ -96,54 +65,6 @@ CString SectionOf(WvUIViewParm* page, const char* key)
     ADD_FAILURE() << "no key " << key;
     return {};
 }
-
-class SupplementEditor : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        guitest::App();
-        for (const char* sub : {"aux", "rt", "inter"})
-            std::filesystem::create_directories(m_dir / sub);
-        talvtest::WriteText(m_dir / "aux/" + WvUITALVOption::kAuxFileName, "");
-        m_option.SetAuxPath((m_dir / "aux").c_str());
-        m_option.SetConfigPath((m_dir / "rt").c_str());
-        m_option.SetInterConfigPath((m_dir / "inter").c_str());
-    }
-
-    std::string Inter(const WvParmPageLayout& layout) const
-    {
-        return m_dir / (std::string("inter/") + layout.fileKey + ".ini");
-    }
-
-    // Opens the editor, lets drive work on the sheet, then presses Close.
-    void RunEditor(const std::function<void(QDialog*)>& drive)
-    {
-        WvUIAnalysisParameter editor(&m_option);
-        const int result = guitest::RunModal([&] { return editor.DoModal(); },
-                                             [&](QDialog* sheet) {
-                                                 drive(sheet);
-                                                 QTest::mouseClick(sheet->findChild<QPushButton*>("IDCANCEL"),
-                                                                   Qt::LeftButton);
-                                             });
-        EXPECT_EQ(result, 1);
-    }
-
-    // The mismatches configparser finds between the file and the specs.
-    std::string IniMismatches(const std::string& file, const std::vector<std::string>& specs) const
-    {
-        std::vector<std::string> args = {file};
-        args.insert(args.end(), specs.begin(), specs.end());
-        std::string out;
-        EXPECT_EQ(talvtest::RunPythonText(m_dir, kIniCheck, args, &out), 0);
-        return out;
-    }
-
-    std::vector<std::string> Texts() const { return m_boxes.texts(); }
-
-    talvtest::TempFolder m_dir{"talv-supplement-"};
-    WvUITALVOption m_option;
-    guitest::MessageBoxRecorder m_boxes;
-};
 
 }  // namespace
 
@@ -235,7 +156,7 @@ TEST_F(SupplementEditor, OpensWithItsTreeOfPagesAndMakesMissingFiles)
 // A file made at opening holds the record's defaults, and the page shows them.
 TEST_F(SupplementEditor, MissingFilesHoldTheRecordsDefaults)
 {
-    std::map<std::string, std::vector<std::string>> specs;
+    std::map<std::string, std::vector<std::string>> expected;
     RunEditor([&](QDialog* sheet) {
         for (const WvParmPageLayout* layout : kCoefficientPages) {
             WvUIViewParm* page = Page(sheet, *layout);
@@ -243,18 +164,18 @@ TEST_F(SupplementEditor, MissingFilesHoldTheRecordsDefaults)
             std::unique_ptr<WvDataParm> fresh = layout->makeRecord("");
             for (const WvParmKeys::Field& f : fresh->ExportFields())
                 if (f.kind == WvParmKeys::FloatKind)
-                    specs[layout->fileKey].push_back(std::string(f.section.GetString()) + "/" + f.key.GetString() +
+                    expected[layout->fileKey].push_back(std::string(f.section.GetString()) + "/" + f.key.GetString() +
                                                      "=" + f.text.GetString());
             for (const WvParmGroup& group : layout->groups)
                 for (const WvParmValue& value : group.values) {
                     const QString shown = Control<QLineEdit>(page, value.id)->text();
-                    specs[layout->fileKey].push_back(std::string(SectionOf(page, value.key).GetString()) + "/" +
+                    expected[layout->fileKey].push_back(std::string(SectionOf(page, value.key).GetString()) + "/" +
                                                      value.key + "=" + shown.toStdString());
                 }
         }
     });
     for (const WvParmPageLayout* layout : kCoefficientPages)
-        EXPECT_EQ(IniMismatches(Inter(*layout), specs[layout->fileKey]), "") << layout->fileKey;
+        EXPECT_EQ(IniMismatches(Inter(*layout), expected[layout->fileKey]), "") << layout->fileKey;
 }
 
 TEST_F(SupplementEditor, SaveWritesWhatWasTyped)
@@ -269,7 +190,7 @@ TEST_F(SupplementEditor, SaveWritesWhatWasTyped)
     // Texts whose float must survive the file: tiny, huge, many digits.
     const std::vector<std::string> typed = {"0.1",         "-2.2429", "1e-7",    "605908",       "3.4028235e+38",
                                             "1.1754944e-38", " 42 ",    "0.333333343", "-123456.789", "7"};
-    std::map<std::string, std::vector<std::string>> specs;
+    std::map<std::string, std::vector<std::string>> expected;
     size_t next = 0;
     RunEditor([&](QDialog* sheet) {
         for (const WvParmPageLayout* layout : kCoefficientPages) {
@@ -278,7 +199,7 @@ TEST_F(SupplementEditor, SaveWritesWhatWasTyped)
                 for (const WvParmValue& value : group.values) {
                     const std::string text = typed[next++ % typed.size()];
                     Control<QLineEdit>(page, value.id)->setText(QString::fromStdString(text));
-                    specs[layout->fileKey].push_back(std::string(SectionOf(page, value.key).GetString()) + "/" +
+                    expected[layout->fileKey].push_back(std::string(SectionOf(page, value.key).GetString()) + "/" +
                                                      value.key + "=" + text);
                 }
             Click(page, layout->saveId);
@@ -297,11 +218,11 @@ TEST_F(SupplementEditor, SaveWritesWhatWasTyped)
             Control<WvComboBoxEx>(page, im.layout->qualityId)->SelecteItem(static_cast<unsigned long>(im.quality));
             Control<WvComboBoxEx>(page, im.layout->formatId)->SelecteItem(static_cast<unsigned long>(im.format));
             Click(page, im.layout->saveId);
-            specs[im.layout->fileKey].push_back(std::string("COLOR_INFO/IMAGE_FILE_FORMAT~") + im.storedFormat);
-            specs[im.layout->fileKey].push_back(std::string("COLOR_INFO/IMAGE_JPG_QUALITY~") + im.storedQuality);
+            expected[im.layout->fileKey].push_back(std::string("COLOR_INFO/IMAGE_FILE_FORMAT~") + im.storedFormat);
+            expected[im.layout->fileKey].push_back(std::string("COLOR_INFO/IMAGE_JPG_QUALITY~") + im.storedQuality);
         }
     });
-    specs[pages::kVIS.fileKey].push_back("VIS/A_B_FIT_COEFFS=7.25");
+    expected[pages::kVIS.fileKey].push_back("VIS/A_B_FIT_COEFFS=7.25");
     // Controls land on the keys the pages are drawn with.
     struct Bound {
         const WvParmPageLayout* layout;
@@ -318,7 +239,7 @@ TEST_F(SupplementEditor, SaveWritesWhatWasTyped)
         EXPECT_TRUE(found) << b.layout->name << " " << b.id;
     }
     for (const WvParmPageLayout* layout : kCoefficientPages)
-        EXPECT_EQ(IniMismatches(Inter(*layout), specs[layout->fileKey]), "") << layout->fileKey;
+        EXPECT_EQ(IniMismatches(Inter(*layout), expected[layout->fileKey]), "") << layout->fileKey;
 }
 
 TEST_F(SupplementEditor, ResetAndCloseLeaveTheFilesAsTheyWere)

@@ -2,6 +2,8 @@
 // rows changed in the row editor (Enter, double-click), Cancel and no
 // selection, the FGI species switch keeping edits, the current-vector target
 // rule, and the saved files read back by Python's configparser.
+#include "EditorFixture.h"
+
 #include "WvSupplement/WvParmPages.h"
 #include "WvSupplement/WvUIAnalysisParameter.h"
 #include "WvSupplement/WvUIEditListItem.h"
@@ -32,37 +34,6 @@
 namespace {
 
 namespace pages = wvparmpages;
-
-// Fails a line per "SECTION/KEY=numbers" (float32, comma-separated) or
-// "SECTION/KEY~text" the file does not hold.
-constexpr const char* kIniCheck = R"(
-import configparser, re, sys
-import numpy as np
-out, path = sys.argv[1], sys.argv[2]
-cfg = configparser.ConfigParser(interpolation=None, strict=True)
-cfg.optionxform = str
-with open(path, encoding='utf-8') as f:
-    cfg.read_file(f)
-bad = []
-for spec in sys.argv[3:]:
-    sec, key, op, want = re.match(r'([^/]*)/([^=~]*)([=~])(.*)$', spec).groups()
-    if not cfg.has_option(sec, key):
-        bad.append(spec + ': missing')
-    elif op == '~':
-        if cfg.get(sec, key) != want:
-            bad.append(spec + ': file has ' + cfg.get(sec, key))
-    elif [np.float32(v) for v in cfg.get(sec, key).split(',')] != [np.float32(v) for v in want.split(',')]:
-        bad.append(spec + ': file has ' + cfg.get(sec, key))
-open(out, 'w').write('\n'.join(bad))
-)";
-
-template <class W>
-W* Control(QWidget* page, int id)
-{
-    auto* w = page->findChild<W*>(QString("idc_%1").arg(id));
-    EXPECT_NE(w, nullptr) << id;
-    return w;
-}
 
 struct EditorSeen {
     QString title;
@@ -96,47 +67,7 @@ EditorSeen DriveEditor(const std::function<void()>& open, const std::vector<QStr
     return seen;
 }
 
-class TablePages : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        guitest::App();
-        for (const char* sub : {"aux", "rt", "inter"})
-            std::filesystem::create_directories(m_dir / sub);
-        talvtest::WriteText(m_dir / "aux/" + WvUITALVOption::kAuxFileName, "");
-        m_option.SetAuxPath((m_dir / "aux").c_str());
-        m_option.SetConfigPath((m_dir / "rt").c_str());
-        m_option.SetInterConfigPath((m_dir / "inter").c_str());
-    }
-
-    std::string Inter(const WvParmPageLayout& layout) const
-    {
-        return m_dir / (std::string("inter/") + layout.fileKey + ".ini");
-    }
-
-    void RunEditor(const std::function<void(QDialog*)>& drive)
-    {
-        WvUIAnalysisParameter editor(&m_option);
-        guitest::RunModal([&] { return editor.DoModal(); },
-                          [&](QDialog* sheet) {
-                              drive(sheet);
-                              QTest::mouseClick(sheet->findChild<QPushButton*>("IDCANCEL"), Qt::LeftButton);
-                          });
-    }
-
-    std::string IniMismatches(const std::string& file, const std::vector<std::string>& specs) const
-    {
-        std::vector<std::string> args = {file};
-        args.insert(args.end(), specs.begin(), specs.end());
-        std::string out;
-        EXPECT_EQ(talvtest::RunPythonText(m_dir, kIniCheck, args, &out), 0);
-        return out;
-    }
-
-    talvtest::TempFolder m_dir{"talv-tablepages-"};
-    WvUITALVOption m_option;
-    guitest::MessageBoxRecorder m_boxes;
-};
+class TablePages : public SupplementEditor {};
 
 }  // namespace
 
@@ -198,12 +129,12 @@ TEST_F(TablePages, RowEditorChangesRowsAndSaveWritesThem)
             EXPECT_EQ(list->topLevelItem(row)->text(0), QString("Band %1").arg(row + 1));
     });
     for (const Case& c : cases) {
-        std::vector<std::string> specs;
+        std::vector<std::string> expected;
         for (size_t i = 0; i < c.typed.size(); ++i)
-            specs.push_back(c.keys[i] + "=" + c.typed[i].toStdString());
+            expected.push_back(c.keys[i] + "=" + c.typed[i].toStdString());
         if (c.layout == &pages::kMASK)
-            specs.push_back("MASKING/FLAG_LOGICAL=1");
-        EXPECT_EQ(IniMismatches(Inter(*c.layout), specs), "") << c.layout->fileKey;
+            expected.push_back("MASKING/FLAG_LOGICAL=1");
+        EXPECT_EQ(IniMismatches(Inter(*c.layout), expected), "") << c.layout->fileKey;
     }
 }
 
