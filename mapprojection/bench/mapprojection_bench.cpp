@@ -12,50 +12,22 @@
 #include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvImager.h"
 
+#include "ExitWaiter.h"
 #include "RawIoBaseline.h"
 
 #include <sys/resource.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The host's side of a job: waits for its end and keeps its result code.
-class Host : public WvWorkStatOwner {
-public:
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override
-    {
-        if (wParam == WORK_STAT_EXIT) {
-            std::lock_guard lock(m_mutex);
-            m_code = reinterpret_cast<WvProcess*>(lParam)->GetErrorCode();
-            m_done = true;
-            m_changed.notify_all();
-        }
-        return 0;
-    }
-    int Wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_done; });
-        return m_code;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_done = false;
-    int m_code = 0;
-};
 
 // A daily SST grid over the whole system grid: a smooth field.
 bool MakeSource(const std::string& path)
@@ -99,7 +71,7 @@ int main(int argc, char** argv)
         const fs::path output = work / (std::string("converted_") + std::to_string(t.gctpCode) + ".he5");
         fs::remove(output);
         rawio::DropFromCache(source);
-        Host host;
+        ExitWaiter host;
         WvProcConvertMap job(&host);
         job.SetData(output.c_str(), headers.GetHeader(0), WvImager::kGridColumns / 2, WvImager::kGridRows / 2,
                     t.gctpCode, 45.0f, 30.0f, "bench");

@@ -17,19 +17,18 @@
 #include "WvUtil/WvImager.h"
 
 #include "ChlBenchBand.h"
+#include "ExitWaiter.h"
 #include "RawIoBaseline.h"
 
 #include <QGuiApplication>
 
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -39,30 +38,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-// Waits for the job's exit notification.
-class ExitOwner : public WvWorkStatOwner {
-public:
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM) override
-    {
-        if (wParam == WORK_STAT_EXIT) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_exited = true;
-            m_changed.notify_all();
-        }
-        return 0;
-    }
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_exited; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_exited = false;
-};
 
 }  // namespace
 
@@ -102,7 +77,7 @@ int main(int argc, char** argv)
     }
     WvObjectTreeItem item(&meta, 0);
     item.SetColorTable(WvParmColorTable("CHL", 1, 1, 0, 0, -999.0f, 0, nullptr));
-    ExitOwner owner;
+    ExitWaiter owner;
     WvProcLoadingImage job(&owner);
     job.SetData(&item, 1, 0, 0, 0);
     job.Start();

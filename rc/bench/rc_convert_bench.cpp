@@ -10,17 +10,16 @@
 #include "WvRC/WvProcL0toL1A.h"
 #include "WvRC/WvRC.h"
 
+#include "ExitWaiter.h"
 #include "RawIoBaseline.h"
 
 #include <sys/resource.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,33 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// The host's side of a job: waits for its end and keeps its result code.
-class Host : public WvWorkStatOwner {
-public:
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override
-    {
-        if (wParam == WORK_STAT_EXIT) {
-            std::lock_guard lock(m_mutex);
-            m_code = reinterpret_cast<WvProcess*>(lParam)->GetErrorCode();
-            m_done = true;
-            m_changed.notify_all();
-        }
-        return 0;
-    }
-    int Wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_done; });
-        return m_code;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_done = false;
-    int m_code = 0;
-};
 
 // The log lines are not what is measured: dropped as a host's window would
 // take them.
@@ -113,7 +85,7 @@ int main(int argc, char** argv)
     for (const fs::path& input : inputs)
         rawio::DropFromCache(input);
     const auto t1 = std::chrono::steady_clock::now();
-    Host host;
+    ExitWaiter host;
     {
         WvProcL0toL1A job(&host);
         if (!job.Create(in.c_str(), args[1].c_str(), args[2].c_str(), out.c_str(), 0))
