@@ -8,6 +8,8 @@
 #include "WvDC/WvMemDC.h"
 #include "WvParm/WvDataParmAnnotation.h"
 
+#include "BestTime.h"
+
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -19,18 +21,6 @@
 #include <vector>
 
 namespace {
-
-template <class Work>
-double Best(Work work)
-{
-    double best = 1e30;
-    for (int run = 0; run < 5; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 WvParmAnnotation Shape(int k)
 {
@@ -67,18 +57,19 @@ int main(int argc, char** argv)
     WvUIAnnotationHelper helper;
     helper.SetAnnoInfo(&list);
     helper.SetZoom(100.0f);
-    const double render = Best([&] { helper.DrawAnnotationList(); });
+    const double render = benchtime::Best([&] { helper.DrawAnnotationList(); }, 5);
 
     const CRect rect(0, 0, 1920, 1080);
     WvMemDC picture(nullptr, &rect), view(nullptr, &rect);
     picture.FillSolidRect(rect, RGB(90, 120, 150));
     const std::size_t bytes = static_cast<std::size_t>(picture.GetSurfaceImage().sizeInBytes());
     std::vector<unsigned char> copy(bytes);
-    const double baseline = Best([&] { std::memcpy(copy.data(), picture.GetSurfaceImage().constBits(), bytes); });
-    const double frame = Best([&] {
+    const double baseline =
+        benchtime::Best([&] { std::memcpy(copy.data(), picture.GetSurfaceImage().constBits(), bytes); }, 5);
+    const double frame = benchtime::Best([&] {
         view.StretchBltCustom(0, 0, 1920, 1080, &picture, 0, 0, 1920, 1080, SRCCOPY, 100.0f, FALSE);
         helper.DrawAnnotationList(&view, FALSE);
-    });
+    }, 5);
     std::printf("annotations %d on 1920 x 1080\n", count);
     std::printf("frame (picture + blending): %.2f ms, %.1f x a plain copy of the picture (goal: under 16 ms)\n",
                 frame * 1e3, frame / baseline);

@@ -4,6 +4,8 @@
 // bytes in the same run (the best of three runs each). Goal: under 10.
 #include "WvDC/WvDCScatterDiagram.h"
 
+#include "BestTime.h"
+
 #include <WvUtil/WvImager.h>
 
 #include <QGuiApplication>
@@ -16,22 +18,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-namespace {
-
-template <class Work>
-double Best(Work work)
-{
-    double best = 1e30;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -54,11 +40,11 @@ int main(int argc, char** argv)
         y[i] = fill ? kFill : 0.8f * x[i] + 0.2f * value(random);
     }
     const CRect rect(0, 0, 640, 480);
-    const double plain = Best([&] {
+    const double plain = benchtime::Best([&] {
         std::memcpy(copyX.data(), x.data(), n * sizeof(float));
         std::memcpy(copyY.data(), y.data(), n * sizeof(float));
     });
-    const double scatter = Best([&] {
+    const double scatter = benchtime::Best([&] {
         WvDCScatterDiagram chart(nullptr, &rect);
         chart.SetMargin(10, 10);
         chart.DrawScatterDiagram(x.data(), y.data(), static_cast<int>(n), 1, kFill, kFill);

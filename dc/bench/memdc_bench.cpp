@@ -6,6 +6,8 @@
 // rotation under 10.
 #include "WvDC/WvMemDC.h"
 
+#include "BestTime.h"
+
 #include <WvUtil/WvImager.h>
 
 #include <algorithm>
@@ -16,22 +18,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-namespace {
-
-template <class Work>
-double Best(Work work)
-{
-    double best = 1e30;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,10 +44,10 @@ int main(int argc, char** argv)
     std::memcpy(bits, rgb.data(), bytes);
     dc.UpdateDC();
 
-    const double plain = Best([&] { std::memcpy(copy.data(), bits, bytes); });
-    const double blend = Best([&] { dc.BitTrans(rgb.data(), alpha.data()); });
-    const double key = Best([&] { dc.BitMaskTrans(alpha.data(), RGB(1, 2, 3), 40); });
-    const double rotate = Best([&] { dc.Rotate(30.0f, RGB(0, 0, 0), 0, 0); });
+    const double plain = benchtime::Best([&] { std::memcpy(copy.data(), bits, bytes); });
+    const double blend = benchtime::Best([&] { dc.BitTrans(rgb.data(), alpha.data()); });
+    const double key = benchtime::Best([&] { dc.BitMaskTrans(alpha.data(), RGB(1, 2, 3), 40); });
+    const double rotate = benchtime::Best([&] { dc.Rotate(30.0f, RGB(0, 0, 0), 0, 0); });
 
     std::printf("surface %d x %d (%.0f MB), copy %.1f ms\n", columns, rows, bytes / 1e6, plain * 1e3);
     std::printf("blend       %7.1f ms  %5.2f x copy (goal < 3)\n", blend * 1e3, blend / plain);
