@@ -53,9 +53,11 @@ CMainFrame::CMainFrame(QWidget* parent)
 }
 
 // Layer windows go first: their views clear the flags of the items below.
+// A closed window waiting for its deferred delete is out of the area's list
+// but still points at its item, so every child frame goes here.
 CMainFrame::~CMainFrame()
 {
-    qDeleteAll(MdiArea()->subWindowList());
+    qDeleteAll(findChildren<CChildFrame*>());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
