@@ -51,7 +51,12 @@ protected:
         m_frame.Commands()->Refresh();
         return m_frame.Commands()->Action(id)->isEnabled();
     }
-    void Trigger(const char* id) { m_frame.Commands()->Action(id)->trigger(); }
+    // The idle refresh may not have run yet on a slow machine.
+    void Trigger(const char* id)
+    {
+        m_frame.Commands()->Refresh();
+        m_frame.Commands()->Action(id)->trigger();
+    }
     static void WaitForPicture(CNOVUChildView* view)
     {
         QTRY_VERIFY_WITH_TIMEOUT(!view->IsDrawing() && view->GetDrawingSurface() != nullptr, 10000);
