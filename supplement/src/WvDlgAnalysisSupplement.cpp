@@ -71,8 +71,8 @@ WvDlgAnalysisSupplement::WvDlgAnalysisSupplement(WvUITALVOption* option, QWidget
     grid->addWidget(m_chl, 0, 6);
     grid->addWidget(new QLabel("Time:"), 1, 0);
     for (int n = 0; n < 6; ++n) {
-        m_time[n] = Spin(kTimeFields[n].id, kTimeFields[n].lo, kTimeFields[n].hi);
-        grid->addWidget(m_time[n], 1, n + 1);
+        m_timeFields[n] = Spin(kTimeFields[n].id, kTimeFields[n].lo, kTimeFields[n].hi);
+        grid->addWidget(m_timeFields[n], 1, n + 1);
     }
     for (int n = 0; n < 4; ++n)
         m_window[n] = Spin(kWindowIds[n], -1000000, 1000000);
@@ -127,7 +127,7 @@ void WvDlgAnalysisSupplement::SetData()
     const int fields[6] = {now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute(),
                            now.GetSecond()};
     for (int n = 0; n < 6; ++n)
-        m_time[n]->setValue(fields[n]);
+        m_timeFields[n]->setValue(fields[n]);
     if (m_aux != nullptr) {
         const int window[4] = {0, 0, m_aux->GetXDim() - 1, m_aux->GetYDim() - 1};
         for (int n = 0; n < 4; ++n)
@@ -142,8 +142,10 @@ int WvDlgAnalysisSupplement::GetData()
     m_nBand = m_band->currentIndex();
     m_fTau = WvUICommonObjUtil::GetTauConstant(m_tau->currentIndex());
     m_fChl = WvUICommonObjUtil::GetChlConstant(m_chl->currentIndex());
-    m_time0 = CTime(m_time[0]->value(), m_time[1]->value(), m_time[2]->value(), m_time[3]->value(),
-                    m_time[4]->value(), m_time[5]->value());
+    int t[6];
+    for (int n = 0; n < 6; ++n)
+        t[n] = m_timeFields[n]->value();
+    m_time = CTime(t[0], t[1], t[2], t[3], t[4], t[5]);
     const int x0 = m_window[0]->value(), y0 = m_window[1]->value();
     const int x1 = m_window[2]->value(), y1 = m_window[3]->value();
     QSpinBox* fault = nullptr;
@@ -194,7 +196,7 @@ void WvDlgAnalysisSupplement::OnBnClickedBtnBfDraw()
     m_temp = std::make_unique<WvDataSetL2>(WvDataSet::kModeCreate, "");
     const int ids[] = {WvProductId::L2TEMP_THS, WvProductId::L2TEMP_PHS, WvProductId::L2TEMP_DPH,
                        WvProductId::L2TEMP_BF};
-    if (!m_temp->CreateDataSet(m_pOption->GetAuxPath(), m_time0, 0, SUBTYPE_L2TEMP, 4, ids, m_aux.get(), 1,
+    if (!m_temp->CreateDataSet(m_pOption->GetAuxPath(), m_time, 0, SUBTYPE_L2TEMP, 4, ids, m_aux.get(), 1,
                                nullptr)) {
         m_temp.reset();
         m_progress.reset();
@@ -213,7 +215,7 @@ void WvDlgAnalysisSupplement::OnBnClickedBtnBfDraw()
         return;
     }
     const CString auxFolder = m_pOption->GetAuxPath();
-    job->SetData(m_nBand, width, height, m_nBand, WvProcDrawBF::kFill, auxFolder, m_fChl, m_fTau, m_time0,
+    job->SetData(m_nBand, width, height, m_nBand, WvProcDrawBF::kFill, auxFolder, m_fChl, m_fTau, m_time,
                  m_factors.data(), m_aux.get(), m_temp.get(), m_start, m_edge);
     m_strError.Empty();
     SetRunning(true);

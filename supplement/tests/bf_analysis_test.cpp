@@ -293,3 +293,18 @@ TEST_F(BFAnalysis, WithoutTheAuxiliaryFileDrawDoesNothing)
     EXPECT_FALSE(dialog.IsRunning());
     EXPECT_EQ(m_boxes.texts().size(), 1u);
 }
+
+// The workbench may end with the dialog: its jobs stop before the buffer and
+// the data sets they use go.
+TEST_F(BFAnalysis, DeletingTheDialogMidRunStopsItsJobs)
+{
+    for (int round = 0; round < 3; ++round) {
+        auto dialog = std::make_unique<WvDlgAnalysisSupplement>(&m_option);
+        dialog->show();
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), 23010), Qt::LeftButton);
+        ASSERT_TRUE(dialog->IsRunning());
+        QTest::qWait(5 * round);
+        dialog.reset();
+    }
+    EXPECT_TRUE(m_boxes.texts().empty());
+}

@@ -70,7 +70,7 @@ private:
     WvComboBoxEx* m_tau = nullptr;
     WvComboBoxEx* m_chl = nullptr;
     // year, month, day, hour, minute, second
-    QSpinBox* m_time[6] = {};
+    QSpinBox* m_timeFields[6] = {};
     // X start, Y start, X end, Y end
     QSpinBox* m_window[4] = {};
     QPushButton* m_draw = nullptr;
@@ -79,7 +79,7 @@ private:
     int m_nBand = -1;
     float m_fTau = 0.0f;
     float m_fChl = 0.0f;
-    CTime m_time0;
+    CTime m_time;
     int m_start[2] = {0, 0};
     int m_edge[2] = {0, 0};
     CString m_strError;  // the last error a job reported
