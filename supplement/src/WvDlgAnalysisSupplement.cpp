@@ -42,6 +42,7 @@ QSpinBox* Spin(int id, int lo, int hi)
     auto* spin = new QSpinBox;
     spin->setObjectName(QString("idc_%1").arg(id));
     spin->setRange(lo, hi);
+    spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return spin;
 }
 
@@ -57,6 +58,8 @@ WvDlgAnalysisSupplement::WvDlgAnalysisSupplement(WvUITALVOption* option, QWidget
     auto* group = new QGroupBox("Bi-Directional Factor", this);
     group->setGeometry(10, 5, kDrawRect.width(), kDrawRect.top() - 15);
     auto* grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(4);
+    grid->setContentsMargins(6, 6, 6, 6);
     m_band = new WvComboBoxEx;
     m_band->setObjectName("idc_23015");
     m_tau = new WvComboBoxEx;
@@ -84,6 +87,7 @@ WvDlgAnalysisSupplement::WvDlgAnalysisSupplement(WvUITALVOption* option, QWidget
     grid->addWidget(m_window[3], 2, 5);
     m_draw = new QPushButton("&Draw Image");
     m_draw->setObjectName("idc_23010");
+    m_draw->setMinimumWidth(m_draw->sizeHint().width());
     grid->addWidget(m_draw, 2, 6);
 
     m_close = new QPushButton("Close", this);
