@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -31,10 +32,11 @@ WvUIEditEntry::WvUIEditEntry(const char* title, std::vector<Field> fields, QWidg
     setWindowTitle(title);
     auto* page = new QVBoxLayout(this);
     QFormLayout* form = nullptr;
-    const char* group = "";
+    std::string_view group;
     for (const Field& f : m_fields) {
-        if (form == nullptr || (f.group != nullptr ? f.group : "") != QString(group)) {
-            group = f.group != nullptr ? f.group : "";
+        const std::string_view fieldGroup = f.group != nullptr ? f.group : "";
+        if (form == nullptr || fieldGroup != group) {
+            group = fieldGroup;
             if (f.group != nullptr) {
                 auto* box = new QGroupBox(f.group);
                 form = new QFormLayout(box);
