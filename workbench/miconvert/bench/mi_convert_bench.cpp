@@ -79,9 +79,13 @@ bool MakeAux(const std::string& folder)
     WvDataSetL2 aux(WvDataSet::kModeCreate, "");
     aux.SetFileName((folder + "/" + WvDataSet::MakeTALVFileName(10, 0, CTime(2000, 1, 1, 0, 0, 0)).str()).c_str());
     const int ids[] = {WvProductId::L2AUX_LANDMASK};
-    return aux.CreateDataSet(SUBTYPE_L2AUX, 1, ids, 0, 0, WvImager::kGridColumns, WvImager::kGridRows, nullptr,
-                             nullptr, nullptr) &&
-           aux.CloseFile();
+    if (!aux.CreateDataSet(SUBTYPE_L2AUX, 1, ids, 0, 0, WvImager::kGridColumns, WvImager::kGridRows, nullptr,
+                           nullptr, nullptr))
+        return false;
+    // Open sea everywhere: every cell is resampled.
+    std::vector<uint8_t> clear(static_cast<size_t>(WvImager::kGridColumns) * WvImager::kGridRows, 0);
+    int start[2] = {0, 0}, edge[2] = {WvImager::kGridColumns, WvImager::kGridRows};
+    return aux.WriteProduct(WvProductId::L2AUX_LANDMASK, start, edge, clear.data()) && aux.CloseFile();
 }
 
 }  // namespace

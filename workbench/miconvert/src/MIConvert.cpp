@@ -63,16 +63,14 @@ bool ParseAttributes(const std::vector<MIDataset>& datasets, std::vector<MIAttr>
     return true;
 }
 
-// One buffer for the largest channel, reused for each.
-bool Allocate(std::vector<float>& buffer, size_t size, std::string& message)
+// Left unset: every value is written before it is read, and the grid's
+// pages are first touched by the loop on every core.
+std::unique_ptr<float[]> Allocate(size_t size, std::string& message)
 {
-    try {
-        buffer.resize(size);
-    } catch (const std::bad_alloc&) {
+    std::unique_ptr<float[]> buffer(new (std::nothrow) float[size]);
+    if (!buffer)
         message = "Failed to memory assignment.";
-        return false;
-    }
-    return true;
+    return buffer;
 }
 
 size_t LargestChannel(const std::vector<MIDataset>& datasets)
@@ -83,16 +81,18 @@ size_t LargestChannel(const std::vector<MIDataset>& datasets)
     return largest;
 }
 
-bool WriteGridFile(const MIConvertRequest& request, const std::vector<MIAttr>& attrs, std::vector<float>& channel,
+bool WriteGridFile(const MIConvertRequest& request, const std::vector<MIAttr>& attrs, float* channel,
                    std::string& message)
 {
     std::vector<uint8_t> bits;
     GridMask mask;
     if (!ReadMask(request, bits, mask, message))
         return false;
-    std::vector<float> grid;
-    if (!Allocate(grid, static_cast<size_t>(WvProjTALV::kColumns) * WvProjTALV::kRows, message))
+    const std::unique_ptr<float[]> grid =
+        Allocate(static_cast<size_t>(WvProjTALV::kColumns) * WvProjTALV::kRows, message);
+    if (!grid)
         return false;
+    RemapLattice lattice;
     std::vector<ProductField> fields;
     for (const MIDataset& d : request.datasets)
         fields.push_back({d.name, WvProjTALV::kColumns, WvProjTALV::kRows, kFillValue});
@@ -102,16 +102,16 @@ bool WriteGridFile(const MIConvertRequest& request, const std::vector<MIAttr>& a
     for (size_t i = 0; i < request.datasets.size(); ++i) {
         const MIDataset& d = request.datasets[i];
         const MIGeosProjection projection = ChannelProjection(request, d);
-        if (!MI_ReadDataset(request.miPath, kProductGroup, d, channel.data(), message) ||
-            !RemapToGrid(projection, channel.data(), d.columns, d.rows, attrs[i].fill, mask, grid.data()) ||
-            !file->WriteField(i, grid.data(), message))
+        if (!MI_ReadDataset(request.miPath, kProductGroup, d, channel, message) ||
+            !RemapToGrid(projection, channel, d.columns, d.rows, attrs[i].fill, mask, lattice, grid.get()) ||
+            !file->WriteField(i, grid.get(), message))
             return false;
     }
     return file->Commit(message);
 }
 
 bool WriteUnprojectedFile(const MIConvertRequest& request, const std::string& path, const std::vector<MIAttr>& attrs,
-                          std::vector<float>& channel, std::string& message)
+                          float* channel, std::string& message)
 {
     std::vector<ProductField> fields;
     for (size_t i = 0; i < request.datasets.size(); ++i) {
@@ -122,8 +122,8 @@ bool WriteUnprojectedFile(const MIConvertRequest& request, const std::string& pa
     if (!file)
         return false;
     for (size_t i = 0; i < request.datasets.size(); ++i)
-        if (!MI_ReadDataset(request.miPath, kProductGroup, request.datasets[i], channel.data(), message) ||
-            !file->WriteField(i, channel.data(), message))
+        if (!MI_ReadDataset(request.miPath, kProductGroup, request.datasets[i], channel, message) ||
+            !file->WriteField(i, channel, message))
             return false;
     return file->Commit(message);
 }
@@ -154,17 +154,18 @@ std::string OriginalPath(const std::string& gridPath) { return gridPath + "_orig
 int MIConvert(const MIConvertRequest& request, std::string& message)
 {
     std::vector<MIAttr> attrs;
-    std::vector<float> channel;
-    if (request.datasets.empty() || !ParseAttributes(request.datasets, attrs, message) ||
-        !Allocate(channel, LargestChannel(request.datasets), message))
+    if (request.datasets.empty() || !ParseAttributes(request.datasets, attrs, message))
+        return 0;
+    const std::unique_ptr<float[]> channel = Allocate(LargestChannel(request.datasets), message);
+    if (!channel)
         return 0;
     std::string reason;
-    if (!WriteGridFile(request, attrs, channel, reason)) {
+    if (!WriteGridFile(request, attrs, channel.get(), reason)) {
         message = reason.empty() ? std::string("Failed to convert.") : reason;
         return 0;
     }
     const std::string original = OriginalPath(request.gridPath);
-    if (!WriteUnprojectedFile(request, original, attrs, channel, reason)) {
+    if (!WriteUnprojectedFile(request, original, attrs, channel.get(), reason)) {
         message = "Failed to write the original file.\n - out file=" + request.gridPath + "\n - original file=" +
                   original + "\n" + reason;
         return 0;
