@@ -18,6 +18,8 @@ namespace miconvert {
 namespace {
 
 constexpr const char* kAuxFile = "ARDE_VEXA_L2AUX_GA_20000101000000.he5";
+// Grid rows resampled and written at a time (5.7 MB of floats).
+constexpr int kStripeRows = 256;
 
 // The auxiliary file's cloud and land mask over its window of the grid.
 bool ReadMask(const MIConvertRequest& request, std::vector<uint8_t>& bits, GridMask& mask, std::string& message)
@@ -88,9 +90,8 @@ bool WriteGridFile(const MIConvertRequest& request, const std::vector<MIAttr>& a
     GridMask mask;
     if (!ReadMask(request, bits, mask, message))
         return false;
-    const std::unique_ptr<float[]> grid =
-        Allocate(static_cast<size_t>(WvProjTALV::kColumns) * WvProjTALV::kRows, message);
-    if (!grid)
+    const std::unique_ptr<float[]> stripe = Allocate(static_cast<size_t>(WvProjTALV::kColumns) * kStripeRows, message);
+    if (!stripe)
         return false;
     RemapLattice lattice;
     std::vector<ProductField> fields;
@@ -102,10 +103,15 @@ bool WriteGridFile(const MIConvertRequest& request, const std::vector<MIAttr>& a
     for (size_t i = 0; i < request.datasets.size(); ++i) {
         const MIDataset& d = request.datasets[i];
         const MIGeosProjection projection = ChannelProjection(request, d);
-        if (!MI_ReadDataset(request.miPath, kProductGroup, d, channel, message) ||
-            !RemapToGrid(projection, channel, d.columns, d.rows, attrs[i].fill, mask, lattice, grid.get()) ||
-            !file->WriteField(i, grid.get(), message))
+        if (!MI_ReadDataset(request.miPath, kProductGroup, d, channel, message) || !FillLattice(projection, lattice))
             return false;
+        for (int y = 0; y < WvProjTALV::kRows; y += kStripeRows) {
+            const int count = std::min(kStripeRows, WvProjTALV::kRows - y);
+            if (!RemapRows(projection, channel, d.columns, d.rows, attrs[i].fill, mask, lattice, y, count,
+                           stripe.get()) ||
+                !file->WriteRows(i, y, count, stripe.get(), message))
+                return false;
+        }
     }
     return file->Commit(message);
 }

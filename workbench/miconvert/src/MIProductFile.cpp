@@ -73,9 +73,14 @@ void MIProductFile::CloseHdf()
 
 bool MIProductFile::WriteField(size_t i, const float* data, std::string& error)
 {
+    return WriteRows(i, 0, m_fields[i].rows, data, error);
+}
+
+bool MIProductFile::WriteRows(size_t i, int firstRow, int count, const float* data, std::string& error)
+{
     hdfeos::He5Lock lock;
-    const hssize_t start[2] = {0, 0};
-    const hsize_t edge[2] = {static_cast<hsize_t>(m_fields[i].rows), static_cast<hsize_t>(m_fields[i].columns)};
+    const hssize_t start[2] = {firstRow, 0};
+    const hsize_t edge[2] = {static_cast<hsize_t>(count), static_cast<hsize_t>(m_fields[i].columns)};
     if (HE5_GDwritefield(m_grid, m_fields[i].name.c_str(), start, nullptr, edge, const_cast<float*>(data)) < 0) {
         error = "Cannot write " + m_fields[i].name + " to " + m_path;
         return false;

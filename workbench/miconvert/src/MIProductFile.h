@@ -32,6 +32,8 @@ public:
 
     // The whole field i, row by row.
     bool WriteField(size_t i, const float* data, std::string& error);
+    // Rows firstRow .. firstRow + count - 1 of field i.
+    bool WriteRows(size_t i, int firstRow, int count, const float* data, std::string& error);
     // Closes the file and puts it in place; false leaves nothing behind.
     bool Commit(std::string& error);
 

@@ -40,8 +40,12 @@ private:
     int m_columns, m_rows;
 };
 
-// grid: kColumns x kRows of the system grid. False when stopped.
-bool RemapToGrid(const MIGeosProjection& projection, const float* mi, int columns, int rows, int fill,
-                 const GridMask& mask, RemapLattice& lattice, float* grid);
+// The lattice of a channel's projection. False when stopped.
+bool FillLattice(const MIGeosProjection& projection, RemapLattice& lattice);
+// Grid rows firstRow .. firstRow + rowCount - 1 into stripe (kColumns a
+// row): a stripe at a time the output stays in the processor's caches.
+// False when stopped.
+bool RemapRows(const MIGeosProjection& projection, const float* mi, int columns, int rows, int fill,
+               const GridMask& mask, const RemapLattice& lattice, int firstRow, int rowCount, float* stripe);
 
 }  // namespace miconvert
