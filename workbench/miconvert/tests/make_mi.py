@@ -26,4 +26,6 @@ with h5py.File(out, "w") as f:
         values = np.arange(size * size, dtype=np.float32).reshape(size, size)
         values.flat[::37] = fill
         d = g.create_dataset(name, data=values.astype(np.int32 if name == "VIS" else np.float32))
-        d.attrs["Attribute"] = "1.0|%d|7" % fill
+        text = "1.0|%d|7" % fill
+        # One text of each kind HDF5 stores: variable and fixed length.
+        d.attrs["Attribute"] = np.bytes_(text) if name == "VIS" else text
