@@ -50,7 +50,7 @@ bool WvDataHistogram::Sample(float pixel, float& value) const
     } else {
         value = pixel;
     }
-    return WvMath::IsValidFpclass(value) != 0;
+    return std::isfinite(value);
 }
 
 bool WvDataHistogram::FindRange(float& min, float& max) const
