@@ -96,13 +96,13 @@ void WvDataHistogram::SetBounds(std::vector<float>& x, float min, float max, flo
         x[m_nBins - 1] = max;
 }
 
-int WvDataHistogram::Bin(float v, const std::vector<float>& x, float max, float width) const
+int WvDataHistogram::Bin(float v, const std::vector<float>& x, float max, float width, double perWidth) const
 {
     if (m_nBins == 1)
         return v >= x[0] && v <= max ? 0 : -1;
     // Floor, not truncation: a value just below the minimum is outside. The
     // bounds then settle a value that rounding put beside its bin.
-    const double guess = std::floor((static_cast<double>(v) - x[0]) / width);
+    const double guess = std::floor((static_cast<double>(v) - x[0]) * perWidth);
     if (!(guess >= -1.0 && guess <= m_nBins))
         return -1;
     int i = static_cast<int>(guess);
@@ -125,13 +125,15 @@ void WvDataHistogram::Count(std::vector<float>& y, const std::vector<float>& x, 
     std::mutex merge;
     platform::RunOnAllCores(Samples(), kSampleChunk, [&](platform::ChunkQueue& queue) {
         std::vector<int64_t> counts(y.size(), 0);
+        // A product, not a division, per pixel; the bounds settle the rest.
+        const double perWidth = 1.0 / width;
         float v;
         int64_t begin, end;
         while (queue.Next(begin, end))
             for (int64_t k = begin; k < end; ++k) {
                 if (!Sample(m_pImage[k * m_nStep], v))
                     continue;
-                const int bin = Bin(v, x, max, width);
+                const int bin = Bin(v, x, max, width, perWidth);
                 if (bin >= 0)
                     ++counts[bin];
             }

@@ -74,7 +74,7 @@ private:
     float Width(float min, float max) const;
     void SetBounds(std::vector<float>& x, float min, float max, float width) const;
     // The bin of a sample, -1 for none.
-    int Bin(float v, const std::vector<float>& x, float max, float width) const;
+    int Bin(float v, const std::vector<float>& x, float max, float width, double perWidth) const;
     void Count(std::vector<float>& y, const std::vector<float>& x, float max, float width) const;
 
     int m_bAutomaticRange;
