@@ -6,6 +6,12 @@
 
 #include <vector>
 
+// The HDF5 library keeps blocks on some of its error paths; ours must not.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libhdf5\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = fuzzfile::RunFolder().Write("mi.h5", data, size);

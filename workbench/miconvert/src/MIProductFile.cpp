@@ -91,7 +91,9 @@ bool MIProductFile::WriteRows(size_t i, int firstRow, int count, const float* da
 bool MIProductFile::Commit(std::string& error)
 {
     hdfeos::He5Lock lock;
-    const bool closed = (m_grid < 0 || HE5_GDdetach(m_grid) >= 0) & (m_file < 0 || HE5_GDclose(m_file) >= 0);
+    // Both are closed whatever the first gives.
+    const bool detached = m_grid < 0 || HE5_GDdetach(m_grid) >= 0;
+    const bool closed = (m_file < 0 || HE5_GDclose(m_file) >= 0) && detached;
     m_grid = m_file = -1;
     if (!closed) {
         error = "Cannot complete " + m_path;
