@@ -157,6 +157,7 @@ bool MI_GetDatasetInfo(const std::string& path, const char* group, std::vector<M
 {
     hdfeos::He5Lock lock;
     datasets.clear();
+    error.clear();
     const Handle file(OpenFile(path), H5Fclose);
     if (!file.ok())
         return error = "Cannot open the MI file " + path, false;
