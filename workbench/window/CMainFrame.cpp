@@ -1,9 +1,13 @@
 #include "CMainFrame.h"
 
+#include "CChildFrame.h"
+#include "CChildView.h"
 #include "TALVCommandIds.h"
 #include "TALVTrace.h"
 #include "TALVVersion.h"
+#include "WvChildTabCtrl.h"
 #include "WvTreeControl.h"
+#include "WvUIViewPointInfo.h"
 
 #include "WvCommonCtrl/WvControlBarG.h"
 #include "WvCommonCtrl/WvDlgWvOption.h"
@@ -12,6 +16,7 @@
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvCommonObj/WvUITALVOption.h"
+#include "WvDataSet/WvGshhs.h"
 #include "WvParm/WvDataParmColorTable.h"
 #include "WvUtil/WvUtil.h"
 
@@ -27,7 +32,7 @@
 #include <filesystem>
 #include <system_error>
 
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame() : m_coast(std::make_unique<WvGshhs>())
 {
     setObjectName("idr_226");
     setWindowTitle("TALV");
@@ -35,8 +40,8 @@ CMainFrame::CMainFrame()
     CreateTempFolder();
     CreateBars();
     CreateCommands();
-    MdiArea()->setViewMode(QMdiArea::TabbedView);
-    MdiArea()->setTabsClosable(true);
+    m_tabs = new WvChildTabCtrl(this);
+    m_tabs->Create(MdiArea(), WvChildTabCtrl::kTop);
     setAcceptDrops(true);
     setMinimumSize(500, 500);
     resize(1024, 768);
@@ -44,6 +49,9 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // Image windows go first: their views hold items of the manager. A
+    // closed window waiting for its deferred delete counts too.
+    qDeleteAll(findChildren<CChildFrame*>());
     TerminateTools();
     // The manager deletes the workbench's own temporary results as it goes.
     m_manager.reset();
@@ -87,10 +95,9 @@ void CMainFrame::CreateBars()
     m_dataSetBar->setAllowedAreas(Qt::LeftDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, m_dataSetBar);
 
-    // The panes these bars host come with the image windows; until then
-    // they stand empty.
     m_pointInfoBar = new WvViewBar(this);
-    m_pointInfoBar->Create(CSize(240, 330), this, new QWidget, "Mouse Information.", 1, kPointInfoBarId);
+    m_pointInfo = new WvUIViewPointInfo;
+    m_pointInfoBar->Create(CSize(240, 330), this, m_pointInfo, "Mouse Information.", 1, kPointInfoBarId);
     m_pointInfoBar->SetMinSize(CSize(50, 50));
     m_pointInfoBar->setAllowedAreas(Qt::LeftDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, m_pointInfoBar);
@@ -105,6 +112,15 @@ void CMainFrame::CreateBars()
     });
     connect(m_tree, &WvTreeControl::ItemCommand, this, [this](UINT id, WvObjectTreeItem* item) {
         OnItemCommand(id, item);
+    });
+    connect(m_tree, &WvTreeControl::ItemWindowCommand, this, &CMainFrame::OnItemWindowCommand);
+    connect(m_pointInfo, &WvUIViewPointInfo::ApplyEditedPoint, this, &CMainFrame::OnApplyEditedPoint);
+    connect(m_pointInfo, &WvUIViewPointInfo::DrawPointChanged, this, [this] {
+        if (CChildView* view = ActiveImageView())
+            view->viewport()->update();
+    });
+    connect(m_zoomCombo, &WvZoomCombo::ZoomActiveView, this, [this](int percent) {
+        OnView([percent](CChildView* view) { view->SetZoom(static_cast<float>(percent), 1); });
     });
 }
 
