@@ -22,7 +22,6 @@ CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent), m_pView(new C
         for (QAction* action : menu->actions())
             if (action->text().remove('&').startsWith("Size"))
                 menu->removeAction(action);
-    connect(this, &QMdiSubWindow::aboutToActivate, this, &CChildFrame::OnActivated);
 }
 
 CChildFrame::~CChildFrame()

@@ -24,6 +24,10 @@ public:
     // Stores the item and binds the view, which starts loading the image.
     void BindItem(WvObjectTreeItem* item, WvGshhs* coast, const WvUITALVOption* option);
     void ActivateItemView();
+    // The MDI area made this window the active one: the zoom combo is
+    // refilled for the image's pixel size, then ChildActivated follows.
+    // Nothing happens before the frame is bound.
+    void OnActivated();
     WvObjectTreeItem* GetItem() const { return m_pItem; }
     CChildView* GetView() const { return m_pView; }
 
@@ -37,8 +41,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void OnActivated();
-
     static int s_nCount;
     CChildView* m_pView;
     WvObjectTreeItem* m_pItem = nullptr;

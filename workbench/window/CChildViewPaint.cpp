@@ -34,9 +34,9 @@ ViewLayout ViewLayout::Compute(float zoom, CSize client, CSize bitmap, int margi
     const int m = static_cast<int>(margin * s);
     CPoint origin(m - scroll.cx, m - scroll.cy);
     if (W < l.client.Width())
-        origin.x = (client.cx - W) / 2;
+        origin.x = (l.client.Width() - W) / 2;
     if (H < l.client.Height())
-        origin.y = (client.cy - H) / 2;
+        origin.y = (l.client.Height() - H) / 2;
     if (s >= 1.0f) {
         origin.x = origin.x / k * k;
         origin.y = origin.y / k * k;

@@ -42,6 +42,10 @@ CMainFrame::CMainFrame() : m_coast(std::make_unique<WvGshhs>())
     CreateCommands();
     m_tabs = new WvChildTabCtrl(this);
     m_tabs->Create(MdiArea(), WvChildTabCtrl::kTop);
+    connect(MdiArea(), &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* window) {
+        if (auto* child = qobject_cast<CChildFrame*>(window))
+            child->OnActivated();
+    });
     setAcceptDrops(true);
     setMinimumSize(500, 500);
     resize(1024, 768);
