@@ -152,7 +152,7 @@ int main(int argc, char** argv)
     WvObjectTreeItem* item = header->GetItem(0);
     item->SetLoad(1);
     WvGshhs coast;
-    view.SetItem(item, &coast);
+    view.SetItem(item, nullptr, &coast);
     while (view.GetRenderer() == nullptr || view.IsBusy())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();

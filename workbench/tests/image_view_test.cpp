@@ -10,6 +10,7 @@
 #include "WvUIViewPointInfo.h"
 
 #include "WvCommonCtrl/CScrollHelper.h"
+#include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
@@ -19,6 +20,7 @@
 #include "TalvTest/TestSupport.h"
 
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -397,6 +399,52 @@ TEST_F(ImageViewTest, MouseModes)
                      Qt::ControlModifier | Qt::ShiftModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(port, &both);
     EXPECT_EQ(view->GetZoom(), 400.0f);
+}
+
+TEST_F(ImageViewTest, NavigationPanelFollowsAndDrivesTheActiveView)
+{
+    frame_->GetNavigationBar()->show();
+    WvUINavigation* panel = frame_->GetNavigation();
+    CChildView* first = Open(0);
+    CChildView* second = Open(1);
+    ASSERT_TRUE(first && second);
+    // The panel shows the focused window's overview and zoom.
+    EXPECT_EQ(panel->GetView(), second);
+    EXPECT_EQ(panel->GetOriginalSize().cx, kColumns);
+    second->SetZoom(1600, 1);
+    EXPECT_EQ(panel->GetZoom(), 1600.0f);
+    // The view's corner pixel is the panel's position: scroll x 100 / zoom.
+    second->GetScrollHelper()->ScrollToCustom(320, 160);
+    EXPECT_EQ(panel->GetPosition().x, 320 * 100 / 1600);
+    EXPECT_EQ(panel->GetPosition().y, 160 * 100 / 1600);
+
+    // A zoom asked on the panel zooms its view only.
+    const float other = first->GetZoom();
+    panel->SetZoom(800);
+    EXPECT_EQ(second->GetZoom(), 800.0f);
+    EXPECT_EQ(first->GetZoom(), other);
+    // With "Sync" every window follows.
+    panel->findChild<QCheckBox*>("idc_21187")->setChecked(true);
+    panel->SetZoom(400);
+    EXPECT_EQ(second->GetZoom(), 400.0f);
+    EXPECT_EQ(first->GetZoom(), 400.0f);
+
+    // A move on the panel scrolls the view: display x offset / overview width.
+    WvNavigationRequest move;
+    move.kind = WvNavigationRequest::Move;
+    move.offset = CPoint(panel->GetSize().cx / 4, panel->GetSize().cy / 4);
+    second->OnNavigation(move);
+    const CSize display = second->GetScrollHelper()->GetDisplaySize();
+    const CSize page = second->GetScrollHelper()->GetPageSize();
+    EXPECT_EQ(second->GetScrollHelper()->GetScrollPos().cx,
+              std::min(display.cx * move.offset.x / panel->GetSize().cx, std::max(display.cx - page.cx, 0)));
+
+    // Closing every window lets the panel go of them.
+    frame_->MdiArea()->closeAllSubWindows();
+    WaitFor([] { return CChildFrame::WindowCount() == 0; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->GetView(), nullptr);
+    EXPECT_FALSE(frame_->GetTabs()->GetTabBar()->isVisible());
 }
 
 TEST_F(ImageViewTest, RotationSwapsTurnedCopiesWhileTheFrameWaitsDisabled)

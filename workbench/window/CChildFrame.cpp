@@ -29,11 +29,12 @@ CChildFrame::~CChildFrame()
     --s_nCount;
 }
 
-void CChildFrame::BindItem(WvObjectTreeItem* item, WvGshhs* coast, const WvUITALVOption* option)
+void CChildFrame::BindItem(WvObjectTreeItem* item, WvUINavigation* navigation, WvGshhs* coast,
+                           const WvUITALVOption* option)
 {
     m_pItem = item;
     m_pView->SetOption(option);
-    m_pView->SetItem(item, coast);
+    m_pView->SetItem(item, navigation, coast);
 }
 
 void CChildFrame::ActivateItemView()

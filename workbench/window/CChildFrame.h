@@ -8,6 +8,7 @@
 class CChildView;
 class WvGshhs;
 class WvObjectTreeItem;
+class WvUINavigation;
 class WvUITALVOption;
 
 class CChildFrame : public QMdiSubWindow {
@@ -22,7 +23,8 @@ public:
     static int WindowCount() { return s_nCount; }
 
     // Stores the item and binds the view, which starts loading the image.
-    void BindItem(WvObjectTreeItem* item, WvGshhs* coast, const WvUITALVOption* option);
+    void BindItem(WvObjectTreeItem* item, WvUINavigation* navigation, WvGshhs* coast,
+                  const WvUITALVOption* option);
     void ActivateItemView();
     // The MDI area made this window the active one: the zoom combo is
     // refilled for the image's pixel size, then ChildActivated follows.

@@ -7,6 +7,7 @@
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
+#include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
@@ -85,6 +86,9 @@ CChildView::CChildView(QWidget* parent)
 
 CChildView::~CChildView()
 {
+    // The panel must not keep this view's overview past it.
+    if (m_pNavigation && m_pNavigation->GetView() == this)
+        m_pNavigation->SetData(nullptr, nullptr);
     if (m_pItem)
         m_pItem->SetLoad(0);
     // Jobs end first: they hold the item and the bitmaps they fill.
@@ -93,10 +97,11 @@ CChildView::~CChildView()
     m_pAnnotation->DetachWnd();
 }
 
-void CChildView::SetItem(WvObjectTreeItem* item, WvGshhs* coast)
+void CChildView::SetItem(WvObjectTreeItem* item, WvUINavigation* navigation, WvGshhs* coast)
 {
     m_pItem = item;
     m_pCoast = coast;
+    m_pNavigation = navigation;
     if (item == nullptr)
         return;
     m_pAnnotation->SetAnnoInfo(item->GetAnnoInfo());
@@ -132,13 +137,17 @@ void CChildView::RotateImage(float angle)
     job->SetData(angle, m_pRotatedRenderer.get(), nullptr, m_pRotatedThumbnail.get(), nullptr, nullptr);
     if (QWidget* frame = parentWidget())
         frame->setEnabled(false);
-    AddJob(job);
+    if (!AddJob(job)) {
+        m_pRotatedRenderer.reset();
+        m_pRotatedThumbnail.reset();
+        if (QWidget* frame = parentWidget())
+            frame->setEnabled(true);
+    }
 }
 
 bool CChildView::IsRotating() const
 {
-    return std::any_of(m_jobs.begin(), m_jobs.end(),
-                       [](const auto& job) { return job->IsKindOf(RUNTIME_CLASS(WvProcRotateImage)); });
+    return m_pRotatedRenderer != nullptr;
 }
 
 void CChildView::ShowProgress(const CString& title, const CString& text, int animated, float total)
@@ -160,7 +169,7 @@ void CChildView::CloseProgress()
     m_pProgress.reset();
 }
 
-void CChildView::AddJob(WvProcessGUI* job)
+bool CChildView::AddJob(WvProcessGUI* job)
 {
     m_jobs.emplace_back(job);
     try {
@@ -170,7 +179,9 @@ void CChildView::AddJob(WvProcessGUI* job)
         e->Delete();
         RemoveJob(job);
         CloseProgress();
+        return false;
     }
+    return true;
 }
 
 void CChildView::RemoveJob(WvProcessGUI* job)
@@ -249,8 +260,52 @@ void CChildView::TakeRenderer(WvDCMain* bitmap)
 void CChildView::ActivateView()
 {
     m_nActive = 1;
-    if (m_pRenderer)
-        SetZoom(m_fZoom, 1);
+    if (!m_pRenderer)
+        return;
+    SetZoom(m_fZoom, 1);
+    BindNavigation();
+}
+
+void CChildView::BindNavigation()
+{
+    if (m_pNavigation == nullptr || IsRotating())
+        return;
+    m_pNavigation->SetData(m_pThumbnail.get(), this);
+    SyncNavigation();
+}
+
+void CChildView::SyncNavigation()
+{
+    if (m_pNavigation == nullptr || m_pNavigation->GetView() != this || !m_pNavigation->isVisible())
+        return;
+    const CSize pos = m_pScroll->GetScrollPos();
+    m_pNavigation->SetPosition(static_cast<int>(pos.cx * 100 / m_fZoom), static_cast<int>(pos.cy * 100 / m_fZoom));
+}
+
+void CChildView::OnNavigation(const WvNavigationRequest& request)
+{
+    const bool bound = m_pNavigation && m_pNavigation->GetView() == this;
+    switch (request.kind) {
+    case WvNavigationRequest::Zoom:
+        SetZoom(static_cast<float>(request.value) / 100.0f, bound);
+        break;
+    case WvNavigationRequest::Move: {
+        const CSize overview = m_pNavigation ? m_pNavigation->GetSize() : CSize();
+        if (overview.cx <= 0 || overview.cy <= 0)
+            break;
+        const CSize display = m_pScroll->GetDisplaySize();
+        m_pScroll->ScrollToCustom(display.cx * request.offset.x / overview.cx,
+                                  display.cy * request.offset.y / overview.cy);
+        break;
+    }
+    case WvNavigationRequest::RotateFit:
+        RotateImage(m_fCompassAngle - 90.0f);
+        break;
+    case WvNavigationRequest::Rotate:
+        RotateImage(static_cast<float>(request.value));
+        break;
+    }
+    viewport()->update();
 }
 
 void CChildView::RefreshAfterRotate()
@@ -267,12 +322,13 @@ void CChildView::RefreshAfterRotate()
     m_nImageHeight = turned.height();
     if (m_pThumbnail)
         m_pThumbnail->SetOriginalSize(m_nImageWidth, m_nImageHeight);
+    if (QWidget* frame = parentWidget())
+        frame->setEnabled(true);
+    BindNavigation();
     UpdateDisplaySize();
     m_nActive = 1;
     m_pItem->RemoveGridData();
     m_pItem->MakeGridData();
-    if (QWidget* frame = parentWidget())
-        frame->setEnabled(true);
     viewport()->update();
 }
 
@@ -283,19 +339,23 @@ void CChildView::UpdateDisplaySize()
                        static_cast<int>((m_nImageHeight + 2 * margin.y) * m_fZoom / 100.0f), m_fZoom);
 }
 
-int CChildView::SetZoom(float percent, int)
+int CChildView::SetZoom(float percent, int updateNavigation)
 {
     if (!m_pRenderer || IsRotating())
         return 0;
     m_fZoom = percent;
     m_pAnnotation->SetZoom(percent);
     m_pDrawingObjects->SetZoom(percent);
+    if (updateNavigation && m_pNavigation)
+        m_pNavigation->SetZoomCustom(percent);
     UpdateDisplaySize();
     if (WvZoomCombo::This)
         WvZoomCombo::This->SetZoom(percent);
     emit ZoomChanged(percent);
     m_pAnnotation->DrawAnnotationList();
     m_pDrawingObjects->DrawScaleRuler();
+    if (updateNavigation)
+        BindNavigation();
     viewport()->repaint();
     return 0;
 }
@@ -371,10 +431,14 @@ void CChildView::resizeEvent(QResizeEvent* event)
     if (display.cx == 0 && display.cy == 0 && width() > 0 && height() > 0)
         m_pScroll->SetDisplaySize(width(), height());
     m_pScroll->OnSize(0, viewport()->width(), viewport()->height());
+    if (m_nActive && m_pRenderer)
+        BindNavigation();
 }
 
+// Every scroll (bars, wheel, keys, drags, the panel) ends here.
 void CChildView::scrollContentsBy(int, int)
 {
+    SyncNavigation();
     viewport()->update();
 }
 

@@ -50,7 +50,9 @@ struct ViewLayout {
     static ViewLayout Compute(float zoom, CSize client, CSize bitmap, int margin, CSize scroll);
 };
 
+class WvUINavigation;
 class WvUITALVOption;
+struct WvNavigationRequest;
 
 class CChildView : public QAbstractScrollArea, public WvWorkStatOwner {
     Q_OBJECT
@@ -63,8 +65,12 @@ public:
     explicit CChildView(QWidget* parent = nullptr);
     ~CChildView() override;
 
-    // Binds the view once and starts loading the image.
-    void SetItem(WvObjectTreeItem* item, WvGshhs* coast);
+    // Binds the view once and starts loading the image. The navigation
+    // panel (not owned, may be null) follows and drives the view.
+    void SetItem(WvObjectTreeItem* item, WvUINavigation* navigation, WvGshhs* coast);
+    // A request of the navigation panel (zoom, move, rotate), directly or
+    // through the main frame when "Sync" is ticked.
+    void OnNavigation(const WvNavigationRequest& request);
     // Where the mask overlay finds the auxiliary and configuration files.
     void SetOption(const WvUITALVOption* option) { m_pOption = option; }
     WvObjectTreeItem* GetItem() const { return m_pItem; }
@@ -140,13 +146,17 @@ protected:
 private:
     void ShowProgress(const CString& title, const CString& text, int animated, float total);
     void CloseProgress();
-    void AddJob(WvProcessGUI* job);
+    // False, the job gone and the dialog closed, when it cannot start.
+    bool AddJob(WvProcessGUI* job);
     void RemoveJob(WvProcessGUI* job);
     void OnProcessFinished(WvProcessGUI* job);
     void TakeRenderer(WvDCMain* bitmap);
     void RefreshAfterRotate();
     int ApplyMaskOverlay();
     void UpdateDisplaySize();
+    // The panel shows this view's overview and where the window is.
+    void BindNavigation();
+    void SyncNavigation();
     void ComposeOverlays(WvDCMain& dc);
     void ShowPositionInfo(CPoint p);
     // The point-information pane's "Draw point" box.
@@ -174,6 +184,7 @@ private:
     float m_fCompassAngle = 0.0f;
     std::unique_ptr<WvDCThumbnail> m_pThumbnail;
     WvGshhs* m_pCoast = nullptr;
+    WvUINavigation* m_pNavigation = nullptr;
     const WvUITALVOption* m_pOption = nullptr;
     bool m_bZoomFitPending = false;
     bool m_bTracking = false;

@@ -12,6 +12,7 @@
 #include "WvCommonCtrl/WvControlBarG.h"
 #include "WvCommonCtrl/WvDlgWvOption.h"
 #include "WvCommonCtrl/WvStatusBarEx.h"
+#include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvCommonObj/WvUIDataHeader.h"
@@ -42,6 +43,7 @@ CMainFrame::CMainFrame() : m_coast(std::make_unique<WvGshhs>())
     CreateCommands();
     m_tabs = new WvChildTabCtrl(this);
     m_tabs->Create(MdiArea(), WvChildTabCtrl::kTop);
+    connect(m_tabs, &WvChildTabCtrl::AllClosed, m_navigation, [this] { m_navigation->SetData(nullptr, nullptr); });
     connect(MdiArea(), &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* window) {
         if (auto* child = qobject_cast<CChildFrame*>(window))
             child->OnActivated();
@@ -107,7 +109,8 @@ void CMainFrame::CreateBars()
     addDockWidget(Qt::LeftDockWidgetArea, m_pointInfoBar);
 
     m_navigationBar = new WvViewBar(this);
-    m_navigationBar->Create(CSize(355, 310), this, new QWidget, "Navigation", 1, kNavigationBarId);
+    m_navigation = new WvUINavigation;
+    m_navigationBar->Create(CSize(355, 310), this, m_navigation, "Navigation", 1, kNavigationBarId);
     m_navigationBar->SetMinSize(CSize(180, 200));
     addDockWidget(Qt::LeftDockWidgetArea, m_navigationBar);
 
@@ -122,6 +125,17 @@ void CMainFrame::CreateBars()
     connect(m_pointInfo, &WvUIViewPointInfo::DrawPointChanged, this, [this] {
         if (CChildView* view = ActiveImageView())
             view->viewport()->update();
+    });
+    // With "Sync" the request reaches the main window, which hands it to
+    // every image window.
+    connect(m_navigation, &WvUINavigation::Navigation, this, [this](QWidget* to, WvNavigationRequest request) {
+        if (to == this) {
+            for (CChildFrame* child : findChildren<CChildFrame*>())
+                if (child->isVisible())
+                    child->GetView()->OnNavigation(request);
+        } else if (auto* view = qobject_cast<CChildView*>(to)) {
+            view->OnNavigation(request);
+        }
     });
     connect(m_zoomCombo, &WvZoomCombo::ZoomActiveView, this, [this](int percent) {
         OnView([percent](CChildView* view) { view->SetZoom(static_cast<float>(percent), 1); });

@@ -23,6 +23,7 @@ class CChildView;
 class QTreeWidgetItem;
 class WvChildTabCtrl;
 class WvGshhs;
+class WvUINavigation;
 class WvUIViewPointInfo;
 class WvControlBarG;
 class WvDataParmColorTable;
@@ -96,6 +97,8 @@ public:
     WvUIViewPointInfo* GetPointInfo() const { return m_pointInfo; }
     WvViewBar* GetPointInfoBar() const { return m_pointInfoBar; }
     WvChildTabCtrl* GetTabs() const { return m_tabs; }
+    WvUINavigation* GetNavigation() const { return m_navigation; }
+    WvViewBar* GetNavigationBar() const { return m_navigationBar; }
     WvGshhs* GetCoast() const { return m_coast.get(); }
 
     WvUITALVOption* GetOption() const { return m_option.get(); }
@@ -137,6 +140,7 @@ private:
     WvControlBarG* m_dataSetBar = nullptr;
     WvViewBar* m_pointInfoBar = nullptr;
     WvViewBar* m_navigationBar = nullptr;
+    WvUINavigation* m_navigation = nullptr;
     WvTreeControl* m_tree = nullptr;
     WvUIViewPointInfo* m_pointInfo = nullptr;
     WvChildTabCtrl* m_tabs = nullptr;

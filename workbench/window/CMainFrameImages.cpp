@@ -81,7 +81,7 @@ void CMainFrame::OpenItemWindow(WvObjectTreeItem* item)
         connect(child, &QObject::destroyed, m_tabs, &WvChildTabCtrl::Update, Qt::QueuedConnection);
         MdiArea()->addSubWindow(child);
         child->showMaximized();
-        child->BindItem(item, m_coast.get(), m_option.get());
+        child->BindItem(item, m_navigation, m_coast.get(), m_option.get());
     }
     if (QTreeWidgetItem* node = m_tree->SelectItemByData(item))
         m_tree->SetNodeIcon(node, kIconImageOpen);
