@@ -185,6 +185,10 @@ private:
     std::unique_ptr<WvDCThumbnail> m_pThumbnail;
     WvGshhs* m_pCoast = nullptr;
     WvUINavigation* m_pNavigation = nullptr;
+    // The shorelines in image pixels, for the polygon count they were made of.
+    std::vector<std::vector<CPoint>> m_shorelines;
+    int m_nShorelineCount = -1;
+    std::vector<CPoint> m_shoreScratch;
     const WvUITALVOption* m_pOption = nullptr;
     bool m_bZoomFitPending = false;
     bool m_bTracking = false;

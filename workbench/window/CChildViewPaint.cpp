@@ -62,17 +62,16 @@ ViewLayout ViewLayout::Compute(float zoom, CSize client, CSize bitmap, int margi
 
 namespace {
 
-// The shorelines inside the image, in the colour of the item's coast-line
-// class; each polygon's points keep the image position they got.
-void DrawShorelines(WvDCMain& dc, WvObjectTreeItem& item, WvGshhs& coast, BYTE width)
+// The shorelines inside the image as image pixels, one polyline a polygon;
+// each polygon's points keep the image position they got.
+std::vector<std::vector<CPoint>> ShorelinePixels(WvObjectTreeItem& item, WvGshhs& coast)
 {
     WvObjectHDFMeta* meta = item.GetMeta();
     const CSize size = meta->GetDimSize();
-    const WvDataParmMaskConfig* mask = item.GetMaskConfig();
-    std::vector<CPoint> points;
+    std::vector<std::vector<CPoint>> lines;
     for (int h = 0; h < coast.GetHdrCount(); ++h) {
         WvGshhsHdr* polygon = coast.GetHdrArray()[h];
-        points.clear();
+        std::vector<CPoint> points;
         for (int i = 0; i < static_cast<int>(polygon->points.GetSize()); ++i) {
             WvGshhsPoint& p = polygon->points[i];
             double lon = p.dLon, lat = p.dLat;
@@ -81,9 +80,9 @@ void DrawShorelines(WvDCMain& dc, WvObjectTreeItem& item, WvGshhs& coast, BYTE w
                 points.emplace_back(p.nCol, p.nRow);
         }
         if (!points.empty())
-            dc.DrawCoastLine(points.data(), static_cast<int>(points.size()), mask->GetColor(0),
-                             mask->GetTransparency(0), width);
+            lines.push_back(std::move(points));
     }
+    return lines;
 }
 
 void DrawGraticule(WvDCMain& dc, WvObjectTreeItem& item)
@@ -138,8 +137,19 @@ void CChildView::paintEvent(QPaintEvent*)
 void CChildView::ComposeOverlays(WvDCMain& dc)
 {
     const WvDataParmMaskConfig* mask = m_pItem->GetMaskConfig();
-    if (m_pCoast && mask && mask->IsDraw(0))
-        DrawShorelines(dc, *m_pItem, *m_pCoast, mask->GetCoastlineSize());
+    if (m_pCoast && mask && mask->IsDraw(0)) {
+        // Positions are worked out once per set of polygons, not per paint.
+        if (m_nShorelineCount != m_pCoast->GetHdrCount()) {
+            m_shorelines = ShorelinePixels(*m_pItem, *m_pCoast);
+            m_nShorelineCount = m_pCoast->GetHdrCount();
+        }
+        for (const std::vector<CPoint>& line : m_shorelines) {
+            // The drawing turns the points it gets into screen positions.
+            m_shoreScratch.assign(line.begin(), line.end());
+            dc.DrawCoastLine(m_shoreScratch.data(), static_cast<int>(m_shoreScratch.size()), mask->GetColor(0),
+                             mask->GetTransparency(0), mask->GetCoastlineSize());
+        }
+    }
     if (m_wcv.IsShow() && m_wcv.GetLineCount() > 0)
         dc.DrawWCV(&m_wcv, m_pItem->GetMeta()->GetDimSize());
     if (m_pItem->IsShowGraticule())
