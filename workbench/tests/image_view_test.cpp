@@ -214,6 +214,40 @@ TEST_F(ImageViewTest, FirstLoadFitsAndTheZoomStepsAsTheCommandsSay)
     EXPECT_EQ(view->GetZoom(), 300.0f);
 }
 
+// The painted window: each image pixel a zoom-sized block of the loaded
+// picture's colour, a white frame one pixel outside the image, the
+// background around it, and the red marker when "Draw point" is ticked.
+TEST_F(ImageViewTest, PaintPlacesThePictureItsFrameAndTheMarker)
+{
+    frame_->GetPointInfoBar()->show();
+    CChildView* view = Open(0);
+    ASSERT_NE(view, nullptr);
+    view->SetZoom(800, 1);
+    view->viewport()->repaint();
+    const QImage& picture = view->GetRenderer()->GetSurfaceImage();
+    const CPoint o = view->GetOrigin();
+    auto shot = [view] { return view->viewport()->grab().toImage(); };
+    std::vector<guitest::ProbePixel> probes = {
+        {o.x - 1, o.y + 20, Qt::white},
+        {o.x + 8 * kColumns, o.y + 20, Qt::white},
+        {o.x - 3, o.y + 20, QColor(0x33, 0x33, 0x33)},
+    };
+    for (const CPoint p : {CPoint(0, 0), CPoint(7, 3), CPoint(kColumns - 1, kRows - 1), CPoint(25, 12)})
+        for (const CPoint corner : {CPoint(0, 0), CPoint(7, 7)})
+            probes.push_back({o.x + 8 * p.x + corner.x, o.y + 8 * p.y + corner.y, picture.pixelColor(p.x, p.y)});
+    guitest::ExpectPixels(shot(), probes);
+
+    frame_->GetPointInfo()->findChild<QCheckBox*>("1194")->setChecked(true);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Middle(view, CPoint(10, 10)));
+    const CPoint m = view->DataToScreen(CPoint(10, 10));
+    // Arms from -4 to +4 around the pixel's corner; +5 is left out.
+    guitest::ExpectPixels(shot(), {{m.x - 4, m.y, Qt::red},
+                                   {m.x + 4, m.y, Qt::red},
+                                   {m.x, m.y - 4, Qt::red},
+                                   {m.x, m.y + 4, Qt::red},
+                                   {m.x + 5, m.y + 3, picture.pixelColor(10, 10)}});
+}
+
 TEST_F(ImageViewTest, CoordinatesAndTheZoomBand)
 {
     CChildView* view = Open(0);
