@@ -144,20 +144,24 @@ int main(int argc, char** argv)
     view.show();
     const auto t0 = Clock::now();
     const int index = manager.AddHeader(product.parent_path().c_str(), product.filename().c_str(), &tables);
-    WvUIDataHeader* header = index < 0 ? nullptr : manager.GetHeader(index);
-    if (header == nullptr || header->GetItemCount() < 1) {
+    WvUIDataHeader* file = index < 0 ? nullptr : manager.GetHeader(index);
+    if (file == nullptr || file->GetItemCount() < 1) {
         std::fprintf(stderr, "cannot open %s\n", product.c_str());
         return 1;
     }
-    WvObjectTreeItem* item = header->GetItem(0);
+    const double header = Seconds(t0);
+    WvObjectTreeItem* item = file->GetItem(0);
     item->SetLoad(1);
     WvGshhs coast;
     view.SetItem(item, nullptr, &coast);
     while (view.GetRenderer() == nullptr || view.IsBusy())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double loaded = Seconds(t0);
     QCoreApplication::processEvents();
     view.viewport()->repaint();
     const double open = Seconds(t0);
+    std::printf("open %d x %d: file %.2f s, loading job and hand-over %.2f s, fit and first paint %.2f s\n", columns,
+                rows, header, loaded - header, open - loaded);
     rawio::Print("open a band in a view (load, map, overview, first paint)", open, baseline, "2.5");
 
     // Overlays: shorelines, the graticule, 30 annotations, added one by one
