@@ -6,6 +6,7 @@
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvDataParmMaskConfig.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -85,20 +86,6 @@ std::vector<std::vector<CPoint>> ShorelinePixels(WvObjectTreeItem& item, WvGshhs
     return lines;
 }
 
-void DrawGraticule(WvDCMain& dc, WvObjectTreeItem& item)
-{
-    int columns = 0, rows = 0, labelColumns = 0, labelRows = 0;
-    int* xs = item.GetGridDataX(columns);
-    int* ys = item.GetGridDataY(rows);
-    CString* columnLabels = item.GetGridLabelX(labelColumns);
-    CString* rowLabels = item.GetGridLabelY(labelRows);
-    COLORREF line = 0, label = 0;
-    int transparent = 0;
-    item.GetGridColor(line, label, transparent);
-    dc.DrawGridData(item.IsShowGraticule(), xs, ys, columns, rows, columnLabels, rowLabels, line, label, transparent,
-                    item.GetGridFontSize(), item.GetGridLineSize());
-}
-
 }  // namespace
 
 void CChildView::paintEvent(QPaintEvent*)
@@ -138,7 +125,9 @@ void CChildView::ComposeOverlays(WvDCMain& dc)
 {
     const WvDataParmMaskConfig* mask = m_pItem->GetMaskConfig();
     if (m_pCoast && mask && mask->IsDraw(0)) {
-        // Positions are worked out once per set of polygons, not per paint.
+        // Positions are worked out once per set of polygons, not on every
+        // paint as WvUIUtil::DrawCoastLine does: the conversion of every
+        // shoreline point would take most of a frame.
         if (m_nShorelineCount != m_pCoast->GetHdrCount()) {
             m_shorelines = ShorelinePixels(*m_pItem, *m_pCoast);
             m_nShorelineCount = m_pCoast->GetHdrCount();
@@ -153,7 +142,7 @@ void CChildView::ComposeOverlays(WvDCMain& dc)
     if (m_wcv.IsShow() && m_wcv.GetLineCount() > 0)
         dc.DrawWCV(&m_wcv, m_pItem->GetMeta()->GetDimSize());
     if (m_pItem->IsShowGraticule())
-        DrawGraticule(dc, *m_pItem);
+        WvUIUtil::DrawGraticule(&dc, m_pItem);
     m_pAnnotation->DrawAnnotationList(&dc, FALSE);
     m_pAnnotation->DrawAnnotationSelectedEdge(&dc, m_ptOrigin.x, m_ptOrigin.y);
     m_pDrawingObjects->OnPaint(&dc, FALSE);
