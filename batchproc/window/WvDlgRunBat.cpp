@@ -255,9 +255,9 @@ void WvDlgRunBat::OnImport()
 
 void WvDlgRunBat::ImportArea(const CString& path)
 {
-    WvDataParmDP preset;
-    preset.SetPathname(path);
-    if (!preset.ReadParameters()) {
+    // A missing preset is a failed import, not the default list.
+    WvDataParmDP preset(0);
+    if (!preset.SetPathnameAndCheck(path) || !preset.ReadParameters()) {
         WvUtil::AfxMessageBox("%s", "Import Failed");
         return;
     }

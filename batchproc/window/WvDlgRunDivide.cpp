@@ -81,9 +81,9 @@ void WvDlgRunDivide::OnImport()
 
 void WvDlgRunDivide::ImportAreas(const CString& path)
 {
-    WvDataParmDP preset;
-    preset.SetPathname(path);
-    if (!preset.ReadParameters()) {
+    // A missing preset is a failed import, not the default list.
+    WvDataParmDP preset(0);
+    if (!preset.SetPathnameAndCheck(path) || !preset.ReadParameters()) {
         WvUtil::AfxMessageBox("%s", "Import Failed");
         return;
     }

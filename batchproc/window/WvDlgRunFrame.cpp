@@ -302,11 +302,9 @@ void WvDlgRunFrame::UpdateCount()
 void WvDlgRunFrame::OnRemove()
 {
     m_list->DeleteSelectedAllItem();
-    for (int row = 0; row < m_list->GetItemCount(); ++row) {
-        CString order;
-        order.Format("%d", row + 1);
-        m_list->InsertItemEx(row, 0, -1, order.GetString());
-    }
+    // Sub-item 0 of InsertItemEx would insert rows: the text is set itself.
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        m_list->topLevelItem(row)->setText(0, QString::number(row + 1));
     UpdateCount();
 }
 
