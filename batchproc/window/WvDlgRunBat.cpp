@@ -178,6 +178,9 @@ WvDlgRunBat::WvDlgRunBat(QWidget* parent)
 
 WvDlgRunBat::~WvDlgRunBat()
 {
+    // The workers read the pipeline: they end before it goes.
+    m_flags.stop = 1;
+    DeleteWorkers();
     for (const CString& copy : {m_scheduleL2, m_scheduleL3})
         if (!copy.IsEmpty())
             WvUtil::RemoveFile(copy);
