@@ -3,8 +3,10 @@
 #include "CWvDataGenView.h"
 #include "WvDataGenApp.h"
 #include "WvMainCtrlBar.h"
+#include "WvDlgNewHdf.h"
 #include "WvMainTreeCtrl.h"
 
+#include "WvDataSet/WvDataSetUtil.h"
 #include "WvHdfEos/WvHdfBase.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
@@ -93,7 +95,8 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
     auto field = [current, openable] { return openable() && current()->GetRank() == WvHdfItem::kRankField; };
     using Kind = WvMainTreeCtrl::PathKind;
     return {
-        {"ID_FILE_NEW", "&New\tCtrl+N", "Create a new document\nNew", QKeySequence("Ctrl+N"), {}, "&File", 0},
+        {"ID_FILE_NEW", "&New\tCtrl+N", "Create a new document\nNew", QKeySequence("Ctrl+N"), {}, "&File", 0,
+         [this] { OnNewHdf(); }},
         {"ID_FILE_OPEN", "&Open...\tCtrl+O", "Open an existing document\nOpen", QKeySequence("Ctrl+O"), {}, "&File",
          1,
          [this] {
@@ -111,6 +114,9 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
         {"ID_APP_EXIT", "E&xit", "Quit the application\nExit", {}, {}, "&File", -1, [this] { close(); }, {}, {},
          true},
         {"ID_TOOL_SCATTER", "Scatter diagram", "Scatter diagram\nScatter diagram", {}, {}, "&Tool", 5},
+        {"ID_VIEW_SEARCHBAR", "Search Bar", "Show or hide the search bar\nSearch Bar", {}, {}, "&View", -1,
+         [view] { view()->SearchBar()->OnToggle(); }, [view] { return view() != nullptr; },
+         [view] { return view() && view()->SearchBar()->isVisible(); }},
         {"ID_VIEW_HDFBAR", "Hdf Bar", "Show or hide the hdf bar\nShow or hide the hdf bar", {}, {}, "&View", 7,
          [this] { m_bar->setVisible(!m_bar->isVisible()); }, {}, [this] { return m_bar->isVisible(); }},
         {"ID_WINDOW_CASCADE", "&Cascade", "Arrange windows so they overlap\nCascade Windows", {}, {}, "&Window", -1,
@@ -187,6 +193,39 @@ int CMainFrame::OpenDataFile(const CString& path)
         return 0;
     TraceLog("Opened %s", path.GetString());
     return 1;
+}
+
+void CMainFrame::OnNewHdf()
+{
+    WvDlgNewHdf dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const WvNewHdfData data = dialog.GetData();
+    const QString importPath = data.importOn ? data.importPath : QString();
+    NewDataFile(CString(data.newPath.toUtf8().constData()), data.kind, data.dataType, data.columns, data.rows,
+                CString(data.fillValue.toUtf8().constData()), CString(importPath.toUtf8().constData()));
+}
+
+int CMainFrame::NewDataFile(const CString& path, int kind, int dataType, unsigned columns, unsigned rows,
+                            const CString& fillText, const CString& importPath)
+{
+    WaitCursor wait;
+    std::unique_ptr<WvHdfBase> model = CreateHdfObject(kind);
+    const std::vector<CString> fields = WvDataSetUtil::GetImageNames(WvHdfBase::SubTypeOf(kind));
+    if (!model->OnNewHdf(path, dataType, CSize(columns, rows), fillText, fields))
+        return 0;
+    if (!importPath.IsEmpty()) {
+        std::unique_ptr<WvHdfBase> source = CreateHdfObject(WvHdfBase::ReadVEXADataType(importPath));
+        if (!source->OnOpenHdf(importPath, 1)) {
+            platform::MessageBox("Failed to open import file.", {}, MB_OK | MB_ICONERROR);
+            return 0;
+        }
+        model->CopyPoint(source.get());
+        if (!model->WritePoint(path))
+            return 0;
+    }
+    TraceLog("Created %s", path.GetString());
+    return OpenDataFile(path);
 }
 
 void CMainFrame::ProcessCommandLine(const std::vector<std::string>& args)

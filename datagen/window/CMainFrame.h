@@ -29,6 +29,11 @@ public:
     static std::unique_ptr<WvHdfBase> CreateHdfObject(int kind);
     // 1 when the file is open in the tree.
     int OpenDataFile(const CString& path);
+    // Creates a product file of the kind (its catalogued fields, of the
+    // data type, size and fill value), with the point part of importPath
+    // when that is given, and opens it in the tree; 1 when it is open.
+    int NewDataFile(const CString& path, int kind, int dataType, unsigned columns, unsigned rows,
+                    const CString& fillText, const CString& importPath);
     // "-autorun -<path>" opens the file; "-autorun -<path> -<n>" also opens
     // grid n of it in a grid window; anything else does nothing.
     void ProcessCommandLine(const std::vector<std::string>& args);
@@ -54,6 +59,7 @@ protected:
 private:
     std::vector<WvCommand> CreateCommands();
     void ShowTreePopup(const QPoint& globalPos);
+    void OnNewHdf();
 
     WvMainCtrlBar* m_bar;
     QLabel* m_status;

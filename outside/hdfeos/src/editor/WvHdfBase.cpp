@@ -21,6 +21,13 @@ namespace {
 constexpr const char* kGrids = "/HDFEOS/GRIDS";
 constexpr const char* kFileAttributes = "/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES";
 
+// The data-set sub-types of the system's files, as the editor's kinds.
+constexpr struct {
+    int subType;
+    int kind;
+} kKinds[] = {{1, WvHdfBase::kL1B}, {4, WvHdfBase::kL2A},  {5, WvHdfBase::kL2B},
+              {6, WvHdfBase::kL2C}, {8, WvHdfBase::kL2P}, {10, WvHdfBase::kL2AUX}};
+
 std::mutex g_sinkMutex;
 WvHdfEosErrorSink g_sink;
 
@@ -109,9 +116,6 @@ WvHdfBase::~WvHdfBase()
 
 int WvHdfBase::ReadVEXADataType(const CString& path)
 {
-    // The data-set sub-types of the system's files, as the editor's kinds.
-    static constexpr struct { int subType; int kind; } kKinds[] = {
-        {1, kL1B}, {4, kL2A}, {5, kL2B}, {6, kL2C}, {8, kL2P}, {10, kL2AUX}};
     {
         std::ifstream in(path.GetString(), std::ios::binary);
         unsigned char magic[4] = {};
@@ -130,6 +134,13 @@ int WvHdfBase::ReadVEXADataType(const CString& path)
     for (const auto& k : kKinds)
         if (k.subType == subType) return k.kind;
     return kGeneral;
+}
+
+int WvHdfBase::SubTypeOf(int kind)
+{
+    for (const auto& k : kKinds)
+        if (k.kind == kind) return k.subType;
+    return 0;
 }
 
 int WvHdfBase::OnOpenHdf(const CString& path, int)
