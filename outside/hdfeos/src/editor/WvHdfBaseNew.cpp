@@ -49,7 +49,7 @@ struct TypeRow {
 
 // Indexed by the editor's data-type code - 1.
 constexpr TypeRow kTypes[] = {
-    {HE5T_NATIVE_SCHAR, &ParseFill<int8_t>},    {HE5T_NATIVE_UCHAR, &ParseFill<uint8_t>},
+    {HE5T_NATIVE_INT8, &ParseFill<int8_t>},     {HE5T_NATIVE_UINT8, &ParseFill<uint8_t>},
     {HE5T_NATIVE_SHORT, &ParseFill<int16_t>},   {HE5T_NATIVE_USHORT, &ParseFill<uint16_t>},
     {HE5T_NATIVE_INT, &ParseFill<int32_t>},     {HE5T_NATIVE_UINT, &ParseFill<uint32_t>},
     {HE5T_NATIVE_FLOAT, &ParseFill<float>},     {HE5T_NATIVE_DOUBLE, &ParseFill<double>},
@@ -74,16 +74,46 @@ hsize_t ChunkSide(long n)
     return static_cast<hsize_t>(best);
 }
 
-bool WriteIntAttribute(hid_t file, const char* name, int value)
+bool WriteAttribute(hid_t group, const char* name, hid_t type, const void* value)
 {
-    hsize_t count[1] = {1};
-    return HE5_EHwriteglbattr(file, name, HE5T_NATIVE_INT, count, &value) >= 0;
+    if (H5Aexists(group, name) > 0) H5Adelete(group, name);
+    H5Handle space(H5Screate(H5S_SCALAR), H5Sclose);
+    H5Handle attribute(H5Acreate2(group, name, type, space.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
+    return attribute && H5Awrite(attribute.get(), type, value) >= 0;
 }
 
-bool WriteTextAttribute(hid_t file, const char* name, std::string text)
+bool WriteIntAttribute(hid_t group, const char* name, int value)
 {
-    hsize_t count[1] = {text.size()};
-    return HE5_EHwriteglbattr(file, name, HE5T_NATIVE_CHAR, count, text.data()) >= 0;
+    return WriteAttribute(group, name, H5T_NATIVE_INT, &value);
+}
+
+bool WriteTextAttribute(hid_t group, const char* name, const std::string& text)
+{
+    H5Handle type(H5Tcopy(H5T_C_S1), H5Tclose);
+    H5Tset_size(type.get(), text.size() + 1);
+    H5Tset_strpad(type.get(), H5T_STR_NULLTERM);
+    return WriteAttribute(group, name, type.get(), text.c_str());
+}
+
+// The attributes of a product file of the data-set library that say its
+// kind and window (a general file has no kind).
+bool WriteKindAttributes(const std::string& path, int subType, CSize size)
+{
+    H5Handle file(H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+    if (!file) return false;
+    H5Handle group(H5Lexists(file.get(), "/HDFEOS/ADDITIONAL", H5P_DEFAULT) > 0 &&
+                           H5Lexists(file.get(), kFileAttributes, H5P_DEFAULT) > 0
+                       ? H5Gopen2(file.get(), kFileAttributes, H5P_DEFAULT)
+                       : -1,
+                   H5Gclose);
+    if (!group) return false;
+    const hid_t g = group.get();
+    return WriteTextAttribute(g, "FileFormat", "TALV product file 1") &&
+           (subType == 0 || (WriteIntAttribute(g, "DataSetType", subType == 1 ? 1 : 2) &&
+                             WriteIntAttribute(g, "DataSetTypeSub", subType))) &&
+           WriteIntAttribute(g, "StartX", 0) && WriteIntAttribute(g, "StartY", 0) &&
+           WriteIntAttribute(g, "XDim", size.cx) && WriteIntAttribute(g, "YDim", size.cy) &&
+           H5Fflush(file.get(), H5F_SCOPE_LOCAL) >= 0;
 }
 
 bool IsOwnAttribute(const char* name)
@@ -166,16 +196,10 @@ int WvHdfBase::OnNewHdf(const CString& path, int dataType, CSize size, const CSt
                  HE5_GDdeftile(grid, HE5_HDFE_TILE, 2, chunk) >= 0 &&
                  HE5_GDdeffield(grid, field.GetString(), dims, nullptr, type.he5Type, HE5_HDFE_NOMERGE) >= 0;
         }
-        const int subType = SubTypeOf(m_kind);
-        ok = ok && WriteTextAttribute(file, "FileFormat", "TALV product file 1") &&
-             (subType == 0 || (WriteIntAttribute(file, "DataSetType", subType == 1 ? 1 : 2) &&
-                               WriteIntAttribute(file, "DataSetTypeSub", subType))) &&
-             WriteIntAttribute(file, "StartX", 0) && WriteIntAttribute(file, "StartY", 0) &&
-             WriteIntAttribute(file, "XDim", static_cast<int>(size.cx)) &&
-             WriteIntAttribute(file, "YDim", static_cast<int>(size.cy));
         if (grid >= 0 && HE5_GDdetach(grid) < 0) ok = false;
         if (HE5_GDclose(file) < 0) ok = false;
-        if (!ok) return WvHdfEos_Report("Cannot create %s", path.GetString());
+        if (!ok || !WriteKindAttributes(staged.TempPath(), SubTypeOf(m_kind), size))
+            return WvHdfEos_Report("Cannot create %s", path.GetString());
     }
     if (const int error = staged.Commit(); error != 0)
         return WvHdfEos_Report("Cannot create %s: %s", path.GetString(), std::strerror(error));
