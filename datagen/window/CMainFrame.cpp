@@ -4,6 +4,7 @@
 #include "WvDataGenApp.h"
 #include "WvMainCtrlBar.h"
 #include "WvDlgNewHdf.h"
+#include "WvDlgScatter.h"
 #include "WvMainTreeCtrl.h"
 
 #include "WvDataSet/WvDataSetUtil.h"
@@ -60,7 +61,8 @@ QString ChoosePath(QWidget* parent, WvMainTreeCtrl::PathKind kind)
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent)
-    : WvMdiFrame(parent), m_status(new QLabel), m_option(std::make_unique<WvUITALVOption>())
+    : WvMdiFrame(parent), m_status(new QLabel), m_scatter(new WvDlgScatter(this)),
+      m_option(std::make_unique<WvUITALVOption>())
 {
     SetMainFrame(this);
     setWindowTitle(kDataGenTitle);
@@ -113,7 +115,11 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
          [this] { MdiArea()->closeActiveSubWindow(); }, [view] { return view() != nullptr; }},
         {"ID_APP_EXIT", "E&xit", "Quit the application\nExit", {}, {}, "&File", -1, [this] { close(); }, {}, {},
          true},
-        {"ID_TOOL_SCATTER", "Scatter diagram", "Scatter diagram\nScatter diagram", {}, {}, "&Tool", 5},
+        {"ID_TOOL_SCATTER", "Scatter diagram", "Scatter diagram\nScatter diagram", {}, {}, "&Tool", 5,
+         [this] {
+             if (m_scatter->isHidden())
+                 m_scatter->show();
+         }},
         {"ID_VIEW_SEARCHBAR", "Search Bar", "Show or hide the search bar\nSearch Bar", {}, {}, "&View", -1,
          [view] { view()->SearchBar()->OnToggle(); }, [view] { return view() != nullptr; },
          [view] { return view() && view()->SearchBar()->isVisible(); }},

@@ -18,6 +18,7 @@ class WvHdfBase;
 class WvMainCtrlBar;
 class WvMainTreeCtrl;
 class CWvDataGenView;
+class WvDlgScatter;
 
 class CMainFrame : public WvMdiFrame {
     Q_OBJECT
@@ -45,6 +46,7 @@ public:
 
     WvMainTreeCtrl* Tree() const;
     WvMainCtrlBar* Bar() const { return m_bar; }
+    WvDlgScatter* Scatter() const { return m_scatter; }
     void ActivateView(CWvDataGenView* view);
     // The system folders exist; each missing one is shown once.
     void CheckFolders();
@@ -63,5 +65,6 @@ private:
 
     WvMainCtrlBar* m_bar;
     QLabel* m_status;
+    WvDlgScatter* m_scatter;
     std::unique_ptr<WvUITALVOption> m_option;
 };
