@@ -12,7 +12,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTest>
+
+#include <filesystem>
 
 namespace {
 
@@ -297,4 +300,45 @@ TEST_F(EditorFixture, AMissingHelpFileIsReported)
     ASSERT_EQ(boxes.texts().size(), 1u);
     EXPECT_EQ(boxes.texts()[0].rfind("Cannot find the help file ", 0), 0u);
     EXPECT_NE(boxes.texts()[0].find("/TALV_HELP.html"), std::string::npos);
+}
+
+TEST_F(EditorFixture, RecentFilesKeepTheLastSixteenOpenedNewestFirst)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 17; ++i) {
+        paths.push_back(Path("f" + std::to_string(i) + ".he5"));
+        if (i == 0)
+            Make("f0.he5");
+        else
+            std::filesystem::copy_file(paths[0], paths.back());
+    }
+    for (const auto& path : paths)
+        ASSERT_TRUE(m_frame->OpenDataFile(path.c_str()));
+    // Opened again: moves to the front once. A file that fails to open
+    // does not enter the list.
+    ASSERT_TRUE(m_frame->OpenDataFile(paths[5].c_str()));
+    talvtest::WriteText(Path("junk.he5"), "junk");
+    {
+        guitest::MessageBoxRecorder boxes;
+        EXPECT_FALSE(m_frame->OpenDataFile(Path("junk.he5").c_str()));
+    }
+    std::vector<std::string> expected{paths[5]};
+    for (int i = 16; i >= 1; --i)
+        if (i != 5)
+            expected.push_back(paths[static_cast<size_t>(i)]);
+    EXPECT_EQ(m_frame->RecentFiles().Paths(), expected);
+
+    // The next start reads the same list; its menu entry opens the file.
+    m_frame.reset();
+    m_frame = std::make_unique<CMainFrame>();
+    EXPECT_EQ(m_frame->RecentFiles().Paths(), expected);
+    auto* menu = m_frame->findChild<QMenu*>("ID_FILE_MRU_FILE1");
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 16);
+    EXPECT_EQ(menu->actions()[1]->text().toStdString(), "&2 " + paths[16]);
+    menu->actions()[1]->trigger();
+    ASSERT_EQ(m_frame->Tree()->FileCount(), 1);
+    EXPECT_EQ(m_frame->Tree()->topLevelItem(0)->text(0), "f16.he5");
+    EXPECT_EQ(m_frame->RecentFiles().Paths()[0], paths[16]);
 }

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
@@ -73,6 +74,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     Tree()->SetPopupMenu([this](const QPoint& pos) { ShowTreePopup(pos); });
     Tree()->SetPathChooser([this](WvMainTreeCtrl::PathKind kind) { return ChoosePath(this, kind); });
     SetCommands(CreateCommands());
+    AddRecentFileMenu();
     WvHdfEos_Init([this](const CString& text) { OnHdfEosError(text); });
     resize(900, 600);
 }
@@ -198,7 +200,36 @@ int CMainFrame::OpenDataFile(const CString& path)
     if (!model || !model->OnOpenHdf(path, 0) || !Tree()->AddHdfFile(model))
         return 0;
     TraceLog("Opened %s", path.GetString());
+    m_recent.Add(QFileInfo(QString::fromUtf8(path.GetString())).absoluteFilePath().toStdString());
     return 1;
+}
+
+// "Recent File" above "Exit": entry n opens the n-th path; it stays in the
+// list whether or not the file opens.
+void CMainFrame::AddRecentFileMenu()
+{
+    QAction* exit = Commands()->Action("ID_APP_EXIT");
+    for (QAction* top : menuBar()->actions()) {
+        QMenu* file = top->menu();
+        if (!file || !file->actions().contains(exit))
+            continue;
+        QMenu* recent = new QMenu("Recent File", file);
+        recent->setObjectName("ID_FILE_MRU_FILE1");
+        file->insertMenu(exit, recent);
+        file->insertSeparator(exit);
+        connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+            recent->clear();
+            const auto& paths = m_recent.Paths();
+            recent->setEnabled(!paths.empty());
+            for (size_t i = 0; i < paths.size(); ++i) {
+                const std::string path = paths[i];
+                QAction* entry = recent->addAction(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)));
+                entry->setObjectName(QString("ID_FILE_MRU_FILE%1").arg(i + 1));
+                connect(entry, &QAction::triggered, this, [this, path] { OpenDataFile(CString(path.c_str())); });
+            }
+        });
+        return;
+    }
 }
 
 void CMainFrame::OnNewHdf()

@@ -4,6 +4,8 @@
 // files and the command line of the workbench.
 #pragma once
 
+#include "WvRecentFileList.h"
+
 #include "WvCommonCtrl/WvMdiFrame.h"
 
 #include "platform/cstring.h"
@@ -28,8 +30,10 @@ public:
 
     // The model of a product kind; unknown kinds get the general model.
     static std::unique_ptr<WvHdfBase> CreateHdfObject(int kind);
-    // 1 when the file is open in the tree.
+    // 1 when the file is open in the tree; its path then heads the
+    // recent-file list.
     int OpenDataFile(const CString& path);
+    const WvRecentFileList& RecentFiles() const { return m_recent; }
     // Creates a product file of the kind (its catalogued fields, of the
     // data type, size and fill value), with the point part of importPath
     // when that is given, and opens it in the tree; 1 when it is open.
@@ -62,9 +66,11 @@ private:
     std::vector<WvCommand> CreateCommands();
     void ShowTreePopup(const QPoint& globalPos);
     void OnNewHdf();
+    void AddRecentFileMenu();
 
     WvMainCtrlBar* m_bar;
     QLabel* m_status;
     WvDlgScatter* m_scatter;
     std::unique_ptr<WvUITALVOption> m_option;
+    WvRecentFileList m_recent;
 };
