@@ -342,3 +342,50 @@ TEST_F(EditorFixture, RecentFilesKeepTheLastSixteenOpenedNewestFirst)
     EXPECT_EQ(m_frame->Tree()->topLevelItem(0)->text(0), "f16.he5");
     EXPECT_EQ(m_frame->RecentFiles().Paths()[0], paths[16]);
 }
+
+TEST_F(EditorFixture, TreeCheckBoxesAndDraggingWhenSwitchedOn)
+{
+    const std::string path = Make("scene.he5");
+    ASSERT_TRUE(m_frame->OpenDataFile(path.c_str()));
+    ASSERT_TRUE(m_frame->OpenDataFile(Make("other.he5").c_str()));
+    WvMainTreeCtrl* tree = m_frame->Tree();
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QTreeWidgetItem* image = root->child(0);
+    QTreeWidgetItem* single = root->child(1);
+    // The editor's bar has both off.
+    EXPECT_FALSE(tree->HasCheckBoxes());
+    EXPECT_FALSE(image->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_EQ(tree->dragDropMode(), QAbstractItemView::NoDragDrop);
+
+    tree->SetCheckBoxes(true);
+    EXPECT_EQ(image->child(1)->checkState(0), Qt::Unchecked);
+    tree->setCurrentItem(image->child(1));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(image->child(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(image->child(0)->checkState(0), Qt::Unchecked);
+
+    tree->SetDragItems(true);
+    EXPECT_EQ(tree->dragDropMode(), QAbstractItemView::InternalMove);
+    const struct {
+        QTreeWidgetItem* dragged;
+        QTreeWidgetItem* target;
+    } refused[] = {{image, image},           {image, image->child(0)}, {image->child(0), image},
+                   {root, single},           {image->child(1), tree->topLevelItem(1)}};
+    for (const auto& r : refused)
+        EXPECT_EQ(tree->DropItem(r.dragged, r.target), 0);
+    EXPECT_EQ(image->childCount(), 3);
+
+    // "Mask" goes under "Single" (holding "One", "Empty"), before the first
+    // text after its own; the model's item follows it and still opens.
+    WvHdfItem* mask = WvMainTreeCtrl::ItemOf(image->child(1));
+    ASSERT_EQ(tree->DropItem(image->child(1), single), 1);
+    EXPECT_EQ(TreeTexts(image), (std::vector<std::string>{"CHL", "Cube"}));
+    EXPECT_EQ(TreeTexts(single), (std::vector<std::string>{"Mask", "One", "Empty"}));
+    EXPECT_EQ(mask->GetTreeItem(), single->child(0));
+    EXPECT_EQ(single->child(0)->checkState(0), Qt::Checked);
+    CWvDataGenView* view = tree->OpenItemView(single->child(0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(single->child(0)->font(0).bold());
+    EXPECT_EQ(view->Grid()->Model()->data(view->Grid()->Model()->index(1, 2), Qt::DisplayRole), "255");
+}
