@@ -13,6 +13,7 @@
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvUtil/WvUtil.h"
 
+#include "platform/contained.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@
 namespace {
 
 constexpr int kMaxStatusText = 8191;
+constexpr platform::ContainLimits kProbeLimits{std::uint64_t{2} << 30, 120};
 
 class WaitCursor {
 public:
@@ -196,6 +198,21 @@ std::unique_ptr<WvHdfBase> CMainFrame::CreateHdfObject(int kind)
 int CMainFrame::OpenDataFile(const CString& path)
 {
     WaitCursor wait;
+    // A damaged file can end the HDF5 library's process: the file is read
+    // through once in a child process, and opened here only when that
+    // child did not die on it. Its ordinary errors are told by the open
+    // below.
+    const platform::ContainedRun probe = platform::RunContained(
+        [&path](const std::function<void(const std::string&)>&) {
+            WvHdfEos_Init(nullptr);
+            std::unique_ptr<WvHdfBase> model = CreateHdfObject(WvHdfBase::ReadVEXADataType(path));
+            return model->OnOpenHdf(path, 0) && model->ReadEveryItem();
+        },
+        kProbeLimits);
+    if (!probe.failure.empty()) {
+        OnHdfEosError(CString((std::string(path.GetString()) + " cannot be read: " + probe.failure).c_str()));
+        return 0;
+    }
     std::unique_ptr<WvHdfBase> model = CreateHdfObject(WvHdfBase::ReadVEXADataType(path));
     if (!model || !model->OnOpenHdf(path, 0) || !Tree()->AddHdfFile(model))
         return 0;

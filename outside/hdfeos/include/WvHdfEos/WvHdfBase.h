@@ -55,6 +55,11 @@ public:
     // import source). Nonzero on success.
     virtual int OnOpenHdf(const CString& path, int importFlag);
 
+    // Reads what opening and showing the file touches first: every item's
+    // attributes and the first and last value of every field that opens.
+    // Nonzero when all of it could be read.
+    int ReadEveryItem();
+
     // The first item of `rank` within `depth` levels of the root (the root
     // counts as level 1); FindHdfItem(3, kRankFile) is the root.
     WvHdfItem* FindHdfItem(int depth, int rank) const;

@@ -179,6 +179,33 @@ int WvHdfBase::OnOpenHdf(const CString& path, int)
     return 1;
 }
 
+int WvHdfBase::ReadEveryItem()
+{
+    std::vector<WvHdfItem*> items;
+    std::vector<WvHdfItem*> pending{m_root.get()};
+    while (!pending.empty()) {
+        WvHdfItem* item = pending.back();
+        pending.pop_back();
+        if (!item) continue;
+        items.push_back(item);
+        for (const auto& child : item->GetChildren()) pending.push_back(child.get());
+    }
+    int ok = m_root ? 1 : 0;
+    for (WvHdfItem* item : items) {
+        ok &= item->ReadData(m_path, 0, CPoint(0, 0), CSize(0, 0)) ? 1 : 0;
+        const bool shown = item->GetData() != nullptr;
+        if (!item->IsEnableOpen() || !item->ReadData(m_path, 1, CPoint(0, 0), CSize(0, 0))) continue;
+        WvHdfData* values = item->GetData();
+        const CSize dims = values->GetDataDim();
+        if (dims.cx > 0 && dims.cy > 0) {
+            ok &= !values->GetData(0, 0).IsEmpty() ? 1 : 0;
+            ok &= !values->GetData(dims.cx - 1, dims.cy - 1).IsEmpty() ? 1 : 0;
+        }
+        if (!shown) item->DestroyAllData();
+    }
+    return ok;
+}
+
 WvHdfItem* WvHdfBase::FindHdfItem(int depth, int rank) const
 {
     return Find(m_root.get(), 1, depth, rank);
