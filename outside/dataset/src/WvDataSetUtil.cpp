@@ -8,6 +8,14 @@
 
 using namespace dataset;
 
+std::vector<CString> WvDataSetUtil::GetImageNames(int subType)
+{
+    std::vector<CString> names;
+    for (const auto& product : dataset::KindProducts(subType))
+        names.emplace_back(product.name.c_str());
+    return names;
+}
+
 int WvDataSetUtil::ReadDataSetTypeSub(const CString& path)
 {
     std::string error;
