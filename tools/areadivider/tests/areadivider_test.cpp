@@ -6,6 +6,7 @@
 
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvStatusBarEx.h"
+#include "WvCommonCtrl/WvUINavigation.h"
 #include "WvDC/WvDCMain.h"
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
@@ -191,6 +192,46 @@ TEST_F(AreaDividerTest, ZoomFollowsTheComboTheWheelAndADraggedRectangle)
                                                       View()->viewport()->height() / 2));
     EXPECT_NEAR(middle.x, 50, 1);
     EXPECT_NEAR(middle.y, 40, 1);
+}
+
+// The navigation panel: hidden at start, shown on command, without "Sync",
+// and in step with the view both ways.
+TEST_F(AreaDividerTest, NavigationFollowsTheViewAndMovesIt)
+{
+    EXPECT_EQ(m_frame->HideNavigation(), 1);
+    EXPECT_FALSE(m_frame->GetNavigationBar()->isVisible());
+    EXPECT_EQ(m_frame->dockWidgetArea(m_frame->GetNavigationBar()), Qt::LeftDockWidgetArea);
+    auto* sync = m_frame->GetNavigationView()->findChild<QCheckBox*>();
+    ASSERT_NE(sync, nullptr);
+    EXPECT_TRUE(sync->isHidden());
+    m_frame->Commands()->Action("ID_VIEW_NAVIGATION")->trigger();
+    ASSERT_TRUE(m_frame->GetNavigationBar()->isVisible());
+
+    Open();
+    WvUINavigation* panel = m_frame->GetNavigationView();
+    EXPECT_EQ(panel->GetView(), View());
+    m_frame->OnZoomActiveView(400);
+    EXPECT_FLOAT_EQ(panel->GetZoom(), 400.0f);
+
+    WvNavigationRequest zoom;
+    zoom.kind = WvNavigationRequest::Zoom;
+    zoom.value = 80000;
+    emit panel->Navigation(View(), zoom);
+    EXPECT_FLOAT_EQ(View()->GetZoom(), 800.0f);
+
+    // The frame's offset on the overview scales to the whole display.
+    WvNavigationRequest move;
+    move.kind = WvNavigationRequest::Move;
+    const CSize overview = panel->GetSize();
+    ASSERT_GT(overview.cx, 0);
+    move.offset = CPoint(overview.cx / 4, overview.cy / 4);
+    emit panel->Navigation(View(), move);
+    const CSize display = View()->GetScrollHelper()->GetDisplaySize();
+    EXPECT_EQ(View()->GetScrollHelper()->GetScrollPos(),
+              CSize(display.cx * move.offset.x / overview.cx, display.cy * move.offset.y / overview.cy));
+    // The panel is told the image pixel at the window's corner.
+    const CSize scroll = View()->GetScrollHelper()->GetScrollPos();
+    EXPECT_EQ(panel->GetPosition(), CPoint(static_cast<int>(scroll.cx / 8.0f), static_cast<int>(scroll.cy / 8.0f)));
 }
 
 // Probe pixels of the picture: the image's values through its colour table

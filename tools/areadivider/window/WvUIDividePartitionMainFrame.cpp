@@ -8,6 +8,7 @@
 
 #include "WvToolCommon/WvToolApp.h"
 
+#include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonObj/WvUITALVOption.h"
@@ -31,13 +32,23 @@ WvUIDividePartitionMainFrame::WvUIDividePartitionMainFrame(QWidget* parent)
     m_pBandBar = AddViewBar(m_pBandView, "Band Select", CSize(250, 150), Qt::LeftDockWidgetArea, kPaneId);
     m_pAreaBar = AddViewBar(m_pAreaView, "Area Information", CSize(200, 150), Qt::BottomDockWidgetArea, kPaneId + 1);
     m_pFileBar = AddViewBar(m_pFileView, "File Description", CSize(700, 150), Qt::BottomDockWidgetArea, kPaneId + 2);
+    m_pNavigationBar =
+        AddViewBar(new WvUINavigation, "Navigation", CSize(355, 310), Qt::RightDockWidgetArea, kPaneId + 3);
+    m_pNavigationBar->SetMinSize(CSize(180, 200));
+    DockControlBarNextTo(m_pNavigationBar, m_pBandBar);
     DockControlBarNextTo(m_pFileBar, m_pAreaBar);
+    m_pNavigation = m_pNavigationBar->GetView<WvUINavigation>();
+    m_pNavigation->ShowSyncCtrl(0);
 
     // The colour tables are read before any file can be opened.
     LoadColorTable();
     m_pView->SetAreaPane(m_pAreaView);
     m_pView->SetBandPane(m_pBandView);
     m_pView->SetFileInfoPane(m_pFileView);
+    m_pView->SetNavigation(m_pNavigation);
+    // WM_NAVIGATION reaches the view, also when the panel names the frame.
+    connect(m_pNavigation, &WvUINavigation::Navigation, this,
+            [this](QWidget*, WvNavigationRequest request) { m_pView->OnNavigation(request); });
     connect(m_pBandView, &WvUIViewBand::BandChosen, m_pView, &WvUIDividePartitionView::LoadItem);
     connect(m_pView, &WvUIDividePartitionView::StatusText, this, &WvToolMainFrame::OnSetStatusText);
     connect(m_pView, &WvUIDividePartitionView::TitleChanged, this, &WvUIDividePartitionMainFrame::SetDocumentTitle);
@@ -49,6 +60,12 @@ WvUIDividePartitionMainFrame::WvUIDividePartitionMainFrame(QWidget* parent)
 }
 
 WvUIDividePartitionMainFrame::~WvUIDividePartitionMainFrame() = default;
+
+int WvUIDividePartitionMainFrame::HideNavigation()
+{
+    m_pNavigationBar->hide();
+    return 1;
+}
 
 WvToolView* WvUIDividePartitionMainFrame::GetActiveToolView() const { return m_pView; }
 
@@ -96,6 +113,7 @@ std::vector<WvCommand> WvUIDividePartitionMainFrame::CreateCommands()
     rows.push_back(row("ID_AREA_IMPORT", "&Open Area Info", "&Area", [view] { view->OnImportArea(); }, file));
     rows.push_back(row("ID_AREA_EXPORT", "&Save Area Info", "&Area", [view] { view->OnExportArea(); }, areas));
 
+    rows.push_back(BarCommand("ID_VIEW_NAVIGATION", "Navigation", "&View", m_pNavigationBar));
     rows.push_back(row("ID_ZOOM_IN", "Zoom In", "&View", [view] { view->OnZoomIn(); }, image, 4));
     rows.push_back(row("ID_ZOOM_OUT", "Zoom Out", "&View", [view] { view->OnZoomOut(); }, image, 5));
     rows.push_back(row("ID_ZOOM_FIT", "Zoom Fit", "&View", [view] { view->OnZoomFit(); }, image, 6));

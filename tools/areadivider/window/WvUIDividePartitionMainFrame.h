@@ -9,6 +9,7 @@ class WvUIDividePartitionView;
 class WvUIViewArea;
 class WvUIViewBand;
 class WvUIViewFileInfo;
+class WvUINavigation;
 class WvViewBar;
 
 class WvUIDividePartitionMainFrame : public WvToolMainFrame {
@@ -27,6 +28,10 @@ public:
     WvViewBar* GetAreaBar() const { return m_pAreaBar; }
     WvViewBar* GetBandBar() const { return m_pBandBar; }
     WvViewBar* GetFileBar() const { return m_pFileBar; }
+    WvViewBar* GetNavigationBar() const { return m_pNavigationBar; }
+    WvUINavigation* GetNavigationView() const { return m_pNavigation; }
+    // Hides the navigation bar once, at start; 1.
+    int HideNavigation();
 
 private:
     std::vector<WvCommand> CreateCommands();
@@ -41,4 +46,6 @@ private:
     WvViewBar* m_pAreaBar;
     WvViewBar* m_pBandBar;
     WvViewBar* m_pFileBar;
+    WvViewBar* m_pNavigationBar;
+    WvUINavigation* m_pNavigation;
 };

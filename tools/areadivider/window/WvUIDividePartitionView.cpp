@@ -10,6 +10,7 @@
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -49,6 +50,8 @@ WvUIDividePartitionView::WvUIDividePartitionView(QWidget* parent)
 // The worker reads the item: it ends before the file goes.
 WvUIDividePartitionView::~WvUIDividePartitionView()
 {
+    if (m_pNavigation && m_pNavigation->GetView() == this)
+        m_pNavigation->SetData(nullptr, nullptr);
     m_pLoading.reset();
     m_pProgress.reset();
 }
@@ -60,6 +63,8 @@ void WvUIDividePartitionView::SetAreaPane(WvUIViewArea* pane)
         connect(pane, &WvUIViewArea::AreaCommand, this, &WvUIDividePartitionView::OnAreaCommand,
                 Qt::UniqueConnection);
 }
+
+void WvUIDividePartitionView::SetNavigation(WvUINavigation* navigation) { m_pNavigation = navigation; }
 
 BOOL WvUIDividePartitionView::OpenFile(CString path)
 {

@@ -15,6 +15,7 @@
 #include "platform/afx.h"
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 
 #include <memory>
 
@@ -28,6 +29,8 @@ class WvUIProgress;
 class WvUIViewArea;
 class WvUIViewBand;
 class WvUIViewFileInfo;
+class WvUINavigation;
+struct WvNavigationRequest;
 
 class WvUIDividePartitionView : public QAbstractScrollArea, public WvWorkStatOwner, public WvToolView {
     Q_OBJECT
@@ -43,6 +46,10 @@ public:
     void SetAreaPane(WvUIViewArea* pane);
     void SetBandPane(WvUIViewBand* pane) { m_pBandPane = pane; }
     void SetFileInfoPane(WvUIViewFileInfo* pane) { m_pFilePane = pane; }
+    // The frame's navigation panel (not owned).
+    void SetNavigation(WvUINavigation* navigation);
+    // WM_NAVIGATION: the panel's zoom or move.
+    void OnNavigation(const WvNavigationRequest& request);
 
     // Opens a product file (an empty path asks for one); 0, with nothing
     // changed and no message, when it cannot be read.
@@ -127,6 +134,9 @@ private:
     void SetImage(WvDCMain* image);
     void ZoomToRect(const CRect& band);
     void SetCursorForMode();
+    // The navigation panel shows this view's overview and position.
+    void SyncNavigation();
+    void UpdateNavigationPosition();
     void Repaint();
     // The client position of the image's top-left pixel at the zoom and
     // scroll position in force, given to both editors.
@@ -159,6 +169,7 @@ private:
     bool m_bLoading = false;
     bool m_bButtonDown = false;
     std::unique_ptr<WvDCThumbnail> m_pThumbnail;
+    QPointer<WvUINavigation> m_pNavigation;
     CPoint m_downPoint{0, 0};
     CPoint m_lastPoint{0, 0};
     CRect m_bandRect{0, 0, 0, 0};

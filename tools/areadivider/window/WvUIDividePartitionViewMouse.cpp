@@ -75,6 +75,7 @@ void WvUIDividePartitionView::mouseMoveEvent(QMouseEvent* event)
         target.cy += m_lastPoint.y - point.y;
         m_pScroll->ScrollToCustom(target.cx, target.cy);
         ComputeOrigin();
+        UpdateNavigationPosition();
         Repaint();
     } else if (m_nMouseMode == ModeZoomRange && m_bButtonDown) {
         const CRect band(std::min(m_downPoint.x, point.x), std::min(m_downPoint.y, point.y),

@@ -3,6 +3,7 @@
 #include "WvUIDividePartitionView.h"
 
 #include "WvCommonCtrl/CScrollHelper.h"
+#include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvDC/WvDCMain.h"
 #include "WvDCPaint/WvPainter.h"
@@ -106,11 +107,13 @@ void WvUIDividePartitionView::paintEvent(QPaintEvent*)
     }
 }
 
-void WvUIDividePartitionView::SetZoom(float zoom, BOOL)
+void WvUIDividePartitionView::SetZoom(float zoom, BOOL synchronise)
 {
     if (!m_pImage)
         return;
     m_fZoom = zoom;
+    if (synchronise && m_pNavigation)
+        m_pNavigation->SetZoomCustom(zoom);
     m_annotation.SetZoom(zoom);
     m_objects.SetZoom(zoom);
     const CPoint space = m_pImage->GetSpaceValue();
@@ -121,6 +124,8 @@ void WvUIDividePartitionView::SetZoom(float zoom, BOOL)
     ComputeOrigin();
     m_annotation.DrawAnnotationList();
     m_objects.DrawScaleRuler();
+    if (synchronise)
+        SyncNavigation();
     Repaint();
 }
 
@@ -166,6 +171,7 @@ void WvUIDividePartitionView::ZoomToRect(const CRect& band)
     m_pScroll->ScrollToCustom(static_cast<int>(centre.x * s) + margin - viewport()->width() / 2,
                               static_cast<int>(centre.y * s) + margin - viewport()->height() / 2);
     ComputeOrigin();
+    UpdateNavigationPosition();
 }
 
 void WvUIDividePartitionView::resizeEvent(QResizeEvent* event)
@@ -176,11 +182,46 @@ void WvUIDividePartitionView::resizeEvent(QResizeEvent* event)
         m_pScroll->SetDisplaySize(viewport()->width(), viewport()->height());
     m_pScroll->OnSize(0, viewport()->width(), viewport()->height());
     ComputeOrigin();
+    if (m_bFocus)
+        SyncNavigation();
 }
 
 void WvUIDividePartitionView::scrollContentsBy(int, int)
 {
     ComputeOrigin();
+    UpdateNavigationPosition();
+    Repaint();
+}
+
+void WvUIDividePartitionView::SyncNavigation()
+{
+    if (!m_pNavigation || !m_pThumbnail)
+        return;
+    m_pNavigation->SetData(m_pThumbnail.get(), this);
+    UpdateNavigationPosition();
+}
+
+void WvUIDividePartitionView::UpdateNavigationPosition()
+{
+    if (!m_pNavigation || !m_pNavigation->isVisible() || m_pNavigation->GetView() != this)
+        return;
+    const CSize scroll = m_pScroll->GetScrollPos();
+    m_pNavigation->SetPosition(static_cast<int>(scroll.cx / m_fZoom * 100), static_cast<int>(scroll.cy / m_fZoom * 100));
+}
+
+void WvUIDividePartitionView::OnNavigation(const WvNavigationRequest& request)
+{
+    if (request.kind == WvNavigationRequest::Zoom) {
+        SetZoom(static_cast<float>(request.value) / 100.0f, m_pNavigation && m_pNavigation->GetView() == this);
+    } else if (request.kind == WvNavigationRequest::Move && m_pNavigation) {
+        const CSize overview = m_pNavigation->GetSize();
+        const CSize display = m_pScroll->GetDisplaySize();
+        if (overview.cx > 0 && overview.cy > 0)
+            m_pScroll->ScrollToCustom(display.cx * request.offset.x / overview.cx,
+                                      display.cy * request.offset.y / overview.cy);
+        ComputeOrigin();
+        UpdateNavigationPosition();
+    }
     Repaint();
 }
 

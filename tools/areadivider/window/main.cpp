@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     int code = 0;
     {
         WvUIDividePartitionMainFrame frame;
+        frame.HideNavigation();
         frame.show();
         const QStringList arguments = QApplication::arguments();
         if (arguments.size() == 2 && !arguments[1].startsWith('-'))
