@@ -15,10 +15,12 @@
 #include "WvUtil/WvZoomInOut.h"
 
 #include <QAction>
+#include <QPrinter>
 #include <QCheckBox>
 #include <QWheelEvent>
 
 #include <cstdio>
+#include <regex>
 
 namespace {
 
@@ -266,6 +268,26 @@ TEST_F(AreaDividerTest, PictureHasFrameImageAndAreas)
         EXPECT_NEAR(wr, wg, 0.03) << p.x() << "," << p.y();
     }
     EXPECT_EQ(picture.pixelColor(o.x + 70, o.y + 35), image.pixelColor(70, 35));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace areatest;
+
+// The page holds the window's picture: pdfinfo reads one page back, and
+// nothing is printed before an image is shown.
+TEST_F(AreaDividerTest, PrintingPutsTheWindowsPictureOnOnePage)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(Path("page.pdf")));
+    EXPECT_EQ(View()->Print(printer), 0);
+    Open();
+    ASSERT_EQ(View()->Print(printer), 1);
+    const std::string info = talvtest::RunProgram({"pdfinfo", Path("page.pdf")});
+    EXPECT_TRUE(std::regex_search(info, std::regex("\\nPages: +1\\n"))) << info;
 }
 
 }  // namespace

@@ -105,6 +105,11 @@ std::vector<WvCommand> WvUIDividePartitionMainFrame::CreateCommands()
     std::vector<WvCommand> rows;
     rows.push_back(row("ID_FILE_OPEN", "&Open...", "&File", [view] { view->OnOpen(); }, {}, 0));
     rows.back().shortcut = QKeySequence("Ctrl+O");
+    rows.push_back(row("ID_FILE_PRINT", "&Print...", "&File", [view] { view->OnPrint(); }, image, 1));
+    rows.back().shortcut = QKeySequence::Print;
+    rows.back().separatorBefore = true;
+    rows.push_back(row("ID_FILE_PRINT_PREVIEW", "Print Pre&view", "&File", [view] { view->OnPrintPreview(); }, image));
+    rows.push_back(row("ID_FILE_PRINT_SETUP", "P&rint Setup...", "&File", [view] { view->OnPrintSetup(); }));
     rows.push_back(row("ID_APP_EXIT", "E&xit", "&File", [this] { close(); }));
     rows.back().separatorBefore = true;
 

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPrinter>
 
 WvUIDividePartitionView::WvUIDividePartitionView(QWidget* parent)
     : QAbstractScrollArea(parent), m_pScroll(std::make_unique<CScrollHelper>())

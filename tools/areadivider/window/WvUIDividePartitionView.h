@@ -20,6 +20,8 @@
 #include <memory>
 
 class CScrollHelper;
+class QPagedPaintDevice;
+class QPrinter;
 class WvDCMain;
 class WvDCThumbnail;
 class WvObjectTreeItem;
@@ -79,6 +81,11 @@ public:
     void OnZoom100();
     void SetMouseMode(int mode);
     void OnShowColorBar();
+    // The window's picture on the page; 0 without an image.
+    int Print(QPagedPaintDevice& device);
+    void OnPrint();
+    void OnPrintPreview();
+    void OnPrintSetup();
     // WM_AREA_COMMAND from the area pane.
     void OnAreaCommand(UINT command, int row);
 
@@ -132,6 +139,8 @@ protected:
 
 private:
     void SetImage(WvDCMain* image);
+    // The one printer of the view's print commands, made when first used.
+    QPrinter* Printer();
     void ZoomToRect(const CRect& band);
     void SetCursorForMode();
     // The navigation panel shows this view's overview and position.
@@ -169,6 +178,7 @@ private:
     bool m_bLoading = false;
     bool m_bButtonDown = false;
     std::unique_ptr<WvDCThumbnail> m_pThumbnail;
+    std::unique_ptr<QPrinter> m_pPrinter;
     QPointer<WvUINavigation> m_pNavigation;
     CPoint m_downPoint{0, 0};
     CPoint m_lastPoint{0, 0};
