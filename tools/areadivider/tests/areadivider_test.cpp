@@ -11,6 +11,7 @@
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvUtil/WvZoomInOut.h"
 
@@ -81,6 +82,15 @@ TEST_F(AreaDividerTest, OpeningListsEveryImageTickedAndFitsTheFirst)
     EXPECT_EQ(Bands()->GetCheckedCount(), 3);
     all->click();
     EXPECT_EQ(Bands()->GetCheckedCount(), 0);
+
+    // "Show ColorBar" toggles the shown image's flag and its check mark.
+    QAction* colourBar = m_frame->Commands()->Action("ID_SHOW_COLORBAR");
+    m_frame->Commands()->Refresh();
+    const bool shown = colourBar->isChecked();
+    EXPECT_EQ(shown, View()->GetCurrentItem()->IsShowScale() != 0);
+    colourBar->trigger();
+    EXPECT_EQ(View()->GetCurrentItem()->IsShowScale() != 0, !shown);
+    EXPECT_EQ(colourBar->isChecked(), !shown);
 
     // Another band keeps the zoom.
     View()->OnZoomIn();
