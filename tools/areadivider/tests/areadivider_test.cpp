@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QPrinter>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QWheelEvent>
 
 #include <cstdio>
@@ -204,6 +205,29 @@ TEST_F(AreaDividerTest, ZoomFollowsTheComboTheWheelAndADraggedRectangle)
                                                       View()->viewport()->height() / 2));
     EXPECT_NEAR(middle.x, 50, 1);
     EXPECT_NEAR(middle.y, 40, 1);
+}
+
+// A colour scale applied while another band than the first is shown draws
+// that band again, not the file's first image.
+TEST_F(AreaDividerTest, ColourScaleRedrawsTheImageOnScreen)
+{
+    Open();
+    View()->LoadItem(1);
+    WaitLoaded();
+    bool shown = false;
+    guitest::RunModal([&] { View()->OnColorScale(m_frame->GetOption()); return 0; },
+                      [&](QDialog* dialog) {
+        shown = true;
+        dialog->findChild<QPushButton*>("IDOK")->click();
+    });
+    ASSERT_TRUE(shown);
+    // OK started the drawing at once; it ends with the event loop.
+    EXPECT_TRUE(View()->IsLoading());
+    EXPECT_EQ(View()->GetCurrentIndex(), 1);
+    WaitLoaded();
+    EXPECT_EQ(View()->GetCurrentIndex(), 1);
+    EXPECT_EQ(m_frame->windowTitle().toStdString(),
+              std::string(View()->GetFile()->GetMeta()->GetImageName(1).GetString()) + " - TALV Area Divider");
 }
 
 // The navigation panel: hidden at start, shown on command, without "Sync",

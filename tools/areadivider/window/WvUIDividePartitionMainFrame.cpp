@@ -105,6 +105,8 @@ std::vector<WvCommand> WvUIDividePartitionMainFrame::CreateCommands()
     std::vector<WvCommand> rows;
     rows.push_back(row("ID_FILE_OPEN", "&Open...", "&File", [view] { view->OnOpen(); }, {}, 0));
     rows.back().shortcut = QKeySequence("Ctrl+O");
+    rows.push_back(row("ID_COLOR_SCALE", "Color Scale", "&File", [this] { m_pView->OnColorScale(GetOption()); },
+                       image));
     rows.push_back(row("ID_FILE_PRINT", "&Print...", "&File", [view] { view->OnPrint(); }, image, 1));
     rows.back().shortcut = QKeySequence::Print;
     rows.back().separatorBefore = true;

@@ -31,6 +31,7 @@ class WvUIProgress;
 class WvUIViewArea;
 class WvUIViewBand;
 class WvUIViewFileInfo;
+class WvUITALVOption;
 class WvUINavigation;
 struct WvNavigationRequest;
 
@@ -81,6 +82,9 @@ public:
     void OnZoom100();
     void SetMouseMode(int mode);
     void OnShowColorBar();
+    // The colour-scale dialog over the image shown (options: the frame's
+    // folders); on OK that image is drawn again with the chosen table.
+    void OnColorScale(WvUITALVOption* options);
     // The window's picture on the page; 0 without an image.
     int Print(QPagedPaintDevice& device);
     void OnPrint();
