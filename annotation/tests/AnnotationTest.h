@@ -47,6 +47,22 @@ inline std::string WriteChl(const std::string& path, float& fill)
     return set.CloseFile() ? std::string() : set.GetLastError().GetString();
 }
 
+// A level-2 file of two float bands; its error, or empty.
+inline std::string WriteTwoBands(const std::string& path)
+{
+    WvDataSetL2 set(WvDataSet::kModeCreate, "");
+    set.SetFileName(path.c_str());
+    const int ids[2] = {WvProductId::L2A_CHL, WvProductId::L2A_CDOM};
+    if (!set.CreateDataSet(SUBTYPE_L2A, 2, ids, 300, 400, kWidth, kHeight, nullptr, nullptr, nullptr))
+        return set.GetLastError().GetString();
+    std::vector<float> values(kWidth * kHeight, 1.0f);
+    int start[2] = {0, 0}, edge[2] = {kWidth, kHeight};
+    for (int id : ids)
+        if (!set.WriteProduct(id, start, edge, values.data()))
+            return set.GetLastError().GetString();
+    return set.CloseFile() ? std::string() : set.GetLastError().GetString();
+}
+
 // The file opened with its first image as an item.
 struct OpenImage {
     std::unique_ptr<WvObjectHDFMeta> meta = std::make_unique<WvObjectHDFMeta>();
