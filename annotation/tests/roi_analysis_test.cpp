@@ -192,6 +192,24 @@ TEST_F(RoiTest, DialogShowsNumpyValuesAndHistogram)
     }
 }
 
+// No valid pixel: no mean or deviation (-1), a range of 0 and no bins.
+TEST_F(RoiTest, DialogOverFillOnlyShowsNoValues)
+{
+    guitest::App();
+    WvParmAnnotation a(ANNO_RECT, "away");
+    a.SetRect(CRect(100, 100, 104, 104));
+    WvDlgROIAnalysis dialog;
+    dialog.SetData(m_image->item.get(), &a);
+    dialog.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.IsRunning(), 20000);
+    const char* ids[4] = {"idc_15009", "idc_15010", "idc_15011", "idc_15012"};
+    const double expected[4] = {0, 0, -1, -1};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(ids[k])->text().toDouble(), expected[k]) << ids[k];
+    EXPECT_TRUE(dialog.GetBinCounts().empty());
+    dialog.accept();
+}
+
 TEST_F(RoiTest, DialogWithoutItemOrAnnotationSaysSoAndStartsNothing)
 {
     guitest::App();
