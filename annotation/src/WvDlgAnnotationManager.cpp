@@ -69,13 +69,12 @@ WvDlgAnnotationManager::WvDlgAnnotationManager(WvObjectTreeItem* item, WvDataPar
         auto* b = wvkit::Named(new QPushButton(a.text), a.id);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, h = a.handler] { (this->*h)(); });
-        if (std::string(a.id) == "idc_5008")
-            m_btnAnalysis = b;
         side->addWidget(b);
     }
     side->addStretch(1);
     body->addLayout(side);
     layout->addLayout(body);
+    m_btnAnalysis = findChild<QPushButton*>("idc_5008");
     m_checkAll = wvkit::Named(new QCheckBox("Select All"), "idc_5028");
     connect(m_checkAll, &QCheckBox::clicked, this, [this] { OnBnClickedChkSelectall(); });
     layout->addWidget(m_checkAll);

@@ -141,10 +141,11 @@ WvUIDlgSpectralProfile::WvUIDlgSpectralProfile(WvUIDataHeaderManager* headers, Q
         {add, &WvUIDlgSpectralProfile::OnAdd},
         {m_btnEdit, &WvUIDlgSpectralProfile::OnEdit},
         {m_btnRemove, &WvUIDlgSpectralProfile::OnRemove}};
+    int place = 0;
     for (const auto& [button, handler] : rowActions) {
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
-        pixel->addWidget(button, 1, column++ - 12);
+        pixel->addWidget(button, 1, place++);
     }
     layout->addLayout(pixel);
 

@@ -34,33 +34,45 @@ protected:
     void SetUp() override
     {
         guitest::App();
+        ASSERT_TRUE(WriteFile(Path("nlw.he5"), 0.0f));
+        m_meta = Open("nlw.he5");
+        m_dialog = std::make_unique<WvUIDlgSpectralProfile>(nullptr);
+        m_dialog->SetMetaInfo(m_meta.get(), m_meta->GetImageIndex(WvProductId::L2A_NLW + 2));
+    }
+    // Eight radiance bands of values shifted by offset; pixel (3, 2) has
+    // no value in band 5.
+    bool WriteFile(const std::string& path, float offset)
+    {
         WvDataSetL2 set(WvDataSet::kModeCreate, "");
-        set.SetFileName(Path("nlw.he5").c_str());
+        set.SetFileName(path.c_str());
         int ids[kBands];
         for (int b = 0; b < kBands; ++b)
             ids[b] = WvProductId::L2A_NLW + b;
-        ASSERT_TRUE(set.CreateDataSet(SUBTYPE_L2A, kBands, ids, 300, 400, kWidth, kHeight, nullptr, nullptr, nullptr));
+        if (!set.CreateDataSet(SUBTYPE_L2A, kBands, ids, 300, 400, kWidth, kHeight, nullptr, nullptr, nullptr))
+            return false;
         m_fill = set.GetProductFillValueF(ids[0]);
         for (int b = 0; b < kBands; ++b) {
             std::vector<float> v(kWidth * kHeight);
             for (int k = 0; k < kWidth * kHeight; ++k)
-                v[k] = 0.001f * static_cast<float>((k * 37 + b * 101) % 997) + 0.1f * static_cast<float>(b);
-            // Pixel (3, 2) has no value in band 5.
+                v[k] = offset + 0.001f * static_cast<float>((k * 37 + b * 101) % 997) + 0.1f * static_cast<float>(b);
             if (b == 5)
                 v[2 * kWidth + 3] = m_fill;
             int start[2] = {0, 0}, edge[2] = {kWidth, kHeight};
-            ASSERT_TRUE(set.WriteProduct(ids[b], start, edge, v.data()));
+            if (!set.WriteProduct(ids[b], start, edge, v.data()))
+                return false;
         }
-        ASSERT_TRUE(set.CloseFile());
-        m_meta = std::make_unique<WvObjectHDFMeta>();
-        ASSERT_TRUE(m_meta->ReadFileMeta(CString(Path("nlw.he5").c_str())));
-        m_dialog = std::make_unique<WvUIDlgSpectralProfile>(nullptr);
-        m_dialog->SetMetaInfo(m_meta.get(), m_meta->GetImageIndex(WvProductId::L2A_NLW + 2));
+        return set.CloseFile() != 0;
+    }
+    std::unique_ptr<WvObjectHDFMeta> Open(const std::string& name)
+    {
+        auto meta = std::make_unique<WvObjectHDFMeta>();
+        EXPECT_TRUE(meta->ReadFileMeta(CString(Path(name).c_str())));
+        return meta;
     }
     // The oracle's verdict on a CSV; bands left out are prefixed "-".
-    int Oracle(const std::string& csv, const std::vector<int>& leftOut = {})
+    int Oracle(const std::string& csv, const std::vector<int>& leftOut = {}, const char* file = "nlw.he5")
     {
-        std::vector<std::string> args = {csv, Path("nlw.he5"), std::to_string(m_fill)};
+        std::vector<std::string> args = {csv, Path(file), std::to_string(m_fill)};
         for (int b = 0; b < kBands; ++b) {
             const bool out = std::find(leftOut.begin(), leftOut.end(), b) != leftOut.end();
             args.push_back((out ? "-" : "") +
@@ -94,6 +106,21 @@ TEST_F(SpectralProfileTest, CsvEqualsH5dumpOfThePickedPixels)
     const std::string values = list->GetItemText(1, 4).GetString();
     EXPECT_EQ(std::count(values.begin(), values.end(), ','), kBands - 2);
     EXPECT_NE(m_dialog->GetPlot(), nullptr);
+}
+
+// The series stay through a change of file, with that file's values.
+TEST_F(SpectralProfileTest, SeriesFollowANewFile)
+{
+    for (CPoint p : {CPoint(3, 2), CPoint(10, 12)})
+        m_dialog->SetMousePixel(p);
+    ASSERT_TRUE(WriteFile(Path("other.he5"), 5.0f));
+    auto other = Open("other.he5");
+    m_dialog->SetMetaInfo(other.get(), other->GetImageIndex(WvProductId::L2A_NLW));
+    ASSERT_EQ(m_dialog->GetSeriesCount(), 2);
+    ASSERT_EQ(m_dialog->SaveCsv(Path("other.csv").c_str()), 1);
+    EXPECT_EQ(Oracle(Path("other.csv"), {}, "other.he5"), 0);
+    EXPECT_NE(Oracle(Path("other.csv")), 0);
+    EXPECT_GT(m_dialog->GetSeries(1)->GetMin(), 5.0f);
 }
 
 TEST_F(SpectralProfileTest, TwentyFirstPickDropsTheOldest)
