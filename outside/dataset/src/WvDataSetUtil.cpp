@@ -4,6 +4,7 @@
 #include "He5File.h"
 #include "ProductCatalog.h"
 
+#include "WvDataSet/WvProductIds.h"
 #include "WvHdfEos/WvProjTALV.h"
 
 using namespace dataset;
@@ -57,4 +58,13 @@ int WvDataSetUtil::GetProjOffset(int projCode, int zoneCode, const double* projP
     easting = x - kHalf;
     northing = kHalf - y;
     return 1;
+}
+
+std::vector<int> WvDataSetUtil::GetProductTypeList(int subType, int productId)
+{
+    const WvProductId::Row* row = WvProductId::Find(subType, productId);
+    std::vector<int> ids;
+    for (int k = 0; row != nullptr && k < row->count; ++k)
+        ids.push_back(row->firstId + k);
+    return ids;
 }

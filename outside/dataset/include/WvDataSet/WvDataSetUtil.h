@@ -14,6 +14,10 @@ public:
     // The field names of the catalogued products of a kind, by ascending
     // product id; empty for a kind without products.
     static std::vector<CString> GetImageNames(int subType);
+    // The product ids of the family of a kind's product, in band order: a
+    // band family's every band, a product of its own alone; empty for an
+    // id the kind lacks.
+    static std::vector<int> GetProductTypeList(int subType, int productId);
     // The name a file is recorded by as an input: its name without folder.
     static CString GetFileTokenName(const CString& path);
     // Projected easting and northing in metres of (lon, lat) degrees under a
