@@ -262,8 +262,11 @@ TEST_F(GeneratorSafety, TwoRunsOfOneObservationGiveOneSetAndOneRefusal)
     talvtest::TempFolder out("talv-gensafe-out-");
     Child first(L2Args(out.Path()), m_tmp.Path());
     ASSERT_TRUE(first.WaitFor("[L2 BF], 1/7")) << first.Text();
+    // Held still, so that a loaded machine cannot let it finish first.
+    first.Signal(SIGSTOP);
     Child second(L2Args(out.Path()), m_tmp.Path());
     const int refused = second.Wait();
+    first.Signal(SIGCONT);
     const int made = first.Wait();
     ASSERT_TRUE(WIFEXITED(refused) && WIFEXITED(made));
     EXPECT_EQ(WEXITSTATUS(refused), 1) << second.Text();

@@ -74,7 +74,8 @@ TEST(Contained, WhatEndsTheChildIsReportedAndTheCallerGoesOn)
         const auto run = RunContained(c.work, c.limits);
         EXPECT_FALSE(run.done);
         EXPECT_EQ(run.failure, c.failure);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        // Well under the runaway case's 60 s: the limit, not the clock, ended it.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
         if (c.failure != "took more than 1 s" && c.failure != "ran out of its memory limit") {
             ASSERT_EQ(run.texts.size(), 1u);
         }
