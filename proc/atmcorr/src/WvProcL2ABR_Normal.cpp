@@ -4,13 +4,12 @@
 #include "WvProc/WvProcL2ABR.h"
 #include "WvProc/cL2Gen_Rayleigh.h"
 #include "WvProc/cWvProcL2ABR_DefaultAC.h"
-#include "WvUtil/WvImager.h"
-
-#include <platform/parallel.h>
-
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
+#include "WvUtil/WvImager.h"
+
+#include <platform/parallel.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,8 +33,9 @@ std::unique_ptr<T[]> Buffer(size_t n)
     return std::make_unique_for_overwrite<T[]>(n);
 }
 
-// The file holds the satellite's zenith; the tables take the cosine of the
-// zenith the altitude 90 - zenith gives back.
+// The file holds the satellite's zenith angle; the correction takes the
+// cosine of the zenith back from the altitude 90 - zenith, bit for bit as
+// the tables were made with.
 void ZenithToCosine(float* values, size_t n)
 {
     platform::ForEachChunk(static_cast<int64_t>(n), kChunk, [values](int64_t begin, int64_t end) {
