@@ -5,10 +5,13 @@
 #include "WvParm/WvDataParmBI.h"
 #include "WvParm/WvDataParmCDOM.h"
 #include "WvParm/WvDataParmCHL.h"
+#include "WvParm/WvDataParmDP.h"
 #include "WvParm/WvDataParmDust.h"
 #include "WvParm/WvDataParmF0.h"
 #include "WvParm/WvDataParmFGI.h"
+#include "WvParm/WvDataParmIOP.h"
 #include "WvParm/WvDataParmKD.h"
+#include "WvParm/WvDataParmLRIT.h"
 #include "WvParm/WvDataParmLAND.h"
 #include "WvParm/WvDataParmMask.h"
 #include "WvParm/WvDataParmPP.h"
@@ -199,5 +202,29 @@ const WvParmTable kFGITable{
      {"CHL Upper", "CHL_UPPER", 1, "CHL Upper"}, {"SST Lower", "SST_LOWER", 1, "SST Lower"},
      {"SST Upper", "SST_UPPER", 1, "SST Upper"}},
     "FGI Edit", 0, nullptr, nullptr, 23070, {{"Mackerel", "FGI_MACKEREL"}, {"Squid", "FGI_SQUID"}}};
+
+// The group of CDOM at 412 nm is hidden in the page and bound to nothing.
+const WvParmPageLayout kIOP{
+    "WvUIViewIOP", 23020, "L2ParameterIOP", "IOP Analysis", MakeParmRecord<WvDataParmIOP>, 23176, 23177,
+    {{"Coefficients[bb]",
+      {{23010, "BB_COEFFS_1"}, {23011, "BB_COEFFS_2"}, {23012, "BB_COEFFS_3"}, {23013, "BB_COEFFS_4"}}},
+     {"Coefficients[b]", {{23014, "B_COEFFS_1"}, {23015, "B_COEFFS_2"}}},
+     {"Coefficients[DOM 400]", {{23006, "CDOM_400_COEFFS_1"}, {23007, "CDOM_400_COEFFS_2"}}},
+     {"Slope", {{23016, "CDOM_SLOPE_COEFF", "s :"}}}},
+    23350, 23351, 23276, 23277,
+    "Per band λ: the chlorophyll absorption α(λ), β(λ) and the sediment absorption δ(λ), ε(λ);\n"
+    "backscattering bb, scattering b, CDOM absorption at 400 nm and its slope s"};
+
+const WvParmTable kIOPTable{
+    23025, 8,
+    {{"Band", nullptr, 1, "Band "}, {"α(λ)", "CHL_ABS_ALPHA", 1, "α(λ):"}, {"β(λ)", "CHL_ABS_BETA", 1, "β(λ):"},
+     {"δ(λ)", "SS_ABS_ALPHA", 1, "δ(λ):"}, {"ε(λ)", "SS_ABS_BETA", 1, "ε(λ):"}},
+    "IOP Edit"};
+
+const WvParmPageLayout kLRIT{
+    "WvUIViewLRIT", 23026, "L2ParameterLRIT", "LRIT Image", MakeParmRecord<WvDataParmLRIT>, 23236, 23237, {}};
+
+const WvParmPageLayout kDP{
+    "WvUIViewDP", 23033, "L2ParameterArea", "Divide Area", MakeParmRecord<WvDataParmDP>, 23242, 23243, {}};
 
 }  // namespace wvparmpages

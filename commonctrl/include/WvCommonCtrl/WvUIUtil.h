@@ -14,7 +14,11 @@
 #include <optional>
 
 class QTableWidget;
+class WvDCMain;
 class WvDCScaleRuler;
+class WvGshhs;
+class WvObjectTreeItem;
+class WvShape;
 class WvMemDC;
 class WvPainter;
 struct FIBITMAP;
@@ -118,6 +122,16 @@ public:
     }
 
     // ---- drawing and geometry ----
+    // The item's graticule (its show flag, grid, labels, colours, font and
+    // line size) on the image's renderer.
+    static void DrawGraticule(WvDCMain* dc, WvObjectTreeItem* item);
+    // Coast lines in the colour and transparency of the item's mask class
+    // 0: the outlines of shapes (x longitude, y latitude) at the scale's
+    // width, or the shoreline polygons at width (each point keeps the image
+    // column and row it fell on). Only points on the image are drawn; a
+    // line that leaves the image is broken there, not joined across it.
+    static void DrawCoastLine(WvDCMain* dc, WvObjectTreeItem* item, CTypedPtrList<CPtrList, WvShape*>* shapes);
+    static void DrawCoastLine(WvDCMain* dc, WvObjectTreeItem* item, WvGshhs* shoreline, BYTE width);
     // A kilometre ruler for a view at zoom (a factor, 1 = 100 %) whose
     // pixels measure pixelSizeX x pixelSizeY metres, fitted into about
     // width x height screen pixels: whole tick steps, labelled in km. The

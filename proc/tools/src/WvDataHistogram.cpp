@@ -2,9 +2,19 @@
 
 #include "WvUtil/WvMath.h"
 
+#include "platform/parallel.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <mutex>
+
+namespace {
+
+// Samples a worker takes at a time from the whole image.
+constexpr int64_t kSampleChunk = 1 << 16;
+
+}  // namespace
 
 WvDataHistogram::WvDataHistogram(int pixels, int bins, float* image, float fill, int automaticRange, int step,
                                  float min, float max, int secondHistogram, int logScale)
@@ -40,7 +50,7 @@ bool WvDataHistogram::Sample(float pixel, float& value) const
     } else {
         value = pixel;
     }
-    return WvMath::IsValidFpclass(value) != 0;
+    return std::isfinite(value);
 }
 
 bool WvDataHistogram::FindRange(float& min, float& max) const
@@ -48,14 +58,25 @@ bool WvDataHistogram::FindRange(float& min, float& max) const
     min = 1e38f;
     max = -1e38f;
     bool any = false;
-    float v;
-    for (int64_t i = 0; i < m_nPixels; i += m_nStep) {
-        if (Sample(m_pImage[i], v)) {
-            min = std::min(min, v);
-            max = std::max(max, v);
-            any = true;
-        }
-    }
+    std::mutex merge;
+    platform::RunOnAllCores(Samples(), kSampleChunk, [&](platform::ChunkQueue& queue) {
+        float lo = 1e38f, hi = -1e38f, v;
+        bool found = false;
+        int64_t begin, end;
+        while (queue.Next(begin, end))
+            for (int64_t k = begin; k < end; ++k)
+                if (Sample(m_pImage[k * m_nStep], v)) {
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                    found = true;
+                }
+        if (!found)
+            return;
+        const std::lock_guard<std::mutex> lock(merge);
+        min = std::min(min, lo);
+        max = std::max(max, hi);
+        any = true;
+    });
     if (!any)
         min = max = 0.0f;
     return any;
@@ -75,13 +96,13 @@ void WvDataHistogram::SetBounds(std::vector<float>& x, float min, float max, flo
         x[m_nBins - 1] = max;
 }
 
-int WvDataHistogram::Bin(float v, const std::vector<float>& x, float max, float width) const
+int WvDataHistogram::Bin(float v, const std::vector<float>& x, float max, float width, double perWidth) const
 {
     if (m_nBins == 1)
         return v >= x[0] && v <= max ? 0 : -1;
     // Floor, not truncation: a value just below the minimum is outside. The
     // bounds then settle a value that rounding put beside its bin.
-    const double guess = std::floor((static_cast<double>(v) - x[0]) / width);
+    const double guess = std::floor((static_cast<double>(v) - x[0]) * perWidth);
     if (!(guess >= -1.0 && guess <= m_nBins))
         return -1;
     int i = static_cast<int>(guess);
@@ -98,14 +119,30 @@ int WvDataHistogram::Bin(float v, const std::vector<float>& x, float max, float 
 
 void WvDataHistogram::Count(std::vector<float>& y, const std::vector<float>& x, float max, float width) const
 {
-    float v;
-    for (int64_t i = 0; i < m_nPixels; i += m_nStep) {
-        if (!Sample(m_pImage[i], v))
-            continue;
-        const int bin = Bin(v, x, max, width);
-        if (bin >= 0)
-            y[bin] += 1.0f;
-    }
+    // Whole counts per worker, added once: a float count stops growing at
+    // 2^24, fewer pixels than a scene has.
+    std::vector<int64_t> totals(y.size(), 0);
+    std::mutex merge;
+    platform::RunOnAllCores(Samples(), kSampleChunk, [&](platform::ChunkQueue& queue) {
+        std::vector<int64_t> counts(y.size(), 0);
+        // A product, not a division, per pixel; the bounds settle the rest.
+        const double perWidth = 1.0 / width;
+        float v;
+        int64_t begin, end;
+        while (queue.Next(begin, end))
+            for (int64_t k = begin; k < end; ++k) {
+                if (!Sample(m_pImage[k * m_nStep], v))
+                    continue;
+                const int bin = Bin(v, x, max, width, perWidth);
+                if (bin >= 0)
+                    ++counts[bin];
+            }
+        const std::lock_guard<std::mutex> lock(merge);
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            totals[i] += counts[i];
+    });
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] += static_cast<float>(totals[i]);
 }
 
 int WvDataHistogram::CalculateX()

@@ -13,10 +13,13 @@
 // [max, max + width). A single bin holds [min, max]. Values outside count
 // nowhere. CalculateY counts over the bounds CalculateX made.
 //
+// The range and the counts run on every core.
+//
 // Order of use: CalculateX, CalculateY, CalculateXT, CalculateYT, CalculateS.
 // CalculateY and CalculateYT add to the counts already held.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class WvDataHistogram {
@@ -61,6 +64,8 @@ public:
 
 private:
     static float* Data(std::vector<float>& v) { return v.empty() ? nullptr : v.data(); }
+    // Pixels 0, step, 2 step, ... below the pixel count.
+    int64_t Samples() const { return (static_cast<int64_t>(m_nPixels) + m_nStep - 1) / m_nStep; }
     float Scale(float v, int linear) const;
     // The value the bins see, false when the pixel is no sample.
     bool Sample(float pixel, float& value) const;
@@ -69,7 +74,7 @@ private:
     float Width(float min, float max) const;
     void SetBounds(std::vector<float>& x, float min, float max, float width) const;
     // The bin of a sample, -1 for none.
-    int Bin(float v, const std::vector<float>& x, float max, float width) const;
+    int Bin(float v, const std::vector<float>& x, float max, float width, double perWidth) const;
     void Count(std::vector<float>& y, const std::vector<float>& x, float max, float width) const;
 
     int m_bAutomaticRange;
