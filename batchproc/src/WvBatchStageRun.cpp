@@ -8,6 +8,8 @@
 #include "WvUtil/WvUtil.h"
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 namespace St = WvBatchStatus;
@@ -51,7 +53,14 @@ CString WvBatchSceneDay(const CString& path)
 CString WvBatchObserverLockPath()
 {
     const char* runtime = getenv("XDG_RUNTIME_DIR");
-    const CString folder = runtime != nullptr && *runtime != '\0' ? CString(runtime) : WvBatchSettings::UserFolder();
+    if (runtime != nullptr && *runtime != '\0')
+        return CString(runtime) + "/WvBatchProc-observation.lock";
+    // The settings folder may not exist yet: an unopened lock file would
+    // fail every observation run.
+    const CString folder = WvBatchSettings::UserFolder();
+    std::error_code error;
+    if (std::filesystem::create_directories(folder.str(), error))
+        std::filesystem::permissions(folder.str(), std::filesystem::perms::owner_all, error);
     return folder + "/WvBatchProc-observation.lock";
 }
 

@@ -53,7 +53,7 @@ TEST_F(FrameTest, ClosingKeepsTheCodeListsAndNewEmptiesTheLog)
         frame.View()->AppendLog("something");
         frame.Commands()->Action("ID_FILE_NEW")->trigger();
         EXPECT_TRUE(frame.View()->toPlainText().isEmpty());
-        EXPECT_FALSE(frame.Commands()->Action("ID_RUN_L2_WIZARD")->isEnabled());
+        EXPECT_TRUE(frame.Commands()->Action("ID_RUN_L2_WIZARD")->isEnabled());
         CArray<int> codes;
         codes.Add(0x70001);
         frame.View()->SetObserverCodes(codes);

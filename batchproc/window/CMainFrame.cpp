@@ -2,6 +2,11 @@
 
 #include "WvBatchProcLog.h"
 #include "WvBatchProcView.h"
+#include "WvDlgRunBat.h"
+#include "WvDlgRunDivide.h"
+#include "WvDlgRunExport.h"
+#include "WvDlgRunL2.h"
+#include "WvDlgRunL3.h"
 
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvUtil/WvQtBridge.h"
@@ -34,8 +39,6 @@ CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::CreateCommands()
 {
-    // The wizards come with their own work: until then their rows stay
-    // disabled.
     m_commands = new WvCommandTable(
         {
             {"ID_FILE_NEW", "&New", "Create a new document", QKeySequence::New, {}, {}, -1,
@@ -49,12 +52,18 @@ void CMainFrame::CreateCommands()
             {"ID_VIEW_STATUS_BAR", "&Status Bar", "Show or hide the status bar", {}, {}, "&View", -1,
              [this] { statusBar()->setVisible(statusBar()->isHidden()); }, {},
              [this] { return !statusBar()->isHidden(); }},
-            {"ID_RUN_BATCH_WIZARD", "Batch Processing Wizard", "Batch Processing Wizard", {}, {}, "&Run", 0},
-            {"ID_RUN_DIVIDE_WIZARD", "Divide Area Wizard", "Divide Area Wizard", {}, {}, "&Run", 2},
-            {"ID_RUN_L2_WIZARD", "L2 Wizard", "L2 Wizard.", {}, {}, "&Run", 3},
-            {"ID_RUN_L3_WIZARD", "L3 Wizard", "L3 Wizard.", {}, {}, "&Run", 4},
-            {"ID_RUN_EXPORT_WIZARD", "Export Wizard", "Export Wizard", {}, {}, "&Run", 5},
-            {"ID_RUN_OBSERVER_WIZARD", "Observation Point Wizard", "Observation Point Wizard", {}, {}, "&Run", 6},
+            {"ID_RUN_BATCH_WIZARD", "Batch Processing Wizard", "Batch Processing Wizard", {}, {}, "&Run", 0,
+             [this] { OpenWizard(new WvDlgRunBat(this)); }},
+            {"ID_RUN_DIVIDE_WIZARD", "Divide Area Wizard", "Divide Area Wizard", {}, {}, "&Run", 2,
+             [this] { OpenWizard(new WvDlgRunDivide(this)); }},
+            {"ID_RUN_L2_WIZARD", "L2 Wizard", "L2 Wizard.", {}, {}, "&Run", 3,
+             [this] { OpenWizard(new WvDlgRunL2(this)); }},
+            {"ID_RUN_L3_WIZARD", "L3 Wizard", "L3 Wizard.", {}, {}, "&Run", 4,
+             [this] { OpenWizard(new WvDlgRunL3(this)); }},
+            {"ID_RUN_EXPORT_WIZARD", "Export Wizard", "Export Wizard", {}, {}, "&Run", 5,
+             [this] { OpenWizard(new WvDlgRunExport(this)); }},
+            {"ID_RUN_OBSERVER_WIZARD", "Observation Point Wizard", "Observation Point Wizard", {}, {}, "&Run", 6,
+             [this] { OpenWizard(new WvDlgRunObserver(this)); }},
             {"ID_HELP_FINDER", "&Contents", "TALV Manual", {}, {}, "&Help", -1, [this] { OnHelpContents(); }},
             {"ID_APP_ABOUT", "&About WvBatchProc...", "Display program information, version number and copyright",
              {}, {}, "&Help", 10, [this] { OnAbout(); }},
@@ -63,6 +72,13 @@ void CMainFrame::CreateCommands()
     m_commands->BuildMenus(menuBar());
     m_commands->BuildToolBar(m_toolbar);
     m_commands->Refresh();
+}
+
+void CMainFrame::OpenWizard(WvDlgRunFrame* wizard)
+{
+    // Modeless: it deletes itself on closing, the view only watches it.
+    m_view->AddWizard(wizard);
+    wizard->show();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

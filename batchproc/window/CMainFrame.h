@@ -10,6 +10,7 @@
 class QToolBar;
 class WvBatchProcView;
 class WvCommandTable;
+class WvDlgRunFrame;
 
 class CMainFrame : public QMainWindow {
 public:
@@ -23,6 +24,8 @@ public:
 
     void OnAbout();
     void OnHelpContents();
+    // Shows a new wizard (modeless) and records it with the view.
+    void OpenWizard(WvDlgRunFrame* wizard);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -12,7 +12,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTest>
+
+#include <filesystem>
 
 namespace {
 
@@ -297,4 +300,92 @@ TEST_F(EditorFixture, AMissingHelpFileIsReported)
     ASSERT_EQ(boxes.texts().size(), 1u);
     EXPECT_EQ(boxes.texts()[0].rfind("Cannot find the help file ", 0), 0u);
     EXPECT_NE(boxes.texts()[0].find("/TALV_HELP.html"), std::string::npos);
+}
+
+TEST_F(EditorFixture, RecentFilesKeepTheLastSixteenOpenedNewestFirst)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 17; ++i) {
+        paths.push_back(Path("f" + std::to_string(i) + ".he5"));
+        if (i == 0)
+            Make("f0.he5");
+        else
+            std::filesystem::copy_file(paths[0], paths.back());
+    }
+    for (const auto& path : paths)
+        ASSERT_TRUE(m_frame->OpenDataFile(path.c_str()));
+    // Opened again: moves to the front once. A file that fails to open
+    // does not enter the list.
+    ASSERT_TRUE(m_frame->OpenDataFile(paths[5].c_str()));
+    talvtest::WriteText(Path("junk.he5"), "junk");
+    {
+        guitest::MessageBoxRecorder boxes;
+        EXPECT_FALSE(m_frame->OpenDataFile(Path("junk.he5").c_str()));
+    }
+    std::vector<std::string> expected{paths[5]};
+    for (int i = 16; i >= 1; --i)
+        if (i != 5)
+            expected.push_back(paths[static_cast<size_t>(i)]);
+    EXPECT_EQ(m_frame->RecentFiles().Paths(), expected);
+
+    // The next start reads the same list; its menu entry opens the file.
+    m_frame.reset();
+    m_frame = std::make_unique<CMainFrame>();
+    EXPECT_EQ(m_frame->RecentFiles().Paths(), expected);
+    auto* menu = m_frame->findChild<QMenu*>("ID_FILE_MRU_FILE1");
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 16);
+    EXPECT_EQ(menu->actions()[1]->text().toStdString(), "&2 " + paths[16]);
+    menu->actions()[1]->trigger();
+    ASSERT_EQ(m_frame->Tree()->FileCount(), 1);
+    EXPECT_EQ(m_frame->Tree()->topLevelItem(0)->text(0), "f16.he5");
+    EXPECT_EQ(m_frame->RecentFiles().Paths()[0], paths[16]);
+}
+
+TEST_F(EditorFixture, TreeCheckBoxesAndDraggingWhenSwitchedOn)
+{
+    const std::string path = Make("scene.he5");
+    ASSERT_TRUE(m_frame->OpenDataFile(path.c_str()));
+    ASSERT_TRUE(m_frame->OpenDataFile(Make("other.he5").c_str()));
+    WvMainTreeCtrl* tree = m_frame->Tree();
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QTreeWidgetItem* image = root->child(0);
+    QTreeWidgetItem* single = root->child(1);
+    // The editor's bar has both off.
+    EXPECT_FALSE(tree->HasCheckBoxes());
+    EXPECT_FALSE(image->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_EQ(tree->dragDropMode(), QAbstractItemView::NoDragDrop);
+
+    tree->SetCheckBoxes(true);
+    EXPECT_EQ(image->child(1)->checkState(0), Qt::Unchecked);
+    tree->setCurrentItem(image->child(1));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(image->child(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(image->child(0)->checkState(0), Qt::Unchecked);
+
+    tree->SetDragItems(true);
+    EXPECT_EQ(tree->dragDropMode(), QAbstractItemView::InternalMove);
+    const struct {
+        QTreeWidgetItem* dragged;
+        QTreeWidgetItem* target;
+    } refused[] = {{image, image},           {image, image->child(0)}, {image->child(0), image},
+                   {root, single},           {image->child(1), tree->topLevelItem(1)}};
+    for (const auto& r : refused)
+        EXPECT_EQ(tree->DropItem(r.dragged, r.target), 0);
+    EXPECT_EQ(image->childCount(), 3);
+
+    // "Mask" goes under "Single" (holding "One", "Empty"), before the first
+    // text after its own; the model's item follows it and still opens.
+    WvHdfItem* mask = WvMainTreeCtrl::ItemOf(image->child(1));
+    ASSERT_EQ(tree->DropItem(image->child(1), single), 1);
+    EXPECT_EQ(TreeTexts(image), (std::vector<std::string>{"CHL", "Cube"}));
+    EXPECT_EQ(TreeTexts(single), (std::vector<std::string>{"Mask", "One", "Empty"}));
+    EXPECT_EQ(mask->GetTreeItem(), single->child(0));
+    EXPECT_EQ(single->child(0)->checkState(0), Qt::Checked);
+    CWvDataGenView* view = tree->OpenItemView(single->child(0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(single->child(0)->font(0).bold());
+    EXPECT_EQ(view->Grid()->Model()->data(view->Grid()->Model()->index(1, 2), Qt::DisplayRole), "255");
 }

@@ -1,6 +1,7 @@
 #include "CGridCtrl.h"
 
 #include "WvDataGenApp.h"
+#include "WvGridText.h"
 
 #include "WvHdfEos/WvHdfData.h"
 
@@ -268,28 +269,15 @@ int CGridCtrl::LoadDataText(const CString& path, const CString& separator)
     std::ifstream in(path.GetString(), std::ios::binary);
     if (!in)
         return FileError(path, errno ? errno : ENOENT);
-    const std::string separators = separator.GetString();
     const int columns = static_cast<int>(data->GetDataDim().cx);
     const int rows = static_cast<int>(data->GetDataDim().cy);
-    std::string line;
-    int result = 1;
-    for (int row = 0; row < rows && result && std::getline(in, line); ++row) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        size_t start = 0;
-        for (int column = 0; column < columns && start <= line.size(); ++column) {
-            const size_t end = std::min(line.find_first_of(separators, start), line.size());
-            const std::string field = line.substr(start, end - start);
-            if (field.find_first_not_of(" \t") != std::string::npos &&
-                !data->SetData(column, row, CString(field.c_str()))) {
-                result = 0;
-                break;
-            }
-            start = end + 1;
-        }
-    }
-    if (result && in.bad())
-        result = Refuse("Unable to load grid data");
+    const int read = WvReadGridText(in, separator.GetString(), columns, rows,
+                                    [data](int column, int row, std::string_view field) {
+                                        // A NUL would cut the field short: no value.
+                                        return field.find('\0') == std::string_view::npos &&
+                                               data->SetData(column, row, CString(std::string(field).c_str())) != 0;
+                                    });
+    const int result = read < 0 ? Refuse("Unable to load grid data") : read;
     m_model->Reload();
     return result;
 }

@@ -35,6 +35,15 @@ public:
     int SaveDataText(const CString& path, const CString& separator);
     int LoadDataText(const CString& path, const CString& separator);
 
+    // Value search over the data cells by their exact text. FindNext scans
+    // from grid cell (row, column), later rows from their first data column;
+    // it leaves the match there, or row = row count after a miss; 1 when
+    // found. ReplaceAll sets each match through the item's values and
+    // reports the change as an edit. Each returns its count.
+    int FindNext(int& row, int& column, const CString& value);
+    int FindAll(const CString& value);
+    int ReplaceAll(const CString& value, const CString& newValue);
+
     // 1 when the range of grid rows and columns may be selected; else the
     // status text says why and 0.
     static int CheckSelectionSize(int firstRow, int firstColumn, int lastRow, int lastColumn);
@@ -46,6 +55,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Calls visit(column, row) of each data value from (firstColumn, firstRow)
+    // whose text is value, row by row, until visit returns false.
+    template <typename Visit>
+    void ScanMatches(int firstRow, int firstColumn, const CString& value, Visit visit);
     bool AllowRange(int firstRow, int firstColumn, int lastRow, int lastColumn) const;
     void CopySelection() const;
     void Paste();

@@ -3,13 +3,17 @@
 #include "CWvDataGenView.h"
 #include "WvDataGenApp.h"
 #include "WvMainCtrlBar.h"
+#include "WvDlgNewHdf.h"
+#include "WvDlgScatter.h"
 #include "WvMainTreeCtrl.h"
 
+#include "WvDataSet/WvDataSetUtil.h"
 #include "WvHdfEos/WvHdfBase.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvUtil/WvUtil.h"
 
+#include "platform/contained.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>
@@ -21,6 +25,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
@@ -30,6 +35,7 @@
 namespace {
 
 constexpr int kMaxStatusText = 8191;
+constexpr platform::ContainLimits kProbeLimits{std::uint64_t{2} << 30, 120};
 
 class WaitCursor {
 public:
@@ -58,7 +64,8 @@ QString ChoosePath(QWidget* parent, WvMainTreeCtrl::PathKind kind)
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent)
-    : WvMdiFrame(parent), m_status(new QLabel), m_option(std::make_unique<WvUITALVOption>())
+    : WvMdiFrame(parent), m_status(new QLabel), m_scatter(new WvDlgScatter(this)),
+      m_option(std::make_unique<WvUITALVOption>())
 {
     SetMainFrame(this);
     setWindowTitle(kDataGenTitle);
@@ -69,6 +76,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     Tree()->SetPopupMenu([this](const QPoint& pos) { ShowTreePopup(pos); });
     Tree()->SetPathChooser([this](WvMainTreeCtrl::PathKind kind) { return ChoosePath(this, kind); });
     SetCommands(CreateCommands());
+    AddRecentFileMenu();
     WvHdfEos_Init([this](const CString& text) { OnHdfEosError(text); });
     resize(900, 600);
 }
@@ -93,7 +101,8 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
     auto field = [current, openable] { return openable() && current()->GetRank() == WvHdfItem::kRankField; };
     using Kind = WvMainTreeCtrl::PathKind;
     return {
-        {"ID_FILE_NEW", "&New\tCtrl+N", "Create a new document\nNew", QKeySequence("Ctrl+N"), {}, "&File", 0},
+        {"ID_FILE_NEW", "&New\tCtrl+N", "Create a new document\nNew", QKeySequence("Ctrl+N"), {}, "&File", 0,
+         [this] { OnNewHdf(); }},
         {"ID_FILE_OPEN", "&Open...\tCtrl+O", "Open an existing document\nOpen", QKeySequence("Ctrl+O"), {}, "&File",
          1,
          [this] {
@@ -110,7 +119,14 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
          [this] { MdiArea()->closeActiveSubWindow(); }, [view] { return view() != nullptr; }},
         {"ID_APP_EXIT", "E&xit", "Quit the application\nExit", {}, {}, "&File", -1, [this] { close(); }, {}, {},
          true},
-        {"ID_TOOL_SCATTER", "Scatter diagram", "Scatter diagram\nScatter diagram", {}, {}, "&Tool", 5},
+        {"ID_TOOL_SCATTER", "Scatter diagram", "Scatter diagram\nScatter diagram", {}, {}, "&Tool", 5,
+         [this] {
+             if (m_scatter->isHidden())
+                 m_scatter->show();
+         }},
+        {"ID_VIEW_SEARCHBAR", "Search Bar", "Show or hide the search bar\nSearch Bar", {}, {}, "&View", -1,
+         [view] { view()->SearchBar()->OnToggle(); }, [view] { return view() != nullptr; },
+         [view] { return view() && view()->SearchBar()->isVisible(); }},
         {"ID_VIEW_HDFBAR", "Hdf Bar", "Show or hide the hdf bar\nShow or hide the hdf bar", {}, {}, "&View", 7,
          [this] { m_bar->setVisible(!m_bar->isVisible()); }, {}, [this] { return m_bar->isVisible(); }},
         {"ID_WINDOW_CASCADE", "&Cascade", "Arrange windows so they overlap\nCascade Windows", {}, {}, "&Window", -1,
@@ -182,11 +198,88 @@ std::unique_ptr<WvHdfBase> CMainFrame::CreateHdfObject(int kind)
 int CMainFrame::OpenDataFile(const CString& path)
 {
     WaitCursor wait;
+    // A damaged file can end the HDF5 library's process: the file is read
+    // through once in a child process, and opened here only when that
+    // child did not die on it. Its ordinary errors are told by the open
+    // below.
+    const platform::ContainedRun probe = platform::RunContained(
+        [&path](const std::function<void(const std::string&)>&) {
+            WvHdfEos_Init(nullptr);
+            std::unique_ptr<WvHdfBase> model = CreateHdfObject(WvHdfBase::ReadVEXADataType(path));
+            return model->OnOpenHdf(path, 0) && model->ReadEveryItem();
+        },
+        kProbeLimits);
+    if (!probe.failure.empty()) {
+        OnHdfEosError(CString((std::string(path.GetString()) + " cannot be read: " + probe.failure).c_str()));
+        return 0;
+    }
     std::unique_ptr<WvHdfBase> model = CreateHdfObject(WvHdfBase::ReadVEXADataType(path));
     if (!model || !model->OnOpenHdf(path, 0) || !Tree()->AddHdfFile(model))
         return 0;
     TraceLog("Opened %s", path.GetString());
+    m_recent.Add(QFileInfo(QString::fromUtf8(path.GetString())).absoluteFilePath().toStdString());
     return 1;
+}
+
+// "Recent File" above "Exit": entry n opens the n-th path; it stays in the
+// list whether or not the file opens.
+void CMainFrame::AddRecentFileMenu()
+{
+    QAction* exit = Commands()->Action("ID_APP_EXIT");
+    for (QAction* top : menuBar()->actions()) {
+        QMenu* file = top->menu();
+        if (!file || !file->actions().contains(exit))
+            continue;
+        QMenu* recent = new QMenu("Recent File", file);
+        recent->setObjectName("ID_FILE_MRU_FILE1");
+        file->insertMenu(exit, recent);
+        file->insertSeparator(exit);
+        connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+            recent->clear();
+            const auto& paths = m_recent.Paths();
+            recent->setEnabled(!paths.empty());
+            for (size_t i = 0; i < paths.size(); ++i) {
+                const std::string path = paths[i];
+                QAction* entry = recent->addAction(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)));
+                entry->setObjectName(QString("ID_FILE_MRU_FILE%1").arg(i + 1));
+                connect(entry, &QAction::triggered, this, [this, path] { OpenDataFile(CString(path.c_str())); });
+            }
+        });
+        return;
+    }
+}
+
+void CMainFrame::OnNewHdf()
+{
+    WvDlgNewHdf dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const WvNewHdfData data = dialog.GetData();
+    const QString importPath = data.importOn ? data.importPath : QString();
+    NewDataFile(CString(data.newPath.toUtf8().constData()), data.kind, data.dataType, data.columns, data.rows,
+                CString(data.fillValue.toUtf8().constData()), CString(importPath.toUtf8().constData()));
+}
+
+int CMainFrame::NewDataFile(const CString& path, int kind, int dataType, unsigned columns, unsigned rows,
+                            const CString& fillText, const CString& importPath)
+{
+    WaitCursor wait;
+    std::unique_ptr<WvHdfBase> model = CreateHdfObject(kind);
+    const std::vector<CString> fields = WvDataSetUtil::GetImageNames(WvHdfBase::SubTypeOf(kind));
+    if (!model->OnNewHdf(path, dataType, CSize(columns, rows), fillText, fields))
+        return 0;
+    if (!importPath.IsEmpty()) {
+        std::unique_ptr<WvHdfBase> source = CreateHdfObject(WvHdfBase::ReadVEXADataType(importPath));
+        if (!source->OnOpenHdf(importPath, 1)) {
+            platform::MessageBox("Failed to open import file.", {}, MB_OK | MB_ICONERROR);
+            return 0;
+        }
+        model->CopyPoint(source.get());
+        if (!model->WritePoint(path))
+            return 0;
+    }
+    TraceLog("Created %s", path.GetString());
+    return OpenDataFile(path);
 }
 
 void CMainFrame::ProcessCommandLine(const std::vector<std::string>& args)

@@ -4,6 +4,8 @@
 // files and the command line of the workbench.
 #pragma once
 
+#include "WvRecentFileList.h"
+
 #include "WvCommonCtrl/WvMdiFrame.h"
 
 #include "platform/cstring.h"
@@ -18,6 +20,7 @@ class WvHdfBase;
 class WvMainCtrlBar;
 class WvMainTreeCtrl;
 class CWvDataGenView;
+class WvDlgScatter;
 
 class CMainFrame : public WvMdiFrame {
     Q_OBJECT
@@ -27,8 +30,15 @@ public:
 
     // The model of a product kind; unknown kinds get the general model.
     static std::unique_ptr<WvHdfBase> CreateHdfObject(int kind);
-    // 1 when the file is open in the tree.
+    // 1 when the file is open in the tree; its path then heads the
+    // recent-file list.
     int OpenDataFile(const CString& path);
+    const WvRecentFileList& RecentFiles() const { return m_recent; }
+    // Creates a product file of the kind (its catalogued fields, of the
+    // data type, size and fill value), with the point part of importPath
+    // when that is given, and opens it in the tree; 1 when it is open.
+    int NewDataFile(const CString& path, int kind, int dataType, unsigned columns, unsigned rows,
+                    const CString& fillText, const CString& importPath);
     // "-autorun -<path>" opens the file; "-autorun -<path> -<n>" also opens
     // grid n of it in a grid window; anything else does nothing.
     void ProcessCommandLine(const std::vector<std::string>& args);
@@ -40,6 +50,7 @@ public:
 
     WvMainTreeCtrl* Tree() const;
     WvMainCtrlBar* Bar() const { return m_bar; }
+    WvDlgScatter* Scatter() const { return m_scatter; }
     void ActivateView(CWvDataGenView* view);
     // The system folders exist; each missing one is shown once.
     void CheckFolders();
@@ -54,8 +65,12 @@ protected:
 private:
     std::vector<WvCommand> CreateCommands();
     void ShowTreePopup(const QPoint& globalPos);
+    void OnNewHdf();
+    void AddRecentFileMenu();
 
     WvMainCtrlBar* m_bar;
     QLabel* m_status;
+    WvDlgScatter* m_scatter;
     std::unique_ptr<WvUITALVOption> m_option;
+    WvRecentFileList m_recent;
 };

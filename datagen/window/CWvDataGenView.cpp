@@ -24,10 +24,12 @@ public:
 }  // namespace
 
 CWvDataGenView::CWvDataGenView(CWvDataGenDoc* document, QWidget* parent)
-    : WvView(document, parent), m_grid(new CGridCtrl(this))
+    : WvView(document, parent), m_grid(new CGridCtrl(this)), m_searchBar(new WvDlgToolbar(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_searchBar);
     layout->addWidget(m_grid);
     connect(m_grid->Model(), &WvItemGridModel::Edited, this, [this] { GetDocument()->SetModified(1); });
     connect(document, &CWvDataGenDoc::TitleChanged, this, [this](const QString& title) {
@@ -44,6 +46,12 @@ CWvDataGenView::~CWvDataGenView()
         tree->RemoveChildFrame(this);
     }
     Detach();
+}
+
+void CWvDataGenView::RecalcLayout()
+{
+    if (layout())
+        layout()->activate();
 }
 
 bool CWvDataGenView::Ready() const

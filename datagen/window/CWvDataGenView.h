@@ -5,6 +5,7 @@
 
 #include "CGridCtrl.h"
 #include "CWvDataGenDoc.h"
+#include "WvDlgToolbar.h"
 
 #include "WvCommonCtrl/WvView.h"
 
@@ -21,6 +22,9 @@ public:
     CWvDataGenDoc* GetDocument() const { return static_cast<CWvDataGenDoc*>(Document()); }
     CGridCtrl* Grid() const { return m_grid; }
     WvHdfItem* GetItem() const { return m_item; }
+    WvDlgToolbar* SearchBar() const { return m_searchBar; }
+    // Lays the search bar (when shown) and the grid out again.
+    void RecalcLayout();
 
     // 0 when the item has no values or a zero side.
     int SetItem(WvHdfItem* item);
@@ -44,5 +48,6 @@ private:
     int Transfer(int result, bool marks);
 
     CGridCtrl* m_grid;
+    WvDlgToolbar* m_searchBar;
     WvHdfItem* m_item = nullptr;
 };

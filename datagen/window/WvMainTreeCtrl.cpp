@@ -96,6 +96,7 @@ void WvMainTreeCtrl::InsertChildren(QTreeWidgetItem* parent, WvHdfItem* item)
         treeItem->setIcon(0, IconOf(IconOfRank(child->GetRank())));
         treeItem->setData(0, kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(child.get())));
         child->SetTreeItem(treeItem);
+        SetCheckable(treeItem);
         InsertChildren(treeItem, child.get());
     }
 }
@@ -109,6 +110,7 @@ int WvMainTreeCtrl::AddHdfFile(std::unique_ptr<WvHdfBase>& model)
     rootItem->setIcon(0, IconOf(0));
     rootItem->setData(0, kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(root)));
     root->SetTreeItem(rootItem);
+    SetCheckable(rootItem);
     InsertChildren(rootItem, root);
     auto relation = std::make_unique<WvHdfFileRelation>();
     relation->root = rootItem;

@@ -56,6 +56,16 @@ public:
     int CloseAllFiles();
     int FileCount() const { return static_cast<int>(m_relations.size()); }
 
+    // Check boxes on every item (space and a click on the box toggle one)
+    // and dragging an item under another; the editor's bar keeps both off.
+    void SetCheckBoxes(bool on);
+    void SetDragItems(bool on);
+    bool HasCheckBoxes() const { return m_checkBoxes; }
+    // Moves the dragged item's subtree under target, placed among target's
+    // children by text; refused (0, with a beep) for the item itself, one
+    // of its descendants, its parent, a file's root or another file.
+    int DropItem(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+
     // The item the popup menu was opened on; every popup command works on it.
     QTreeWidgetItem* CurrentItem() const { return m_current; }
     void SetCurrentItem(QTreeWidgetItem* item) { m_current = item; }
@@ -78,9 +88,13 @@ private:
     void InsertChildren(QTreeWidgetItem* parent, WvHdfItem* item);
     WvHdfFileRelation* RelationOf(const WvHdfBase* model) const;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void SetCheckable(QTreeWidgetItem* item);
 
     std::vector<std::unique_ptr<WvHdfFileRelation>> m_relations;
     QTreeWidgetItem* m_current = nullptr;
     std::function<void(const QPoint&)> m_showPopup;
     PathChooser m_choosePath;
+    bool m_checkBoxes = false;
 };

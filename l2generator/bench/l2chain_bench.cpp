@@ -58,8 +58,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no %s in %s\n", l1b.c_str(), scene.c_str());
         return 2;
     }
-    const fs::path config = scene / "config", out = scene / "l2chain_out", store = scene / "registry";
+    const fs::path config = scene / "config", out = scene / "l2chain_out", store = scene / "registry",
+                   work = scene / "work";
     fs::create_directories(config);
+    fs::create_directories(work);  // the engine's scratch folders go below it
     fs::remove_all(out);
     fs::create_directories(out);
     // A store of the bench's own, so that the user's system folders stay.
@@ -85,7 +87,7 @@ int main(int argc, char** argv)
         engine.SetOptions(std::make_unique<WvUITALVOption>());
         engine.SetServerSchedule(std::make_unique<WvDataServerSchedule>(1));
         engine.SetScheduleL2N(std::move(schedule));
-        engine.SetTempFolder((scene / "work").c_str());
+        engine.SetTempFolder(work.c_str());
         engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_DEBUG);  // keeps the side files for the byte count
         engine.SetCloseWhenDone(1);
         rawio::DropFromCache(scene / l1b);
@@ -101,6 +103,10 @@ int main(int argc, char** argv)
         engine.RunL2(files, nullptr);
         engine.WaitForIdle(std::chrono::hours(2));
         const auto end = Clock::now();
+        if (host.marks.empty()) {
+            std::fprintf(stderr, "the chain did not start\n");
+            return 1;
+        }
 
         std::printf("step times (s):\n");
         std::printf("  %-28s %8.2f\n", "create files and prepare", Seconds(host.marks.front().at - start));

@@ -135,6 +135,7 @@ bool Prepare(const fs::path& work, int columns, int rows)
     fs::remove_all(work / "day");
     fs::create_directories(work / "day");
     fs::create_directories(work / "aux");
+    fs::create_directories(work / "temp");  // the engine's scratch folders go below it
     const auto start = Clock::now();
     for (int h = 0; h < kHours; ++h)
         if (!WriteHour(work / "day" / HourName(h), h, columns, rows))

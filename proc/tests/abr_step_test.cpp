@@ -336,7 +336,8 @@ TEST_F(BelmMode, MissingTableFailsCleanly)
     EXPECT_TRUE(Stored(files.Path("L2P"), 8, 0).empty());
     EXPECT_TRUE(StoredMask("L2A", SUBTYPE_L2A, WvProductId::L2A_MASK).size() ==
                 static_cast<size_t>(kN));                         // the mask step's stays
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() + "/temp"));  // no pixel file left behind
+    const std::string temp = dir.Path() + "/temp";
+    EXPECT_TRUE(!std::filesystem::exists(temp) || std::filesystem::is_empty(temp));  // no file left behind
 }
 
 }  // namespace

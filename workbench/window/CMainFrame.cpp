@@ -1,17 +1,23 @@
 #include "CMainFrame.h"
 
+#include "CChildFrame.h"
+#include "CChildView.h"
 #include "TALVCommandIds.h"
 #include "TALVTrace.h"
 #include "TALVVersion.h"
+#include "WvChildTabCtrl.h"
 #include "WvTreeControl.h"
+#include "WvUIViewPointInfo.h"
 
 #include "WvCommonCtrl/WvControlBarG.h"
 #include "WvCommonCtrl/WvDlgWvOption.h"
 #include "WvCommonCtrl/WvStatusBarEx.h"
+#include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvCommonObj/WvUITALVOption.h"
+#include "WvDataSet/WvGshhs.h"
 #include "WvParm/WvDataParmColorTable.h"
 #include "WvUtil/WvUtil.h"
 
@@ -27,7 +33,7 @@
 #include <filesystem>
 #include <system_error>
 
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame() : m_coast(std::make_unique<WvGshhs>())
 {
     setObjectName("idr_226");
     setWindowTitle("TALV");
@@ -35,8 +41,13 @@ CMainFrame::CMainFrame()
     CreateTempFolder();
     CreateBars();
     CreateCommands();
-    MdiArea()->setViewMode(QMdiArea::TabbedView);
-    MdiArea()->setTabsClosable(true);
+    m_tabs = new WvChildTabCtrl(this);
+    m_tabs->Create(MdiArea(), WvChildTabCtrl::kTop);
+    connect(m_tabs, &WvChildTabCtrl::AllClosed, m_navigation, [this] { m_navigation->SetData(nullptr, nullptr); });
+    connect(MdiArea(), &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* window) {
+        if (auto* child = qobject_cast<CChildFrame*>(window))
+            child->OnActivated();
+    });
     setAcceptDrops(true);
     setMinimumSize(500, 500);
     resize(1024, 768);
@@ -44,6 +55,9 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // Image windows go first: their views hold items of the manager. A
+    // closed window waiting for its deferred delete counts too.
+    qDeleteAll(findChildren<CChildFrame*>());
     TerminateTools();
     // The manager deletes the workbench's own temporary results as it goes.
     m_manager.reset();
@@ -87,16 +101,16 @@ void CMainFrame::CreateBars()
     m_dataSetBar->setAllowedAreas(Qt::LeftDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, m_dataSetBar);
 
-    // The panes these bars host come with the image windows; until then
-    // they stand empty.
     m_pointInfoBar = new WvViewBar(this);
-    m_pointInfoBar->Create(CSize(240, 330), this, new QWidget, "Mouse Information.", 1, kPointInfoBarId);
+    m_pointInfo = new WvUIViewPointInfo;
+    m_pointInfoBar->Create(CSize(240, 330), this, m_pointInfo, "Mouse Information.", 1, kPointInfoBarId);
     m_pointInfoBar->SetMinSize(CSize(50, 50));
     m_pointInfoBar->setAllowedAreas(Qt::LeftDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, m_pointInfoBar);
 
     m_navigationBar = new WvViewBar(this);
-    m_navigationBar->Create(CSize(355, 310), this, new QWidget, "Navigation", 1, kNavigationBarId);
+    m_navigation = new WvUINavigation;
+    m_navigationBar->Create(CSize(355, 310), this, m_navigation, "Navigation", 1, kNavigationBarId);
     m_navigationBar->SetMinSize(CSize(180, 200));
     addDockWidget(Qt::LeftDockWidgetArea, m_navigationBar);
 
@@ -105,6 +119,26 @@ void CMainFrame::CreateBars()
     });
     connect(m_tree, &WvTreeControl::ItemCommand, this, [this](UINT id, WvObjectTreeItem* item) {
         OnItemCommand(id, item);
+    });
+    connect(m_tree, &WvTreeControl::ItemWindowCommand, this, &CMainFrame::OnItemWindowCommand);
+    connect(m_pointInfo, &WvUIViewPointInfo::ApplyEditedPoint, this, &CMainFrame::OnApplyEditedPoint);
+    connect(m_pointInfo, &WvUIViewPointInfo::DrawPointChanged, this, [this] {
+        if (CChildView* view = ActiveImageView())
+            view->viewport()->update();
+    });
+    // With "Sync" the request reaches the main window, which hands it to
+    // every image window.
+    connect(m_navigation, &WvUINavigation::Navigation, this, [this](QWidget* to, WvNavigationRequest request) {
+        if (to == this) {
+            for (CChildFrame* child : findChildren<CChildFrame*>())
+                if (child->isVisible())
+                    child->GetView()->OnNavigation(request);
+        } else if (auto* view = qobject_cast<CChildView*>(to)) {
+            view->OnNavigation(request);
+        }
+    });
+    connect(m_zoomCombo, &WvZoomCombo::ZoomActiveView, this, [this](int percent) {
+        OnView([percent](CChildView* view) { view->SetZoom(static_cast<float>(percent), 1); });
     });
 }
 

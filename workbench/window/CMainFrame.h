@@ -10,13 +10,21 @@
 
 #include "platform/carray.h"
 #include "platform/cstring.h"
+#include "platform/geometry.h"
 #include "platform/process.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CChildFrame;
+class CChildView;
 class QTreeWidgetItem;
+class WvChildTabCtrl;
+class WvGshhs;
+class WvUINavigation;
+class WvUIViewPointInfo;
 class WvControlBarG;
 class WvDataParmColorTable;
 class WvObjectTreeItem;
@@ -40,7 +48,6 @@ public:
     static constexpr UINT kDataSetBarId = 59425;
     static constexpr UINT kPointInfoBarId = 59426;
     static constexpr UINT kNavigationBarId = 59427;
-    static constexpr int kMaxImageWindows = 6;
 
     CMainFrame();
     ~CMainFrame() override;
@@ -76,6 +83,24 @@ public:
     int OnHeaderCommand(UINT id, WvUIDataHeader* header);
     int OnItemCommand(UINT id, WvObjectTreeItem* item);
 
+    // Gives an image its window, or the focus to the one it has; refuses a
+    // seventh window.
+    void OpenItemWindow(WvObjectTreeItem* item);
+    CChildFrame* FindItemWindow(const WvObjectTreeItem* item) const;
+    CChildFrame* ActiveChild() const;
+    CChildView* ActiveImageView() const;
+    // Refreshes the point-information pane from a view: its selected pixel
+    // or the given one, or the pixel of the given position (degrees 0).
+    // The values are read only for a pixel inside the image.
+    void UpdatePointInfo(CChildView* view, const CPoint* pixel, const double* lonLat, int toDegree,
+                         int moveMarker);
+    WvUIViewPointInfo* GetPointInfo() const { return m_pointInfo; }
+    WvViewBar* GetPointInfoBar() const { return m_pointInfoBar; }
+    WvChildTabCtrl* GetTabs() const { return m_tabs; }
+    WvUINavigation* GetNavigation() const { return m_navigation; }
+    WvViewBar* GetNavigationBar() const { return m_navigationBar; }
+    WvGshhs* GetCoast() const { return m_coast.get(); }
+
     WvUITALVOption* GetOption() const { return m_option.get(); }
     WvUIDataHeaderManager* GetDataHeaderManager() const { return m_manager.get(); }
     WvUIDataHeader* GetDataHeader(int index) const;
@@ -103,13 +128,23 @@ private:
     void OnDataPathSetting();
     void OnAbout();
     void ToggleBar(QWidget* bar);
+    void OnChildActivated(CChildFrame* child);
+    void OnItemWindowCommand(UINT id, WvObjectTreeItem* item);
+    void OnApplyEditedPoint(bool degrees);
+    void SetStatusText(int pane, const QString& text);
+    // Runs f on the active image view when there is one.
+    void OnView(const std::function<void(CChildView*)>& f);
 
     WvStatusBarEx* m_statusBar = nullptr;
     WvZoomCombo* m_zoomCombo = nullptr;
     WvControlBarG* m_dataSetBar = nullptr;
     WvViewBar* m_pointInfoBar = nullptr;
     WvViewBar* m_navigationBar = nullptr;
+    WvUINavigation* m_navigation = nullptr;
     WvTreeControl* m_tree = nullptr;
+    WvUIViewPointInfo* m_pointInfo = nullptr;
+    WvChildTabCtrl* m_tabs = nullptr;
+    std::unique_ptr<WvGshhs> m_coast;
     std::unique_ptr<WvUIDataHeaderManager> m_manager;
     std::unique_ptr<WvUITALVOption> m_option;
     std::unique_ptr<WvDataParmColorTable> m_colorTables;

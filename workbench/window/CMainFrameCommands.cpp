@@ -1,8 +1,11 @@
-// The main menu and the toolbars as one table. Rows without a handler are
-// commands of the image windows and analysis dialogs that this build does
-// not have yet: present and disabled.
+// The main menu and the toolbars as one table. Image-window commands act on
+// the active image view. Rows without a handler are commands of the image
+// windows and analysis dialogs that this build does not have yet: present
+// and disabled.
 #include "CMainFrame.h"
 
+#include "CChildFrame.h"
+#include "CChildView.h"
 #include "TALVCommandIds.h"
 
 #include "WvCommonCtrl/WvControlBarG.h"
@@ -50,6 +53,12 @@ const char* IdName(UINT id)
 void CMainFrame::CreateCommands()
 {
     auto anyFile = [this] { return m_manager && m_manager->GetCount() > 0; };
+    auto image = [this] {
+        CChildView* view = ActiveImageView();
+        return view != nullptr && view->GetRenderer() != nullptr && view->isEnabled();
+    };
+    auto view = [this](void (CChildView::*command)()) { return [this, command] { OnView([command](CChildView* v) { (v->*command)(); }); }; };
+    auto mode = [this](int m) { return [this, m] { OnView([m](CChildView* v) { v->SetMouseMode(m); }); }; };
     auto bar = [this](QWidget* w) { return [this, w] { ToggleBar(w); }; };
     auto row = [](UINT id, const char* text, const char* tip, const char* menu, int toolbar = -1,
                   std::function<void()> handler = {}, std::function<bool()> enabled = {},
@@ -79,11 +88,11 @@ void CMainFrame::CreateCommands()
         row(ID_APP_EXIT, "E&xit", "Quit the application", "&File", -1, [this] { close(); }, {}, true),
 
         row(ID_VIEW_NAVIGATION, "Navigation", "Show/Hide Navigiation", "&View", -1, bar(m_navigationBar)),
-        row(ID_ZOOM_IN, "Zoom In", "Zoom in", "&View", 22),
-        row(ID_ZOOM_OUT, "Zoom Out", "Zoom out", "&View", 23),
-        row(ID_ZOOM_FIT, "Zoom Fit", "Zoom fit", "&View", 24),
-        row(ID_ZOOM_100, "Zoom 100", "Zoom 100", "&View", 25),
-        row(ID_ZOOM_IN_RANGE, "Zoom In Range", "Zoom in range", "&View", 27),
+        row(ID_ZOOM_IN, "Zoom In", "Zoom in", "&View", 22, view(&CChildView::OnZoomIn), image),
+        row(ID_ZOOM_OUT, "Zoom Out", "Zoom out", "&View", 23, view(&CChildView::OnZoomOut), image),
+        row(ID_ZOOM_FIT, "Zoom Fit", "Zoom fit", "&View", 24, view(&CChildView::OnZoomFit), image),
+        row(ID_ZOOM_100, "Zoom 100", "Zoom 100", "&View", 25, view(&CChildView::OnZoom100), image),
+        row(ID_ZOOM_IN_RANGE, "Zoom In Range", "Zoom in range", "&View", 27, mode(CChildView::kModeZoomRange), image),
         row(ID_ANNOTATION_MANAGER, "ROI && Annotation Manager", "ROI and annotation manager",
                                     "&View/ROI && Annotation", 18, {}, {}, true),
         row(ID_ADD_LINE, "Add Line", "Add line", "&View/ROI && Annotation", 12),
@@ -130,14 +139,16 @@ void CMainFrame::CreateCommands()
         row(ID_WINDOW_TILE_VERT, "Tile Vertically", "Tile vertically", "Window", 30,
                                   [this] { MdiArea()->tileSubWindows(); }),
         row(ID_TILE_WINDOWS, "Tile Windows", "Tile windows", "Window", 32),
-        row(ID_CLOSE_WINDOW, "Close", "Close the active window", "Window", 3, {}, {}, true),
-        row(ID_CLOSE_ALL_WINDOWS, "Close All", "Close All Windows", "Window", 4),
+        row(ID_CLOSE_WINDOW, "Close", "Close the active window", "Window", 3,
+            [this] { if (CChildFrame* c = ActiveChild()) c->close(); }, [this] { return ActiveChild() != nullptr; }, true),
+        row(ID_CLOSE_ALL_WINDOWS, "Close All", "Close All Windows", "Window", 4,
+            [this] { MdiArea()->closeAllSubWindows(); }, [this] { return ActiveChild() != nullptr; }),
         row(ID_HELP_CONTENTS, "&Contents", "TALV Manual", "&Help", 38),
         row(ID_APP_ABOUT, "&About TALV...", "Display program information", "&Help", 36,
                            [this] { OnAbout(); }, {}, true),
 
-        row(ID_SELECTION, "Selection", "Selection", {}, 8),
-        row(ID_VIEW_SCROLL, "View Scroll", "View scroll", {}, 9),
+        row(ID_SELECTION, "Selection", "Selection", {}, 8, mode(CChildView::kModeSelection), image),
+        row(ID_VIEW_SCROLL, "View Scroll", "View scroll", {}, 9, mode(CChildView::kModeMove), image),
         row(ID_FILE_INFORMATION, "File Information", "File information", {}, 34),
     };
     for (const ToolRow& tool : kTools)

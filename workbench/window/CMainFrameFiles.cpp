@@ -122,6 +122,10 @@ int CMainFrame::OnItemCommand(UINT id, WvObjectTreeItem* item)
 {
     if (!item || !item->GetMeta())
         return 0;
+    if (id == ID_OPEN_DATA_IMAGE) {
+        OpenItemWindow(item);
+        return 0;
+    }
     if (const FileTool* tool = FindFileTool(id)) {
         std::vector<std::string> args = AutorunArguments(item->GetMeta());
         if (tool->passesImage)

@@ -71,6 +71,10 @@ struct WvBatchObserverPoint {
     double lat = 0;
     std::vector<CString> files;  // compared without regard to case
     bool HasFile(const CString& path) const;
+    // "%Y%m%d%H%M%S" of the time.
+    CString GetTimeText() const;
+    // 1 when other lies in the same local hour of the same day.
+    int IsSameHour(const CTime& other) const;
 };
 
 struct WvBatchStageJob {

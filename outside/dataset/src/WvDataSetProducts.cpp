@@ -2,6 +2,7 @@
 #include "DataSetImpl.h"
 
 #include "FileNames.h"
+#include "Parallel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -290,12 +291,16 @@ int WvDataSet::ReadFileImagePhy(float* out, int image, int* start, int* edge, in
         // convert in place (fresh memory is dear for full scenes).
         if (!d.ReadBlock(d.path, *entry, block, out)) return 0;
         const uint32_t fill = static_cast<uint32_t>(p.fill);
-        for (std::size_t k = 0; k < n; ++k) {
-            uint32_t count;
-            std::memcpy(&count, &out[k], sizeof count);
-            out[k] = !scaled || count == fill ? static_cast<float>(count)
-                                              : static_cast<float>(count) * p.scale + p.offset;
-        }
+        const float scale = p.scale, offset = p.offset;
+        ParallelRows(block.height, block.width, [=](int first, int last) {
+            const std::size_t end = static_cast<std::size_t>(last) * block.width;
+            for (std::size_t k = static_cast<std::size_t>(first) * block.width; k < end; ++k) {
+                uint32_t count;
+                std::memcpy(&count, &out[k], sizeof count);
+                out[k] = !scaled || count == fill ? static_cast<float>(count)
+                                                  : static_cast<float>(count) * scale + offset;
+            }
+        });
         return 1;
     }
     // Bytes are classes and flags: never scaled.

@@ -4,9 +4,18 @@
 #include "He5File.h"
 #include "ProductCatalog.h"
 
+#include "WvDataSet/WvProductIds.h"
 #include "WvHdfEos/WvProjTALV.h"
 
 using namespace dataset;
+
+std::vector<CString> WvDataSetUtil::GetImageNames(int subType)
+{
+    std::vector<CString> names;
+    for (const auto& product : dataset::KindProducts(subType))
+        names.emplace_back(product.name.c_str());
+    return names;
+}
 
 int WvDataSetUtil::ReadDataSetTypeSub(const CString& path)
 {
@@ -49,4 +58,13 @@ int WvDataSetUtil::GetProjOffset(int projCode, int zoneCode, const double* projP
     easting = x - kHalf;
     northing = kHalf - y;
     return 1;
+}
+
+std::vector<int> WvDataSetUtil::GetProductTypeList(int subType, int productId)
+{
+    const WvProductId::Row* row = WvProductId::Find(subType, productId);
+    std::vector<int> ids;
+    for (int k = 0; row != nullptr && k < row->count; ++k)
+        ids.push_back(row->firstId + k);
+    return ids;
 }

@@ -3,6 +3,7 @@
 // image name, data type and fill value.
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetUtil.h"
 #include "WvDataSet/WvProductIds.h"
 
 #include "../src/ProductCatalog.h"
@@ -186,6 +187,34 @@ TEST_F(ProductIds, FilesOfEveryKindCarryTheTable)
         EXPECT_FALSE(refused->CreateDataSet(subType, 1, &beyond, 100, 200, 4, 3, nullptr, nullptr, nullptr))
             << subType << "/" << beyond;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A product's family: its table row's ids in band order.
+TEST(ProductFamilies, AreTheRowsOfTheTable)
+{
+    using namespace WvProductId;
+    std::vector<int> nlw, band;
+    for (int b = 0; b < WvImager::kBandCount; ++b) {
+        nlw.push_back(L2A_NLW + b);
+        band.push_back(L1B_BAND + b);
+    }
+    const struct {
+        int subType, id;
+        std::vector<int> family;
+    } cases[] = {
+        {SUBTYPE_L2A, L2A_NLW + 3, nlw},
+        {SUBTYPE_L2A, L2A_NLW, nlw},
+        {SUBTYPE_L1B, L1B_BAND + WvImager::kBandCount - 1, band},
+        {SUBTYPE_L2A, L2A_CHL, {L2A_CHL}},
+        {SUBTYPE_L1B, L2A_CHL, {}},
+        {-1, 0, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WvDataSetUtil::GetProductTypeList(c.subType, c.id), c.family) << c.subType << "/" << c.id;
 }
 
 }  // namespace

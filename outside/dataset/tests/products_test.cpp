@@ -47,7 +47,8 @@ std::vector<float> AwkwardFloats(size_t n)
 class Products : public talvtest::TempFolderTest {
 protected:
     std::string MakeFile(int kind, const std::vector<int>& ids,
-                         const char* name = "ARDE_VEXA_L2A_GA_20071018050000.he5")
+                         const char* name = "ARDE_VEXA_L2A_GA_20071018050000.he5", int width = kWidth,
+                         int height = kHeight)
     {
         const std::string path = Path(name);
         std::unique_ptr<WvDataSet> set;
@@ -55,7 +56,7 @@ protected:
         else set = std::make_unique<WvDataSetL2>(1, "");
         set->SetFileName(path.c_str());
         EXPECT_TRUE(set->CreateDataSet(kind, static_cast<int>(ids.size()), ids.data(), 100, 200,
-                                       kWidth, kHeight, nullptr, nullptr, nullptr))
+                                       width, height, nullptr, nullptr, nullptr))
             << set->GetLastError().GetString();
         return path;
     }
@@ -136,6 +137,32 @@ TEST_F(Products, Level1BCountsAndRadiances)
     EXPECT_EQ(set.GetImagePhyValue(7, 0, 0), 0.0f);
     EXPECT_EQ(set.GetImageDigValue(7, kWidth, 0), -1.0f);  // outside the image
     EXPECT_EQ(set.GetImagePhyUnit(7, -1), CString("W/m2/um/sr"));
+}
+
+// A window large enough that its counts are converted on several
+// processors: every row of it lands in its own place, checked against the
+// one-pixel reads at the rows where the work is split and at its edges.
+TEST_F(Products, RadiancesOfALargeWindowConvertEveryRow)
+{
+    constexpr int kW = 600, kH = 1000;
+    const std::string path = MakeFile(1, AllIds(1), "ARDE_VEXA_L1B_GA_20071018050000.he5", kW, kH);
+    std::vector<uint32_t> counts(static_cast<size_t>(kW) * kH);
+    for (size_t k = 0; k < counts.size(); ++k) counts[k] = k % 7 == 0 ? 0u : static_cast<uint32_t>(k * 2654435761u);
+    {
+        WvDataSetL1B set(2);
+        ASSERT_TRUE(set.OpenDataSet(path.c_str(), 1));
+        ASSERT_TRUE(set.WriteProduct(2, nullptr, nullptr, counts.data()));
+    }
+    WvDataSetL1B set(3);
+    ASSERT_TRUE(set.OpenDataSet(path.c_str(), 1));
+    int start[2] = {10, 150}, edge[2] = {580, 800};
+    std::vector<float> radiance(static_cast<size_t>(edge[0]) * edge[1], -1.0f);
+    ASSERT_TRUE(set.ReadProductPhy(radiance.data(), 2, start, edge, 1));
+    for (int row : {0, 1, 450, 451, 452, 453, 798, 799})
+        for (int column : {0, 1, 290, 578, 579}) {
+            const float expected = set.GetImagePhyValue(2, start[0] + column, start[1] + row);
+            EXPECT_EQ(radiance[static_cast<size_t>(row) * edge[0] + column], expected) << row << " " << column;
+        }
 }
 
 TEST_F(Products, OwnedBuffersStayUntilRemoved)

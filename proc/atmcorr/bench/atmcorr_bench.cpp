@@ -97,8 +97,8 @@ public:
 };
 
 // Seconds of the mode's phases, cut where the first line containing each
-// mark arrived: exports, block loop, product writes, Rayleigh-corrected
-// product.
+// mark arrived: start (parameters and sets), block loop, product writes,
+// Rayleigh-corrected product.
 struct Phases {
     double seconds[4] = {};
     void Cut(std::chrono::steady_clock::time_point begin, const Owner& owner)
@@ -247,7 +247,7 @@ int main(int argc, char** argv)
         std::printf("BELM correction: %.0f pixels/s, %.1f s", pixels / g_correctSeconds, g_correctSeconds);
         if (g_readSeconds > 0)
             std::printf(", %.1f times the reading", g_correctSeconds / g_readSeconds);
-        std::printf("\nphases: exports %.1f s, block loop %.1f s, product writes %.1f s, Rayleigh-corrected product "
+        std::printf("\nphases: start %.1f s, block loop %.1f s, product writes %.1f s, Rayleigh-corrected product "
                     "%.1f s\n",
                     g_phases.seconds[0], g_phases.seconds[1], g_phases.seconds[2], g_phases.seconds[3]);
     }

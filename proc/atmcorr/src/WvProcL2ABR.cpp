@@ -4,7 +4,6 @@
 #include "WvProc/WvProcL2ABR_Normal.h"
 #include "WvProc/WvProcL2Mask.h"
 #include "WvProc/WvPixelLoop.h"
-#include "WvProc/WvProcLog.h"
 
 #include "WvPLXA/WvHdfEos.h"
 
@@ -16,13 +15,8 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
-#include <platform/tempfile.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <new>
-#include <utility>
 
 IMPLEMENT_DYNAMIC(WvProcL2ABR, WvProcL2)
 
@@ -49,7 +43,7 @@ int WvProcL2ABR::Create(int bands, int xdim, int ydim, CString acParameterFile, 
 
 int WvProcL2ABR::Create(int bands, int xdim, int ydim, CString acParameterFile, CString f0ParameterFile,
                         WvDataSetL1B* l1b, WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* l2c, WvDataSetL2* l2p,
-                        int start[2], int edge[2], WvPlxaParam& plxa, CString lutFolder, CString workFolder)
+                        int start[2], int edge[2], WvPlxaParam& plxa, CString lutFolder, CString /*workFolder*/)
 {
     WvProcL2::Create(bands, xdim, ydim, acParameterFile);
     m_strF0File = f0ParameterFile;
@@ -61,9 +55,6 @@ int WvProcL2ABR::Create(int bands, int xdim, int ydim, CString acParameterFile, 
     SetWindow(start, edge);
     m_plxa = plxa;
     m_strLutFolder = lutFolder;
-    m_strWorkFolder = workFolder;
-    std::error_code ignored;
-    std::filesystem::create_directories(workFolder.GetString(), ignored);
     return 1;
 }
 
@@ -309,144 +300,12 @@ int WvProcL2ABR::WriteMaskProducts(unsigned char* mask)
 
 // ---- the standard correction (mode 1) ----
 
-namespace {
-
-// Writes `count` floats (or bytes) of a product to a new raw file.
-// A new raw file of the run's folder, written in pieces.
-class RawFile {
-public:
-    explicit RawFile(const std::string& path) : m_file(std::fopen(path.c_str(), "wbx")) {}
-    ~RawFile()
-    {
-        if (m_file != nullptr)
-            std::fclose(m_file);
-    }
-    RawFile(const RawFile&) = delete;
-    RawFile& operator=(const RawFile&) = delete;
-    bool Write(const void* data, size_t bytes) { return m_file && std::fwrite(data, 1, bytes, m_file) == bytes; }
-    bool Close()
-    {
-        std::FILE* file = std::exchange(m_file, nullptr);
-        return file != nullptr && std::fclose(file) == 0;
-    }
-
-private:
-    std::FILE* m_file;
-};
-
-bool WriteRaw(const std::string& path, const void* data, size_t bytes)
-{
-    RawFile out(path);
-    return out.Write(data, bytes) && out.Close();
-}
-
-// The run's private folder, removed with everything in it.
-class RunFolder {
-public:
-    explicit RunFolder(const std::string& parent) : m_path(platform::MakeTempDir("ABR", parent)) {}
-    ~RunFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-}  // namespace
-
 int WvProcL2ABR::RunNormal(int /*mode*/, int /*optionBit*/, WvDataParmAC* ac, WvDataParmF0* /*f0*/)
 {
     WvProcL2ABR_Normal normal(this);
     const float l1bFill = static_cast<float>(static_cast<int>(m_pL1B->GetImageFillValue(0)));
     const float fill = m_pL2P->GetImageFillValue(0);
-    const CTime scanTime = m_pL1B->GetScanTime();
-    const RunFolder folder(m_strWorkFolder.GetString());
-    if (folder.Path().empty()) {
-        SendErrorMessage("Cannot create a working folder in %s", m_strWorkFolder.GetString());
-        return 0;
-    }
-    const std::string dir = folder.Path() + "/";
-    const CString lutRoot = m_strLutFolder + "/dozi1/";
-    const size_t n = static_cast<size_t>(m_nXSize) * m_nYSize;
-    const std::string l1bPath = dir + "L1B", maskPath = dir + "Mask", satAzPath = dir + "SateAzimuth",
-                      satAltPath = dir + "SateAltitude", sunAzPath = dir + "SunAzimuth",
-                      cosPath = dir + "SunZenithCOS";
-    WvProcLog("L1B(%s), Mask(%s), SateAzimuth(%s), SateAltitude(%s), SunAzimuth(%s), SunZenithCOS(%s)",
-              l1bPath.c_str(), maskPath.c_str(), satAzPath.c_str(), satAltPath.c_str(), sunAzPath.c_str(),
-              cosPath.c_str());
-
-    // Exports: the eight radiance bands one after the other, then the geometry
-    // and the mask of the level-2P file. One band's buffer serves all eight:
-    // a fresh buffer costs as much as the read.
-    {
-        std::unique_ptr<float[]> band;
-        try {
-            band = std::make_unique_for_overwrite<float[]>(n);
-        } catch (const std::bad_alloc&) {
-            SendErrorCreateImage("L1B_BAND", -1);
-            return 0;
-        }
-        RawFile out(l1bPath);
-        for (int b = 0; b < WvImager::kBandCount; ++b) {
-            if (!m_pL1B->ReadProductPhy(band.get(), b, m_nStart, m_nEdge, 1)) {
-                SendErrorLoadImage("L1B_BAND", b);
-                return 0;
-            }
-            if (!out.Write(band.get(), 4 * n)) {
-                SendErrorMessage("Cannot write %s", l1bPath.c_str());
-                return 0;
-            }
-        }
-        if (!out.Close()) {
-            SendErrorMessage("Cannot write %s", l1bPath.c_str());
-            return 0;
-        }
-    }
-    const struct {
-        int id;
-        const char* name;
-        const std::string& path;
-    } geometry[] = {{WvProductId::L2P_PHV, "L2P_SATAZ", satAzPath},
-                    {WvProductId::L2P_THV, "L2P_SATZEN", satAltPath},
-                    {WvProductId::L2P_SOLA, "L2P_SUNAZ", sunAzPath},
-                    {WvProductId::L2P_COSSZ, "L2P_COSSZ", cosPath}};
-    for (const auto& g : geometry) {
-        WvHeldProduct hold(m_pL2P, g.id);
-        auto* values = static_cast<float*>(hold.ReadFile(m_nStart, m_nEdge, 1));
-        if (values == nullptr) {
-            SendErrorLoadImage(g.name, -1);
-            return 0;
-        }
-        if (g.id == WvProductId::L2P_THV)  // the file holds the satellite's zenith; the runner takes its altitude
-            for (size_t p = 0; p < n; ++p)
-                values[p] = 90.0f - values[p];
-        if (!WriteRaw(g.path, values, 4 * n)) {
-            SendErrorMessage("Cannot write %s", g.path.c_str());
-            return 0;
-        }
-    }
-    {
-        WvHeldProduct hold(m_pL2P, WvProductId::L2P_MASK);
-        const void* mask = hold.ReadFile(m_nStart, m_nEdge, 1);
-        if (mask == nullptr) {
-            SendErrorLoadImage("L2P_MASK", -1);
-            return 0;
-        }
-        if (!WriteRaw(maskPath, mask, n)) {
-            SendErrorMessage("Cannot write %s", maskPath.c_str());
-            return 0;
-        }
-    }
-    if (IsForceStop())
-        return 0;
-    normal.Set(m_nXSize, m_nYSize, l1bFill, fill, scanTime, lutRoot, dir.c_str(), l1bPath.c_str(), maskPath.c_str(),
-               satAzPath.c_str(), satAltPath.c_str(), sunAzPath.c_str(), cosPath.c_str(), ac->GetImageFormat(),
+    normal.Set(l1bFill, fill, m_pL1B->GetScanTime(), m_strLutFolder + "/dozi1/", ac->GetImageFormat(),
                ac->GetJpgQuality(0, nullptr));
     return normal.Run();
 }

@@ -3,12 +3,21 @@
 
 #include <platform/cstring.h>
 
+#include <vector>
+
 class WvDataSetUtil {
 public:
     // 1 for a level-1B family file, 2 for a level-2/3 file, 0 for anything else.
     static int ReadDataSetType(const CString& path);
     // The data-set kind (sub-type) of the file; -1 when it is no product file.
     static int ReadDataSetTypeSub(const CString& path);
+    // The field names of the catalogued products of a kind, by ascending
+    // product id; empty for a kind without products.
+    static std::vector<CString> GetImageNames(int subType);
+    // The product ids of the family of a kind's product, in band order: a
+    // band family's every band, a product of its own alone; empty for an
+    // id the kind lacks.
+    static std::vector<int> GetProductTypeList(int subType, int productId);
     // The name a file is recorded by as an input: its name without folder.
     static CString GetFileTokenName(const CString& path);
     // Projected easting and northing in metres of (lon, lat) degrees under a

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Where the library reports its errors: set once by the program at start;
 // without it errors only go to the last error and the daily log.
@@ -30,10 +32,33 @@ public:
     // The kind of the file at path; a file of no known kind counts as general.
     static int ReadVEXADataType(const CString& path);
 
+    // Element types of new files, the editor's codes.
+    enum DataType { kChar = 1, kUChar, kShort, kUShort, kInt, kUInt, kFloat, kDouble };
+
     int GetKind() const { return m_kind; }
+    // The data-set sub-type of a kind; 0 for a kind that has none.
+    static int SubTypeOf(int kind);
+    // Writes a new file of the model's kind at path, whole or not at all:
+    // the grid "Image Data" of size.cx columns x size.cy rows on the system
+    // projection, one field per name of `fields` of element type `dataType`
+    // with fillText's value as fill value (never-written values read as
+    // it), and the file attributes of the kind. Nonzero on success.
+    virtual int OnNewHdf(const CString& path, int dataType, CSize size, const CString& fillText,
+                         const std::vector<CString>& fields);
+    // The point part of another model's file (its scene, time, projection
+    // and provenance attributes), taken to be written into a file of this
+    // model by WritePoint, which replaces that file whole or not at all.
+    void CopyPoint(const WvHdfBase* source);
+    int WritePoint(const CString& path);
+
     // Loads the item tree of path (importFlag 1 for a file read only as an
     // import source). Nonzero on success.
     virtual int OnOpenHdf(const CString& path, int importFlag);
+
+    // Reads what opening and showing the file touches first: every item's
+    // attributes and the first and last value of every field that opens.
+    // Nonzero when all of it could be read.
+    int ReadEveryItem();
 
     // The first item of `rank` within `depth` levels of the root (the root
     // counts as level 1); FindHdfItem(3, kRankFile) is the root.
@@ -53,6 +78,7 @@ private:
     CString m_path;
     std::unique_ptr<WvHdfItem> m_root;
     int64_t m_file = -1;
+    std::string m_pointSource;
 };
 
 // The product families. Each reads as the base does; they differ in the

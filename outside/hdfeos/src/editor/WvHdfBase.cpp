@@ -21,6 +21,13 @@ namespace {
 constexpr const char* kGrids = "/HDFEOS/GRIDS";
 constexpr const char* kFileAttributes = "/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES";
 
+// The data-set sub-types of the system's files, as the editor's kinds.
+constexpr struct {
+    int subType;
+    int kind;
+} kKinds[] = {{1, WvHdfBase::kL1B}, {4, WvHdfBase::kL2A},  {5, WvHdfBase::kL2B},
+              {6, WvHdfBase::kL2C}, {8, WvHdfBase::kL2P}, {10, WvHdfBase::kL2AUX}};
+
 std::mutex g_sinkMutex;
 WvHdfEosErrorSink g_sink;
 
@@ -109,9 +116,6 @@ WvHdfBase::~WvHdfBase()
 
 int WvHdfBase::ReadVEXADataType(const CString& path)
 {
-    // The data-set sub-types of the system's files, as the editor's kinds.
-    static constexpr struct { int subType; int kind; } kKinds[] = {
-        {1, kL1B}, {4, kL2A}, {5, kL2B}, {6, kL2C}, {8, kL2P}, {10, kL2AUX}};
     {
         std::ifstream in(path.GetString(), std::ios::binary);
         unsigned char magic[4] = {};
@@ -130,6 +134,13 @@ int WvHdfBase::ReadVEXADataType(const CString& path)
     for (const auto& k : kKinds)
         if (k.subType == subType) return k.kind;
     return kGeneral;
+}
+
+int WvHdfBase::SubTypeOf(int kind)
+{
+    for (const auto& k : kKinds)
+        if (k.kind == kind) return k.subType;
+    return 0;
 }
 
 int WvHdfBase::OnOpenHdf(const CString& path, int)
@@ -166,6 +177,33 @@ int WvHdfBase::OnOpenHdf(const CString& path, int)
         return WvHdfEos_Report("%s holds no HDF-EOS5 grid", path.GetString());
     m_root = std::move(root);
     return 1;
+}
+
+int WvHdfBase::ReadEveryItem()
+{
+    std::vector<WvHdfItem*> items;
+    std::vector<WvHdfItem*> pending{m_root.get()};
+    while (!pending.empty()) {
+        WvHdfItem* item = pending.back();
+        pending.pop_back();
+        if (!item) continue;
+        items.push_back(item);
+        for (const auto& child : item->GetChildren()) pending.push_back(child.get());
+    }
+    int ok = m_root ? 1 : 0;
+    for (WvHdfItem* item : items) {
+        ok &= item->ReadData(m_path, 0, CPoint(0, 0), CSize(0, 0)) ? 1 : 0;
+        const bool shown = item->GetData() != nullptr;
+        if (!item->IsEnableOpen() || !item->ReadData(m_path, 1, CPoint(0, 0), CSize(0, 0))) continue;
+        WvHdfData* values = item->GetData();
+        const CSize dims = values->GetDataDim();
+        if (dims.cx > 0 && dims.cy > 0) {
+            ok &= !values->GetData(0, 0).IsEmpty() ? 1 : 0;
+            ok &= !values->GetData(dims.cx - 1, dims.cy - 1).IsEmpty() ? 1 : 0;
+        }
+        if (!shown) item->DestroyAllData();
+    }
+    return ok;
 }
 
 WvHdfItem* WvHdfBase::FindHdfItem(int depth, int rank) const

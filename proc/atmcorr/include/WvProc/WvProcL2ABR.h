@@ -30,6 +30,8 @@ public:
     WvProcL2ABR(WvWorkStatOwner* owner, const tagWvParmWork* work);
     ~WvProcL2ABR() override;
 
+    // workFolder is taken for the callers and not used: every mode works
+    // in memory and leaves no files of its own.
     int Create(int bands, int xdim, int ydim, CString acParameterFile, CString f0ParameterFile, WvDataSetL1B* l1b,
                WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* l2c, WvDataSetL2* l2p, int start[2], int edge[2],
                WvPlxaParam& plxa, CString lutFolder, CString workFolder);
@@ -97,7 +99,6 @@ private:
     WvDataSetL2* m_pL2P = nullptr;
     WvPlxaParam m_plxa;
     CString m_strLutFolder;
-    CString m_strWorkFolder;
 
     friend class WvProcL2ABR_Normal;
 };

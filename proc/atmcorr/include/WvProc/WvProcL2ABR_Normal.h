@@ -1,7 +1,8 @@
-// The standard correction's driver: the step's inputs go into raw files of
-// a private per-run folder, the block runner streams them in blocks of 500
-// rows through the default correction into per-band pixel files, and the
-// products are written from those once the whole window was corrected.
+// The standard correction's driver: the block runner takes the step's
+// window in blocks of 500 rows, read straight from the level-1B radiances
+// and the level-2P geometry and mask, through the default correction into
+// one plane a band in memory, and the products are written from those once
+// the whole window was corrected.
 #pragma once
 
 #include <platform/afx.h>
@@ -16,9 +17,8 @@ public:
     WvProcL2ABR_Normal(const WvProcL2ABR_Normal&) = delete;
     WvProcL2ABR_Normal& operator=(const WvProcL2ABR_Normal&) = delete;
 
-    int Set(int xdim, int ydim, float l1bFill, float fill, CTime scanTime, CString lutRoot, CString workPath,
-            CString l1bFile, CString maskFile, CString satAzimuthFile, CString satAltitudeFile,
-            CString sunAzimuthFile, CString sunZenithCosFile, CString imageFormat, int jpegFlag);
+    // The window, its sizes and the data sets are the step's.
+    int Set(float l1bFill, float fill, CTime scanTime, CString lutRoot, CString imageFormat, int jpegFlag);
     // 1 when every block was corrected and every product written.
     int Run();
 
@@ -31,6 +31,12 @@ public:
 private:
     bool Process();
     bool GenerateRayleighCorrected(const float* mu0, float* output);
+    // Rows [row, row + rows) of the window: a level-1B band's radiances, or
+    // a level-2P product as stored.
+    bool ReadRadiance(int band, int row, int rows, float* out) const;
+    bool ReadGeometry(int id, int row, int rows, void* out) const;
+    // The satellite's view cosines and the relative azimuths of the rows.
+    bool ReadViewGeometry(int row, int rows, float* mu, float* phi, float* scratch) const;
     // A band through one of the step's writers; the progress line on success.
     int WriteBand(int (WvProcL2ABR::*writer)(int, int, int, float*, CString, int, CString), const char* line,
                   int band, float* buffer);
@@ -41,8 +47,7 @@ private:
     float m_l1bFill = 0.0f;
     float m_fill = -999.0f;
     CTime m_scanTime;
-    CString m_lutRoot, m_workPath;
-    CString m_l1bFile, m_maskFile, m_satAzimuthFile, m_satAltitudeFile, m_sunAzimuthFile, m_sunZenithCosFile;
+    CString m_lutRoot;
     CString m_imageFormat = "JPG";
     int m_jpegFlag = 0;
 };

@@ -1,0 +1,265 @@
+// The Export and Observation Point wizards, and the frame every wizard
+// shares, against stub workbenches.
+#include "wizard_fixture.h"
+
+#include "WvDlgRunDivide.h"
+#include "WvDlgRunExport.h"
+
+#include "WvBatchProc/WvBatchCommands.h"
+#include "WvUtil/WvComboBoxEx.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+
+namespace {
+
+using stubs::Argv;
+namespace C = WvBatchCommands;
+
+class ExportWizardTest : public wizards::WizardTest {};
+
+TEST_F(ExportWizardTest, EachExportTypeGivesItsSwitchOutputAndBands)
+{
+    MakeProducts({{"A.he5", 1, "2011-04-01T03:05:00", 3}});
+    auto* wizard = Make<WvDlgRunExport>();
+    wizard->AddFiles(Paths({In("A.he5")}));
+    // Bands 1 and 3 of three.
+    Select(wizard, {0});
+    ASSERT_EQ(wizard->Bands()->count(), 3);
+    wizard->Bands()->item(1)->setCheckState(Qt::Unchecked);
+    wizard->OnApply();
+    EXPECT_EQ(Column(wizard, 2)[0], "1,3");
+    EXPECT_EQ(wizard->List()->GetItemData(0), 5);
+
+    struct Case {
+        const char* text;
+        const char* option;
+        const char* extension;
+        bool separator;
+    } cases[] = {
+        {"JPG Image", "-convert_image", ".jpg", false}, {"BMP Image", "-convert_image", ".bmp", false},
+        {"Text", "-convert_text", ".txt", true},        {"Binary", "-convert_binary", ".bin", false},
+        {"ENVI", "-convert_envi", ".img", false},
+    };
+    EXPECT_EQ(wizard->ExportType()->currentText(), "JPG Image");
+    for (const Case& c : cases) {
+        wizard->ExportType()->setCurrentText(c.text);
+        ResetCalls();
+        Start(wizard);
+        const std::multiset<Argv> calls = Calls();
+        ASSERT_EQ(calls.size(), 1u) << c.text;
+        const Argv& argv = *calls.begin();
+        ASSERT_GE(argv.size(), 5u) << c.text;
+        EXPECT_EQ(argv[0], Bin() + "/TALV");
+        EXPECT_EQ(argv[1], c.option) << c.text;
+        EXPECT_EQ(argv[2], "-" + In("A.he5")) << c.text;
+        EXPECT_EQ(argv[3], "-" + Work() + "/A.he5" + c.extension) << c.text;
+        EXPECT_EQ(argv[4], std::string("-") + C::BandText(5).GetString()) << c.text;
+        EXPECT_EQ(argv.size() == 6 && argv[5] == "-,", c.separator) << c.text;
+        EXPECT_EQ(Statuses(wizard), std::vector<std::string>{"Finish"});
+    }
+}
+
+TEST_F(ExportWizardTest, ObservationsRunEachFileOncePerObservationOfItsHour)
+{
+    talvtest::ScopedZone utc("UTC");
+    MakeProducts({{"early.he5", 1, "2011-04-01T03:05:00"},
+                  {"late.he5", 1, "2011-04-01T03:55:00"},
+                  {"next.he5", 1, "2011-04-01T04:00:00"}});
+    talvtest::WriteText(Path("obs.txt"), "2011\t4\t1\t3\t40\t36.5\t127.25\n"
+                                         "2011\t9\t31\t3\t10\t1\t1\n"
+                                         "2011\t4\t1\t3\t10\t35\t126\n");
+    auto* wizard = Make<WvDlgRunObserver>();
+    wizard->AddFiles(Paths({In("early.he5"), In("late.he5"), In("next.he5")}));
+    wizard->SetObservationFile(Path("obs.txt").c_str());
+    EXPECT_EQ(wizard->WindowType()->currentText(), "3x3");
+    wizard->SetProcessors(3);
+    Start(wizard);
+    const std::string bin = Bin();
+    auto call = [&](const char* file, const char* time, const char* point) {
+        return Argv{bin + "/TALV", "-convert_observation", "-" + In(file),
+                    "-" + Work() + "/OBS_" + time + ".txt", "-", std::string("-") + point, "-3,3"};
+    };
+    std::multiset<Argv> expected;
+    for (const char* file : {"early.he5", "late.he5"}) {
+        expected.insert(call(file, "20110401034000", "127.250000,36.500000"));
+        expected.insert(call(file, "20110401031000", "126.000000,35.000000"));
+    }
+    // The band text of all bands, as the stage gives it.
+    std::multiset<Argv> calls;
+    for (Argv argv : Calls()) {
+        EXPECT_EQ(argv[4], std::string("-") + C::BandText(-1).GetString());
+        argv[4] = "-";
+        calls.insert(argv);
+    }
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(Statuses(wizard), (std::vector<std::string>{"Finish", "Finish", "Skip"}));
+
+    // The 1x1 window.
+    wizard->WindowType()->setCurrentText("1x1");
+    ResetCalls();
+    Start(wizard);
+    for (const Argv& argv : Calls())
+        EXPECT_EQ(argv.back(), "-1,1");
+}
+
+TEST_F(ExportWizardTest, ObservationStartChecksAndReaderMessages)
+{
+    MakeProducts({{"A.he5", 1}});
+    talvtest::WriteText(Path("none.txt"), "2011\t13\t1\t3\t0\t1\t1\n");
+    auto* wizard = Make<WvDlgRunObserver>();
+    guitest::MessageBoxRecorder boxes;
+    wizard->OnStart();
+    wizard->SetObservationFile(Path("none.txt").c_str());
+    wizard->OnStart();
+    wizard->AddFiles(Paths({In("A.he5")}));
+    wizard->OnStart();
+    wizard->SetObservationFile(Path("missing.txt").c_str());
+    wizard->OnStart();
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Observation file is empty.", "Data file is empty.",
+                                                       "There is no observational information.",
+                                                       "Could not open file [file:" + Path("missing.txt") + "]"}));
+    EXPECT_EQ(wizard->GetRunningCount(), 0);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(ExportWizardTest, ListAddRemoveAndBandSelection)
+{
+    MakeProducts({{"a.he5", 1, "2011-04-01T03:05:00", 3},
+                  {"b.he5", 1, "2011-04-01T03:05:00", 3},
+                  {"c.he5", 1, "2011-04-01T03:05:00", 2},
+                  {"d.he5", 1},
+                  {"e.he5", 1}});
+    talvtest::WriteText(In("text.he5"), "not a product");
+    auto* wizard = Make<WvDlgRunExport>();
+    guitest::MessageBoxRecorder boxes;
+    wizard->AddFiles(Paths({In("a.he5"), In("b.he5"), In("a.he5"), In("text.he5")}));
+    wizard->AddFiles(Paths({In("c.he5"), In("A.HE5"), In("d.he5"), In("e.he5")}));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"This file is not VEXA data format.\n" + In("text.he5")});
+    EXPECT_EQ(Column(wizard, 1), (std::vector<std::string>{In("a.he5"), In("b.he5"), In("c.he5"), In("d.he5"),
+                                                           In("e.he5")}));
+    EXPECT_EQ(Column(wizard, 2), std::vector<std::string>(5, "All Bands"));
+
+    // One row with mask -1 ticks every band; rows of different image
+    // counts empty the list; two alike leave every band clear.
+    Select(wizard, {0});
+    ASSERT_EQ(wizard->Bands()->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(wizard->Bands()->item(i)->checkState(), Qt::Checked);
+    Select(wizard, {0, 2});
+    EXPECT_EQ(wizard->Bands()->count(), 0);
+    Select(wizard, {0, 1});
+    ASSERT_EQ(wizard->Bands()->count(), 3);
+    EXPECT_EQ(wizard->Bands()->item(0)->checkState(), Qt::Unchecked);
+    // Ticking all gives "All Bands" and -1; none an empty text and 0.
+    for (int i = 0; i < 3; ++i)
+        wizard->Bands()->item(i)->setCheckState(Qt::Checked);
+    wizard->OnApply();
+    EXPECT_EQ(Column(wizard, 2)[1], "All Bands");
+    EXPECT_EQ(wizard->List()->GetItemData(1), -1);
+    auto* selectAll = wizard->findChild<QCheckBox*>("idc_1076");
+    selectAll->click();
+    selectAll->click();
+    wizard->OnApply();
+    EXPECT_EQ(Column(wizard, 2)[0], "");
+    EXPECT_EQ(wizard->List()->GetItemData(0), 0);
+
+    Select(wizard, {1, 2});
+    wizard->OnRemove();
+    EXPECT_EQ(Column(wizard, 0), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(Column(wizard, 1), (std::vector<std::string>{In("a.he5"), In("d.he5"), In("e.he5")}));
+    EXPECT_EQ(std::string(wizard->GetCountText().GetString()), "Total Count : 3");
+    wizard->OnRemoveAll();
+    EXPECT_EQ(std::string(wizard->GetCountText().GetString()), "Total Count : 0");
+    EXPECT_EQ(wizard->MakePopupMenu(), nullptr);
+}
+
+TEST_F(ExportWizardTest, ClosesOnlyWhileIdleAndNeverOnEscape)
+{
+    MakeProducts({{"a.he5", 1}, {"b.he5", 1}});
+    auto* wizard = Make<WvDlgRunExport>();
+    wizard->SetWorkPath(Path("SLOW").c_str());  // every child sleeps a while
+    wizard->AddFiles(Paths({In("a.he5"), In("b.he5")}));
+    wizard->show();
+    QMenu* menu = wizard->MakePopupMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->findChild<QAction*>("ID_FILE_INFORMATION")->isEnabled());
+    delete menu;
+
+    // Four workers for two rows: two end at once, the wizard waits for all.
+    wizard->SetProcessors(4);
+    wizard->OnStart();
+    EXPECT_EQ(wizard->GetRunningCount(), 4);
+    EXPECT_EQ(wizard->MakePopupMenu(), nullptr);
+    EXPECT_FALSE(wizard->findChild<QWidget*>("idc_1002")->isEnabled());
+    EXPECT_TRUE(wizard->findChild<QWidget*>("idc_1003")->isEnabled());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(wizard, &escape);
+    wizard->OnClose();
+    EXPECT_FALSE(wizard->close());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(m_wizards.back().isNull());
+    EXPECT_TRUE(wizard->isVisible());
+    ASSERT_TRUE(WaitIdle(wizard));
+    EXPECT_TRUE(wizard->findChild<QWidget*>("idc_1002")->isEnabled());
+    EXPECT_EQ(Statuses(wizard), (std::vector<std::string>{"Finish", "Finish"}));
+
+    QCoreApplication::sendEvent(wizard, &escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wizard->isVisible());
+    wizard->OnClose();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_wizards.back().isNull());
+}
+
+TEST_F(ExportWizardTest, StopEndsTheRunWithoutStartingMoreRows)
+{
+    MakeProducts({{"a.he5", 1}, {"b.he5", 1}, {"c.he5", 1}});
+    auto* wizard = Make<WvDlgRunExport>();
+    wizard->SetWorkPath(Path("SLOW").c_str());
+    wizard->AddFiles(Paths({In("a.he5"), In("b.he5"), In("c.he5")}));
+    wizard->OnStart();
+    wizard->OnStop();
+    ASSERT_TRUE(WaitIdle(wizard));
+    EXPECT_LE(Calls().size(), 1u);
+    const std::vector<std::string> statuses = Statuses(wizard);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Finish"), static_cast<long>(Calls().size()));
+}
+
+TEST_F(ExportWizardTest, DivideRunsEveryFileOverEveryAreaWithNumberedNames)
+{
+    MakeProducts({{"a.he5", 1}, {"b.he5", 1}});
+    talvtest::WriteText(Path("preset.ini"),
+                        "[FILE_INFO]\nTITLE=List\nVERSION=1.000000\nVERSION_TIME=2012-05-01 10:20:30\n"
+                        "AUTHOR=TALV\nDESCRIPTION=TALV\n[AREA_COMMON]\nLIST_COUNT=2\n"
+                        "[DIVIDE_AREA_0]\nNAME=one\nINDEX=1\nAREA_1=1\nAREA_2=2\nAREA_3=30\nAREA_4=40\n"
+                        "[DIVIDE_AREA_1]\nNAME=two\nINDEX=2\nAREA_1=5\nAREA_2=6\nAREA_3=70\nAREA_4=80\n");
+    auto* wizard = Make<WvDlgRunDivide>();
+    guitest::MessageBoxRecorder boxes;
+    wizard->AddFiles(Paths({In("a.he5"), In("b.he5")}));
+    wizard->OnStart();
+    wizard->ImportAreas(Path("missing.ini").c_str());
+    wizard->ImportAreas(Path("preset.ini").c_str());
+    wizard->AddArea(CRect(7, 8, 90, 100));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Area is empty.", "Import Failed"}));
+    ASSERT_EQ(wizard->Areas()->GetItemCount(), 3);
+    EXPECT_EQ(std::string(wizard->Areas()->GetItemText(1, 2).GetString()), "70");
+    // Editing without a selected area does nothing.
+    wizard->OnEditArea();
+    wizard->SetProcessors(2);
+    Start(wizard);
+    std::multiset<Argv> expected;
+    const std::pair<const char*, const char*> areas[] = {
+        {"_Area #1", "-1,2,30,40"}, {"_Area #2", "-5,6,70,80"}, {"_Area #3", "-7,8,90,100"}};
+    for (const char* file : {"a.he5", "b.he5"})
+        for (const auto& [name, rect] : areas)
+            expected.insert({Bin() + "/WvAreaDivider", "-batchfile", "-" + In(file),
+                             "-" + Work() + "/" + file + name + ".he5", rect});
+    EXPECT_EQ(Calls(), expected);
+    EXPECT_EQ(Statuses(wizard), (std::vector<std::string>{"Finish", "Finish"}));
+}
+
+}  // namespace

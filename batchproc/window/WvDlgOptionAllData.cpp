@@ -1,0 +1,78 @@
+#include "WvDlgOptionAllData.h"
+
+#include "WvBatchProcLog.h"
+
+#include "WvBatchProc/WvBatchBandCodes.h"
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvUtil/WvTreeCtrl.h"
+#include "WvUtil/WvUtil.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace B = WvBatchBandCodes;
+
+WvDlgOptionAllData::WvDlgOptionAllData(const CArray<int>* codes)
+    : m_tree(wvkit::Named(new WvTreeCtrl, "idc_1072"))
+{
+    setObjectName("IDD_OPTION_ALLDATA");
+    setWindowTitle("Option");
+    if (codes != nullptr)
+        m_codes.Copy(*codes);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tree, 1);
+    auto* foot = new QHBoxLayout;
+    auto* save = wvkit::Named(new QPushButton("Save"), "idc_1005");
+    auto* close = wvkit::Named(new QPushButton("Close"), "IDOK");
+    close->setDefault(true);
+    connect(save, &QPushButton::clicked, this, [this] { OnSave(); });
+    connect(close, &QPushButton::clicked, this, [this] { accept(); });
+    foot->addStretch(1);
+    foot->addWidget(save);
+    foot->addWidget(close);
+    layout->addLayout(foot);
+    FillTree();
+    ApplyCodes();
+}
+
+int WvDlgOptionAllData::DoModal()
+{
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void WvDlgOptionAllData::FillTree()
+{
+    m_tree->CreateX(this, {}, 0, 1, {}, 0, 0, WvTreeCtrl::NoColor, WvTreeCtrl::NoColor);
+    m_tree->setHeaderHidden(true);
+    QTreeWidgetItem* root =
+        m_tree->InsertItemEx("All Bands", nullptr, WvTreeCtrl::TVI_LAST, -1, -1, B::kAllBands);
+    for (const B::Group& group : B::Groups()) {
+        QTreeWidgetItem* node =
+            m_tree->InsertItemEx(group.text, root, WvTreeCtrl::TVI_LAST, -1, -1, B::GroupCode(group.subType));
+        const CStringArray texts = B::ItemTexts(group);
+        for (INT_PTR id = 0; id < texts.GetSize(); ++id)
+            m_tree->InsertItemEx(texts[id].GetString(), node, WvTreeCtrl::TVI_LAST, -1, -1,
+                                 B::ItemCode(group.subType, static_cast<int>(id)));
+    }
+    root->setExpanded(true);
+}
+
+void WvDlgOptionAllData::ApplyCodes()
+{
+    const bool all = B::IsAllBands(m_codes);
+    for (QTreeWidgetItemIterator it(m_tree); *it != nullptr; ++it)
+        if (all || WvUtil::Find(m_codes, static_cast<int>(m_tree->GetItemData(*it))) >= 0)
+            m_tree->SetCheck(*it, 1);
+}
+
+void WvDlgOptionAllData::OnSave()
+{
+    m_nSaved = 1;
+    m_codes.RemoveAll();
+    for (QTreeWidgetItemIterator it(m_tree); *it != nullptr; ++it)
+        if (m_tree->GetCheckEx(*it))
+            m_codes.Add(static_cast<int>(m_tree->GetItemData(*it)));
+    LogMessage("%s", "Save success.");
+}

@@ -1,0 +1,173 @@
+// The frame of the batch runner's per-stage wizards: a work folder, the
+// number of workers, the file list whose last column shows each file's
+// state, Add/Remove/Remove All, Start/Stop/Close, and (for the band
+// wizards) the band list that sets the images of each file. Start takes the
+// list into the stage worker's file list and runs one worker process per
+// processor; their status changes come back to the list on the GUI thread.
+//
+// A wizard is modeless and closes only while idle; Escape never closes it
+// and Enter acts as "Close".
+#pragma once
+
+#include "WvDlgBase.h"
+
+#include "WvCommonCtrl/WvPropertySheet.h"
+#include "WvProc/WvWorkStat.h"
+
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QBoxLayout;
+class QCheckBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+class WvComboBoxEx;
+class WvListCtrl;
+
+class WvDlgRunFrame : public WvPropertySheet, public WvDlgBase, public WvWorkStatOwner {
+public:
+    struct Column {
+        const char* heading;
+        int width;  // -1: the heading's width plus 20
+    };
+    struct Layout {
+        const char* caption;
+        std::vector<Column> columns;  // the status column last
+        bool bands;                   // band list, "Select All", "Apply"
+        const char* optionText;       // the 1040 button; null: hidden
+    };
+
+    explicit WvDlgRunFrame(const Layout& layout, QWidget* parent = nullptr);
+    ~WvDlgRunFrame() override;
+
+    // ---- commands ----
+    void OnPath();
+    void OnAdd();
+    // The files chosen for Add: appended (band wizards) or merged and
+    // sorted (level wizards), as AddFiles of the wizard says.
+    virtual void AddFiles(const CStringArray& chosen);
+    void OnRemove();
+    void OnRemoveAll();
+    void OnStart();
+    void OnStop();
+    void OnClose();
+    void OnFileInformation();
+    // The "File list" popup at global pos; null when the list is empty or a
+    // worker runs.
+    QMenu* MakePopupMenu();
+    void OnSelectionChanged();
+    void OnSelectAll();
+    void OnApply();
+
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+
+    // ---- for the wizards and tests ----
+    WvListCtrl* List() const { return m_list; }
+    QListWidget* Bands() const { return m_bands; }
+    CString GetWorkPath() const;
+    void SetWorkPath(const CString& path);
+    void SetProcessors(int count);
+    // The program folder the children are taken from.
+    void SetProgramFolder(const CString& folder) { m_programFolder = folder; }
+    // "Total Count : %d".
+    CString GetCountText() const;
+    int StatusColumn() const { return static_cast<int>(m_layout.columns.size()) - 1; }
+    // The worker's body on a worker thread.
+    static int ProcessFiles(long frame);
+
+    void reject() override {}
+    void done(int) override {}
+
+protected:
+    // The wizard's checks in order; false after the first failing one's
+    // message.
+    virtual bool CheckStart() = 0;
+    // After the statuses were emptied: the wizard's part of the job; false
+    // ends Start.
+    virtual bool PrepareStart() { return true; }
+    // One worker's loop over the file list.
+    virtual void RunWorker();
+    // A row as the workers take it.
+    virtual WvBatchFileList::Row RowOf(int row) const;
+    // Called on the GUI thread after a status change of row.
+    virtual void OnRowChanged(int) {}
+    // Controls disabled while workers run, besides the frame's own.
+    virtual std::vector<QWidget*> RunControls() const { return {}; }
+    // After the last worker: a wizard whose controls follow a check box.
+    virtual void OnRunEnded() {}
+
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // Rows of chosen paths appended in the order chosen, each path once
+    // (case ignored), files no product file of the imager reported.
+    void AppendFiles(const CStringArray& chosen);
+    // Old and chosen paths sorted (case ignored) into a new list when
+    // accept(path) holds for the chosen ones; the others reported with
+    // refusal.
+    void MergeSortedFiles(const CStringArray& chosen, const std::function<bool(const CString&)>& accept,
+                          const char* refusal);
+    void AddRow(const CString& path);
+    void UpdateCount();
+    void EmptyStatuses();
+    void DeleteWorkers();
+    void EnableRunControls(bool enable);
+    static QString BrowseFolder(QWidget* parent, const char* title, QString& remembered);
+    // The folder this kind of wizard chose last with the button named key.
+    QString& RememberedFolder(const char* key) const;
+    // A private temporary copy of the batch schedule source (an empty file
+    // when source is missing); empty when no temporary file could be made.
+    static CString MakeScheduleCopy(const char* prefix, const CString& source);
+    // Starts the wizard's check texts: the first of texts whose condition
+    // holds is logged and shown; true when none holds.
+    static bool PassChecks(std::initializer_list<std::pair<bool, const char*>> faults);
+
+    QVBoxLayout* Body() const { return m_body; }
+    QHBoxLayout* TopRow() const { return m_topRow; }
+    QPushButton* OptionButton() const { return m_option; }
+    const char* FileFilter() const { return m_fileFilter; }
+    void SetFileDialog(const char* filter, const char* title)
+    {
+        m_fileFilter = filter;
+        m_fileTitle = title;
+    }
+
+    Layout m_layout;
+    CString m_programFolder;
+    WvBatchStageJob m_job;
+    std::unique_ptr<WvBatchFileList> m_files;
+
+private:
+    void Build();
+    void StartWorkers();
+
+    QVBoxLayout* m_body = nullptr;
+    QHBoxLayout* m_topRow = nullptr;
+    QLineEdit* m_editWork = nullptr;
+    QPushButton* m_path = nullptr;
+    WvComboBoxEx* m_processors = nullptr;
+    QLabel* m_count = nullptr;
+    WvListCtrl* m_list = nullptr;
+    QListWidget* m_bands = nullptr;
+    QCheckBox* m_selectAll = nullptr;
+    QPushButton* m_apply = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_remove = nullptr;
+    QPushButton* m_removeAll = nullptr;
+    QPushButton* m_option = nullptr;
+    QPushButton* m_start = nullptr;
+    QPushButton* m_stop = nullptr;
+    QPushButton* m_close = nullptr;
+    const char* m_fileFilter = "L1B, L2, L3 Image File (ARDE_VEXA_*.he5);;All Files(*.*)";
+    const char* m_fileTitle = "Open VEXA Image File";
+};

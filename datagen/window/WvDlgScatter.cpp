@@ -1,0 +1,292 @@
+#include "WvDlgScatter.h"
+
+#include "WvHdfEos/WvHdfEos.h"
+
+#include "WvDC/WvDCScatterDiagram.h"
+#include "WvUtil/WvComboBoxEx.h"
+#include "WvCommonCtrl/WvDialogKit.h"
+
+#include "platform/messagebox.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr const char* kGrid = "Image Data";
+constexpr const char* kHdfFilter =
+    "HDF Files(*.hdf *.h5 *.he5 *.hdf5 *.he4 *.nc *.cdf);;All Files (*.*)";
+
+CString Text(const QLineEdit* edit)
+{
+    return CString(edit->text().toUtf8().constData());
+}
+
+unsigned UnsignedOf(const QLineEdit* edit)
+{
+    return edit->text().trimmed().toUInt();
+}
+
+QLabel* RangeLabel(const char* id)
+{
+    return wvkit::Named(new QLabel, id);
+}
+
+}  // namespace
+
+WvScatterStatic::WvScatterStatic(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("idc_1006");
+    setFixedSize(kSize, kSize);
+}
+
+WvScatterStatic::~WvScatterStatic() = default;
+
+const QImage* WvScatterStatic::Image() const
+{
+    return m_chart ? &m_chart->GetSurfaceImage() : nullptr;
+}
+
+int WvScatterStatic::Plot(WvDlgScatter* dialog, const CString& fileA, const CString& fileB, const CString& bandA,
+                          const CString& bandB, unsigned startX, unsigned startY, unsigned columns, unsigned rows,
+                          unsigned unit)
+{
+    const CRect rect(0, 0, width(), height());
+    m_chart = std::make_unique<WvDCScatterDiagram>(nullptr, &rect);
+    update();
+    const CPoint origin(static_cast<int>(std::min<unsigned>(startX, INT32_MAX)),
+                        static_cast<int>(std::min<unsigned>(startY, INT32_MAX)));
+    const CSize size(static_cast<int>(std::min<unsigned>(columns, INT32_MAX)),
+                     static_cast<int>(std::min<unsigned>(rows, INT32_MAX)));
+    std::vector<float> values[2];
+    // A band without a fill value has none to leave out: NaN equals no value.
+    float fills[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    const CString* files[2] = {&fileA, &fileB};
+    const CString* bands[2] = {&bandA, &bandB};
+    for (int side = 0; side < 2; ++side) {
+        WvHdfEos file;
+        bool hasFill = false;
+        float fill = 0;
+        if (!file.Open(*files[side], 0) ||
+            !file.ReadGdField(kGrid, *bands[side], origin, size, values[side], hasFill, fill))
+            return 0;
+        if (hasFill)
+            fills[side] = fill;
+    }
+    const size_t n = std::min({values[0].size(), values[1].size(), static_cast<size_t>(INT32_MAX)});
+    m_chart->DrawScatterDiagram(values[0].data(), values[1].data(), static_cast<int>(n),
+                                static_cast<int>(std::min<unsigned>(unit, INT32_MAX)), fills[0], fills[1]);
+    const FRect range = m_chart->GetFRect();
+    dialog->SetRange(range.GetXMin(), range.GetXMax(), range.GetYMin(), range.GetYMax());
+    update();
+    platform::MessageBox("Done.", {}, MB_OK);
+    return 1;
+}
+
+int WvScatterStatic::SaveImage(const CString& path)
+{
+    if (!m_chart || !m_chart->SaveGraph(path, 0)) {
+        platform::MessageBox("Saving fail.", {}, MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    return 1;
+}
+
+void WvScatterStatic::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_chart)
+        painter.drawImage(0, 0, m_chart->GetSurfaceImage());
+    else
+        painter.fillRect(rect(), Qt::white);
+}
+
+WvDlgScatter::WvDlgScatter(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("IDD_DIALOG_SCATTER");
+    setWindowTitle("Scatter diagram");
+    auto* layout = new QHBoxLayout(this);
+
+    // The plot with "HDF - B" at its left and "HDF - A" under it, and the
+    // four range labels at its corners.
+    auto* plotGrid = new QGridLayout;
+    m_plot = new WvScatterStatic(this);
+    m_range[0] = RangeLabel("idc_1025");
+    m_range[1] = RangeLabel("idc_1026");
+    m_range[2] = RangeLabel("idc_1023");
+    m_range[3] = RangeLabel("idc_1024");
+    plotGrid->addWidget(m_range[3], 0, 0, Qt::AlignTop | Qt::AlignRight);
+    plotGrid->addWidget(new QLabel("HDF - B"), 1, 0, Qt::AlignRight);
+    plotGrid->addWidget(m_range[2], 2, 0, Qt::AlignBottom | Qt::AlignRight);
+    plotGrid->addWidget(m_plot, 0, 1, 3, 2);
+    plotGrid->addWidget(m_range[0], 3, 1, Qt::AlignLeft);
+    plotGrid->addWidget(m_range[1], 3, 2, Qt::AlignRight);
+    plotGrid->addWidget(new QLabel("HDF - A"), 4, 1, 1, 2, Qt::AlignHCenter);
+    layout->addLayout(plotGrid);
+
+    auto* controls = new QVBoxLayout;
+    const struct {
+        const char* title;
+        const char* file;
+        const char* find;
+        const char* band;
+    } sides[2] = {{"HDF - A", "idc_1010", "idc_1011", "idc_1007"}, {"HDF - B", "idc_1004", "idc_1005", "idc_1009"}};
+    for (int side = 0; side < 2; ++side) {
+        auto* group = new QGroupBox(sides[side].title);
+        auto* grid = new QGridLayout(group);
+        m_sides[side].file = wvkit::Named(new QLineEdit, sides[side].file);
+        m_sides[side].file->setReadOnly(true);
+        auto* find = wvkit::Named(new QPushButton("Find file..."), sides[side].find);
+        find->setAutoDefault(false);
+        m_sides[side].band = wvkit::Named(new WvComboBoxEx, sides[side].band);
+        grid->addWidget(new QLabel("file :"), 0, 0);
+        grid->addWidget(m_sides[side].file, 0, 1);
+        grid->addWidget(find, 0, 2);
+        grid->addWidget(new QLabel("band :"), 1, 0);
+        grid->addWidget(m_sides[side].band, 1, 1, 1, 2);
+        controls->addWidget(group);
+        connect(find, &QPushButton::clicked, this, [this, side] {
+            QFileDialog dialog(this, {}, {}, kHdfFilter);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setDefaultSuffix("hdf");
+            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+                SetFile(side, dialog.selectedFiles().first());
+        });
+    }
+
+    auto* scanGroup = new QGroupBox("scan information");
+    auto* scan = new QGridLayout(scanGroup);
+    m_auto = wvkit::Named(new QCheckBox("Auto scan range"), "idc_1021");
+    const char* scanIds[4] = {"idc_1013", "idc_1014", "idc_1015", "idc_1016"};
+    for (int i = 0; i < 4; ++i) {
+        m_scan[i] = wvkit::Named(new QLineEdit("0"), scanIds[i]);
+        m_scan[i]->setValidator(new QIntValidator(0, INT32_MAX, m_scan[i]));
+    }
+    m_unit = wvkit::Named(new QLineEdit("10"), "idc_1020");
+    m_unit->setValidator(new QIntValidator(0, INT32_MAX, m_unit));
+    scan->addWidget(m_auto, 0, 0, 1, 3);
+    scan->addWidget(new QLabel("scan strart position (x,y) :"), 1, 0);
+    scan->addWidget(m_scan[0], 1, 1);
+    scan->addWidget(m_scan[1], 1, 2);
+    scan->addWidget(new QLabel("scan  dimensions (col,row) :"), 2, 0);
+    scan->addWidget(m_scan[2], 2, 1);
+    scan->addWidget(m_scan[3], 2, 2);
+    scan->addWidget(new QLabel("scan unit :"), 3, 0);
+    scan->addWidget(m_unit, 3, 1);
+    controls->addWidget(scanGroup);
+
+    auto* buttons = new QHBoxLayout;
+    auto* apply = wvkit::Named(new QPushButton("Apply"), "idc_1012");
+    auto* save = wvkit::Named(new QPushButton("Save diagram"), "idc_1022");
+    auto* close = wvkit::Named(new QPushButton("Close"), "IDCANCEL");
+    for (QPushButton* b : {apply, save, close}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    controls->addLayout(buttons);
+    controls->addStretch();
+    layout->addLayout(controls);
+
+    connect(m_auto, &QCheckBox::toggled, this, &WvDlgScatter::SetAutoRange);
+    connect(apply, &QPushButton::clicked, this, &WvDlgScatter::OnApply);
+    connect(save, &QPushButton::clicked, this, &WvDlgScatter::OnSaveDiagram);
+    connect(close, &QPushButton::clicked, this, &QDialog::hide);
+    m_auto->setChecked(true);
+}
+
+int WvDlgScatter::ReadBandList(WvComboBoxEx* combo, const CString& path)
+{
+    WvHdfEos file;
+    std::vector<CString> names;
+    std::vector<int> ranks;
+    std::vector<uint64_t> dims;
+    if (!file.Open(path, 0) || !file.ReadGdInqField(kGrid, names, ranks) || names.empty() ||
+        !file.ReadGdFieldInfo(kGrid, names[0], dims) || dims.size() != 2)
+        return 0;
+    combo->clear();
+    for (size_t i = 0; i < names.size(); ++i)
+        combo->InsertItemEx(-1, names[i].GetString(), static_cast<long>(i));
+    combo->setCurrentIndex(0);
+    return 1;
+}
+
+void WvDlgScatter::SetFile(int side, const QString& path)
+{
+    m_sides[side].file->setText(path);
+    ReadBandList(m_sides[side].band, CString(path.toUtf8().constData()));
+}
+
+void WvDlgScatter::SetAutoRange(bool on)
+{
+    for (QLineEdit* edit : m_scan) {
+        if (on)
+            edit->setText("0");
+        edit->setEnabled(!on);
+    }
+    const QSignalBlocker block(m_auto);
+    m_auto->setChecked(on);
+}
+
+void WvDlgScatter::SetRange(double minA, double maxA, double minB, double maxB)
+{
+    const double values[4] = {minA, maxA, minB, maxB};
+    for (int i = 0; i < 4; ++i)
+        m_range[i]->setText(QString::asprintf("%g", values[i]));
+}
+
+void WvDlgScatter::OnApply()
+{
+    if (m_sides[0].file->text().isEmpty() || m_sides[1].file->text().isEmpty()) {
+        platform::MessageBox("HDF filename is empty]", {}, MB_OK);
+        return;
+    }
+    CString bands[2];
+    for (int side = 0; side < 2; ++side)
+        if (m_sides[side].band->count() == 0 || !m_sides[side].band->GetCurSelectedText(bands[side]) ||
+            bands[side].IsEmpty()) {
+            platform::MessageBox("Select band combo box.", {}, MB_OK);
+            return;
+        }
+    const unsigned unit = UnsignedOf(m_unit);
+    if (unit == 0) {
+        platform::MessageBox("scan unit is 0.", {}, MB_OK);
+        return;
+    }
+    m_plot->Plot(this, Text(m_sides[0].file), Text(m_sides[1].file), bands[0], bands[1], UnsignedOf(m_scan[0]),
+                 UnsignedOf(m_scan[1]), UnsignedOf(m_scan[2]), UnsignedOf(m_scan[3]), unit);
+}
+
+void WvDlgScatter::OnSaveDiagram()
+{
+    QFileDialog dialog(this, {}, {}, "BMP Files(*.bmp);;PNG Files(*.png);;All Files (*.*)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("bmp");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    if (m_plot->SaveImage(CString(dialog.selectedFiles().first().toUtf8().constData())))
+        platform::MessageBox("Saving success.", {}, MB_OK);
+}
+
+// Return does nothing; Escape only hides, as Close does.
+void WvDlgScatter::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,74 @@
+// "Scatter diagram": one band of file A (across) against one band of file
+// B (up), pair by pair over a scan window, every unit-th pair; fill values
+// take no part. Modeless, hidden by Close and Escape, kept with the main
+// window.
+#pragma once
+
+#include "platform/cstring.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class WvComboBoxEx;
+class WvDCScatterDiagram;
+class WvDlgScatter;
+
+// The plot: the last diagram's picture, white before the first.
+class WvScatterStatic : public QWidget {
+public:
+    static constexpr int kSize = 320;
+
+    explicit WvScatterStatic(QWidget* parent = nullptr);
+    ~WvScatterStatic() override;
+
+    // 1 when a diagram was drawn; the range labels of dialog show its ranges.
+    int Plot(WvDlgScatter* dialog, const CString& fileA, const CString& fileB, const CString& bandA,
+             const CString& bandB, unsigned startX, unsigned startY, unsigned columns, unsigned rows, unsigned unit);
+    // 1 when the picture was written in the format of the name's extension.
+    int SaveImage(const CString& path);
+    // The picture, null before the first plot.
+    const QImage* Image() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::unique_ptr<WvDCScatterDiagram> m_chart;
+};
+
+class WvDlgScatter : public QDialog {
+    Q_OBJECT
+public:
+    explicit WvDlgScatter(QWidget* parent = nullptr);
+
+    // 1 when combo holds the fields of the grid "Image Data" of path, the
+    // first selected; 0 leaves the combo as it was.
+    static int ReadBandList(WvComboBoxEx* combo, const CString& path);
+    // The file of side A (0) or B (1), as "Find file..." sets it.
+    void SetFile(int side, const QString& path);
+    void SetAutoRange(bool on);
+    void SetRange(double minA, double maxA, double minB, double maxB);
+    void OnApply();
+    void OnSaveDiagram();
+    WvScatterStatic* Plot() const { return m_plot; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Side {
+        QLineEdit* file;
+        WvComboBoxEx* band;
+    };
+    Side m_sides[2];
+    WvScatterStatic* m_plot;
+    QCheckBox* m_auto;
+    QLineEdit* m_scan[4];  // start x, start y, columns, rows
+    QLineEdit* m_unit;
+    QLabel* m_range[4];  // A minimum, A maximum, B minimum, B maximum
+};

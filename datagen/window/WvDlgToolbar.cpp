@@ -1,0 +1,126 @@
+#include "WvDlgToolbar.h"
+
+#include "CWvDataGenView.h"
+
+#include "WvCommonCtrl/WvDialogKit.h"
+
+#include "platform/messagebox.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <string>
+
+namespace {
+
+CString Text(const QLineEdit* edit)
+{
+    return CString(edit->text().toUtf8().constData());
+}
+
+QPushButton* Button(const char* text, const char* id, QWidget* parent)
+{
+    auto* button = wvkit::Named(new QPushButton(text, parent), id);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+WvDlgToolbar::WvDlgToolbar(CWvDataGenView* view) : QWidget(view), m_view(view)
+{
+    setObjectName("IDD_DIALOG_TOOLBAR");
+    setFixedHeight(kHeight);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 0);
+    QPushButton* close = Button("X", "idc_1031", this);
+    close->setFixedWidth(24);
+    layout->addWidget(close);
+
+    auto* findGroup = new QGroupBox("Find", this);
+    auto* findRow = new QHBoxLayout(findGroup);
+    findRow->setContentsMargins(4, 0, 4, 0);
+    m_find = wvkit::Named(new QLineEdit(findGroup), "idc_1030");
+    findRow->addWidget(m_find);
+    QPushButton* find = Button("Find", "idc_1032", findGroup);
+    QPushButton* next = Button("Next", "idc_1033", findGroup);
+    QPushButton* all = Button("All", "idc_1034", findGroup);
+    for (QPushButton* b : {find, next, all})
+        findRow->addWidget(b);
+    layout->addWidget(findGroup, 1);
+
+    auto* replaceGroup = new QGroupBox("Replace", this);
+    auto* replaceRow = new QHBoxLayout(replaceGroup);
+    replaceRow->setContentsMargins(4, 0, 4, 0);
+    m_from = wvkit::Named(new QLineEdit(replaceGroup), "idc_1027");
+    m_to = wvkit::Named(new QLineEdit(replaceGroup), "idc_1028");
+    QPushButton* replace = Button("Replace", "idc_1029", replaceGroup);
+    replaceRow->addWidget(m_from);
+    replaceRow->addWidget(new QLabel("=>", replaceGroup));
+    replaceRow->addWidget(m_to);
+    replaceRow->addWidget(replace);
+    layout->addWidget(replaceGroup, 1);
+
+    connect(close, &QPushButton::clicked, this, &WvDlgToolbar::OnToggle);
+    connect(find, &QPushButton::clicked, this, &WvDlgToolbar::OnFind);
+    connect(next, &QPushButton::clicked, this, &WvDlgToolbar::OnNext);
+    connect(all, &QPushButton::clicked, this, &WvDlgToolbar::OnAll);
+    connect(replace, &QPushButton::clicked, this, &WvDlgToolbar::OnReplace);
+    // Return in the find text searches from the start; nowhere else does a
+    // key act, and no key closes the bar.
+    connect(m_find, &QLineEdit::returnPressed, this, &WvDlgToolbar::OnFind);
+    hide();
+}
+
+void WvDlgToolbar::OnToggle()
+{
+    setVisible(!isVisible());
+    m_view->RecalcLayout();
+}
+
+void WvDlgToolbar::OnFind()
+{
+    m_row = 1;
+    m_column = 1;
+    OnNext();
+}
+
+void WvDlgToolbar::OnNext()
+{
+    CGridCtrl* grid = m_view->Grid();
+    if (!grid->Model()->Data())
+        return;
+    const CString value = Text(m_find);
+    if (!grid->FindNext(m_row, m_column, value)) {
+        platform::MessageBox("Not found. [" + std::string(value.GetString()) + "]", {}, MB_OK);
+        return;
+    }
+    const QModelIndex cell = grid->Model()->index(m_row - 1, m_column - 1);
+    grid->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    grid->scrollTo(cell);
+    ++m_column;
+}
+
+void WvDlgToolbar::OnAll()
+{
+    CGridCtrl* grid = m_view->Grid();
+    if (!grid->Model()->Data())
+        return;
+    const int count = grid->FindAll(Text(m_find));
+    platform::MessageBox(count > 0 ? "Number that find = " + std::to_string(count) : std::string("Not found"), {},
+                         MB_OK);
+}
+
+void WvDlgToolbar::OnReplace()
+{
+    CGridCtrl* grid = m_view->Grid();
+    if (!grid->Model()->Data())
+        return;
+    const int count = grid->ReplaceAll(Text(m_from), Text(m_to));
+    grid->viewport()->repaint();
+    platform::MessageBox(count > 0 ? "Replace count = " + std::to_string(count) : std::string("Not found"), {},
+                         MB_OK);
+}

@@ -1,0 +1,268 @@
+// Opening a file, loading its images in the worker, the commands and the
+// area pane's requests.
+#include "WvUIDividePartitionView.h"
+
+#include "WvAreaDividerIds.h"
+#include "WvUIViewArea.h"
+#include "WvUIViewBand.h"
+#include "WvUIViewFileInfo.h"
+
+#include "WvCommonCtrl/CScrollHelper.h"
+#include "WvCommonCtrl/WvDlgColorTable.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonCtrl/WvUINavigation.h"
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvDC/WvDCMain.h"
+#include "WvDC/WvDCThumbnail.h"
+#include "WvMask/WvProcLoadingImage.h"
+#include "WvParm/WvDataParmDP.h"
+#include "WvProc/WvProcessException.h"
+#include "WvUtil/WvQtBridge.h"
+#include "WvUtil/WvUtil.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPrinter>
+
+WvUIDividePartitionView::WvUIDividePartitionView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_pScroll(std::make_unique<CScrollHelper>())
+{
+    setObjectName("WvUIDividePartitionView");
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    m_pScroll->AttachWnd(this);
+    m_annotation.AttachWnd(viewport());
+    m_annotation.SetPointMain(m_origin);
+    m_annotation.SetZoom(m_fZoom);
+    m_annotation.SetFillColor(kAreaColour, TRUE);
+    m_annotation.SetLineColor(kAreaColour);
+    m_annotation.SetAnnoType(ANNO_RECT);
+    m_annotation.SetAnnoInfo(&m_annotations);
+    m_objects.AttachWnd(viewport());
+    m_objects.SetPointMain(m_origin);
+    m_objects.SetZoom(m_fZoom);
+}
+
+// The worker reads the item: it ends before the file goes.
+WvUIDividePartitionView::~WvUIDividePartitionView()
+{
+    if (m_pNavigation && m_pNavigation->GetView() == this)
+        m_pNavigation->SetData(nullptr, nullptr);
+    m_pLoading.reset();
+    m_pProgress.reset();
+}
+
+void WvUIDividePartitionView::SetAreaPane(WvUIViewArea* pane)
+{
+    m_pAreaPane = pane;
+    if (pane)
+        connect(pane, &WvUIViewArea::AreaCommand, this, &WvUIDividePartitionView::OnAreaCommand,
+                Qt::UniqueConnection);
+}
+
+void WvUIDividePartitionView::SetNavigation(WvUINavigation* navigation) { m_pNavigation = navigation; }
+
+BOOL WvUIDividePartitionView::OpenFile(CString path)
+{
+    if (path.IsEmpty()) {
+        QFileDialog dialog(this, "Open VEXA Image File", QString(), "VEXA Image File(*.he5)");
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix("he5");
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return 0;
+        path = ToCString(dialog.selectedFiles().first());
+    }
+    if (m_bLoading)
+        return 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CString folder, name;
+    WvUIUtil::FilterFolderandFilename(path, &folder, &name);
+    auto file = std::make_unique<WvUIDataHeader>();
+    const BOOL read = file->ReadFile(folder, name, CString(), WvDlgColorTable::GetColorTable());
+    QApplication::restoreOverrideCursor();
+    if (!read)
+        return 0;
+
+    m_pItem = nullptr;
+    m_nItemIndex = -1;
+    m_objects.SetItem(nullptr);
+    m_pFile = std::move(file);
+    if (m_pAreaPane)
+        m_pAreaPane->ClearAreas();
+    m_annotations.ClearList();
+    m_annotation.ClearAll();
+
+    WvObjectHDFMeta* meta = m_pFile->GetMeta();
+    meta->SetFileOpenSequence(1);
+    if (m_pFilePane)
+        m_pFilePane->SetFileDescription(meta->GetDataProperty());
+    if (m_pBandPane)
+        m_pBandPane->ClearBands();
+    if (m_pAreaPane)
+        m_pAreaPane->SetMeta(meta);
+    if (m_pBandPane)
+        for (int i = 0; i < meta->GetDataCount(); ++i)
+            m_pBandPane->AddBand(-1, meta->GetImageName(i));
+    m_bJustOpened = true;
+    LoadItem(0);
+    emit StateChanged();
+    return 1;
+}
+
+void WvUIDividePartitionView::LoadItem(int index)
+{
+    if (!m_pFile || index < 0 || index >= m_pFile->GetItemCount() || m_bLoading)
+        return;
+    WvObjectTreeItem* item = m_pFile->GetItem(index);
+    if (item == nullptr) {
+        WvUtil::AfxMessageBox("%s", "Can't Load Data");
+        return;
+    }
+    m_pItem = item;
+    m_nItemIndex = index;
+    m_objects.SetItem(item);
+
+    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
+    m_pProgress->Create(this);
+    m_pProgress->SetTotal(100.0f);
+    m_pProgress->SetTitle("Loading and Drawing Image");
+    m_pProgress->SetInfo("Loading and Drawing Image");
+    m_pProgress->show();
+
+    m_pLoading = std::make_unique<WvProcLoadingImage>(this);
+    m_pLoading->SetData(item, 1, 0, 0, 0);
+    try {
+        m_pLoading->Start();
+    } catch (WvProcessException* e) {
+        WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
+        e->Delete();
+        m_pLoading.reset();
+        m_pProgress.reset();
+        return;
+    }
+    m_bLoading = true;
+    window()->setEnabled(false);
+    emit StateChanged();
+}
+
+LRESULT WvUIDividePartitionView::OnWorkStat(WPARAM wParam, LPARAM)
+{
+    if (!m_pLoading)
+        return 0;
+    if (wParam == WORK_STAT_PROGRESS) {
+        if (m_pProgress)
+            m_pProgress->SetInfo(m_pLoading->GetErrorMessage(), m_pLoading->GetProgress());
+        return 0;
+    }
+    if (wParam == WORK_STAT_ERROR) {
+        window()->setEnabled(true);
+        return 0;
+    }
+    if (wParam != WORK_STAT_EXIT)
+        return 0;
+    window()->setEnabled(true);
+    m_pProgress.reset();
+    WvDCMain* image = m_pLoading->GetData();
+    if (WvDCThumbnail* thumbnail = m_pLoading->GetThumbnail())
+        m_pThumbnail.reset(thumbnail);
+    // A load without a picture keeps the previous one.
+    if (image)
+        SetImage(image);
+    // The worker has left its loop; it goes after this notice returns.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pLoading.reset();
+            m_bLoading = false;
+            if (m_bJustOpened && m_pImage) {
+                m_bJustOpened = false;
+                OnZoomFit();
+            }
+            emit StateChanged();
+        },
+        Qt::QueuedConnection);
+    return 0;
+}
+
+void WvUIDividePartitionView::SetImage(WvDCMain* image)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_objects.DrawScaleColor(m_pItem->IsLogScale());
+    const CSize size = m_pFile->GetMeta()->GetDimSize();
+    m_nImageWidth = size.cx;
+    m_nImageHeight = size.cy;
+    m_pImage.reset(image);
+    emit TitleChanged(ToQString(m_pItem->GetImageName()));
+    m_pImage->SetData(nullptr, m_nImageWidth, m_nImageHeight, m_pItem->GetMin(), m_pItem->GetMax(),
+                      m_pItem->GetFillValue());
+    const CPoint space = m_pImage->GetSpaceValue();
+    m_pScroll->SetDisplaySize(m_nImageWidth + 2 * space.x, m_nImageHeight + 2 * space.y);
+    m_bFocus = true;
+    SetZoom(m_fZoom, TRUE);
+    QApplication::restoreOverrideCursor();
+}
+
+bool WvUIDividePartitionView::HasAreas() const { return m_pAreaPane && m_pAreaPane->GetAreaCount() > 0; }
+
+bool WvUIDividePartitionView::IsShowColorBar() const { return m_pItem && m_pItem->IsShowScale(); }
+
+void WvUIDividePartitionView::OnDrawArea()
+{
+    m_annotation.SetAnnoType(ANNO_RECT);
+    m_annotation.SetDraw(TRUE);
+    viewport()->setCursor(Qt::CrossCursor);
+}
+
+void WvUIDividePartitionView::SetMouseMode(int mode)
+{
+    m_annotation.DoneDraw();
+    m_nMouseMode = mode;
+    SetCursorForMode();
+    Repaint();
+}
+
+void WvUIDividePartitionView::SetCursorForMode()
+{
+    switch (m_nMouseMode) {
+    case ModeScroll: viewport()->setCursor(Qt::OpenHandCursor); break;
+    case ModeZoomRange: viewport()->setCursor(Qt::CrossCursor); break;
+    default: viewport()->unsetCursor(); break;
+    }
+}
+
+void WvUIDividePartitionView::OnShowColorBar()
+{
+    if (!m_pItem)
+        return;
+    m_pItem->SetShowScale(!m_pItem->IsShowScale());
+    Repaint();
+}
+
+void WvUIDividePartitionView::OnAreaCommand(UINT command, int row)
+{
+    if (!m_pAreaPane)
+        return;
+    if (command == ID_AREA_DELETE) {
+        const BOOL areaGone = m_pAreaPane->DeleteArea(row);
+        const BOOL annotationGone = m_annotation.DeleteAnnotation(row);
+        if (areaGone && annotationGone)
+            Repaint();
+        emit StateChanged();
+    } else if (command == ID_AREA_UPDATE) {
+        WvArea* area = m_pAreaPane->GetAreaList()->GetParameter(row);
+        WvParmAnnotation* annotation = m_annotations.GetParameter(row);
+        if (row < 0 || area == nullptr || annotation == nullptr)
+            return;
+        annotation->SetRect(area->m_nLeft, area->m_nTop, area->m_nRight, area->m_nBottom);
+        m_annotation.DrawAnnotationList();
+        Repaint();
+    }
+}
+
+void WvUIDividePartitionView::Repaint() { viewport()->update(); }

@@ -1,0 +1,121 @@
+// The mouse over the image: areas drawn and moved through the annotation
+// editor, scrolling by dragging, zooming into a dragged rectangle, and the
+// read-out of the pixel under the cursor.
+#include "WvUIDividePartitionView.h"
+
+#include "WvUIViewArea.h"
+
+#include "WvCommonCtrl/CScrollHelper.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvDC/WvDCMain.h"
+#include "WvDCPaint/WvQtBridge.h"
+#include "WvUtil/WvQtBridge.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+CPoint PointOf(const QMouseEvent* e) { return ToCPoint(e->position().toPoint()); }
+UINT FlagsOf(const QMouseEvent* e) { return ToMouseFlags(e->buttons(), e->modifiers()); }
+}  // namespace
+
+CPoint WvUIDividePartitionView::ClientToData(CPoint point) const
+{
+    return CPoint(static_cast<int>((point.x - m_origin.x) * 100 / m_fZoom),
+                  static_cast<int>((point.y - m_origin.y) * 100 / m_fZoom));
+}
+
+// The value and unit of the image on screen, not of the file's first image.
+CString WvUIDividePartitionView::ReadOut(CPoint pixel) const
+{
+    if (!m_pImage || !m_pItem || pixel.x < 0 || pixel.y < 0 || pixel.x >= m_pImage->GetCountX() ||
+        pixel.y >= m_pImage->GetCountY())
+        return "Invalid pos.";
+    float lon = 0.0f, lat = 0.0f;
+    CPoint p = pixel;
+    m_pFile->GetMeta()->ConvertPixel2Degree(lon, lat, p, 1);
+    CString text;
+    text.Format("%d,%d [%f,%f] : %.2f[%s]", pixel.x, pixel.y, lat, lon, m_pItem->GetPhysicalValue(pixel.x, pixel.y),
+                m_pItem->GetImageUnitPhysical().GetString());
+    return text;
+}
+
+void WvUIDividePartitionView::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_pImage || event->button() != Qt::LeftButton)
+        return;
+    m_bButtonDown = false;
+    m_downPoint = m_lastPoint = PointOf(event);
+    m_bandRect.SetRectEmpty();
+    m_annotation.OnLButtonDown(FlagsOf(event), m_downPoint);
+    if (m_nMouseMode == ModeScroll) {
+        viewport()->setCursor(Qt::ClosedHandCursor);
+        viewport()->grabMouse();
+    }
+    m_bButtonDown = true;
+}
+
+void WvUIDividePartitionView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pImage || m_bLoading)
+        return;
+    const CPoint point = PointOf(event);
+    m_annotation.OnMouseMove(FlagsOf(event), point);
+    if (m_nMouseMode == ModeScroll && !m_bButtonDown)
+        viewport()->setCursor(Qt::OpenHandCursor);
+    emit StatusText(2, ToQString(ReadOut(ClientToData(point))));
+    if (m_nMouseMode == ModeScroll && m_bButtonDown && verticalScrollBar()->maximum() > 0) {
+        CSize target = m_pScroll->GetScrollPos();
+        if (horizontalScrollBar()->maximum() > 0)
+            target.cx += m_lastPoint.x - point.x;
+        target.cy += m_lastPoint.y - point.y;
+        m_pScroll->ScrollToCustom(target.cx, target.cy);
+        ComputeOrigin();
+        UpdateNavigationPosition();
+        Repaint();
+    } else if (m_nMouseMode == ModeZoomRange && m_bButtonDown) {
+        const CRect band(std::min(m_downPoint.x, point.x), std::min(m_downPoint.y, point.y),
+                         std::max(m_downPoint.x, point.x), std::max(m_downPoint.y, point.y));
+        if (band != m_bandRect) {
+            m_bandRect = band;
+            Repaint();
+        }
+    }
+    m_lastPoint = point;
+}
+
+void WvUIDividePartitionView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pImage || event->button() != Qt::LeftButton)
+        return;
+    m_bButtonDown = false;
+    if (m_nMouseMode == ModeScroll) {
+        viewport()->releaseMouse();
+        viewport()->setCursor(Qt::OpenHandCursor);
+    }
+    const int index = m_annotation.OnLButtonUp(FlagsOf(event), PointOf(event));
+    if (index >= 0 && m_pAreaPane) {
+        if (m_annotations.GetCount() > m_pAreaPane->GetAreaCount()) {
+            const CRect r = m_annotations.GetParameter(m_annotations.GetCount() - 1)->GetRect();
+            m_pAreaPane->AddArea(r.left, r.top, r.right, r.bottom);
+        } else if (const WvParmAnnotation* annotation = m_annotations.GetParameter(index)) {
+            m_pAreaPane->UpdateArea(index, annotation->GetRect());
+        }
+        emit StateChanged();
+    }
+    if (m_nMouseMode == ModeZoomRange) {
+        if (!m_bandRect.IsRectEmpty())
+            ZoomToRect(m_bandRect);
+        m_bandRect.SetRectEmpty();
+        m_nMouseMode = ModeSelection;
+        SetCursorForMode();
+        emit StateChanged();
+    }
+    if (!m_annotation.IsDraw() && m_nMouseMode == ModeSelection)
+        viewport()->unsetCursor();
+    Repaint();
+}

@@ -1,0 +1,82 @@
+// The main frame the stand-alone tools share: one image view in the centre,
+// side panes in docking bars, a toolbar and menus from one command table,
+// and a status bar of three panes whose pane 1 holds the zoom combo. The
+// view and the panes talk to the frame through status texts
+// (OnSetStatusText) and zoom requests (OnZoomActiveView); the process-wide
+// colour tables are read by LoadColorTable and released with the frame.
+#pragma once
+
+#include "WvCommonCtrl/WvCommandTable.h"
+
+#include "platform/afx.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+class WvStatusBarEx;
+class WvUITALVOption;
+class WvViewBar;
+class WvZoomCombo;
+
+// What the frame asks of its image view.
+class WvToolView {
+public:
+    virtual ~WvToolView() = default;
+    virtual QWidget* GetViewWidget() = 0;
+    // zoom in percent; synchronise: the navigation panel follows.
+    virtual void SetZoom(float zoom, BOOL synchronise) = 0;
+};
+
+class WvToolMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kMinWidth = 600;
+    static constexpr int kMinHeight = 500;
+    // Id of the status pane holding the zoom combo.
+    static constexpr UINT kZoomComboId = 102;
+    static constexpr const char* kColorTableFile = "TALV_color.ini";
+
+    explicit WvToolMainFrame(QWidget* parent = nullptr);
+    ~WvToolMainFrame() override;
+
+    // WM_SET_STATUS_TEXT: the text into pane (0 to 2); any other pane
+    // changes nothing.
+    void OnSetStatusText(int pane, const QString& text);
+    // WM_ZOOM_ACTIVE_VIEW: the active view zooms, the navigation follows,
+    // when there is one and it is enabled.
+    void OnZoomActiveView(int zoom);
+    // Reads the colour tables from the interactive configuration folder; an
+    // unreadable file is logged and shown once as a warning. Always 1: the
+    // tool goes on with the built-in tables.
+    int LoadColorTable();
+
+    WvUITALVOption* GetOption() const { return m_pOption.get(); }
+    WvStatusBarEx* GetStatusBarEx() const { return m_pStatusBar; }
+    WvZoomCombo* GetZoomCombo() const { return m_pZoomCombo; }
+    WvCommandTable* Commands() const { return m_pCommands.get(); }
+    CString GetStatusText(int pane) const;
+
+    virtual WvToolView* GetActiveToolView() const = 0;
+
+protected:
+    // A bar titled title hosting view, created with its initial size and
+    // docked at area; every edge allowed.
+    WvViewBar* AddViewBar(QWidget* view, const CString& title, CSize size, Qt::DockWidgetArea area, UINT id);
+    // Docks bar beside docked, on the edge docked is on: side by side along
+    // that edge, bar after docked.
+    void DockControlBarNextTo(WvViewBar* bar, WvViewBar* docked);
+    // The table's menus and toolbar; refreshed before menus show and after
+    // every command.
+    void SetCommands(std::vector<WvCommand> rows);
+    // A "View" row showing the bar when hidden and hiding it when shown,
+    // checked while it is visible.
+    static WvCommand BarCommand(const char* id, const QString& text, const QString& menu, WvViewBar* bar);
+
+private:
+    std::unique_ptr<WvUITALVOption> m_pOption;
+    WvStatusBarEx* m_pStatusBar;
+    WvZoomCombo* m_pZoomCombo;
+    std::unique_ptr<WvCommandTable> m_pCommands;
+};

@@ -1,0 +1,39 @@
+#include "WvToolCommon/WvToolLog.h"
+
+#include "WvUtil/TALVLog.h"
+#include "WvUtil/WvUtil.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace {
+std::string& Tag()
+{
+    static std::string tag = "WvTool";
+    return tag;
+}
+}  // namespace
+
+void SetToolLogTag(const char* tag) { Tag() = tag; }
+
+const char* GetToolLogTag() { return Tag().c_str(); }
+
+void LogPrint(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    TALVLog::PrintTaggedV(Tag().c_str(), format, args);
+    va_end(args);
+}
+
+void LogMessage(const char* format, ...)
+{
+    char text[8192];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    LogPrint("%s", text);
+    WvUtil::AfxMessageBox("%s", text);
+}

@@ -1,0 +1,61 @@
+#include "CChildFrame.h"
+
+#include "CChildView.h"
+
+#include "WvCommonCtrl/WvZoomCombo.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+
+int CChildFrame::s_nCount = 0;
+
+CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent), m_pView(new CChildView)
+{
+    ++s_nCount;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName("IDR_CHILD_FRAME");
+    setWidget(m_pView);
+    // The system menu keeps what a tab needs: no Size, no window stepping.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions())
+            if (action->text().remove('&').startsWith("Size"))
+                menu->removeAction(action);
+}
+
+CChildFrame::~CChildFrame()
+{
+    --s_nCount;
+}
+
+void CChildFrame::BindItem(WvObjectTreeItem* item, WvUINavigation* navigation, WvGshhs* coast,
+                           const WvUITALVOption* option)
+{
+    m_pItem = item;
+    m_pView->SetOption(option);
+    m_pView->SetItem(item, navigation, coast);
+}
+
+void CChildFrame::ActivateItemView()
+{
+    m_pView->ActivateView();
+}
+
+void CChildFrame::OnActivated()
+{
+    if (m_pItem == nullptr)
+        return;
+    float x = 0, y = 0;
+    m_pItem->GetMeta()->GetScalePerPixel(x, y);
+    if (WvZoomCombo::This)
+        WvZoomCombo::This->InitZoomCombo(x);
+    emit ChildActivated(this);
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_pItem)
+        emit ItemClosed(m_pItem);
+    QMdiSubWindow::closeEvent(event);
+}

@@ -1,0 +1,49 @@
+// The MDI child window of one image: it holds the image view, keeps the
+// image item and tells the main frame when it becomes active or closes.
+// At most kMaxWindows exist at a time; the main frame asks WindowCount.
+#pragma once
+
+#include <QMdiSubWindow>
+
+class CChildView;
+class WvGshhs;
+class WvObjectTreeItem;
+class WvUINavigation;
+class WvUITALVOption;
+
+class CChildFrame : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    static constexpr int kMaxWindows = 6;
+
+    explicit CChildFrame(QWidget* parent = nullptr);
+    ~CChildFrame() override;
+
+    // The open image windows of the process.
+    static int WindowCount() { return s_nCount; }
+
+    // Stores the item and binds the view, which starts loading the image.
+    void BindItem(WvObjectTreeItem* item, WvUINavigation* navigation, WvGshhs* coast,
+                  const WvUITALVOption* option);
+    void ActivateItemView();
+    // The MDI area made this window the active one: the zoom combo is
+    // refilled for the image's pixel size, then ChildActivated follows.
+    // Nothing happens before the frame is bound.
+    void OnActivated();
+    WvObjectTreeItem* GetItem() const { return m_pItem; }
+    CChildView* GetView() const { return m_pView; }
+
+signals:
+    // WM_CHILD_ACTIVATED, after the zoom combo was refilled for the image.
+    void ChildActivated(CChildFrame* frame);
+    // WM_ITEM_COMMAND "Close": the item's window is going.
+    void ItemClosed(WvObjectTreeItem* item);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    static int s_nCount;
+    CChildView* m_pView;
+    WvObjectTreeItem* m_pItem = nullptr;
+};

@@ -1,0 +1,483 @@
+// Binding, the jobs and their reports, zoom, scrolling and the coordinate maps.
+#include "CChildView.h"
+
+#include "TALVTrace.h"
+
+#include "WvCommonCtrl/CScrollHelper.h"
+#include "WvCommonCtrl/WvDlgColorTable.h"
+#include "WvCommonCtrl/WvUIAnnotationHelper.h"
+#include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
+#include "WvCommonCtrl/WvUINavigation.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonCtrl/WvZoomCombo.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvDC/WvDCMain.h"
+#include "WvDC/WvDCThumbnail.h"
+#include "WvMask/WvProcLoadingImage.h"
+#include "WvMask/WvProcRotateImage.h"
+#include "WvProc/WvProcessException.h"
+#include "WvUtil/WvZoomInOut.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+
+namespace {
+
+// A copy of a surface's unrotated picture and of what the view reads of it.
+template <class Surface>
+std::unique_ptr<Surface> CopyPicture(const Surface& from)
+{
+    const CRect rect = from.GetRect();
+    auto copy = std::make_unique<Surface>(nullptr, &rect);
+    QPainter* painter = copy->GetPainter();
+    painter->save();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(0, 0, from.GetSurfaceImage());
+    painter->restore();
+    copy->SetBkColor(from.GetBkColor());
+    return copy;
+}
+
+std::unique_ptr<WvDCMain> CloneSurface(WvDCMain& from)
+{
+    auto copy = CopyPicture(from);
+    copy->CopyAttribute(&from);
+    copy->SetData(nullptr, from.GetCountX(), from.GetCountY(), from.GetMinValue(), from.GetMaxValue(),
+                  from.GetFillValue());
+    copy->SetSpaceValue(from.GetSpaceValue());
+    return copy;
+}
+
+std::unique_ptr<WvDCThumbnail> CloneThumbnail(const WvDCThumbnail& from)
+{
+    auto copy = CopyPicture(from);
+    copy->SetData(from.GetOriginalSize(), from.GetOriginalSpace(), from.GetOriginalXMin(), from.GetOriginalYMin());
+    return copy;
+}
+
+}  // namespace
+
+CChildView::CChildView(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      m_pScroll(std::make_unique<CScrollHelper>()),
+      m_pAnnotation(std::make_unique<WvUIAnnotationHelper>()),
+      m_pDrawingObjects(std::make_unique<WvUIDrawingObjectHelper>()),
+      m_pZoomBand(new QRubberBand(QRubberBand::Rectangle, viewport()))
+{
+    setObjectName("IDC_IMAGE_VIEW");
+    setFrameShape(QFrame::StyledPanel);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+    m_pScroll->AttachWnd(this);
+    m_pAnnotation->AttachWnd(viewport());
+    m_pAnnotation->SetFillColor(RGB(255, 0, 0), TRUE);
+    m_pAnnotation->SetLineColor(RGB(255, 0, 0));
+    m_pDrawingObjects->AttachWnd(viewport());
+}
+
+CChildView::~CChildView()
+{
+    // The panel must not keep this view's overview past it.
+    if (m_pNavigation && m_pNavigation->GetView() == this)
+        m_pNavigation->SetData(nullptr, nullptr);
+    if (m_pItem)
+        m_pItem->SetLoad(0);
+    // Jobs end first: they hold the item and the bitmaps they fill.
+    m_jobs.clear();
+    m_pScroll->DetachWnd();
+    m_pAnnotation->DetachWnd();
+}
+
+void CChildView::SetItem(WvObjectTreeItem* item, WvUINavigation* navigation, WvGshhs* coast)
+{
+    m_pItem = item;
+    m_pCoast = coast;
+    m_pNavigation = navigation;
+    if (item == nullptr)
+        return;
+    m_pAnnotation->SetAnnoInfo(item->GetAnnoInfo());
+    m_pDrawingObjects->SetItem(item);
+    if (WvDataParmColorTable* tables = WvDlgColorTable::GetColorTable())
+        item->SetColorTable(*tables);
+    m_bZoomFitPending = true;
+    StartLoadingImage();
+}
+
+void CChildView::StartLoadingImage()
+{
+    if (m_pItem == nullptr)
+        return;
+    auto* job = new WvProcLoadingImage(this);
+    job->SetData(m_pItem, 1, 0, 0, 0);
+    ShowProgress("Load and Display Image", "Load and Display Image", FALSE, 100.0f);
+    AddJob(job);
+    emit BusyChanged(true);
+}
+
+void CChildView::RotateImage(float angle)
+{
+    if (!m_pRenderer || IsRotating())
+        return;
+    // The job turns copies; what is on screen stays untouched until the swap.
+    m_pRotatedRenderer = CloneSurface(*m_pRenderer);
+    if (m_pThumbnail)
+        m_pRotatedThumbnail = CloneThumbnail(*m_pThumbnail);
+    m_fRotateAngle = angle;
+    ShowProgress("Rotate Image", "Wait for a while Do Rotate Image", TRUE, 100.0f);
+    auto* job = new WvProcRotateImage(this);
+    job->SetData(angle, m_pRotatedRenderer.get(), nullptr, m_pRotatedThumbnail.get(), nullptr, nullptr);
+    if (QWidget* frame = parentWidget())
+        frame->setEnabled(false);
+    if (!AddJob(job)) {
+        m_pRotatedRenderer.reset();
+        m_pRotatedThumbnail.reset();
+        if (QWidget* frame = parentWidget())
+            frame->setEnabled(true);
+    }
+}
+
+bool CChildView::IsRotating() const
+{
+    return m_pRotatedRenderer != nullptr;
+}
+
+void CChildView::ShowProgress(const CString& title, const CString& text, int animated, float total)
+{
+    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
+    m_pProgress->Create(this);
+    m_pProgress->SetTotal(total);
+    m_pProgress->SetTitle(title);
+    m_pProgress->SetInfo(text);
+    if (animated)
+        m_pProgress->StartAuto();
+    m_pProgress->show();
+}
+
+void CChildView::CloseProgress()
+{
+    if (m_pProgress)
+        m_pProgress->StopAuto();
+    m_pProgress.reset();
+}
+
+bool CChildView::AddJob(WvProcessGUI* job)
+{
+    m_jobs.emplace_back(job);
+    try {
+        job->Start();
+    } catch (WvProcessException* e) {
+        TraceLogAndShow("%s", e->GetErrorMsg().GetString());
+        e->Delete();
+        RemoveJob(job);
+        CloseProgress();
+        return false;
+    }
+    return true;
+}
+
+void CChildView::RemoveJob(WvProcessGUI* job)
+{
+    std::erase_if(m_jobs, [job](const auto& owned) { return owned.get() == job; });
+    if (m_jobs.empty())
+        emit BusyChanged(false);
+}
+
+LRESULT CChildView::OnWorkStat(WPARAM wParam, LPARAM lParam)
+{
+    auto* job = reinterpret_cast<WvProcessGUI*>(lParam);
+    const bool ours = std::any_of(m_jobs.begin(), m_jobs.end(), [job](const auto& j) { return j.get() == job; });
+    if (!ours)
+        return 0;
+    switch (wParam) {
+    case WORK_STAT_EXIT:
+        OnProcessFinished(job);
+        // The thread has left its loop: the job may go inside its exit notice.
+        RemoveJob(job);
+        if (m_bZoomFitPending) {
+            m_bZoomFitPending = false;
+            QMetaObject::invokeMethod(this, [this] { OnZoomFit(); }, Qt::QueuedConnection);
+        }
+        break;
+    case WORK_STAT_ERROR:
+        emit BusyChanged(false);
+        break;
+    case WORK_STAT_PROGRESS:
+        if (m_pProgress)
+            m_pProgress->SetInfo(job->GetErrorMessage(), job->GetProgress());
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CChildView::OnProcessFinished(WvProcessGUI* job)
+{
+    if (auto* loading = dynamic_cast<WvProcLoadingImage*>(job)) {
+        CloseProgress();
+        m_pThumbnail.reset(loading->GetThumbnail());
+        TakeRenderer(loading->GetData());
+    } else if (job->IsKindOf(RUNTIME_CLASS(WvProcRotateImage))) {
+        RefreshAfterRotate();
+        CloseProgress();
+    } else {
+        TraceLogAndShow("Unknown process...");
+    }
+}
+
+void CChildView::TakeRenderer(WvDCMain* bitmap)
+{
+    if (bitmap == nullptr)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_pDrawingObjects->DrawScaleColor(m_pItem->IsLogScale());
+    const CSize size = m_pItem->GetMeta()->GetDimSize();
+    m_nImageWidth = size.cx;
+    m_nImageHeight = size.cy;
+    m_pRenderer.reset(bitmap);
+    m_pRenderer->SetData(nullptr, m_nImageWidth, m_nImageHeight, m_pItem->GetMin(), m_pItem->GetMax(),
+                         m_pItem->GetFillValue());
+    m_pDrawingObjects->DrawCompass();
+    m_fCompassAngle = m_pDrawingObjects->GetAngle();
+    m_pDrawingObjects->DrawScaleRuler();
+    ApplyMaskOverlay();
+    viewport()->update();
+    const CPoint margin = m_pRenderer->GetSpaceValue();
+    m_pScroll->SetDisplaySize(m_nImageWidth + 2 * margin.x, m_nImageHeight + 2 * margin.y);
+    ActivateView();
+    QApplication::restoreOverrideCursor();
+}
+
+void CChildView::ActivateView()
+{
+    m_nActive = 1;
+    if (!m_pRenderer)
+        return;
+    SetZoom(m_fZoom, 1);
+    BindNavigation();
+}
+
+void CChildView::BindNavigation()
+{
+    if (m_pNavigation == nullptr || IsRotating())
+        return;
+    m_pNavigation->SetData(m_pThumbnail.get(), this);
+    SyncNavigation();
+}
+
+void CChildView::SyncNavigation()
+{
+    if (m_pNavigation == nullptr || m_pNavigation->GetView() != this || !m_pNavigation->isVisible())
+        return;
+    const CSize pos = m_pScroll->GetScrollPos();
+    m_pNavigation->SetPosition(static_cast<int>(pos.cx * 100 / m_fZoom), static_cast<int>(pos.cy * 100 / m_fZoom));
+}
+
+void CChildView::OnNavigation(const WvNavigationRequest& request)
+{
+    const bool bound = m_pNavigation && m_pNavigation->GetView() == this;
+    switch (request.kind) {
+    case WvNavigationRequest::Zoom:
+        SetZoom(static_cast<float>(request.value) / 100.0f, bound);
+        break;
+    case WvNavigationRequest::Move: {
+        const CSize overview = m_pNavigation ? m_pNavigation->GetSize() : CSize();
+        if (overview.cx <= 0 || overview.cy <= 0)
+            break;
+        const CSize display = m_pScroll->GetDisplaySize();
+        m_pScroll->ScrollToCustom(display.cx * request.offset.x / overview.cx,
+                                  display.cy * request.offset.y / overview.cy);
+        break;
+    }
+    case WvNavigationRequest::RotateFit:
+        RotateImage(m_fCompassAngle - 90.0f);
+        break;
+    case WvNavigationRequest::Rotate:
+        RotateImage(static_cast<float>(request.value));
+        break;
+    }
+    viewport()->update();
+}
+
+void CChildView::RefreshAfterRotate()
+{
+    // The turned copies replace what was on screen, here on the GUI thread.
+    m_pRenderer = std::move(m_pRotatedRenderer);
+    if (m_pRotatedThumbnail)
+        m_pThumbnail = std::move(m_pRotatedThumbnail);
+    m_pItem->SetAngle(m_fRotateAngle);
+    m_pAnnotation->SetRotate(m_fRotateAngle);
+    m_pDrawingObjects->SetRotate(m_fRotateAngle);
+    const QImage& turned = m_pRenderer->GetSelectedImage();
+    m_nImageWidth = turned.width();
+    m_nImageHeight = turned.height();
+    if (m_pThumbnail)
+        m_pThumbnail->SetOriginalSize(m_nImageWidth, m_nImageHeight);
+    if (QWidget* frame = parentWidget())
+        frame->setEnabled(true);
+    BindNavigation();
+    UpdateDisplaySize();
+    m_nActive = 1;
+    m_pItem->RemoveGridData();
+    m_pItem->MakeGridData();
+    viewport()->update();
+}
+
+void CChildView::UpdateDisplaySize()
+{
+    const CPoint margin = m_pRenderer->GetSpaceValue();
+    m_pScroll->SetZoom(static_cast<int>((m_nImageWidth + 2 * margin.x) * m_fZoom / 100.0f),
+                       static_cast<int>((m_nImageHeight + 2 * margin.y) * m_fZoom / 100.0f), m_fZoom);
+}
+
+int CChildView::SetZoom(float percent, int updateNavigation)
+{
+    if (!m_pRenderer || IsRotating())
+        return 0;
+    m_fZoom = percent;
+    m_pAnnotation->SetZoom(percent);
+    m_pDrawingObjects->SetZoom(percent);
+    if (updateNavigation && m_pNavigation)
+        m_pNavigation->SetZoomCustom(percent);
+    UpdateDisplaySize();
+    if (WvZoomCombo::This)
+        WvZoomCombo::This->SetZoom(percent);
+    emit ZoomChanged(percent);
+    m_pAnnotation->DrawAnnotationList();
+    m_pDrawingObjects->DrawScaleRuler();
+    if (updateNavigation)
+        BindNavigation();
+    viewport()->repaint();
+    return 0;
+}
+
+void CChildView::OnZoomIn()
+{
+    SetZoom(WvZoomInOut::ZoomIn(m_fZoom), 1);
+}
+
+void CChildView::OnZoomOut()
+{
+    SetZoom(WvZoomInOut::ZoomOut(m_fZoom), 1);
+}
+
+void CChildView::OnZoom100()
+{
+    SetZoom(100.0f, 1);
+}
+
+void CChildView::OnZoomFit()
+{
+    if (!m_pRenderer)
+        return;
+    const int client = std::min(viewport()->width(), viewport()->height());
+    const int side = std::max(m_nImageWidth, m_nImageHeight);
+    if (side > 0)
+        SetZoom(WvZoomInOut::ZoomFit(100.0f * static_cast<float>(client) / static_cast<float>(side)), 1);
+}
+
+void CChildView::ZoomToRect(CRect band)
+{
+    if (!m_pRenderer || band.Width() == 0 || band.Height() == 0)
+        return;
+    const int c = std::min(viewport()->width(), viewport()->height());
+    const CPoint a = ScreenToData(band.TopLeft());
+    const CPoint b = ScreenToData(band.BottomRight());
+    const CPoint centre = ScreenToData(band.CenterPoint());
+    const int d = std::min(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    // A band inside one image pixel maps to no width: it zooms as far as a
+    // one-pixel band does instead of dividing by zero.
+    SetZoom(WvZoomInOut::UserZoomIn(100.0f * static_cast<float>(c) / static_cast<float>(std::max(d, 1))), 1);
+    const CPoint scroll = DataToScroll(centre);
+    m_pScroll->ScrollToCustom(scroll.x - viewport()->width() / 2, scroll.y - viewport()->height() / 2);
+    viewport()->update();
+}
+
+CPoint CChildView::ScreenToData(CPoint p) const
+{
+    const int x = static_cast<int>((p.x - m_ptOrigin.x) * 100 / m_fZoom);
+    const int y = static_cast<int>((p.y - m_ptOrigin.y) * 100 / m_fZoom);
+    if (!m_pRenderer || m_pRenderer->GetRotateAngle() == 0.0f)
+        return CPoint(x, y);
+    int ux = 0, uy = 0;
+    return m_pRenderer->GetOriginalPoint(x, y, ux, uy);
+}
+
+CPoint CChildView::DataToScreen(CPoint p) const
+{
+    return CPoint(static_cast<int>(p.x * m_fZoom / 100) + m_ptOrigin.x,
+                  static_cast<int>(p.y * m_fZoom / 100) + m_ptOrigin.y);
+}
+
+CPoint CChildView::DataToScroll(CPoint p) const
+{
+    const int margin = m_pRenderer ? static_cast<int>(m_pRenderer->GetSpaceValue().x * m_fZoom / 100) : 0;
+    return CPoint(static_cast<int>(p.x * m_fZoom / 100) + margin, static_cast<int>(p.y * m_fZoom / 100) + margin);
+}
+
+void CChildView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const CSize display = m_pScroll->GetDisplaySize();
+    if (display.cx == 0 && display.cy == 0 && width() > 0 && height() > 0)
+        m_pScroll->SetDisplaySize(width(), height());
+    m_pScroll->OnSize(0, viewport()->width(), viewport()->height());
+    if (m_nActive && m_pRenderer)
+        BindNavigation();
+}
+
+// Every scroll (bars, wheel, keys, drags, the panel) ends here.
+void CChildView::scrollContentsBy(int, int)
+{
+    SyncNavigation();
+    viewport()->update();
+}
+
+void CChildView::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    if (!m_pRenderer || IsRotating())
+        return;
+    const short delta = static_cast<short>(event->angleDelta().y());
+    const CPoint at(event->position().toPoint().x(), event->position().toPoint().y());
+    const Qt::KeyboardModifiers keys = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (keys == Qt::ShiftModifier) {
+        m_pScroll->OnMouseWheel(0, delta, at, FALSE);
+    } else if (keys == Qt::ControlModifier) {
+        if (delta > 0)
+            OnZoomIn();
+        else
+            OnZoomOut();
+    } else {
+        m_pScroll->OnMouseWheel(0, delta, at, TRUE);
+        viewport()->update();
+    }
+}
+
+void CChildView::keyPressEvent(QKeyEvent* event)
+{
+    m_pAnnotation->OnKeyDown(static_cast<UINT>(event->key()), 1, 0);
+    m_pScroll->KeyDown(static_cast<UINT>(event->key()));
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CChildView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    ActivateView();
+}
+
+void CChildView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_nActive = 0;
+}

@@ -1,0 +1,202 @@
+// The window of one image of an opened product file: the display bitmap
+// that the loading job built, composed with its overlays on every paint
+// into one window-sized surface, zoomed and scrolled, with the mouse modes
+// (pick, drag, annotate, zoom band) and the cursor text.
+//
+// Coordinates: screen = trunc(image x zoom / 100) + origin, the origin
+// recomputed at every paint; see ScreenToData and DataToScreen.
+//
+// Jobs (loading, rotation) run on their own threads and report through
+// OnWorkStat. The loader fills a bitmap of its own; the rotation turns
+// copies of the bitmaps and the view swaps them in when it ends, so the
+// objects the view paints are never touched by another thread.
+#pragma once
+
+#include "WvCommonObj/WvWCVCtrl.h"
+#include "WvProc/WvWorkStat.h"
+
+#include "platform/cstring.h"
+#include "platform/geometry.h"
+
+#include <QAbstractScrollArea>
+
+#include <memory>
+#include <vector>
+
+class CScrollHelper;
+class QRubberBand;
+class WvDCMain;
+class WvDCThumbnail;
+class WvGshhs;
+class WvObjectTreeItem;
+class WvProcessGUI;
+class WvUIAnnotationHelper;
+class WvUIDrawingObjectHelper;
+class WvUIProgress;
+
+// Where one paint puts the image: the client rectangle (its right and
+// bottom pushed to the next multiple of the integer zoom at 100 % and
+// more), the origin of the image's corner, the part of the bitmap that is
+// stretched and where to, and the white frame around the whole image.
+struct ViewLayout {
+    CRect client;
+    CPoint origin;
+    CPoint destination;
+    CSize destinationSize;
+    CPoint source;
+    CSize sourceSize;
+    CRect frame;
+
+    static ViewLayout Compute(float zoom, CSize client, CSize bitmap, int margin, CSize scroll);
+};
+
+class WvUINavigation;
+class WvUITALVOption;
+struct WvNavigationRequest;
+
+class CChildView : public QAbstractScrollArea, public WvWorkStatOwner {
+    Q_OBJECT
+public:
+    // Mouse modes.
+    enum : int { kModeSelection = 0, kModeMove = 1, kModeDrawing = 2, kModeZoomRange = 3 };
+    // Background of the window around the image.
+    static constexpr COLORREF kBackground = RGB(0x33, 0x33, 0x33);
+
+    explicit CChildView(QWidget* parent = nullptr);
+    ~CChildView() override;
+
+    // Binds the view once and starts loading the image. The navigation
+    // panel (not owned, may be null) follows and drives the view.
+    void SetItem(WvObjectTreeItem* item, WvUINavigation* navigation, WvGshhs* coast);
+    // A request of the navigation panel (zoom, move, rotate), directly or
+    // through the main frame when "Sync" is ticked.
+    void OnNavigation(const WvNavigationRequest& request);
+    // Where the mask overlay finds the auxiliary and configuration files.
+    void SetOption(const WvUITALVOption* option) { m_pOption = option; }
+    WvObjectTreeItem* GetItem() const { return m_pItem; }
+    // Runs the loading job again (colour and mask changes); the zoom stays.
+    void StartLoadingImage();
+    // Turns the image to an absolute angle in degrees on a worker; the
+    // frame is disabled until the turned bitmaps are swapped in.
+    void RotateImage(float angle);
+
+    CPoint GetSelectedPoint() const { return m_ptSelected; }
+    void SetSelectedPoint(int x, int y);
+    // Does nothing before the first image; returns 0.
+    int SetZoom(float percent, int updateNavigation);
+    float GetZoom() const { return m_fZoom; }
+    void ActivateView();
+    void SetMouseMode(int mode);
+    int GetMouseMode() const { return m_nMouseMode; }
+
+    // ---- commands ----
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoom100();
+    void OnZoomFit();
+    // The released zoom band (client coordinates, normalised).
+    void ZoomToRect(CRect band);
+
+    // ---- coordinates ----
+    CPoint ScreenToData(CPoint p) const;
+    CPoint DataToScreen(CPoint p) const;
+    CPoint DataToScroll(CPoint p) const;
+    CPoint GetOrigin() const { return m_ptOrigin; }
+    // The cursor text for an image point; empty without item or bitmap.
+    CString PositionText(CPoint p) const;
+
+    // ---- state ----
+    WvDCMain* GetRenderer() const { return m_pRenderer.get(); }
+    WvDCThumbnail* GetThumbnail() const { return m_pThumbnail.get(); }
+    bool IsBusy() const { return !m_jobs.empty(); }
+    bool IsRotating() const;
+    int GetImageWidth() const { return m_nImageWidth; }
+    int GetImageHeight() const { return m_nImageHeight; }
+    CScrollHelper* GetScrollHelper() const { return m_pScroll.get(); }
+    WvUIAnnotationHelper* GetAnnotationHelper() const { return m_pAnnotation.get(); }
+    WvUIProgress* GetProgress() const { return m_pProgress.get(); }
+    QRubberBand* GetZoomBand() const { return m_pZoomBand; }
+    CRect GetZoomRect() const { return m_rcZoom; }
+
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+
+signals:
+    // WM_VIEW_POINT_CHANGED: the user picked a pixel.
+    void PointChanged(CChildView* view);
+    // WM_SET_STATUS_TEXT.
+    void StatusText(int pane, const QString& text);
+    // The zoom shown changed (for the status bar's combo).
+    void ZoomChanged(float percent);
+    // A job started or ended; the main window is disabled while an image loads.
+    void BusyChanged(bool loading);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void ShowProgress(const CString& title, const CString& text, int animated, float total);
+    void CloseProgress();
+    // False, the job gone and the dialog closed, when it cannot start.
+    bool AddJob(WvProcessGUI* job);
+    void RemoveJob(WvProcessGUI* job);
+    void OnProcessFinished(WvProcessGUI* job);
+    void TakeRenderer(WvDCMain* bitmap);
+    void RefreshAfterRotate();
+    int ApplyMaskOverlay();
+    void UpdateDisplaySize();
+    // The panel shows this view's overview and where the window is.
+    void BindNavigation();
+    void SyncNavigation();
+    void ComposeOverlays(WvDCMain& dc);
+    void ShowPositionInfo(CPoint p);
+    // The point-information pane's "Draw point" box.
+    static bool DrawsPoint();
+    void OnLeftPress(CPoint at);
+    void OnRelease(CPoint at);
+    void OnRightPress();
+
+    int m_nActive = 0;
+    std::unique_ptr<WvDCMain> m_pRenderer;
+    WvObjectTreeItem* m_pItem = nullptr;
+    int m_nImageWidth = 0;
+    int m_nImageHeight = 0;
+    std::unique_ptr<CScrollHelper> m_pScroll;
+    CPoint m_ptOrigin;
+    CPoint m_ptSelected{0, 0};
+    CPoint m_ptPress;
+    CPoint m_ptLastMouse;
+    CRect m_rcZoom;
+    float m_fZoom = 100.0f;
+    std::vector<std::unique_ptr<WvProcessGUI>> m_jobs;
+    std::unique_ptr<WvUIAnnotationHelper> m_pAnnotation;
+    std::unique_ptr<WvUIProgress> m_pProgress;
+    std::unique_ptr<WvUIDrawingObjectHelper> m_pDrawingObjects;
+    float m_fCompassAngle = 0.0f;
+    std::unique_ptr<WvDCThumbnail> m_pThumbnail;
+    WvGshhs* m_pCoast = nullptr;
+    WvUINavigation* m_pNavigation = nullptr;
+    // The shorelines in image pixels, for the polygon count they were made of.
+    std::vector<std::vector<CPoint>> m_shorelines;
+    int m_nShorelineCount = -1;
+    std::vector<CPoint> m_shoreScratch;
+    const WvUITALVOption* m_pOption = nullptr;
+    bool m_bZoomFitPending = false;
+    bool m_bTracking = false;
+    int m_nMouseMode = kModeSelection;
+    WvWCVCtrl m_wcv;
+    QRubberBand* m_pZoomBand = nullptr;
+    // The copies a rotation job turns, swapped in when it ends.
+    std::unique_ptr<WvDCMain> m_pRotatedRenderer;
+    std::unique_ptr<WvDCThumbnail> m_pRotatedThumbnail;
+    float m_fRotateAngle = 0.0f;
+};

@@ -1,0 +1,193 @@
+// One paint: the visible part of the bitmap stretched into a window-sized
+// surface, the overlays on it, one copy to the screen. The mask is burnt
+// into the bitmap once per load instead.
+#include "CChildView.h"
+
+#include "WvCommonCtrl/CScrollHelper.h"
+#include "WvCommonCtrl/WvUIAnnotationHelper.h"
+#include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvCommonObj/WvDataParmMaskConfig.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvDC/WvDCMain.h"
+#include "WvDCPaint/WvPainter.h"
+#include "WvDataSet/WvGshhs.h"
+#include "WvMask/WvProcLoadingMask.h"
+#include "WvProc/WvProcL2Mask.h"
+
+#include <QPainter>
+
+#include <vector>
+
+ViewLayout ViewLayout::Compute(float zoom, CSize client, CSize bitmap, int margin, CSize scroll)
+{
+    const float s = zoom / 100.0f;
+    ViewLayout l;
+    l.client = CRect(0, 0, client.cx, client.cy);
+    const int k = static_cast<int>(s);
+    if (s >= 1.0f) {
+        l.client.right = l.client.right / k * k + k;
+        l.client.bottom = l.client.bottom / k * k + k;
+    }
+    const int W = static_cast<int>(bitmap.cx * s), H = static_cast<int>(bitmap.cy * s);
+    const int m = static_cast<int>(margin * s);
+    CPoint origin(m - scroll.cx, m - scroll.cy);
+    if (W < l.client.Width())
+        origin.x = (l.client.Width() - W) / 2;
+    if (H < l.client.Height())
+        origin.y = (l.client.Height() - H) / 2;
+    if (s >= 1.0f) {
+        origin.x = origin.x / k * k;
+        origin.y = origin.y / k * k;
+    }
+    l.origin = origin;
+    l.destination = origin;
+    l.source = CPoint(0, 0);
+    if (l.destination.x < 0) {
+        l.source.x = static_cast<int>(-l.destination.x * 100 / zoom);
+        l.destination.x = 0;
+    }
+    if (l.destination.y < 0) {
+        l.source.y = static_cast<int>(-l.destination.y * 100 / zoom);
+        l.destination.y = 0;
+    }
+    l.destinationSize = CSize(l.client.Width() - l.destination.x, l.client.Height() - l.destination.y);
+    l.sourceSize = CSize(static_cast<int>(l.destinationSize.cx * 100 / zoom),
+                         static_cast<int>(l.destinationSize.cy * 100 / zoom));
+    l.frame = CRect(0, 0, W + 2, H + 2);
+    l.frame.OffsetRect(origin.x - 1, origin.y - 1);
+    return l;
+}
+
+namespace {
+
+// The shorelines inside the image as image pixels, one polyline a polygon;
+// each polygon's points keep the image position they got.
+std::vector<std::vector<CPoint>> ShorelinePixels(WvObjectTreeItem& item, WvGshhs& coast)
+{
+    WvObjectHDFMeta* meta = item.GetMeta();
+    const CSize size = meta->GetDimSize();
+    std::vector<std::vector<CPoint>> lines;
+    for (int h = 0; h < coast.GetHdrCount(); ++h) {
+        WvGshhsHdr* polygon = coast.GetHdrArray()[h];
+        std::vector<CPoint> points;
+        for (int i = 0; i < static_cast<int>(polygon->points.GetSize()); ++i) {
+            WvGshhsPoint& p = polygon->points[i];
+            double lon = p.dLon, lat = p.dLat;
+            meta->ConvertPixel2Degree(lon, lat, p.nCol, p.nRow, 0);
+            if (p.nCol >= 0 && p.nCol <= size.cx && p.nRow >= 0 && p.nRow <= size.cy)
+                points.emplace_back(p.nCol, p.nRow);
+        }
+        if (!points.empty())
+            lines.push_back(std::move(points));
+    }
+    return lines;
+}
+
+}  // namespace
+
+void CChildView::paintEvent(QPaintEvent*)
+{
+    QPainter screen(viewport());
+    if (!m_pRenderer) {
+        screen.fillRect(viewport()->rect(), QColor(0x33, 0x33, 0x33));
+        return;
+    }
+    const QImage& picture = m_pRenderer->GetSelectedImage();
+    const CSize bitmap(picture.width(), picture.height());
+    const ViewLayout l = ViewLayout::Compute(m_fZoom, CSize(viewport()->width(), viewport()->height()), bitmap,
+                                             m_pRenderer->GetSpaceValue().x, m_pScroll->GetScrollPos());
+    WvDCMain dc(nullptr, &l.client);
+    dc.CopyAttribute(m_pRenderer.get());
+    dc.SetData(nullptr, bitmap.cx, bitmap.cy, 0.0f, 0.0f, 0.0f);
+    dc.FillSolidRect(l.client, kBackground);
+    m_ptOrigin = l.origin;
+    m_pAnnotation->SetPointMain(l.origin);
+    m_pDrawingObjects->SetPointMain(l.origin);
+    if (dc.StretchBltCustom(l.destination.x, l.destination.y, l.destinationSize.cx, l.destinationSize.cy,
+                            m_pRenderer.get(), l.source.x, l.source.y, l.sourceSize.cx, l.sourceSize.cy, SRCCOPY,
+                            m_fZoom, FALSE)) {
+        dc.SetPositionData(m_fZoom / 100.0f, l.destination.x, l.destination.y, l.source.x, l.source.y);
+        ComposeOverlays(dc);
+        dc.SelectPen(PS_SOLID, 1, RGB(255, 255, 255));
+        dc.Frame(l.frame);
+    }
+    screen.drawImage(0, 0, dc.GetSurfaceImage());
+    // Gestures in progress go over the copied picture.
+    WvPainter over(screen);
+    m_pAnnotation->DrawRubberBand(&over);
+    m_pDrawingObjects->DrawDragFrame(&over);
+}
+
+void CChildView::ComposeOverlays(WvDCMain& dc)
+{
+    const WvDataParmMaskConfig* mask = m_pItem->GetMaskConfig();
+    if (m_pCoast && mask && mask->IsDraw(0)) {
+        // Positions are worked out once per set of polygons, not on every
+        // paint as WvUIUtil::DrawCoastLine does: the conversion of every
+        // shoreline point would take most of a frame.
+        if (m_nShorelineCount != m_pCoast->GetHdrCount()) {
+            m_shorelines = ShorelinePixels(*m_pItem, *m_pCoast);
+            m_nShorelineCount = m_pCoast->GetHdrCount();
+        }
+        for (const std::vector<CPoint>& line : m_shorelines) {
+            // The drawing turns the points it gets into screen positions.
+            m_shoreScratch.assign(line.begin(), line.end());
+            dc.DrawCoastLine(m_shoreScratch.data(), static_cast<int>(m_shoreScratch.size()), mask->GetColor(0),
+                             mask->GetTransparency(0), mask->GetCoastlineSize());
+        }
+    }
+    if (m_wcv.IsShow() && m_wcv.GetLineCount() > 0)
+        dc.DrawWCV(&m_wcv, m_pItem->GetMeta()->GetDimSize());
+    if (m_pItem->IsShowGraticule())
+        WvUIUtil::DrawGraticule(&dc, m_pItem);
+    m_pAnnotation->DrawAnnotationList(&dc, FALSE);
+    m_pAnnotation->DrawAnnotationSelectedEdge(&dc, m_ptOrigin.x, m_ptOrigin.y);
+    m_pDrawingObjects->OnPaint(&dc, FALSE);
+    if (DrawsPoint()) {
+        const CPoint p = DataToScreen(m_ptSelected);
+        dc.SelectPen(PS_SOLID, 1, RGB(255, 0, 0));
+        dc.MoveTo(p.x - 4, p.y);
+        dc.LineTo(p.x + 5, p.y);
+        dc.MoveTo(p.x, p.y - 4);
+        dc.LineTo(p.x, p.y + 5);
+    }
+}
+
+int CChildView::ApplyMaskOverlay()
+{
+    if (!m_pRenderer || !m_pItem)
+        return 0;
+    const WvDataParmMaskConfig* config = m_pItem->GetMaskConfig();
+    if (!config || !(config->IsDraw(3) || config->IsDraw(1)))
+        return 1;
+    WvObjectHDFMeta* meta = m_pItem->GetMeta();
+    WvProcLoadingMask loader(this);
+    loader.SetData(1, meta->GetFilePath(), meta->GetFilename(), 0, 0, m_pOption ? m_pOption->GetAuxPath() : CString(),
+                   m_pOption ? m_pOption->GetAuxFile() : CString(), m_pOption ? m_pOption->GetConfigPath() : CString());
+    std::unique_ptr<unsigned char[]> buffer(loader.ReadMaskBuf());
+    if (!buffer)
+        return 1;
+    CDWordArray colours, transparencies;
+    colours.SetSize(8);
+    transparencies.SetSize(8);
+    DWORD bits = 0;
+    // Land first, then cloud: mask class 3 is flag value 2, class 1 value 1.
+    for (const auto& [cls, flag] : {std::pair{3, 2ul}, std::pair{1, 1ul}}) {
+        if (!config->IsDraw(cls))
+            continue;
+        const unsigned long i = WvProcL2Mask::GetMaskIndex(flag);
+        bits |= flag;
+        colours[i] = config->GetColor(cls);
+        transparencies[i] = static_cast<DWORD>(config->GetTransparency(cls) * 100);
+    }
+    const CRect rect = m_pRenderer->GetRect();
+    if (m_pRenderer->GetDIBits(rect.Width(), rect.Height(), 0)) {
+        m_pRenderer->BitMaskTransEx(buffer.get(), CSize(m_nImageWidth, m_nImageHeight), bits, colours,
+                                    transparencies);
+        m_pRenderer->FreeDIBits();
+    }
+    return 1;
+}
