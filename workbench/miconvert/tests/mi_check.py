@@ -42,7 +42,8 @@ with h5py.File(mi_path, "r") as mi, h5py.File(grid_path, "r") as grid, h5py.File
     checked = 0
     for name in mi["Product"]:
         src = mi["Product"][name][...].astype(np.float32)
-        fill = int(mi["Product"][name].attrs["Attribute"].split("|")[1])
+        text = mi["Product"][name].attrs["Attribute"]
+        fill = int((text.decode() if isinstance(text, bytes) else text).split("|")[1])
         # Factors scale with the channel's sampling: the file's factors are
         # the first channel's; this channel spans the same disk.
         scale = src.shape[1] / mi["Product"][list(mi["Product"])[0]].shape[1]
