@@ -4,6 +4,7 @@
 
 #include "Rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -28,28 +29,24 @@ WvDCColorMap::WvDCColorMap(WvParmColorTable& table, float min, float max, bool c
     m_min = table.m_fMin;
     m_max = table.m_fMax;
     m_dmin = m_min;
-    m_dmax = m_max;
+    m_step = 255.0 / (static_cast<double>(m_max) - m_dmin);
     m_fillColour = table.GetFillColor();
     std::memcpy(m_palette, table.m_dwColor, sizeof m_palette);
 }
 
 int WvDCColorMap::MapInto(WvMemDC& surface, const float* band, int cx, int sx, int sy, int w, int h) const
 {
-    const int padded = WvMemDCBitmapWidth(w);
-    auto* pixels = static_cast<uint8_t*>(surface.GetDIBits(padded, h, FALSE));
-    if (pixels == nullptr || band == nullptr)
+    if (band == nullptr || w <= 0 || h <= 0)
         return 0;
-    const size_t stride = static_cast<size_t>(padded) * 3;
-    wvdc::ForEachRowBand(h, [&](int first, int last) {
-        for (int r = first; r < last; ++r) {
-            // Bottom-up buffer: picture row r is buffer row h - 1 - r.
-            uint8_t* out = pixels + static_cast<size_t>(h - 1 - r) * stride;
+    // Picture row r is surface row r; what lies past the picture stays.
+    const int columns = std::min(w, surface.GetSurfaceImage().width());
+    const int rows = std::min(h, surface.GetSurfaceImage().height());
+    return surface.EditSurfaceRows([&](int first, int last, uint8_t* bits, std::size_t bytesPerLine) {
+        for (int r = first; r < std::min(last, rows); ++r) {
+            uint8_t* out = bits + static_cast<size_t>(r) * bytesPerLine;
             const float* in = band + static_cast<size_t>(r) * sy * cx;
-            for (int c = 0; c < w; ++c)
+            for (int c = 0; c < columns; ++c)
                 Map(in[static_cast<size_t>(c) * sx], out + 3 * c);
         }
     });
-    surface.UpdateDC();
-    surface.FreeDIBits();
-    return 1;
 }

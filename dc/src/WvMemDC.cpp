@@ -97,6 +97,18 @@ void WvMemDC::UpdateDC()
     });
 }
 
+int WvMemDC::EditSurfaceRows(const RowBand& band)
+{
+    if (m_surface.isNull())
+        return 0;
+    EditBitmaps([&] {
+        uint8_t* bits = m_surface.bits();
+        const std::size_t bytesPerLine = static_cast<std::size_t>(m_surface.bytesPerLine());
+        wvdc::ForEachRowBand(m_surface.height(), [&](int first, int last) { band(first, last, bits, bytesPerLine); });
+    });
+    return 1;
+}
+
 void WvMemDC::FreeDIBits()
 {
     m_buffer.clear();

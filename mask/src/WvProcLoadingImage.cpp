@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <new>
 #include <thread>
 #include <utility>
@@ -46,6 +47,22 @@ int WvProcLoadingImage::Calculate()
     if (m_pItem == nullptr)
         return 0;
     SendProgress(0.01f, "Loading Image Data");
+    const WvObjectHDFMeta* meta = m_pItem->GetMeta();
+    if (meta == nullptr)
+        return 0;
+    const CSize dim = meta->GetDimSize();
+    int w = dim.cx, h = dim.cy;
+    if (m_nUseDisplaySize) {
+        // Never more samples than the image has: a step below one would
+        // read past the values.
+        w = std::min(m_nDisplayWidth, static_cast<int>(dim.cx));
+        h = std::min(m_nDisplayHeight, static_cast<int>(dim.cy));
+    }
+    if (w <= 0 || h <= 0)
+        return 0;
+    // The bitmaps need only the sizes: they are made while the values load.
+    std::future<int> made =
+        std::async(std::launch::async | std::launch::deferred, [this, dim, w, h] { return MakeBitmaps(dim, w, h); });
     // A failed load holds no reference of the item's values, so only the
     // successful one is released below.
     const float* values = nullptr;
@@ -54,9 +71,16 @@ int WvProcLoadingImage::Calculate()
         if (values == nullptr)
             std::this_thread::sleep_for(std::chrono::milliseconds(kRetryWaitMs));
     }
-    if (values == nullptr)
+    const int ready = made.get();
+    if (values == nullptr) {
+        // Blank bitmaps of a failed load are no picture to hand over.
+        delete m_pData;
+        delete m_pThumbnail;
+        m_pData = nullptr;
+        m_pThumbnail = nullptr;
         return 0;
-    const int drawn = Draw(values);
+    }
+    const int drawn = ready && Draw(values, dim, w, h);
     m_pItem->UnLoadData(1);
     if (!m_nKeepThumbnail) {
         delete m_pThumbnail;
@@ -65,30 +89,11 @@ int WvProcLoadingImage::Calculate()
     return drawn;
 }
 
-int WvProcLoadingImage::Draw(const float* values)
+int WvProcLoadingImage::MakeBitmaps(CSize dim, int w, int h)
 {
-    const WvObjectHDFMeta* meta = m_pItem->GetMeta();
-    if (meta == nullptr)
-        return 0;
-    const CSize dim = meta->GetDimSize();
-    const int cx = dim.cx, cy = dim.cy;
-    int w = cx, h = cy;
-    if (m_nUseDisplaySize) {
-        // Never more samples than the image has: a step below one would
-        // read past the values.
-        w = std::min(m_nDisplayWidth, cx);
-        h = std::min(m_nDisplayHeight, cy);
-    }
-    if (w <= 0 || h <= 0)
-        return 0;
-    const int sx = cx / w, sy = cy / h;
-    const int factor = std::max(1, WvMemDCBitmapWidth(w) / kThumbnailWidth);
-    // An image two hundred times wider than high still gets a row.
-    const int th = std::max(1, h / factor);
-
     delete m_pData;
     delete m_pThumbnail;
-    const CRect rect(0, 0, w, h), overview(0, 0, kThumbnailWidth, th);
+    const CRect rect(0, 0, w, h), overview(0, 0, kThumbnailWidth, ThumbnailHeight(w, h));
     m_pData = new (std::nothrow) WvDCMain(nullptr, &rect);
     m_pThumbnail = new (std::nothrow) WvDCThumbnail(nullptr, &overview);
     if (m_pData == nullptr || m_pThumbnail == nullptr || m_pData->GetSurfaceImage().isNull() ||
@@ -97,8 +102,21 @@ int WvProcLoadingImage::Draw(const float* values)
     // The rotation later fills uncovered corners with it.
     m_pData->SetBkColor(RGB(0, 0, 0));
     m_pThumbnail->SetBkColor(RGB(0, 0, 0));
-    m_pThumbnail->SetData(CSize(cx, cy), m_pData->GetSpaceValue(), 0, 0);
+    m_pThumbnail->SetData(dim, m_pData->GetSpaceValue(), 0, 0);
+    return 1;
+}
 
+int WvProcLoadingImage::ThumbnailHeight(int w, int h)
+{
+    const int factor = std::max(1, WvMemDCBitmapWidth(w) / kThumbnailWidth);
+    // An image two hundred times wider than high still gets a row.
+    return std::max(1, h / factor);
+}
+
+int WvProcLoadingImage::Draw(const float* values, CSize dim, int w, int h)
+{
+    const int cx = dim.cx, cy = dim.cy;
+    const int sx = cx / w, sy = cy / h;
     WvParmColorTable* table = m_pItem->GetColorTable();
     if (table == nullptr)
         return 0;
@@ -106,7 +124,8 @@ int WvProcLoadingImage::Draw(const float* values)
     if (!map.MapInto(*m_pData, values, cx, sx, sy, w, h))
         return 0;
     // Zoom below 100: the nearest-pixel reduction of the picture.
-    return m_pThumbnail->StretchBltCustom(0, 0, kThumbnailWidth, th, m_pData, 0, 0, w, h, SRCCOPY, 99.0f, FALSE)
+    return m_pThumbnail->StretchBltCustom(0, 0, kThumbnailWidth, ThumbnailHeight(w, h), m_pData, 0, 0, w, h,
+                                          SRCCOPY, 99.0f, FALSE)
                ? 1
                : 0;
 }

@@ -51,14 +51,14 @@ public:
 
     // Writes the band (cx columns, row-major, first row the top) sampled
     // every sx columns and sy rows into the surface's w x h picture through
-    // its pixel buffer, picture row 0 from band row 0; 1, or 0 when the
-    // surface has no buffer.
+    // its rows, picture row 0 from band row 0; 1, or 0 when the surface
+    // has no bitmap.
     int MapInto(WvMemDC& surface, const float* band, int cx, int sx, int sy, int w, int h) const;
 
 private:
     int Index(float v) const
     {
-        const double position = 255.0 / (m_dmax - m_dmin) * (static_cast<double>(v) - m_dmin);
+        const double position = m_step * (static_cast<double>(v) - m_dmin);
         return position > 0.0 ? (position >= 255.0 ? 255 : static_cast<int>(position)) : 0;
     }
 
@@ -68,7 +68,8 @@ private:
     float m_min;
     float m_max;
     double m_dmin;
-    double m_dmax;
+    // 255 / (max - min) in double, computed once.
+    double m_step;
     uint32_t m_fillColour;
     uint32_t m_palette[WvParmColorTable::kEntries];
 };

@@ -9,6 +9,8 @@
 
 #include "WvProc/WvProcessGUI.h"
 
+#include "platform/geometry.h"
+
 class WvDCMain;
 class WvDCThumbnail;
 class WvObjectTreeItem;
@@ -37,7 +39,11 @@ protected:
     int Calculate() override;
 
 private:
-    int Draw(const float* values);
+    // The w x h picture and its overview; 1 when both exist.
+    int MakeBitmaps(CSize dim, int w, int h);
+    static int ThumbnailHeight(int w, int h);
+    // The values mapped into the picture, then reduced into the overview.
+    int Draw(const float* values, CSize dim, int w, int h);
 
     WvObjectTreeItem* m_pItem = nullptr;
     WvDCMain* m_pData = nullptr;
