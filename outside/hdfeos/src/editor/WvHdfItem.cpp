@@ -102,7 +102,14 @@ int WvHdfItem::ReadData(const CString& path, int flag, CPoint, CSize)
                 dims.Format("%llu x %llu", static_cast<unsigned long long>(d[1]), static_cast<unsigned long long>(d[0]));
                 m_properties.push_back({"Dimension", dims});
             }
-            if (dataType && hdfeos::ElementKindOf(dataType.get(), kind))
+            if (space && H5Sget_simple_extent_ndims(space.get()) == 1) {
+                H5Sget_simple_extent_dims(space.get(), d, nullptr);
+                dims.Format("%llu", static_cast<unsigned long long>(d[0]));
+                m_properties.push_back({"Dimension", dims});
+            }
+            if (dataType && H5Tget_class(dataType.get()) == H5T_COMPOUND)
+                m_properties.push_back({"Number type", "compound"});
+            else if (dataType && hdfeos::ElementKindOf(dataType.get(), kind))
                 m_properties.push_back({"Number type", KindName(kind)});
         }
         ReadAttributes(handle.get(), m_properties);
@@ -116,6 +123,17 @@ int WvHdfItem::ReadData(const CString& path, int flag, CPoint, CSize)
     H5Handle type(dataset ? H5Dget_type(dataset.get()) : -1, H5Tclose);
     hsize_t dims[2] = {0, 0};
     int kind = 0;
+    if (space && type && H5Tget_class(type.get()) == H5T_COMPOUND) {
+        const int members = H5Tget_nmembers(type.get());
+        if (H5Sget_simple_extent_ndims(space.get()) != 1 || H5Sget_simple_extent_dims(space.get(), dims, nullptr) < 0 ||
+            members < 0)
+            return WvHdfEos_Report("Cannot read the item %s of %s", fieldPath.c_str(), path.GetString());
+        if (dims[0] > static_cast<hsize_t>(INT32_MAX))
+            return WvHdfEos_Report("The item %s of %s is too large to show", fieldPath.c_str(), path.GetString());
+        m_data = std::make_unique<WvHdfData>(m_owner, fieldPath, hdfeos::CompoundOf(type.get()), members,
+                                             static_cast<int>(dims[0]));
+        return 1;
+    }
     if (!space || !type || H5Sget_simple_extent_ndims(space.get()) != 2 ||
         H5Sget_simple_extent_dims(space.get(), dims, nullptr) < 0 || !hdfeos::ElementKindOf(type.get(), kind))
         return WvHdfEos_Report("Cannot read the item %s of %s", fieldPath.c_str(), path.GetString());
