@@ -1,6 +1,7 @@
 #include "WvHdfEos/WvHdfBase.h"
 
 #include "H5Handle.h"
+#include "Hdf4Items.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvHdfData.h"
 
@@ -150,10 +151,14 @@ int WvHdfBase::SubTypeOf(int kind)
 
 int WvHdfBase::OnOpenHdf(const CString& path, int)
 {
-    if (m_kind == kHdf4)
-        return WvHdfEos_Report("%s is an HDF4 file, which the editor does not open", path.GetString());
     CloseFile();
     m_path = path;
+    if (m_kind == kHdf4) {
+        std::unique_ptr<WvHdfItem> root;
+        if (!hdfeos::OpenHdf4Tree(this, path, root)) return 0;
+        m_root = std::move(root);
+        return 1;
+    }
     const hid_t file = static_cast<hid_t>(FileId());
     if (file < 0) return 0;
     hdfeos::He5Lock lock;
@@ -238,7 +243,7 @@ CString WvHdfBase::GetFileName() const
 
 int64_t WvHdfBase::FileId()
 {
-    if (m_file >= 0) return m_file;
+    if (m_file >= 0 || m_kind == kHdf4) return m_file;
     hdfeos::He5Lock lock;
     m_file = H5Fopen(m_path.GetString(), H5F_ACC_RDONLY, H5P_DEFAULT);
     if (m_file < 0) WvHdfEos_Report("Cannot open the HDF-EOS5 file %s", m_path.GetString());

@@ -1,6 +1,7 @@
 #include "WvHdfEos/WvHdfData.h"
 
 #include "H5Handle.h"
+#include "Hdf4Items.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvHdfBase.h"
 
@@ -147,6 +148,13 @@ WvHdfData::Block* WvHdfData::LoadBlock(int blockColumn, int blockRow)
     if (m_filled) {
         for (size_t i = 0; i < bytes; i += elementSize)
             std::memcpy(block.bytes.get() + i, m_filled->data(), elementSize);
+    } else if (m_owner->GetKind() == WvHdfBase::kHdf4) {
+        if (!hdfeos::ReadHdf4Block(m_owner->GetFullPath(), m_dataset.c_str(), x, y, width, height,
+                                   block.bytes.get(), bytes)) {
+            WvHdfEos_Report("Cannot read the item %s of %s", m_dataset.c_str(), m_owner->GetFullPath().GetString());
+            return nullptr;
+        }
+        m_bytesRead += bytes;
     } else {
         hdfeos::He5Lock lock;
         const hid_t file = static_cast<hid_t>(m_owner->FileId());

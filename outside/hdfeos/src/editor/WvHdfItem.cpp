@@ -1,6 +1,7 @@
 #include "WvHdfEos/WvHdfItem.h"
 
 #include "H5Handle.h"
+#include "Hdf4Items.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvHdfBase.h"
 #include "WvHdfEos/WvHdfData.h"
@@ -78,8 +79,31 @@ CString WvHdfItem::GetTitle() const
     return title;
 }
 
+// HDF4 files show their data sets' shape and type; values read block by block.
+int WvHdfItem::ReadHdf4(const CString& path, int flag)
+{
+    int kind = 0, columns = 0, rows = 0;
+    const bool shaped = m_rank == kRankField && hdfeos::Hdf4Shape(path, m_fieldName, kind, columns, rows);
+    if (flag == 0) {
+        m_properties.clear();
+        if (shaped) {
+            CString dims;
+            dims.Format("%d x %d", columns, rows);
+            m_properties.push_back({"Dimension", dims});
+            m_properties.push_back({"Number type", KindName(kind)});
+        }
+        return 1;
+    }
+    if (!m_openable || !shaped) return WvHdfEos_Report("%s cannot be shown as a grid", GetTitle().GetString());
+    if (!m_data)
+        m_data = std::make_unique<WvHdfData>(m_owner, m_fieldName.GetString(),
+                                             static_cast<WvHdfData::ElementKind>(kind), columns, rows);
+    return 1;
+}
+
 int WvHdfItem::ReadData(const CString& path, int flag, CPoint, CSize)
 {
+    if (m_owner->GetKind() == WvHdfBase::kHdf4) return ReadHdf4(path, flag);
     const hid_t file = static_cast<hid_t>(m_owner->FileId());
     if (file < 0) return 0;
     hdfeos::He5Lock lock;
@@ -149,6 +173,8 @@ int WvHdfItem::ReadData(const CString& path, int flag, CPoint, CSize)
 int WvHdfItem::WriteData(const CString& path)
 {
     if (!m_data) return WvHdfEos_Report("%s has no values to save", GetTitle().GetString());
+    if (m_owner->GetKind() == WvHdfBase::kHdf4)
+        return WvHdfEos_Report("Cannot save %s: HDF4 files are read only", path.GetString());
     platform::AtomicWriteOptions options;
     options.startFromTarget = true;
     platform::StagedFile staged(path.GetString(), options);
