@@ -2,11 +2,14 @@
 // dump of the item and against hand-made files.
 #include "EditorFixture.h"
 
+#include "WvHdfEos/WvHdfBase.h"
 #include "WvHdfEos/WvHdfData.h"
 #include "WvHdfEos/WvHdfItem.h"
 
 #include <QAction>
 #include <QLabel>
+
+#include <sstream>
 
 namespace {
 
@@ -192,4 +195,43 @@ TEST_F(EditorFixture, CompoundTablesShowFieldNamesAndRecords)
         for (int row = 0; row < 2; ++row)
             EXPECT_TRUE(blank->data(blank->index(row, column), Qt::DisplayRole).toString().isEmpty());
     }
+}
+
+TEST_F(EditorFixture, Hdf4FilesOpenReadOnly)
+{
+    if (!talvtest::Exists("/usr/bin/ncgen-hdf"))
+        GTEST_SKIP() << "ncgen-hdf (hdf4-tools) is not installed: no HDF4 file to open";
+    talvtest::WriteText(Path("chl.cdl"),
+                        "netcdf chl {\ndimensions:\n y = 2 ;\n x = 3 ;\nvariables:\n float chl(y, x) ;\n"
+                        "data:\n chl = 1, 2, 3, 4, 5.5, 6 ;\n}\n");
+    const std::string path = Path("chl.hdf");
+    int code = -1;
+    talvtest::RunProgram({"ncgen-hdf", "-o", path, Path("chl.cdl")}, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(WvHdfBase::ReadVEXADataType(path.c_str()), WvHdfBase::kHdf4);
+    CWvDataGenView* view = OpenField(path, 0);
+    ASSERT_NE(view, nullptr);
+    // The values hdp prints, one line a row.
+    const std::string printed = talvtest::RunProgram({"hdp", "dumpsds", "-d", "-n", "chl", path}, &code);
+    ASSERT_EQ(code, 0);
+    std::istringstream in(printed);
+    std::string expected, line;
+    while (std::getline(in, line)) {
+        std::istringstream numbers(line);
+        std::string row;
+        for (double value; numbers >> value;)
+            row += (row.empty() ? "" : ",") + QString::number(value).toStdString();
+        if (!row.empty()) expected += row + "\n";
+    }
+    ASSERT_TRUE(view->ExportText(Path("chl.txt").c_str()));
+    EXPECT_EQ(talvtest::ReadText(Path("chl.txt")), expected);
+    EXPECT_EQ(expected, "1,2,3\n4,5.5,6\n");
+
+    // Saving is refused with the library's message; the file stays as it was.
+    guitest::MessageBoxRecorder boxes;
+    ASSERT_TRUE(view->Grid()->Model()->setData(view->Grid()->Model()->index(0, 0), "9", Qt::EditRole));
+    EXPECT_EQ(view->SaveItem(), 0);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].find("read only"), std::string::npos);
+    EXPECT_EQ(talvtest::RunProgram({"hdp", "dumpsds", "-d", "-n", "chl", path}, &code), printed);
 }
