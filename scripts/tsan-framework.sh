@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the worker-process framework and its tests with ThreadSanitizer in
-# a build folder of their own, ${TSAN_BUILD_DIR:-build-tsan}, and runs them.
+# Builds the worker-process framework, the batch stage workers and their
+# tests with ThreadSanitizer in a build folder of their own,
+# ${TSAN_BUILD_DIR:-build-tsan}, and runs them.
 # Any report fails the run. Called by scripts/test.sh after the main tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,7 +10,7 @@ flags="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread >/dev/null
-cmake --build "$build" -j "$(nproc)" --target proc_framework_tests proc_step_frame_tests
+cmake --build "$build" -j "$(nproc)" --target proc_framework_tests proc_step_frame_tests batchproc_stage_tests
 
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp"
 export QT_QPA_PLATFORM=offscreen TZ=UTC
@@ -18,4 +19,6 @@ cd "$build/tests"
 # Death tests fork; a sanitised fork of a threaded process proves nothing.
 "$build/tests/proc_framework_tests" --gtest_filter='-*DeathTest*' --gtest_brief=1
 "$build/tests/proc_step_frame_tests" --gtest_brief=1
+# The batch runner's stage workers, stopped while their children run.
+"$build/tests/batchproc_stage_tests" --gtest_brief=1
 echo "tsan-framework: no reports"

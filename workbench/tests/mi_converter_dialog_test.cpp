@@ -1,0 +1,101 @@
+// The MI projection converter dialog driven by object name: a chosen MI
+// file fills the projection edits, Generate's refusals in their order, and
+// a job that fails (no auxiliary file) re-enables the dialog and shows why.
+#include "WvDlgMI2VEXA.h"
+
+#include "WvCommonObj/WvUITALVOption.h"
+
+#include "TalvTest/GuiTest.h"
+#include "TalvTest/TestSupport.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MIConverterDialog : public talvtest::TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        guitest::App();
+        ASSERT_EQ(talvtest::RunPython(MAKE_MI, {Path("mi.h5"), "normal"}), 0);
+        m_option.SetAuxPath(Dir().c_str());
+    }
+    template <class W>
+    W* Control(WvDlgMI2VEXA& dialog, const char* id)
+    {
+        W* widget = dialog.findChild<W*>(id);
+        EXPECT_NE(widget, nullptr) << id;
+        return widget;
+    }
+    WvUITALVOption m_option;
+};
+
+TEST_F(MIConverterDialog, AChosenFileFillsTheProjection)
+{
+    WvDlgMI2VEXA dialog(&m_option);
+    ASSERT_EQ(dialog.ReadMIFile(QString::fromStdString(Path("mi.h5"))), 1);
+    EXPECT_EQ(Control<QLineEdit>(dialog, "idc_1167")->text().toStdString(), Path("mi.h5"));
+    EXPECT_EQ(Control<QSpinBox>(dialog, "idc_1168")->value(), 2046625);
+    EXPECT_EQ(Control<QSpinBox>(dialog, "idc_1169")->value(), 2046625);
+    EXPECT_EQ(Control<QSpinBox>(dialog, "idc_1170")->value(), 275);
+    EXPECT_EQ(Control<QSpinBox>(dialog, "idc_1171")->value(), 275);
+    EXPECT_NEAR(Control<QDoubleSpinBox>(dialog, "idc_1172")->value(), 128.2, 1e-4);
+    EXPECT_NEAR(Control<QDoubleSpinBox>(dialog, "idc_1174")->value(), 6356.584, 1e-3);
+    EXPECT_NEAR(Control<QDoubleSpinBox>(dialog, "idc_1175")->value(), 6378.169, 1e-3);
+
+    guitest::MessageBoxRecorder boxes;
+    EXPECT_EQ(dialog.ReadMIFile(QString::fromStdString(Path("none.h5"))), 0);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(Control<QLineEdit>(dialog, "idc_1167")->text().toStdString(), Path("mi.h5"));  // kept
+}
+
+TEST_F(MIConverterDialog, GenerateRefusesInOrder)
+{
+    struct Case {
+        bool chooseFile;
+        const char* grid;
+        int lineFactor;  // -1: as read
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, "", -1, "MI filename is empty."},
+        {true, "", -1, "VEXA filename is empty."},
+        {true, "out.he5", 0, "MI file is invalid."},
+    };
+    for (const Case& c : cases) {
+        WvDlgMI2VEXA dialog(&m_option);
+        if (c.chooseFile) {
+            ASSERT_EQ(dialog.ReadMIFile(QString::fromStdString(Path("mi.h5"))), 1);
+        }
+        Control<QLineEdit>(dialog, "idc_1166")->setText(*c.grid ? QString::fromStdString(Path(c.grid)) : QString());
+        if (c.lineFactor >= 0)
+            Control<QSpinBox>(dialog, "idc_1169")->setValue(c.lineFactor);
+        guitest::MessageBoxRecorder boxes;
+        QTest::mouseClick(Control<QPushButton>(dialog, "idc_1173"), Qt::LeftButton);
+        ASSERT_EQ(boxes.texts().size(), 1u) << c.message;
+        EXPECT_EQ(boxes.texts()[0], c.message);
+        EXPECT_TRUE(dialog.isEnabled());
+    }
+}
+
+TEST_F(MIConverterDialog, AFailedJobReEnablesTheDialogAndSaysWhy)
+{
+    WvDlgMI2VEXA dialog(&m_option);
+    ASSERT_EQ(dialog.ReadMIFile(QString::fromStdString(Path("mi.h5"))), 1);
+    Control<QLineEdit>(dialog, "idc_1166")->setText(QString::fromStdString(Path("out.he5")));
+    guitest::MessageBoxRecorder boxes;
+    QTest::mouseClick(Control<QPushButton>(dialog, "idc_1173"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isEnabled() && !boxes.texts().empty(); }, 20000));
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0].rfind("Failed to Open DataSet L2AUX : ", 0), 0u) << boxes.texts()[0];
+    EXPECT_EQ(dialog.GetJobResult(), 0);
+    EXPECT_FALSE(talvtest::Exists(Path("out.he5")));
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// "MI Projection Converter": chooses an MI file (its projection shown and
+// editable) and a grid file, and converts in a background job; the dialog
+// is disabled while the job runs and shows its message when it ends.
+#pragma once
+
+#include "TALVMIConvert/MIConvert.h"
+#include "WvProc/WvWorkStat.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+class WvProcessGUIGeneral;
+class WvUIProgress;
+class WvUITALVOption;
+
+class WvDlgMI2VEXA : public QDialog, public WvWorkStatOwner {
+public:
+    // option: the main frame's options object (folders); without it
+    // Generate does nothing.
+    explicit WvDlgMI2VEXA(WvUITALVOption* option, QWidget* parent = nullptr);
+    ~WvDlgMI2VEXA() override;
+
+    // 1 when the file's projection and datasets were read.
+    int ReadMIFile(const QString& path);
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+
+    void OnBnClickedGenerate();
+    int GetJobResult() const { return m_nJobResult; }
+
+private:
+    static int ConvertCallback(long dialog);
+    void UpdateControls();
+    bool TakeControls();
+
+    WvUITALVOption* m_pOption;
+    miconvert::MIConvertRequest m_request;
+    std::unique_ptr<WvUIProgress> m_pProgress;
+    std::unique_ptr<WvProcessGUIGeneral> m_pProcess;
+    int m_nJobResult = 0;
+    std::string m_strJobMessage;
+
+    QLineEdit* m_editMI;
+    QLineEdit* m_editGrid;
+    QSpinBox* m_editColumnFactor;
+    QSpinBox* m_editLineFactor;
+    QSpinBox* m_editColumnOffset;
+    QSpinBox* m_editLineOffset;
+    QDoubleSpinBox* m_editLongitude;
+    QDoubleSpinBox* m_editPolar;
+    QDoubleSpinBox* m_editEquator;
+};
