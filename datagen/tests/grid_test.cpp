@@ -2,11 +2,14 @@
 // dump of the item and against hand-made files.
 #include "EditorFixture.h"
 
+#include "WvHdfEos/WvHdfBase.h"
 #include "WvHdfEos/WvHdfData.h"
 #include "WvHdfEos/WvHdfItem.h"
 
 #include <QAction>
 #include <QLabel>
+
+#include <sstream>
 
 namespace {
 
@@ -145,4 +148,90 @@ TEST_F(EditorFixture, SelectionsAboveTheAreaLimitAreRefused)
     view->Grid()->selectAll();
     EXPECT_FALSE(view->Grid()->selectionModel()->hasSelection());
     EXPECT_EQ(m_frame->StatusText().toStdString(), "Selected area is oversized. [max=250000, select=358801]");
+}
+
+TEST_F(EditorFixture, CompoundTablesShowFieldNamesAndRecords)
+{
+    const std::string path = Path("table.he5");
+    ASSERT_EQ(talvtest::RunPythonText(m_folder, talvtest::ReadText(COMPOUND_FIXTURE), {path}, nullptr), 0);
+    CWvDataGenView* view = OpenField(path, 0);
+    ASSERT_NE(view, nullptr);
+    WvItemGridModel* model = view->Grid()->Model();
+    std::vector<std::string> headers;
+    for (int column = 0; column < model->columnCount(); ++column)
+        headers.push_back(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    EXPECT_EQ(headers, (std::vector<std::string>{"id", "temp", "name", "depth"}));
+    EXPECT_EQ(model->headerData(2, Qt::Vertical, Qt::DisplayRole).toString().toStdString(), "2");
+    ASSERT_TRUE(view->ExportText(Path("table.txt").c_str()));
+    EXPECT_EQ(talvtest::ReadText(Path("table.txt")), "1,12.5,north,100.25\n2,-3.75,south,2000\n3,0.125,,-1.5\n");
+
+    // Raw files hold whole records; an edit and a raw import round trip.
+    ASSERT_TRUE(view->ExportBinary(Path("table.bin").c_str()));
+    EXPECT_EQ(talvtest::ReadText(Path("table.bin")).size(), 3u * 24u);
+    ASSERT_TRUE(model->setData(model->index(1, 2), "west", Qt::EditRole));
+    EXPECT_FALSE(model->setData(model->index(1, 0), "x", Qt::EditRole));
+    ASSERT_TRUE(view->ImportBinary(Path("table.bin").c_str()));
+    EXPECT_EQ(model->data(model->index(1, 2), Qt::DisplayRole).toString().toStdString(), "south");
+    talvtest::WriteText(Path("edit.txt"), "\n9,1.5,west,7\n");
+    ASSERT_TRUE(view->ImportText(Path("edit.txt").c_str()));
+    ASSERT_TRUE(view->SaveItem());
+    int code = -1;
+    const std::string dumped =
+        talvtest::RunProgram({"h5dump", "-d", "/HDFEOS/GRIDS/Table/Data Fields/Stations", path}, &code);
+    ASSERT_EQ(code, 0);
+    // The empty first line leaves the first record as it was.
+    EXPECT_NE(dumped.find("(1): {\n         9,\n         1.5,\n         \"west\\000\\000\\000\\000\",\n         7\n"),
+              std::string::npos)
+        << dumped;
+
+    // A compound whose fields cannot be described shows no text at all.
+    CWvDataGenView* nested = m_frame->Tree()->OpenItemView(m_frame->Tree()->FindGridItem("table.he5", 1));
+    ASSERT_NE(nested, nullptr);
+    WvItemGridModel* blank = nested->Grid()->Model();
+    ASSERT_EQ(blank->columnCount(), 2);
+    ASSERT_EQ(blank->rowCount(), 2);
+    for (int column = 0; column < 2; ++column) {
+        EXPECT_TRUE(blank->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty());
+        for (int row = 0; row < 2; ++row)
+            EXPECT_TRUE(blank->data(blank->index(row, column), Qt::DisplayRole).toString().isEmpty());
+    }
+}
+
+TEST_F(EditorFixture, Hdf4FilesOpenReadOnly)
+{
+    if (!talvtest::Exists("/usr/bin/ncgen-hdf"))
+        GTEST_SKIP() << "ncgen-hdf (hdf4-tools) is not installed: no HDF4 file to open";
+    talvtest::WriteText(Path("chl.cdl"),
+                        "netcdf chl {\ndimensions:\n y = 2 ;\n x = 3 ;\nvariables:\n float chl(y, x) ;\n"
+                        "data:\n chl = 1, 2, 3, 4, 5.5, 6 ;\n}\n");
+    const std::string path = Path("chl.hdf");
+    int code = -1;
+    talvtest::RunProgram({"ncgen-hdf", "-o", path, Path("chl.cdl")}, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(WvHdfBase::ReadVEXADataType(path.c_str()), WvHdfBase::kHdf4);
+    CWvDataGenView* view = OpenField(path, 0);
+    ASSERT_NE(view, nullptr);
+    // The values hdp prints, one line a row.
+    const std::string printed = talvtest::RunProgram({"hdp", "dumpsds", "-d", "-n", "chl", path}, &code);
+    ASSERT_EQ(code, 0);
+    std::istringstream in(printed);
+    std::string expected, line;
+    while (std::getline(in, line)) {
+        std::istringstream numbers(line);
+        std::string row;
+        for (double value; numbers >> value;)
+            row += (row.empty() ? "" : ",") + QString::number(value).toStdString();
+        if (!row.empty()) expected += row + "\n";
+    }
+    ASSERT_TRUE(view->ExportText(Path("chl.txt").c_str()));
+    EXPECT_EQ(talvtest::ReadText(Path("chl.txt")), expected);
+    EXPECT_EQ(expected, "1,2,3\n4,5.5,6\n");
+
+    // Saving is refused with the library's message; the file stays as it was.
+    guitest::MessageBoxRecorder boxes;
+    ASSERT_TRUE(view->Grid()->Model()->setData(view->Grid()->Model()->index(0, 0), "9", Qt::EditRole));
+    EXPECT_EQ(view->SaveItem(), 0);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].find("read only"), std::string::npos);
+    EXPECT_EQ(talvtest::RunProgram({"hdp", "dumpsds", "-d", "-n", "chl", path}, &code), printed);
 }

@@ -73,7 +73,7 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent), m_model(new WvItemGr
 void CGridCtrl::SetData(WvHdfData* data)
 {
     m_model->SetData(data);
-    const bool single = data && data->GetDataLen() == 1;
+    const bool single = data && data->GetDataDim() == CSize(1, 1);
     horizontalHeader()->setDefaultSectionSize(single ? 150 : 50);
 }
 
@@ -181,15 +181,13 @@ int CGridCtrl::SaveDataBinary(const CString& path)
     platform::StagedFile file(path.GetString());
     if (file.Error() != 0)
         return FileError(path, file.Error());
-    const int columns = static_cast<int>(data->GetDataDim().cx);
     const int rows = static_cast<int>(data->GetDataDim().cy);
-    std::vector<char> band(static_cast<size_t>(columns) * kBandRows * static_cast<size_t>(data->GetElementSize()));
+    const size_t rowBytes = data->GetRowBytes();
+    std::vector<char> band(rowBytes * kBandRows);
     for (int row = 0; row < rows; row += kBandRows) {
         const int count = std::min(kBandRows, rows - row);
         if (!data->CopyRows(row, count, band.data()) ||
-            !WriteAll(file.Descriptor(), band.data(),
-                      static_cast<size_t>(count) * static_cast<size_t>(columns) *
-                          static_cast<size_t>(data->GetElementSize())))
+            !WriteAll(file.Descriptor(), band.data(), static_cast<size_t>(count) * rowBytes))
             return Refuse("Unable to save grid list");
     }
     if (file.Commit() != 0)
@@ -205,9 +203,8 @@ int CGridCtrl::LoadDataBinary(const CString& path)
     std::ifstream in(path.GetString(), std::ios::binary);
     if (!in)
         return FileError(path, errno ? errno : ENOENT);
-    const int columns = static_cast<int>(data->GetDataDim().cx);
     const int rows = static_cast<int>(data->GetDataDim().cy);
-    const size_t rowBytes = static_cast<size_t>(columns) * static_cast<size_t>(data->GetElementSize());
+    const size_t rowBytes = data->GetRowBytes();
     std::vector<char> band(rowBytes * kBandRows);
     int result = 1;
     for (int row = 0; row < rows; row += kBandRows) {

@@ -43,9 +43,14 @@ bool WvItemGridModel::setData(const QModelIndex& index, const QVariant& value, i
     return true;
 }
 
-QVariant WvItemGridModel::headerData(int section, Qt::Orientation, int role) const
+// Columns of a compound item carry its field names, blank beyond them.
+QVariant WvItemGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    return role == Qt::DisplayRole ? QVariant(QString::number(section)) : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal && m_data && m_data->GetKind() == WvHdfData::kCompound)
+        return QString::fromUtf8(m_data->GetFieldName(section).GetString());
+    return QString::number(section);
 }
 
 Qt::ItemFlags WvItemGridModel::flags(const QModelIndex& index) const

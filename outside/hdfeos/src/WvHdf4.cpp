@@ -129,6 +129,32 @@ int WvHdf4::ReadImageInfo(const CString& path, const CString& name, int maxRank,
     return 1;
 }
 
+int WvHdf4::ListImages(const CString& path, std::vector<CString>& names)
+{
+    t_lastError.clear();
+    names.clear();
+    std::lock_guard lock(Hdf4Mutex());
+    SdFile file(path.GetString());
+    if (!file.IsOpen()) return Fail("Cannot open HDF4 file %s", path.GetString());
+    int32 count = 0, attributes = 0;
+    if (SDfileinfo(file.Id(), &count, &attributes) == FAIL)
+        return Fail("Cannot list the data sets of %s", path.GetString());
+    for (int32 i = 0; i < count; ++i) {
+        const int32 sds = SDselect(file.Id(), i);
+        if (sds == FAIL) return Fail("Cannot read data set %d of %s", static_cast<int>(i), path.GetString());
+        char name[H4_MAX_NC_NAME + 1] = {};
+        int32 rank = 0, type = 0, sdsAttributes = 0;
+        int32 dims[H4_MAX_VAR_DIMS] = {};
+        const bool ok = SDgetinfo(sds, name, &rank, dims, &type, &sdsAttributes) != FAIL;
+        // Dimension scales are listed as data sets too; they are not the file's items.
+        const bool scale = SDiscoordvar(sds) > 0;
+        SDendaccess(sds);
+        if (!ok) return Fail("Cannot read data set %d of %s", static_cast<int>(i), path.GetString());
+        if (!scale) names.emplace_back(name);
+    }
+    return 1;
+}
+
 int WvHdf4::ReadAttr(const CString& path, const CString& name, void* value, size_t valueBytes)
 {
     t_lastError.clear();

@@ -10,6 +10,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -185,4 +187,135 @@ TEST_F(EditorModel, ReadsOnlyTheBlocksAskedFor)
     EXPECT_EQ(row[500], -1.0f);
     EXPECT_EQ(row[999], 3000999.0f);
     EXPECT_FALSE(data->CopyRows(700, 1, row.data()));
+}
+
+namespace {
+
+// Member names and record values of a compound data set as h5dump prints
+// them, text without its NUL padding.
+struct DumpedTable {
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> records;
+};
+
+DumpedTable DumpCompound(const std::string& path, const std::string& dataset)
+{
+    int code = -1;
+    const std::string text = talvtest::RunProgram({"h5dump", "-d", dataset, path}, &code);
+    EXPECT_EQ(code, 0);
+    DumpedTable table;
+    std::istringstream in(text);
+    std::string line;
+    bool inData = false;
+    while (std::getline(in, line)) {
+        const auto first = line.find_first_not_of(' ');
+        std::string s = first == std::string::npos ? "" : line.substr(first);
+        if (s == "DATA {") {
+            inData = true;
+        } else if (!inData) {
+            const std::regex member(R"re("([^"]*)";$)re");
+            std::smatch m;
+            if (std::regex_search(s, m, member)) table.names.push_back(m[1]);
+        } else if (s.size() > 1 && s[0] == '(' && s.back() == '{') {
+            table.records.emplace_back();
+        } else if (!s.empty() && s[0] != '}' && !table.records.empty()) {
+            if (s.back() == ',') s.pop_back();
+            if (s.size() >= 2 && s.front() == '"') s = s.substr(1, s.size() - 2);
+            for (auto nul = s.find("\\000"); nul != std::string::npos; nul = s.find("\\000")) s.erase(nul, 4);
+            table.records.back().push_back(s);
+        }
+    }
+    return table;
+}
+
+std::string MakeCompound(const talvtest::TempFolder& folder, const std::string& path)
+{
+    EXPECT_EQ(talvtest::RunPythonText(folder, talvtest::ReadText(COMPOUND_FIXTURE), {path}, nullptr), 0);
+    return path;
+}
+
+constexpr const char* kStations = "/HDFEOS/GRIDS/Table/Data Fields/Stations";
+
+}  // namespace
+
+TEST_F(EditorModel, CompoundTablesShowTheirFieldsAsH5dumpPrintsThem)
+{
+    const std::string path = MakeCompound(m_folder, Path("table.he5"));
+    WvHdfL2A model;
+    ASSERT_TRUE(model.OnOpenHdf(path.c_str(), 0));
+    WvHdfItem* stations = model.FindGrid(0);
+    ASSERT_TRUE(stations->IsEnableOpen());
+    ASSERT_TRUE(stations->ReadData(path.c_str(), 1, CPoint(0, 0), CSize(0, 0)));
+    WvHdfData* data = stations->GetData();
+    EXPECT_EQ(data->GetKind(), WvHdfData::kCompound);
+
+    const DumpedTable dumped = DumpCompound(path, kStations);
+    ASSERT_EQ(dumped.names.size(), 4u);
+    ASSERT_EQ(dumped.records.size(), 3u);
+    ASSERT_EQ(data->GetDataDim(), CSize(4, 3));
+    ASSERT_EQ(data->GetFieldCount(), 4);
+    for (int field = 0; field < 4; ++field)
+        EXPECT_EQ(std::string(data->GetFieldName(field).GetString()), dumped.names[static_cast<size_t>(field)]);
+    EXPECT_TRUE(data->GetFieldName(4).IsEmpty());
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(std::string(data->GetData(column, row).GetString()),
+                      dumped.records[static_cast<size_t>(row)][static_cast<size_t>(column)])
+                << "record " << row << " field " << column;
+    // A record is one element: fields packed, no padding.
+    EXPECT_EQ(data->GetDataLen(), 3u);
+    EXPECT_EQ(data->GetElementSize(), 4 + 4 + 8 + 8);
+
+    // Each field takes values of its own type; text must fit its field.
+    const struct { int column, row; const char* text; int ok; } edits[] = {
+        {1, 1, "7.5", 1},        {2, 0, "east", 1}, {2, 2, "12345678", 1}, {2, 1, "123456789", 0},
+        {0, 0, "1.5", 0},        {0, 2, "-40", 1},  {4, 0, "1", 0},        {0, 3, "1", 0}};
+    for (const auto& e : edits)
+        EXPECT_EQ(data->SetData(e.column, e.row, e.text), e.ok) << e.text;
+    // A record has no single value to fill with.
+    EXPECT_EQ(data->SetData(nullptr, 0, "0"), 0);
+    ASSERT_TRUE(stations->WriteData(path.c_str()));
+    const DumpedTable saved = DumpCompound(path, kStations);
+    ASSERT_EQ(saved.records.size(), 3u);
+    EXPECT_EQ(saved.records[0], (std::vector<std::string>{"1", "12.5", "east", "100.25"}));
+    EXPECT_EQ(saved.records[1], (std::vector<std::string>{"2", "7.5", "south", "2000"}));
+    EXPECT_EQ(saved.records[2], (std::vector<std::string>{"-40", "0.125", "12345678", "-1.5"}));
+
+    // Whole records as raw bytes, in field order.
+    std::vector<uint8_t> record(data->GetRowBytes());
+    ASSERT_TRUE(data->CopyRows(1, 1, record.data()));
+    int32_t id = 0;
+    double depth = 0;
+    std::memcpy(&id, record.data(), 4);
+    std::memcpy(&depth, record.data() + 16, 8);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(depth, 2000.0);
+
+    std::vector<WvPropertyParam> properties;
+    ASSERT_TRUE(stations->ReadData(path.c_str(), 0, CPoint(0, 0), CSize(0, 0)));
+    stations->GetProperty(properties);
+    ASSERT_GE(properties.size(), 2u);
+    EXPECT_EQ(std::string(properties[0].value.GetString()), "3");
+    EXPECT_EQ(std::string(properties[1].value.GetString()), "compound");
+}
+
+TEST_F(EditorModel, CompoundWithoutADescriptionShowsNothingAndTakesNothing)
+{
+    const std::string path = MakeCompound(m_folder, Path("table.he5"));
+    WvHdfL2A model;
+    ASSERT_TRUE(model.OnOpenHdf(path.c_str(), 0));
+    WvHdfItem* nested = model.FindGrid(1);
+    ASSERT_TRUE(nested->ReadData(path.c_str(), 1, CPoint(0, 0), CSize(0, 0)));
+    WvHdfData* data = nested->GetData();
+    EXPECT_EQ(data->GetKind(), WvHdfData::kCompound);
+    EXPECT_EQ(data->GetCompound(), nullptr);
+    EXPECT_EQ(data->GetFieldCount(), 0);
+    EXPECT_EQ(data->GetDataDim(), CSize(2, 2));
+    EXPECT_TRUE(data->GetData(0, 0).IsEmpty());
+    EXPECT_TRUE(data->GetFieldName(0).IsEmpty());
+    EXPECT_EQ(data->SetData(0, 0, "9"), 0);
+    std::vector<uint8_t> record(16);
+    EXPECT_EQ(data->CopyRows(0, 1, record.data()), 0);
+    // Opening the file and every item still succeeds.
+    EXPECT_TRUE(model.ReadEveryItem());
 }

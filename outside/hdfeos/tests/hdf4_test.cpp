@@ -140,3 +140,77 @@ TEST_F(Hdf4Read, DamagedFilesGiveErrors)
 }
 
 }  // namespace
+
+#include "WvHdfEos/WvHdfBase.h"
+#include "WvHdfEos/WvHdfData.h"
+
+namespace {
+
+// The product file editor opens HDF4 files as one grid of data sets, read
+// only: values come block by block, saving is refused.
+TEST_F(Hdf4Read, TheEditorShowsHdf4DataSetsReadOnly)
+{
+    {
+        // A one-dimensional data set is listed but cannot be shown.
+        const int32 sd = SDstart(m_path.c_str(), DFACC_WRITE);
+        ASSERT_NE(sd, kFail);
+        int32 dims[1] = {3};
+        const int32 sds = SDcreate(sd, "line", DFNT_INT16, 1, dims);
+        ASSERT_NE(sds, kFail);
+        const int16 values[3] = {1, 2, 3};
+        int32 start[1] = {0};
+        ASSERT_NE(SDwritedata(sds, start, nullptr, dims, const_cast<int16*>(values)), kFail);
+        SDendaccess(sds);
+        SDend(sd);
+    }
+    ASSERT_EQ(WvHdfBase::ReadVEXADataType(m_path.c_str()), WvHdfBase::kHdf4);
+    WvHdfBase model(WvHdfBase::kHdf4);
+    ASSERT_TRUE(model.OnOpenHdf(m_path.c_str(), 0)) << WvHdf4::GetLastError().GetString();
+    WvHdfItem* root = model.FindHdfItem(3, WvHdfItem::kRankFile);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildren().size(), 1u);
+    const WvHdfItem* grid = root->GetChildren()[0].get();
+    ASSERT_EQ(grid->GetChildren().size(), 2u);
+    EXPECT_EQ(std::string(grid->GetChildren()[1]->GetDisplayName().GetString()), "line");
+    EXPECT_FALSE(grid->GetChildren()[1]->IsEnableOpen());
+
+    WvHdfItem* image = model.FindGrid(0);
+    ASSERT_EQ(std::string(image->GetDisplayName().GetString()), "l3m_data");
+    ASSERT_TRUE(image->IsEnableOpen());
+    ASSERT_TRUE(image->ReadData(m_path.c_str(), 1, CPoint(0, 0), CSize(0, 0)));
+    WvHdfData* data = image->GetData();
+    ASSERT_EQ(data->GetDataDim(), CSize(6, 4));
+    EXPECT_EQ(data->BytesRead(), 0u);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 6; ++column)
+            EXPECT_EQ(data->GetDataDouble(static_cast<size_t>(row * 6 + column)), 10.0 * row + column);
+    EXPECT_EQ(std::string(data->GetData(5, 3).GetString()), "35");
+    EXPECT_TRUE(model.ReadEveryItem());
+
+    std::vector<WvPropertyParam> properties;
+    ASSERT_TRUE(image->ReadData(m_path.c_str(), 0, CPoint(0, 0), CSize(0, 0)));
+    image->GetProperty(properties);
+    ASSERT_EQ(properties.size(), 2u);
+    EXPECT_EQ(std::string(properties[0].value.GetString()), "6 x 4");
+    EXPECT_EQ(std::string(properties[1].value.GetString()), "float32");
+
+    // Edits stay in memory; the file is never written.
+    std::vector<std::string> reported;
+    WvHdfEos_Init([&](const CString& text) { reported.emplace_back(text.GetString()); });
+    ASSERT_TRUE(data->SetData(0, 0, "7"));
+    EXPECT_FALSE(image->WriteData(m_path.c_str()));
+    WvHdfEos_Init(nullptr);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("read only"), std::string::npos);
+    std::vector<float> all(24);
+    ASSERT_TRUE(WvHdf4::ReadImage(m_path.c_str(), "l3m_data", nullptr, nullptr, all.data(), all.size() * 4));
+    EXPECT_EQ(all[0], 0.0f);
+
+    // A damaged HDF4 file opens no tree and says why.
+    talvtest::WriteText(Path("damaged.hdf"), std::string("\x0e\x03\x13\x01", 4) + "rest");
+    WvHdfBase damaged(WvHdfBase::ReadVEXADataType(Path("damaged.hdf").c_str()));
+    EXPECT_EQ(damaged.GetKind(), WvHdfBase::kHdf4);
+    EXPECT_FALSE(damaged.OnOpenHdf(Path("damaged.hdf").c_str(), 0));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <vector>
 
 class WvHdf4 {
 public:
@@ -22,6 +23,10 @@ public:
     // on success.
     static int ReadImageInfo(const CString& path, const CString& name, int maxRank, int& rank,
                              long* dims, int& numberType);
+
+    // The names of the file's scientific data sets, in file order. Nonzero
+    // on success.
+    static int ListImages(const CString& path, std::vector<CString>& names);
 
     // Reads the file attribute `name` into the caller's variable of
     // `valueBytes` bytes; the attribute must fit. Nonzero on success.

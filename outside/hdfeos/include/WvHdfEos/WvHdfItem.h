@@ -62,6 +62,8 @@ public:
     void SetOpenable(bool openable) { m_openable = openable; }
 
 private:
+    int ReadHdf4(const CString& path, int flag);
+
     WvHdfBase* m_owner;
     int m_rank;
     CString m_gridName;

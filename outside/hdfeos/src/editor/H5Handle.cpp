@@ -45,6 +45,51 @@ bool ElementKindOf(hid_t type, int& kind)
     }
 }
 
+constexpr size_t kMaxRecordBytes = 65536;
+
+std::optional<WvHdfCompound> CompoundOf(hid_t type)
+{
+    if (H5Tget_class(type) != H5T_COMPOUND) return std::nullopt;
+    const int members = H5Tget_nmembers(type);
+    if (members <= 0) return std::nullopt;
+    WvHdfCompound description;
+    for (unsigned i = 0; i < static_cast<unsigned>(members); ++i) {
+        H5Handle member(H5Tget_member_type(type, i), H5Tclose);
+        if (!member) return std::nullopt;
+        WvHdfCompound::Field field;
+        char* name = H5Tget_member_name(type, i);
+        if (!name) return std::nullopt;
+        field.name = CString(name);
+        H5free_memory(name);
+        if (H5Tget_class(member.get()) == H5T_STRING) {
+            if (H5Tis_variable_str(member.get()) != 0) return std::nullopt;
+            field.size = H5Tget_size(member.get());
+        } else if (ElementKindOf(member.get(), field.kind)) {
+            field.size = H5Tget_size(NativeType(field.kind));
+        } else {
+            return std::nullopt;
+        }
+        if (field.size == 0) return std::nullopt;
+        field.offset = description.recordSize;
+        description.recordSize += field.size;
+        // Blocks hold 64 records and offsets are ints: a larger record is no table.
+        if (description.recordSize > kMaxRecordBytes) return std::nullopt;
+        description.fields.push_back(field);
+    }
+    H5Handle memory(H5Tcreate(H5T_COMPOUND, description.recordSize), H5Tclose);
+    if (!memory) return std::nullopt;
+    for (unsigned i = 0; i < description.fields.size(); ++i) {
+        const WvHdfCompound::Field& field = description.fields[i];
+        H5Handle fileMember(H5Tget_member_type(type, i), H5Tclose);
+        // Text keeps its file type (size, padding); numbers read as native.
+        H5Handle memberType(field.kind >= 0 ? H5Tcopy(NativeType(field.kind)) : H5Tcopy(fileMember.get()), H5Tclose);
+        if (!memberType || H5Tinsert(memory.get(), field.name.GetString(), field.offset, memberType.get()) < 0)
+            return std::nullopt;
+    }
+    description.memoryType = H5Tcopy(memory.get());
+    return description;
+}
+
 std::string AttributeText(hid_t attribute)
 {
     H5Handle type(H5Aget_type(attribute), H5Tclose);

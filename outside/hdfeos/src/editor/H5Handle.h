@@ -3,6 +3,10 @@
 
 #include <hdf5.h>
 
+#include "WvHdfEos/WvHdfData.h"
+
+#include <optional>
+
 #include <string>
 #include <utility>
 
@@ -32,6 +36,10 @@ private:
 hid_t NativeType(int kind);
 // The element kind of a file type; false for a type the editor cannot show.
 bool ElementKindOf(hid_t type, int& kind);
+// The field description of a compound file type, with a packed memory type
+// for its records; none when a member is neither a number nor fixed-length
+// text.
+std::optional<WvHdfCompound> CompoundOf(hid_t type);
 // An attribute's value as text (numbers separated by ", ").
 std::string AttributeText(hid_t attribute);
 

@@ -1,6 +1,7 @@
 #include "WvHdfEos/WvHdfBase.h"
 
 #include "H5Handle.h"
+#include "Hdf4Items.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvHdfData.h"
 
@@ -8,6 +9,7 @@
 #include "WvUtil/WvLastError.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -56,15 +58,19 @@ std::vector<std::string> Members(hid_t group, H5I_type_t wanted)
     return walk.names;
 }
 
-// A two-dimensional field of numbers can be shown in a grid window.
+// A two-dimensional field of numbers, or a table of compound records, can
+// be shown in a grid window.
 bool IsGridField(hid_t file, const std::string& path)
 {
     H5Handle dataset(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose);
     if (!dataset) return false;
     H5Handle space(H5Dget_space(dataset.get()), H5Sclose);
     H5Handle type(H5Dget_type(dataset.get()), H5Tclose);
+    if (!space || !type) return false;
+    const int rank = H5Sget_simple_extent_ndims(space.get());
+    if (H5Tget_class(type.get()) == H5T_COMPOUND) return rank == 1;
     int kind = 0;
-    return space && type && H5Sget_simple_extent_ndims(space.get()) == 2 && hdfeos::ElementKindOf(type.get(), kind);
+    return rank == 2 && hdfeos::ElementKindOf(type.get(), kind);
 }
 
 WvHdfItem* Find(WvHdfItem* item, int level, int depth, int rank)
@@ -145,10 +151,14 @@ int WvHdfBase::SubTypeOf(int kind)
 
 int WvHdfBase::OnOpenHdf(const CString& path, int)
 {
-    if (m_kind == kHdf4)
-        return WvHdfEos_Report("%s is an HDF4 file, which the editor does not open", path.GetString());
     CloseFile();
     m_path = path;
+    if (m_kind == kHdf4) {
+        std::unique_ptr<WvHdfItem> root;
+        if (!hdfeos::OpenHdf4Tree(this, path, root)) return 0;
+        m_root = std::move(root);
+        return 1;
+    }
     const hid_t file = static_cast<hid_t>(FileId());
     if (file < 0) return 0;
     hdfeos::He5Lock lock;
@@ -197,7 +207,12 @@ int WvHdfBase::ReadEveryItem()
         if (!item->IsEnableOpen() || !item->ReadData(m_path, 1, CPoint(0, 0), CSize(0, 0))) continue;
         WvHdfData* values = item->GetData();
         const CSize dims = values->GetDataDim();
-        if (dims.cx > 0 && dims.cy > 0) {
+        if (values->GetKind() == WvHdfData::kCompound) {
+            // Text fields may be empty: the first and last records must read.
+            std::vector<uint8_t> record(values->GetRowBytes());
+            if (values->GetCompound() && dims.cy > 0)
+                ok &= values->CopyRows(0, 1, record.data()) & values->CopyRows(dims.cy - 1, 1, record.data());
+        } else if (dims.cx > 0 && dims.cy > 0) {
             ok &= !values->GetData(0, 0).IsEmpty() ? 1 : 0;
             ok &= !values->GetData(dims.cx - 1, dims.cy - 1).IsEmpty() ? 1 : 0;
         }
@@ -228,7 +243,7 @@ CString WvHdfBase::GetFileName() const
 
 int64_t WvHdfBase::FileId()
 {
-    if (m_file >= 0) return m_file;
+    if (m_file >= 0 || m_kind == kHdf4) return m_file;
     hdfeos::He5Lock lock;
     m_file = H5Fopen(m_path.GetString(), H5F_ACC_RDONLY, H5P_DEFAULT);
     if (m_file < 0) WvHdfEos_Report("Cannot open the HDF-EOS5 file %s", m_path.GetString());

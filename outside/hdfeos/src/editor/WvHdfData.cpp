@@ -1,6 +1,7 @@
 #include "WvHdfEos/WvHdfData.h"
 
 #include "H5Handle.h"
+#include "Hdf4Items.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvHdfBase.h"
 
@@ -84,18 +85,50 @@ WvHdfData::WvHdfData(WvHdfBase* owner, std::string dataset, ElementKind kind, in
 {
 }
 
-WvHdfData::~WvHdfData() = default;
+WvHdfData::WvHdfData(WvHdfBase* owner, std::string dataset, std::optional<WvHdfCompound> description, int columns,
+                     int records)
+    : m_owner(owner), m_dataset(std::move(dataset)), m_kind(kCompound), m_columns(columns), m_rows(records),
+      m_compound(std::move(description))
+{
+}
+
+WvHdfData::~WvHdfData()
+{
+    if (m_compound && m_compound->memoryType >= 0) {
+        hdfeos::He5Lock lock;
+        H5Tclose(static_cast<hid_t>(m_compound->memoryType));
+    }
+}
 
 int WvHdfData::GetElementSize() const
 {
+    if (m_kind == kCompound) return m_compound ? static_cast<int>(m_compound->recordSize) : 0;
     return kSizes[m_kind];
+}
+
+CString WvHdfData::GetFieldName(int field) const
+{
+    return field >= 0 && field < GetFieldCount() ? m_compound->fields[static_cast<size_t>(field)].name : CString();
+}
+
+int64_t WvHdfData::MemoryType() const
+{
+    return m_kind == kCompound ? m_compound->memoryType : hdfeos::NativeType(m_kind);
+}
+
+// A compound data set has one dimension, the records; the others two.
+bool WvHdfData::SelectBlock(int64_t space, int x, int y, int width, int height) const
+{
+    const hsize_t start[2] = {static_cast<hsize_t>(y), static_cast<hsize_t>(x)};
+    const hsize_t count[2] = {static_cast<hsize_t>(height), static_cast<hsize_t>(width)};
+    return H5Sselect_hyperslab(static_cast<hid_t>(space), H5S_SELECT_SET, start, nullptr, count, nullptr) >= 0;
 }
 
 void WvHdfData::BlockShape(int blockColumn, int blockRow, int& x, int& y, int& width, int& height) const
 {
     x = blockColumn * kBlockColumns;
     y = blockRow * kBlockRows;
-    width = std::min(kBlockColumns, m_columns - x);
+    width = std::min(kBlockColumns, StoredColumns() - x);
     height = std::min(kBlockRows, m_rows - y);
 }
 
@@ -115,6 +148,13 @@ WvHdfData::Block* WvHdfData::LoadBlock(int blockColumn, int blockRow)
     if (m_filled) {
         for (size_t i = 0; i < bytes; i += elementSize)
             std::memcpy(block.bytes.get() + i, m_filled->data(), elementSize);
+    } else if (m_owner->GetKind() == WvHdfBase::kHdf4) {
+        if (!hdfeos::ReadHdf4Block(m_owner->GetFullPath(), m_dataset.c_str(), x, y, width, height,
+                                   block.bytes.get(), bytes)) {
+            WvHdfEos_Report("Cannot read the item %s of %s", m_dataset.c_str(), m_owner->GetFullPath().GetString());
+            return nullptr;
+        }
+        m_bytesRead += bytes;
     } else {
         hdfeos::He5Lock lock;
         const hid_t file = static_cast<hid_t>(m_owner->FileId());
@@ -125,12 +165,10 @@ WvHdfData::Block* WvHdfData::LoadBlock(int blockColumn, int blockRow)
             return nullptr;
         }
         H5Handle space(H5Dget_space(dataset.get()), H5Sclose);
-        const hsize_t start[2] = {static_cast<hsize_t>(y), static_cast<hsize_t>(x)};
         const hsize_t count[2] = {static_cast<hsize_t>(height), static_cast<hsize_t>(width)};
-        H5Handle memory(H5Screate_simple(2, count, nullptr), H5Sclose);
-        if (!space || !memory ||
-            H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, start, nullptr, count, nullptr) < 0 ||
-            H5Dread(dataset.get(), hdfeos::NativeType(m_kind), memory.get(), space.get(), H5P_DEFAULT,
+        H5Handle memory(H5Screate_simple(m_kind == kCompound ? 1 : 2, count, nullptr), H5Sclose);
+        if (!space || !memory || !SelectBlock(space.get(), x, y, width, height) ||
+            H5Dread(dataset.get(), static_cast<hid_t>(MemoryType()), memory.get(), space.get(), H5P_DEFAULT,
                     block.bytes.get()) < 0) {
             WvHdfEos_Report("Cannot read the item %s of %s", m_dataset.c_str(), m_owner->GetFullPath().GetString());
             return nullptr;
@@ -157,6 +195,13 @@ void WvHdfData::TrimCache()
 uint8_t* WvHdfData::BlockFor(int column, int row, bool forWrite, int& offset)
 {
     if (column < 0 || row < 0 || column >= m_columns || row >= m_rows) return nullptr;
+    size_t fieldOffset = 0;
+    if (m_kind == kCompound) {
+        // One record a row; the field lies within it.
+        if (!m_compound) return nullptr;
+        fieldOffset = m_compound->fields[static_cast<size_t>(column)].offset;
+        column = 0;
+    }
     Block* block = LoadBlock(column / kBlockColumns, row / kBlockRows);
     if (!block) return nullptr;
     if (forWrite && !block->dirty) {
@@ -165,7 +210,7 @@ uint8_t* WvHdfData::BlockFor(int column, int row, bool forWrite, int& offset)
     }
     int x, y, width, height;
     BlockShape(column / kBlockColumns, row / kBlockRows, x, y, width, height);
-    offset = ((row - y) * width + (column - x)) * GetElementSize();
+    offset = ((row - y) * width + (column - x)) * GetElementSize() + static_cast<int>(fieldOffset);
     return block->bytes.get();
 }
 
@@ -173,7 +218,12 @@ CString WvHdfData::GetData(int column, int row)
 {
     int offset = 0;
     const uint8_t* bytes = BlockFor(column, row, false, offset);
-    return bytes ? kOps[m_kind].format(bytes + offset) : CString();
+    if (!bytes) return CString();
+    if (m_kind != kCompound) return kOps[m_kind].format(bytes + offset);
+    const WvHdfCompound::Field& field = m_compound->fields[static_cast<size_t>(column)];
+    if (field.kind >= 0) return kOps[field.kind].format(bytes + offset);
+    const char* text = reinterpret_cast<const char*>(bytes + offset);
+    return CString(std::string(text, ::strnlen(text, field.size)).c_str());
 }
 
 bool WvHdfData::ParseValue(const CString& text, uint8_t* element) const
@@ -183,6 +233,7 @@ bool WvHdfData::ParseValue(const CString& text, uint8_t* element) const
 
 int WvHdfData::SetData(int column, int row, const CString& text)
 {
+    if (m_kind == kCompound) return SetField(column, row, text);
     uint8_t element[8];
     if (!ParseValue(text, element)) return 0;
     int offset = 0;
@@ -192,8 +243,30 @@ int WvHdfData::SetData(int column, int row, const CString& text)
     return 1;
 }
 
+// A number field takes a value of its type; a text field any text that
+// fits, padded with NULs.
+int WvHdfData::SetField(int column, int row, const CString& text)
+{
+    if (!m_compound || column < 0 || column >= m_columns) return 0;
+    const WvHdfCompound::Field& field = m_compound->fields[static_cast<size_t>(column)];
+    std::vector<uint8_t> value(field.size, 0);
+    if (field.kind >= 0) {
+        if (!kOps[field.kind].parse(Trimmed(text), value.data())) return 0;
+    } else {
+        const std::string s = text.GetString();
+        if (s.size() > field.size || s.find('\0') != std::string::npos) return 0;
+        std::memcpy(value.data(), s.data(), s.size());
+    }
+    int offset = 0;
+    uint8_t* bytes = BlockFor(column, row, true, offset);
+    if (!bytes) return 0;
+    std::memcpy(bytes + offset, value.data(), value.size());
+    return 1;
+}
+
 int WvHdfData::SetData(void*, int, const CString& fillText)
 {
+    if (m_kind == kCompound) return 0;
     std::vector<uint8_t> element(static_cast<size_t>(GetElementSize()));
     if (!ParseValue(fillText, element.data())) return 0;
     m_blocks.clear();
@@ -204,7 +277,7 @@ int WvHdfData::SetData(void*, int, const CString& fillText)
 
 double WvHdfData::GetDataDouble(size_t index)
 {
-    if (index >= GetDataLen()) return 0.0;
+    if (m_kind == kCompound || index >= GetDataLen()) return 0.0;
     int offset = 0;
     const int column = static_cast<int>(index % static_cast<size_t>(m_columns));
     const int row = static_cast<int>(index / static_cast<size_t>(m_columns));
@@ -221,16 +294,17 @@ void WvHdfData::DestroyAllData()
 
 int WvHdfData::CopyRows(int firstRow, int count, void* out)
 {
-    if (firstRow < 0 || count < 0 || firstRow + count > m_rows) return 0;
+    if (firstRow < 0 || count < 0 || firstRow + count > m_rows || GetElementSize() == 0) return 0;
     const size_t elementSize = static_cast<size_t>(GetElementSize());
+    const int columns = StoredColumns();
     auto* target = static_cast<uint8_t*>(out);
     for (int row = firstRow; row < firstRow + count; ++row)
-        for (int x = 0; x < m_columns; x += kBlockColumns) {
+        for (int x = 0; x < columns; x += kBlockColumns) {
             int offset = 0;
             const uint8_t* bytes = BlockFor(x, row, false, offset);
             if (!bytes) return 0;
-            const size_t n = static_cast<size_t>(std::min(kBlockColumns, m_columns - x)) * elementSize;
-            std::memcpy(target + (static_cast<size_t>(row - firstRow) * static_cast<size_t>(m_columns) +
+            const size_t n = static_cast<size_t>(std::min(kBlockColumns, columns - x)) * elementSize;
+            std::memcpy(target + (static_cast<size_t>(row - firstRow) * static_cast<size_t>(columns) +
                                   static_cast<size_t>(x)) * elementSize,
                         bytes + offset, n);
         }
@@ -239,17 +313,18 @@ int WvHdfData::CopyRows(int firstRow, int count, void* out)
 
 int WvHdfData::PutRows(int firstRow, int count, const void* in)
 {
-    if (firstRow < 0 || count < 0 || firstRow + count > m_rows) return 0;
+    if (firstRow < 0 || count < 0 || firstRow + count > m_rows || GetElementSize() == 0) return 0;
     const size_t elementSize = static_cast<size_t>(GetElementSize());
+    const int columns = StoredColumns();
     const auto* source = static_cast<const uint8_t*>(in);
     for (int row = firstRow; row < firstRow + count; ++row)
-        for (int x = 0; x < m_columns; x += kBlockColumns) {
+        for (int x = 0; x < columns; x += kBlockColumns) {
             int offset = 0;
             uint8_t* bytes = BlockFor(x, row, true, offset);
             if (!bytes) return 0;
-            const size_t n = static_cast<size_t>(std::min(kBlockColumns, m_columns - x)) * elementSize;
+            const size_t n = static_cast<size_t>(std::min(kBlockColumns, columns - x)) * elementSize;
             std::memcpy(bytes + offset,
-                        source + (static_cast<size_t>(row - firstRow) * static_cast<size_t>(m_columns) +
+                        source + (static_cast<size_t>(row - firstRow) * static_cast<size_t>(columns) +
                                   static_cast<size_t>(x)) * elementSize,
                         n);
         }
@@ -262,7 +337,7 @@ int WvHdfData::Store(int64_t fileId)
     H5Handle dataset(H5Dopen2(static_cast<hid_t>(fileId), m_dataset.c_str(), H5P_DEFAULT), H5Dclose);
     if (!dataset) return WvHdfEos_Report("Cannot open the item %s to write it", m_dataset.c_str());
     H5Handle space(H5Dget_space(dataset.get()), H5Sclose);
-    const int blockColumns = (m_columns + kBlockColumns - 1) / kBlockColumns;
+    const int blockColumns = (StoredColumns() + kBlockColumns - 1) / kBlockColumns;
     const int blockRows = (m_rows + kBlockRows - 1) / kBlockRows;
     for (int by = 0; by < blockRows; ++by)
         for (int bx = 0; bx < blockColumns; ++bx) {
@@ -274,11 +349,10 @@ int WvHdfData::Store(int64_t fileId)
             if (!block) return 0;
             int x, y, width, height;
             BlockShape(bx, by, x, y, width, height);
-            const hsize_t start[2] = {static_cast<hsize_t>(y), static_cast<hsize_t>(x)};
             const hsize_t count[2] = {static_cast<hsize_t>(height), static_cast<hsize_t>(width)};
-            H5Handle memory(H5Screate_simple(2, count, nullptr), H5Sclose);
-            if (H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, start, nullptr, count, nullptr) < 0 ||
-                H5Dwrite(dataset.get(), hdfeos::NativeType(m_kind), memory.get(), space.get(), H5P_DEFAULT,
+            H5Handle memory(H5Screate_simple(m_kind == kCompound ? 1 : 2, count, nullptr), H5Sclose);
+            if (!SelectBlock(space.get(), x, y, width, height) ||
+                H5Dwrite(dataset.get(), static_cast<hid_t>(MemoryType()), memory.get(), space.get(), H5P_DEFAULT,
                          block->bytes.get()) < 0)
                 return WvHdfEos_Report("Cannot write the item %s", m_dataset.c_str());
         }

@@ -1,6 +1,7 @@
 #include "WvHdfEos/WvHdfItem.h"
 
 #include "H5Handle.h"
+#include "Hdf4Items.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvHdfBase.h"
 #include "WvHdfEos/WvHdfData.h"
@@ -78,8 +79,31 @@ CString WvHdfItem::GetTitle() const
     return title;
 }
 
+// HDF4 files show their data sets' shape and type; values read block by block.
+int WvHdfItem::ReadHdf4(const CString& path, int flag)
+{
+    int kind = 0, columns = 0, rows = 0;
+    const bool shaped = m_rank == kRankField && hdfeos::Hdf4Shape(path, m_fieldName, kind, columns, rows);
+    if (flag == 0) {
+        m_properties.clear();
+        if (shaped) {
+            CString dims;
+            dims.Format("%d x %d", columns, rows);
+            m_properties.push_back({"Dimension", dims});
+            m_properties.push_back({"Number type", KindName(kind)});
+        }
+        return 1;
+    }
+    if (!m_openable || !shaped) return WvHdfEos_Report("%s cannot be shown as a grid", GetTitle().GetString());
+    if (!m_data)
+        m_data = std::make_unique<WvHdfData>(m_owner, m_fieldName.GetString(),
+                                             static_cast<WvHdfData::ElementKind>(kind), columns, rows);
+    return 1;
+}
+
 int WvHdfItem::ReadData(const CString& path, int flag, CPoint, CSize)
 {
+    if (m_owner->GetKind() == WvHdfBase::kHdf4) return ReadHdf4(path, flag);
     const hid_t file = static_cast<hid_t>(m_owner->FileId());
     if (file < 0) return 0;
     hdfeos::He5Lock lock;
@@ -102,7 +126,14 @@ int WvHdfItem::ReadData(const CString& path, int flag, CPoint, CSize)
                 dims.Format("%llu x %llu", static_cast<unsigned long long>(d[1]), static_cast<unsigned long long>(d[0]));
                 m_properties.push_back({"Dimension", dims});
             }
-            if (dataType && hdfeos::ElementKindOf(dataType.get(), kind))
+            if (space && H5Sget_simple_extent_ndims(space.get()) == 1) {
+                H5Sget_simple_extent_dims(space.get(), d, nullptr);
+                dims.Format("%llu", static_cast<unsigned long long>(d[0]));
+                m_properties.push_back({"Dimension", dims});
+            }
+            if (dataType && H5Tget_class(dataType.get()) == H5T_COMPOUND)
+                m_properties.push_back({"Number type", "compound"});
+            else if (dataType && hdfeos::ElementKindOf(dataType.get(), kind))
                 m_properties.push_back({"Number type", KindName(kind)});
         }
         ReadAttributes(handle.get(), m_properties);
@@ -116,6 +147,17 @@ int WvHdfItem::ReadData(const CString& path, int flag, CPoint, CSize)
     H5Handle type(dataset ? H5Dget_type(dataset.get()) : -1, H5Tclose);
     hsize_t dims[2] = {0, 0};
     int kind = 0;
+    if (space && type && H5Tget_class(type.get()) == H5T_COMPOUND) {
+        const int members = H5Tget_nmembers(type.get());
+        if (H5Sget_simple_extent_ndims(space.get()) != 1 || H5Sget_simple_extent_dims(space.get(), dims, nullptr) < 0 ||
+            members < 0)
+            return WvHdfEos_Report("Cannot read the item %s of %s", fieldPath.c_str(), path.GetString());
+        if (dims[0] > static_cast<hsize_t>(INT32_MAX))
+            return WvHdfEos_Report("The item %s of %s is too large to show", fieldPath.c_str(), path.GetString());
+        m_data = std::make_unique<WvHdfData>(m_owner, fieldPath, hdfeos::CompoundOf(type.get()), members,
+                                             static_cast<int>(dims[0]));
+        return 1;
+    }
     if (!space || !type || H5Sget_simple_extent_ndims(space.get()) != 2 ||
         H5Sget_simple_extent_dims(space.get(), dims, nullptr) < 0 || !hdfeos::ElementKindOf(type.get(), kind))
         return WvHdfEos_Report("Cannot read the item %s of %s", fieldPath.c_str(), path.GetString());
@@ -131,6 +173,8 @@ int WvHdfItem::ReadData(const CString& path, int flag, CPoint, CSize)
 int WvHdfItem::WriteData(const CString& path)
 {
     if (!m_data) return WvHdfEos_Report("%s has no values to save", GetTitle().GetString());
+    if (m_owner->GetKind() == WvHdfBase::kHdf4)
+        return WvHdfEos_Report("Cannot save %s: HDF4 files are read only", path.GetString());
     platform::AtomicWriteOptions options;
     options.startFromTarget = true;
     platform::StagedFile staged(path.GetString(), options);
