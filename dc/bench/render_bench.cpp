@@ -41,17 +41,11 @@ int main(int argc, char** argv)
     // Labels need fonts, and fonts a GUI application; no display is needed.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: render_bench DIR [--size COLUMNS ROWS]\n");
+    const auto args = benchband::ParseBandArgs(argc, argv, "render_bench");
+    if (!args)
         return 2;
-    }
-    int columns = WvImager::kGridColumns, rows = WvImager::kGridRows;
-    if (argc == 5 && std::strcmp(argv[2], "--size") == 0) {
-        columns = std::atoi(argv[3]);
-        rows = std::atoi(argv[4]);
-    }
-    const fs::path dir = argv[1];
-    fs::create_directories(dir);
+    const int columns = args->columns, rows = args->rows;
+    const fs::path& dir = args->dir;
     const fs::path product = dir / "render_chl.he5";
     const fs::path raw = dir / "render_chl.f32";
     if (!fs::exists(product) && !benchband::MakeChlBand(product, raw, columns, rows))

@@ -45,17 +45,11 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: image_load_bench DIR [--size COLUMNS ROWS]\n");
+    const auto args = benchband::ParseBandArgs(argc, argv, "image_load_bench");
+    if (!args)
         return 2;
-    }
-    int columns = WvImager::kGridColumns, rows = WvImager::kGridRows;
-    if (argc == 5 && std::strcmp(argv[2], "--size") == 0) {
-        columns = std::atoi(argv[3]);
-        rows = std::atoi(argv[4]);
-    }
-    const fs::path dir = argv[1];
-    fs::create_directories(dir);
+    const int columns = args->columns, rows = args->rows;
+    const fs::path& dir = args->dir;
     const std::string tag = std::to_string(columns) + "x" + std::to_string(rows);
     const fs::path product = dir / ("load_chl_" + tag + ".he5");
     const fs::path raw = dir / ("load_chl_" + tag + ".f32");
