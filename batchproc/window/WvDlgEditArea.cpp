@@ -170,3 +170,16 @@ void WvDlgEditArea::OnOK()
         return;
     accept();
 }
+
+CRect ReadAreaFields(const std::array<QLineEdit*, 4>& fields)
+{
+    return CRect(fields[0]->text().toInt(), fields[1]->text().toInt(), fields[2]->text().toInt(),
+                 fields[3]->text().toInt());
+}
+
+void ShowAreaFields(const std::array<QLineEdit*, 4>& fields, const CRect& area)
+{
+    const int values[] = {area.left, area.top, area.right, area.bottom};
+    for (int i = 0; i < 4; ++i)
+        fields[i]->setText(QString::number(values[i]));
+}

@@ -10,6 +10,11 @@
 
 class QLineEdit;
 
+// A pixel rectangle in four fields, left, top, right and bottom, as the run
+// wizards show their divide area.
+CRect ReadAreaFields(const std::array<QLineEdit*, 4>& fields);
+void ShowAreaFields(const std::array<QLineEdit*, 4>& fields, const CRect& area);
+
 class WvDlgEditArea : public QDialog {
 public:
     explicit WvDlgEditArea(QWidget* parent = nullptr);

@@ -211,15 +211,12 @@ void WvDlgRunBat::SetEnabledStages(std::initializer_list<int> stages)
 
 CRect WvDlgRunBat::GetArea() const
 {
-    return CRect(m_area[0]->text().toInt(), m_area[1]->text().toInt(), m_area[2]->text().toInt(),
-                 m_area[3]->text().toInt());
+    return ReadAreaFields(m_area);
 }
 
 void WvDlgRunBat::SetArea(const CRect& area)
 {
-    const int values[] = {area.left, area.top, area.right, area.bottom};
-    for (int i = 0; i < 4; ++i)
-        m_area[i]->setText(QString::number(values[i]));
+    ShowAreaFields(m_area, area);
 }
 
 void WvDlgRunBat::SetSstFolder(const CString& folder)

@@ -70,15 +70,12 @@ WvDlgRunL2::~WvDlgRunL2()
 
 CRect WvDlgRunL2::GetArea() const
 {
-    return CRect(m_rect[0]->text().toInt(), m_rect[1]->text().toInt(), m_rect[2]->text().toInt(),
-                 m_rect[3]->text().toInt());
+    return ReadAreaFields(m_rect);
 }
 
 void WvDlgRunL2::SetArea(const CRect& area)
 {
-    const int values[] = {area.left, area.top, area.right, area.bottom};
-    for (int i = 0; i < 4; ++i)
-        m_rect[i]->setText(QString::number(values[i]));
+    ShowAreaFields(m_rect, area);
 }
 
 void WvDlgRunL2::AddFiles(const CStringArray& chosen)
