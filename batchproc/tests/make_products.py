@@ -1,16 +1,16 @@
-"""Writes small product files with h5py: each spec "<path>|<sub-type>|<scan
+"""Writes small product files with h5py: each entry "<path>|<sub-type>|<scan
 time UTC YYYY-MM-DDTHH:MM:SS>|<images>" gives one file with that many
 images (product ids 1..n) and the scan time as its start, centre and end.
 
-    make_products.py <spec> ...
+    make_products.py <entry> ...
 """
 import sys
 
 import h5py
 import numpy as np
 
-for spec in sys.argv[1:]:
-    path, sub_type, scan, images = spec.split("|")
+for entry in sys.argv[1:]:
+    path, sub_type, scan, images = entry.split("|")
     sub_type, images = int(sub_type), int(images)
     with h5py.File(path, "w") as f:
         fields = f.create_group("HDFEOS/GRIDS/Image Data/Data Fields")
