@@ -61,33 +61,6 @@ ViewLayout ViewLayout::Compute(float zoom, CSize client, CSize bitmap, int margi
     return l;
 }
 
-namespace {
-
-// The shorelines inside the image as image pixels, one polyline a polygon;
-// each polygon's points keep the image position they got.
-std::vector<std::vector<CPoint>> ShorelinePixels(WvObjectTreeItem& item, WvGshhs& coast)
-{
-    WvObjectHDFMeta* meta = item.GetMeta();
-    const CSize size = meta->GetDimSize();
-    std::vector<std::vector<CPoint>> lines;
-    for (int h = 0; h < coast.GetHdrCount(); ++h) {
-        WvGshhsHdr* polygon = coast.GetHdrArray()[h];
-        std::vector<CPoint> points;
-        for (int i = 0; i < static_cast<int>(polygon->points.GetSize()); ++i) {
-            WvGshhsPoint& p = polygon->points[i];
-            double lon = p.dLon, lat = p.dLat;
-            meta->ConvertPixel2Degree(lon, lat, p.nCol, p.nRow, 0);
-            if (p.nCol >= 0 && p.nCol <= size.cx && p.nRow >= 0 && p.nRow <= size.cy)
-                points.emplace_back(p.nCol, p.nRow);
-        }
-        if (!points.empty())
-            lines.push_back(std::move(points));
-    }
-    return lines;
-}
-
-}  // namespace
-
 void CChildView::paintEvent(QPaintEvent*)
 {
     QPainter screen(viewport());
@@ -125,11 +98,11 @@ void CChildView::ComposeOverlays(WvDCMain& dc)
 {
     const WvDataParmMaskConfig* mask = m_pItem->GetMaskConfig();
     if (m_pCoast && mask && mask->IsDraw(0)) {
-        // Positions are worked out once per set of polygons, not on every
-        // paint as WvUIUtil::DrawCoastLine does: the conversion of every
-        // shoreline point would take most of a frame.
+        // Runs are worked out once per set of polygons, not on every paint
+        // as WvUIUtil::DrawCoastLine does: the conversion of every shoreline
+        // point would take most of a frame.
         if (m_nShorelineCount != m_pCoast->GetHdrCount()) {
-            m_shorelines = ShorelinePixels(*m_pItem, *m_pCoast);
+            m_shorelines = WvUIUtil::ShorelineRuns(m_pItem, m_pCoast);
             m_nShorelineCount = m_pCoast->GetHdrCount();
         }
         for (const std::vector<CPoint>& line : m_shorelines) {

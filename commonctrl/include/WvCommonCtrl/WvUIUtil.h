@@ -12,6 +12,7 @@
 #include "WvParm/WvParmAnnotation.h"
 
 #include <optional>
+#include <vector>
 
 class QTableWidget;
 class WvDCMain;
@@ -132,6 +133,9 @@ public:
     // line that leaves the image is broken there, not joined across it.
     static void DrawCoastLine(WvDCMain* dc, WvObjectTreeItem* item, CTypedPtrList<CPtrList, WvShape*>* shapes);
     static void DrawCoastLine(WvDCMain* dc, WvObjectTreeItem* item, WvGshhs* shoreline, BYTE width);
+    // The shoreline runs DrawCoastLine draws, as image columns and rows, for
+    // a view that keeps them between paints.
+    static std::vector<std::vector<CPoint>> ShorelineRuns(WvObjectTreeItem* item, WvGshhs* shoreline);
     // A kilometre ruler for a view at zoom (a factor, 1 = 100 %) whose
     // pixels measure pixelSizeX x pixelSizeY metres, fitted into about
     // width x height screen pixels: whole tick steps, labelled in km. The

@@ -12,23 +12,17 @@
 
 namespace {
 
-// Draws each run of consecutive points that fall on the image as a line of
-// its own: a coast that leaves the image and comes back is not joined by a
-// straight chord across it. point(i, lon, lat) gives point i, and
+// Hands each run of consecutive points that fall on the image to onRun: a
+// coast that leaves the image and comes back is not joined by a straight
+// chord across it. point(i, lon, lat) gives point i, and
 // point.Placed(i, column, row) learns where it fell.
-template <class Point>
-void DrawOnImage(WvDCMain* dc, WvObjectTreeItem* item, int count, BYTE width, std::vector<CPoint>& run, Point point)
+template <class Point, class OnRun>
+void ForEachRunOnImage(const WvObjectHDFMeta* meta, int count, std::vector<CPoint>& run, Point point, OnRun onRun)
 {
-    const WvObjectHDFMeta* meta = item->GetMeta();
-    const WvDataParmMaskConfig* masks = item->GetMaskConfig();
-    if (meta == nullptr || masks == nullptr)
-        return;
     const CSize size = meta->GetDimSize();
-    const COLORREF colour = masks->GetColor(0);
-    const float transparency = masks->GetTransparency(0);
     auto flush = [&] {
         if (!run.empty())
-            dc->DrawCoastLine(run.data(), static_cast<int>(run.size()), colour, transparency, width);
+            onRun(run);
         run.clear();
     };
     run.clear();
@@ -44,6 +38,21 @@ void DrawOnImage(WvDCMain* dc, WvObjectTreeItem* item, int count, BYTE width, st
             flush();
     }
     flush();
+}
+
+// The runs drawn in the colour and transparency of the item's mask class 0.
+template <class Point>
+void DrawOnImage(WvDCMain* dc, WvObjectTreeItem* item, int count, BYTE width, std::vector<CPoint>& run, Point point)
+{
+    const WvObjectHDFMeta* meta = item->GetMeta();
+    const WvDataParmMaskConfig* masks = item->GetMaskConfig();
+    if (meta == nullptr || masks == nullptr)
+        return;
+    const COLORREF colour = masks->GetColor(0);
+    const float transparency = masks->GetTransparency(0);
+    ForEachRunOnImage(meta, count, run, point, [&](std::vector<CPoint>& line) {
+        dc->DrawCoastLine(line.data(), static_cast<int>(line.size()), colour, transparency, width);
+    });
 }
 
 struct ShapePoints {
@@ -98,6 +107,21 @@ void WvUIUtil::DrawCoastLine(WvDCMain* dc, WvObjectTreeItem* item, CTypedPtrList
         if (shape != nullptr && shape->GetX() != nullptr && shape->GetY() != nullptr)
             DrawOnImage(dc, item, shape->GetVertexCount(), 0, run, ShapePoints{shape});
     }
+}
+
+std::vector<std::vector<CPoint>> WvUIUtil::ShorelineRuns(WvObjectTreeItem* item, WvGshhs* shoreline)
+{
+    std::vector<std::vector<CPoint>> runs;
+    const WvObjectHDFMeta* meta = item ? item->GetMeta() : nullptr;
+    if (meta == nullptr || shoreline == nullptr)
+        return runs;
+    std::vector<CPoint> run;
+    auto& polygons = shoreline->GetHdrArray();
+    for (INT_PTR i = 0; i < polygons.GetSize(); ++i)
+        if (WvGshhsHdr* polygon = polygons[i])
+            ForEachRunOnImage(meta, static_cast<int>(polygon->points.GetSize()), run, ShorelinePoints{polygon},
+                              [&](const std::vector<CPoint>& line) { runs.push_back(line); });
+    return runs;
 }
 
 void WvUIUtil::DrawCoastLine(WvDCMain* dc, WvObjectTreeItem* item, WvGshhs* shoreline, BYTE width)
