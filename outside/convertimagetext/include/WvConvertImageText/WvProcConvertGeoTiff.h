@@ -1,0 +1,41 @@
+// A product file's images as one GeoTIFF, as a job: one 32-bit float band
+// per image (physical values, fill values kept), the grid's projection and
+// the file's window as the georeference, the images' names as the band
+// descriptions and their common fill value as "no data". The file is
+// written whole or not at all.
+#pragma once
+
+#include "WvProc/WvProcessGUI.h"
+
+#include "platform/carray.h"
+
+#include <string>
+
+class WvUIDataHeader;
+
+class WvProcConvertGeoTiff : public WvProcessGUI {
+    DECLARE_DYNAMIC(WvProcConvertGeoTiff)
+public:
+    explicit WvProcConvertGeoTiff(WvWorkStatOwner* owner);
+    ~WvProcConvertGeoTiff() override;
+
+    // The header stays the caller's and open until the job has ended; band
+    // is an image index of the file, -1 for every image. The projection is
+    // read here, on the caller's thread.
+    void SetData(WvUIDataHeader* header, CString path, int band);
+    CString GetPath() const { return m_strPath; }
+
+    // The projection of a GCTP definition as WKT; empty when GDAL does not
+    // know it.
+    static std::string ProjectionWkt(int projCode, int zoneCode, int sphereCode, const double* projParm);
+
+protected:
+    int Calculate() override;
+
+private:
+    WvUIDataHeader* m_pHeader = nullptr;
+    CString m_strPath;
+    CArray<int> m_bands;
+    std::string m_wkt;
+    double m_transform[6] = {};
+};

@@ -1,0 +1,168 @@
+#include "WvConvertImageText/WvProcConvertGeoTiff.h"
+
+#include "WvConvertImageText/WvConvertWriters.h"
+
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvDataSet/WvDataSet.h"
+#include "WvDataSet/WvSGroup.h"
+#include "WvUtil/WvLastError.h"
+
+#include "platform/atomicfile.h"
+
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+IMPLEMENT_DYNAMIC(WvProcConvertGeoTiff, WvProcessGUI)
+
+namespace {
+
+// GCTP's orthographic projection is spherical: it takes the sphere of
+// radius 6370997 m whatever the sphere code says.
+constexpr int kGctpOrthographic = 14;
+constexpr double kGctpSphereRadius = 6370997.0;
+
+struct DatasetCloser {
+    void operator()(GDALDataset* d) const { GDALClose(d); }
+};
+
+// Packed degrees-minutes-seconds (DDDMMMSSS.SS) to degrees.
+double UnpackDms(double packed)
+{
+    const double sign = packed < 0 ? -1.0 : 1.0;
+    packed = std::fabs(packed);
+    const double degrees = std::floor(packed / 1000000.0);
+    const double minutes = std::floor((packed - degrees * 1000000.0) / 1000.0);
+    const double seconds = packed - degrees * 1000000.0 - minutes * 1000.0;
+    return sign * (degrees + minutes / 60.0 + seconds / 3600.0);
+}
+
+}  // namespace
+
+WvProcConvertGeoTiff::WvProcConvertGeoTiff(WvWorkStatOwner* owner) : WvProcessGUI(owner)
+{
+    m_strProcessName = "[Convert To Geo-Tiff]";
+}
+
+WvProcConvertGeoTiff::~WvProcConvertGeoTiff() { DestroyForDeletion(); }
+
+std::string WvProcConvertGeoTiff::ProjectionWkt(int projCode, int zoneCode, int sphereCode, const double* projParm)
+{
+    OGRSpatialReference srs;
+    OGRErr made = OGRERR_NONE;
+    if (projCode == kGctpOrthographic) {
+        made = srs.SetGeogCS("GCTP sphere", "GCTP sphere", "GCTP sphere", kGctpSphereRadius, 0.0);
+        if (made == OGRERR_NONE)
+            made = srs.SetOrthographic(UnpackDms(projParm[5]), UnpackDms(projParm[4]), projParm[6], projParm[7]);
+    } else {
+        double parms[15] = {};
+        std::memcpy(parms, projParm, 13 * sizeof(double));
+        made = srs.importFromUSGS(projCode, zoneCode, parms, sphereCode);
+    }
+    char* wkt = nullptr;
+    if (made != OGRERR_NONE || srs.exportToWkt(&wkt) != OGRERR_NONE) {
+        CPLFree(wkt);
+        return {};
+    }
+    std::string text = wkt;
+    CPLFree(wkt);
+    return text;
+}
+
+void WvProcConvertGeoTiff::SetData(WvUIDataHeader* header, CString path, int band)
+{
+    m_pHeader = header;
+    m_strPath = path;
+    m_bands.RemoveAll();
+    m_bands.Add(band);
+    m_wkt.clear();
+    WvObjectHDFMeta* meta = header ? header->GetMeta() : nullptr;
+    tagHDFPROJ_S projection{};
+    if (!meta || !meta->GetDataSetObject() || !meta->GetDataSetObject()->GetProjection(&projection) ||
+        projection.xDim <= 0 || projection.yDim <= 0)
+        return;
+    m_wkt = ProjectionWkt(projection.projCode, projection.zoneCode, projection.sphereCode, projection.projParm);
+    // The corners are the outer edges of the window's corner pixels.
+    const double dx = (projection.lowRight[0] - projection.upLeft[0]) / projection.xDim;
+    const double dy = (projection.lowRight[1] - projection.upLeft[1]) / projection.yDim;
+    const double transform[6] = {projection.upLeft[0], dx, 0.0, projection.upLeft[1], 0.0, dy};
+    std::memcpy(m_transform, transform, sizeof transform);
+}
+
+int WvProcConvertGeoTiff::Calculate()
+{
+    if (m_wkt.empty()) {
+        SendErrorMessage(RESULT_FAILED, "The file has no map projection that GeoTIFF can hold.");
+        return 0;
+    }
+    const std::vector<WvObjectTreeItem*> items = WvConvertWriters::ResolveBands(m_pHeader, m_bands);
+    if (items.empty()) {
+        SendErrorMessage(RESULT_FAILED, WvUtil_GetLastError());
+        return 0;
+    }
+    const CSize size = m_pHeader->GetMeta()->GetDimSize();
+    platform::StagedFile staged(m_strPath.GetString());
+    if (staged.Error() != 0) {
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " +
+                                                       std::strerror(staged.Error()));
+        return 0;
+    }
+    GDALAllRegister();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
+    char** options = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
+    options = CSLSetNameValue(options, "TILED", "YES");
+    options = CSLSetNameValue(options, "BIGTIFF", "IF_SAFER");
+    std::unique_ptr<GDALDataset, DatasetCloser> out(
+        driver ? driver->Create(staged.TempPath().c_str(), size.cx, size.cy, static_cast<int>(items.size()),
+                                GDT_Float32, options)
+               : nullptr);
+    CSLDestroy(options);
+    if (!out) {
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " + CPLGetLastErrorMsg());
+        return 0;
+    }
+    out->SetProjection(m_wkt.c_str());
+    out->SetGeoTransform(m_transform);
+    // "No data" is one value for the whole file in GeoTIFF: only a fill
+    // value every band shares can be it.
+    bool sameFill = true;
+    for (WvObjectTreeItem* item : items)
+        sameFill = sameFill && item->GetFillValue() == items[0]->GetFillValue();
+    if (sameFill)
+        out->GetRasterBand(1)->SetNoDataValue(items[0]->GetFillValue());
+    CPLErrorReset();
+    int written = 0;
+    const int ok = WvConvertWriters::ForEachBandValues(items, [&](WvObjectTreeItem* item, const float* values) {
+        GDALRasterBand* band = out->GetRasterBand(written + 1);
+        band->SetDescription(item->GetImageName().GetString());
+        if (band->RasterIO(GF_Write, 0, 0, size.cx, size.cy, const_cast<float*>(values), size.cx, size.cy,
+                           GDT_Float32, 0, 0) != CE_None) {
+            WvUtil_SetLastError("Cannot write %s: %s", m_strPath.GetString(), CPLGetLastErrorMsg());
+            return 0;
+        }
+        ++written;
+        SendProgress(100.0f * static_cast<float>(written) / static_cast<float>(items.size()), item->GetImageName());
+        return 1;
+    });
+    if (!ok) {
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, WvUtil_GetLastError());
+        return 0;
+    }
+    out->FlushCache();
+    const bool flushed = CPLGetLastErrorType() < CE_Failure;
+    out.reset();
+    if (!flushed) {
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " + CPLGetLastErrorMsg());
+        return 0;
+    }
+    if (const int error = staged.Commit(); error != 0) {
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " + std::strerror(error));
+        return 0;
+    }
+    return 1;
+}
