@@ -48,6 +48,8 @@ public:
     const CString& GetHost() const { return m_host; }
     int GetPort() const { return m_port; }
     const CString& GetUser() const { return m_user; }
+    // For a settings dialog's masked field only.
+    const CString& GetPassword() const { return m_password; }
     // Overrides the driver library the kind implies.
     void SetDriver(const CString& path) { m_driver = path; }
     CString GetDriver() const;
