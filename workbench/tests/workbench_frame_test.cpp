@@ -77,7 +77,7 @@ TEST_F(WorkbenchFrameTest, OpenedFilesBecomeNumberedNodesWithTheirImages)
     EXPECT_TRUE(Command(ID_OPEN_FILE)->isEnabled());
     EXPECT_TRUE(Command(ID_CONVERT_ASCII)->isEnabled());
     // Commands of later parts stay in the menus, disabled.
-    for (UINT id : {ID_BANDMATH, ID_ZOOM_IN, ID_SHOW_GRATICULE, ID_HISTOGRAM})
+    for (UINT id : {ID_ZOOM_IN, ID_SHOW_GRATICULE, ID_HISTOGRAM})
         EXPECT_FALSE(Command(id)->isEnabled()) << id;
 
     // Fold All, then Unfold All shows every image node again.

@@ -18,7 +18,10 @@
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDataSet/WvGshhs.h"
+#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvParm/WvDataParmColorTable.h"
+#include "WvProc/WvProcessGUI.h"
+#include "WvSpectralProfile/WvUIDlgSpectralProfile.h"
 #include "WvUtil/WvUtil.h"
 
 #include <QDragEnterEvent>
@@ -59,6 +62,10 @@ CMainFrame::~CMainFrame()
     // closed window waiting for its deferred delete counts too.
     qDeleteAll(findChildren<CChildFrame*>());
     TerminateTools();
+    // Jobs and the spectral profile hold files of the manager.
+    m_jobs.clear();
+    m_spectralProfile.reset();
+    m_progress.reset();
     // The manager deletes the workbench's own temporary results as it goes.
     m_manager.reset();
     if (!m_strTempFolder.IsEmpty()) {
@@ -150,6 +157,7 @@ int CMainFrame::InitFrame(bool interactive)
     if (!m_option->CheckParamater() && interactive)
         OnDataPathSetting();
     m_manager = std::make_unique<WvUIDataHeaderManager>();
+    m_spectralProfile = std::make_unique<WvUIDlgSpectralProfile>(m_manager.get(), nullptr);
     LoadColorTables();
     Commands()->Refresh();
     return 1;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "WvCommonCtrl/WvMdiFrame.h"
+#include "WvProc/WvWorkStat.h"
 
 #include "platform/carray.h"
 #include "platform/cstring.h"
@@ -27,7 +28,11 @@ class WvUINavigation;
 class WvUIViewPointInfo;
 class WvControlBarG;
 class WvDataParmColorTable;
+class WvObjectHDFMeta;
 class WvObjectTreeItem;
+class WvProcessGUI;
+class WvUIDlgSpectralProfile;
+class WvUIProgress;
 class WvStatusBarEx;
 class WvTreeControl;
 class WvUIDataHeader;
@@ -40,7 +45,7 @@ class WvZoomCombo;
 // positive, within the system grid and not beyond a million pixels.
 bool IsObservationWindowValid(int width, int height);
 
-class CMainFrame : public WvMdiFrame {
+class CMainFrame : public WvMdiFrame, public WvWorkStatOwner {
     Q_OBJECT
 
 public:
@@ -79,6 +84,28 @@ public:
     int ConvertToImage(WvUIDataHeader* header, const CString& path, const CArray<int>& bands, int automatic);
     int ConvertToBinary(WvUIDataHeader* header, const CString& path, const CArray<int>& bands, int automatic);
     int ExportToOtherFormat(WvUIDataHeader* header, const CString& path, const CArray<int>& bands, int automatic);
+
+    // The frame's commands on files and images (see CMainFrameFileCommands.cpp
+    // and CMainFrameAnalysis.cpp).
+    int CloseAllFiles();
+    void CloseFile(WvUIDataHeader* header);
+    void SaveAs(WvUIDataHeader* header);
+    // Moves a temporary result to folder/name and keeps it past the run; 1
+    // when moved. A failed move is reported and the file stays temporary.
+    int SaveFileAs(WvUIDataHeader* header, const CString& folder, const CString& name);
+    void ShowFileInformation(WvObjectHDFMeta* meta);
+    void ShowItemProperties(WvObjectTreeItem* item);
+    void ShowSpectralProfile(WvObjectTreeItem* item);
+    int RunBandMath();
+    int ConvertToGeoTiff(WvUIDataHeader* header);
+    // The GeoTIFF job for a chosen path; it reports its end when done.
+    void StartConvertToGeoTiff(WvUIDataHeader* header, const CString& path);
+    int ConvertMapProjection(WvUIDataHeader* header);
+    void TileWindows();
+    void CloseAllWindows();
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+    WvUIDlgSpectralProfile* GetSpectralProfile() const { return m_spectralProfile.get(); }
+    const std::vector<std::unique_ptr<WvProcessGUI>>& RunningJobs() const { return m_jobs; }
 
     int OnHeaderCommand(UINT id, WvUIDataHeader* header);
     int OnItemCommand(UINT id, WvObjectTreeItem* item);
@@ -132,6 +159,13 @@ private:
     void OnItemWindowCommand(UINT id, WvObjectTreeItem* item);
     void OnApplyEditedPoint(bool degrees);
     void SetStatusText(int pane, const QString& text);
+    // A file the manager holds gets its sequence number and its tree node.
+    void AddFileToTree(WvUIDataHeader* header, const CString& name, int temporary);
+    // The file of the selected tree node (an image node's file).
+    WvUIDataHeader* SelectedFile() const;
+    void CloseItemWindows(WvUIDataHeader* header);
+    void ShowProgress(const CString& title);
+    void OnDataServerSetting();
     // Runs f on the active image view when there is one.
     void OnView(const std::function<void(CChildView*)>& f);
 
@@ -148,6 +182,10 @@ private:
     std::unique_ptr<WvUIDataHeaderManager> m_manager;
     std::unique_ptr<WvUITALVOption> m_option;
     std::unique_ptr<WvDataParmColorTable> m_colorTables;
+    std::unique_ptr<WvUIDlgSpectralProfile> m_spectralProfile;
+    std::unique_ptr<WvUIProgress> m_progress;
+    std::vector<std::unique_ptr<WvProcessGUI>> m_jobs;
+    CString m_strJobError;
     int m_nOpenCounter = 0;
     std::vector<std::unique_ptr<platform::Process>> m_launched;
     CString m_strProgramFolder;

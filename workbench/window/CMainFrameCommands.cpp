@@ -1,17 +1,25 @@
 // The main menu and the toolbars as one table. Image-window commands act on
-// the active image view. Rows without a handler are commands of the image
-// windows and analysis dialogs that this build does not have yet: present
-// and disabled.
+// the active image view; the frame's own commands take their handlers and
+// enabling rules from one table. Rows without a handler are commands of the
+// image windows and dialogs that this build does not have yet: present and
+// disabled.
 #include "CMainFrame.h"
 
 #include "CChildFrame.h"
 #include "CChildView.h"
 #include "TALVCommandIds.h"
+#include "WvDlgMI2VEXA.h"
+#include "WvTreeControl.h"
 
 #include "WvCommonCtrl/WvControlBarG.h"
 #include "WvCommonCtrl/WvStatusBarEx.h"
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonObj/WvUIDataHeader.h"
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvScatterDiagram/WvUIDlgScatterDiagram.h"
+#include "WvSupplement/WvDlgAnalysisSupplement.h"
+#include "WvSupplement/WvUIAnalysisParameter.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -84,6 +92,8 @@ void CMainFrame::CreateCommands()
             [this] { OnHeaderCommand(ID_CONVERT_BINARY, nullptr); }, anyFile),
         row(ID_EXPORT_OTHER, "Export to Other Format", "Export to other format", "&File", -1,
             [this] { OnHeaderCommand(ID_EXPORT_OTHER, nullptr); }, anyFile),
+        row(ID_CONVERT_GEOTIFF, "Convert to GeoTiff", "Convert to GeoTIFF", "&File"),
+        row(ID_CONVERT_MAP_PROJECTION, "Convert Map Projection", "Convert map projection", "&File"),
         row(ID_PRINT_PREVIEW, "&Print with Preview", "Print with preview", "&File", 6, {}, {}, true),
         row(ID_APP_EXIT, "E&xit", "Quit the application", "&File", -1, [this] { close(); }, {}, true),
 
@@ -155,6 +165,57 @@ void CMainFrame::CreateCommands()
         rows.push_back(row(tool.id, tool.text, tool.tip, "Tool", tool.toolbar,
                            [this, program = tool.program] { LaunchTool(program, {}); }, {},
                            tool.id == ID_TOOL_DIVIDE_AREA));
+    rows.push_back(row(ID_TOOL_BROWSE_IMAGE, "Generate Browsing Image(RGB)", "Generate browsing image", "Tool"));
+    rows.push_back(row(ID_MI_CONVERTER, "MI Projection Converter", "MI projection converter", "Tool"));
+    rows.push_back(row(ID_ANALYSIS_SUPPLEMENT, "Analysis Supplement", "Analysis supplement", "Option", -1, {}, {},
+                       true));
+    rows.push_back(row(ID_DATA_SERVER_SETTING, "Data Server Setting", "Data server setting", "Option"));
+    // The frame's own commands on files, analysis dialogs and windows.
+    auto windows = [this] {
+        for (CChildFrame* child : findChildren<CChildFrame*>())
+            if (child->isVisible() && child->GetItem())
+                return true;
+        return false;
+    };
+    auto forSelected = [this](UINT id) {
+        return [this, id] {
+            QTreeWidgetItem* node = m_tree->CurrentNode();
+            if (WvUIDataHeader* header = WvTreeControl::HeaderOf(node))
+                OnHeaderCommand(id, header);
+            else if (WvObjectTreeItem* item = WvTreeControl::ItemOf(node))
+                OnItemCommand(id, item);
+        };
+    };
+    struct FrameRow {
+        UINT id;
+        std::function<void()> handler;
+        std::function<bool()> enabled;
+    };
+    const FrameRow frame[] = {
+        {ID_CLOSE_ALL_FILES, [this] { CloseAllFiles(); }, anyFile},
+        {ID_CONVERT_GEOTIFF, [this] { ConvertToGeoTiff(nullptr); }, anyFile},
+        {ID_CONVERT_MAP_PROJECTION, [this] { ConvertMapProjection(SelectedFile()); }, anyFile},
+        {ID_FILE_INFORMATION, forSelected(ID_FILE_INFORMATION), anyFile},
+        {ID_BANDMATH, [this] { RunBandMath(); }, anyFile},
+        {ID_SPECTRAL_PROFILE,
+         [this] { if (WvObjectTreeItem* item = WvTreeControl::ItemOf(m_tree->CurrentNode())) ShowSpectralProfile(item); },
+         windows},
+        {ID_SCATTER_DIAGRAM, [this] { WvUIDlgScatterDiagram(m_manager.get(), nullptr).DoModal(); }, anyFile},
+        {ID_PARAMETER_SETTING, [this] { WvUIAnalysisParameter(m_option.get(), this).DoModal(); }, {}},
+        {ID_ANALYSIS_SUPPLEMENT, [this] { WvDlgAnalysisSupplement(m_option.get(), nullptr).exec(); }, {}},
+        {ID_DATA_SERVER_SETTING, [this] { OnDataServerSetting(); }, {}},
+        {ID_MI_CONVERTER, [this] { WvDlgMI2VEXA(m_option.get(), nullptr).exec(); }, {}},
+        {ID_TILE_WINDOWS, [this] { TileWindows(); }, windows},
+        {ID_CLOSE_ALL_WINDOWS, [this] { CloseAllWindows(); }, windows},
+        {ID_HELP_CONTENTS,
+         [this] { WvUIUtil::ViewHelpUrl(m_option->GetHelpPath() + "/TALV_HELP.html"); }, {}},
+    };
+    for (WvCommand& c : rows)
+        for (const FrameRow& f : frame)
+            if (c.id == IdName(f.id)) {
+                c.handler = f.handler;
+                c.enabled = f.enabled;
+            }
     // The bars' commands show whether their bar is up.
     const std::pair<UINT, QWidget*> bars[] = {
         {ID_VIEW_NAVIGATION, m_navigationBar}, {ID_VIEW_POINT_INFO, m_pointInfoBar},

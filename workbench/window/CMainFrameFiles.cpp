@@ -10,6 +10,7 @@
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
+#include "WvScatterDiagram/WvUIDlgScatterDiagram.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -35,14 +36,19 @@ int CMainFrame::AddDataFiles(const CStringArray& paths, int temporary)
             TraceLog("Cannot open %s", paths[i].GetString());
             continue;
         }
-        header->GetMeta()->SetTempFile(temporary);
-        header->GetMeta()->SetFileOpenSequence(++m_nOpenCounter);
-        m_tree->AddFileNode(header, QString("[%1]%2").arg(m_nOpenCounter).arg(QString::fromUtf8(name.GetString())));
+        AddFileToTree(header, name, temporary);
         ++opened;
     }
     QApplication::restoreOverrideCursor();
     Commands()->Refresh();
     return opened;
+}
+
+void CMainFrame::AddFileToTree(WvUIDataHeader* header, const CString& name, int temporary)
+{
+    header->GetMeta()->SetTempFile(temporary);
+    header->GetMeta()->SetFileOpenSequence(++m_nOpenCounter);
+    m_tree->AddFileNode(header, QString("[%1]%2").arg(m_nOpenCounter).arg(QString::fromUtf8(name.GetString())));
 }
 
 void CMainFrame::OnOpenFile()
@@ -113,6 +119,34 @@ int CMainFrame::OnHeaderCommand(UINT id, WvUIDataHeader* header)
     }
     if (!header || !header->GetMeta())
         return 0;
+    switch (id) {
+    case ID_SAVE_AS:
+        SaveAs(header);
+        return 0;
+    case ID_BANDMATH:
+        RunBandMath();
+        return 0;
+    case ID_SCATTER_DIAGRAM:
+        WvUIDlgScatterDiagram(m_manager.get(), nullptr).DoModal();
+        return 0;
+    case ID_FILE_INFORMATION:
+        ShowFileInformation(header->GetMeta());
+        return 0;
+    case ID_CLOSE_FILE:
+        CloseFile(header);
+        return 0;
+    case ID_CLOSE_ALL_FILES:
+        CloseAllFiles();
+        return 0;
+    case ID_CONVERT_GEOTIFF:
+        ConvertToGeoTiff(header);
+        return 0;
+    case ID_CONVERT_MAP_PROJECTION:
+        ConvertMapProjection(header);
+        return 0;
+    default:
+        break;
+    }
     if (const FileTool* tool = FindFileTool(id))
         LaunchTool(tool->program, AutorunArguments(header->GetMeta()));
     return 0;
@@ -122,9 +156,19 @@ int CMainFrame::OnItemCommand(UINT id, WvObjectTreeItem* item)
 {
     if (!item || !item->GetMeta())
         return 0;
-    if (id == ID_OPEN_DATA_IMAGE) {
+    switch (id) {
+    case ID_OPEN_DATA_IMAGE:
         OpenItemWindow(item);
         return 0;
+    case ID_DATA_PROPERTIES:
+    case ID_FILE_INFORMATION:
+        ShowItemProperties(item);
+        return 0;
+    case ID_SPECTRAL_PROFILE:
+        ShowSpectralProfile(item);
+        return 0;
+    default:
+        break;
     }
     if (const FileTool* tool = FindFileTool(id)) {
         std::vector<std::string> args = AutorunArguments(item->GetMeta());
@@ -139,9 +183,15 @@ platform::Process* CMainFrame::LaunchTool(const CString& program, const std::vec
 {
     std::vector<std::string> argv{std::string(m_strProgramFolder.GetString()) + "/" + program.GetString()};
     argv.insert(argv.end(), args.begin(), args.end());
+    // The user asked for the tool: a missing or broken one is said so.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(argv[0], error)) {
+        TraceLogAndShow("%s is not installed with this workbench (%s).", program.GetString(), argv[0].c_str());
+        return nullptr;
+    }
     auto process = std::make_unique<platform::Process>();
     if (!process->Start(argv)) {
-        TraceLog("Cannot start %s", argv[0].c_str());
+        TraceLogAndShow("Cannot start %s.", argv[0].c_str());
         return nullptr;
     }
     m_launched.push_back(std::move(process));

@@ -15,6 +15,7 @@
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
+#include "WvSpectralProfile/WvUIDlgSpectralProfile.h"
 
 #include <QMdiArea>
 
@@ -65,8 +66,15 @@ void CMainFrame::OpenItemWindow(WvObjectTreeItem* item)
         item->SetWindowPointer(reinterpret_cast<CWnd*>(child));
         CChildView* view = child->GetView();
         connect(view, &CChildView::StatusText, this, &CMainFrame::SetStatusText);
-        connect(view, &CChildView::PointChanged, this,
-                [this](CChildView* v) { UpdatePointInfo(v, nullptr, nullptr, 1, 0); });
+        connect(view, &CChildView::PointChanged, this, [this](CChildView* v) {
+            UpdatePointInfo(v, nullptr, nullptr, 1, 0);
+            // An open spectral profile follows the picked pixel.
+            WvObjectTreeItem* picked = v->GetItem();
+            if (m_spectralProfile && m_spectralProfile->isVisible() && picked && picked->GetMeta()) {
+                m_spectralProfile->SetMetaInfo(picked->GetMeta(), picked->GetIndex());
+                m_spectralProfile->SetMousePixel(v->GetSelectedPoint());
+            }
+        });
         connect(view, &CChildView::BusyChanged, this, [this](bool loading) {
             setEnabled(!loading);
             Commands()->RequestRefresh();

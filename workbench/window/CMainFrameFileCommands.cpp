@@ -1,0 +1,240 @@
+// The frame's commands on whole files: closing, Save As of a result the
+// workbench made, the information boxes, and the GeoTIFF job with its
+// progress.
+#include "CMainFrame.h"
+
+#include "CChildFrame.h"
+#include "TALVTrace.h"
+#include "WvChildTabCtrl.h"
+#include "WvTreeControl.h"
+
+#include "WvCommonCtrl/WvUIDlgProperty.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvConvertImageText/WvProcConvertGeoTiff.h"
+#include "WvConvertMapProjection/WvUIDlgConvertMap.h"
+
+#include "platform/messagebox.h"
+
+#include <QFileDialog>
+
+#include <algorithm>
+
+namespace {
+
+QTreeWidgetItem* FileNode(WvTreeControl* tree, const WvUIDataHeader* header)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (WvTreeControl::HeaderOf(tree->topLevelItem(i)) == header)
+            return tree->topLevelItem(i);
+    return nullptr;
+}
+
+}  // namespace
+
+WvUIDataHeader* CMainFrame::SelectedFile() const
+{
+    QTreeWidgetItem* node = m_tree->CurrentNode();
+    if (node && node->parent())
+        node = node->parent();
+    return WvTreeControl::HeaderOf(node);
+}
+
+// The windows go now, not at the next turn of the event loop: their views
+// hold the file's items.
+void CMainFrame::CloseItemWindows(WvUIDataHeader* header)
+{
+    for (int i = 0; i < header->GetItemCount(); ++i) {
+        WvObjectTreeItem* item = header->GetItem(i);
+        if (!item || !item->IsLoaded())
+            continue;
+        if (CChildFrame* child = FindItemWindow(item)) {
+            child->close();
+            delete child;
+        }
+    }
+    m_tabs->Update();
+}
+
+int CMainFrame::CloseAllFiles()
+{
+    if (m_tree->topLevelItemCount() == 0)
+        return 1;
+    if (platform::MessageBox("Do you close all files?", "TALV", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return 1;
+    for (int i = 0; i < m_tree->topLevelItemCount();) {
+        QTreeWidgetItem* node = m_tree->topLevelItem(i);
+        WvUIDataHeader* header = WvTreeControl::HeaderOf(node);
+        if (!header) {
+            ++i;
+            continue;
+        }
+        CloseItemWindows(header);
+        if (m_manager->RemoveHeader(header)) {
+            delete node;
+        } else {
+            TraceLogAndShow("%s", "Delete failed");
+            ++i;
+        }
+    }
+    Commands()->Refresh();
+    return 1;
+}
+
+void CMainFrame::CloseFile(WvUIDataHeader* header)
+{
+    QTreeWidgetItem* node = header ? FileNode(m_tree, header) : nullptr;
+    if (!node)
+        return;
+    CloseItemWindows(header);
+    if (m_manager->RemoveHeader(header))
+        delete node;
+    else
+        TraceLogAndShow("%s", "Delete failed");
+    Commands()->Refresh();
+}
+
+void CMainFrame::SaveAs(WvUIDataHeader* header)
+{
+    if (!header || !header->GetMeta())
+        return;
+    QFileDialog dialog(this, "Save L1B/L2/L3 Image File");
+    dialog.setObjectName("SaveAsDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("he5");
+    dialog.setNameFilter("VEXA L1B/L2/L3 Image File (*.he5)");
+    dialog.selectFile(QString::fromUtf8(header->GetFileName().GetString()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    CString folder, name;
+    WvUIUtil::FilterFolderandFilename(dialog.selectedFiles().front().toUtf8().constData(), &folder, &name);
+    SaveFileAs(header, folder, name);
+}
+
+int CMainFrame::SaveFileAs(WvUIDataHeader* header, const CString& folder, const CString& name)
+{
+    WvObjectHDFMeta* meta = header ? header->GetMeta() : nullptr;
+    if (!meta)
+        return 0;
+    ShowProgress("Save As" + name);
+    m_progress->StartAuto();
+    const CString from = meta->GetFullPath();
+    const BOOL moved = meta->RenameFile(folder, name);
+    m_progress->StopAuto();
+    m_progress.reset();
+    // A file that did not move is still the workbench's own result: it
+    // stays marked, so it goes when it is closed.
+    if (!moved) {
+        TraceLogAndShow("Save As failed: %s could not be moved to %s/%s.", from.GetString(), folder.GetString(),
+                        name.GetString());
+        return 0;
+    }
+    meta->SetTempFile(0);
+    return 1;
+}
+
+void CMainFrame::ShowFileInformation(WvObjectHDFMeta* meta)
+{
+    if (!meta)
+        return;
+    WvUIDlgProperty dialog("File Information - " + meta->GetFilename(), meta->GetDataProperty());
+    dialog.DoModal();
+}
+
+void CMainFrame::ShowItemProperties(WvObjectTreeItem* item)
+{
+    if (!item || !item->GetMeta())
+        return;
+    CString title;
+    title.Format("Property - [%d]%s", item->GetMeta()->GetFileOpenSequence(), item->GetImageName().GetString());
+    WvUIDlgProperty dialog(title, item->GetProperty());
+    dialog.DoModal();
+}
+
+int CMainFrame::ConvertToGeoTiff(WvUIDataHeader* header)
+{
+    if (!header)
+        header = SelectedFile();
+    if (!header)
+        return 0;
+    const CString path = WvUIUtil::SaveImageGeoTiffFileDialog("Convert to Geo-Tiff", CString());
+    if (path.IsEmpty())
+        return 0;
+    StartConvertToGeoTiff(header, path);
+    return 1;
+}
+
+void CMainFrame::StartConvertToGeoTiff(WvUIDataHeader* header, const CString& path)
+{
+    auto job = std::make_unique<WvProcConvertGeoTiff>(this);
+    job->SetData(header, path, -1);
+    ShowProgress("Progress of Convert To Goe-Tiff");
+    m_strJobError.Empty();
+    m_jobs.push_back(std::move(job));
+    m_tree->setFocus();
+    m_jobs.back()->Start();
+    m_progress->show();
+}
+
+// The new file joins the opened files as a result of the workbench.
+int CMainFrame::ConvertMapProjection(WvUIDataHeader* header)
+{
+    if (!header)
+        return 0;
+    WvUIDlgConvertMap dialog(header, nullptr, m_strTempFolder);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    CString folder, name;
+    WvUIUtil::FilterFolderandFilename(dialog.GetFilePath(), &folder, &name);
+    WvDataSet* output = dialog.GetOutputDataSet();
+    const int index = output ? m_manager->AddHeader(output, folder, name, m_colorTables.get()) : -1;
+    WvUIDataHeader* result = index < 0 ? nullptr : m_manager->GetHeader(index);
+    if (!result || !result->GetMeta()) {
+        TraceLogAndShow("Cannot open %s", dialog.GetFilePath().GetString());
+        return 0;
+    }
+    AddFileToTree(result, name, 1);
+    Commands()->Refresh();
+    return 1;
+}
+
+void CMainFrame::ShowProgress(const CString& title)
+{
+    m_progress.reset();
+    m_progress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
+    m_progress->Create(this);
+    m_progress->SetTitle(title);
+    m_progress->SetTotal(100);
+}
+
+LRESULT CMainFrame::OnWorkStat(WPARAM wParam, LPARAM lParam)
+{
+    auto* job = reinterpret_cast<WvProcessGUI*>(lParam);
+    if (wParam == WORK_STAT_PROGRESS && m_progress) {
+        m_progress->SetInfo(job->GetErrorMessage(), job->GetProgress());
+    } else if (wParam == WORK_STAT_ERROR) {
+        m_strJobError = job->GetErrorMessage();
+    } else if (wParam == WORK_STAT_EXIT) {
+        if (m_progress) {
+            m_progress->StopAuto();
+            m_progress.reset();
+        }
+        if (auto* geoTiff = dynamic_cast<WvProcConvertGeoTiff*>(job)) {
+            if (job->GetErrorCode() == RESULT_FINISHED)
+                TraceLogAndShow("%s", "Convert Geo-Tif Finished");
+            else
+                TraceLogAndShow("Convert Geo-Tif Failed (%s): %s", geoTiff->GetPath().GetString(),
+                                m_strJobError.GetString());
+        } else {
+            TraceLogAndShow("%s", "INTERNAL ERROR :: Process Failed.");
+        }
+        // The job's thread has left its loop: it may go here.
+        auto it = std::find_if(m_jobs.begin(), m_jobs.end(), [job](const auto& j) { return j.get() == job; });
+        if (it != m_jobs.end())
+            m_jobs.erase(it);
+    }
+    return 0;
+}
