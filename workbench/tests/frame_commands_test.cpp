@@ -165,6 +165,46 @@ TEST_F(FrameCommandsTest, EveryCommandIsReachableAndEnabledByItsRule)
     }
 }
 
+// Each dialog command opens its dialog; the data-server command then says
+// how it ended.
+TEST_F(FrameCommandsTest, DialogCommandsOpenTheirDialogs)
+{
+    Open();
+    struct Case {
+        UINT id;
+        const char* title;
+        const char* said;
+    };
+    const Case cases[] = {
+        {ID_BANDMATH, "BandMath", nullptr},
+        {ID_CONVERT_MAP_PROJECTION, "Convert Map Projection", nullptr},
+        {ID_SCATTER_DIAGRAM, "Scatter Diagram", nullptr},
+        {ID_MI_CONVERTER, "MI Projection Converter", nullptr},
+        {ID_ANALYSIS_SUPPLEMENT, "Analysis Supplement", nullptr},
+        {ID_DATA_SERVER_SETTING, "Data Server Setting", "Cancel"},
+    };
+    for (const Case& c : cases) {
+        const size_t before = Said().size();
+        QString title;
+        guitest::RunModal(
+            [&] {
+                Command(c.id)->trigger();
+                return 0;
+            },
+            [&](QDialog* dialog) {
+                title = dialog->windowTitle();
+                dialog->reject();
+            });
+        EXPECT_EQ(title, c.title) << c.id;
+        if (c.said) {
+            ASSERT_EQ(Said().size(), before + 1) << c.id;
+            EXPECT_EQ(Said().back(), c.said);
+        }
+    }
+    // Nothing was added to the opened files.
+    EXPECT_EQ(frame_->GetTree()->topLevelItemCount(), 1);
+}
+
 TEST_F(FrameCommandsTest, CloseAllFilesAsksAndClosesWindowsFirst)
 {
     // Nothing open: nothing asked.
