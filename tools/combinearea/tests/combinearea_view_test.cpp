@@ -5,6 +5,7 @@
 #include "CombineAreaFixture.h"
 
 #include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvUITALVOption.h"
 #include "WvDC/WvDCMain.h"
 #include "WvParm/WvDataParmDP.h"
 
@@ -71,6 +72,60 @@ TEST_F(CombineAreaTest, TheCanvasIsTheWhiteGridWithEachFileAsARectangleAtItsWind
     EXPECT_EQ(Cell(1, 0), "Area #2");
     EXPECT_EQ(Areas()->GetAreaList()->GetParameter(0)->m_strName, CString("west.he5"));
     EXPECT_FALSE(m_frame->GetFileInfoView()->GetFileDescription().IsEmpty());
+}
+
+// A whole-grid auxiliary file whose land is one block of the grid.
+std::string MakeAux(const std::string& path, const QRect& land)
+{
+    WvDataSetL2 set(WvDataSet::kModeCreate, "");
+    set.SetFileName(path.c_str());
+    const int ids[1] = {L2AUX_LANDMASK};
+    const double fills[1] = {255.0};
+    const int w = WvUICompositeAreaView::kCanvasWidth, h = WvUICompositeAreaView::kCanvasHeight;
+    if (!set.CreateDataSet(SUBTYPE_L2AUX, 1, ids, 0, 0, w, h, nullptr, fills, nullptr))
+        return set.GetLastError().GetString();
+    std::vector<uint8_t> mask(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    for (int y = land.top(); y <= land.bottom(); ++y)
+        for (int x = land.left(); x <= land.right(); ++x)
+            mask[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = 2;
+    if (!set.WriteProduct(ids[0], nullptr, nullptr, mask.data()) || !set.WriteFileAttr(2) || !set.CloseFile())
+        return set.GetLastError().GetString();
+    return {};
+}
+
+TEST(CombineAreaMap, TheLandOfTheAuxiliaryFileIsYellowOnTheCanvasAndTheWindowWaitsForIt)
+{
+    guitest::App();
+    const talvtest::TempFolder folder;
+    talvtest::SetTALVValue("TALV_CONF_PATH_INTER", folder.Path().c_str());
+    talvtest::SetTALVValue("PATH_AUX", folder.Path().c_str());
+    const QRect land(1000, 500, 1000, 600);
+    ASSERT_EQ(MakeAux(folder.File(WvUITALVOption::kAuxFileName), land), "");
+    guitest::MessageBoxRecorder boxes;
+    WvUICompositeAreaMainFrame frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    WvUICompositeAreaView* view = frame.GetView();
+    view->InitializeMap();
+    // The coast lines and the mask are read by worker jobs; meanwhile the
+    // window stays open and Exit is off.
+    ASSERT_TRUE(view->IsBusy());
+    EXPECT_TRUE(view->HasBaseMap());
+    EXPECT_FALSE(frame.close());
+    frame.Commands()->Refresh();
+    EXPECT_FALSE(frame.Commands()->Action("ID_APP_EXIT")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!view->IsBusy(), 60000);
+    ASSERT_TRUE(view->HasCanvas());
+    const QImage& canvas = view->GetCanvas()->GetSurfaceImage();
+    const std::vector<guitest::ProbePixel> probes = {
+        {land.left(), land.top(), QColor(255, 255, 0)},     {land.right(), land.bottom(), QColor(255, 255, 0)},
+        {land.left() - 1, land.top(), QColor(255, 255, 255)}, {land.right(), land.bottom() + 1, QColor(255, 255, 255)},
+        {3000, 3000, QColor(255, 255, 255)},
+    };
+    guitest::ExpectPixels(canvas, probes);
+    // No shoreline file there: the map is built without coast lines, silently.
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_TRUE(frame.close());
 }
 
 TEST_F(CombineAreaTest, FilesThatCannotBeCompositedWithTheFirstAreRefusedWithTheirReason)
