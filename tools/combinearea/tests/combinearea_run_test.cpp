@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -100,6 +102,27 @@ TEST_F(CombineAreaTest, TheExtentIsTheUnionOfTheWindowsInOpeningOrder)
     EXPECT_EQ(extent.height, 40);
     ASSERT_EQ(extent.files.GetSize(), 2);
     EXPECT_EQ(std::string(extent.files[1].GetString()), Path("b.he5"));
+}
+
+TEST_F(CombineAreaTest, AnOutputNameTypedWithoutExtensionGetsHdf)
+{
+    ASSERT_EQ(Add("a.he5", {2600, 2700, 60, 40}, 1), 1);
+    ASSERT_EQ(Add("b.he5", {2660, 2700, 50, 30}, 2), 1);
+    guitest::RunModal([this] { View()->OnRunCombine(); return 0; },
+                      [this](QDialog* d) {
+                          auto* dialog = qobject_cast<QFileDialog*>(d);
+                          ASSERT_NE(dialog, nullptr);
+                          EXPECT_EQ(dialog->windowTitle(), "Select file for save");
+                          guitest::WaitForFolderListing(dialog);
+                          auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                          ASSERT_NE(name, nullptr);
+                          name->setText(QString::fromStdString(Path("typed")));
+                          QMetaObject::invokeMethod(dialog, "accept");
+                      });
+    WaitIdle();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Combine Finished"});
+    EXPECT_TRUE(talvtest::Exists(Path("typed.hdf")));
+    EXPECT_EQ(Oracle(0, Path("typed.hdf"), {L2A_CHL, L2A_TSS, L2A_MASK}, {"a.he5", "b.he5"}), "");
 }
 
 TEST_F(CombineAreaTest, WithoutATickedBandTheRunStopsAtSelectBand)
