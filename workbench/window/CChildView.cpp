@@ -236,10 +236,10 @@ void CChildView::OnProcessFinished(WvProcessGUI* job)
         CloseProgress();
     } else if (job->IsKindOf(RUNTIME_CLASS(WvProcContour))) {
         OnContourFinished();
-    } else if (job->IsKindOf(RUNTIME_CLASS(WvProcSaveScreen))) {
+    } else if (auto* save = dynamic_cast<WvProcSaveScreen*>(job)) {
         CloseProgress();
-        if (job->GetExitCode() != 1)
-            TraceLogAndShow("%s", job->GetErrorMessage().GetString());
+        if (!save->GetFailure().IsEmpty())
+            TraceLogAndShow("%s", save->GetFailure().GetString());
     } else {
         TraceLogAndShow("Unknown process...");
     }

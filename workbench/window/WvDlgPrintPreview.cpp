@@ -38,6 +38,26 @@ constexpr int kPreviewHeight = 580;
 
 }  // namespace
 
+// Paints over the "Prieview" group, which would otherwise cover the page.
+class WvDlgPrintPreview::PreviewSurface : public QWidget {
+public:
+    explicit PreviewSurface(WvDlgPrintPreview* dialog) : QWidget(dialog), m_dialog(dialog)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 430, 610);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_dialog->PaintPreview(painter);
+    }
+
+private:
+    WvDlgPrintPreview* m_dialog;
+};
+
 WvDlgPrintPreview::WvDlgPrintPreview(WvDCMain* renderer, WvUIPrinterOption* options, WvGshhs* coast,
                                      WvWCVCtrl* vectors, QWidget* parent)
     : QDialog(parent), m_pRenderer(renderer), m_pCoast(coast), m_pVectors(vectors), m_pOptions(options)
@@ -47,7 +67,7 @@ WvDlgPrintPreview::WvDlgPrintPreview(WvDCMain* renderer, WvUIPrinterOption* opti
     setFixedSize(560, 620);
     auto* group = new QGroupBox("Prieview", this);
     group->setGeometry(10, 2, 420, 608);
-    group->lower();
+    (new PreviewSurface(this))->raise();
     const struct {
         const char* id;
         const char* text;
@@ -166,9 +186,8 @@ void WvDlgPrintPreview::ComputePreviewRects(int pw, int ph, double xs, double ys
     m_rcMargin = CRect(scaled(L, xs), scaled(T, ys), w - scaled(R, xs), h - scaled(B, ys));
 }
 
-void WvDlgPrintPreview::paintEvent(QPaintEvent*)
+void WvDlgPrintPreview::PaintPreview(QPainter& painter) const
 {
-    QPainter painter(this);
     const CRect area = PreviewArea();
     const QRect page(area.left + (kPreviewWidth - m_rcPage.Width()) / 2,
                      area.top + (kPreviewHeight - m_rcPage.Height()) / 2, m_rcPage.Width(), m_rcPage.Height());

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QCheckBox;
+class QPainter;
 class QListWidget;
 class QPrinter;
 class QSpinBox;
@@ -56,10 +57,10 @@ public:
     // The preview area, 400 x 580 pixels at (20, 20).
     static CRect PreviewArea() { return CRect(20, 20, 420, 600); }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
+    class PreviewSurface;
+    // The page and its margins over the preview area, dialog coordinates.
+    void PaintPreview(QPainter& painter) const;
     void OnPrinterSetting();
     void OnPageSetting();
     // The printable area of the paper as its portrait form gives it, in

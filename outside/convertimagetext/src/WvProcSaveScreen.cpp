@@ -37,8 +37,16 @@ void WvProcSaveScreen::SetContour(CTypedPtrList<CPtrList, WvDataContour*>* conto
     m_overlays.contourLineSize = lineSize;
 }
 
+int WvProcSaveScreen::Fail(const CString& reason)
+{
+    m_strFailure = reason;
+    SendErrorMessage("%s", reason.GetString());
+    return 0;
+}
+
 int WvProcSaveScreen::Calculate()
 {
+    m_strFailure = CString();
     SendProgress(0.0f, "Compose Current Screen");
     std::unique_ptr<WvDCMain> picture;
     auto compose = [&] { picture = ComposeScreenPicture(m_pRenderer, m_overlays); };
@@ -49,20 +57,14 @@ int WvProcSaveScreen::Calculate()
         QMetaObject::invokeMethod(app, compose, Qt::BlockingQueuedConnection);
     else
         compose();
-    if (!picture) {
-        SendErrorMessage("%s", "No image to save.");
-        return 0;
-    }
+    if (!picture)
+        return Fail("No image to save.");
     SendProgress(50.0f, "Save Current Screen");
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(m_strPath.GetString());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(format)) {
-        SendErrorMessage("Unknown image type: %s", m_strPath.GetString());
-        return 0;
-    }
-    if (!picture->SaveGraph(m_strPath, format == FIF_JPEG ? m_nQuality : 0)) {
-        SendErrorMessage("%s", WvUtil_GetLastError().GetString());
-        return 0;
-    }
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(format))
+        return Fail("Unknown image type: " + m_strPath);
+    if (!picture->SaveGraph(m_strPath, format == FIF_JPEG ? m_nQuality : 0))
+        return Fail(WvUtil_GetLastError());
     SendProgress(100.0f, "Save Current Screen");
     return 1;
 }

@@ -37,13 +37,18 @@ public:
     void SetDrawingObjectHelper(WvUIDrawingObjectHelper* helper) { m_overlays.drawingObjects = helper; }
 
     CString GetPath() const { return m_strPath; }
+    // Why the last run failed; empty after a success.
+    CString GetFailure() const { return m_strFailure; }
 
 protected:
     int Calculate() override;
 
 private:
+    int Fail(const CString& reason);
+
     WvDCMain* m_pRenderer = nullptr;
     WvScreenOverlays m_overlays;
     CString m_strPath;
     int m_nQuality = kQualityDefault;
+    CString m_strFailure;
 };
