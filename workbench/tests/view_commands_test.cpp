@@ -14,6 +14,7 @@
 
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvLevelListBox.h"
+#include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIPrinterOption.h"
@@ -21,6 +22,8 @@
 #include "WvConvertImageText/WvProcSaveScreen.h"
 #include "WvConvertImageText/WvScreenPicture.h"
 #include "WvDC/WvDCMain.h"
+#include "WvHistogram/WvDlgHistogram.h"
+#include "WvParm/WvDataParmAnnotation.h"
 #include "WvParm/WvDataParmContour.h"
 #include "WvParm/WvDataParmWCVList.h"
 
@@ -33,13 +36,15 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
+#include <limits>
 #include <memory>
 #include <regex>
 #include <string>
@@ -444,6 +449,108 @@ TEST_F(ViewCommandsTest, ContourRunDrawsLevelsAndLeavesOtherHoldersValuesHeld)
     EXPECT_EQ(view_->GetContourList(), nullptr);
     EXPECT_FALSE(view_->IsBusy());
     EXPECT_FALSE(Enabled(ID_SHOW_CONTOUR));
+}
+
+// ---- annotations, page setting, histogram ----
+
+TEST_F(ViewCommandsTest, NewTextAnnotationIsAddedOnOkOnlyAndDrawingEnds)
+{
+    guitest::MessageBoxRecorder boxes;
+    WvDataParmAnnotation* list = item_->GetAnnoInfo();
+    const int before = list->GetCount();
+    for (bool accept : {false, true}) {
+        Action(ID_ADD_TEXT)->trigger();
+        ASSERT_TRUE(view_->GetAnnotationHelper()->IsDraw());
+        view_->viewport()->repaint();
+        const CPoint at = view_->DataToScreen(CPoint(10, 10));
+        guitest::RunModal(
+            [&] {
+                guitest::SendMouse(view_->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton,
+                                   QPoint(at.x, at.y));
+                return 1;
+            },
+            [accept](QDialog* dialog) {
+                dialog->findChild<QLineEdit*>("idc_5015")->setText("buoy");
+                if (accept)
+                    dialog->accept();
+                else
+                    dialog->reject();
+            });
+        EXPECT_FALSE(view_->GetAnnotationHelper()->IsDraw());
+        EXPECT_EQ(list->GetCount(), before + (accept ? 1 : 0)) << accept;
+    }
+    // Now there is one: the context menu offers "Remove All".
+    view_->ShowContextMenu(CPoint(0, 0));
+    EXPECT_TRUE(view_->GetContextMenu()->findChild<QAction*>(CommandName(ID_ANNOTATION_REMOVE_ALL))->isEnabled());
+    view_->GetContextMenu()->close();
+}
+
+TEST_F(ViewCommandsTest, PageSettingStoresMarginsAndUntickedItems)
+{
+    WvUIPrinterOption options;
+    for (int k = 0; k < options.GetPrintItemCount(); ++k)
+        options.SetPrint(k, TRUE);
+    {
+        WvDlgPrintPageSetting dialog(&options);
+        dialog.findChild<QSpinBox*>("idc_1105")->setValue(0);
+        dialog.findChild<QSpinBox*>("idc_1109")->setValue(40);
+        auto* list = dialog.findChild<QListWidget*>("idc_1113");
+        ASSERT_EQ(list->count(), options.GetPrintItemCount());
+        EXPECT_EQ(list->item(0)->text(), "File Name");
+        for (int k = 0; k < list->count(); ++k)
+            list->item(k)->setCheckState(Qt::Unchecked);
+        dialog.accept();
+    }
+    EXPECT_EQ(options.GetMarginLeft(), 0);
+    EXPECT_EQ(options.GetMarginBottom(), 40);
+    EXPECT_EQ(options.GetMarginTop(), 15);
+    for (int k = 0; k < options.GetPrintItemCount(); ++k)
+        EXPECT_FALSE(options.IsPrint(k)) << k;
+    WvDlgPrintPageSetting again(&options);
+    EXPECT_EQ(again.findChild<QListWidget*>("idc_1113")->item(3)->checkState(), Qt::Unchecked);
+}
+
+TEST(HistogramBins, ValidValuesCountedIntoEqualBins)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float few[] = {0, 1, 2, 3, 4, -999, nan, 2.5f};
+    const WvHistogramBins h = ComputeHistogram(few, 8, -999.0f, 4);
+    EXPECT_EQ(h.valid, 6);
+    EXPECT_FLOAT_EQ(h.min, 0.0f);
+    EXPECT_FLOAT_EQ(h.max, 4.0f);
+    // Bins of width 1; the maximum goes to the last bin.
+    EXPECT_EQ(h.counts, (std::vector<float>{1, 1, 2, 2}));
+    EXPECT_FLOAT_EQ(h.centres[0], 0.5f);
+    // Enough values for many chunks: every bin gets its tenth.
+    std::vector<float> many(100000);
+    for (std::size_t k = 0; k < many.size(); ++k)
+        many[k] = static_cast<float>(k % 10);
+    const WvHistogramBins m = ComputeHistogram(many.data(), static_cast<int64_t>(many.size()), -1.0f, 10);
+    EXPECT_EQ(m.counts, std::vector<float>(10, 10000.0f));
+    EXPECT_EQ(ComputeHistogram(few, 0, 0.0f, 4).valid, 0);
+}
+
+TEST_F(ViewCommandsTest, HistogramCountsEveryPixelAndLeavesNoReferenceBehind)
+{
+    int pixels = -1;
+    guitest::RunModal(
+        [this] {
+            Action(ID_HISTOGRAM)->trigger();
+            return 1;
+        },
+        [&](QDialog* dialog) {
+            auto* histogram = dynamic_cast<WvDlgHistogram*>(dialog);
+            ASSERT_NE(histogram, nullptr);
+            EXPECT_EQ(histogram->windowTitle().toStdString().find("Histogram - ["), 0u);
+            pixels = static_cast<int>(histogram->GetBins().valid);
+            dialog->accept();
+        });
+    EXPECT_GT(pixels, 0);
+    EXPECT_LE(pixels, 40 * 30);
+    // No holder left: another rectangle loads.
+    int start[2] = {0, 0}, edge[2] = {5, 5};
+    EXPECT_NE(item_->LoadData(0, 1, start, edge), nullptr);
+    item_->UnLoadData(1);
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ CChildView::CChildView(QWidget* parent)
     m_pAnnotation->SetFillColor(RGB(255, 0, 0), TRUE);
     m_pAnnotation->SetLineColor(RGB(255, 0, 0));
     m_pDrawingObjects->AttachWnd(viewport());
+    // WM_ANNOTATION_ADDED.
+    connect(m_pAnnotation.get(), &WvUIAnnotationHelper::AnnotationAdded, this, &CChildView::OnAnnotationAdded);
 }
 
 CChildView::~CChildView()
