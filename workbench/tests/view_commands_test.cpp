@@ -13,6 +13,7 @@
 #include "WvUIDlgConfigGraticule.h"
 
 #include "WvCommonCtrl/WvCommandTable.h"
+#include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvLevelListBox.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
@@ -547,6 +548,17 @@ TEST_F(ViewCommandsTest, HistogramCountsEveryPixelAndLeavesNoReferenceBehind)
         });
     EXPECT_GT(pixels, 0);
     EXPECT_LE(pixels, 40 * 30);
+    // The colour scale cancelled, or refused without colour tables: its
+    // values go too.
+    if (WvDlgColorTable::GetColorTable() != nullptr)
+        guitest::RunModal(
+            [this] {
+                Action(ID_COLOR_SCALE)->trigger();
+                return 1;
+            },
+            [](QDialog* dialog) { dialog->reject(); });
+    else
+        Action(ID_COLOR_SCALE)->trigger();
     // No holder left: another rectangle loads.
     int start[2] = {0, 0}, edge[2] = {5, 5};
     EXPECT_NE(item_->LoadData(0, 1, start, edge), nullptr);

@@ -1,7 +1,7 @@
 // The main menu and the toolbars as one table. Image-window commands act on
-// the active image view. Rows without a handler are commands of the image
-// windows and analysis dialogs that this build does not have yet: present
-// and disabled.
+// the active image view, by the view's own rules. Rows without a handler
+// are commands of analysis dialogs that this build does not have yet:
+// present and disabled.
 #include "CMainFrame.h"
 
 #include "CChildFrame.h"
