@@ -242,6 +242,21 @@ TEST_F(ViewCommandsTest, UnknownExtensionFailsTheJobAndWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(ViewCommandsTest, SaveJobEndedBeforeItsPictureIsComposedNeitherHangsNorWrites)
+{
+    const std::string path = Path("never.png");
+    {
+        WvProcSaveScreen job(nullptr);
+        job.SetData(item_, path.c_str(), view_->GetRenderer(), nullptr, nullptr, nullptr, view_->GetWCV(), 0);
+        job.SetAnnotationHelper(view_->GetAnnotationHelper());
+        job.Start();
+        // Gone while its request waits for this (the GUI) thread, as when
+        // the window closes.
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 // ---- printing ----
 
 TEST_F(ViewCommandsTest, PrintsOnePdfPageOfTheChosenSizeAndOrientation)

@@ -8,6 +8,10 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 IMPLEMENT_DYNAMIC(WvProcSaveScreen, WvProcessGUI)
 
 WvProcSaveScreen::WvProcSaveScreen(WvWorkStatOwner* owner) : WvProcessGUI(owner)
@@ -44,19 +48,56 @@ int WvProcSaveScreen::Fail(const CString& reason)
     return 0;
 }
 
+namespace {
+
+// One request to the GUI thread. A job stopped while it waits cancels it,
+// so a request run after the job (and its window) went does nothing.
+struct ComposeRequest {
+    std::mutex lock;
+    std::condition_variable ready;
+    bool cancelled = false;
+    bool done = false;
+    std::unique_ptr<WvDCMain> picture;
+};
+
+}  // namespace
+
+// The window's objects belong to the GUI thread, which stays free while
+// this job runs; the job never blocks it, so a window closing meanwhile
+// stops the job instead of waiting on it.
+std::unique_ptr<WvDCMain> WvProcSaveScreen::ComposeOnGuiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() == app->thread())
+        return ComposeScreenPicture(m_pRenderer, m_overlays);
+    auto request = std::make_shared<ComposeRequest>();
+    QMetaObject::invokeMethod(
+        app,
+        [request, renderer = m_pRenderer, overlays = m_overlays] {
+            const std::lock_guard<std::mutex> hold(request->lock);
+            if (request->cancelled)
+                return;
+            request->picture = ComposeScreenPicture(renderer, overlays);
+            request->done = true;
+            request->ready.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> hold(request->lock);
+    while (!request->done) {
+        if (IsForceStop()) {
+            request->cancelled = true;
+            return nullptr;
+        }
+        request->ready.wait_for(hold, std::chrono::milliseconds(50));
+    }
+    return std::move(request->picture);
+}
+
 int WvProcSaveScreen::Calculate()
 {
     m_strFailure = CString();
     SendProgress(0.0f, "Compose Current Screen");
-    std::unique_ptr<WvDCMain> picture;
-    auto compose = [&] { picture = ComposeScreenPicture(m_pRenderer, m_overlays); };
-    // The window's objects belong to the GUI thread, which stays free while
-    // this job runs.
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app != nullptr && QThread::currentThread() != app->thread())
-        QMetaObject::invokeMethod(app, compose, Qt::BlockingQueuedConnection);
-    else
-        compose();
+    std::unique_ptr<WvDCMain> picture = ComposeOnGuiThread();
     if (!picture)
         return Fail("No image to save.");
     SendProgress(50.0f, "Save Current Screen");

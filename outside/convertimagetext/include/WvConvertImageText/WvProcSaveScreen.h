@@ -45,6 +45,7 @@ protected:
 
 private:
     int Fail(const CString& reason);
+    std::unique_ptr<WvDCMain> ComposeOnGuiThread();
 
     WvDCMain* m_pRenderer = nullptr;
     WvScreenOverlays m_overlays;
