@@ -49,14 +49,20 @@ void WvMemDC::PaintBlank()
     const bool framed = width >= 2 && height >= 2;
     const std::size_t line = static_cast<std::size_t>(m_surface.bytesPerLine());
     uchar* bits = m_surface.bits();
-    wvdc::ForEachRowBand(height, [&](int first, int last) {
+    auto paint = [&](int first, int last) {
         for (int r = first; r < last; ++r) {
             uchar* row = bits + static_cast<std::size_t>(r) * line;
             std::memset(row, 0, line);
             if (framed && r > 0 && r < height - 1)
                 std::memset(row + 3, 255, static_cast<std::size_t>(width - 2) * 3);
         }
-    });
+    };
+    // Starting workers costs more than painting a window-sized bitmap.
+    constexpr std::size_t kOneThreadBytes = 8u << 20;
+    if (line * static_cast<std::size_t>(height) < kOneThreadBytes)
+        paint(0, height);
+    else
+        wvdc::ForEachRowBand(height, paint);
 }
 
 void WvMemDC::DestroyMemDC()

@@ -199,4 +199,6 @@ private:
     std::unique_ptr<WvDCMain> m_pRotatedRenderer;
     std::unique_ptr<WvDCThumbnail> m_pRotatedThumbnail;
     float m_fRotateAngle = 0.0f;
+    // The surface each paint composes the window on.
+    std::unique_ptr<WvDCMain> m_pSurface;
 };
