@@ -270,4 +270,6 @@ private:
     // The mask a mask dialog made, used by the next load's overlay.
     std::unique_ptr<unsigned char[]> m_pMaskBuffer;
     QMenu* m_pContextMenu = nullptr;
+    // The surface each paint composes the window on.
+    std::unique_ptr<WvDCMain> m_pSurface;
 };

@@ -20,6 +20,7 @@
 
 #include <QPainter>
 
+#include <memory>
 #include <vector>
 
 ViewLayout ViewLayout::Compute(float zoom, CSize client, CSize bitmap, int margin, CSize scroll)
@@ -73,7 +74,11 @@ void CChildView::paintEvent(QPaintEvent*)
     const CSize bitmap(picture.width(), picture.height());
     const ViewLayout l = ViewLayout::Compute(m_fZoom, CSize(viewport()->width(), viewport()->height()), bitmap,
                                              m_pRenderer->GetSpaceValue().x, m_pScroll->GetScrollPos());
-    WvDCMain dc(nullptr, &l.client);
+    // The window-sized surface stays from paint to paint: a new one would
+    // cost a page fault per 4 kB of it on every frame.
+    if (!m_pSurface || m_pSurface->GetRect() != l.client)
+        m_pSurface = std::make_unique<WvDCMain>(nullptr, &l.client);
+    WvDCMain& dc = *m_pSurface;
     dc.CopyAttribute(m_pRenderer.get());
     dc.SetData(nullptr, bitmap.cx, bitmap.cy, 0.0f, 0.0f, 0.0f);
     dc.FillSolidRect(l.client, kBackground);
