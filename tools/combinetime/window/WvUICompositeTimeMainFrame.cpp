@@ -9,6 +9,7 @@
 #include "WvCommonCtrl/WvViewBar.h"
 
 #include <QMessageBox>
+#include <QToolBar>
 
 namespace {
 constexpr UINT kFileBarId = 59427;
@@ -43,9 +44,13 @@ WvUICompositeTimeMainFrame::WvUICompositeTimeMainFrame(QWidget* parent)
     connect(m_pView, &WvUICompositeTimeView::AboutRequested, this, &WvUICompositeTimeMainFrame::OnAbout);
 
     SetCommands(CreateCommands());
+    // This tool has no toolbar of its own.
+    if (auto* bar = findChild<QToolBar*>())
+        bar->hide();
     connect(m_pView, &WvUICompositeTimeView::StateChanged, Commands(), &WvCommandTable::RequestRefresh);
     OnSetStatusText(0, "Ready");
     resize(1100, 800);
+    resizeDocks({m_pFileBar}, {300}, Qt::Horizontal);
 }
 
 WvUICompositeTimeMainFrame::~WvUICompositeTimeMainFrame() = default;

@@ -64,12 +64,9 @@ void WvUICompositeTimeView::SetFilePane(WvUIViewFile* pane)
                 case WvUIViewFile::Remove: RemoveFile(value); break;
                 default: break;
                 }
-            },
-            Qt::UniqueConnection);
-    connect(pane, &WvUIViewFile::FileInformationRequested, this, &WvUICompositeTimeView::OnFileInformation,
-            Qt::UniqueConnection);
-    connect(pane, &WvUIViewFile::ShowRequested, this, [this](int row, int band) { LoadAndDisplay(row, band); },
-            Qt::UniqueConnection);
+            });
+    connect(pane, &WvUIViewFile::FileInformationRequested, this, &WvUICompositeTimeView::OnFileInformation);
+    connect(pane, &WvUIViewFile::ShowRequested, this, [this](int row, int band) { LoadAndDisplay(row, band); });
 }
 
 int WvUICompositeTimeView::GetFileCount() const { return m_pFiles->GetCount(); }
