@@ -4,6 +4,7 @@
 // a failure; the job's band count is its id list; the run dialog's checks.
 #include "CombineTimeFixture.h"
 
+#include "WvTickList.h"
 #include "WvUIDlgCompositeTimeRun.h"
 
 #include "WvCommonObj/WvUIDataHeader.h"

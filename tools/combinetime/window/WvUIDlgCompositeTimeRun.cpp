@@ -1,5 +1,7 @@
 #include "WvUIDlgCompositeTimeRun.h"
 
+#include "WvTickList.h"
+
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
@@ -25,22 +27,6 @@
 #include <algorithm>
 
 namespace {
-QListWidgetItem* AddRow(QListWidget* list, const CString& text)
-{
-    auto* item = new QListWidgetItem(ToQString(text), list);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Checked);
-    item->setSelected(true);
-    return item;
-}
-
-QListWidget* CheckList(const char* id)
-{
-    auto* list = wvkit::Named(new QListWidget, id);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    return list;
-}
-
 QLineEdit* CountEdit(const char* id)
 {
     auto* edit = wvkit::Named(new QLineEdit("0"), id);
@@ -68,8 +54,8 @@ QGroupBox* ListGroup(const QString& title, QListWidget* list, QCheckBox* all, co
 WvUIDlgCompositeTimeRun::WvUIDlgCompositeTimeRun(WvUIDataHeaderManager* files, WvDataParmCT* options,
                                                  QWidget* parent)
     : QDialog(parent), m_pHeaders(files), m_pOptions(options),
-      m_pOutput(wvkit::Named(new QLineEdit, "idc_25037")), m_pFiles(CheckList("idc_1008")),
-      m_pBands(CheckList("idc_1014")), m_pAllFiles(wvkit::Named(new QCheckBox("Select &all"), "idc_1012")),
+      m_pOutput(wvkit::Named(new QLineEdit, "idc_25037")), m_pFiles(new WvTickList("idc_1008")),
+      m_pBands(new WvTickList("idc_1014")), m_pAllFiles(wvkit::Named(new QCheckBox("Select &all"), "idc_1012")),
       m_pAllBands(wvkit::Named(new QCheckBox("Select &all"), "idc_25017")), m_pFileCount(CountEdit("idc_1013")),
       m_pBandCount(CountEdit("idc_25027")), m_pShowResult(wvkit::Named(new QCheckBox("Show Result"), "idc_1016"))
 {
@@ -95,30 +81,25 @@ WvUIDlgCompositeTimeRun::WvUIDlgCompositeTimeRun(WvUIDataHeaderManager* files, W
     });
 
     connect(browse, &QPushButton::clicked, this, [this] { OnSavePath(); });
-    for (QListWidget* list : {m_pFiles, m_pBands}) {
-        connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { FollowSelection(list); });
-        connect(list, &QListWidget::itemChanged, this, [this, list] { FollowTicks(list); });
-    }
-    connect(m_pAllFiles, &QCheckBox::clicked, this, [this](bool on) { SelectAll(m_pFiles, on); });
-    connect(m_pAllBands, &QCheckBox::clicked, this, [this](bool on) { SelectAll(m_pBands, on); });
+    for (WvTickList* list : {m_pFiles, m_pBands})
+        connect(list, &WvTickList::Counted, this, &WvUIDlgCompositeTimeRun::ShowCounts);
+    connect(m_pAllFiles, &QCheckBox::clicked, this, [this](bool on) { m_pFiles->SetAllTicks(on, true); });
+    connect(m_pAllBands, &QCheckBox::clicked, this, [this](bool on) { m_pBands->SetAllTicks(on, true); });
     connect(m_pShowResult, &QCheckBox::clicked, this, [this](bool on) {
         // A result with every band passes the view's file check.
         if (on) {
             m_pAllBands->setChecked(true);
-            SelectAll(m_pBands, true);
+            m_pBands->SetAllTicks(true, true);
         }
     });
 
     if (!m_pHeaders || !m_pOptions)
         return;
-    m_bSyncing = true;
     for (int i = 0; i < m_pHeaders->GetCount(); ++i)
-        AddRow(m_pFiles, m_pHeaders->GetHeaderName(i));
+        m_pFiles->AddRow(m_pHeaders->GetHeaderName(i));
     if (WvUIDataHeader* first = m_pHeaders->GetHeader(0))
         for (int j = 0; j < first->GetItemCount(); ++j)
-            AddRow(m_pBands, first->GetItemName(j));
-    m_bSyncing = false;
-    ShowCounts();
+            m_pBands->AddRow(first->GetItemName(j));
 }
 
 // A job still running ends with its object.
@@ -128,52 +109,10 @@ WvUIDlgCompositeTimeRun::~WvUIDlgCompositeTimeRun()
     m_pProgress.reset();
 }
 
-void WvUIDlgCompositeTimeRun::FollowSelection(QListWidget* list)
-{
-    if (m_bSyncing)
-        return;
-    m_bSyncing = true;
-    if (QListWidgetItem* caret = list->currentItem())
-        caret->setCheckState(caret->isSelected() ? Qt::Checked : Qt::Unchecked);
-    m_bSyncing = false;
-    ShowCounts();
-}
-
-void WvUIDlgCompositeTimeRun::FollowTicks(QListWidget* list)
-{
-    if (m_bSyncing)
-        return;
-    m_bSyncing = true;
-    for (int r = 0; r < list->count(); ++r)
-        list->item(r)->setSelected(list->item(r)->checkState() == Qt::Checked);
-    m_bSyncing = false;
-    ShowCounts();
-}
-
-void WvUIDlgCompositeTimeRun::SelectAll(QListWidget* list, bool on)
-{
-    m_bSyncing = true;
-    for (int r = 0; r < list->count(); ++r) {
-        list->item(r)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-        list->item(r)->setSelected(on);
-    }
-    m_bSyncing = false;
-    ShowCounts();
-}
-
 void WvUIDlgCompositeTimeRun::ShowCounts()
 {
-    m_pFileCount->setText(QString::number(m_pFiles->selectedItems().size()));
-    m_pBandCount->setText(QString::number(m_pBands->selectedItems().size()));
-}
-
-std::vector<int> WvUIDlgCompositeTimeRun::TickedRows(const QListWidget* list)
-{
-    std::vector<int> rows;
-    for (int r = 0; r < list->count(); ++r)
-        if (list->item(r)->checkState() == Qt::Checked)
-            rows.push_back(r);
-    return rows;
+    m_pFileCount->setText(QString::number(m_pFiles->GetSelectedCount()));
+    m_pBandCount->setText(QString::number(m_pBands->GetSelectedCount()));
 }
 
 // The output is a product file: a name typed without extension gets ".he5".
@@ -237,7 +176,7 @@ void WvUIDlgCompositeTimeRun::OnOK()
     if (!m_pHeaders || !m_pOptions)
         return;
     CompositeTimeRequest request;
-    if (!MakeRequest(*m_pHeaders, TickedRows(m_pFiles), TickedRows(m_pBands), *m_pOptions, GetOutputPath(),
+    if (!MakeRequest(*m_pHeaders, m_pFiles->TickedRows(), m_pBands->TickedRows(), *m_pOptions, GetOutputPath(),
                      request))
         return;
 

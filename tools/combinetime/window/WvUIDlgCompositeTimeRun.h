@@ -17,12 +17,11 @@
 
 class QCheckBox;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
 class WvDataParmCT;
 class WvProcCompTime;
 class WvUIDataHeaderManager;
 class WvUIProgress;
+class WvTickList;
 
 // What one composite job is given.
 struct CompositeTimeRequest {
@@ -63,19 +62,13 @@ public:
     QStringList GetErrors() const { return m_errors; }
     int GetRunningCount() const { return static_cast<int>(m_jobs.size()); }
 
-    QListWidget* GetFileList() const { return m_pFiles; }
-    QListWidget* GetBandList() const { return m_pBands; }
+    WvTickList* GetFileList() const { return m_pFiles; }
+    WvTickList* GetBandList() const { return m_pBands; }
 
     LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
 private:
-    // The list's selection follows its ticks, or the caret row's tick its
-    // selection; then the count is shown.
-    void FollowTicks(QListWidget* list);
-    void FollowSelection(QListWidget* list);
-    void SelectAll(QListWidget* list, bool on);
     void ShowCounts();
-    static std::vector<int> TickedRows(const QListWidget* list);
 
     WvUIDataHeaderManager* m_pHeaders;
     WvDataParmCT* m_pOptions;
@@ -83,12 +76,11 @@ private:
     std::vector<std::unique_ptr<WvProcCompTime>> m_jobs;
     QStringList m_errors;
     QLineEdit* m_pOutput;
-    QListWidget* m_pFiles;
-    QListWidget* m_pBands;
+    WvTickList* m_pFiles;
+    WvTickList* m_pBands;
     QCheckBox* m_pAllFiles;
     QCheckBox* m_pAllBands;
     QLineEdit* m_pFileCount;
     QLineEdit* m_pBandCount;
     QCheckBox* m_pShowResult;
-    bool m_bSyncing = false;
 };
