@@ -2,6 +2,7 @@
 
 #include "WvUICompositeTimeView.h"
 #include "WvUIViewFile.h"
+#include "WvUIViewTool.h"
 
 #include "WvToolCommon/WvToolApp.h"
 
@@ -12,18 +13,21 @@
 #include <QToolBar>
 
 namespace {
+constexpr UINT kToolBarId = 59426;
 constexpr UINT kFileBarId = 59427;
 constexpr UINT kNavigationBarId = 59428;
 }  // namespace
 
 WvUICompositeTimeMainFrame::WvUICompositeTimeMainFrame(QWidget* parent)
-    : WvToolMainFrame(parent), m_pView(new WvUICompositeTimeView), m_pFilePane(new WvUIViewFile)
+    : WvToolMainFrame(parent), m_pView(new WvUICompositeTimeView), m_pFilePane(new WvUIViewFile),
+      m_pToolPane(new WvUIViewTool)
 {
     setObjectName("WvUICompositeTimeMainFrame");
     setWindowTitle(kTitle);
     setMinimumSize(kMinWidth, kMinHeight);
     setCentralWidget(m_pView);
 
+    m_pToolBar = AddViewBar(m_pToolPane, "Animation Toolbar", CSize(400, 40), Qt::TopDockWidgetArea, kToolBarId);
     m_pFileBar = AddViewBar(m_pFilePane, "File List", CSize(300, 100), Qt::LeftDockWidgetArea, kFileBarId);
     m_pNavigationBar =
         AddViewBar(new WvUINavigation, "Navigation", CSize(355, 310), Qt::LeftDockWidgetArea, kNavigationBarId);
@@ -36,6 +40,7 @@ WvUICompositeTimeMainFrame::WvUICompositeTimeMainFrame(QWidget* parent)
     // The colour tables are read before any file can be opened.
     LoadColorTable();
     m_pView->SetFilePane(m_pFilePane);
+    m_pView->SetToolPane(m_pToolPane);
     m_pView->SetNavigation(m_pNavigation);
     m_pView->SetOption(GetOption());
     connect(m_pNavigation, &WvUINavigation::Navigation, this,
@@ -82,11 +87,15 @@ std::vector<WvCommand> WvUICompositeTimeMainFrame::CreateCommands()
     rows.back().shortcut = QKeySequence("Ctrl+O");
     rows.push_back(row("ID_FILE_INFORMATION", "File Information", QString(), "&File",
                        [view] { view->OnFileInformation(); }, file));
+    rows.push_back(row("ID_FRAME_INFORMATION", "Animation Frame Information", QString(), "&File",
+                       [view] { view->OnFrameInformation(); }, [view] { return view->HasFrames(); }));
     rows.push_back(row("ID_APP_EXIT", "E&xit", QString(), "&File", [this] { close(); }));
     rows.back().separatorBefore = true;
 
     rows.push_back(row("ID_RUN_COMBINE", "Run &Combine Time-series", "Run combine time-series\nRun combine time-series",
                        "&Run", [view] { view->OnRunComposite(); }, two));
+    rows.push_back(row("ID_MAKE_FRAMES", "&Make Animation Frames", "Make animation frames\nMake animation frames",
+                       "&Run", [view] { view->OnMakeAnimationFrames(); }, file));
 
     rows.push_back(row("ID_COLOR_SCALE", "Color Scale", "Show color scale information\nColor Scale", "&Option",
                        [view] { view->OnColorScale(); }, file));

@@ -1,5 +1,6 @@
-// The time compositor's main window: the image view in the centre, "File
-// List" at the left with "Navigation" beside it, and the command table.
+// The time compositor's main window: the image view in the centre, the
+// "Animation Toolbar" at the top, "File List" at the left with
+// "Navigation" beside it, and the command table.
 #pragma once
 
 #include "WvToolCommon/WvToolMainFrame.h"
@@ -7,6 +8,7 @@
 class WvUICompositeTimeView;
 class WvUINavigation;
 class WvUIViewFile;
+class WvUIViewTool;
 class WvViewBar;
 
 class WvUICompositeTimeMainFrame : public WvToolMainFrame {
@@ -22,6 +24,8 @@ public:
     WvToolView* GetActiveToolView() const override;
     WvUICompositeTimeView* GetView() const { return m_pView; }
     WvUIViewFile* GetFilePane() const { return m_pFilePane; }
+    WvUIViewTool* GetToolPane() const { return m_pToolPane; }
+    WvViewBar* GetToolBar() const { return m_pToolBar; }
     WvViewBar* GetFileBar() const { return m_pFileBar; }
     WvViewBar* GetNavigationBar() const { return m_pNavigationBar; }
     WvUINavigation* GetNavigationView() const { return m_pNavigation; }
@@ -32,6 +36,8 @@ private:
 
     WvUICompositeTimeView* m_pView;
     WvUIViewFile* m_pFilePane;
+    WvUIViewTool* m_pToolPane;
+    WvViewBar* m_pToolBar;
     WvViewBar* m_pFileBar;
     WvViewBar* m_pNavigationBar;
     WvUINavigation* m_pNavigation;

@@ -3,6 +3,7 @@
 #include "WvUICompositeTimeView.h"
 
 #include "WvUIViewFile.h"
+#include "WvUIViewTool.h"
 
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
@@ -98,6 +99,8 @@ int WvUICompositeTimeView::AddFiles(const QStringList& paths)
         m_bFitAfterLoad = true;
         LoadAndDisplay(GetFileCount() - 1, 0);
     }
+    if (m_pToolPane)
+        m_pToolPane->EnableTools(GetFileCount());
     emit StateChanged();
     return added;
 }
@@ -236,6 +239,8 @@ BOOL WvUICompositeTimeView::SetDisplayDC(WvDCMain* image)
     const CPoint space = m_pImage->GetSpaceValue();
     m_pScroll->SetDisplaySize(m_nImageWidth + 2 * space.x, m_nImageHeight + 2 * space.y);
     Refresh();
+    if (m_anim.display)
+        StopAnimation();
     QApplication::restoreOverrideCursor();
     return 1;
 }
@@ -260,6 +265,14 @@ void WvUICompositeTimeView::ClearImage()
     Repaint();
 }
 
+// The frames stay, but stand still.
+void WvUICompositeTimeView::EndWithoutFiles()
+{
+    StopAnimation();
+    if (m_pToolPane)
+        m_pToolPane->EnableTools(0);
+}
+
 // The file on screen may go while others stay: its item and picture go
 // with it, so no command reads a file that is no longer open.
 void WvUICompositeTimeView::RemoveFile(int index)
@@ -271,6 +284,7 @@ void WvUICompositeTimeView::RemoveFile(int index)
             m_pFilePane->RemoveAllRows();
         ClearImage();
         m_pFiles->RemoveAllHeader();
+        EndWithoutFiles();
     } else {
         WvUIDataHeader* header = m_pFiles->GetHeader(index);
         if (header == nullptr || (m_pFilePane && !m_pFilePane->RemoveRow(header, index)))
@@ -285,6 +299,7 @@ void WvUICompositeTimeView::RemoveFile(int index)
                 m_pFilePane->SelectFirstRow();
         } else {
             ClearImage();
+            EndWithoutFiles();
         }
     }
     emit StateChanged();

@@ -5,6 +5,9 @@
 // open the composite, colour-scale, file-information and display dialogs.
 #pragma once
 
+#include "WvAnimationFrame.h"
+#include "WvAnimationPlayer.h"
+
 #include "WvToolCommon/WvToolMainFrame.h"
 
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
@@ -15,9 +18,11 @@
 #include "platform/afx.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class CScrollHelper;
 class WvDCMain;
@@ -29,6 +34,7 @@ class WvUIDataHeaderManager;
 class WvUIProgress;
 class WvUITALVOption;
 class WvUIViewFile;
+class WvUIViewTool;
 
 class WvUICompositeTimeView : public QAbstractScrollArea, public WvWorkStatOwner, public WvToolView {
     Q_OBJECT
@@ -42,6 +48,7 @@ public:
     ~WvUICompositeTimeView() override;
 
     void SetFilePane(WvUIViewFile* pane);
+    void SetToolPane(WvUIViewTool* pane);
     // The frame's navigation panel (not owned).
     void SetNavigation(WvUINavigation* navigation) { m_pNavigation = navigation; }
     // The frame's folders, for the colour scale and the help page.
@@ -82,6 +89,21 @@ public:
     void OnDisplaySetting();
     void OnHelpContents();
 
+    // ---- animation ----
+    // WM_TOOL_COMMAND: code of WvUIViewTool::Code, value its argument.
+    void OnToolCommand(int code, int value);
+    // One playback step; the timer, the toolbar and the picture follow.
+    void DoAnimation(WvAnimationCommand command);
+    void StopAnimation() { DoAnimation(WvAnimationCommand::Stop); }
+    void OnMakeAnimationFrames();
+    void OnFrameInformation();
+    bool HasFrames() const { return !m_frames.empty(); }
+    const WvAnimationState& GetAnimationState() const { return m_anim; }
+    std::vector<WvAnimationFrame>& GetFrames() { return m_frames; }
+    CString GetFrameBand() const { return m_strFrameBand; }
+    int GetInterval() const { return m_nInterval; }
+    bool IsTimerRunning() const { return m_timer.isActive(); }
+
     // ---- state ----
     WvUIDataHeaderManager* GetFiles() const { return m_pFiles.get(); }
     int GetFileCount() const;
@@ -120,6 +142,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -130,11 +153,16 @@ private:
     // The view after the last file, or the file on screen, went: no item,
     // no picture.
     void ClearImage();
+    // After the last file went: the animation stops, the tools go grey.
+    void EndWithoutFiles();
     void ZoomToRect(const CRect& band);
     void SetCursorForMode();
     void SyncNavigation();
     void UpdateNavigationPosition();
     void Repaint();
+    // The picture painted: the current frame with the frame display on
+    // (null past the frames), else the loaded image.
+    WvDCMain* Source() const;
     CPoint ComputeOrigin();
 
     std::unique_ptr<WvUIDataHeaderManager> m_pFiles;
@@ -166,4 +194,11 @@ private:
     CPoint m_downPoint{0, 0};
     CPoint m_lastPoint{0, 0};
     CRect m_bandRect{0, 0, 0, 0};
+    WvUIViewTool* m_pToolPane = nullptr;
+    std::vector<WvAnimationFrame> m_frames;
+    CString m_strFrameBand;
+    WvAnimationState m_anim;
+    bool m_bRepeat = false;
+    int m_nInterval = 3000;
+    QBasicTimer m_timer;
 };

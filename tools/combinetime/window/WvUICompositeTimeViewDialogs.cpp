@@ -51,7 +51,7 @@ void WvUICompositeTimeView::OnRunComposite()
 
 void WvUICompositeTimeView::OnColorScale()
 {
-    if (m_pOption == nullptr || m_pItem == nullptr || !m_pImage || m_bLoading)
+    if (m_pOption == nullptr || m_pItem == nullptr || !m_pImage || m_bLoading || m_anim.display)
         return;
     WvObjectTreeItem* item = m_pItem;
     float* values = item->LoadData(0, 1, nullptr, nullptr);
@@ -101,11 +101,17 @@ void WvUICompositeTimeView::OnFileInformation()
 void WvUICompositeTimeView::OnDisplaySetting()
 {
     WvUISetDisplayImage dialog(this);
-    dialog.SetData(m_pFiles.get(), static_cast<int>(m_fZoom), m_nCurFile, m_nCurBand, 0);
+    dialog.SetData(m_pFiles.get(), static_cast<int>(m_fZoom), m_nCurFile, m_nCurBand, HasFrames() ? 1 : 0);
     if (dialog.exec() != QDialog::Accepted)
         return;
     int ratio = 100, file = -1, band = -1, showFrames = 0;
     dialog.GetData(&ratio, &file, &band, &showFrames);
+    // The frames without their timer.
+    if (showFrames) {
+        m_anim.display = true;
+        Repaint();
+        return;
+    }
     // The ratio applies to the picture the load brings.
     if (LoadAndDisplay(file, band))
         m_fZoom = static_cast<float>(ratio);

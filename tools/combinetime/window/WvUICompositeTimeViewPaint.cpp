@@ -6,6 +6,7 @@
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvDC/WvDCMain.h"
+#include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvZoomInOut.h"
 
 #include <QKeyEvent>
@@ -26,10 +27,13 @@ void WvUICompositeTimeView::paintEvent(QPaintEvent*)
     }
     const CRect client(0, 0, cw, ch);
     WvDCMain dc(nullptr, &client);
-    dc.FillSolidRect(client, m_pImage ? kBackground : RGB(0, 0, 0));
-    if (m_pImage) {
+    WvDCMain* shown = Source();
+    dc.FillSolidRect(client, shown ? kBackground : RGB(0, 0, 0));
+    if (m_anim.display && m_anim.index >= 0 && m_anim.index < static_cast<int>(m_frames.size()))
+        emit StatusText(0, ToQString(m_frames[static_cast<size_t>(m_anim.index)].name));
+    if (shown) {
         const CPoint origin = ComputeOrigin();
-        const CRect picture = m_pImage->GetRect();
+        const CRect picture = shown->GetRect();
         const int width = static_cast<int>(picture.Width() * s), height = static_cast<int>(picture.Height() * s);
         dc.SelectPen(PS_SOLID, 3, RGB(255, 255, 255));
         dc.SelectBrush(kBackground);
@@ -48,7 +52,7 @@ void WvUICompositeTimeView::paintEvent(QPaintEvent*)
         const int sourceHeight = std::min(picture.Height() - source.y, static_cast<int>((ch - at.y) / s) + 2);
         if (sourceWidth > 0 && sourceHeight > 0)
             dc.StretchBltCustom(at.x, at.y, static_cast<int>(sourceWidth * s), static_cast<int>(sourceHeight * s),
-                                m_pImage.get(), source.x, source.y, sourceWidth, sourceHeight, SRCCOPY, m_fZoom,
+                                shown, source.x, source.y, sourceWidth, sourceHeight, SRCCOPY, m_fZoom,
                                 FALSE);
         m_objects.OnPaint(&dc, FALSE);
     }
@@ -61,15 +65,25 @@ void WvUICompositeTimeView::paintEvent(QPaintEvent*)
     }
 }
 
+WvDCMain* WvUICompositeTimeView::Source() const
+{
+    if (!m_anim.display)
+        return m_pImage.get();
+    if (m_anim.index < 0 || m_anim.index >= static_cast<int>(m_frames.size()))
+        return nullptr;
+    return m_frames[static_cast<size_t>(m_anim.index)].image.get();
+}
+
 CPoint WvUICompositeTimeView::ComputeOrigin()
 {
-    if (!m_pImage)
+    const WvDCMain* basis = m_pImage ? m_pImage.get() : Source();
+    if (!basis)
         return m_origin;
     const float s = m_fZoom / 100.0f;
     const int k = static_cast<int>(s);
-    const CRect picture = m_pImage->GetRect();
+    const CRect picture = basis->GetRect();
     const int width = static_cast<int>(picture.Width() * s), height = static_cast<int>(picture.Height() * s);
-    const int margin = static_cast<int>(m_pImage->GetSpaceValue().x * s);
+    const int margin = static_cast<int>(basis->GetSpaceValue().x * s);
     const CSize scroll = m_pScroll->GetScrollPos();
     CPoint origin(margin - scroll.cx, margin - scroll.cy);
     if (width < viewport()->width())
