@@ -5,10 +5,13 @@
 #include "WvCommonObj/WvUICommonObjUtil.h"
 #include "WvUtil/WvMath.h"
 
+#include "platform/parallel.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -59,14 +62,24 @@ float* WvObjectTreeItem::LoadData(int statistics, int scaled, int start[2], int 
     float minimum = FLT_MAX, maximum = -FLT_MAX;
     if (dataType == kTypeFloat) {
         float* values = static_cast<float*>(raw);
-        for (std::size_t k = 0; k < n; ++k) {
-            if (values[k] == fill)
-                continue;
-            if (!std::isfinite(values[k]))
-                values[k] = 0.0f;
-            else if (statistics)
-                Extend(values[k], minimum, maximum);
-        }
+        // On every core: the range of a part, then of the parts, is the range of all.
+        std::mutex merge;
+        platform::RunOnAllCores(static_cast<int64_t>(n), 1 << 16, [&](platform::ChunkQueue& queue) {
+            float lo = FLT_MAX, hi = -FLT_MAX;
+            int64_t begin, end;
+            while (queue.Next(begin, end))
+                for (int64_t k = begin; k < end; ++k) {
+                    if (values[k] == fill)
+                        continue;
+                    if (!std::isfinite(values[k]))
+                        values[k] = 0.0f;
+                    else if (statistics)
+                        Extend(values[k], lo, hi);
+                }
+            const std::lock_guard<std::mutex> merged(merge);
+            minimum = std::min(minimum, lo);
+            maximum = std::max(maximum, hi);
+        });
         m_buffer = values;
     } else {
         std::unique_ptr<float[]> converted(new (std::nothrow) float[n]());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -63,6 +64,43 @@ TEST_F(ImageItem, FloatImageStatisticsEqualNumpy)
     EXPECT_EQ(values[3], producttest::kFill);
     ExpectStatistics(item, NumpyStatistics(m_path, item.GetImageName(), 0));
     EXPECT_NE(item.GetProperty().Find("Image standard deviation :"), -1);
+    item.UnLoadData(1);
+}
+
+// A band of many loading chunks: the range is that of every part, the
+// extremes planted at both ends and the non-finite values in between.
+TEST_F(ImageItem, RangeOfABandLoadedInManyPartsSkipsFillAndNonFinite)
+{
+    constexpr int kColumns = 700, kRows = 400;
+    std::vector<float> chl(static_cast<size_t>(kColumns) * kRows, 5.0f);
+    chl[10] = 9.5f;
+    chl[chl.size() - 1] = 0.25f;
+    chl[100000] = std::numeric_limits<float>::infinity();
+    chl[150000] = -std::numeric_limits<float>::infinity();
+    chl[200000] = std::numeric_limits<float>::quiet_NaN();
+    chl[250000] = -1e30f;  // no fill: counts
+    chl[260000] = producttest::kFill;
+    const std::string path = Path("ARDE_VEXA_L2A_GA_20200601040000.he5");
+    {
+        WvDataSetL2 product(WvDataSet::kModeCreate, "");
+        const int ids[1] = {WvProductId::L2A_CHL};
+        void* const buffers[1] = {chl.data()};
+        const CTime time = talvtest::Utc(2020, 6, 1, 4, 0, 0);
+        ASSERT_TRUE(product.CreateBlank(path.c_str(), kColumns, kRows, SUBTYPE_L2A, 1, ids, buffers, time, time,
+                                        time) &&
+                    product.CloseFile());
+    }
+    WvObjectHDFMeta meta;
+    ASSERT_EQ(meta.ReadFileMeta(CString(path.c_str())), 1);
+    WvObjectTreeItem item(&meta, 0);
+    const float* values = item.LoadData(1, 1, nullptr, nullptr);
+    ASSERT_NE(values, nullptr);
+    for (size_t k : {100000u, 150000u, 200000u})
+        EXPECT_EQ(values[k], 0.0f) << k;
+    float min = 0, max = 0;
+    item.GetProperty(&min, &max, nullptr, nullptr);
+    EXPECT_EQ(min, -1e30f);
+    EXPECT_EQ(max, 9.5f);
     item.UnLoadData(1);
 }
 

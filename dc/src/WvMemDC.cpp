@@ -25,7 +25,7 @@ void WvMemDC::InitMemDC(CDC* target, const CRect* rect)
         m_surface = QImage(WvMemDCBitmapWidth(m_rect.Width()), m_rect.Height(), QImage::Format_BGR888);
         if (m_surface.isNull())
             return;  // no bitmap: the surface stays unusable, as a failed bitmap leaves it
-        m_surface.fill(0);  // a new bitmap's bits are zero, the padding columns too
+        PaintBlank();
         SetWindowOrg(m_rect.left, m_rect.top);
         Begin(&m_surface);
     } else {
@@ -35,8 +35,34 @@ void WvMemDC::InitMemDC(CDC* target, const CRect* rect)
     // The device context's own pen and brush: a black frame round white.
     SelectPen(PS_SOLID, 1, RGB(0, 0, 0));
     SelectBrush(RGB(255, 255, 255));
-    Rectangle(m_rect);
+    if (!m_memory)
+        Rectangle(m_rect);
     SetBkColor(RGB(255, 255, 255));
+}
+
+// What Rectangle(m_rect) in black on white paints over a zeroed bitmap (the
+// padding columns stay zero), row by row on every core: a new bitmap of a
+// whole scene costs a page fault per 4 kB, and one thread would take them all.
+void WvMemDC::PaintBlank()
+{
+    const int width = m_rect.Width(), height = m_rect.Height();
+    const bool framed = width >= 2 && height >= 2;
+    const std::size_t line = static_cast<std::size_t>(m_surface.bytesPerLine());
+    uchar* bits = m_surface.bits();
+    auto paint = [&](int first, int last) {
+        for (int r = first; r < last; ++r) {
+            uchar* row = bits + static_cast<std::size_t>(r) * line;
+            std::memset(row, 0, line);
+            if (framed && r > 0 && r < height - 1)
+                std::memset(row + 3, 255, static_cast<std::size_t>(width - 2) * 3);
+        }
+    };
+    // Starting workers costs more than painting a window-sized bitmap.
+    constexpr std::size_t kOneThreadBytes = 8u << 20;
+    if (line * static_cast<std::size_t>(height) < kOneThreadBytes)
+        paint(0, height);
+    else
+        wvdc::ForEachRowBand(height, paint);
 }
 
 void WvMemDC::DestroyMemDC()

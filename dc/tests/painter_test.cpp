@@ -40,6 +40,63 @@ TEST(PainterTest, OnePixelLinesLeaveOutTheirLastPoint)
     EXPECT_FALSE(Black(image, 15, 2));
 }
 
+// Every pixel of a thin line, whatever path draws it: the image formats
+// whose bits the painter writes itself, a moved window origin, a clip
+// rectangle, and the painters left to Qt (clip region of two rectangles).
+TEST(PainterTest, ThinLinePixelsOnEveryTargetAndClip)
+{
+    enum Clip { kNone, kRect, kTwoRects };
+    const struct {
+        const char* what;
+        QImage::Format format;
+        CPoint origin;
+        Clip clip;
+    } cases[] = {
+        {"24-bit BGR", QImage::Format_BGR888, {0, 0}, kNone},
+        {"24-bit RGB", QImage::Format_RGB888, {0, 0}, kNone},
+        {"32-bit", QImage::Format_RGB32, {0, 0}, kNone},
+        {"32-bit alpha", QImage::Format_ARGB32_Premultiplied, {0, 0}, kNone},
+        {"window origin", QImage::Format_BGR888, {-3, 2}, kNone},
+        {"clip rectangle", QImage::Format_BGR888, {-3, 2}, kRect},
+        {"clip of two rectangles", QImage::Format_BGR888, {0, 0}, kTwoRects},
+        {"indexed, left to Qt", QImage::Format_Grayscale8, {0, 0}, kNone},
+    };
+    const QColor orange(250, 120, 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(24, 16, c.format);
+        image.fill(Qt::white);
+        {
+            WvPainter dc(&image);
+            dc.SetWindowOrg(c.origin.x, c.origin.y);
+            if (c.clip == kRect)
+                dc.GetPainter()->setClipRect(QRect(c.origin.x, c.origin.y, 12, 16));
+            if (c.clip == kTwoRects)
+                dc.GetPainter()->setClipRegion(QRegion(0, 0, 12, 16) + QRegion(0, 0, 24, 4));
+            dc.SelectPen(PS_SOLID, 1, RGB(250, 120, 10));
+            // Device (1, 1) to (21, 11): 2 down for every 1 across; then up the right.
+            const CPoint line[3] = {CPoint(1, 1) + c.origin, CPoint(21, 11) + c.origin, CPoint(21, 5) + c.origin};
+            dc.Polyline(line, 3);
+        }
+        // Qt writes the grey of the colour into a grey image.
+        const bool exact = c.format != QImage::Format_Grayscale8;
+        auto drawn = [&](int x, int y) {
+            return exact ? image.pixelColor(x, y) == orange : image.pixelColor(x, y) != QColor(Qt::white);
+        };
+        // Bresenham from (1, 1) to (21, 11): y = 1 + x / 2; then up the right
+        // edge from (21, 11), the polyline's last point (21, 5) left out.
+        for (int x = 1; x < 21; ++x) {
+            const int y = 1 + x / 2;
+            const bool clipped = c.clip != kNone && x >= 12 && !(c.clip == kTwoRects && y < 4);
+            EXPECT_EQ(drawn(x, y), !clipped) << x << "," << y;
+            EXPECT_EQ(image.pixelColor(x, y + 1), QColor(Qt::white)) << x << "," << y + 1;
+        }
+        for (int y = 6; y <= 11; ++y)
+            EXPECT_EQ(drawn(21, y), c.clip == kNone) << "right edge " << y;
+        EXPECT_EQ(image.pixelColor(21, 5), QColor(Qt::white)) << "the last point";
+    }
+}
+
 TEST(PainterTest, RectanglesKeepTheirRightAndBottomOut)
 {
     QImage image = White(12, 12);

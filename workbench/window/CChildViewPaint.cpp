@@ -8,6 +8,7 @@
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvDataParmMaskConfig.h"
+#include "WvParm/WvDataParmContour.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUITALVOption.h"
@@ -19,6 +20,7 @@
 
 #include <QPainter>
 
+#include <memory>
 #include <vector>
 
 ViewLayout ViewLayout::Compute(float zoom, CSize client, CSize bitmap, int margin, CSize scroll)
@@ -72,7 +74,11 @@ void CChildView::paintEvent(QPaintEvent*)
     const CSize bitmap(picture.width(), picture.height());
     const ViewLayout l = ViewLayout::Compute(m_fZoom, CSize(viewport()->width(), viewport()->height()), bitmap,
                                              m_pRenderer->GetSpaceValue().x, m_pScroll->GetScrollPos());
-    WvDCMain dc(nullptr, &l.client);
+    // The window-sized surface stays from paint to paint: a new one would
+    // cost a page fault per 4 kB of it on every frame.
+    if (!m_pSurface || m_pSurface->GetRect() != l.client)
+        m_pSurface = std::make_unique<WvDCMain>(nullptr, &l.client);
+    WvDCMain& dc = *m_pSurface;
     dc.CopyAttribute(m_pRenderer.get());
     dc.SetData(nullptr, bitmap.cx, bitmap.cy, 0.0f, 0.0f, 0.0f);
     dc.FillSolidRect(l.client, kBackground);
@@ -114,6 +120,11 @@ void CChildView::ComposeOverlays(WvDCMain& dc)
     }
     if (m_wcv.IsShow() && m_wcv.GetLineCount() > 0)
         dc.DrawWCV(&m_wcv, m_pItem->GetMeta()->GetDimSize());
+    if (m_pContours && m_bShowContour) {
+        const WvDataParmContour* settings = m_pItem->GetContourInfo();
+        dc.DrawContour(m_pContours.get(), settings->GetGridSize().cx, settings->GetGridSize().cy,
+                       settings->GetLineSize());
+    }
     if (m_pItem->IsShowGraticule())
         WvUIUtil::DrawGraticule(&dc, m_pItem);
     m_pAnnotation->DrawAnnotationList(&dc, FALSE);
@@ -136,11 +147,16 @@ int CChildView::ApplyMaskOverlay()
     const WvDataParmMaskConfig* config = m_pItem->GetMaskConfig();
     if (!config || !(config->IsDraw(3) || config->IsDraw(1)))
         return 1;
-    WvObjectHDFMeta* meta = m_pItem->GetMeta();
-    WvProcLoadingMask loader(this);
-    loader.SetData(1, meta->GetFilePath(), meta->GetFilename(), 0, 0, m_pOption ? m_pOption->GetAuxPath() : CString(),
-                   m_pOption ? m_pOption->GetAuxFile() : CString(), m_pOption ? m_pOption->GetConfigPath() : CString());
-    std::unique_ptr<unsigned char[]> buffer(loader.ReadMaskBuf());
+    // A mask the mask dialog made is used once; otherwise it is read.
+    std::unique_ptr<unsigned char[]> buffer = std::move(m_pMaskBuffer);
+    if (!buffer) {
+        WvObjectHDFMeta* meta = m_pItem->GetMeta();
+        WvProcLoadingMask loader(this);
+        loader.SetData(1, meta->GetFilePath(), meta->GetFilename(), 0, 0,
+                       m_pOption ? m_pOption->GetAuxPath() : CString(), m_pOption ? m_pOption->GetAuxFile() : CString(),
+                       m_pOption ? m_pOption->GetConfigPath() : CString());
+        buffer.reset(loader.ReadMaskBuf());
+    }
     if (!buffer)
         return 1;
     CDWordArray colours, transparencies;

@@ -120,6 +120,8 @@ protected:
     void DestroyMemDC();
 
 private:
+    // A new bitmap's bits: the device context's frame round white.
+    void PaintBlank();
     // Pixel buffer row r (in its own order) is surface row SurfaceRow(r).
     int SurfaceRow(int r) const { return m_bufferTopDown ? r : m_bufferHeight - 1 - r; }
     // Copies buffer rows [first, last) into the surface's bits.

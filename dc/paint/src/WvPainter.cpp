@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -261,10 +262,63 @@ void WvPainter::ThinPolyline(const CPoint* points, int count)
             }
         }
     }
-    if (pixels.empty())
+    if (pixels.empty() || SetPixelsDirect(pixels))
         return;
     m_painter->setPen(QPen(ToQColor(m_penColour), 0));
     m_painter->drawPoints(pixels.data(), static_cast<int>(pixels.size()));
+}
+
+// Opaque pixels on an image moved by whole pixels and clipped to at most a
+// rectangle go straight into its bits: Qt would blend each pixel as a span
+// of its own, handing the spans to its thread pool a few hundred at a time.
+bool WvPainter::SetPixelsDirect(const std::vector<QPoint>& pixels)
+{
+    QPaintDevice* device = m_painter->device();
+    if (device == nullptr || device->devType() != QInternal::Image ||
+        m_painter->compositionMode() != QPainter::CompositionMode_SourceOver || m_painter->opacity() != 1.0 ||
+        m_painter->testRenderHint(QPainter::Antialiasing))
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    const bool bytes3 = format == QImage::Format_BGR888 || format == QImage::Format_RGB888;
+    const bool bytes4 = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                        format == QImage::Format_ARGB32_Premultiplied;
+    const QTransform& shift = m_painter->combinedTransform();
+    // A shared image would be copied by bits(), away from the painter.
+    if ((!bytes3 && !bytes4) || !image->isDetached() || image->devicePixelRatio() != 1.0 || shift.type() > QTransform::TxTranslate ||
+        shift.dx() != std::floor(shift.dx()) || shift.dy() != std::floor(shift.dy()))
+        return false;
+    const int dx = static_cast<int>(shift.dx()), dy = static_cast<int>(shift.dy());
+    QRect inside = image->rect();
+    if (m_painter->hasClipping()) {
+        const QRegion clip = m_painter->clipRegion();
+        if (clip.rectCount() > 1)
+            return false;
+        inside &= clip.boundingRect().translated(dx, dy);
+    }
+    const QColor colour = ToQColor(m_penColour);
+    const uchar red = static_cast<uchar>(colour.red()), green = static_cast<uchar>(colour.green()),
+                blue = static_cast<uchar>(colour.blue());
+    const uchar first = format == QImage::Format_BGR888 ? blue : red;
+    const uchar last = format == QImage::Format_BGR888 ? red : blue;
+    const QRgb opaque = qRgb(red, green, blue);
+    uchar* bits = image->bits();
+    const qsizetype line = image->bytesPerLine();
+    for (const QPoint& p : pixels) {
+        const int x = p.x() + dx, y = p.y() + dy;
+        if (!inside.contains(x, y))
+            continue;
+        uchar* at = bits + y * line;
+        if (bytes3) {
+            at += 3 * x;
+            at[0] = first;
+            at[1] = green;
+            at[2] = last;
+        } else {
+            reinterpret_cast<QRgb*>(at)[x] = opaque;
+        }
+    }
+    return true;
 }
 
 void WvPainter::Polygon(const CPoint* points, int count)

@@ -1,5 +1,6 @@
 #include "He5File.h"
 
+#include "DirectChunks.h"
 #include "ProductCatalog.h"
 
 #include "WvDataSet/WvDataSet.h"
@@ -456,8 +457,12 @@ bool He5File::ReadField(const std::string& name, int dataType, int x, int y, int
         error = "Cannot read field \"" + name + "\": no such field or the block leaves it";
         return false;
     }
-    if (!block.Select() || H5Dread(block.Dataset(), MemoryType(dataType), block.MemorySpace(),
-                                   block.FileSpace(), H5P_DEFAULT, data) < 0) {
+    const DirectRead direct =
+        ReadChunksDirect(m_path, m_h5File, block.Dataset(), MemoryType(dataType), x, y, width, height, data);
+    if (direct == DirectRead::kFailed ||
+        (direct == DirectRead::kUnsuitable &&
+         (!block.Select() || H5Dread(block.Dataset(), MemoryType(dataType), block.MemorySpace(),
+                                     block.FileSpace(), H5P_DEFAULT, data) < 0))) {
         error = "Cannot read field \"" + name + "\" of " + m_path + ": the file is damaged";
         return false;
     }

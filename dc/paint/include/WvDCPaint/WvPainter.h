@@ -29,6 +29,7 @@
 #include <QPainter>
 
 #include <optional>
+#include <vector>
 
 class QPaintDevice;
 
@@ -103,6 +104,7 @@ protected:
 private:
     void ApplyState();
     void ThinPolyline(const CPoint* points, int count);
+    bool SetPixelsDirect(const std::vector<QPoint>& pixels);
     QPen WidePen() const;
     // The text's glyph outlines filled without antialiasing, baseline at y.
     void FillText(int x, int baseline, const QString& text);

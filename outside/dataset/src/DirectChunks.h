@@ -1,0 +1,26 @@
+// Reading a block of a field whose chunks are stored raw straight from the
+// file into the caller's rows, chunk by chunk on every core. HDF5 would read
+// each chunk into its cache and copy it out again, on one thread.
+#pragma once
+
+#include <hdf5.h>
+
+#include <string>
+
+namespace dataset {
+
+enum class DirectRead {
+    kDone,
+    // Filtered chunks, a type to convert, unwritten chunks, a user block:
+    // HDF5 has to read this one.
+    kUnsuitable,
+    // The chunks lie outside the file or cannot be read.
+    kFailed,
+};
+
+// The block (x, y, width, height) of `dataset` (inside it) into `data`, row
+// by row, in memory type `memType`. Call with the HDF5 lock held.
+DirectRead ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_t memType, int x, int y,
+                            int width, int height, void* data);
+
+}  // namespace dataset

@@ -1,0 +1,133 @@
+// Windows of fields stored in many chunks read back bit for bit, whether
+// the chunks are stored raw (read straight from the file) or compressed
+// (read by HDF5), and chunks never written read as the fill value.
+#include "WvDataSet/WvDataSetL2.h"
+
+#include "../src/He5File.h"
+#include "TalvTest/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 24;
+constexpr int kHeight = 16;
+constexpr int kChl = 18;
+constexpr int kMask = 26;
+
+class ChunkedRead : public talvtest::TempFolderTest {
+protected:
+    ~ChunkedRead() override { dataset::FieldStorage() = m_saved; }
+
+    // A file whose fields are cut into 4 x 6 chunks, laid out by `policy`
+    // (kept for the fields defined when first written).
+    std::string MakeFile(const char* name, dataset::StoragePolicy policy)
+    {
+        dataset::FieldStorage() = policy;
+        const std::string path = Path(name);
+        WvDataSetL2 set(1, "");
+        set.SetFileName(path.c_str());
+        int ids[2] = {kChl, kMask};
+        EXPECT_TRUE(set.CreateDataSet(4, 2, ids, 100, 200, kWidth, kHeight, nullptr, nullptr, nullptr))
+            << set.GetLastError().GetString();
+        return path;
+    }
+
+    dataset::StoragePolicy m_saved = dataset::FieldStorage();
+};
+
+// Floats whose bits a conversion would change, bytes of every value.
+std::vector<float> Floats(int n)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    uint32_t state = 99;
+    for (float& f : v) {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t bits = (state & 7) == 0 ? 0x7FC00001u + (state >> 20) : state;  // NaNs with payloads too
+        std::memcpy(&f, &bits, sizeof bits);
+    }
+    return v;
+}
+
+TEST_F(ChunkedRead, WindowsOfRawAndCompressedChunksReadBackBitIdentical)
+{
+    const struct {
+        const char* name;
+        dataset::StoragePolicy policy;
+    } layouts[] = {
+        {"raw.he5", {4, 6, 0, false, 0}},
+        {"deflated.he5", {4, 6, 1, true, 1}},
+    };
+    const std::vector<float> chl = Floats(kWidth * kHeight);
+    std::vector<uint8_t> mask(chl.size());
+    for (size_t k = 0; k < mask.size(); ++k) mask[k] = static_cast<uint8_t>(k * 37 + 11);
+    const struct {
+        int x, y, width, height;
+    } windows[] = {
+        {0, 0, kWidth, kHeight},  // every chunk whole
+        {0, 4, kWidth, 8},        // whole chunk rows
+        {6, 0, 12, kHeight},      // whole chunk columns
+        {3, 2, 10, 7},            // parts of chunks on every side
+        {5, 3, 2, 2},             // across four chunk corners
+        {kWidth - 1, kHeight - 1, 1, 1},
+        {1, 9, 4, 1},  // inside one chunk
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const std::string path = MakeFile(layout.name, layout.policy);
+        {
+            WvDataSetL2 set(2, "");
+            ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
+            int start[2] = {0, 0}, edge[2] = {kWidth, kHeight};
+            ASSERT_TRUE(set.WriteProduct(kChl, start, edge, const_cast<float*>(chl.data())));
+            ASSERT_TRUE(set.WriteProduct(kMask, start, edge, mask.data()));
+        }
+        WvDataSetL2 set(3, "");
+        ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
+        for (const auto& w : windows) {
+            SCOPED_TRACE(testing::Message() << w.x << "," << w.y << " " << w.width << "x" << w.height);
+            int start[2] = {w.x, w.y}, edge[2] = {w.width, w.height};
+            std::vector<float> floats(static_cast<size_t>(w.width * w.height));
+            std::vector<uint8_t> bytes(floats.size());
+            ASSERT_EQ(set.ReadProduct(kChl, start, edge, floats.data()), floats.data());
+            ASSERT_EQ(set.ReadProduct(kMask, start, edge, bytes.data()), bytes.data());
+            for (int r = 0; r < w.height; ++r) {
+                const size_t from = static_cast<size_t>((w.y + r) * kWidth + w.x), to = static_cast<size_t>(r * w.width);
+                EXPECT_EQ(std::memcmp(&floats[to], &chl[from], w.width * sizeof(float)), 0) << "row " << r;
+                EXPECT_EQ(std::memcmp(&bytes[to], &mask[from], w.width), 0) << "row " << r;
+            }
+        }
+    }
+}
+
+TEST_F(ChunkedRead, ChunksNeverWrittenReadAsTheFillValue)
+{
+    const std::string path = MakeFile("part.he5", {4, 6, 0, false, 0});
+    const std::vector<float> chl = Floats(6 * 4);
+    {
+        WvDataSetL2 set(2, "");
+        ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
+        int start[2] = {6, 4}, edge[2] = {6, 4};  // exactly one chunk
+        ASSERT_TRUE(set.WriteProduct(kChl, start, edge, const_cast<float*>(chl.data())));
+    }
+    WvDataSetL2 set(3, "");
+    ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
+    int start[2] = {4, 2}, edge[2] = {10, 8};
+    std::vector<float> back(80);
+    ASSERT_EQ(set.ReadProduct(kChl, start, edge, back.data()), back.data());
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 10; ++c) {
+            const int x = 4 + c, y = 2 + r;
+            const float v = back[static_cast<size_t>(r * 10 + c)];
+            if (x >= 6 && x < 12 && y >= 4 && y < 8)
+                EXPECT_EQ(std::memcmp(&v, &chl[static_cast<size_t>((y - 4) * 6 + x - 6)], sizeof v), 0) << x << "," << y;
+            else
+                EXPECT_EQ(v, -999.0f) << x << "," << y;
+        }
+}
+
+}  // namespace

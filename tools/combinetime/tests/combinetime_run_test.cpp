@@ -1,0 +1,168 @@
+// The time composite run from the view: three files composited as maximum,
+// minimum and average equal a NumPy composite of the same files read with
+// h5py; the result shown joins the list; a composite that fails is told as
+// a failure; the job's band count is its id list; the run dialog's checks.
+#include "CombineTimeFixture.h"
+
+#include "WvTickList.h"
+#include "WvUIDlgCompositeTimeRun.h"
+
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvParm/WvDataParmComposite.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <filesystem>
+
+namespace timetest {
+namespace {
+
+// Empty when product id of result is the composite of the inputs.
+std::string Oracle(const talvtest::TempFolder& folder, int mode, const std::string& fill, const std::string& result,
+                   int id, const std::vector<std::string>& inputs)
+{
+    const std::string job = folder.File("oracle_job.txt"), report = folder.File("oracle_report.txt");
+    std::string text = "mode " + std::to_string(mode) + "\ncanvas " + std::to_string(kWidth) + " " +
+                       std::to_string(kHeight) + "\nfill " + fill + "\nresult " + result + " " + std::to_string(id) +
+                       "\nreport " + report + "\n";
+    for (const std::string& input : inputs)
+        text += "input " + input + " " + std::to_string(id) + " 0 0\n";
+    talvtest::WriteText(job, text);
+    if (talvtest::RunPython(COMPOSITE_ORACLE, {"files", job}) == 0)
+        return {};
+    return (talvtest::Exists(report) ? talvtest::ReadText(report) : std::string("no report")) + "for:\n" + text;
+}
+
+class CombineTimeRunTest : public CombineTimeTest {
+protected:
+    // Runs the composite dialog: output path, optional "Show Result", OK;
+    // the dialog closes by itself when the job has ended.
+    void Run(const std::string& output, bool showResult)
+    {
+        guitest::RunModal([&] { View()->OnRunComposite(); return 0; },
+                          [&](QDialog* d) {
+                              auto* run = static_cast<WvUIDlgCompositeTimeRun*>(d);
+                              run->SetOutputPath(QString::fromStdString(output));
+                              if (showResult)
+                                  d->findChild<QCheckBox*>("idc_1016")->click();
+                              d->findChild<QPushButton*>("IDOK")->click();
+                          });
+    }
+};
+
+TEST_F(CombineTimeRunTest, MaximumMinimumAndAverageEqualNumPy)
+{
+    AddSeries();
+    const std::vector<std::string> inputs = {File(0), File(1), File(2)};
+    const struct {
+        int mode;
+        const char* name;
+    } modes[] = {{1, "min"}, {0, "avg"}, {2, "max"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        ASSERT_TRUE(View()->GetCompositeOptions()->SetMode(m.mode));
+        const std::string output = Path(std::string("CT_VEXA_L2A_GA_") + m.name + ".he5");
+        Run(output, m.mode == 2);
+        ASSERT_FALSE(Texts().empty());
+        EXPECT_EQ(Texts().back(), "Composite Time Finished");
+        EXPECT_EQ(Oracle(m_folder, m.mode, "-999", output, L2A_CHL, inputs), "");
+        EXPECT_EQ(Oracle(m_folder, m.mode, "-999", output, L2A_TSS, inputs), "");
+        EXPECT_EQ(Oracle(m_folder, m.mode, "255", output, L2A_MASK, inputs), "");
+    }
+    // The maximum, made last, was shown: it passed the file check and joined the list.
+    ASSERT_EQ(View()->GetFileCount(), 4);
+    EXPECT_EQ(View()->GetFiles()->GetHeader(3)->GetFullPath().GetString(), Path("CT_VEXA_L2A_GA_max.he5"));
+    EXPECT_EQ(Pane()->GetList()->rowCount(), 4);
+}
+
+TEST_F(CombineTimeRunTest, AFailedCompositeIsToldAsAFailure)
+{
+    AddSeries();
+    const std::string output = Path("no_such_folder/out.he5");
+    Run(output, true);
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_EQ(Texts().back().rfind("Composite Time Failed\n", 0), 0u) << Texts().back();
+    for (const std::string& text : Texts())
+        EXPECT_NE(text, "Composite Time Finished");
+    EXPECT_EQ(View()->GetFileCount(), 3);
+    EXPECT_FALSE(talvtest::Exists(output));
+}
+
+TEST_F(CombineTimeRunTest, BandCountIsTheIdListAndTheLastTickedFileIsTheReference)
+{
+    Product wide;
+    wide.width = kWidth + 10;
+    ASSERT_EQ(MakeL2(Path("wide.he5"), 1, wide), "");
+    WvUIDataHeaderManager files;
+    ASSERT_GE(files.AddHeader(Dir().c_str(), std::filesystem::path(File(0)).filename().c_str(), nullptr), 0);
+    ASSERT_GE(files.AddHeader(Dir().c_str(), "wide.he5", nullptr), 0);
+    ASSERT_GE(files.AddHeader(Dir().c_str(), std::filesystem::path(File(2)).filename().c_str(), nullptr), 0);
+    WvDataParmCT options(1);
+    options.SetMode(1);
+    options.SetBgValue(-5.0f);
+
+    CompositeTimeRequest request;
+    // Row 7 has no product: it is left out of the ids and of the count.
+    ASSERT_TRUE(WvUIDlgCompositeTimeRun::MakeRequest(files, {0, 1}, {2, 7, 0}, options, "out.he5", request));
+    EXPECT_EQ(request.products, (std::vector<int>{L2A_MASK, L2A_CHL}));
+    EXPECT_EQ(request.width, kWidth + 10);
+    EXPECT_EQ(request.height, kHeight);
+    EXPECT_EQ(request.kind, 2);
+    EXPECT_EQ(request.mode, 1);
+    EXPECT_FLOAT_EQ(request.background, -5.0f);
+    ASSERT_EQ(request.inputs.size(), 2u);
+    EXPECT_EQ(request.inputs[1].GetString(), Path("wide.he5"));
+    ASSERT_TRUE(WvUIDlgCompositeTimeRun::MakeRequest(files, {0, 2}, {0, 1, 2}, options, "out.he5", request));
+    EXPECT_EQ(request.width, kWidth);
+    EXPECT_EQ(request.products.size(), 3u);
+    EXPECT_FALSE(WvUIDlgCompositeTimeRun::MakeRequest(files, {}, {0}, options, "out.he5", request));
+}
+
+TEST_F(CombineTimeRunTest, RunDialogChecksAndTicks)
+{
+    AddSeries();
+    WvUIDlgCompositeTimeRun dialog(View()->GetFiles(), View()->GetCompositeOptions());
+    QListWidget* files = dialog.GetFileList();
+    QListWidget* bands = dialog.GetBandList();
+    ASSERT_EQ(files->count(), 3);
+    ASSERT_EQ(bands->count(), 3);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_1013")->text(), "3");
+
+    // No output path: the message, then the save dialog at once.
+    std::string caption;
+    guitest::RunModal([&] { dialog.OnOK(); return 0; },
+                      [&](QDialog* d) {
+                          caption = d->windowTitle().toStdString();
+                          d->reject();
+                      });
+    EXPECT_EQ(Texts().back(), "Select Composite Time-series OutFile Path");
+    EXPECT_EQ(caption, WvUIDlgCompositeTimeRun::kSaveCaption);
+
+    // One ticked file is not a composite.
+    dialog.SetOutputPath(QString::fromStdString(Path("one.he5")));
+    files->item(1)->setCheckState(Qt::Unchecked);
+    files->item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_1013")->text(), "1");
+    EXPECT_FALSE(files->item(1)->isSelected());
+    dialog.OnOK();
+    EXPECT_EQ(Texts().back(), "Above 2 to select");
+    EXPECT_EQ(dialog.GetRunningCount(), 0);
+
+    // "Select all" off and on; "Show Result" ticks every band.
+    auto* allBands = dialog.findChild<QCheckBox*>("idc_25017");
+    allBands->click();
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_25027")->text(), "3");
+    allBands->click();
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_25027")->text(), "0");
+    dialog.findChild<QCheckBox*>("idc_1016")->click();
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_25027")->text(), "3");
+    for (int r = 0; r < bands->count(); ++r)
+        EXPECT_EQ(bands->item(r)->checkState(), Qt::Checked);
+}
+
+}  // namespace
+}  // namespace timetest

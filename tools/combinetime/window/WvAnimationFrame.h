@@ -1,0 +1,15 @@
+// One animation frame: the drawn band of one file, its name and the file's
+// name, kept together so frame k always names its own file.
+#pragma once
+
+#include "WvDC/WvDCMain.h"
+
+#include "platform/afx.h"
+
+#include <memory>
+
+struct WvAnimationFrame {
+    std::unique_ptr<WvDCMain> image;  // null when the loader drew nothing: painted black
+    CString name;                     // "<ordinal>-<file>[<band>]"
+    CString file;
+};

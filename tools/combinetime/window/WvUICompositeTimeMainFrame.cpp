@@ -1,0 +1,130 @@
+#include "WvUICompositeTimeMainFrame.h"
+
+#include "WvUICompositeTimeView.h"
+#include "WvUIViewFile.h"
+#include "WvUIViewTool.h"
+
+#include "WvToolCommon/WvToolApp.h"
+
+#include "WvCommonCtrl/WvUINavigation.h"
+#include "WvCommonCtrl/WvViewBar.h"
+
+#include <QMessageBox>
+#include <QToolBar>
+
+namespace {
+constexpr UINT kToolBarId = 59426;
+constexpr UINT kFileBarId = 59427;
+constexpr UINT kNavigationBarId = 59428;
+}  // namespace
+
+WvUICompositeTimeMainFrame::WvUICompositeTimeMainFrame(QWidget* parent)
+    : WvToolMainFrame(parent), m_pView(new WvUICompositeTimeView), m_pFilePane(new WvUIViewFile),
+      m_pToolPane(new WvUIViewTool)
+{
+    setObjectName("WvUICompositeTimeMainFrame");
+    setWindowTitle(kTitle);
+    setMinimumSize(kMinWidth, kMinHeight);
+    setCentralWidget(m_pView);
+
+    m_pToolBar = AddViewBar(m_pToolPane, "Animation Toolbar", CSize(400, 40), Qt::TopDockWidgetArea, kToolBarId);
+    m_pFileBar = AddViewBar(m_pFilePane, "File List", CSize(300, 100), Qt::LeftDockWidgetArea, kFileBarId);
+    m_pNavigationBar =
+        AddViewBar(new WvUINavigation, "Navigation", CSize(355, 310), Qt::LeftDockWidgetArea, kNavigationBarId);
+    m_pNavigationBar->SetMinSize(CSize(180, 200));
+    DockControlBarNextTo(m_pNavigationBar, m_pFileBar);
+    m_pNavigation = m_pNavigationBar->GetView<WvUINavigation>();
+    m_pNavigation->ShowSyncCtrl(0);
+    m_pNavigationBar->hide();
+
+    // The colour tables are read before any file can be opened.
+    LoadColorTable();
+    m_pView->SetFilePane(m_pFilePane);
+    m_pView->SetToolPane(m_pToolPane);
+    m_pView->SetNavigation(m_pNavigation);
+    m_pView->SetOption(GetOption());
+    connect(m_pNavigation, &WvUINavigation::Navigation, this,
+            [this](QWidget*, WvNavigationRequest request) { m_pView->OnNavigation(request); });
+    connect(m_pView, &WvUICompositeTimeView::StatusText, this, &WvToolMainFrame::OnSetStatusText);
+    connect(m_pView, &WvUICompositeTimeView::AboutRequested, this, &WvUICompositeTimeMainFrame::OnAbout);
+
+    SetCommands(CreateCommands());
+    // This tool has no toolbar of its own.
+    if (auto* bar = findChild<QToolBar*>())
+        bar->hide();
+    connect(m_pView, &WvUICompositeTimeView::StateChanged, Commands(), &WvCommandTable::RequestRefresh);
+    OnSetStatusText(0, "Ready");
+    resize(1100, 800);
+    resizeDocks({m_pFileBar}, {300}, Qt::Horizontal);
+}
+
+WvUICompositeTimeMainFrame::~WvUICompositeTimeMainFrame() = default;
+
+WvToolView* WvUICompositeTimeMainFrame::GetActiveToolView() const { return m_pView; }
+
+void WvUICompositeTimeMainFrame::OnAbout()
+{
+    QMessageBox::about(this, "About Combine Time-series/Animation Tool",
+                       QString("%1 Version %2\n\nCopyright (C) TALV").arg(kTitle, WvToolApp::kVersion));
+}
+
+std::vector<WvCommand> WvUICompositeTimeMainFrame::CreateCommands()
+{
+    WvUICompositeTimeView* view = m_pView;
+    auto file = [view] { return view->HasFile(); };
+    auto two = [view] { return view->GetFileCount() >= 2; };
+    auto row = [](const char* id, const QString& text, const QString& tip, const QString& menu,
+                  std::function<void()> handler, std::function<bool()> enabled = {}) {
+        WvCommand command{id, text, tip};
+        command.menu = menu;
+        command.handler = std::move(handler);
+        command.enabled = std::move(enabled);
+        return command;
+    };
+
+    std::vector<WvCommand> rows;
+    rows.push_back(row("ID_FILE_ADD", "&Add", "Add file to list.\nAdd file", "&File", [view] { view->OnFileAdd(); }));
+    rows.back().shortcut = QKeySequence("Ctrl+O");
+    rows.push_back(row("ID_FILE_INFORMATION", "File Information", QString(), "&File",
+                       [view] { view->OnFileInformation(); }, file));
+    rows.push_back(row("ID_FRAME_INFORMATION", "Animation Frame Information", QString(), "&File",
+                       [view] { view->OnFrameInformation(); }, [view] { return view->HasFrames(); }));
+    rows.push_back(row("ID_APP_EXIT", "E&xit", QString(), "&File", [this] { close(); }));
+    rows.back().separatorBefore = true;
+
+    rows.push_back(row("ID_RUN_COMBINE", "Run &Combine Time-series", "Run combine time-series\nRun combine time-series",
+                       "&Run", [view] { view->OnRunComposite(); }, two));
+    rows.push_back(row("ID_MAKE_FRAMES", "&Make Animation Frames", "Make animation frames\nMake animation frames",
+                       "&Run", [view] { view->OnMakeAnimationFrames(); }, file));
+
+    rows.push_back(row("ID_COLOR_SCALE", "Color Scale", "Show color scale information\nColor Scale", "&Option",
+                       [view] { view->OnColorScale(); }, file));
+    rows.push_back(row("ID_COMBINE_OPTION", "Combine Time-series &Option",
+                       "Display combine options.\nCombine time-series option", "&Option",
+                       [view] { view->OnCompositeOption(); }, file));
+    rows.push_back(row("ID_DISPLAY_SETTING", "Display Setting", QString(), "&Option",
+                       [view] { view->OnDisplaySetting(); }, file));
+
+    rows.push_back(BarCommand("ID_VIEW_NAVIGATION", "Navigation", "&View", m_pNavigationBar));
+    rows.back().tip = "Show or hide navigation\nShow/Hide Navigiation";
+    rows.back().enabled = file;
+    rows.push_back(row("ID_ZOOM_IN", "Zoom In", "Zoom In\nZoom In", "&View", [view] { view->OnZoomIn(); }, file));
+    rows.push_back(row("ID_ZOOM_OUT", "Zoom Out", "Zoom Out\nZoom Out", "&View", [view] { view->OnZoomOut(); }, file));
+    rows.push_back(row("ID_ZOOM_FIT", "Zoom Fit", "Zoom Fit\nZoom Fit", "&View", [view] { view->OnZoomFit(); }, file));
+    rows.push_back(row("ID_ZOOM_100", "Zoom 100", "Zoom 100\nZoom 100", "&View", [view] { view->OnZoom100(); }, file));
+    rows.push_back(row("ID_ZOOM_RANGE", "Zoom In Range", "Zoom In Range.\nZoom In Range", "&View",
+                       [view] { view->SetMouseMode(WvUICompositeTimeView::ModeZoomRange); }, file));
+    rows.back().checked = [view] { return view->GetMouseMode() == WvUICompositeTimeView::ModeZoomRange; };
+    rows.push_back(BarCommand("ID_VIEW_FILE_LIST", "File List", "&View", m_pFileBar));
+    rows.back().tip = "View File List\nView File List";
+    rows.back().separatorBefore = true;
+    // Shown greyed: this tool draws no colour bar of its own.
+    rows.push_back(row("ID_SHOW_COLORBAR", "Show ColorBar", "Show or hide color bar\nColor Bar", "&View", {}));
+
+    rows.push_back(row("ID_HELP_CONTENTS", "&Contents", "TALV Manual\nTALV Manual", "&Help",
+                       [view] { view->OnHelpContents(); }));
+    rows.push_back(row("ID_APP_ABOUT", "&About Combine Time-series/Animation Tool", QString(), "&Help",
+                       [this] { OnAbout(); }));
+    rows.back().separatorBefore = true;
+    return rows;
+}

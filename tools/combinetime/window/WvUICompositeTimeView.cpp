@@ -1,0 +1,327 @@
+// The file list (files added, checked against the first, removed), loading
+// a band in the worker and taking its picture.
+#include "WvUICompositeTimeView.h"
+
+#include "WvUIViewFile.h"
+#include "WvUIViewTool.h"
+
+#include "WvCommonCtrl/CScrollHelper.h"
+#include "WvCommonCtrl/WvDlgColorTable.h"
+#include "WvCommonCtrl/WvUINavigation.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvDC/WvDCMain.h"
+#include "WvDC/WvDCThumbnail.h"
+#include "WvDataSet/WvDataSet.h"
+#include "WvMask/WvProcLoadingImage.h"
+#include "WvProc/WvProcessException.h"
+#include "WvUtil/WvQtBridge.h"
+#include "WvUtil/WvUtil.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+WvUICompositeTimeView::WvUICompositeTimeView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>()),
+      m_pScroll(std::make_unique<CScrollHelper>())
+{
+    setObjectName("WvUICompositeTimeView");
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    m_pScroll->AttachWnd(this);
+    m_objects.AttachWnd(viewport());
+    m_objects.SetPointMain(m_origin);
+    m_objects.SetZoom(m_fZoom);
+    m_options.SetBgValue(-999.0f);
+    m_options.SetMode(2);
+}
+
+// The worker reads an item of a file: it ends before the files go.
+WvUICompositeTimeView::~WvUICompositeTimeView()
+{
+    if (m_pNavigation && m_pNavigation->GetView() == this)
+        m_pNavigation->SetData(nullptr, nullptr);
+    m_pLoading.reset();
+    m_pProgress.reset();
+    m_objects.SetItem(nullptr);
+}
+
+void WvUICompositeTimeView::SetFilePane(WvUIViewFile* pane)
+{
+    m_pFilePane = pane;
+    if (!pane)
+        return;
+    connect(pane, &WvUIViewFile::FileCommandRequested, this,
+            [this](int command, int value) {
+                switch (command) {
+                case WvUIViewFile::ShowFile: LoadAndDisplay(value, m_nCurBand); break;
+                case WvUIViewFile::ShowBand: LoadAndDisplay(m_nCurFile, value); break;
+                case WvUIViewFile::AddFiles: OnFileAdd(); break;
+                case WvUIViewFile::Remove: RemoveFile(value); break;
+                default: break;
+                }
+            });
+    connect(pane, &WvUIViewFile::FileInformationRequested, this, &WvUICompositeTimeView::OnFileInformation);
+    connect(pane, &WvUIViewFile::ShowRequested, this, [this](int row, int band) { LoadAndDisplay(row, band); });
+}
+
+int WvUICompositeTimeView::GetFileCount() const { return m_pFiles->GetCount(); }
+
+void WvUICompositeTimeView::OnFileAdd()
+{
+    QFileDialog dialog(this, "Open VEXA Image File", QString(), "VEXA Image File (*.he5)");
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setDefaultSuffix("he5");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    AddFiles(dialog.selectedFiles());
+}
+
+int WvUICompositeTimeView::AddFiles(const QStringList& paths)
+{
+    if (m_bLoading)
+        return 0;
+    int added = 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (const QString& path : paths) {
+        CString folder, name;
+        WvUIUtil::FilterFolderandFilename(ToCString(path), &folder, &name);
+        added += AddFile(name, folder) ? 1 : 0;
+    }
+    QApplication::restoreOverrideCursor();
+    if (added > 0) {
+        m_bFitAfterLoad = true;
+        LoadAndDisplay(GetFileCount() - 1, 0);
+    }
+    if (m_pToolPane)
+        m_pToolPane->EnableTools(GetFileCount());
+    emit StateChanged();
+    return added;
+}
+
+BOOL WvUICompositeTimeView::AddFile(CString name, CString folder)
+{
+    auto header = std::make_unique<WvUIDataHeader>();
+    if (!header->ReadFile(folder, name, CString(), WvDlgColorTable::GetColorTable()))
+        return 0;
+    if (!CheckDataSet(header.get()))
+        return 0;
+    WvUIDataHeader* kept = header.release();
+    if (m_pFiles->AddHeader(kept) < 0)
+        return 0;
+    kept->GetMeta()->SetFileOpenSequence(++m_nOpenCount);
+    if (m_pFilePane)
+        m_pFilePane->AddRow(kept);
+    return 1;
+}
+
+BOOL WvUICompositeTimeView::CheckDataSet(WvUIDataHeader* header)
+{
+    WvUIDataHeader* first = m_pFiles->GetHeader(0);
+    if (first == nullptr)
+        return 1;
+    const WvObjectHDFMeta* a = first->GetMeta();
+    const WvObjectHDFMeta* b = header->GetMeta();
+    const char* difference = nullptr;
+    if (a->GetDataSetType() != b->GetDataSetType())
+        difference = "DataSet Type Not Match";
+    else if (a->GetDimSize() != b->GetDimSize())
+        difference = "Data Dimesion is Different";
+    else if (a->GetDataCount() != b->GetDataCount())
+        difference = "DataSet Count Not Match";
+    else {
+        const WvDataSet* x = a->GetDataSetObject();
+        const WvDataSet* y = b->GetDataSetObject();
+        for (int i = 0; i < a->GetDataCount() && difference == nullptr; ++i) {
+            const int id = x->GetProductIndex(i);
+            if (x->GetProductDataType(id) != y->GetProductDataType(id))
+                difference = "DataSet Product Type Not Match";
+        }
+    }
+    if (difference == nullptr)
+        return 1;
+    WvUtil::AfxMessageBox("%s", difference);
+    return 0;
+}
+
+BOOL WvUICompositeTimeView::LoadAndDisplay(int f, int b)
+{
+    WvUIDataHeader* header = m_pFiles->GetHeader(f);
+    if (header == nullptr || m_bLoading)
+        return 0;
+    WvObjectTreeItem* item = b >= 0 && b < header->GetItemCount() ? header->GetItem(b) : nullptr;
+    if (item == nullptr) {
+        WvUtil::AfxMessageBox("%s", "Can't Load Data");
+        return 0;
+    }
+    m_nCurFile = f;
+    m_nCurBand = b;
+    m_pItem = item;
+    m_objects.SetItem(item);
+
+    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
+    m_pProgress->Create(this);
+    m_pProgress->SetTotal(100.0f);
+    m_pProgress->SetTitle("Load and Display Image");
+    m_pProgress->SetInfo("Load and Display Image");
+    m_pProgress->show();
+
+    m_pLoading = std::make_unique<WvProcLoadingImage>(this);
+    m_pLoading->SetData(item, 1, 0, 0, 0);
+    try {
+        m_pLoading->Start();
+    } catch (WvProcessException* e) {
+        WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
+        e->Delete();
+        m_pLoading.reset();
+        m_pProgress.reset();
+        return 0;
+    }
+    m_bLoading = true;
+    window()->setEnabled(false);
+    emit StateChanged();
+    return 1;
+}
+
+LRESULT WvUICompositeTimeView::OnWorkStat(WPARAM wParam, LPARAM)
+{
+    if (!m_pLoading)
+        return 0;
+    if (wParam == WORK_STAT_PROGRESS) {
+        if (m_pProgress)
+            m_pProgress->SetInfo(m_pLoading->GetErrorMessage(), m_pLoading->GetProgress());
+        return 0;
+    }
+    if (wParam == WORK_STAT_ERROR) {
+        window()->setEnabled(true);
+        if (m_pProgress)
+            m_pProgress->SetInfo(m_pLoading->GetErrorMessage());
+        return 0;
+    }
+    if (wParam != WORK_STAT_EXIT)
+        return 0;
+    window()->setEnabled(true);
+    m_pProgress.reset();
+    if (WvDCThumbnail* thumbnail = m_pLoading->GetThumbnail())
+        m_pThumbnail.reset(thumbnail);
+    SetDisplayDC(m_pLoading->GetData());
+    // The worker has left its loop; it goes after this notice returns.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pLoading.reset();
+            m_bLoading = false;
+            if (m_bFitAfterLoad) {
+                m_bFitAfterLoad = false;
+                OnZoomFit();
+            }
+            emit StateChanged();
+        },
+        Qt::QueuedConnection);
+    return 0;
+}
+
+BOOL WvUICompositeTimeView::SetDisplayDC(WvDCMain* image)
+{
+    if (image == nullptr || m_pItem == nullptr)
+        return 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_objects.DrawScaleColor(m_pItem->IsLogScale());
+    m_pImage.reset(image);
+    m_nImageWidth = m_pImage->GetRect().Width();
+    m_nImageHeight = m_pImage->GetRect().Height();
+    const CPoint space = m_pImage->GetSpaceValue();
+    m_pScroll->SetDisplaySize(m_nImageWidth + 2 * space.x, m_nImageHeight + 2 * space.y);
+    Refresh();
+    if (m_anim.display)
+        StopAnimation();
+    QApplication::restoreOverrideCursor();
+    return 1;
+}
+
+void WvUICompositeTimeView::Refresh()
+{
+    m_bFocus = true;
+    if (!m_pImage)
+        return;
+    SetZoom(m_fZoom, TRUE);
+}
+
+void WvUICompositeTimeView::ClearImage()
+{
+    m_pItem = nullptr;
+    m_objects.SetItem(nullptr);
+    m_nCurFile = -1;
+    m_pImage.reset();
+    if (m_pNavigation && m_pNavigation->GetView() == this)
+        m_pNavigation->SetData(nullptr, nullptr);
+    m_pThumbnail.reset();
+    Repaint();
+}
+
+// The frames stay, but stand still.
+void WvUICompositeTimeView::EndWithoutFiles()
+{
+    StopAnimation();
+    if (m_pToolPane)
+        m_pToolPane->EnableTools(0);
+}
+
+// The file on screen may go while others stay: its item and picture go
+// with it, so no command reads a file that is no longer open.
+void WvUICompositeTimeView::RemoveFile(int index)
+{
+    if (m_bLoading)
+        return;
+    if (index == kAllFiles) {
+        if (m_pFilePane)
+            m_pFilePane->RemoveAllRows();
+        ClearImage();
+        m_pFiles->RemoveAllHeader();
+        EndWithoutFiles();
+    } else {
+        WvUIDataHeader* header = m_pFiles->GetHeader(index);
+        if (header == nullptr || (m_pFilePane && !m_pFilePane->RemoveRow(header, index)))
+            return;
+        if (index == m_nCurFile)
+            ClearImage();
+        else if (index < m_nCurFile)
+            --m_nCurFile;
+        m_pFiles->RemoveHeader(index);
+        if (GetFileCount() > 0) {
+            if (m_pFilePane)
+                m_pFilePane->SelectFirstRow();
+        } else {
+            ClearImage();
+            EndWithoutFiles();
+        }
+    }
+    emit StateChanged();
+}
+
+void WvUICompositeTimeView::SetMouseMode(int mode)
+{
+    if (mode < ModeSelection || mode > ModeZoomRange)
+        return;
+    m_nMouseMode = mode;
+    if (mode != ModeReserved)
+        SetCursorForMode();
+    emit StateChanged();
+}
+
+void WvUICompositeTimeView::SetCursorForMode()
+{
+    switch (m_nMouseMode) {
+    case ModeScroll: viewport()->setCursor(Qt::OpenHandCursor); break;
+    case ModeZoomRange: viewport()->setCursor(Qt::CrossCursor); break;
+    default: viewport()->unsetCursor(); break;
+    }
+}
+
+void WvUICompositeTimeView::Repaint() { viewport()->update(); }

@@ -1,0 +1,204 @@
+// The time compositor's image view: the product files of one kind, size and
+// product set (a time series of one scene), one band of one of them drawn
+// by the image-loading worker, zoomed and scrolled, the read-out of the
+// pixel under the cursor, the composite options and the commands that
+// open the composite, colour-scale, file-information and display dialogs.
+#pragma once
+
+#include "WvAnimationFrame.h"
+#include "WvAnimationPlayer.h"
+
+#include "WvToolCommon/WvToolMainFrame.h"
+
+#include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
+#include "WvCommonCtrl/WvUINavigation.h"
+#include "WvParm/WvDataParmComposite.h"
+#include "WvProc/WvWorkStat.h"
+
+#include "platform/afx.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class CScrollHelper;
+class WvDCMain;
+class WvDCThumbnail;
+class WvObjectTreeItem;
+class WvProcLoadingImage;
+class WvUIDataHeader;
+class WvUIDataHeaderManager;
+class WvUIProgress;
+class WvUITALVOption;
+class WvUIViewFile;
+class WvUIViewTool;
+
+class WvUICompositeTimeView : public QAbstractScrollArea, public WvWorkStatOwner, public WvToolView {
+    Q_OBJECT
+public:
+    enum MouseMode { ModeSelection = 0, ModeScroll = 1, ModeReserved = 2, ModeZoomRange = 3 };
+    // The file index of RemoveFile that removes every file.
+    static constexpr int kAllFiles = -100;
+    static constexpr COLORREF kBackground = RGB(51, 51, 51);
+
+    explicit WvUICompositeTimeView(QWidget* parent = nullptr);
+    ~WvUICompositeTimeView() override;
+
+    void SetFilePane(WvUIViewFile* pane);
+    void SetToolPane(WvUIViewTool* pane);
+    // The frame's navigation panel (not owned).
+    void SetNavigation(WvUINavigation* navigation) { m_pNavigation = navigation; }
+    // The frame's folders, for the colour scale and the help page.
+    void SetOption(WvUITALVOption* option) { m_pOption = option; }
+    void OnNavigation(const WvNavigationRequest& request);
+
+    // ---- files ----
+    // "&Add": the open dialog, then AddFile for each chosen path in order;
+    // band 0 of the last file is shown and fitted when any was added.
+    void OnFileAdd();
+    // Adds the paths as the open dialog would; the number added.
+    int AddFiles(const QStringList& paths);
+    // Reads folder/name and keeps it when it matches the first file (the
+    // message of the first difference otherwise); 1 when kept.
+    BOOL AddFile(CString name, CString folder);
+    // The first difference of header from the first file, shown; 1 when
+    // there is none (also when no file is open).
+    BOOL CheckDataSet(WvUIDataHeader* header);
+    // Starts drawing band b of file f; 0 when there is no such file or band.
+    BOOL LoadAndDisplay(int f, int b);
+    // Removes file index (kAllFiles: every file).
+    void RemoveFile(int index);
+
+    // ---- zoom and mouse ----
+    void SetZoom(float zoom, BOOL synchronise) override;
+    QWidget* GetViewWidget() override { return this; }
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomFit();
+    void OnZoom100();
+    void SetMouseMode(int mode);
+
+    // ---- dialogs ----
+    void OnCompositeOption();
+    void OnRunComposite();
+    void OnColorScale();
+    void OnFileInformation();
+    void OnDisplaySetting();
+    void OnHelpContents();
+
+    // ---- animation ----
+    // WM_TOOL_COMMAND: code of WvUIViewTool::Code, value its argument.
+    void OnToolCommand(int code, int value);
+    // One playback step; the timer, the toolbar and the picture follow.
+    void DoAnimation(WvAnimationCommand command);
+    void StopAnimation() { DoAnimation(WvAnimationCommand::Stop); }
+    void OnMakeAnimationFrames();
+    void OnFrameInformation();
+    bool HasFrames() const { return !m_frames.empty(); }
+    const WvAnimationState& GetAnimationState() const { return m_anim; }
+    std::vector<WvAnimationFrame>& GetFrames() { return m_frames; }
+    CString GetFrameBand() const { return m_strFrameBand; }
+    int GetInterval() const { return m_nInterval; }
+    bool IsTimerRunning() const { return m_timer.isActive(); }
+
+    // ---- state ----
+    WvUIDataHeaderManager* GetFiles() const { return m_pFiles.get(); }
+    int GetFileCount() const;
+    bool HasFile() const { return GetFileCount() > 0; }
+    bool HasImage() const { return m_pImage != nullptr; }
+    bool IsLoading() const { return m_bLoading; }
+    int GetMouseMode() const { return m_nMouseMode; }
+    int GetCurrentFile() const { return m_nCurFile; }
+    int GetCurrentBand() const { return m_nCurBand; }
+    WvObjectTreeItem* GetCurrentItem() const { return m_pItem; }
+    float GetZoom() const { return m_fZoom; }
+    CPoint GetOrigin() const { return m_origin; }
+    WvDataParmCT* GetCompositeOptions() { return &m_options; }
+    const WvDCMain* GetImage() const { return m_pImage.get(); }
+    CScrollHelper* GetScrollHelper() const { return m_pScroll.get(); }
+    // Client point to image pixel.
+    CPoint ScreenToPixel(CPoint point) const;
+    // The read-out of an image pixel: "Invalid pos." outside the image.
+    CString ReadOut(CPoint pixel) const;
+
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+
+signals:
+    // WM_SET_STATUS_TEXT.
+    void StatusText(int pane, const QString& text);
+    // Files, loading or mode changed: the commands change state.
+    void StateChanged();
+    // The application's About command, asked for by a pane.
+    void AboutRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    BOOL SetDisplayDC(WvDCMain* image);
+    void Refresh();
+    // The view after the last file, or the file on screen, went: no item,
+    // no picture.
+    void ClearImage();
+    // After the last file went: the animation stops, the tools go grey.
+    void EndWithoutFiles();
+    void ZoomToRect(const CRect& band);
+    void SetCursorForMode();
+    void SyncNavigation();
+    void UpdateNavigationPosition();
+    void Repaint();
+    // The picture painted: the current frame with the frame display on
+    // (null past the frames), else the loaded image.
+    WvDCMain* Source() const;
+    CPoint ComputeOrigin();
+
+    std::unique_ptr<WvUIDataHeaderManager> m_pFiles;
+    WvUIViewFile* m_pFilePane = nullptr;
+    WvDataParmCT m_options{1};
+    std::unique_ptr<WvDCMain> m_pImage;
+    std::unique_ptr<WvUIProgress> m_pProgress;
+    // At most the one loading job; it ends before the view goes.
+    std::unique_ptr<WvProcLoadingImage> m_pLoading;
+    int m_nOpenCount = 0;
+    int m_nImageWidth = 0;
+    int m_nImageHeight = 0;
+    float m_fZoom = 1.0f;
+    CPoint m_origin{0, 0};
+    int m_nCurFile = -1;
+    int m_nCurBand = -1;
+    bool m_bFocus = false;
+    int m_nMouseMode = ModeSelection;
+    bool m_bFitAfterLoad = false;
+    bool m_bLoading = false;
+    bool m_bButtonDown = false;
+    WvUIDrawingObjectHelper m_objects;
+    // Belongs to its file: cleared when that file goes.
+    WvObjectTreeItem* m_pItem = nullptr;
+    std::unique_ptr<CScrollHelper> m_pScroll;
+    std::unique_ptr<WvDCThumbnail> m_pThumbnail;
+    QPointer<WvUINavigation> m_pNavigation;
+    WvUITALVOption* m_pOption = nullptr;
+    CPoint m_downPoint{0, 0};
+    CPoint m_lastPoint{0, 0};
+    CRect m_bandRect{0, 0, 0, 0};
+    WvUIViewTool* m_pToolPane = nullptr;
+    std::vector<WvAnimationFrame> m_frames;
+    CString m_strFrameBand;
+    WvAnimationState m_anim;
+    bool m_bRepeat = false;
+    int m_nInterval = 3000;
+    QBasicTimer m_timer;
+};

@@ -1,0 +1,253 @@
+#include "WvUIDlgCompositeTimeRun.h"
+
+#include "WvTickList.h"
+
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvDataSet/WvDataSet.h"
+#include "WvParm/WvDataParmComposite.h"
+#include "WvProc/WvProcCompTime.h"
+#include "WvProc/WvProcessException.h"
+#include "WvUtil/WvQtBridge.h"
+#include "WvUtil/WvUtil.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+QLineEdit* CountEdit(const char* id)
+{
+    auto* edit = wvkit::Named(new QLineEdit("0"), id);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+// A list group: the list, "Select &all" and the count row.
+QGroupBox* ListGroup(const QString& title, QListWidget* list, QCheckBox* all, const QString& countLabel,
+                     QLineEdit* count)
+{
+    auto* group = new QGroupBox(title);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(list, 1);
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(all);
+    foot->addStretch(1);
+    foot->addWidget(new QLabel(countLabel));
+    foot->addWidget(count);
+    layout->addLayout(foot);
+    return group;
+}
+}  // namespace
+
+WvUIDlgCompositeTimeRun::WvUIDlgCompositeTimeRun(WvUIDataHeaderManager* files, WvDataParmCT* options,
+                                                 QWidget* parent)
+    : QDialog(parent), m_pHeaders(files), m_pOptions(options),
+      m_pOutput(wvkit::Named(new QLineEdit, "idc_25037")), m_pFiles(new WvTickList("idc_1008")),
+      m_pBands(new WvTickList("idc_1014")), m_pAllFiles(wvkit::Named(new QCheckBox("Select &all"), "idc_1012")),
+      m_pAllBands(wvkit::Named(new QCheckBox("Select &all"), "idc_25017")), m_pFileCount(CountEdit("idc_1013")),
+      m_pBandCount(CountEdit("idc_25027")), m_pShowResult(wvkit::Named(new QCheckBox("Show Result"), "idc_1016"))
+{
+    setObjectName("IDD_25006");
+    setWindowTitle("Run Composite Time-Series");
+    m_pOutput->setReadOnly(true);
+    auto* save = new QGroupBox("Save Path");
+    auto* saveRow = new QHBoxLayout(save);
+    saveRow->addWidget(m_pOutput, 1);
+    auto* browse = wvkit::Named(new QPushButton("..."), "idc_25036");
+    saveRow->addWidget(browse);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(save);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(ListGroup("Select File", m_pFiles, m_pAllFiles, "Selected Files #:", m_pFileCount), 1);
+    lists->addWidget(ListGroup("Select Band", m_pBands, m_pAllBands, "Selected Band #:", m_pBandCount), 1);
+    layout->addLayout(lists, 1);
+    layout->addWidget(m_pShowResult);
+    // OK starts a job and keeps the dialog; it closes when the last job ends.
+    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] {
+        OnOK();
+        return false;
+    });
+
+    connect(browse, &QPushButton::clicked, this, [this] { OnSavePath(); });
+    for (WvTickList* list : {m_pFiles, m_pBands})
+        connect(list, &WvTickList::Counted, this, &WvUIDlgCompositeTimeRun::ShowCounts);
+    connect(m_pAllFiles, &QCheckBox::clicked, this, [this](bool on) { m_pFiles->SetAllTicks(on, true); });
+    connect(m_pAllBands, &QCheckBox::clicked, this, [this](bool on) { m_pBands->SetAllTicks(on, true); });
+    connect(m_pShowResult, &QCheckBox::clicked, this, [this](bool on) {
+        // A result with every band passes the view's file check.
+        if (on) {
+            m_pAllBands->setChecked(true);
+            m_pBands->SetAllTicks(true, true);
+        }
+    });
+
+    if (!m_pHeaders || !m_pOptions)
+        return;
+    for (int i = 0; i < m_pHeaders->GetCount(); ++i)
+        m_pFiles->AddRow(m_pHeaders->GetHeaderName(i));
+    if (WvUIDataHeader* first = m_pHeaders->GetHeader(0))
+        for (int j = 0; j < first->GetItemCount(); ++j)
+            m_pBands->AddRow(first->GetItemName(j));
+}
+
+// A job still running ends with its object.
+WvUIDlgCompositeTimeRun::~WvUIDlgCompositeTimeRun()
+{
+    m_jobs.clear();
+    m_pProgress.reset();
+}
+
+void WvUIDlgCompositeTimeRun::ShowCounts()
+{
+    m_pFileCount->setText(QString::number(m_pFiles->GetSelectedCount()));
+    m_pBandCount->setText(QString::number(m_pBands->GetSelectedCount()));
+}
+
+// The output is a product file: a name typed without extension gets ".he5".
+int WvUIDlgCompositeTimeRun::OnSavePath()
+{
+    QFileDialog dialog(this, kSaveCaption, QString(), "VEXA Image File(*.he5)");
+    dialog.setObjectName("SaveCompositeDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("he5");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return 0;
+    SetOutputPath(dialog.selectedFiles().first());
+    return 1;
+}
+
+void WvUIDlgCompositeTimeRun::SetOutputPath(const QString& path) { m_pOutput->setText(path); }
+
+CString WvUIDlgCompositeTimeRun::GetOutputPath() const { return ToCString(m_pOutput->text()); }
+
+BOOL WvUIDlgCompositeTimeRun::IsShowResult() const { return m_pShowResult->isChecked(); }
+
+BOOL WvUIDlgCompositeTimeRun::MakeRequest(const WvUIDataHeaderManager& files, const std::vector<int>& fileRows,
+                                          const std::vector<int>& bandRows, const WvDataParmCT& options,
+                                          CString output, CompositeTimeRequest& request)
+{
+    request = CompositeTimeRequest{};
+    for (int row : fileRows)
+        if (WvUIDataHeader* header = files.GetHeader(row))
+            request.inputs.push_back(header->GetMeta()->GetFullPath());
+    WvUIDataHeader* reference = fileRows.empty() ? nullptr : files.GetHeader(fileRows.back());
+    if (reference == nullptr || reference->GetMeta()->GetDataSetObject() == nullptr)
+        return 0;
+    const WvDataSet* set = reference->GetMeta()->GetDataSetObject();
+    request.kind = reference->GetMeta()->GetDataSetType();
+    request.width = set->GetXDim();
+    request.height = set->GetYDim();
+    // The band count the job is given is the number of ids it gets.
+    for (int row : bandRows) {
+        const int id = row >= 0 && row < set->GetImageCount() ? set->GetProductIndex(row) : -1;
+        if (id != -1)
+            request.products.push_back(id);
+    }
+    request.mode = options.GetMode();
+    request.background = options.GetBgValue();
+    request.output = output;
+    return 1;
+}
+
+void WvUIDlgCompositeTimeRun::OnOK()
+{
+    if (GetOutputPath().IsEmpty()) {
+        WvUtil::AfxMessageBox("%s", "Select Composite Time-series OutFile Path");
+        OnSavePath();
+        return;
+    }
+    if (m_pFiles->selectedItems().size() <= 1) {
+        WvUtil::AfxMessageBox("%s", "Above 2 to select");
+        return;
+    }
+    if (!m_pHeaders || !m_pOptions)
+        return;
+    CompositeTimeRequest request;
+    if (!MakeRequest(*m_pHeaders, m_pFiles->TickedRows(), m_pBands->TickedRows(), *m_pOptions, GetOutputPath(),
+                     request))
+        return;
+
+    CArray<CString> inputs;
+    for (const CString& path : request.inputs)
+        inputs.Add(path);
+    CArray<int> products;
+    for (int id : request.products)
+        products.Add(id);
+    const int start[2] = {0, 0};
+    const int edge[2] = {request.width, request.height};
+    auto job = std::make_unique<WvProcCompTime>(this);
+    job->SetData(request.kind, static_cast<int>(request.products.size()), request.width, request.height,
+                 request.mode, request.output, request.background, inputs, products, start, edge);
+
+    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
+    m_pProgress->Create(this);
+    m_pProgress->SetTotal(100.0f);
+    m_pProgress->SetTitle("Composite Time-series");
+    m_pProgress->SetInfo("Composite Time-series");
+    m_pProgress->show();
+    try {
+        job->Start();
+    } catch (WvProcessException* e) {
+        m_errors.append(ToQString(e->GetErrorMsg()));
+        WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
+        e->Delete();
+        if (m_jobs.empty())
+            m_pProgress.reset();
+        return;
+    }
+    m_jobs.push_back(std::move(job));
+}
+
+LRESULT WvUIDlgCompositeTimeRun::OnWorkStat(WPARAM wParam, LPARAM lParam)
+{
+    auto* process = reinterpret_cast<WvProcess*>(lParam);
+    const auto found = std::find_if(m_jobs.begin(), m_jobs.end(),
+                                    [process](const std::unique_ptr<WvProcCompTime>& j) { return j.get() == process; });
+    if (found == m_jobs.end())
+        return 0;
+    WvProcCompTime* job = found->get();
+    if (wParam == WORK_STAT_PROGRESS) {
+        if (m_pProgress)
+            m_pProgress->SetInfo(job->GetErrorMessage(), job->GetProgress());
+        return 0;
+    }
+    if (wParam == WORK_STAT_ERROR) {
+        m_errors.append(ToQString(job->GetErrorMessage()));
+        if (m_pProgress)
+            m_pProgress->SetInfo(job->GetErrorMessage());
+        return 0;
+    }
+    if (wParam != WORK_STAT_EXIT)
+        return 0;
+    if (m_pProgress)
+        m_pProgress->SetInfo(job->GetErrorMessage());
+    if (job->GetErrorCode() != RESULT_FINISHED && !m_errors.contains(ToQString(job->GetErrorMessage())))
+        m_errors.append(ToQString(job->GetErrorMessage()));
+    // The worker has left its loop; it goes after this notice returns.
+    QMetaObject::invokeMethod(
+        this,
+        [this, job] {
+            m_jobs.erase(std::remove_if(m_jobs.begin(), m_jobs.end(),
+                                        [job](const std::unique_ptr<WvProcCompTime>& j) { return j.get() == job; }),
+                         m_jobs.end());
+            if (m_jobs.empty()) {
+                m_pProgress.reset();
+                accept();
+            }
+        },
+        Qt::QueuedConnection);
+    return 0;
+}

@@ -1,0 +1,210 @@
+#include "WvUIDlgMakeAnimationFrame.h"
+
+#include "WvTickList.h"
+
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvMask/WvProcLoadingImage.h"
+#include "WvProc/WvProcessException.h"
+#include "WvUtil/WvQtBridge.h"
+#include "WvUtil/WvUtil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+WvUIDlgMakeAnimationFrame::WvUIDlgMakeAnimationFrame(WvUIDataHeaderManager* files,
+                                                     std::vector<WvAnimationFrame>* frames, QWidget* parent)
+    : QDialog(parent), m_pHeaders(files), m_pFrames(frames), m_pFiles(new WvTickList("idc_1015")),
+      m_pAll(wvkit::Named(new QCheckBox("Select &all"), "idc_25016")),
+      m_pCount(wvkit::Named(new QLineEdit("0"), "idc_25026")), m_pBand(wvkit::Named(new QComboBox, "idc_10033")),
+      m_pByRatio(wvkit::Named(new QRadioButton("By ratio"), "idc_1025")),
+      m_pBySize(wvkit::Named(new QRadioButton("By size"), "idc_1027")), m_pRatio(wvkit::Named(new QSpinBox, "idc_1026")),
+      m_pWidth(wvkit::Named(new QLineEdit("0"), "idc_1028")), m_pHeight(wvkit::Named(new QLineEdit("0"), "idc_1029"))
+{
+    setObjectName("IDD_25007");
+    setWindowTitle("Make Animation Frames");
+    m_pCount->setReadOnly(true);
+    m_pRatio->setRange(kMinRatio, kMaxRatio);
+    m_pRatio->setValue(100);
+    for (QLineEdit* edit : {m_pWidth, m_pHeight})
+        edit->setValidator(new QIntValidator(0, 100000, edit));
+
+    auto* fileGroup = new QGroupBox(" File ");
+    auto* fileLayout = new QVBoxLayout(fileGroup);
+    fileLayout->addWidget(new QLabel("Select File :"));
+    fileLayout->addWidget(m_pFiles, 1);
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(m_pAll);
+    countRow->addStretch(1);
+    countRow->addWidget(new QLabel("Selected # :"));
+    countRow->addWidget(m_pCount);
+    fileLayout->addLayout(countRow);
+    auto* bandRow = new QFormLayout;
+    bandRow->addRow("Band :", m_pBand);
+    fileLayout->addLayout(bandRow);
+    auto* sizeGroup = new QGroupBox(" Image Size ");
+    auto* sizeLayout = new QHBoxLayout(sizeGroup);
+    sizeLayout->addWidget(m_pByRatio);
+    sizeLayout->addWidget(m_pRatio);
+    sizeLayout->addWidget(m_pBySize);
+    sizeLayout->addWidget(m_pWidth);
+    sizeLayout->addWidget(new QLabel("X"));
+    sizeLayout->addWidget(m_pHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fileGroup, 1);
+    layout->addWidget(sizeGroup);
+    QDialogButtonBox* foot =
+        wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] {
+            OnMake();
+            return false;
+        });
+    foot->button(QDialogButtonBox::Ok)->setText("Make");
+
+    connect(m_pFiles, &WvTickList::Counted, this, [this](int n) { m_pCount->setText(QString::number(n)); });
+    connect(m_pAll, &QCheckBox::clicked, this, [this](bool on) { m_pFiles->SetAllTicks(on, false); });
+    connect(m_pByRatio, &QRadioButton::clicked, this, [this] { SetSizeMode(true); });
+    connect(m_pBySize, &QRadioButton::clicked, this, [this] { SetSizeMode(false); });
+    SetSizeMode(true);
+
+    if (!m_pHeaders)
+        return;
+    for (int i = 0; i < m_pHeaders->GetCount(); ++i)
+        m_pFiles->AddRow(m_pHeaders->GetHeaderName(i));
+    WvUIDataHeader* first = m_pHeaders->GetHeader(0);
+    if (!first)
+        return;
+    const CSize dim = first->GetMeta()->GetDimSize();
+    m_nWidth = dim.cx;
+    m_nHeight = dim.cy;
+    m_pWidth->setText(QString::number(m_nWidth));
+    m_pHeight->setText(QString::number(m_nHeight));
+    for (int j = 0; j < first->GetItemCount(); ++j)
+        m_pBand->addItem(ToQString(first->GetItemName(j)));
+    m_pBand->setCurrentIndex(0);
+}
+
+// A loader still queued or running ends with its entry.
+WvUIDlgMakeAnimationFrame::~WvUIDlgMakeAnimationFrame()
+{
+    m_queue.clear();
+    m_pProgress.reset();
+}
+
+void WvUIDlgMakeAnimationFrame::SetSizeMode(bool byRatio)
+{
+    m_pByRatio->setChecked(byRatio);
+    m_pBySize->setChecked(!byRatio);
+    m_pRatio->setEnabled(byRatio);
+    m_pWidth->setEnabled(!byRatio);
+    m_pHeight->setEnabled(!byRatio);
+}
+
+void WvUIDlgMakeAnimationFrame::GetData(float* ratio, CString* band) const
+{
+    *ratio = static_cast<float>(m_pRatio->value());
+    *band = m_strBand;
+}
+
+CString WvUIDlgMakeAnimationFrame::FrameName(int row, const CString& file, const CString& band)
+{
+    CString name;
+    name.Format("%s-%s[%s]", WvUtil::GetThString(row).GetString(), file.GetString(), band.GetString());
+    return name;
+}
+
+void WvUIDlgMakeAnimationFrame::OnMake()
+{
+    if (!m_queue.empty() || !m_pHeaders || !m_pFrames)
+        return;
+    m_pRatio->interpretText();
+    const std::vector<int> rows = m_pFiles->TickedRows();
+    if (m_pCount->text().toInt() == 0 || rows.empty()) {
+        WvUtil::AfxMessageBox("%s", "Select File");
+        return;
+    }
+    // Every frame is drawn at the image's full size, whatever the size setting.
+    if (m_pByRatio->isChecked()) {
+        m_pWidth->setText(QString::number(m_nWidth * m_pRatio->value() / 100));
+        m_pHeight->setText(QString::number(m_nHeight * m_pRatio->value() / 100));
+    }
+    m_pFrames->clear();
+    const int band = m_pBand->currentIndex();
+    m_strBand = m_pHeaders->GetHeader(0)->GetItemName(band);
+    for (int row : rows) {
+        WvUIDataHeader* header = m_pHeaders->GetHeader(row);
+        WvObjectTreeItem* item = header && band >= 0 && band < header->GetItemCount() ? header->GetItem(band) : nullptr;
+        // A file without the band gets no frame, so it gets no name either.
+        if (item == nullptr)
+            continue;
+        Pending pending{std::make_unique<WvProcLoadingImage>(this), FrameName(row, header->GetMeta()->GetFilename(),
+                                                                               item->GetImageName()),
+                        m_pHeaders->GetHeaderName(row)};
+        pending.loader->SetData(item, 0, 0, 0, 0);
+        m_queue.push_back(std::move(pending));
+    }
+    if (!m_queue.empty()) {
+        m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
+        m_pProgress->Create(this);
+        m_pProgress->SetTotal(100.0f);
+        m_pProgress->SetTitle("Making Animation Frame");
+        m_pProgress->SetInfo("Making Animation Frame");
+        m_pProgress->show();
+    }
+    StartNextProcess();
+}
+
+void WvUIDlgMakeAnimationFrame::StartNextProcess()
+{
+    while (!m_queue.empty()) {
+        try {
+            m_queue.front().loader->Start();
+            return;
+        } catch (WvProcessException* e) {
+            WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
+            e->Delete();
+            m_queue.pop_front();
+        }
+    }
+    if (m_pProgress)
+        m_pProgress->StopAuto();
+    m_pProgress.reset();
+    accept();
+}
+
+LRESULT WvUIDlgMakeAnimationFrame::OnWorkStat(WPARAM wParam, LPARAM lParam)
+{
+    if (m_queue.empty() || reinterpret_cast<WvProcess*>(lParam) != m_queue.front().loader.get())
+        return 0;
+    WvProcLoadingImage* loader = m_queue.front().loader.get();
+    if (wParam == WORK_STAT_PROGRESS && m_pProgress)
+        m_pProgress->SetInfo(loader->GetErrorMessage(), loader->GetProgress());
+    if (wParam != WORK_STAT_EXIT)
+        return 0;
+    WvAnimationFrame frame;
+    frame.image.reset(loader->GetData());
+    frame.name = m_queue.front().name;
+    frame.file = m_queue.front().file;
+    m_pFrames->push_back(std::move(frame));
+    // The loader has left its loop; it goes after this notice returns.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_queue.pop_front();
+            StartNextProcess();
+        },
+        Qt::QueuedConnection);
+    return 0;
+}

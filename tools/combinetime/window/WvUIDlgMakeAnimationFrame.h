@@ -1,0 +1,77 @@
+// "Make Animation Frames": the files (ticked) and the band whose frames are
+// made; "Make" draws the band of each ticked file in turn in the image
+// loader and appends each frame to the view's frames as it arrives, then
+// closes. Cancel keeps the frames made so far, each with its own name.
+#pragma once
+
+#include "WvAnimationFrame.h"
+
+#include "WvProc/WvWorkStat.h"
+
+#include <QDialog>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class WvProcLoadingImage;
+class WvTickList;
+class WvUIDataHeaderManager;
+class WvUIProgress;
+
+class WvUIDlgMakeAnimationFrame : public QDialog, public WvWorkStatOwner {
+    Q_OBJECT
+public:
+    static constexpr int kMinRatio = 5;
+    static constexpr int kMaxRatio = 100;
+
+    // files, frames: the view's, not owned.
+    WvUIDlgMakeAnimationFrame(WvUIDataHeaderManager* files, std::vector<WvAnimationFrame>* frames,
+                              QWidget* parent = nullptr);
+    ~WvUIDlgMakeAnimationFrame() override;
+
+    // The ratio and the band name of the frames.
+    void GetData(float* ratio, CString* band) const;
+    // "Make": the checks, then the loaders one after another.
+    void OnMake();
+    int GetQueuedCount() const { return static_cast<int>(m_queue.size()); }
+
+    WvTickList* GetFileList() const { return m_pFiles; }
+    QComboBox* GetBandCombo() const { return m_pBand; }
+
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+
+    // The frame name of band of file row (counted from 0).
+    static CString FrameName(int row, const CString& file, const CString& band);
+
+private:
+    struct Pending {
+        std::unique_ptr<WvProcLoadingImage> loader;
+        CString name;
+        CString file;
+    };
+    void StartNextProcess();
+    void SetSizeMode(bool byRatio);
+
+    WvUIDataHeaderManager* m_pHeaders;
+    std::vector<WvAnimationFrame>* m_pFrames;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    CString m_strBand;
+    std::deque<Pending> m_queue;
+    std::unique_ptr<WvUIProgress> m_pProgress;
+    WvTickList* m_pFiles;
+    QCheckBox* m_pAll;
+    QLineEdit* m_pCount;
+    QComboBox* m_pBand;
+    QRadioButton* m_pByRatio;
+    QRadioButton* m_pBySize;
+    QSpinBox* m_pRatio;
+    QLineEdit* m_pWidth;
+    QLineEdit* m_pHeight;
+};

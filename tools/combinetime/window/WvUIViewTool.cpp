@@ -1,0 +1,123 @@
+#include "WvUIViewTool.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+struct ToolButton {
+    int id;
+    const char* caption;
+    const char* tip;
+    int code;
+    bool enabled;  // before the set-up
+};
+
+// Left to right as on the pane; the interval and "Repeat" sit before "I".
+constexpr ToolButton kButtons[] = {
+    {1024, "A", "Add file", WvUIViewTool::AddFiles, true},
+    {1025, "R", "Run combine time-series", WvUIViewTool::RunComposite, false},
+    {1026, "M", "Make animation frames", WvUIViewTool::MakeFrames, false},
+    {1027, "O", "Combine time-series option", WvUIViewTool::CompositeOption, false},
+    {1032, "M", "Animation frame information", WvUIViewTool::FrameInformation, false},
+    {1033, "sel", "Selection", WvUIViewTool::SelectMode, true},
+    {1034, "scr", "View Scroll", WvUIViewTool::ScrollMode, true},
+    {1035, "col", "Color Scale", WvUIViewTool::ColorScale, true},
+    {1020, "In", "Zoom In", WvUIViewTool::ZoomIn, true},
+    {1021, "Out", "Zoom Out", WvUIViewTool::ZoomOut, true},
+    {1022, "Fit", "Zoom Fit", WvUIViewTool::ZoomFit, true},
+    {1023, "100", "Zoom 100", WvUIViewTool::Zoom100, true},
+    {1036, "user", "Zoom In Range", WvUIViewTool::ZoomRange, true},
+    {1000, "<<", "First frame", WvUIViewTool::First, false},
+    {1001, "<", "Previous frame", WvUIViewTool::Prev, false},
+    {1002, "\u25B6", "Play", WvUIViewTool::Play, false},
+    {1003, "\u25A0", "Stop", WvUIViewTool::Stop, false},
+    {1004, ">", "Next frame", WvUIViewTool::Next, false},
+    {1005, ">>", "Last", WvUIViewTool::Last, false},
+    {1031, "I", "File Information", WvUIViewTool::FileInformation, true},
+    {1030, "S", "Display Setting", WvUIViewTool::DisplaySetting, true},
+    {1028, "H", "TALV Manual", WvUIViewTool::HelpContents, true},
+    {1029, "a", "About", WvUIViewTool::About, true},
+};
+
+// Enabled with open files; 1025 and 1032 have rules of their own.
+constexpr int kFileButtons[] = {1026, 1027, 1031, 1030, 1033, 1034, 1035, 1036, 1020, 1021, 1022, 1023};
+constexpr int kPlaybackButtons[] = {1000, 1001, 1002, 1003, 1004, 1005};
+constexpr int kSeconds[] = {1, 3, 5, 7, 9};
+
+}  // namespace
+
+WvUIViewTool::WvUIViewTool(QWidget* parent)
+    : QWidget(parent), m_pInterval(new QComboBox), m_pRepeat(new QCheckBox("Repeat"))
+{
+    setObjectName("WvUIViewTool");
+    m_pInterval->setObjectName("idc_1007");
+    m_pRepeat->setObjectName("idc_1006");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    for (const ToolButton& b : kButtons) {
+        if (b.id == 1031) {
+            auto* label = new QLabel("Interval:");
+            label->setObjectName("idc_1011");
+            layout->addWidget(label);
+            layout->addWidget(m_pInterval);
+            layout->addWidget(m_pRepeat);
+        }
+        auto* button = new QToolButton;
+        button->setObjectName(QString("idc_%1").arg(b.id));
+        button->setText(QString::fromUtf8(b.caption));
+        button->setToolTip(b.tip);
+        button->setEnabled(b.enabled);
+        layout->addWidget(button);
+        const int code = b.code;
+        if (b.id == 1002)
+            connect(button, &QToolButton::clicked, this, &WvUIViewTool::OnPlay);
+        else
+            connect(button, &QToolButton::clicked, this, [this, code] { emit ToolCommand(code, 0); });
+    }
+    layout->addStretch(1);
+    for (int s : kSeconds)
+        m_pInterval->addItem(QString("%1 Sec").arg(s), s);
+    m_pInterval->setCurrentIndex(1);
+    connect(m_pInterval, &QComboBox::activated, this, [this](int row) {
+        if (row >= 0)
+            emit ToolCommand(Interval, m_pInterval->itemData(row).toInt());
+    });
+    connect(m_pRepeat, &QCheckBox::clicked, this, [this](bool on) { emit ToolCommand(Repeat, on ? 1 : 0); });
+    EnableTools(0);
+}
+
+QToolButton* WvUIViewTool::Button(int id) const { return findChild<QToolButton*>(QString("idc_%1").arg(id)); }
+
+void WvUIViewTool::EnableTools(int count)
+{
+    for (int id : kFileButtons)
+        Button(id)->setEnabled(count != 0);
+    if (count >= 2)
+        Button(1025)->setEnabled(true);
+    if (count == 0)
+        Button(1032)->setEnabled(false);
+}
+
+void WvUIViewTool::EnableFrameInfo(bool enable) { Button(1032)->setEnabled(enable); }
+
+void WvUIViewTool::SetPlayState(bool playing)
+{
+    m_bPlaying = playing;
+    Button(1002)->setText(QString::fromUtf8(playing ? "\u275A\u275A" : "\u25B6"));
+    if (playing)
+        for (int id : kPlaybackButtons)
+            Button(id)->setEnabled(true);
+}
+
+// "▶" plays or pauses, by the look it had.
+void WvUIViewTool::OnPlay()
+{
+    const bool playing = !m_bPlaying;
+    emit ToolCommand(playing ? Play : Pause, 0);
+    SetPlayState(playing);
+}
