@@ -1,6 +1,7 @@
 #include "DataSetImpl.h"
 
 #include "FileNames.h"
+#include "ProductWriter.h"
 
 #include "WvHdfEos/WvProjTALV.h"
 
@@ -163,6 +164,7 @@ void WvDataSet::Impl::ReleaseAll()
 bool WvDataSet::Impl::ReadBlock(const std::string& from, const ImageEntry& entry,
                                 const Block& block, void* target)
 {
+    ProductWriter::Instance().WaitFor(from);
     std::string error;
     auto file = He5File::Open(from, He5File::Access::ReadOnly, error);
     if (!file || !file->ReadField(entry.info.name, entry.info.dataType, block.x, block.y,
