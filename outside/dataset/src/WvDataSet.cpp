@@ -202,6 +202,7 @@ bool WvDataSet::Impl::StorePending(bool headers, bool attributes)
     // A product stored on its own carries its attributes too.
     for (ImageEntry* image : pending) {
         const std::string own = ProductFilePath(image->info, "", "he5");
+        ProductWriter::Instance().WaitFor(own);  // a queued write makes the file
         if (!ok || access(own.c_str(), F_OK) != 0) continue;
         auto side = He5File::Open(own, He5File::Access::ReadWrite, error);
         ok = side && side->HasField(image->info.name) && WriteImageAttributes(*side, *image, error) &&

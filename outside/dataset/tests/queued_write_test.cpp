@@ -71,6 +71,8 @@ TEST_F(QueuedWrites, MatchTheDirectWritesAndTheirPictures)
         ASSERT_TRUE(set.OpenDataSet(direct.c_str(), 4));
         ASSERT_TRUE(set.WriteProductFile(18, start, edge, values.data(), ""));
         ASSERT_TRUE(set.ExportImage(18, "JPG", 0, values.data(), start, edge, mask.data(), ""));
+        ASSERT_TRUE(set.SetProductAttr(18, "OC4V4", "2", "[c0]=0.366", "mg/m3"));
+        ASSERT_TRUE(set.WriteFileAttr(2));
         ASSERT_TRUE(set.WriteProductFile(18, start, edge, oc2.data(), "OC2"));
         // A second write into a file stored already.
         ASSERT_TRUE(set.WriteProductFile(18, start, edge, oc2.data(), ""));
@@ -81,6 +83,9 @@ TEST_F(QueuedWrites, MatchTheDirectWritesAndTheirPictures)
         ASSERT_TRUE(set.OpenDataSet(queued.c_str(), 4));
         const WvDataSet::QueuedPicture picture{"JPG", 0, mask.data()};
         ASSERT_TRUE(set.QueueProductFile(18, start, edge, values.data(), "", &picture, "L2A_CHL", -1));
+        // Attributes stored after the write reach its file, as they reach a written one.
+        ASSERT_TRUE(set.SetProductAttr(18, "OC4V4", "2", "[c0]=0.366", "mg/m3"));
+        ASSERT_TRUE(set.WriteFileAttr(2));
         // The values and the mask were copied: the caller may reuse both at once.
         std::fill(values.begin(), values.end(), 1.0f);
         std::fill(mask.begin(), mask.end(), 0);
