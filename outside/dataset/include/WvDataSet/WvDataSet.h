@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class WvParmColorTable;
 class WvProcTime;
@@ -133,6 +134,29 @@ public:
     // suffix, "he5"): an empty suffix is the product itself, a mode name an
     // additional output of that mode.
     int WriteProductFile(int id, int* start, int* edge, void* buffer, const CString& suffix);
+    // What QueueProductFile draws after the write: the picture of
+    // ExportImage in this format, masked by `mask` (may be null).
+    struct QueuedPicture {
+        CString format;
+        int jpegFlag = 0;
+        const unsigned char* mask = nullptr;
+    };
+    // WriteProductFile, then ExportImage when `picture` is given, on the
+    // process's writer thread: the values (and mask) are copied and the call
+    // returns once queued, so the caller computes on while the file is
+    // written. A failed write is told by FinishQueuedWrites with `label` and
+    // `index`; reads of the file through a data set wait for its write.
+    // 0 when the write cannot be queued (the reason in GetLastError).
+    int QueueProductFile(int id, int* start, int* edge, const void* buffer, const CString& suffix,
+                         const QueuedPicture* picture, const CString& label, int index);
+    struct QueuedFailure {
+        CString label;
+        int index;
+        CString reason;
+    };
+    // Waits for the writes the calling thread queued; their failures since
+    // the last call, in queue order.
+    static std::vector<QueuedFailure> FinishQueuedWrites();
     int SetProductAttr(int id, const CString& algorithm, const CString& count,
                        const CString& coefficients, const CString& unit);
     // Folder of this file + its title + "_" + the product's short name,
