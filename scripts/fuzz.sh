@@ -2,7 +2,8 @@
 # Builds only the libFuzzer targets with clang in build-fuzz/ (no tests, no
 # benchmarks) and runs each for a short while (FUZZ_SECONDS, default 5),
 # seeded with the files in fuzz/seeds/<target>/. A crash fails the script;
-# the reproducer is left in build-fuzz/fuzz/.
+# the reproducer is left in build-fuzz/fuzz/. An input taking more than a
+# minute counts as a hang and fails too, long before the CI's own limit.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds="${FUZZ_SECONDS:-5}"
@@ -25,7 +26,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "$root/fuzz/seeds/$t" ] && seeds=("$root/fuzz/seeds/$t")
-  if ! "./$t" -max_total_time="$seconds" -print_final_stats=0 "$corpus" "${seeds[@]}" >"$t.log" 2>&1; then
+  if ! "./$t" -max_total_time="$seconds" -timeout=60 -print_final_stats=0 "$corpus" "${seeds[@]}" >"$t.log" 2>&1; then
     tail -n 40 "$t.log" >&2
     echo "fuzz: $t failed; reproducer in $build/fuzz" >&2
     exit 1

@@ -3,6 +3,7 @@
 #include "ProductCatalog.h"
 
 #include "WvDataSet/WvDataSet.h"
+#include "WvHdfEos/He5HeapCheck.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvProjTALV.h"
 
@@ -558,6 +559,16 @@ bool He5File::HasAttr(const std::string& field, const std::string& name) const
     return object.ok() && H5Aexists(object.get(), name.c_str()) > 0;
 }
 
+// Our own writer makes no variable-length texts, so only outside files pay
+// for the check, once each.
+bool He5File::HeapsWalkable(std::string& error) const
+{
+    if (m_heapsWalkable < 0)
+        m_heapsWalkable = hdfeos::He5HeapsWalkable(m_h5File, m_heapDamage) ? 1 : 0;
+    if (m_heapsWalkable == 0) error = m_heapDamage;
+    return m_heapsWalkable == 1;
+}
+
 bool He5File::ReadText(const std::string& field, const std::string& name, std::string& value,
                        std::string& error) const
 {
@@ -575,6 +586,7 @@ bool He5File::ReadText(const std::string& field, const std::string& name, std::s
     const hssize_t points = H5Sget_simple_extent_npoints(space);
     const H5T_class_t cls = H5Tget_class(type);
     if (cls == H5T_STRING && points == 1 && H5Tis_variable_str(type) > 0) {
+        if (!HeapsWalkable(error)) return false;
         Handle memType(H5Tcopy(H5T_C_S1));
         H5Tset_size(memType.get(), H5T_VARIABLE);
         char* text = nullptr;

@@ -110,12 +110,15 @@ private:
                    hid_t memType, const void* values, std::size_t count, std::string& error);
     bool ReadNumbers(const std::string& field, const std::string& name, hid_t memType,
                      void* values, std::size_t count, std::string& error) const;
+    bool HeapsWalkable(std::string& error) const;
 
     std::string m_path;
     bool m_writable = false;
     hid_t m_he5File = -1;  // HDF-EOS5 file id, Define access only
     hid_t m_grid = -1;     // HDF-EOS5 grid id, Define access only
     hid_t m_h5File = -1;   // HDF5 file id, for every access
+    mutable int m_heapsWalkable = -1;  // unknown until a variable-length text is read
+    mutable std::string m_heapDamage;
 };
 
 }  // namespace dataset

@@ -7,12 +7,15 @@
 
 #include <hdf5.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -171,6 +174,40 @@ TEST_F(DamagedFiles, AttributesThatLieAreCaught)
         Edit(path, lie.change);
         ExpectRefused(path);
     }
+}
+
+TEST_F(DamagedFiles, AVariableLengthTextWhoseHeapWouldStallIsRefused)
+{
+    const std::string path = MakeGood("stalling.he5");
+    Edit(path, [](hid_t f) {
+        const hid_t obj = H5Oopen(f, kFileAttributes, H5P_DEFAULT);
+        H5Adelete(obj, "Description");
+        const hid_t type = H5Tcopy(H5T_C_S1);
+        H5Tset_size(type, H5T_VARIABLE);
+        const hid_t space = H5Screate(H5S_SCALAR);
+        const hid_t attr = H5Acreate2(obj, "Description", type, space, H5P_DEFAULT, H5P_DEFAULT);
+        const char* text = "a variable-length text";
+        H5Awrite(attr, type, &text);
+        H5Aclose(attr);
+        H5Sclose(space);
+        H5Tclose(type);
+        H5Oclose(obj);
+    });
+    // A free block of length zero first in the heap collection: libhdf5's
+    // walk over it never ends (h5dump hangs on it).
+    std::string bytes = talvtest::ReadText(path);
+    const size_t at = bytes.find("GCOL");
+    ASSERT_NE(at, std::string::npos);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 16, 2, '\0');
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 24, 8, '\0');
+    talvtest::WriteText(path, bytes);
+    const pid_t child = talvtest::ForkChild([&] {
+        alarm(30);
+        WvDataSetL2 set(3, "");
+        return !set.OpenDataSet(path.c_str(), 0) &&
+               std::string(set.GetLastError().GetString()).find("Damaged variable-length data") != std::string::npos;
+    });
+    EXPECT_EQ(talvtest::WaitChild(child), 0);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kChl = "/HDFEOS/GRIDS/Image Data/Data Fields/CHL";
@@ -318,4 +320,34 @@ TEST_F(EditorModel, CompoundWithoutADescriptionShowsNothingAndTakesNothing)
     EXPECT_EQ(data->CopyRows(0, 1, record.data()), 0);
     // Opening the file and every item still succeeds.
     EXPECT_TRUE(model.ReadEveryItem());
+}
+
+TEST_F(EditorModel, AFileWhoseTextHeapWouldStallIsRefused)
+{
+    // A free block of length zero first in each heap collection of variable-
+    // length texts: libhdf5's walk over it never ends (h5dump hangs on it).
+    const std::string path = Path("stalling.he5");
+    const char* script = "import sys, h5py\n"
+                         "with h5py.File(sys.argv[2], 'w') as f:\n"
+                         "    f.attrs['Title'] = 'a variable-length text'\n"
+                         "    f.create_dataset('Values', data=[1.0, 2.0]).attrs['Unit'] = 'mg/m3'\n";
+    ASSERT_EQ(talvtest::RunPythonText(m_folder, script, {path}, nullptr), 0);
+    std::string bytes = talvtest::ReadText(path);
+    size_t collections = 0;
+    for (size_t at = bytes.find("GCOL"); at != std::string::npos; at = bytes.find("GCOL", at + 1), ++collections) {
+        std::memset(bytes.data() + at + 16, 0, 2);
+        std::memset(bytes.data() + at + 24, 0, 8);
+    }
+    ASSERT_GT(collections, 0u);
+    talvtest::WriteText(path, bytes);
+    const pid_t child = talvtest::ForkChild([&] {
+        alarm(30);
+        std::string reported;
+        WvHdfEos_Init([&](const CString& text) { reported = text.GetString(); });
+        WvHdfL2A model;
+        if (model.OnOpenHdf(path.c_str(), 0))
+            model.ReadEveryItem();
+        return reported.find("Damaged variable-length data") != std::string::npos;
+    });
+    EXPECT_EQ(talvtest::WaitChild(child), 0);
 }

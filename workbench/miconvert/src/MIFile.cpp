@@ -1,5 +1,6 @@
 #include "TALVMIConvert/MIFile.h"
 
+#include "WvHdfEos/He5HeapCheck.h"
 #include "WvHdfEos/He5Lock.h"
 
 #include <hdf5.h>
@@ -31,11 +32,18 @@ private:
     herr_t (*m_close)(hid_t);
 };
 
+// Attribute texts may be variable-length: a file whose heap would stall
+// libhdf5 is refused as unopenable.
 hid_t OpenFile(const std::string& path)
 {
     hid_t id = -1;
     H5E_BEGIN_TRY { id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT); }
     H5E_END_TRY;
+    std::string damage;
+    if (id >= 0 && !hdfeos::He5HeapsWalkable(id, damage)) {
+        H5Fclose(id);
+        id = -1;
+    }
     return id;
 }
 

@@ -3,6 +3,7 @@
 # disk, each pixel's value its own index (fill on every 37th pixel).
 #   make_mi.py OUT normal
 #   make_mi.py OUT hostile   (a channel claiming 100000 x 100000, no data)
+#   make_mi.py OUT stalling  (normal, its heap's first object of length zero)
 import sys
 
 import h5py
@@ -29,3 +30,15 @@ with h5py.File(out, "w") as f:
         text = "1.0|%d|7" % fill
         # One text of each kind HDF5 stores: variable and fixed length.
         d.attrs["Attribute"] = np.bytes_(text) if name == "VIS" else text
+
+if kind == "stalling":
+    # A free block of length zero first in every heap collection: libhdf5's
+    # walk over the collection stays on it.
+    data = bytearray(open(out, "rb").read())
+    at = data.find(b"GCOL")
+    while at >= 0:
+        first = at + 16
+        data[first:first + 2] = bytes(2)
+        data[first + 8:first + 16] = bytes(8)
+        at = data.find(b"GCOL", at + 1)
+    open(out, "wb").write(data)

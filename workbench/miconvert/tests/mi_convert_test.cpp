@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -143,6 +144,21 @@ TEST_F(MIConvertTest, AHostileSizeIsRefusedBeforeAnyAllocation)
         std::string error;
         return !ReadMIFile(Path("hostile.h5"), request, error) && request.datasets.empty() &&
                error.find("out of bounds") != std::string::npos;
+    });
+    EXPECT_EQ(talvtest::WaitChild(child), 0);
+}
+
+TEST_F(MIConvertTest, AStallingHeapIsRefusedNotWaitedOn)
+{
+    // h5dump itself never ends on this file: the child gets an alarm so
+    // that a stall fails the test instead of hanging it.
+    ASSERT_EQ(talvtest::RunPython(MAKE_MI, {Path("stalling.h5"), "stalling"}), 0);
+    const pid_t child = talvtest::ForkChild([&] {
+        alarm(30);
+        MIConvertRequest request;
+        std::string error;
+        return !ReadMIFile(Path("stalling.h5"), request, error) && request.datasets.empty() &&
+               error.find("Cannot open the MI file") != std::string::npos;
     });
     EXPECT_EQ(talvtest::WaitChild(child), 0);
 }

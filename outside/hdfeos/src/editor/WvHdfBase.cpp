@@ -2,6 +2,7 @@
 
 #include "H5Handle.h"
 #include "Hdf4Items.h"
+#include "WvHdfEos/He5HeapCheck.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvHdfData.h"
 
@@ -246,7 +247,18 @@ int64_t WvHdfBase::FileId()
     if (m_file >= 0 || m_kind == kHdf4) return m_file;
     hdfeos::He5Lock lock;
     m_file = H5Fopen(m_path.GetString(), H5F_ACC_RDONLY, H5P_DEFAULT);
-    if (m_file < 0) WvHdfEos_Report("Cannot open the HDF-EOS5 file %s", m_path.GetString());
+    if (m_file < 0) {
+        WvHdfEos_Report("Cannot open the HDF-EOS5 file %s", m_path.GetString());
+        return m_file;
+    }
+    // Any file may be opened here and its texts are read: refuse one whose
+    // variable-length heap would stall libhdf5.
+    std::string damage;
+    if (!hdfeos::He5HeapsWalkable(m_file, damage)) {
+        H5Fclose(static_cast<hid_t>(m_file));
+        m_file = -1;
+        WvHdfEos_Report("%s", damage.c_str());
+    }
     return m_file;
 }
 
