@@ -83,6 +83,13 @@ TEST_F(CompositeDialog, BandsOfTwoFilesMakeFourProductsWithTheirOwnFillValues)
         EXPECT_NE(header.find(std::string("DATASET \"") + name + "\""), std::string::npos) << name;
     for (const char* fill : {"(0): -1\n", "(0): -2\n", "(0): -3\n"})
         EXPECT_NE(header.find(fill), std::string::npos) << fill;
+
+    // The next composite, within the same second, is a file of its own.
+    ASSERT_EQ(Composite(dialog), std::vector<std::string>{"Composite OK"});
+    ASSERT_EQ(m_opened.size(), 2u);
+    EXPECT_NE(m_opened[1], composite);
+    EXPECT_TRUE(talvtest::Exists(composite));
+    EXPECT_TRUE(talvtest::Exists(m_opened[1]));
 }
 
 TEST_F(CompositeDialog, AFileEntrySaysSelectBand)

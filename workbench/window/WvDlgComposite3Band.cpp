@@ -20,6 +20,8 @@ namespace {
 // The last bands chosen, for the next opening.
 WvParmBandInfo g_remembered[3];
 
+constexpr int kNameTries = 60;
+
 }  // namespace
 
 WvDlgComposite3Band::WvDlgComposite3Band(WvUIDataHeaderManager* files, const CString& tempFolder,
@@ -82,9 +84,16 @@ int WvDlgComposite3Band::Composite()
         m_strJobMessage = "Failed to composite";
         return 0;
     }
-    const CString path = m_strOutputFolder + "/" +
-                         WvDataSet::MakeTALVFileName(SUBTYPE_L2_RGB, 0, CTime::GetCurrentTime());
-    if (!WriteCompositeFile(path, colours.get(), sets, ids)) {
+    // A composite made within the same second must not replace the last one,
+    // which may be open: its name takes the next free second.
+    CTime time = CTime::GetCurrentTime();
+    CString path;
+    for (int tries = 0; tries < kNameTries; ++tries, time += CTimeSpan(0, 0, 0, 1)) {
+        path = m_strOutputFolder + "/" + WvDataSet::MakeTALVFileName(SUBTYPE_L2_RGB, 0, time);
+        if (WvDataSet::GetFileStatus(path) < 0)
+            break;
+    }
+    if (WvDataSet::GetFileStatus(path) >= 0 || !WriteCompositeFile(path, colours.get(), sets, ids)) {
         m_strJobMessage = "Failed to composite";
         return 0;
     }
