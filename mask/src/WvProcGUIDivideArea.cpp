@@ -4,7 +4,8 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvParm/WvDataParmDP.h"
 
-#include <cstdio>
+#include "platform/atomicfile.h"
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -99,8 +100,15 @@ bool WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, co
         SendErrorCalcData("The area leaves the image: " + path);
         return false;
     }
+    // Written beside the target and put in place whole: a failed write
+    // leaves an earlier file of that name as it was.
+    platform::StagedFile staged(path.GetString());
+    if (staged.Error() != 0) {
+        SendErrorCreateImage(path + ": " + std::strerror(staged.Error()), -1);
+        return false;
+    }
     std::unique_ptr<WvDataSet> out = NewDataSet(m_nKind, WvDataSet::kModeCreate);
-    out->SetFileName(path);
+    out->SetFileName(staged.TempPath().c_str());
     const int x = start[0] + source.GetStartX(), y = start[1] + source.GetStartY();
     const int kind = source.GetDataSetTypeSub();
     const int created =
@@ -123,7 +131,9 @@ bool WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, co
     }
     ok = out->CloseFile() && ok;
     out.reset();
-    if (!ok)
-        std::remove(path.GetString());
+    if (const int committed = ok ? staged.Commit() : 0; committed != 0) {
+        SendErrorWriteImage(path + ": " + std::strerror(committed), count - 1);
+        ok = false;
+    }
     return ok;
 }

@@ -1,6 +1,7 @@
 // The area division: each area's file holds exactly h5dump's hyperslab of
 // the source for every chosen band, with the band's own fill value and the
-// absolute start; a failing area removes its file and fails the job.
+// absolute start; a failing area leaves no file of its own, an earlier one
+// as it was, and fails the job.
 #include "WvMask/WvProcGUIDivideArea.h"
 
 #include "WvDataSet/WvDataSetL2.h"
@@ -12,9 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <csignal>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -170,6 +175,29 @@ TEST(DivideAreaTest, AFailingAreaLeavesNoFileAndFailsTheJob)
         for (size_t i = 0; i < c.areas.size(); ++i)
             EXPECT_EQ(talvtest::Exists(r.outputs[i]), static_cast<int>(i) != c.failing) << r.outputs[i];
     }
+}
+
+TEST(DivideAreaTest, AWriteFailingAfterTheFileIsMadeKeepsTheEarlierFile)
+{
+    talvtest::TempFolder folder;
+    const std::string source = MakeSource(folder);
+    const std::vector<Area> whole = {{"probe", 0, 0, kWidth - 1, kHeight - 1}};
+    ASSERT_EQ(Divide(folder, source, whole, {kChl}).run.result, RESULT_FINISHED);
+    const auto made = static_cast<rlim_t>(std::filesystem::file_size(folder / "probe.he5"));
+    // Room for the file's frame but not for the band's values, which come after.
+    const rlim_t limit = made - kWidth * kHeight * sizeof(float) / 2;
+    const std::string earlier = folder / "earlier.he5";
+    talvtest::WriteText(earlier, "an earlier file of that name");
+    const pid_t child = talvtest::ForkChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &small);
+        return Divide(folder, source, {{"a", 0, 0, kWidth - 1, kHeight - 1}}, {kChl}, {earlier}).run.result ==
+               RESULT_FAILED;
+    });
+    EXPECT_EQ(talvtest::WaitChild(child), 0);
+    EXPECT_EQ(talvtest::ReadText(earlier), "an earlier file of that name");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);  // source, probe, earlier
 }
 
 TEST(DivideAreaTest, UnreadableInputOrUnknownKindGeneratesNothing)

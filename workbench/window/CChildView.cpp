@@ -12,10 +12,13 @@
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIPrinterOption.h"
+#include "WvConvertImageText/WvProcSaveScreen.h"
 #include "WvDC/WvDCMain.h"
 #include "WvDC/WvDCThumbnail.h"
 #include "WvMask/WvProcLoadingImage.h"
 #include "WvMask/WvProcRotateImage.h"
+#include "WvProc/WvProcContour.h"
 #include "WvProc/WvProcessException.h"
 #include "WvUtil/WvZoomInOut.h"
 
@@ -69,7 +72,8 @@ CChildView::CChildView(QWidget* parent)
       m_pScroll(std::make_unique<CScrollHelper>()),
       m_pAnnotation(std::make_unique<WvUIAnnotationHelper>()),
       m_pDrawingObjects(std::make_unique<WvUIDrawingObjectHelper>()),
-      m_pZoomBand(new QRubberBand(QRubberBand::Rectangle, viewport()))
+      m_pZoomBand(new QRubberBand(QRubberBand::Rectangle, viewport())),
+      m_pPrinterOption(std::make_unique<WvUIPrinterOption>())
 {
     setObjectName("IDC_IMAGE_VIEW");
     setFrameShape(QFrame::StyledPanel);
@@ -82,6 +86,8 @@ CChildView::CChildView(QWidget* parent)
     m_pAnnotation->SetFillColor(RGB(255, 0, 0), TRUE);
     m_pAnnotation->SetLineColor(RGB(255, 0, 0));
     m_pDrawingObjects->AttachWnd(viewport());
+    // WM_ANNOTATION_ADDED.
+    connect(m_pAnnotation.get(), &WvUIAnnotationHelper::AnnotationAdded, this, &CChildView::OnAnnotationAdded);
 }
 
 CChildView::~CChildView()
@@ -93,6 +99,7 @@ CChildView::~CChildView()
         m_pItem->SetLoad(0);
     // Jobs end first: they hold the item and the bitmaps they fill.
     m_jobs.clear();
+    ClearContours();
     m_pScroll->DetachWnd();
     m_pAnnotation->DetachWnd();
 }
@@ -229,6 +236,12 @@ void CChildView::OnProcessFinished(WvProcessGUI* job)
     } else if (job->IsKindOf(RUNTIME_CLASS(WvProcRotateImage))) {
         RefreshAfterRotate();
         CloseProgress();
+    } else if (job->IsKindOf(RUNTIME_CLASS(WvProcContour))) {
+        OnContourFinished();
+    } else if (auto* save = dynamic_cast<WvProcSaveScreen*>(job)) {
+        CloseProgress();
+        if (!save->GetFailure().IsEmpty())
+            TraceLogAndShow("%s", save->GetFailure().GetString());
     } else {
         TraceLogAndShow("Unknown process...");
     }
@@ -249,6 +262,7 @@ void CChildView::TakeRenderer(WvDCMain* bitmap)
     m_pDrawingObjects->DrawCompass();
     m_fCompassAngle = m_pDrawingObjects->GetAngle();
     m_pDrawingObjects->DrawScaleRuler();
+    m_pPrinterOption->SetItemValues(m_pItem->GetMeta(), m_pItem->GetIndex());
     ApplyMaskOverlay();
     viewport()->update();
     const CPoint margin = m_pRenderer->GetSpaceValue();

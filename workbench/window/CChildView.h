@@ -20,6 +20,7 @@
 
 #include <QAbstractScrollArea>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@ class WvGshhs;
 class WvObjectTreeItem;
 class WvProcessGUI;
 class WvUIAnnotationHelper;
+class WvUIDataHeaderManager;
 class WvUIDrawingObjectHelper;
 class WvUIProgress;
 
@@ -50,9 +52,25 @@ struct ViewLayout {
     static ViewLayout Compute(float zoom, CSize client, CSize bitmap, int margin, CSize scroll);
 };
 
+class QMenu;
+class WvDataContour;
+class WvParmAnnotation;
 class WvUINavigation;
+class WvUIPrinterOption;
 class WvUITALVOption;
 struct WvNavigationRequest;
+
+class CChildView;
+
+// One command of an image window: what it does and, when set, when it is
+// enabled and whether it shows a check mark. The main frame's menus and
+// toolbars and the window's context menu run these on the active view.
+struct ViewCommand {
+    UINT id;
+    std::function<void(CChildView*)> run;
+    std::function<bool(const CChildView*)> enabled = {};
+    std::function<bool(const CChildView*)> checked = {};
+};
 
 class CChildView : public QAbstractScrollArea, public WvWorkStatOwner {
     Q_OBJECT
@@ -96,6 +114,47 @@ public:
     void OnZoomFit();
     // The released zoom band (client coordinates, normalised).
     void ZoomToRect(CRect band);
+
+    // ---- image-window commands (CChildViewCommands.cpp) ----
+    static const std::vector<ViewCommand>& Commands();
+    static const ViewCommand* FindCommand(UINT id);
+    // WM_ITEM_COMMAND: a command for item from the tree; other ids are ignored.
+    void OnItemCommand(UINT id, WvObjectTreeItem* item);
+    // Starts drawing an annotation of the type (ANNO_*).
+    void AddAnnotation(int type);
+    // The property dialog of an annotation; index < 0 a new one, added to
+    // the item's list on OK only.
+    void EditAnnotation(WvParmAnnotation* annotation, int index);
+    void OnAnnotationAdded(WvParmAnnotation* annotation);
+    void OnAnnotationManager();
+    void OnAnnotationProperty();
+    void OnAnnotationRemove();
+    void OnAnnotationRemoveAll();
+    // The context menu at a client point; the menu stays the view's.
+    void ShowContextMenu(CPoint at);
+    QMenu* GetContextMenu() const { return m_pContextMenu; }
+    void SaveScreen(int quality);
+    void OnPrintPreview();
+    void OnMask();
+    void OnColorScale();
+    void OnColorScale3Band();
+    void OnContour();
+    void OnWCVViewer();
+    void OnGraticuleSetting();
+    void OnHistogram(WvObjectTreeItem* item);
+    void OnProperty(WvObjectTreeItem* item);
+    // Turns the image by the compass angle less 90 degrees.
+    void OnFitCenterLongitude();
+
+    using ContourList = CTypedPtrList<CPtrList, WvDataContour*>;
+    ContourList* GetContourList() const { return m_pContours.get(); }
+    bool IsShowContour() const { return m_bShowContour; }
+    void SetShowContour(bool on) { m_bShowContour = on; }
+    WvWCVCtrl* GetWCV() { return &m_wcv; }
+    const WvWCVCtrl* GetWCV() const { return &m_wcv; }
+    WvUIPrinterOption* GetPrinterOption() const { return m_pPrinterOption.get(); }
+    WvUIDrawingObjectHelper* GetDrawingObjectHelper() const { return m_pDrawingObjects.get(); }
+    WvGshhs* GetCoast() const { return m_pCoast; }
 
     // ---- coordinates ----
     CPoint ScreenToData(CPoint p) const;
@@ -163,7 +222,10 @@ private:
     static bool DrawsPoint();
     void OnLeftPress(CPoint at);
     void OnRelease(CPoint at);
-    void OnRightPress();
+    void OnRightPress(CPoint at);
+    void ClearContours();
+    void OnContourFinished();
+    WvUIDataHeaderManager* Headers() const;
 
     int m_nActive = 0;
     std::unique_ptr<WvDCMain> m_pRenderer;
@@ -199,4 +261,13 @@ private:
     std::unique_ptr<WvDCMain> m_pRotatedRenderer;
     std::unique_ptr<WvDCThumbnail> m_pRotatedThumbnail;
     float m_fRotateAngle = 0.0f;
+    // Levels of the last contour run (owned, with their lines) and the
+    // values the running job reads.
+    std::unique_ptr<ContourList> m_pContours;
+    std::unique_ptr<float[]> m_pContourBuffer;
+    bool m_bShowContour = false;
+    std::unique_ptr<WvUIPrinterOption> m_pPrinterOption;
+    // The mask a mask dialog made, used by the next load's overlay.
+    std::unique_ptr<unsigned char[]> m_pMaskBuffer;
+    QMenu* m_pContextMenu = nullptr;
 };

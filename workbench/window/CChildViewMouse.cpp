@@ -71,7 +71,7 @@ void CChildView::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && m_pRenderer)
         OnLeftPress(At(event));
     else if (event->button() == Qt::RightButton)
-        OnRightPress();
+        OnRightPress(At(event));
 }
 
 void CChildView::OnLeftPress(CPoint at)
@@ -92,10 +92,14 @@ void CChildView::OnLeftPress(CPoint at)
     m_bTracking = true;
 }
 
-void CChildView::OnRightPress()
+void CChildView::OnRightPress(CPoint at)
 {
-    if (m_nMouseMode != kModeSelection)
+    if (m_nMouseMode != kModeSelection) {
         SetMouseMode(kModeSelection);
+        return;
+    }
+    m_ptPress = at;
+    ShowContextMenu(at);
 }
 
 void CChildView::mouseMoveEvent(QMouseEvent* event)

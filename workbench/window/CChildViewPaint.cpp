@@ -8,6 +8,7 @@
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvDataParmMaskConfig.h"
+#include "WvParm/WvDataParmContour.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUITALVOption.h"
@@ -114,6 +115,11 @@ void CChildView::ComposeOverlays(WvDCMain& dc)
     }
     if (m_wcv.IsShow() && m_wcv.GetLineCount() > 0)
         dc.DrawWCV(&m_wcv, m_pItem->GetMeta()->GetDimSize());
+    if (m_pContours && m_bShowContour) {
+        const WvDataParmContour* settings = m_pItem->GetContourInfo();
+        dc.DrawContour(m_pContours.get(), settings->GetGridSize().cx, settings->GetGridSize().cy,
+                       settings->GetLineSize());
+    }
     if (m_pItem->IsShowGraticule())
         WvUIUtil::DrawGraticule(&dc, m_pItem);
     m_pAnnotation->DrawAnnotationList(&dc, FALSE);
@@ -136,11 +142,16 @@ int CChildView::ApplyMaskOverlay()
     const WvDataParmMaskConfig* config = m_pItem->GetMaskConfig();
     if (!config || !(config->IsDraw(3) || config->IsDraw(1)))
         return 1;
-    WvObjectHDFMeta* meta = m_pItem->GetMeta();
-    WvProcLoadingMask loader(this);
-    loader.SetData(1, meta->GetFilePath(), meta->GetFilename(), 0, 0, m_pOption ? m_pOption->GetAuxPath() : CString(),
-                   m_pOption ? m_pOption->GetAuxFile() : CString(), m_pOption ? m_pOption->GetConfigPath() : CString());
-    std::unique_ptr<unsigned char[]> buffer(loader.ReadMaskBuf());
+    // A mask the mask dialog made is used once; otherwise it is read.
+    std::unique_ptr<unsigned char[]> buffer = std::move(m_pMaskBuffer);
+    if (!buffer) {
+        WvObjectHDFMeta* meta = m_pItem->GetMeta();
+        WvProcLoadingMask loader(this);
+        loader.SetData(1, meta->GetFilePath(), meta->GetFilename(), 0, 0,
+                       m_pOption ? m_pOption->GetAuxPath() : CString(), m_pOption ? m_pOption->GetAuxFile() : CString(),
+                       m_pOption ? m_pOption->GetConfigPath() : CString());
+        buffer.reset(loader.ReadMaskBuf());
+    }
     if (!buffer)
         return 1;
     CDWordArray colours, transparencies;

@@ -1,7 +1,7 @@
 // The main menu and the toolbars as one table. Image-window commands act on
-// the active image view. Rows without a handler are commands of the image
-// windows and analysis dialogs that this build does not have yet: present
-// and disabled.
+// the active image view, by the view's own rules. Rows without a handler
+// are commands of analysis dialogs that this build does not have yet:
+// present and disabled.
 #include "CMainFrame.h"
 
 #include "CChildFrame.h"
@@ -17,6 +17,9 @@
 #include <QMdiArea>
 #include <QToolBar>
 
+#include <QHash>
+
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -39,6 +42,19 @@ const ToolRow kTools[] = {
     {ID_TOOL_COMBINE_TIME, "Combine Time-series/Animation Tool for TALV", "Combine time-series", "WvCombineTime",
      64},
 };
+
+// Texts of the image-window commands no menu or toolbar carries.
+const QHash<UINT, QString>& CommandTexts()
+{
+    static const QHash<UINT, QString> texts = {
+        {ID_SHOW_SCALE_RULER, "Show Scale Ruler"}, {ID_SHOW_COMPASS, "Show Compass"},
+        {ID_FIT_CENTER_LONGITUDE, "Fit Center Longitude"}, {ID_ANNOTATION_MANAGER_CONTEXT, "Manager"},
+        {ID_ANNOTATION_PROPERTY, "Property"}, {ID_ANNOTATION_REMOVE, "Remove"},
+        {ID_ANNOTATION_REMOVE_ALL, "Remove All"}, {ID_SAVE_SUPERB, "Superb quality"},
+        {ID_SAVE_GOOD, "Good quality (default)"}, {ID_SAVE_NORMAL, "Normal quality"},
+        {ID_SAVE_AVERAGE, "Average quality"}, {ID_SAVE_BAD, "Bad quality"}};
+    return texts;
+}
 
 // The command's name as the table keeps it: one lasting copy per id.
 const char* IdName(UINT id)
@@ -127,8 +143,7 @@ void CMainFrame::CreateCommands()
         row(ID_L3WCV_VIEWER, "L3 WCV Viewer", "L3 WCV viewer", "Analysis"),
 
         row(ID_COLOR_SCALE, "Color Scale", "Colour scale", "Option", 20),
-        row(ID_COLOR_SCALE_3BAND, "Color Scale 3-Band", "Colour scale 3-band", "Option", 21,
-            [this] { OnView([this](CChildView* v) { OnColorScale3BandView(v); }); }, image),
+        row(ID_COLOR_SCALE_3BAND, "Color Scale 3-Band", "Colour scale 3-band", "Option", 21),
         row(ID_GRATICULE_SETTING, "Graticule Setting", "Graticule setting", "Option"),
         row(ID_PARAMETER_SETTING, "Processing Parameter Setting", "Processing parameter setting", "Option",
                                    -1, {}, {}, true),
@@ -168,5 +183,22 @@ void CMainFrame::CreateCommands()
         for (const auto& [id, widget] : bars)
             if (c.id == IdName(id))
                 c.checked = [this, w = widget] { return !(w ? w : MainToolBar())->isHidden(); };
+    // The image windows' commands act on the active view, by its rules.
+    for (const ViewCommand& command : CChildView::Commands()) {
+        auto it = std::find_if(rows.begin(), rows.end(), [&](const WvCommand& c) { return c.id == IdName(command.id); });
+        if (it == rows.end())
+            it = rows.insert(rows.end(), row(command.id, {}, {}, {}));
+        if (it->text.isEmpty())
+            it->text = it->tip = CommandTexts().value(command.id);
+        it->handler = [this, run = command.run] { OnView(run); };
+        it->enabled = [image, this, rule = command.enabled] {
+            return image() && (!rule || rule(ActiveImageView()));
+        };
+        if (command.checked)
+            it->checked = [this, rule = command.checked] {
+                const CChildView* v = ActiveImageView();
+                return v != nullptr && v->GetItem() != nullptr && rule(v);
+            };
+    }
     SetCommands(std::move(rows));
 }

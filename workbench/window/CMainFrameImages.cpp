@@ -108,6 +108,8 @@ void CMainFrame::OnItemWindowCommand(UINT id, WvObjectTreeItem* item)
         child->GetView()->setFocus();
     } else if (id == ID_CLOSE_WINDOW) {
         child->close();
+    } else {
+        child->GetView()->OnItemCommand(id, item);
     }
 }
 

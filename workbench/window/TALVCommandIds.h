@@ -91,6 +91,21 @@ enum : UINT {
     ID_TREE_DIVIDE_AREA = 33030,
     ID_CONVERT_MAP_PROJECTION = 32880,
     ID_CONVERT_GEOTIFF = 32942,
+
+    // Image-window commands outside the main menu: the context menu and
+    // the overlay switches no menu carries.
+    ID_SHOW_SCALE_RULER = 32877,
+    ID_SHOW_COMPASS = 32879,
+    ID_FIT_CENTER_LONGITUDE = 32864,
+    ID_ANNOTATION_MANAGER_CONTEXT = 33040,
+    ID_ANNOTATION_PROPERTY = 33041,
+    ID_ANNOTATION_REMOVE = 33062,
+    ID_ANNOTATION_REMOVE_ALL = 33063,
+    ID_SAVE_SUPERB = 33051,
+    ID_SAVE_GOOD = 33056,
+    ID_SAVE_NORMAL = 33057,
+    ID_SAVE_AVERAGE = 33058,
+    ID_SAVE_BAD = 33059,
 };
 
 inline QString CommandName(UINT id)

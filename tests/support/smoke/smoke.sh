@@ -62,6 +62,9 @@ if [ -z "$window" ]; then
   exit 1
 fi
 
+# A program that draws its picture after a delay asks for that many seconds.
+sleep "${SMOKE_SETTLE:-0}"
+
 # The window's area of the screen: a drawn window has text and frames, so
 # more than a couple of colours; the server's empty screen has one. Polled,
 # as the first paint may follow the map.

@@ -119,6 +119,8 @@ std::vector<WvCommand> WvUIDividePartitionMainFrame::CreateCommands()
     rows.back().checked = [view] { return view->IsDrawing(); };
     rows.push_back(row("ID_AREA_IMPORT", "&Open Area Info", "&Area", [view] { view->OnImportArea(); }, file));
     rows.push_back(row("ID_AREA_EXPORT", "&Save Area Info", "&Area", [view] { view->OnExportArea(); }, areas));
+    rows.push_back(row("ID_RUN_DIVIDE", "Run Divide", "&Run", [view] { view->OnRunDivide(); }, areas));
+    rows.back().tip = "Run Divide Area";
 
     rows.push_back(BarCommand("ID_VIEW_NAVIGATION", "Navigation", "&View", m_pNavigationBar));
     rows.push_back(row("ID_ZOOM_IN", "Zoom In", "&View", [view] { view->OnZoomIn(); }, image, 4));

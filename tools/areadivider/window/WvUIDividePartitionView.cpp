@@ -3,6 +3,7 @@
 #include "WvUIDividePartitionView.h"
 
 #include "WvAreaDividerIds.h"
+#include "WvDataParmBatch.h"
 #include "WvUIViewArea.h"
 #include "WvUIViewBand.h"
 #include "WvUIViewFileInfo.h"
@@ -185,6 +186,8 @@ LRESULT WvUIDividePartitionView::OnWorkStat(WPARAM wParam, LPARAM)
                 OnZoomFit();
             }
             emit StateChanged();
+            if (m_bBatchMode)
+                RunBatchStep(1);
         },
         Qt::QueuedConnection);
     return 0;

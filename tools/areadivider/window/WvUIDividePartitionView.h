@@ -22,6 +22,8 @@
 class CScrollHelper;
 class QPagedPaintDevice;
 class QPrinter;
+class WvDataParmBatch;
+class WvParmBatch;
 class WvDCMain;
 class WvDCThumbnail;
 class WvObjectTreeItem;
@@ -33,6 +35,7 @@ class WvUIViewBand;
 class WvUIViewFileInfo;
 class WvUITALVOption;
 class WvUINavigation;
+struct WvDividerCommand;
 struct WvNavigationRequest;
 
 class WvUIDividePartitionView : public QAbstractScrollArea, public WvWorkStatOwner, public WvToolView {
@@ -76,6 +79,22 @@ public:
     // The checks before a division: a ticked band, and every area inside
     // the image; 0 after the message of the first failure.
     BOOL CheckRunDivide();
+    // The checks, then the run dialog over every area (savePath empty) or
+    // over the one area of a batch entry writing savePath. 0 when a check
+    // failed or the division did not write every file (its reason shown);
+    // 1 otherwise, also when the dialog was cancelled.
+    BOOL RunDivide(const CString& savePath);
+    void OnRunDivide() { RunDivide(CString()); }
+
+    // ---- command line and batch loop ----
+    // Acts on the program's command line: opens the -autorun file (1 when
+    // it was opened), or starts a batch run, which ends with BatchEnded.
+    int ProcessCommandLine(const WvDividerCommand& command);
+    // Stage 0 opens the current entry's file; stage 1, once its first image
+    // has loaded, sets its area and bands and divides, then goes on with the
+    // next entry. 0 when the batch ended failed.
+    BOOL RunBatchStep(int stage);
+    bool IsBatchMode() const { return m_bBatchMode; }
     void OnZoomIn();
     void OnZoomOut();
     void OnZoomFit();
@@ -128,6 +147,9 @@ signals:
     void TitleChanged(const QString& title);
     // A load started or ended, an area changed: commands change state.
     void StateChanged();
+    // The batch run is over: status 0 when every entry was divided, else
+    // nonzero with the reason.
+    void BatchEnded(int status, const QString& reason);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -157,6 +179,10 @@ private:
     // Draws the image, the areas and the drawing objects on a client-sized
     // surface and sets the origin.
     std::unique_ptr<WvDCMain> Draw();
+    // Leaves batch mode and announces the outcome; returns 0 for a failure.
+    BOOL EndBatch(int status, const CString& reason);
+    // The current entry's area and bands into the panes.
+    void ApplyBatchEntry(const WvParmBatch& entry);
 
     std::unique_ptr<WvUIDataHeader> m_pFile;
     WvUIViewArea* m_pAreaPane = nullptr;
@@ -187,4 +213,6 @@ private:
     CPoint m_downPoint{0, 0};
     CPoint m_lastPoint{0, 0};
     CRect m_bandRect{0, 0, 0, 0};
+    bool m_bBatchMode = false;
+    std::unique_ptr<WvDataParmBatch> m_pBatch;
 };

@@ -1,0 +1,186 @@
+// WvAreaDivider run unattended as the batch runner runs it: a subprocess
+// without a display, on a synthetic level-1B scene. Every divided band must
+// equal h5dump's hyperslab of the source; every failure must end the
+// program at once with a non-zero status, its reason on standard error and
+// no file left behind.
+#include "TalvTest/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 200, kHeight = 160, kBands = 8;
+const char* const kL1B = "ARDE_VEXA_L1B_GA_20071018030000.he5";
+const std::string kFields = "/HDFEOS/GRIDS/Image Data/Data Fields/";
+
+std::string BandField(int band) { return kFields + "Band " + std::to_string(band + 1) + " Image Pixel Values"; }
+
+// The files of a folder, without the lock files the profile reader keeps
+// beside the INI files it has read.
+std::set<std::string> Listing(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() != ".lock")
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+class DividerBatchTest : public talvtest::TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        int rc = -1;
+        talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Dir().string(), "--size", std::to_string(kWidth),
+                              std::to_string(kHeight)},
+                             &rc);
+        ASSERT_EQ(rc, 0);
+        input_ = Path(kL1B);
+    }
+
+    // Runs the divider with no display; its exit status (124: it hung),
+    // standard error in *messages.
+    int Run(const std::vector<std::string>& args, std::string* messages = nullptr)
+    {
+        std::string line = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 '") +
+                           WV_AREA_DIVIDER + "'";
+        for (const std::string& a : args)
+            line += " '" + a + "'";
+        const std::string out = talvtest::Shell(line + " 2>'" + Path("stderr.txt") + "' >/dev/null; echo $?");
+        if (messages)
+            *messages = talvtest::ReadText(Path("stderr.txt"));
+        std::filesystem::remove(Path("stderr.txt"));
+        return std::stoi(out.substr(out.find_last_of('\n') + 1));
+    }
+
+    std::string Dump(const std::string& file, const std::string& field, const std::string& extra)
+    {
+        const std::string bin = Path("dump.bin");
+        std::filesystem::remove(bin);
+        const std::string rc = talvtest::Shell("h5dump -d '" + field + "' " + extra + " -b LE -o '" + bin + "' '" +
+                                               file + "' >/dev/null 2>&1; echo $?");
+        EXPECT_EQ(rc, "0") << file << " " << field;
+        const std::string bytes = talvtest::Exists(bin) ? talvtest::ReadText(bin) : std::string();
+        std::filesystem::remove(bin);
+        return bytes;
+    }
+
+    // The output holds exactly the bands given, each (right-left+1) x
+    // (bottom-top+1) and equal to the source's hyperslab.
+    void ExpectDivided(const std::string& output, int left, int top, int right, int bottom,
+                       const std::vector<int>& bands)
+    {
+        SCOPED_TRACE(output);
+        const std::string size = "{" + std::to_string(bottom - top + 1) + ", " + std::to_string(right - left + 1) + "}";
+        const std::string listing = talvtest::Shell("h5ls -r '" + output + "'");
+        for (int band = 0; band < kBands; ++band) {
+            const bool wanted = std::find(bands.begin(), bands.end(), band) != bands.end();
+            const std::string name = "Band\\ " + std::to_string(band + 1) + "\\ Image\\ Pixel\\ Values Dataset " + size;
+            EXPECT_EQ(listing.find(name) != std::string::npos, wanted) << band << "\n" << listing;
+            if (!wanted)
+                continue;
+            const std::string expected =
+                Dump(input_, BandField(band),
+                     "-s " + std::to_string(top) + "," + std::to_string(left) + " -c " +
+                         std::to_string(bottom - top + 1) + "," + std::to_string(right - left + 1));
+            ASSERT_FALSE(expected.empty());
+            EXPECT_TRUE(Dump(output, BandField(band), "") == expected) << "band " << band;
+        }
+    }
+
+    std::string input_;
+};
+
+// The batch runner's form: one area of every band, written 101 x 101.
+TEST_F(DividerBatchTest, OneAreaEqualsTheSourceHyperslab)
+{
+    std::string messages;
+    ASSERT_EQ(Run({"-batchfile", "-" + input_, "-" + Path("out.he5"), "-0,0,100,100"}, &messages), 0) << messages;
+    ExpectDivided(Path("out.he5"), 0, 0, 100, 100, {0, 1, 2, 3, 4, 5, 6, 7});
+
+    // Corners in any order, the last row and column of the image, two bands.
+    ASSERT_EQ(Run({"-batchfile", "-" + input_, "-" + Path("edge.he5"),
+                   "-" + std::to_string(kWidth - 1) + "," + std::to_string(kHeight - 1) + ",150,100", "-0,3"},
+                  &messages),
+              0)
+        << messages;
+    ExpectDivided(Path("edge.he5"), 150, 100, kWidth - 1, kHeight - 1, {0, 3});
+}
+
+// A list of two entries runs both, in order, each with its own area and
+// bands; the list file is read, never rewritten.
+TEST_F(DividerBatchTest, ListOfTwoEntriesRunsBoth)
+{
+    const std::string list = Path("List With Case.ini");
+    const std::string text = "[FILE_INFO]\nTITLE=WvAreaDividor\n[BATCH_CONFIG]\nLIST_COUNT=2\n"
+                             "[BATCH_0]\nOPENFILE=" + input_ + "\nSAVEFILE=" + Path("first.he5") +
+                             "\nAREA=30,20,130,120\nBAND=-1\n"
+                             "[BATCH_1]\nOPENFILE=" + input_ + "\nSAVEFILE=" + Path("second.he5") +
+                             "\nAREA=10,5,59,44\nBAND=1,6\n";
+    talvtest::WriteText(list, text);
+    std::string messages;
+    ASSERT_EQ(Run({"-batchfile=" + list}, &messages), 0) << messages;
+    ExpectDivided(Path("first.he5"), 30, 20, 130, 120, {0, 1, 2, 3, 4, 5, 6, 7});
+    ExpectDivided(Path("second.he5"), 10, 5, 59, 44, {1, 6});
+    EXPECT_EQ(talvtest::ReadText(list), text);
+}
+
+// Each failure ends the run with a non-zero status and its reason, leaves
+// the folder as it was (no output, no temporary file) and never waits for
+// a user.
+TEST_F(DividerBatchTest, FailuresExitNonZeroAndLeaveNoFile)
+{
+    std::filesystem::create_directory(Path("sub"));
+    const std::string out = Path("out.he5");
+    const std::string twoEntries = Path("two.ini");
+    talvtest::WriteText(twoEntries, "[FILE_INFO]\nTITLE=x\n[BATCH_CONFIG]\nLIST_COUNT=2\n"
+                                    "[BATCH_0]\nOPENFILE=" + input_ + "\nSAVEFILE=" + Path("sub/first.he5") +
+                                    "\nAREA=0,0,10,10\n"
+                                    "[BATCH_1]\nOPENFILE=" + Path("gone.he5") + "\nSAVEFILE=" + out +
+                                    "\nAREA=0,0,10,10\n");
+    talvtest::WriteText(Path("sub/empty.ini"), "[FILE_INFO]\nTITLE=x\n[BATCH_CONFIG]\nLIST_COUNT=0\n");
+    const std::string area = "-0,0,100,100";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* reason;  // a piece of standard error
+    };
+    const Case cases[] = {
+        {{"-batchfile", "-" + Path("missing.he5"), "-" + out, area}, 1, "cannot open"},
+        {{"-batchfile", "-" + Path("stderr.txt"), "-" + out, area}, 1, "cannot open"},
+        {{"-batchfile", "-" + input_, "-" + out, "-0,0," + std::to_string(kWidth) + ",100"}, 1,
+         "Please check [1]th divide area information."},
+        {{"-batchfile", "-" + input_, "-" + out, "--1,0,100,100"}, 1, "Please check [1]th divide area information."},
+        {{"-batchfile", "-" + input_, "-" + out, "-0,0,100"}, 2, "not four integers"},
+        {{"-batchfile", "-" + input_, "-" + out, "-0,0,x,100"}, 2, "not four integers"},
+        {{"-batchfile", "-" + input_, "-" + out, area, "-9"}, 1, "Check Band"},
+        {{"-batchfile", "-" + input_, "-" + Path("nowhere/out.he5"), area}, 1, "Divide Failed"},
+        {{"-batchfile", "-" + input_, "-" + Path("sub/empty.ini/out.he5"), area}, 1, "Divide Failed"},
+        {{"-batchfile", "-" + input_, "-" + out}, 2, "usage"},
+        {{"-batchfile=" + Path("no list.ini")}, 2, "batch list not found"},
+        {{"-batchfile=" + Path("sub/empty.ini")}, 2, "names no entry"},
+        {{"-batchfile=" + twoEntries}, 1, "batch entry 2 of 2: cannot open"},
+    };
+    const std::set<std::string> before = Listing(Dir().string());
+    const std::set<std::string> subBefore = Listing(Path("sub"));
+    for (const Case& c : cases) {
+        std::string described;
+        for (const std::string& a : c.args)
+            described += a + " ";
+        SCOPED_TRACE(described);
+        std::string messages;
+        EXPECT_EQ(Run(c.args, &messages), c.status) << messages;
+        EXPECT_NE(messages.find(c.reason), std::string::npos) << messages;
+        EXPECT_EQ(Listing(Dir().string()), before);
+        // The list's first entry was divided before the second failed.
+        std::filesystem::remove(Path("sub/first.he5"));
+        EXPECT_EQ(Listing(Path("sub")), subBefore);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The division run, the command line and the batch loop: each batch entry
+// is opened, its first image loaded, its area and bands set and divided,
+// and the run ends after the last entry or at the first failure.
+#include "WvUIDividePartitionView.h"
+
+#include "WvDataParmBatch.h"
+#include "WvDividerCommandLine.h"
+#include "WvUIRunDivide.h"
+#include "WvUIViewArea.h"
+#include "WvUIViewBand.h"
+
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvParm/WvDataParmDP.h"
+#include "WvUtil/WvQtBridge.h"
+#include "WvUtil/WvUtil.h"
+
+#include <QDialog>
+#include <QFileInfo>
+
+BOOL WvUIDividePartitionView::RunDivide(const CString& savePath)
+{
+    if (!CheckRunDivide())
+        return 0;
+    WvObjectHDFMeta* meta = m_pFile->GetMeta();
+    CArray<int, const int&> rows, bands;
+    m_pBandPane->GetCheckedBands(rows);
+    for (INT_PTR i = 0; i < rows.GetSize(); ++i)
+        bands.Add(meta->GetProductIndex(rows[i]));
+    const CString input = meta->GetFilePath() + "/" + meta->GetFilename();
+
+    WvUIRunDivide dialog(input, meta->GetDataSetType(), m_pAreaPane->GetAreaList(), savePath);
+    dialog.SetRunInfo(meta->GetFilePath(), meta->GetFilename(), bands);
+    if (dialog.exec() != QDialog::Accepted)
+        return 1;
+    // A division that wrote not every file is a failure, never "OK".
+    if (!dialog.Succeeded()) {
+        WvUtil::AfxMessageBox("Divide Failed.\n%s", dialog.GetFailure().GetString());
+        return 0;
+    }
+    if (!m_bBatchMode)
+        WvUtil::AfxMessageBox("%s", "OK");
+    return 1;
+}
+
+int WvUIDividePartitionView::ProcessCommandLine(const WvDividerCommand& command)
+{
+    switch (command.form) {
+    case WvDividerCommand::Interactive:
+        return 0;
+    case WvDividerCommand::AutoRun:
+        return OpenFile(command.path);
+    case WvDividerCommand::BatchList:
+    case WvDividerCommand::BatchEntry:
+        break;
+    }
+    m_bBatchMode = true;
+    if (!command.error.IsEmpty())
+        return EndBatch(2, command.error);
+    if (command.form == WvDividerCommand::BatchEntry) {
+        m_pBatch = std::make_unique<WvDataParmBatch>(CString(), 0);
+        m_pBatch->SetEntry(command.entry);
+    } else {
+        // A list that is not there is a mistake of the caller: no empty
+        // list is made in its place.
+        if (!QFileInfo(ToQString(command.path)).isFile())
+            return EndBatch(2, "batch list not found: " + command.path);
+        m_pBatch = std::make_unique<WvDataParmBatch>(command.path, 0);
+        if (!m_pBatch->ReadParameters() || m_pBatch->GetCount() < 1)
+            return EndBatch(2, "batch list names no entry: " + command.path);
+    }
+    RunBatchStep(0);
+    return 0;
+}
+
+BOOL WvUIDividePartitionView::RunBatchStep(int stage)
+{
+    if (!m_bBatchMode || !m_pBatch || !m_pAreaPane || !m_pBandPane)
+        return 0;
+    const int index = m_pBatch->GetIndex();
+    const WvParmBatch* entry = m_pBatch->GetEntry(index);
+    if (entry == nullptr)
+        return EndBatch(1, "no batch entry to run");
+    CString where;
+    where.Format("batch entry %d of %d", index + 1, m_pBatch->GetCount());
+
+    if (stage == 0) {
+        if (!OpenFile(entry->m_strOpenFile))
+            return EndBatch(1, where + ": cannot open " + (entry->m_strOpenFile.IsEmpty() ? CString("(no file)")
+                                                                                          : entry->m_strOpenFile));
+        // No load started (its reason already shown): the division needs
+        // no picture, so the entry goes on.
+        if (!IsLoading())
+            QMetaObject::invokeMethod(this, [this] { RunBatchStep(1); }, Qt::QueuedConnection);
+        return 1;
+    }
+
+    ApplyBatchEntry(*entry);
+    if (!RunDivide(entry->m_strSaveFile))
+        return EndBatch(1, where + ": " + entry->m_strOpenFile + " was not divided into " + entry->m_strSaveFile);
+    if (m_pBatch->Next() < m_pBatch->GetCount())
+        return RunBatchStep(0);
+    return EndBatch(0, CString());
+}
+
+void WvUIDividePartitionView::ApplyBatchEntry(const WvParmBatch& entry)
+{
+    // Opening the file emptied the areas: this is the only one.
+    m_pAreaPane->AddArea(entry.m_nLeft, entry.m_nTop, entry.m_nRight, entry.m_nBottom);
+    const WvArea& area = *m_pAreaPane->GetAreaList()->GetParameter(m_pAreaPane->GetAreaCount() - 1);
+    m_annotation.AddParameter(ANNO_RECT, CRect(area.m_nLeft, area.m_nTop, area.m_nRight, area.m_nBottom));
+    CArray<int, const int&> rows;
+    if (entry.IsAllBands()) {
+        for (int row = 0; row < m_pFile->GetMeta()->GetDataCount(); ++row)
+            rows.Add(row);
+    } else {
+        rows.Copy(entry.m_arBands);
+    }
+    m_pBandPane->CheckBands(rows);
+    Repaint();
+}
+
+BOOL WvUIDividePartitionView::EndBatch(int status, const CString& reason)
+{
+    m_bBatchMode = false;
+    emit BatchEnded(status, ToQString(reason));
+    return status == 0;
+}

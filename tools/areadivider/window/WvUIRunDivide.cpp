@@ -1,0 +1,217 @@
+#include "WvUIRunDivide.h"
+
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvMask/WvProcGUIDivideArea.h"
+#include "WvParm/WvDataParmDP.h"
+#include "WvProc/WvProcessException.h"
+#include "WvUtil/WvQtBridge.h"
+#include "WvUtil/WvUtil.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+WvUIRunDivide::WvUIRunDivide(CString inputPath, int kind, WvDataParmDP* areas, CString savePath, QWidget* parent)
+    : WvDataDialog<RunDivideData>(parent), m_strInputPath(inputPath), m_nKind(kind), m_pAreas(areas),
+      m_strSavePath(savePath), m_pList(wvkit::Named(new QTableWidget(0, 2), "idc_1005"))
+{
+    setObjectName("IDD_RUN_DIVIDE");
+    setWindowTitle("Run Divide");
+    m_pList->setHorizontalHeaderLabels({"Name", "Path"});
+    m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pList->verticalHeader()->hide();
+    m_pList->setColumnWidth(0, 80);
+    m_pList->horizontalHeader()->setStretchLastSection(true);
+    m_pList->setMinimumSize(680, 260);
+    connect(m_pList, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OnChangePath(row); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pList);
+    layout->addWidget(new QLabel("* To modify the path, Select (double-click) item."));
+    QDialogButtonBox* foot =
+        wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Commit(); });
+    foot->button(QDialogButtonBox::Ok)->setText("Run");
+}
+
+WvUIRunDivide::~WvUIRunDivide()
+{
+    // A division still running ends before the areas it reads go.
+    m_pProcess.reset();
+    m_pProgress.reset();
+}
+
+int WvUIRunDivide::SetRunInfo(CString folder, CString fileName, const CArray<int, const int&>& bands)
+{
+    m_strInputFolder = folder;
+    m_strInputBase = WvUIUtil::FilterFilenameWithOutExt(fileName);
+    m_arBands.RemoveAll();
+    for (INT_PTR i = 0; i < bands.GetSize(); ++i)
+        m_arBands.Add(bands[i]);
+
+    RunDivideData data;
+    if (!m_strSavePath.IsEmpty()) {
+        data.rows.push_back({"Area #1", m_strSavePath});
+    } else if (m_pAreas) {
+        // Beside the opened file, one file per area named after it.
+        for (int i = 0; i < m_pAreas->GetCount(); ++i) {
+            const CString& name = m_pAreas->GetParameter(i)->m_strName;
+            CString path;
+            path.Format("%s/%s_%s.he5", m_strInputFolder.GetString(), m_strInputBase.GetString(), name.GetString());
+            data.rows.push_back({name, path});
+        }
+    }
+    SetData(data);
+    return 1;
+}
+
+void WvUIRunDivide::SetData(const RunDivideData& data)
+{
+    m_pList->setRowCount(0);
+    for (const RunDivideRow& row : data.rows) {
+        const int at = WvUIUtil::InsertListItem(m_pList, -1, row.name);
+        WvUIUtil::SetListItem(m_pList, at, 1, row.path);
+    }
+}
+
+RunDivideData WvUIRunDivide::GetData() const
+{
+    RunDivideData data;
+    for (int row = 0; row < m_pList->rowCount(); ++row) {
+        const QTableWidgetItem* name = m_pList->item(row, 0);
+        const QTableWidgetItem* path = m_pList->item(row, 1);
+        data.rows.push_back({name ? ToCString(name->text()) : CString(), path ? ToCString(path->text()) : CString()});
+    }
+    return data;
+}
+
+QString WvUIRunDivide::Validate(const RunDivideData& data) const
+{
+    for (const RunDivideRow& row : data.rows)
+        if (row.path.IsEmpty())
+            return QString("Please Select %1 path").arg(ToQString(row.name));
+    return {};
+}
+
+void WvUIRunDivide::OnChangePath(int row)
+{
+    if (row < 0 || row >= m_pList->rowCount() || IsRunning())
+        return;
+    const RunDivideRow current = GetData().rows[static_cast<size_t>(row)];
+    CString title;
+    title.Format("Save L1B/L2/L3 Divide File[%s]", current.name.GetString());
+    QFileDialog dialog(this, ToQString(title), ToQString(current.path), "VEXA Image File(*.he5)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("he5");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    WvUIUtil::SetListItem(m_pList, row, 1, ToCString(dialog.selectedFiles().first()));
+}
+
+bool WvUIRunDivide::OnAccepted(const RunDivideData& data)
+{
+    // One division at a time; the dialog ends when it has ended.
+    if (IsRunning())
+        return false;
+    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
+    m_pProgress->Create(this);
+    m_pProgress->SetTotal(100.0f);
+    m_pProgress->SetTitle("Divide Area");
+    m_pProgress->show();
+
+    CStringArray outputs;
+    for (const RunDivideRow& row : data.rows)
+        outputs.Add(row.path);
+    m_bSucceeded = false;
+    m_strFailure.Empty();
+    m_pProcess = std::make_unique<WvProcGUIDivideArea>(this);
+    m_pProcess->SetData(m_nKind, m_strInputPath, m_pAreas, outputs, m_arBands);
+    try {
+        m_pProcess->Start();
+    } catch (WvProcessException* e) {
+        m_strFailure = e->GetErrorMsg();
+        e->Delete();
+        m_pProcess.reset();
+        m_pProgress.reset();
+        WvUtil::AfxMessageBox("%s", m_strFailure.GetString());
+        // Nobody waits at a batch entry's dialog: it ends, failed.
+        if (!m_strSavePath.IsEmpty())
+            QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+LRESULT WvUIRunDivide::OnWorkStat(WPARAM wParam, LPARAM)
+{
+    if (!m_pProcess)
+        return 0;
+    switch (wParam) {
+    case WORK_STAT_PROGRESS:
+        if (m_pProgress)
+            m_pProgress->SetInfo(m_pProcess->GetErrorMessage(), m_pProcess->GetProgress());
+        return 0;
+    case WORK_STAT_ERROR:
+        // Every reported error is kept: the caller tells the user (or the
+        // batch's caller) that the division failed, and why.
+        if (!m_strFailure.IsEmpty())
+            m_strFailure += "\n";
+        m_strFailure += m_pProcess->GetErrorMessage();
+        return 0;
+    case WORK_STAT_EXIT:
+        m_bSucceeded = m_pProcess->GetErrorCode() == RESULT_FINISHED;
+        if (!m_bSucceeded && m_strFailure.IsEmpty())
+            m_strFailure = m_pProcess->GetErrorMessage();
+        // The job has left its loop; it goes after this notice returns.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_pProcess.reset();
+                m_pProgress.reset();
+                accept();
+            },
+            Qt::QueuedConnection);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool WvUIRunDivide::RefuseWhileRunning()
+{
+    if (!IsRunning())
+        return false;
+    WvUtil::AfxMessageBox("%s", "Still Process Running");
+    return true;
+}
+
+void WvUIRunDivide::reject()
+{
+    if (!RefuseWhileRunning())
+        WvDataDialog<RunDivideData>::reject();
+}
+
+void WvUIRunDivide::closeEvent(QCloseEvent* event)
+{
+    if (IsRunning()) {
+        event->ignore();
+        RefuseWhileRunning();
+        return;
+    }
+    WvDataDialog<RunDivideData>::closeEvent(event);
+}
+
+void WvUIRunDivide::showEvent(QShowEvent* event)
+{
+    WvDataDialog<RunDivideData>::showEvent(event);
+    // A batch entry's division starts as soon as the dialog is up.
+    if (!m_strSavePath.IsEmpty() && !m_bAutoRunPosted) {
+        m_bAutoRunPosted = true;
+        QMetaObject::invokeMethod(this, [this] { Commit(); }, Qt::QueuedConnection);
+    }
+}

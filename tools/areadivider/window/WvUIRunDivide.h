@@ -1,0 +1,80 @@
+// "Run Divide": every area with the file that will be written for it. A
+// double click on a row chooses another file; "Run" starts the division
+// with a progress window, and the dialog ends with OK when the division
+// has ended. Given a save path (a batch entry) it shows that one row and
+// runs by itself. Whether the division succeeded is kept for the caller.
+#pragma once
+
+#include "WvCommonCtrl/WvDataDialog.h"
+#include "WvProc/WvWorkStat.h"
+
+#include "platform/afx.h"
+#include "platform/carray.h"
+
+#include <memory>
+#include <vector>
+
+class QTableWidget;
+class WvDataParmDP;
+class WvProcGUIDivideArea;
+class WvUIProgress;
+
+struct RunDivideRow {
+    CString name;
+    CString path;
+};
+
+struct RunDivideData {
+    std::vector<RunDivideRow> rows;
+};
+
+class WvUIRunDivide : public WvDataDialog<RunDivideData>, public WvWorkStatOwner {
+    Q_OBJECT
+public:
+    // kind: the file's data-set type (1 level-1B, 2 level-2); areas stay the
+    // caller's and must not change while the dialog runs.
+    WvUIRunDivide(CString inputPath, int kind, WvDataParmDP* areas, CString savePath, QWidget* parent = nullptr);
+    ~WvUIRunDivide() override;
+
+    // The opened file's folder, its name and the product indexes of the
+    // bands to copy; fills the rows. Returns 1.
+    int SetRunInfo(CString folder, CString fileName, const CArray<int, const int&>& bands);
+
+    void SetData(const RunDivideData& data) override;
+    RunDivideData GetData() const override;
+    QString Validate(const RunDivideData& data) const override;
+
+    // Double click on a row: a save-file dialog for its path.
+    void OnChangePath(int row);
+    bool IsRunning() const { return m_pProcess != nullptr; }
+    // After the dialog ended with OK: whether every area was written, and
+    // what the division reported when not.
+    bool Succeeded() const { return m_bSucceeded; }
+    CString GetFailure() const { return m_strFailure; }
+
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+    void reject() override;
+
+protected:
+    bool OnAccepted(const RunDivideData& data) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // "Still Process Running" and true while the division runs.
+    bool RefuseWhileRunning();
+
+    CString m_strInputPath;
+    int m_nKind;
+    WvDataParmDP* m_pAreas;
+    CArray<int, const int&> m_arBands;
+    std::unique_ptr<WvUIProgress> m_pProgress;
+    std::unique_ptr<WvProcGUIDivideArea> m_pProcess;
+    CString m_strSavePath;
+    QTableWidget* m_pList;
+    CString m_strInputFolder;
+    CString m_strInputBase;
+    bool m_bAutoRunPosted = false;
+    bool m_bSucceeded = false;
+    CString m_strFailure;
+};

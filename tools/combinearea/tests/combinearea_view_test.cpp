@@ -1,0 +1,263 @@
+// The area compositor driven as a user drives it: the white grid canvas
+// with the opened files as rectangles at their windows, the side panes, the
+// files refused as not compositable, removing files, the file-list popup,
+// and the zoom tools.
+#include "CombineAreaFixture.h"
+
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvDC/WvDCMain.h"
+#include "WvParm/WvDataParmDP.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QWheelEvent>
+
+namespace combinetest {
+namespace {
+
+constexpr Window kWest{2600, 2700, 60, 40};
+constexpr Window kEast{2660, 2700, 50, 30};
+
+// The screen pixel of a canvas point at the view's zoom and origin.
+QPoint Screen(WvUICompositeAreaView* view, int x, int y)
+{
+    const float s = view->GetZoom() / 100.0f;
+    return QPoint(view->GetOrigin().x + static_cast<int>(static_cast<float>(x) * s),
+                  view->GetOrigin().y + static_cast<int>(static_cast<float>(y) * s));
+}
+
+TEST_F(CombineAreaTest, TheCanvasIsTheWhiteGridWithEachFileAsARectangleAtItsWindow)
+{
+    ASSERT_TRUE(View()->HasCanvas());
+    EXPECT_FALSE(View()->HasBaseMap());
+    const QImage& canvas = View()->GetCanvas()->GetSurfaceImage();
+    EXPECT_GE(canvas.width(), WvUICompositeAreaView::kCanvasWidth);
+    EXPECT_EQ(canvas.height(), WvUICompositeAreaView::kCanvasHeight);
+    for (const QPoint p : {QPoint(0, 0), QPoint(5566, 5684), QPoint(2783, 2842)})
+        EXPECT_EQ(canvas.pixel(p) & 0xFFFFFF, 0xFFFFFFu) << p.x() << "," << p.y();
+
+    ASSERT_EQ(Add("west.he5", kWest, 1), 1);
+    ASSERT_EQ(Add("east.he5", kEast, 2), 1);
+    View()->OnZoomFit();
+    // Zoom Fit: the window's smaller side over the grid's smaller side and its margins.
+    const int side = std::min(View()->viewport()->width(), View()->viewport()->height());
+    EXPECT_FLOAT_EQ(View()->GetZoom(), static_cast<float>(side) * 100.0f / (5567.0f + 100.0f));
+
+    const QImage shot = View()->Render();
+    const QPoint inWest = Screen(View(), 2630, 2720), inEast = Screen(View(), 2685, 2715);
+    const QPoint beside = Screen(View(), 2630, 2800);  // below both
+    ASSERT_TRUE(shot.rect().contains(inWest) && shot.rect().contains(inEast) && shot.rect().contains(beside));
+    EXPECT_EQ(shot.pixel(beside) & 0xFFFFFF, 0xFFFFFFu);
+    for (const QPoint p : {inWest, inEast}) {
+        // The rectangles' colour (100, 100, 0) over white: red and green
+        // alike, blue lower, and no longer white.
+        const QColor c = shot.pixelColor(p);
+        EXPECT_NE(c.rgb() & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(c.red(), c.green());
+        EXPECT_LT(c.blue(), c.red());
+    }
+
+    // The panes: one row and one area per file, the bands of the first file.
+    EXPECT_EQ(Bands()->GetFileList()->count(), 2);
+    EXPECT_EQ(Bands()->GetBandList()->rowCount(), 3);
+    EXPECT_EQ(Bands()->GetSelectedFile(), 1);
+    ASSERT_EQ(Areas()->GetList()->rowCount(), 2);
+    const std::vector<std::vector<QString>> rows = {{"Area #1", "2600", "2700", "2659", "2739"},
+                                                    {"Area #2", "2660", "2700", "2709", "2729"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(Cell(r, c).toDouble(), rows[r][c].toDouble()) << r << "," << c;
+    EXPECT_EQ(Cell(1, 0), "Area #2");
+    EXPECT_EQ(Areas()->GetAreaList()->GetParameter(0)->m_strName, CString("west.he5"));
+    EXPECT_FALSE(m_frame->GetFileInfoView()->GetFileDescription().IsEmpty());
+}
+
+// A whole-grid auxiliary file whose land is one block of the grid.
+std::string MakeAux(const std::string& path, const QRect& land)
+{
+    WvDataSetL2 set(WvDataSet::kModeCreate, "");
+    set.SetFileName(path.c_str());
+    const int ids[1] = {L2AUX_LANDMASK};
+    const double fills[1] = {255.0};
+    const int w = WvUICompositeAreaView::kCanvasWidth, h = WvUICompositeAreaView::kCanvasHeight;
+    if (!set.CreateDataSet(SUBTYPE_L2AUX, 1, ids, 0, 0, w, h, nullptr, fills, nullptr))
+        return set.GetLastError().GetString();
+    std::vector<uint8_t> mask(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    for (int y = land.top(); y <= land.bottom(); ++y)
+        for (int x = land.left(); x <= land.right(); ++x)
+            mask[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = 2;
+    if (!set.WriteProduct(ids[0], nullptr, nullptr, mask.data()) || !set.WriteFileAttr(2) || !set.CloseFile())
+        return set.GetLastError().GetString();
+    return {};
+}
+
+TEST(CombineAreaMap, TheLandOfTheAuxiliaryFileIsYellowOnTheCanvasAndTheWindowWaitsForIt)
+{
+    guitest::App();
+    const talvtest::TempFolder folder;
+    talvtest::SetTALVValue("TALV_CONF_PATH_INTER", folder.Path().c_str());
+    talvtest::SetTALVValue("PATH_AUX", folder.Path().c_str());
+    const QRect land(1000, 500, 1000, 600);
+    ASSERT_EQ(MakeAux(folder.File(WvUITALVOption::kAuxFileName), land), "");
+    guitest::MessageBoxRecorder boxes;
+    WvUICompositeAreaMainFrame frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    WvUICompositeAreaView* view = frame.GetView();
+    view->InitializeMap();
+    // The coast lines and the mask are read by worker jobs; meanwhile the
+    // window stays open and Exit is off.
+    ASSERT_TRUE(view->IsBusy());
+    EXPECT_TRUE(view->HasBaseMap());
+    EXPECT_FALSE(frame.close());
+    frame.Commands()->Refresh();
+    EXPECT_FALSE(frame.Commands()->Action("ID_APP_EXIT")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!view->IsBusy(), 60000);
+    ASSERT_TRUE(view->HasCanvas());
+    const QImage& canvas = view->GetCanvas()->GetSurfaceImage();
+    const std::vector<guitest::ProbePixel> probes = {
+        {land.left(), land.top(), QColor(255, 255, 0)},     {land.right(), land.bottom(), QColor(255, 255, 0)},
+        {land.left() - 1, land.top(), QColor(255, 255, 255)}, {land.right(), land.bottom() + 1, QColor(255, 255, 255)},
+        {3000, 3000, QColor(255, 255, 255)},
+    };
+    guitest::ExpectPixels(canvas, probes);
+    // No shoreline file there: the map is built without coast lines, silently.
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_TRUE(frame.close());
+}
+
+TEST_F(CombineAreaTest, FilesThatCannotBeCompositedWithTheFirstAreRefusedWithTheirReason)
+{
+    ASSERT_EQ(Add("first.he5", kWest, 1), 1);
+    // A level-1B observation from the synthetic scene maker.
+    int status = -1;
+    const std::string out =
+        talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Path("l1b"), "--size", "40", "30"}, &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string l1b = out.substr(0, out.find('\n'));
+    ASSERT_EQ(View()->AddFiles({QString::fromStdString(l1b)}), 0);
+
+    const struct {
+        const char* name;
+        std::vector<int> ids;
+        int kind;
+    } cases[] = {
+        {"fewer.he5", {L2A_CHL, L2A_TSS}, SUBTYPE_L2A},
+        // As many products, but no mask where the first file has one.
+        {"level3.he5", {L3_CHL, L3_TSS, L3_VIS}, SUBTYPE_L3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Add(c.name, kEast, 2, c.ids, c.kind), 0) << c.name;
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"DataSet Type Not Match", "DataSet Count Not Match",
+                                                 "DataSet Product Type Not Match"}));
+    // Unreadable files are skipped without a word; the same file twice is welcome.
+    talvtest::WriteText(Path("broken.he5"), "not a product");
+    EXPECT_EQ(View()->AddFiles({QString::fromStdString(Path("broken.he5")), QString::fromStdString(Path("first.he5"))}),
+              1);
+    EXPECT_EQ(Texts().size(), 3u);
+    EXPECT_EQ(View()->GetFileCount(), 2);
+    EXPECT_EQ(View()->GetAnnotations()->GetCount(), 2);
+    EXPECT_EQ(Areas()->GetAreaCount(), 2);
+}
+
+TEST_F(CombineAreaTest, RemovingFilesMovesTheDescriptionAndEmptiesThePanesWithTheLast)
+{
+    View()->OnCloseFile();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"There is no selected file"});
+
+    ASSERT_EQ(Add("west.he5", kWest, 1), 1);
+    ASSERT_EQ(Add("east.he5", kEast, 2), 1);
+    const CString eastText = m_frame->GetFileInfoView()->GetFileDescription();
+    View()->RemoveFile(0);
+    EXPECT_EQ(View()->GetFileCount(), 1);
+    EXPECT_EQ(View()->GetAnnotations()->GetCount(), 1);
+    EXPECT_EQ(Areas()->GetAreaCount(), 1);
+    EXPECT_EQ(Areas()->GetAreaList()->GetParameter(0)->m_strName, CString("east.he5"));
+    ASSERT_NE(Areas()->GetMeta(), nullptr);
+    EXPECT_EQ(Areas()->GetMeta()->GetFilename(), CString("east.he5"));
+    EXPECT_EQ(Bands()->GetFileList()->count(), 1);
+    EXPECT_EQ(Bands()->GetBandList()->rowCount(), 3);
+    EXPECT_FALSE(eastText.IsEmpty());
+
+    View()->RemoveFile(5);  // no such file: nothing
+    EXPECT_EQ(View()->GetFileCount(), 1);
+    View()->OnCloseAll();
+    EXPECT_EQ(View()->GetFileCount(), 0);
+    EXPECT_EQ(Bands()->GetBandList()->rowCount(), 0);
+    EXPECT_TRUE(m_frame->GetFileInfoView()->GetFileDescription().IsEmpty());
+    EXPECT_EQ(Areas()->GetMeta(), nullptr);
+
+    // The next file fills the bands again.
+    ASSERT_EQ(Add("again.he5", kEast, 3), 1);
+    EXPECT_EQ(Bands()->GetBandList()->rowCount(), 3);
+    EXPECT_EQ(Cell(0, 0), "Area #1");
+}
+
+TEST_F(CombineAreaTest, TheFileListPopupRemovesOnlyAFileUnderTheClick)
+{
+    ASSERT_EQ(Add("west.he5", kWest, 1), 1);
+    QListWidget* list = Bands()->GetFileList();
+    QAction* remove = Bands()->GetMenu()->findChild<QAction*>("ID_FILE_POP_REMOVE");
+    ASSERT_NE(remove, nullptr);
+
+    Bands()->OnRClickFileList(QPoint(5, list->viewport()->height() - 3));
+    EXPECT_FALSE(remove->isEnabled());
+    Bands()->GetMenu()->hide();
+
+    list->clearSelection();
+    Bands()->OnRClickFileList(list->visualItemRect(list->item(0)).center());
+    EXPECT_TRUE(remove->isEnabled());
+    Bands()->GetMenu()->hide();
+    remove->trigger();
+    EXPECT_EQ(View()->GetFileCount(), 0);
+    EXPECT_EQ(Areas()->GetAreaCount(), 0);
+}
+
+TEST_F(CombineAreaTest, TheUnitSwitchShowsItsColumnsAndKeepsTheRows)
+{
+    Areas()->OnUnitChange(WvUIViewArea::UnitDegree);
+    EXPECT_EQ(Areas()->GetList()->horizontalHeaderItem(1)->text(), "UpperLeft Lon");
+    EXPECT_EQ(Areas()->GetList()->rowCount(), 0);
+
+    ASSERT_EQ(Add("west.he5", kWest, 1), 1);
+    ASSERT_EQ(Areas()->GetList()->rowCount(), 1);
+    EXPECT_FALSE(Cell(0, 1).isEmpty());
+    Areas()->OnUnitChange(WvUIViewArea::UnitPixel);
+    EXPECT_EQ(Areas()->GetList()->horizontalHeaderItem(1)->text(), "UpperLeft X");
+    EXPECT_EQ(Cell(0, 0), "Area #1");
+    EXPECT_EQ(Cell(0, 3).toDouble(), 2659.0);
+}
+
+TEST_F(CombineAreaTest, ZoomToolsAndTheReadOut)
+{
+    ASSERT_EQ(Add("west.he5", kWest, 1), 1);
+    View()->OnZoomFit();
+    const float fit = View()->GetZoom();
+
+    // A click without a drag in "Zoom In Range" changes nothing but the tool.
+    View()->SetMouseMode(WvUICompositeAreaView::ModeZoomRange);
+    const QPoint at = Screen(View(), 2630, 2720);
+    guitest::SendMouse(View()->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+    guitest::SendMouse(View()->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
+    EXPECT_FLOAT_EQ(View()->GetZoom(), fit);
+    EXPECT_EQ(View()->GetMouseMode(), WvUICompositeAreaView::ModeSelection);
+
+    // Control and the wheel zoom in steps; 1600 % is the top.
+    View()->SetZoom(1600.0f, TRUE);
+    QWheelEvent wheel(QPointF(at), QPointF(View()->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(View()->viewport(), &wheel);
+    EXPECT_FLOAT_EQ(View()->GetZoom(), 1600.0f);
+    View()->OnZoom100();
+    EXPECT_FLOAT_EQ(View()->GetZoom(), 100.0f);
+
+    // The read-out names the canvas point; the margin has none.
+    EXPECT_EQ(View()->ReadOut(CPoint(-3, 10)), CString("Invalid pos."));
+    EXPECT_EQ(View()->ReadOut(CPoint(5567, 10)), CString("Invalid pos."));
+    EXPECT_EQ(View()->ReadOut(CPoint(2630, 2720)).Left(10), CString("2630,2720 "));
+}
+
+}  // namespace
+}  // namespace combinetest

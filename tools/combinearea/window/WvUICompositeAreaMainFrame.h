@@ -1,0 +1,50 @@
+// The area compositor's main window: the canvas in the centre, "Band
+// Select" at the left, "Area Information" and "File Description" side by
+// side at the bottom, and the command table. It does not close while the
+// canvas has a worker job queued or running.
+#pragma once
+
+#include "WvToolCommon/WvToolMainFrame.h"
+
+class WvUICompositeAreaView;
+class WvUIViewArea;
+class WvUIViewBand;
+class WvUIViewFileInfo;
+class WvViewBar;
+
+class WvUICompositeAreaMainFrame : public WvToolMainFrame {
+    Q_OBJECT
+public:
+    static constexpr const char* kTitle = "WvCompositeAreaTool";
+    static constexpr int kMinHeight = 600;
+
+    explicit WvUICompositeAreaMainFrame(QWidget* parent = nullptr);
+    ~WvUICompositeAreaMainFrame() override;
+
+    WvToolView* GetActiveToolView() const override;
+    WvUICompositeAreaView* GetView() const { return m_pView; }
+    WvUIViewArea* GetAreaView() const { return m_pAreaView; }
+    WvUIViewBand* GetBandView() const { return m_pBandView; }
+    WvUIViewFileInfo* GetFileInfoView() const { return m_pFileView; }
+    WvViewBar* GetAreaBar() const { return m_pAreaBar; }
+    WvViewBar* GetBandBar() const { return m_pBandBar; }
+    WvViewBar* GetFileBar() const { return m_pFileBar; }
+    // Closing is allowed only while Exit is: no worker job queued or running.
+    bool IsCloseAllowed() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::vector<WvCommand> CreateCommands();
+    void OnHelpContents();
+    void OnAbout();
+
+    WvUICompositeAreaView* m_pView;
+    WvUIViewArea* m_pAreaView;
+    WvUIViewBand* m_pBandView;
+    WvUIViewFileInfo* m_pFileView;
+    WvViewBar* m_pAreaBar;
+    WvViewBar* m_pBandBar;
+    WvViewBar* m_pFileBar;
+};

@@ -1,0 +1,338 @@
+// The base map at start, the worker-job queue and the opened files.
+#include "WvUICompositeAreaView.h"
+
+#include "WvUIViewArea.h"
+#include "WvUIViewBand.h"
+#include "WvUIViewFileInfo.h"
+
+#include "WvToolCommon/WvToolMainFrame.h"
+
+#include "WvCommonCtrl/CScrollHelper.h"
+#include "WvCommonCtrl/WvProcMakeCoastLineData.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvDC/WvDCMain.h"
+#include "WvDC/WvDCShape.h"
+#include "WvDataSet/WvDataSet.h"
+#include "WvMask/WvProcLoadingMask.h"
+#include "WvParm/WvDataParmComposite.h"
+#include "WvProc/WvProcCompArea.h"
+#include "WvProc/WvProcessException.h"
+#include "WvUtil/WvQtBridge.h"
+#include "WvUtil/WvUtil.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+WvUICompositeAreaView::WvUICompositeAreaView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>()),
+      m_pOptions(std::make_unique<WvDataParmCA>(0)), m_pScroll(std::make_unique<CScrollHelper>())
+{
+    setObjectName("WvUICompositeAreaView");
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    m_pOptions->SetMode(0);
+    m_pOptions->SetBgValue(-999.0f);
+    m_pScroll->AttachWnd(this);
+    m_annotation.AttachWnd(viewport());
+    m_annotation.SetPointMain(m_origin);
+    m_annotation.SetZoom(m_fZoom);
+    m_annotation.SetFillColor(kAreaColour, TRUE);
+    m_annotation.SetLineColor(kAreaColour);
+    m_annotation.SetAnnoType(ANNO_RECT);
+    m_annotation.SetAnnoInfo(&m_annotations);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { InitializeMap(); });
+}
+
+// Queued jobs go head first; each waits for its thread.
+WvUICompositeAreaView::~WvUICompositeAreaView()
+{
+    while (!m_processes.empty())
+        m_processes.pop_front();
+    m_pProgress.reset();
+}
+
+void WvUICompositeAreaView::SetBandPane(WvUIViewBand* pane)
+{
+    m_pBandPane = pane;
+    if (pane == nullptr)
+        return;
+    connect(pane, &WvUIViewBand::FileListCommand, this, &WvUICompositeAreaView::OnFileListCommand,
+            Qt::UniqueConnection);
+    connect(pane, &WvUIViewBand::ShowFileDescription, this, &WvUICompositeAreaView::OnShowFileDescription,
+            Qt::UniqueConnection);
+}
+
+void WvUICompositeAreaView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (!m_bMapStarted && !m_timer.isActive())
+        m_timer.start(kInitDelayMs);
+}
+
+CString WvUICompositeAreaView::ColorTablePath() const
+{
+    const WvUITALVOption option;
+    CString path;
+    path.Format("%s/%s", option.GetInterConfigPath().GetString(), WvToolMainFrame::kColorTableFile);
+    return path;
+}
+
+int WvUICompositeAreaView::InitializeMap()
+{
+    m_timer.stop();
+    if (m_bMapStarted)
+        return 1;
+    m_bMapStarted = true;
+    m_pOption = std::make_unique<WvUITALVOption>();
+    const CString folder = m_pOption->GetAuxPath(), file = m_pOption->GetAuxFile();
+    m_pBaseMap = std::make_unique<WvUIDataHeader>();
+    if (!m_pBaseMap->ReadFile(folder, file, ColorTablePath(), nullptr)) {
+        m_pBaseMap.reset();
+        BuildCanvas();
+        return 1;
+    }
+    ShowProgress("Wait for Initialize Map", "Wait for Initialize Map");
+    auto coast = std::make_unique<WvProcMakeCoastLineData>(this);
+    coast->SetData(&m_shoreline, folder + "/gshhs_h.b");
+    auto mask = std::make_unique<WvProcLoadingMask>(this);
+    mask->SetData(0, folder, file, kMaskColour, kMaskIndex, CString(), CString(), CString());
+    Enqueue(std::move(coast));
+    Enqueue(std::move(mask));
+    return 1;
+}
+
+void WvUICompositeAreaView::BuildCanvas()
+{
+    m_nCanvasWidth = kCanvasWidth;
+    m_nCanvasHeight = kCanvasHeight;
+    m_pCanvas.reset();
+    const CRect rect(0, 0, m_nCanvasWidth, m_nCanvasHeight);
+    m_pCanvas = std::make_unique<WvDCMain>(nullptr, &rect);
+    m_pCanvas->SetBackgroundColor(RGB(255, 255, 255), TRUE);
+    m_pCanvas->SetData(nullptr, m_nCanvasWidth, m_nCanvasHeight, 0, 0, 0);
+    // A mask of another size than the canvas would be read past its end.
+    if (m_pMask && m_pMask->GetRect().Size() == rect.Size()) {
+        const int width = (m_nCanvasWidth + 3) / 4 * 4;
+        void* canvas = m_pCanvas->GetDIBits(width, m_nCanvasHeight, FALSE);
+        void* mask = m_pMask->GetDIBits(width, m_nCanvasHeight, FALSE);
+        if (canvas && mask)
+            m_pCanvas->BitMaskTrans(mask, m_pMask->GetBkColor(), 100);
+        m_pCanvas->FreeDIBits();
+        m_pMask->FreeDIBits();
+    }
+    const CPoint space = m_pCanvas->GetSpaceValue();
+    m_pScroll->SetDisplaySize(m_nCanvasWidth + 2 * space.x, m_nCanvasHeight + 2 * space.y);
+    OnZoomFit();
+    emit StateChanged();
+}
+
+void WvUICompositeAreaView::ShowProgress(const CString& title, const CString& text)
+{
+    m_pProgress.reset();
+    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
+    m_pProgress->Create(this);
+    m_pProgress->SetTotal(100.0f);
+    m_pProgress->SetTitle(title);
+    m_pProgress->SetInfo(text);
+    m_pProgress->show();
+}
+
+BOOL WvUICompositeAreaView::Enqueue(std::unique_ptr<WvProcessGUI> job)
+{
+    m_processes.push_back(std::move(job));
+    if (m_processes.size() == 1)
+        StartHead();
+    emit StateChanged();
+    return !m_processes.empty();
+}
+
+void WvUICompositeAreaView::StartHead()
+{
+    while (!m_processes.empty()) {
+        try {
+            m_processes.front()->Start();
+            return;
+        } catch (WvProcessException* e) {
+            WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
+            e->Delete();
+            m_processes.pop_front();
+        }
+    }
+    m_pProgress.reset();
+}
+
+LRESULT WvUICompositeAreaView::OnWorkStat(WPARAM wParam, LPARAM)
+{
+    if (m_processes.empty())
+        return 0;
+    WvProcessGUI* job = m_processes.front().get();
+    if (wParam == WORK_STAT_PROGRESS) {
+        if (m_pProgress)
+            m_pProgress->SetInfo(job->GetErrorMessage(), job->GetProgress());
+        return 0;
+    }
+    if (wParam == WORK_STAT_ERROR) {
+        // Kept for the outcome: a composite that reported an error failed.
+        if (dynamic_cast<WvProcCompArea*>(job)) {
+            // An unreadable input is announced without a text of its own.
+            const int code = job->GetErrorCode();
+            const bool own = code != RESULT_STARTED && code != RESULT_FINISHED && code != RESULT_NO_ERROR &&
+                             code != RESULT_PROCESSING;
+            if (!m_strErrors.IsEmpty())
+                m_strErrors += "\n";
+            m_strErrors += own ? job->GetErrorMessage() : CString("Composite Area: an input file could not be read");
+        }
+        return 0;
+    }
+    if (wParam != WORK_STAT_EXIT)
+        return 0;
+
+    if (dynamic_cast<WvProcCompArea*>(job)) {
+        m_pProgress.reset();
+        ReportComposite(job);
+    } else if (auto* mask = dynamic_cast<WvProcLoadingMask*>(job)) {
+        m_pProgress.reset();
+        m_pMask.reset(mask->GetDataDC());
+        BuildCanvas();
+    } else if (dynamic_cast<WvProcMakeCoastLineData*>(job) == nullptr) {
+        WvUtil::AfxMessageBox("%s", "INTERNAL ERROR :: Process Failed.");
+    }
+    // The job has left its loop: it may go here.
+    m_processes.pop_front();
+    StartHead();
+    emit StateChanged();
+    return 0;
+}
+
+int WvUICompositeAreaView::GetFileCount() const { return m_pFiles->GetCount(); }
+
+void WvUICompositeAreaView::OnAddFiles()
+{
+    QFileDialog dialog(this, "Open VEXA Image File", QString(), "VEXA Image File (*.he5)");
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setDefaultSuffix("he5");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    AddFiles(dialog.selectedFiles());
+}
+
+int WvUICompositeAreaView::AddFiles(const QStringList& paths)
+{
+    const CString colours = ColorTablePath();
+    int accepted = 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (const QString& path : paths) {
+        CString folder, name;
+        WvUIUtil::FilterFolderandFilename(ToCString(path), &folder, &name);
+        auto header = std::make_unique<WvUIDataHeader>();
+        if (!header->ReadFile(folder, name, colours, nullptr))
+            continue;
+        // The box of a refused file must not stand behind a wait cursor.
+        QApplication::restoreOverrideCursor();
+        const BOOL compatible = CheckCompatible(header.get());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!compatible)
+            continue;
+        WvUIDataHeader* file = header.release();
+        m_pFiles->AddHeader(file);
+        WvObjectHDFMeta* meta = file->GetMeta();
+        meta->SetFileOpenSequence(++m_nOpenSequence);
+        CRect rect;
+        meta->GetRect(rect);
+        if (m_pAreaPane) {
+            m_pAreaPane->SetMeta(meta);
+            m_pAreaPane->AddFileArea(meta->GetFilename(), rect);
+        }
+        m_annotation.AddParameter(m_annotation.GetAnnoType(),
+                                  WvUIUtil::ReverseDataBetweenArea(kCanvasWidth, kCanvasHeight, rect));
+        if (m_pBandPane)
+            m_pBandPane->AddFile(file);
+        ++accepted;
+    }
+    QApplication::restoreOverrideCursor();
+    m_annotation.DrawAnnotationList();
+    Repaint();
+    emit StateChanged();
+    return accepted;
+}
+
+BOOL WvUICompositeAreaView::CheckCompatible(WvUIDataHeader* header)
+{
+    if (m_pFiles->GetCount() == 0)
+        return 1;
+    const WvObjectHDFMeta* first = m_pFiles->GetHeader(0)->GetMeta();
+    const WvObjectHDFMeta* next = header->GetMeta();
+    const char* refusal = nullptr;
+    if (first->GetDataSetType() != next->GetDataSetType())
+        refusal = "DataSet Type Not Match";
+    else if (first->GetDataCount() != next->GetDataCount())
+        refusal = "DataSet Count Not Match";
+    else
+        for (int i = 0; i < first->GetDataCount() && refusal == nullptr; ++i) {
+            const int id = first->GetProductIndex(i);
+            if (first->GetDataSetObject()->GetProductDataType(id) != next->GetDataSetObject()->GetProductDataType(id))
+                refusal = "DataSet Product Type Not Match";
+        }
+    if (refusal == nullptr)
+        return 1;
+    WvUtil::AfxMessageBox("%s", refusal);
+    return 0;
+}
+
+void WvUICompositeAreaView::RemoveFile(int index)
+{
+    WvUIDataHeader* header = index >= 0 && index < m_pFiles->GetCount() ? m_pFiles->GetHeader(index) : nullptr;
+    if (header == nullptr)
+        return;
+    if (m_pBandPane && !m_pBandPane->RemoveFile(header, index))
+        return;
+    m_pFiles->RemoveHeader(index);
+    if (m_pAreaPane)
+        m_pAreaPane->DeleteArea(index);
+    m_annotation.DeleteAnnotation(index);
+    WvObjectHDFMeta* first = m_pFiles->GetCount() > 0 ? m_pFiles->GetHeader(0)->GetMeta() : nullptr;
+    if (m_pAreaPane)
+        m_pAreaPane->SetMeta(first);
+    if (m_pFilePane)
+        m_pFilePane->SetFileDescription(first ? first->GetDataProperty() : CString());
+    Repaint();
+    emit StateChanged();
+}
+
+void WvUICompositeAreaView::OnCloseFile()
+{
+    const int row = m_pBandPane ? m_pBandPane->GetSelectedFile() : -1;
+    if (row < 0 || row >= m_pFiles->GetCount()) {
+        WvUtil::AfxMessageBox("%s", "There is no selected file");
+        return;
+    }
+    RemoveFile(row);
+}
+
+void WvUICompositeAreaView::OnCloseAll()
+{
+    while (m_pFiles->GetCount() > 0)
+        RemoveFile(0);
+}
+
+void WvUICompositeAreaView::OnFileListCommand(int command, int index)
+{
+    if (command == WvUIViewBand::FileAdd)
+        OnAddFiles();
+    else if (command == WvUIViewBand::FileRemove)
+        RemoveFile(index);
+}
+
+void WvUICompositeAreaView::OnShowFileDescription(WvUIDataHeader* header)
+{
+    if (header && m_pFilePane)
+        m_pFilePane->SetFileDescription(header->GetMeta()->GetDataProperty());
+}

@@ -1,0 +1,201 @@
+// The area compositor's canvas: the whole imaging grid as one picture (the
+// land mask and coast lines of the auxiliary file, or plain white without
+// it), one outlined rectangle per opened file at its place in the grid,
+// zoom and scrolling, and the composite of the opened files run by the
+// area-composite job. The files' pixels are never read here.
+//
+// Worker jobs (the coast lines and the mask at start, then each composite)
+// run one at a time from a queue; while it holds any, the program cannot
+// be closed and no composite can be started.
+#pragma once
+
+#include "WvToolCommon/WvToolMainFrame.h"
+
+#include "WvCommonCtrl/WvUIAnnotationHelper.h"
+#include "WvDataSet/WvGshhs.h"
+#include "WvParm/WvDataParmAnnotation.h"
+#include "WvProc/WvWorkStat.h"
+#include "WvUtil/WvImager.h"
+
+#include "platform/afx.h"
+
+#include <QAbstractScrollArea>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+class CScrollHelper;
+class WvDataParmCA;
+class WvDCMain;
+class WvDCMask;
+class WvProcessGUI;
+class WvUIDataHeader;
+class WvUIDataHeaderManager;
+class WvUIProgress;
+class WvUITALVOption;
+class WvUIViewArea;
+class WvUIViewBand;
+class WvUIViewFileInfo;
+
+// The grid window of a composite and its inputs, in opening order.
+struct CompositeAreaExtent {
+    int x0 = 0, y0 = 0, width = 0, height = 0;
+    CArray<CString> files;
+};
+
+class WvUICompositeAreaView : public QAbstractScrollArea, public WvWorkStatOwner, public WvToolView {
+    Q_OBJECT
+public:
+    enum MouseMode { ModeSelection = 0, ModeScroll = 1, ModeZoomRange = 3 };
+    static constexpr int kCanvasWidth = WvImager::kGridColumns;
+    static constexpr int kCanvasHeight = WvImager::kGridRows;
+    // Fill and line colour of the file rectangles.
+    static constexpr COLORREF kAreaColour = RGB(100, 100, 0);
+    static constexpr COLORREF kBackground = RGB(51, 51, 51);
+    // Land of the base map.
+    static constexpr unsigned long kMaskColour = 0x00FFFF;
+    static constexpr int kMaskIndex = 3;
+    static constexpr int kInitDelayMs = 1000;
+
+    explicit WvUICompositeAreaView(QWidget* parent = nullptr);
+    ~WvUICompositeAreaView() override;
+
+    void SetAreaPane(WvUIViewArea* pane) { m_pAreaPane = pane; }
+    void SetBandPane(WvUIViewBand* pane);
+    void SetFileInfoPane(WvUIViewFileInfo* pane) { m_pFilePane = pane; }
+
+    // ---- the map ----
+    // The base map from the auxiliary file, through the coast-line and
+    // mask jobs, or the white canvas at once when it cannot be read; 1.
+    // Runs once: also ends the start timer.
+    int InitializeMap();
+    // The canvas anew: white, the mask blended in when there is one; then
+    // Zoom Fit.
+    void BuildCanvas();
+
+    // ---- files ----
+    // "&Add File": the files chosen in the open dialog.
+    void OnAddFiles();
+    // Opens every path in order; unreadable ones are skipped silently,
+    // incompatible ones after their message. The number accepted.
+    int AddFiles(const QStringList& paths);
+    // Whether header can be composited with the first opened file; the
+    // first difference is shown.
+    BOOL CheckCompatible(WvUIDataHeader* header);
+    void RemoveFile(int index);
+    void OnCloseFile();
+    void OnCloseAll();
+    // WM_FILE_LIST_COMMAND from the band pane.
+    void OnFileListCommand(int command, int index);
+    // WM_SHOW_FILE_DESCRIPTION.
+    void OnShowFileDescription(WvUIDataHeader* header);
+
+    // ---- composite ----
+    void OnCombineOption();
+    // "&Run Combine": a ticked band, then the output file, then RunCombine.
+    void OnRunCombine();
+    // Queues and starts the composite of every open file into output; 0
+    // when it cannot start (its reason shown).
+    BOOL RunCombine(const CString& output);
+    // Where the composite lies: the union of the files' windows.
+    CompositeAreaExtent ComputeExtent() const;
+
+    // ---- zoom and tools ----
+    void SetZoom(float zoom, BOOL synchronise) override;
+    QWidget* GetViewWidget() override { return this; }
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomFit();
+    void OnZoom100();
+    void SetMouseMode(int mode);
+
+    // ---- state ----
+    bool HasCanvas() const { return m_pCanvas != nullptr; }
+    int GetFileCount() const;
+    // A worker job is queued or running: no closing, no second run.
+    bool IsBusy() const { return !m_processes.empty(); }
+    int GetMouseMode() const { return m_nMouseMode; }
+    float GetZoom() const { return m_fZoom; }
+    CPoint GetOrigin() const { return m_origin; }
+    const WvDCMain* GetCanvas() const { return m_pCanvas.get(); }
+    WvUIDataHeaderManager* GetFiles() const { return m_pFiles.get(); }
+    WvDataParmCA* GetOptionRecord() const { return m_pOptions.get(); }
+    WvDataParmAnnotation* GetAnnotations() { return &m_annotations; }
+    bool HasBaseMap() const { return m_pBaseMap != nullptr; }
+    // The outcome text of the last composite ("Combine Finished" or the failure).
+    CString GetLastOutcome() const { return m_strLastOutcome; }
+    // Client point to canvas point.
+    CPoint ClientToCanvas(CPoint point) const;
+    // The read-out of a canvas point: "Invalid pos." outside the canvas.
+    CString ReadOut(CPoint point) const;
+    // The picture as painted.
+    QImage Render();
+
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+
+signals:
+    // WM_SET_STATUS_TEXT.
+    void StatusText(int pane, const QString& text);
+    // Files, jobs or tools changed: the commands' states change.
+    void StateChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    CString ColorTablePath() const;
+    // Puts job at the end of the queue; starts it when it is alone there.
+    // 0 (the reason shown, the job gone) when it cannot start.
+    BOOL Enqueue(std::unique_ptr<WvProcessGUI> job);
+    // Starts the head of the queue; heads that cannot start are dropped.
+    void StartHead();
+    void ShowProgress(const CString& title, const CString& text);
+    // The composite job's end: its outcome, with every error it reported.
+    void ReportComposite(WvProcessGUI* job);
+    std::unique_ptr<WvDCMain> Draw();
+    CPoint ComputeOrigin();
+    void ZoomToRect(const CRect& band);
+    void SetCursorForMode();
+    void Repaint();
+
+    WvUIViewArea* m_pAreaPane = nullptr;
+    WvUIViewFileInfo* m_pFilePane = nullptr;
+    WvUIViewBand* m_pBandPane = nullptr;
+    std::unique_ptr<WvUITALVOption> m_pOption;
+    std::unique_ptr<WvUIDataHeader> m_pBaseMap;
+    std::unique_ptr<WvUIDataHeaderManager> m_pFiles;
+    int m_nOpenSequence = 0;
+    std::unique_ptr<WvDataParmCA> m_pOptions;
+    // The canvas: painted from, never copied by a paint.
+    std::unique_ptr<WvDCMain> m_pCanvas;
+    std::unique_ptr<WvDCMask> m_pMask;
+    std::unique_ptr<CScrollHelper> m_pScroll;
+    WvDataParmAnnotation m_annotations{0};
+    WvUIAnnotationHelper m_annotation;
+    std::deque<std::unique_ptr<WvProcessGUI>> m_processes;
+    std::unique_ptr<WvUIProgress> m_pProgress;
+    // The error texts the running composite reported.
+    CString m_strErrors;
+    CString m_strLastOutcome;
+    CPoint m_origin{0, 0};
+    float m_fZoom = 100.0f;
+    QTimer m_timer;
+    bool m_bMapStarted = false;
+    int m_nCanvasWidth = 0;
+    int m_nCanvasHeight = 0;
+    WvGshhs m_shoreline;
+    int m_nMouseMode = ModeSelection;
+    bool m_bButtonDown = false;
+    CPoint m_downPoint{0, 0};
+    CPoint m_lastPoint{0, 0};
+    CRect m_bandRect{0, 0, 0, 0};
+};

@@ -1,0 +1,92 @@
+// The composite options and the run of the area-composite job.
+#include "WvUICompositeAreaView.h"
+
+#include "WvUIDlgCompositeAreaOption.h"
+#include "WvUIViewBand.h"
+
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvParm/WvDataParmComposite.h"
+#include "WvProc/WvProcCompArea.h"
+#include "WvUtil/WvQtBridge.h"
+#include "WvUtil/WvUtil.h"
+
+#include <QFileDialog>
+
+#include <algorithm>
+
+void WvUICompositeAreaView::OnCombineOption()
+{
+    WvUIDlgCompositeAreaOption dialog(m_pOptions.get(), this);
+    dialog.exec();
+}
+
+void WvUICompositeAreaView::OnRunCombine()
+{
+    if (m_pBandPane == nullptr || m_pBandPane->GetCheckedCount() == 0) {
+        WvUtil::AfxMessageBox("%s", "Select Band");
+        return;
+    }
+    QFileDialog dialog(this, "Select file for save", QString(), "VEXA Image File (*.he5)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("hdf");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    RunCombine(ToCString(dialog.selectedFiles().first()));
+}
+
+CompositeAreaExtent WvUICompositeAreaView::ComputeExtent() const
+{
+    CompositeAreaExtent extent;
+    int x0 = kCanvasWidth, y0 = kCanvasHeight, x1 = 0, y1 = 0;
+    for (int i = 0; i < m_pFiles->GetCount(); ++i) {
+        const WvObjectHDFMeta* meta = m_pFiles->GetHeader(i)->GetMeta();
+        int sx = 0, sy = 0;
+        meta->GetStartPosition(sx, sy);
+        const CSize size = meta->GetDimSize();
+        x0 = std::min(x0, sx);
+        y0 = std::min(y0, sy);
+        x1 = std::max(x1, sx + static_cast<int>(size.cx) - 1);
+        y1 = std::max(y1, sy + static_cast<int>(size.cy) - 1);
+        extent.files.Add(meta->GetFilePath() + "/" + meta->GetFilename());
+    }
+    extent.x0 = x0;
+    extent.y0 = y0;
+    extent.width = x1 - x0 + 1;
+    extent.height = y1 - y0 + 1;
+    return extent;
+}
+
+BOOL WvUICompositeAreaView::RunCombine(const CString& output)
+{
+    if (IsBusy() || m_pFiles->GetCount() < 2 || m_pBandPane == nullptr)
+        return 0;
+    const CompositeAreaExtent extent = ComputeExtent();
+    CArray<int> ids;
+    m_pBandPane->GetCheckedProductIds(ids);
+    const int kind = m_pFiles->GetHeader(0)->GetMeta()->GetDataSetType();
+    // The canvas of each product is the whole output, from its first pixel.
+    const int start[2] = {0, 0};
+    const int edge[2] = {extent.width, extent.height};
+    auto job = std::make_unique<WvProcCompArea>(this);
+    job->SetData(kind, static_cast<int>(ids.GetSize()), extent.x0, extent.y0, extent.width, extent.height,
+                 m_pOptions->GetMode(), output, m_pOptions->GetBgValue(), extent.files, ids, start, edge);
+    m_strErrors.Empty();
+    ShowProgress("Composite Area", "Composite Area");
+    return Enqueue(std::move(job));
+}
+
+void WvUICompositeAreaView::ReportComposite(WvProcessGUI* job)
+{
+    if (job->GetErrorCode() == RESULT_FINISHED && m_strErrors.IsEmpty()) {
+        m_strLastOutcome = "Combine Finished";
+    } else {
+        m_strLastOutcome = "Combine Failed";
+        const CString reasons = m_strErrors.IsEmpty() ? job->GetErrorMessage() : m_strErrors;
+        if (!reasons.IsEmpty())
+            m_strLastOutcome += "\n" + reasons;
+    }
+    WvUtil::AfxMessageBox("%s", m_strLastOutcome.GetString());
+}

@@ -1,0 +1,99 @@
+// "WCV Manage": loads a current-vector result file into an image window's
+// vectors and edits the speed levels the arrows are drawn with (value,
+// colour, line style), the line thickness and the colour table of new
+// levels. "Add/Edit WCV Level" edits one level.
+//
+// The dialog works on its list box's own copy of the levels; the vectors'
+// style list changes on OK only, so Cancel after "Adjust", "Reset" or
+// "Open ..." keeps the stored levels (the vectors "Open ..." read stay).
+#pragma once
+
+#include "platform/afx.h"
+#include "platform/geometry.h"
+
+#include <QDialog>
+
+#include <cfloat>
+
+class CColorPicker;
+class CLineStyleCombo;
+class CLineThicknessCombo;
+class CListBoxWCV;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+class WvComboBoxEx;
+class WvDataParmColorTable;
+class WvDataParmWCVList;
+class WvObjectTreeItem;
+class WvParmColorTable;
+class WvWCVCtrl;
+class WvWCVStyle;
+
+class WvDlgWCV : public QDialog {
+public:
+    // None is owned; the colour-table set may be null.
+    WvDlgWCV(WvObjectTreeItem* item, WvWCVCtrl* vectors, WvDataParmColorTable* tables, QWidget* parent = nullptr);
+    ~WvDlgWCV() override;
+
+    void SetTitle(CString title);
+    // Fills the list: the stored levels while the dialog has not made its
+    // own, else n levels over (min, max), or over the vectors' speed range
+    // when either is kNoRange. Nothing without vectors or for n < 1.
+    void FillLevels(int n, float min, float max);
+    // "Open ..." after the file dialog: reads path into the vectors.
+    bool OpenFile(const CString& path);
+    void OnAdjust();
+    void OnReset();
+    void OnAdd();
+    void OnEdit();
+    void OnRemove();
+    void accept() override;
+
+    CListBoxWCV* GetList() const { return m_list; }
+
+    static constexpr float kNoRange = FLT_MAX;
+
+private:
+    // Validated values into the members; false after the message.
+    bool Exchange();
+    void ShowNumbers();
+    void RangeFromList(bool count);
+    void OnColorTable();
+    void OnOpen();
+
+    WvObjectTreeItem* m_pItem;
+    WvWCVCtrl* m_pVectors;
+    WvDataParmColorTable* m_pTables;
+    WvDataParmWCVList* m_pStyles;
+    WvParmColorTable* m_pTable = nullptr;
+    bool m_bRegenerated = false;
+    float m_fStep = 0.0f;
+    float m_fMin = 0.0f, m_fMax = 0.0f;
+    unsigned m_nLevels = 10;
+
+    QLineEdit* m_editFile;
+    QPlainTextEdit* m_editDesc;
+    CLineThicknessCombo* m_comboThickness;
+    QLineEdit* m_editMin;
+    QLineEdit* m_editMax;
+    QLineEdit* m_editLevels;
+    WvComboBoxEx* m_comboTable;
+    QWidget* m_colourBar;
+    CListBoxWCV* m_list;
+};
+
+class WvDlgWCVEdit : public QDialog {
+public:
+    // The level is not owned; it changes on OK only.
+    explicit WvDlgWCVEdit(WvWCVStyle* level, QWidget* parent = nullptr);
+    ~WvDlgWCVEdit() override;
+    void accept() override;
+
+private:
+    WvWCVStyle* m_pLevel;
+    QLineEdit* m_editLevel;
+    QLineEdit* m_editText;
+    CLineStyleCombo* m_comboLine;
+    CColorPicker* m_btnColor;
+};
