@@ -80,6 +80,16 @@ public:
     int ConvertToBinary(WvUIDataHeader* header, const CString& path, const CArray<int>& bands, int automatic);
     int ExportToOtherFormat(WvUIDataHeader* header, const CString& path, const CArray<int>& bands, int automatic);
 
+    // The modal tool dialogs (see CMainFrameDialogs.cpp).
+    void OnImportL3Aux();
+    void OnComposite3Band();
+    void OnBrowsingImage();
+    // The colour stretch of the composite file of item (its images 0, 1, 2
+    // and item itself); 1 when it rewrote the colour image.
+    int OnColorScale3Band(WvObjectTreeItem* item);
+    // The same for a view's image; the view reloads after a change.
+    void OnColorScale3BandView(CChildView* view);
+
     int OnHeaderCommand(UINT id, WvUIDataHeader* header);
     int OnItemCommand(UINT id, WvObjectTreeItem* item);
 

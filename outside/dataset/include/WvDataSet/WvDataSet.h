@@ -14,9 +14,11 @@
 #include <platform/afx.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class WvBITitle;
 class WvParmColorTable;
 class WvProcTime;
 struct FIBITMAP;
@@ -250,6 +252,27 @@ public:
     // error (WvUtil_GetLastError).
     static int ResizeBitmapImage(FIBITMAP* bitmap, CString& path, CSize size, const CString& format,
                                  int jpegFlag, void* reserved);
+    // path + the lower-case extension of the image format (WvFreeImageEx's
+    // words; an unknown word is JPEG): the file a picture save writes.
+    static CString ImageFilePath(const CString& path, const CString& imageFormat);
+    // Colour composite of three products (ids, physical values) over the
+    // red set's window (start and edge null: its whole file), each band
+    // histogram-equalised to 0..255 over its given range (both bounds
+    // given) or else the range of its data. A pixel that is fill or not
+    // finite in any band takes fillColor. A new[] buffer of 0x00BBGGRR
+    // values the caller deletes, or null with the reason in the last error.
+    static DWORD* MakeBandRGBEqualization(WvDataSet* red, WvDataSet* green, WvDataSet* blue, int redId,
+                                          int greenId, int blueId, DWORD fillColor, int* start, int* edge,
+                                          const float* redMin, const float* redMax, const float* greenMin,
+                                          const float* greenMax, const float* blueMin, const float* blueMax);
+    // Writes the size.cx x size.cy composite once per entry of files at the
+    // matching size (bilinear), at ImageFilePath(file, imageFormat), each
+    // whole or not at all, with the title lines in the comment metadata as
+    // WvDataSetL1B::ExportBandRGB stores them; `draw` as there. 1 when
+    // every picture was written, else 0 with the reason in the last error.
+    static int SaveBitmapRGB(const CString& imageFormat, int jpegFlag, const DWORD* colours, CSize size,
+                             const CStringArray& files, const std::vector<CSize>& sizes, const WvBITitle* titles,
+                             int titleCount, const std::function<bool(FIBITMAP* image)>& draw = {});
 
     struct Impl;  // the library's own
 
