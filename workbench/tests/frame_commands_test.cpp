@@ -123,7 +123,7 @@ protected:
 };
 
 // When a command may run.
-enum Rule { kAlways, kAnyFile, kWindows, kNotBuilt };
+enum Rule { kAlways, kAnyFile, kWindows };
 
 TEST_F(FrameCommandsTest, EveryCommandIsReachableAndEnabledByItsRule)
 {
@@ -132,11 +132,11 @@ TEST_F(FrameCommandsTest, EveryCommandIsReachableAndEnabledByItsRule)
         Rule rule;
     };
     const Case cases[] = {
-        {ID_OPEN_FILE, kAlways},          {ID_CLOSE_ALL_FILES, kAnyFile},      {ID_IMPORT_L3AUX, kNotBuilt},
+        {ID_OPEN_FILE, kAlways},          {ID_CLOSE_ALL_FILES, kAnyFile},      {ID_IMPORT_L3AUX, kAlways},
         {ID_CONVERT_ASCII, kAnyFile},     {ID_CONVERT_IMAGE, kAnyFile},        {ID_CONVERT_BINARY, kAnyFile},
         {ID_EXPORT_OTHER, kAnyFile},      {ID_CONVERT_GEOTIFF, kAnyFile},      {ID_CONVERT_MAP_PROJECTION, kAnyFile},
-        {ID_FILE_INFORMATION, kAnyFile},  {ID_BANDMATH, kAnyFile},             {ID_COMPOSITE_3BAND, kNotBuilt},
-        {ID_SPECTRAL_PROFILE, kWindows},  {ID_SCATTER_DIAGRAM, kAnyFile},      {ID_TOOL_BROWSE_IMAGE, kNotBuilt},
+        {ID_FILE_INFORMATION, kAnyFile},  {ID_BANDMATH, kAnyFile},             {ID_COMPOSITE_3BAND, kAnyFile},
+        {ID_SPECTRAL_PROFILE, kWindows},  {ID_SCATTER_DIAGRAM, kAnyFile},      {ID_TOOL_BROWSE_IMAGE, kAlways},
         {ID_TOOL_GENERATE_L2L3, kAlways}, {ID_TOOL_DATA_GENERATOR, kAlways},   {ID_TOOL_BATCH, kAlways},
         {ID_TOOL_DIVIDE_AREA, kAlways},   {ID_TOOL_COMBINE_AREA, kAlways},     {ID_TOOL_COMBINE_TIME, kAlways},
         {ID_MI_CONVERTER, kAlways},       {ID_PARAMETER_SETTING, kAlways},     {ID_ANALYSIS_SUPPLEMENT, kAlways},

@@ -348,7 +348,11 @@ void CChildView::OnColorScale()
 }
 
 // The three-band stretch dialog is not part of this build: nothing happens.
-void CChildView::OnColorScale3Band() {}
+void CChildView::OnColorScale3Band()
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(window()))
+        frame->OnColorScale3BandView(this);
+}
 
 void CChildView::OnGraticuleSetting()
 {

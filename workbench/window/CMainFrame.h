@@ -106,6 +106,15 @@ public:
     LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
     WvUIDlgSpectralProfile* GetSpectralProfile() const { return m_spectralProfile.get(); }
     const std::vector<std::unique_ptr<WvProcessGUI>>& RunningJobs() const { return m_jobs; }
+    // The modal tool dialogs (see CMainFrameDialogs.cpp).
+    void OnImportL3Aux();
+    void OnComposite3Band();
+    void OnBrowsingImage();
+    // The colour stretch of the composite file of item (its images 0, 1, 2
+    // and item itself); 1 when it rewrote the colour image.
+    int OnColorScale3Band(WvObjectTreeItem* item);
+    // The same for a view's image; the view reloads after a change.
+    void OnColorScale3BandView(CChildView* view);
 
     int OnHeaderCommand(UINT id, WvUIDataHeader* header);
     int OnItemCommand(UINT id, WvObjectTreeItem* item);

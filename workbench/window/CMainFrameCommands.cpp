@@ -99,7 +99,8 @@ void CMainFrame::CreateCommands()
         row(ID_OPEN_FILE, "Open L1B/L2/L3 Image File", "Open L1B/L2/L3 image file", "&File", 0,
                            [this] { OnOpenFile(); }),
         row(ID_CLOSE_ALL_FILES, "Close All Files", "Close all files", "&File", 1, {}, anyFile),
-        row(ID_IMPORT_L3AUX, "Import L3 AUX", "Import L3 auxiliary data", "&File", -1, {}, {}, true),
+        row(ID_IMPORT_L3AUX, "Import L3 AUX", "Import L3 auxiliary data", "&File", -1, [this] { OnImportL3Aux(); }, {},
+            true),
         row(ID_CONVERT_ASCII, "Convert to Ascii", "Convert to text", "&File", -1,
             [this] { OnHeaderCommand(ID_CONVERT_ASCII, nullptr); }, anyFile),
         row(ID_CONVERT_IMAGE, "Convert to &Image", "Convert to image", "&File", -1,
@@ -144,7 +145,8 @@ void CMainFrame::CreateCommands()
 
         row(ID_CONTOUR, "Contour", "Contour", "Analysis"),
         row(ID_BANDMATH, "Bandmath", "Band math", "Analysis"),
-        row(ID_COMPOSITE_3BAND, "Composite 3-Band", "Composite 3-band", "Analysis"),
+        row(ID_COMPOSITE_3BAND, "Composite 3-Band", "Composite 3-band", "Analysis", -1, [this] { OnComposite3Band(); },
+            anyFile),
         row(ID_SPECTRAL_PROFILE, "Spectral Profile", "Spectral profile", "Analysis", -1, {}, {}, true),
         row(ID_HISTOGRAM, "Histogram", "Histogram", "Analysis"),
         row(ID_SCATTER_DIAGRAM, "Scatter Diagram", "Scatter diagram", "Analysis"),
@@ -181,7 +183,8 @@ void CMainFrame::CreateCommands()
         rows.push_back(row(tool.id, tool.text, tool.tip, "Tool", tool.toolbar,
                            [this, program = tool.program] { LaunchTool(program, {}); }, {},
                            tool.id == ID_TOOL_DIVIDE_AREA));
-    rows.push_back(row(ID_TOOL_BROWSE_IMAGE, "Generate Browsing Image(RGB)", "Generate browsing image", "Tool"));
+    rows.push_back(row(ID_TOOL_BROWSE_IMAGE, "Generate Browsing Image(RGB)", "Generate browsing image", "Tool", -1,
+                       [this] { OnBrowsingImage(); }, {}, true));
     rows.push_back(row(ID_MI_CONVERTER, "MI Projection Converter", "MI projection converter", "Tool"));
     rows.push_back(row(ID_ANALYSIS_SUPPLEMENT, "Analysis Supplement", "Analysis supplement", "Option", -1, {}, {},
                        true));

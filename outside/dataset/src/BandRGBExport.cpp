@@ -1,9 +1,13 @@
-// Colour composites of three level-1B bands: the browse images.
+// Colour composites of three bands: the browse images of a level-1B file,
+// and the equalised composites of any three images and their pictures.
 #include "DataSetImpl.h"
+#include "Parallel.h"
 
 #include "WvDataSet/WvDataSetL1B.h"
 
 #include <WvParm/WvDataParmBI.h>
+#include <WvParm/WvParmColorTable.h>
+#include <WvUtil/WvLastError.h>
 #include <WvUtil/WvFreeImageEx.h>
 #include <WvUtil/WvImageSave.h>
 
@@ -11,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -56,6 +61,48 @@ BYTE Scale(float v, const Stretch& s)
     return static_cast<BYTE>(std::clamp(x, 0.0f, 255.0f) + 0.5f);
 }
 
+// Writes the composite once per file at the matching size, the titles in
+// the comment metadata, each drawn on by `draw` before its one save.
+int SaveComposites(FIBITMAP* composite, const CString& imageFormat, int jpegFlag, const CStringArray& files,
+                   const std::vector<CSize>& sizes, const WvBITitle* titles, int titleCount,
+                   const std::function<bool(FIBITMAP* image)>& draw,
+                   const std::function<int(const std::string&)>& fail)
+{
+    if (files.GetSize() != static_cast<INT_PTR>(sizes.size()) || sizes.empty())
+        return fail("One size is needed for every browse image");
+    std::string comment;
+    for (int i = 0; titles && i < titleCount; ++i) {
+        const WvBITitle& t = titles[i];
+        comment += std::to_string(t.m_nLine) + "," + std::to_string(t.m_nAlignment) + "," +
+                   std::to_string(t.m_nFontSize) + "," + std::to_string(t.m_dwColor) + "," +
+                   t.m_strCaption.str() + "\n";
+    }
+    const auto fif = static_cast<FREE_IMAGE_FORMAT>(WvFreeImageEx::GetImageFormat(imageFormat, nullptr, nullptr));
+    const int flags = fif == FIF_JPEG ? jpegFlag : 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const int width = static_cast<int>(sizes[i].cx), height = static_cast<int>(sizes[i].cy);
+        if (width <= 0 || height <= 0) return fail("Browse image size " + std::to_string(width) + " x " + std::to_string(height));
+        Bitmap image(FreeImage_Rescale(composite, width, height, FILTER_BILINEAR));
+        if (!image) return fail("Not enough memory for a browse image");
+        if (!comment.empty()) {
+            FITAG* tag = FreeImage_CreateTag();
+            if (tag) {
+                FreeImage_SetTagKey(tag, "Comment");
+                FreeImage_SetTagLength(tag, static_cast<DWORD>(comment.size() + 1));
+                FreeImage_SetTagCount(tag, static_cast<DWORD>(comment.size() + 1));
+                FreeImage_SetTagType(tag, FIDT_ASCII);
+                FreeImage_SetTagValue(tag, comment.c_str());
+                FreeImage_SetMetadata(FIMD_COMMENTS, image.get(), "Comment", tag);
+                FreeImage_DeleteTag(tag);
+            }
+        }
+        const std::string target = WvDataSet::ImageFilePath(files.GetAt(static_cast<INT_PTR>(i)), imageFormat).str();
+        if (draw && !draw(image.get())) return fail("Cannot draw on the image " + target);
+        if (!WvUtil_SaveImage(image.get(), fif, flags, target)) return fail("Cannot write the image " + target);
+    }
+    return 1;
+}
+
 }  // namespace
 
 int WvDataSetL1B::ExportBandRGB(int red, int green, int blue, DWORD fillColor, const CString& imageFormat,
@@ -66,8 +113,6 @@ int WvDataSetL1B::ExportBandRGB(int red, int green, int blue, DWORD fillColor, c
     Impl& d = *m_impl;
     Block block;
     if (!d.ResolveBlock(start, edge, block)) return 0;
-    if (files.GetSize() != static_cast<INT_PTR>(sizes.size()) || sizes.empty())
-        return d.Fail("%s", "One size is needed for every browse image");
     const int bands[3] = {red, green, blue};
     std::vector<float> values[3];
     Stretch stretch[3];
@@ -99,41 +144,107 @@ int WvDataSetL1B::ExportBandRGB(int red, int green, int blue, DWORD fillColor, c
         }
     }
 
-    std::string comment;
-    for (int i = 0; titles && i < titleCount; ++i) {
-        const WvBITitle& t = titles[i];
-        comment += std::to_string(t.m_nLine) + "," + std::to_string(t.m_nAlignment) + "," +
-                   std::to_string(t.m_nFontSize) + "," + std::to_string(t.m_dwColor) + "," +
-                   t.m_strCaption.str() + "\n";
-    }
+    return SaveComposites(composite.get(), imageFormat, jpegFlag, files, sizes, titles, titleCount, draw,
+                          [&d](const std::string& text) { return d.FailText(text); });
+}
 
+CString WvDataSet::ImageFilePath(const CString& path, const CString& imageFormat)
+{
     CString extension;
-    const auto fif = static_cast<FREE_IMAGE_FORMAT>(WvFreeImageEx::GetImageFormat(imageFormat, &extension, nullptr));
+    WvFreeImageEx::GetImageFormat(imageFormat, &extension, nullptr);
     std::string ext = extension.str();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const int flags = fif == FIF_JPEG ? jpegFlag : 0;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        const int width = static_cast<int>(sizes[i].cx), height = static_cast<int>(sizes[i].cy);
-        if (width <= 0 || height <= 0) return d.Fail("Browse image size %d x %d", width, height);
-        Bitmap image(FreeImage_Rescale(composite.get(), width, height, FILTER_BILINEAR));
-        if (!image) return d.Fail("Not enough memory for a %d x %d image", width, height);
-        if (!comment.empty()) {
-            FITAG* tag = FreeImage_CreateTag();
-            if (tag) {
-                FreeImage_SetTagKey(tag, "Comment");
-                FreeImage_SetTagLength(tag, static_cast<DWORD>(comment.size() + 1));
-                FreeImage_SetTagCount(tag, static_cast<DWORD>(comment.size() + 1));
-                FreeImage_SetTagType(tag, FIDT_ASCII);
-                FreeImage_SetTagValue(tag, comment.c_str());
-                FreeImage_SetMetadata(FIMD_COMMENTS, image.get(), "Comment", tag);
-                FreeImage_DeleteTag(tag);
-            }
-        }
-        const std::string target = files.GetAt(static_cast<INT_PTR>(i)).str() + ext;
-        if (draw && !draw(image.get())) return d.Fail("Cannot draw on the image %s", target.c_str());
-        if (!WvUtil_SaveImage(image.get(), fif, flags, target))
-            return d.Fail("Cannot write the image %s", target.c_str());
+    return CString(path.str() + ext);
+}
+
+DWORD* WvDataSet::MakeBandRGBEqualization(WvDataSet* red, WvDataSet* green, WvDataSet* blue, int redId,
+                                          int greenId, int blueId, DWORD fillColor, int* start, int* edge,
+                                          const float* redMin, const float* redMax, const float* greenMin,
+                                          const float* greenMax, const float* blueMin, const float* blueMax)
+{
+    WvDataSet* const sets[3] = {red, green, blue};
+    const int ids[3] = {redId, greenId, blueId};
+    const float* const lows[3] = {redMin, greenMin, blueMin};
+    const float* const highs[3] = {redMax, greenMax, blueMax};
+    if (!red || !green || !blue) {
+        WvUtil_SetLastError("%s", "Three data sets are needed for a composite");
+        return nullptr;
     }
-    return 1;
+    int blockStart[2] = {0, 0}, blockEdge[2] = {red->GetXDim(), red->GetYDim()};
+    if (start && edge) {
+        blockStart[0] = start[0], blockStart[1] = start[1];
+        blockEdge[0] = edge[0], blockEdge[1] = edge[1];
+    }
+    if (blockEdge[0] <= 0 || blockEdge[1] <= 0) {
+        WvUtil_SetLastError("Composite size %d x %d", blockEdge[0], blockEdge[1]);
+        return nullptr;
+    }
+    const int width = blockEdge[0], height = blockEdge[1];
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (count > static_cast<std::size_t>(INT_MAX)) {
+        WvUtil_SetLastError("Composite size %d x %d", width, height);
+        return nullptr;
+    }
+    std::unique_ptr<DWORD[]> colours;
+    try {
+        std::vector<float> values(count);
+        std::vector<unsigned char> levels[3];
+        std::vector<unsigned char> noData(count, 0);
+        for (int c = 0; c < 3; ++c) {
+            const int image = sets[c]->GetImageIndex(ids[c]);
+            if (image < 0) {
+                WvUtil_SetLastError("The file has no product %d", ids[c]);
+                return nullptr;
+            }
+            if (!sets[c]->ReadFileImagePhy(values.data(), image, blockStart, blockEdge, 1)) return nullptr;
+            const float fill = sets[c]->GetImageFillValueF(image);
+            float low = 0, high = 0;
+            if (lows[c] && highs[c])
+                low = *lows[c], high = *highs[c];
+            else
+                GetMinMax(10, values.data(), count, fill, low, high, nullptr);
+            levels[c].resize(count);
+            WvParmColorTable::Equalization(values.data(), levels[c].data(), static_cast<int>(count), fill, low, high,
+                                           nullptr);
+            for (std::size_t k = 0; k < count; ++k)
+                noData[k] |= values[k] == fill || !std::isfinite(values[k]);
+        }
+        colours.reset(new DWORD[count]);
+        DWORD* out = colours.get();
+        ParallelRows(height, width, [&](int first, int last) {
+            const std::size_t end = static_cast<std::size_t>(last) * width;
+            for (std::size_t k = static_cast<std::size_t>(first) * width; k < end; ++k)
+                out[k] = noData[k] ? fillColor : RGB(levels[0][k], levels[1][k], levels[2][k]);
+        });
+    } catch (const std::bad_alloc&) {
+        WvUtil_SetLastError("Not enough memory for a %d x %d composite", width, height);
+        return nullptr;
+    }
+    return colours.release();
+}
+
+int WvDataSet::SaveBitmapRGB(const CString& imageFormat, int jpegFlag, const DWORD* colours, CSize size,
+                             const CStringArray& files, const std::vector<CSize>& sizes, const WvBITitle* titles,
+                             int titleCount, const std::function<bool(FIBITMAP* image)>& draw)
+{
+    const int width = static_cast<int>(size.cx), height = static_cast<int>(size.cy);
+    const auto fail = [](const std::string& text) {
+        WvUtil_SetLastError("%s", text.c_str());
+        return 0;
+    };
+    if (!colours || width <= 0 || height <= 0) return fail("No composite to save");
+    Bitmap composite(FreeImage_Allocate(width, height, 24));
+    if (!composite) return fail("Not enough memory for the composite image");
+    for (int r = 0; r < height; ++r) {
+        // FreeImage keeps the bottom row first.
+        BYTE* line = FreeImage_GetScanLine(composite.get(), height - 1 - r);
+        const DWORD* in = colours + static_cast<std::size_t>(r) * width;
+        for (int x = 0; x < width; ++x, line += 3) {
+            line[FI_RGBA_RED] = GetRValue(in[x]);
+            line[FI_RGBA_GREEN] = GetGValue(in[x]);
+            line[FI_RGBA_BLUE] = GetBValue(in[x]);
+        }
+    }
+    return SaveComposites(composite.get(), imageFormat, jpegFlag, files, sizes, titles, titleCount, draw, fail);
 }

@@ -92,6 +92,21 @@ void FillValues(void* data, int dataType, double fill, std::size_t count);
 // Value k of typed data.
 double ValueAt(const void* data, int dataType, std::size_t k);
 
+// The file extension of pictures in the format ("jpg" of "JPG").
+std::string PictureExtension(const CString& imageFormat);
+// The colour table of a product's pictures: TALV_color.ini of the
+// configuration folder when it has one for the description, else the
+// built-in table.
+WvParmColorTable PictureTable(const std::string& configFolder, const std::string& description);
+// Draws the block's values through the table and saves the picture in the
+// FreeImage format; false with the reason.
+bool SavePicture(const ProductInfo& product, WvParmColorTable table, int format, int jpegFlag, const void* values,
+                 const Block& block, const unsigned char* mask, const std::string& path, std::string& error);
+// Stores the one image of `meta` on its own at `path`: a new file, else the
+// values into the file there (which must cover meta's window).
+bool WriteOwnFile(const std::string& path, const Metadata& meta, const Block& block, const void* values,
+                  std::string& error);
+
 }  // namespace dataset
 
 struct WvDataSet::Impl {

@@ -457,8 +457,12 @@ bool He5File::ReadField(const std::string& name, int dataType, int x, int y, int
         error = "Cannot read field \"" + name + "\": no such field or the block leaves it";
         return false;
     }
+    // A file open for writing may hold chunks in HDF5's cache that are not
+    // on disk yet: only HDF5 reads those right.
     const DirectRead direct =
-        ReadChunksDirect(m_path, m_h5File, block.Dataset(), MemoryType(dataType), x, y, width, height, data);
+        m_writable ? DirectRead::kUnsuitable
+                   : ReadChunksDirect(m_path, m_h5File, block.Dataset(), MemoryType(dataType), x, y, width,
+                                      height, data);
     if (direct == DirectRead::kFailed ||
         (direct == DirectRead::kUnsuitable &&
          (!block.Select() || H5Dread(block.Dataset(), MemoryType(dataType), block.MemorySpace(),

@@ -23,7 +23,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <utility>
 
 using namespace dataset;
 
@@ -64,17 +66,29 @@ void WithValueType(const void* buffer, int dataType, Map&& map)
     }
 }
 
-// The table for a product: TALV_color.ini of the configuration folder when
-// it has one for the description, else the built-in table.
-WvParmColorTable TableFor(const std::string& configFolder, const std::string& description)
+// The lowest and highest drawable value (neither fill, masked nor
+// infinite) of the block, on every processor; lo > hi when there is none.
+std::pair<float, float> ValueRange(const void* buffer, int dataType, float fill, const unsigned char* mask,
+                                   const Block& block)
 {
-    WvParmColorTable table;
-    if (!configFolder.empty() &&
-        table.ReadColorTable(CString(JoinPath(configFolder, "TALV_color.ini")), CString(description)))
-        return table;
-    WvDataParmColorTable builtIn(0);
-    if (const WvParmColorTable* found = builtIn.GetProductTable(CString(description))) return *found;
-    return table;
+    std::mutex mutex;
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    WithValueType(buffer, dataType, [&](const auto* values) {
+        ParallelRows(block.height, block.width, [&](int first, int last) {
+            float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+            const std::size_t end = static_cast<std::size_t>(last) * block.width;
+            for (std::size_t k = static_cast<std::size_t>(first) * block.width; k < end; ++k) {
+                const float v = static_cast<float>(values[k]);
+                if (v == fill || (mask && mask[k] != 0) || !std::isfinite(v)) continue;
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+            std::lock_guard lock(mutex);
+            lo = std::min(lo, low);
+            hi = std::max(hi, high);
+        });
+    });
+    return {lo, hi};
 }
 
 }  // namespace
@@ -85,13 +99,8 @@ int WvDataSet::ExportImage(int id, const CString& imageFormat, int jpegFlag, voi
     Impl& d = *m_impl;
     ProductInfo p;
     if (!d.RequireProduct(id, p)) return 0;
-    CString extension;
-    WvFreeImageEx::GetImageFormat(imageFormat, &extension, nullptr);
-    std::string ext = extension.str().substr(1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const CString path(d.ProductFilePath(p, suffix.str(), ext));
-    return ExportImage(id, TableFor(d.configFolder, p.name), imageFormat, jpegFlag, buffer, start,
+    const CString path(d.ProductFilePath(p, suffix.str(), PictureExtension(imageFormat)));
+    return ExportImage(id, PictureTable(d.configFolder, p.name), imageFormat, jpegFlag, buffer, start,
                        edge, mask, path);
 }
 
@@ -105,40 +114,75 @@ int WvDataSet::ExportImage(int id, const WvParmColorTable& colorTable, const CSt
     if (!buffer) return d.Fail("No values to draw");
     if (!d.ResolveBlock(start, edge, block)) return 0;
     if (!d.RequireProduct(id, p)) return 0;
-    WvParmColorTable table = colorTable;
-    const std::size_t n = block.Count();
+    std::string error;
+    return SavePicture(p, colorTable, WvFreeImageEx::GetImageFormat(imageFormat, nullptr, nullptr), jpegFlag, buffer,
+                       block, mask, path.str(), error)
+               ? 1
+               : d.FailText(error);
+}
+
+namespace dataset {
+
+std::string PictureExtension(const CString& imageFormat)
+{
+    CString extension;
+    WvFreeImageEx::GetImageFormat(imageFormat, &extension, nullptr);
+    std::string ext = extension.str().substr(std::min<std::size_t>(1, extension.str().size()));
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+WvParmColorTable PictureTable(const std::string& configFolder, const std::string& description)
+{
+    WvParmColorTable table;
+    if (!configFolder.empty() &&
+        table.ReadColorTable(CString(JoinPath(configFolder, "TALV_color.ini")), CString(description)))
+        return table;
+    WvDataParmColorTable builtIn(0);
+    if (const WvParmColorTable* found = builtIn.GetProductTable(CString(description))) return *found;
+    return table;
+}
+
+bool SavePicture(const ProductInfo& p, WvParmColorTable table, int format, int jpegFlag, const void* buffer,
+                 const Block& block, const unsigned char* mask, const std::string& path, std::string& error)
+{
     const float fill = static_cast<float>(p.fill);
-    auto noData = [&](std::size_t k, float v) { return v == fill || (mask && mask[k] != 0); };
     if (table.IsAutoRange()) {
-        float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
-        for (std::size_t k = 0; k < n; ++k) {
-            const float v = static_cast<float>(ValueAt(buffer, p.dataType, k));
-            if (noData(k, v) || !std::isfinite(v)) continue;
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
+        const auto [lo, hi] = ValueRange(buffer, p.dataType, fill, mask, block);
         table.SetMin(lo <= hi ? lo : 0.0f);
         table.SetMax(lo <= hi ? hi : 0.0f);
     }
     const double minimum = table.GetMin(0), maximum = table.GetMax(0);
+    const std::string noMemory =
+        "Not enough memory for a " + std::to_string(block.width) + " x " + std::to_string(block.height) + " image";
 
     Bitmap bitmap(FreeImage_Allocate(block.width, block.height, 8));
-    if (!bitmap) return d.Fail("Not enough memory for a %d x %d image", block.width, block.height);
+    if (!bitmap) {
+        error = noMemory;
+        return false;
+    }
     WvPalette::Of(table).CopyTo(FreeImage_GetPalette(bitmap.get()));
     WithValueType(buffer, p.dataType, [&](const auto* values) {
         ParallelRows(block.height, block.width, [&](int first, int last) {
             MapRows(values, mask, fill, minimum, maximum, block.width, block.height, first, last, bitmap.get());
         });
     });
-    const int format = WvFreeImageEx::GetImageFormat(imageFormat, nullptr, nullptr);
     const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
     if (!FreeImage_FIFSupportsExportBPP(fif, 8)) {
         Bitmap full(FreeImage_ConvertTo24Bits(bitmap.get()));
-        if (!full) return d.Fail("Not enough memory for a %d x %d image", block.width, block.height);
+        if (!full) {
+            error = noMemory;
+            return false;
+        }
         bitmap = std::move(full);
     }
     const int flags = fif == FIF_JPEG ? jpegFlag : 0;
-    if (!WvUtil_SaveImage(bitmap.get(), fif, flags, path.str()))
-        return d.Fail("Cannot write the image %s", path.GetString());
-    return 1;
+    if (!WvUtil_SaveImage(bitmap.get(), fif, flags, path)) {
+        error = "Cannot write the image " + path;
+        return false;
+    }
+    return true;
 }
+
+}  // namespace dataset

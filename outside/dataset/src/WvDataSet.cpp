@@ -1,6 +1,7 @@
 #include "DataSetImpl.h"
 
 #include "FileNames.h"
+#include "ProductWriter.h"
 
 #include "WvHdfEos/WvProjTALV.h"
 
@@ -163,6 +164,7 @@ void WvDataSet::Impl::ReleaseAll()
 bool WvDataSet::Impl::ReadBlock(const std::string& from, const ImageEntry& entry,
                                 const Block& block, void* target)
 {
+    ProductWriter::Instance().WaitFor(from);
     std::string error;
     auto file = He5File::Open(from, He5File::Access::ReadOnly, error);
     if (!file || !file->ReadField(entry.info.name, entry.info.dataType, block.x, block.y,
@@ -200,6 +202,7 @@ bool WvDataSet::Impl::StorePending(bool headers, bool attributes)
     // A product stored on its own carries its attributes too.
     for (ImageEntry* image : pending) {
         const std::string own = ProductFilePath(image->info, "", "he5");
+        ProductWriter::Instance().WaitFor(own);  // a queued write makes the file
         if (!ok || access(own.c_str(), F_OK) != 0) continue;
         auto side = He5File::Open(own, He5File::Access::ReadWrite, error);
         ok = side && side->HasField(image->info.name) && WriteImageAttributes(*side, *image, error) &&

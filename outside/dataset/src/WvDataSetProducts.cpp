@@ -3,10 +3,15 @@
 
 #include "FileNames.h"
 #include "Parallel.h"
+#include "ProductWriter.h"
+
+#include <WvParm/WvParmColorTable.h>
+#include <WvUtil/WvFreeImageEx.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include <unistd.h>
 
@@ -114,6 +119,7 @@ void* WvDataSet::ReadProductFile(int id, int* start, int* edge, void* buffer, in
     ProductInfo p;
     if (!d.ResolveBlock(start, edge, block) || !d.RequireProduct(id, p)) return nullptr;
     const std::string own = d.ProductFilePath(p, "", "he5");
+    ProductWriter::Instance().WaitFor(own);
     if (!Exists(own)) {
         if (flag) return ReadProduct(id, start, edge, buffer);
         d.Fail("Nothing is stored for product %d (%s)", id, p.name.c_str());
@@ -195,41 +201,130 @@ int WvDataSet::WriteProduct(int id, int* start, int* edge, void* buffer)
     return 1;
 }
 
-int WvDataSet::WriteProductFile(int id, int* start, int* edge, void* buffer, const CString& suffix)
+namespace {
+
+// The metadata of a product's own file: this file's, with the one image.
+bool OwnFileMeta(WvDataSet::Impl& d, int id, Metadata& meta)
 {
-    Impl& d = *m_impl;
-    Block block;
-    if (!d.Writable() || !d.ResolveBlock(start, edge, block)) return 0;
-    const void* data = WriteSource(d, id, block, buffer);
-    if (!data) return 0;
     ImageEntry entry;
     if (const ImageEntry* image = d.Image(id)) entry = *image;
     else if (!FindProduct(d.meta.kind, id, entry.info))
         return d.NoProduct(id);
     entry.attrPending = false;
-    const std::string own = d.ProductFilePath(entry.info, suffix.str(), "he5");
-    const std::string& name = entry.info.name;
-    const int type = entry.info.dataType;
-    std::string error;
+    meta = d.meta;
+    meta.images = {std::move(entry)};
+    return true;
+}
+
+}  // namespace
+
+bool dataset::WriteOwnFile(const std::string& own, const Metadata& meta, const Block& block, const void* data,
+                           std::string& error)
+{
+    const std::string& name = meta.images.front().info.name;
+    const int type = meta.images.front().info.dataType;
     if (!Exists(own)) {
-        Metadata meta = d.meta;
-        meta.images = {entry};
         auto write = [&](He5File& file, std::string& e) {
             return file.WriteField(name, type, block.x, block.y, block.width, block.height, data, e);
         };
-        return CreateProductFile(own, meta, error, write) ? 1 : d.FailText(error);
+        return CreateProductFile(own, meta, error, write);
     }
     Metadata stored;
-    if (!ReadMetadata(own, 0, d.meta.kind, stored, error)) return d.FailText(error);
+    if (!ReadMetadata(own, 0, meta.kind, stored, error)) return false;
     const Window& w = stored.window;
-    if (w.startX != d.meta.window.startX || w.startY != d.meta.window.startY ||
-        w.width != d.meta.window.width || w.height != d.meta.window.height)
-        return d.Fail("%s was stored for another window", own.c_str());
+    if (w.startX != meta.window.startX || w.startY != meta.window.startY || w.width != meta.window.width ||
+        w.height != meta.window.height) {
+        error = own + " was stored for another window";
+        return false;
+    }
     auto file = He5File::Open(own, He5File::Access::ReadWrite, error);
-    if (!file || !file->WriteField(name, type, block.x, block.y, block.width, block.height, data, error) ||
-        !file->Close(error))
-        return d.FailText(error);
+    return file && file->WriteField(name, type, block.x, block.y, block.width, block.height, data, error) &&
+           file->Close(error);
+}
+
+int WvDataSet::WriteProductFile(int id, int* start, int* edge, void* buffer, const CString& suffix)
+{
+    Impl& d = *m_impl;
+    Block block;
+    Metadata meta;
+    if (!d.Writable() || !d.ResolveBlock(start, edge, block)) return 0;
+    const void* data = WriteSource(d, id, block, buffer);
+    if (!data || !OwnFileMeta(d, id, meta)) return 0;
+    const std::string own = d.ProductFilePath(meta.images.front().info, suffix.str(), "he5");
+    ProductWriter::Instance().WaitFor(own);
+    std::string error;
+    return WriteOwnFile(own, meta, block, data, error) ? 1 : d.FailText(error);
+}
+
+namespace {
+
+// A copy of `bytes` bytes for a writer, on every processor; not
+// value-initialised first, as the copy is the first touch.
+bool CopyForWriter(const void* from, std::size_t bytes, WriterBuffer& to)
+{
+    to = {std::unique_ptr<std::byte[]>(new (std::nothrow) std::byte[bytes]), bytes};
+    if (!to.bytes) return false;
+    constexpr int64_t kChunk = int64_t{1} << 22;
+    const auto* source = static_cast<const std::byte*>(from);
+    std::byte* target = to.bytes.get();
+    platform::ForEachChunk(static_cast<int64_t>(bytes), kChunk, [=](int64_t begin, int64_t end) {
+        std::memcpy(target + begin, source + begin, static_cast<std::size_t>(end - begin));
+    });
+    return true;
+}
+
+}  // namespace
+
+int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffer, const CString& suffix,
+                                const QueuedPicture* picture, const CString& label, int index)
+{
+    Impl& d = *m_impl;
+    Block block;
+    Metadata meta;
+    if (!d.Writable() || !d.ResolveBlock(start, edge, block)) return 0;
+    const void* data = WriteSource(d, id, block, buffer);
+    if (!data || !OwnFileMeta(d, id, meta)) return 0;
+    const ProductInfo& p = meta.images.front().info;
+    const std::string own = d.ProductFilePath(p, suffix.str(), "he5");
+    ProductWriter& writer = ProductWriter::Instance();
+    if (!writer.Reserve()) return d.Fail("Not written: an earlier product could not be written");
+    WriterBuffer values, mask;
+    if (!CopyForWriter(data, block.Count() * ElementSize(p.dataType), values) ||
+        (picture && picture->mask && !CopyForWriter(picture->mask, block.Count(), mask))) {
+        writer.Unreserve();
+        return d.Fail("Not enough memory for %d x %d values", block.width, block.height);
+    }
+
+    // The picture's table and name are settled here, on the caller's thread.
+    std::optional<WvParmColorTable> table;
+    std::string picturePath;
+    int format = 0, jpegFlag = 0;
+    if (picture) {
+        format = WvFreeImageEx::GetImageFormat(picture->format, nullptr, nullptr);
+        picturePath = d.ProductFilePath(p, suffix.str(), PictureExtension(picture->format));
+        table = PictureTable(d.configFolder, p.name);
+        jpegFlag = picture->jpegFlag;
+    }
+    auto work = [own, meta = std::move(meta), block, table = std::move(table), picturePath, format, jpegFlag](
+                    const WriterBuffer& values, const WriterBuffer& mask, std::string& error) {
+        if (!WriteOwnFile(own, meta, block, values.bytes.get(), error)) return false;
+        // As ExportImage after a write: the picture's own failure fails nothing.
+        std::string ignored;
+        if (table)
+            SavePicture(meta.images.front().info, *table, format, jpegFlag, values.bytes.get(), block,
+                        reinterpret_cast<const unsigned char*>(mask.bytes.get()), picturePath, ignored);
+        return true;
+    };
+    writer.Queue(own, label.str(), index, std::move(values), std::move(mask), std::move(work));
     return 1;
+}
+
+std::vector<WvDataSet::QueuedFailure> WvDataSet::FinishQueuedWrites()
+{
+    std::vector<QueuedFailure> failures;
+    for (auto& f : ProductWriter::Instance().Finish())
+        failures.push_back({CString(f.label), f.index, CString(f.reason)});
+    return failures;
 }
 
 int WvDataSet::SetProductAttr(int id, const CString& algorithm, const CString& count,

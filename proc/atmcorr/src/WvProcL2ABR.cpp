@@ -254,13 +254,13 @@ int WvProcL2ABR::WriteBand(WvDataSetL2* set, int id, const char* name, int mode,
     for (int k = 0; k < 2; ++k) {
         if (!wanted[k])
             continue;
-        if (set == nullptr || !set->WriteProductFile(id, m_nStart, m_nEdge, data, suffixes[k])) {
+        const WvDataSet::QueuedPicture picture{imageFormat, jpegFlag, m_pMaskBuffer};
+        if (set == nullptr ||
+            !set->QueueProductFile(id, m_nStart, m_nEdge, data, suffixes[k], exportImage ? &picture : nullptr, name,
+                                   band)) {
             SendWriteFailure(name, band);
             ok = 0;
-            continue;
         }
-        if (exportImage)
-            set->ExportImage(id, imageFormat, jpegFlag, data, m_nStart, m_nEdge, m_pMaskBuffer, suffixes[k]);
     }
     return ok;
 }

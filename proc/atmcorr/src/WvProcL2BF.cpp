@@ -152,7 +152,7 @@ void WvProcL2BF::SendProbes(const char* label, const float* first, const float* 
 
 int WvProcL2BF::WriteWithAttributes(int id, const CString& name, void* buffer, const char* unit, int band)
 {
-    if (!m_pL2P->WriteProductFile(id, m_nStart, m_nEdge, buffer, "")) {
+    if (!m_pL2P->QueueProductFile(id, m_nStart, m_nEdge, buffer, "", nullptr, name, band)) {
         SendWriteFailure(name, band);
         return 0;
     }

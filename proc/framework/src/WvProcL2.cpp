@@ -48,7 +48,14 @@ int WvProcL2::IsProductSaving(int i) const
 int WvProcL2::RunJob()
 {
     SendProgressStart();
-    return GenerateL2();
+    int result = GenerateL2();
+    // Products still being written are part of the step's outcome.
+    for (const auto& failure : WvDataSet::FinishQueuedWrites()) {
+        WvUtil_SetLastError("%s", failure.reason.GetString());
+        SendWriteFailure(failure.label, failure.index);
+        result = 0;
+    }
+    return result;
 }
 
 // ---- the frame of mode-driven steps ----
@@ -93,11 +100,11 @@ int WvProcL2::WriteAndExportProduct(WvDataSet* output, int id, const CString& na
 {
     if (output == nullptr || buffer == nullptr)
         return 0;
-    if (!output->WriteProductFile(id, m_nStart, m_nEdge, buffer, suffix)) {
+    const WvDataSet::QueuedPicture picture{imageFormat, jpegQuality, m_pMaskBuffer};
+    if (!output->QueueProductFile(id, m_nStart, m_nEdge, buffer, suffix, &picture, name, -1)) {
         SendWriteFailure(name, -1);
         return 0;
     }
-    output->ExportImage(id, imageFormat, jpegQuality, buffer, m_nStart, m_nEdge, m_pMaskBuffer, suffix);
     return 1;
 }
 

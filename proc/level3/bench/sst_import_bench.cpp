@@ -1,8 +1,9 @@
 // The SST importer on a source of the real size (36000 x 16000 cells, made
 // here as an uncompressed netCDF-4 file of 1.15 GB) against reading the
 // source cold and writing the imported file's bytes fsync'd
-// (RawIoBaseline.h): prints both times and their ratio. The source is
-// dropped from the page cache before the import too.
+// (RawIoBaseline.h): prints the times of a first and a second import in one
+// process and their ratios. The source is dropped from the page cache
+// before each import too.
 #include "WvProc/WvDataSST.h"
 
 #include <netcdf.h>
@@ -61,17 +62,26 @@ int main()
         return 1;
     }
 
-    rawio::DropFromCache(source);
-    const auto begin = Clock::now();
-    WvDataSST sst(nullptr, nullptr);
-    const CString written = sst.Sst2Vexa(CString(source), CString(folder.string()));
-    const double import = Seconds(begin);
+    // The first import of a process also makes the grid's geometry; later
+    // ones (the PAR import of the same day) find it made.
+    CString written;
+    double imports[2] = {};
+    for (double& import : imports) {
+        rawio::DropFromCache(source);
+        const auto begin = Clock::now();
+        WvDataSST sst(nullptr, nullptr);
+        written = sst.Sst2Vexa(CString(source), CString(folder.string()));
+        import = Seconds(begin);
+        if (written.IsEmpty()) break;
+    }
     // The whole source is read, where the import reads its eastern half:
     // that favours the baseline.
     const rawio::Baseline raw = rawio::Measure(
         {source}, written.IsEmpty() ? 0 : rawio::TotalBytes({written.GetString()}), folder / "raw_io.bin");
-    std::printf("import (read, resample, write): %.2f s\n", import);
-    rawio::Print("import", import, raw, "2");
+    std::printf("first import (read, grid geometry, resample, write): %.2f s\n", imports[0]);
+    rawio::Print("first import", imports[0], raw, "2");
+    std::printf("next import (read, resample, write): %.2f s\n", imports[1]);
+    rawio::Print("next import", imports[1], raw, "2");
     fs::remove_all(folder);
     return written.IsEmpty() ? 1 : 0;
 }

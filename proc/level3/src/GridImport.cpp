@@ -6,6 +6,8 @@
 #include <platform/contained.h>
 
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace gridimport {
 
@@ -57,6 +59,29 @@ bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, con
     if (!run.failure.empty() && !Stopped(stopFlag))
         SendText(caller, message, "Import failed: reading %s %s", path.GetString(), run.failure.c_str());
     return run.done;
+}
+
+const GridLonLat& SystemGridLonLat()
+{
+    static const GridLonLat grid = [] {
+        constexpr std::size_t n = static_cast<std::size_t>(kWidth) * kHeight;
+        GridLonLat made{std::unique_ptr<float[]>(new (std::nothrow) float[n]),
+                        std::unique_ptr<float[]>(new (std::nothrow) float[n])};
+        if (!made.lon || !made.lat)
+            return GridLonLat{};
+        float* const lons = made.lon.get();
+        float* const lats = made.lat.get();
+        platform::ForEachChunk(kHeight, 16, [=](int64_t first, int64_t last) {
+            for (int64_t i = first; i < last; ++i)
+                for (int j = 0; j < kWidth; ++j) {
+                    const std::size_t k = static_cast<std::size_t>(i) * kWidth + j;
+                    if (WvProjTALV::Default_GDij2ll(j, static_cast<int>(i), lons[k], lats[k]) != 0)
+                        lons[k] = lats[k] = std::numeric_limits<float>::quiet_NaN();
+                }
+        });
+        return made;
+    }();
+    return grid;
 }
 
 void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list args)

@@ -11,9 +11,11 @@
 #include <platform/parallel.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace gridimport {
 
@@ -68,6 +70,16 @@ float Bilinear(float x, float y, float stepX, float stepY, float missing, const 
     return ((y1 - y) * r0 + (y - y0) * r1) / (y1 - y0);
 }
 
+// Longitude and latitude of every pixel of the system grid, row by row;
+// NaN where a pixel has no earth position. Made once per process, on every
+// processor, and kept: every import of the process (SST, PAR) samples the
+// same fixed grid. Null arrays when there was no memory for them.
+struct GridLonLat {
+    std::unique_ptr<float[]> lon;
+    std::unique_ptr<float[]> lat;
+};
+const GridLonLat& SystemGridLonLat();
+
 // Fills the whole system grid `out` with sample(lon, lat) for each pixel
 // with an earth position, and the fill value elsewhere; the rows are shared
 // over the processors and the stop flag is polled per row. False when
@@ -75,6 +87,7 @@ float Bilinear(float x, float y, float stepX, float stepY, float missing, const 
 template <class Sample>
 bool Resample(int* stopFlag, float* out, const Sample& sample)
 {
+    const GridLonLat& grid = SystemGridLonLat();
     std::atomic<bool> stopped{false};
     platform::ForEachChunk(kHeight, 16, [&](int64_t first, int64_t last) {
         for (int64_t i = first; i < last; ++i) {
@@ -83,6 +96,13 @@ bool Resample(int* stopFlag, float* out, const Sample& sample)
                 return;
             }
             float* row = out + i * kWidth;
+            if (grid.lon) {
+                const float* lon = grid.lon.get() + i * kWidth;
+                const float* lat = grid.lat.get() + i * kWidth;
+                for (int j = 0; j < kWidth; ++j)
+                    row[j] = std::isnan(lon[j]) ? kFill : sample(lon[j], lat[j]);
+                continue;
+            }
             for (int j = 0; j < kWidth; ++j) {
                 float lon = 0, lat = 0;
                 row[j] = WvProjTALV::Default_GDij2ll(j, static_cast<int>(i), lon, lat) == 0

@@ -32,6 +32,15 @@ int WvProcBrowsing::Create(int bands, int width, int height, CString parameterFi
 
 CString WvProcBrowsing::MakeImageName(CTime fileNameTime) { return fileNameTime.Format("ARDE_VEXA_BI_%Y%m%d%H%M%S"); }
 
+bool WvProcBrowsing::DrawTitles(FIBITMAP* image, const WvBITitle* titles)
+{
+    std::string error;
+    if (browse::DrawTitles(image, titles, 3, error))
+        return true;
+    WvProcLog("WvProcBrowsing::DrawTitles() %s", error.c_str());
+    return false;
+}
+
 int WvProcBrowsing::GenerateL2()
 {
     WvDataParmBI parm(m_strParameterFile, 1);
@@ -63,13 +72,7 @@ int WvProcBrowsing::GenerateL2()
         title.m_strCaption = title.MakeCaption(scanTime);
 
     // The titles go on in memory, before each image's one save.
-    const auto draw = [&titles](FIBITMAP* image) {
-        std::string error;
-        if (browse::DrawTitles(image, titles, 3, error))
-            return true;
-        WvProcLog("WvProcBrowsing::GenerateL2() %s", error.c_str());
-        return false;
-    };
+    const auto draw = [&titles](FIBITMAP* image) { return DrawTitles(image, titles); };
     if (!m_pL1B->ExportBandRGB(parm.GetRedBand(), parm.GetGreenBand(), parm.GetBlueBand(), parm.GetFillColor(),
                                parm.GetImageFormat(), parm.GetJpgQuality(0, nullptr), files, sizes, titles, 3,
                                nullptr, nullptr, draw)) {

@@ -14,8 +14,11 @@
 #include <platform/afx.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <vector>
 
+class WvBITitle;
 class WvParmColorTable;
 class WvProcTime;
 struct FIBITMAP;
@@ -133,6 +136,29 @@ public:
     // suffix, "he5"): an empty suffix is the product itself, a mode name an
     // additional output of that mode.
     int WriteProductFile(int id, int* start, int* edge, void* buffer, const CString& suffix);
+    // What QueueProductFile draws after the write: the picture of
+    // ExportImage in this format, masked by `mask` (may be null).
+    struct QueuedPicture {
+        CString format;
+        int jpegFlag = 0;
+        const unsigned char* mask = nullptr;
+    };
+    // WriteProductFile, then ExportImage when `picture` is given, on the
+    // process's writer thread: the values (and mask) are copied and the call
+    // returns once queued, so the caller computes on while the file is
+    // written. A failed write is told by FinishQueuedWrites with `label` and
+    // `index`; reads of the file through a data set wait for its write.
+    // 0 when the write cannot be queued (the reason in GetLastError).
+    int QueueProductFile(int id, int* start, int* edge, const void* buffer, const CString& suffix,
+                         const QueuedPicture* picture, const CString& label, int index);
+    struct QueuedFailure {
+        CString label;
+        int index;
+        CString reason;
+    };
+    // Waits for the writes the calling thread queued; their failures since
+    // the last call, in queue order.
+    static std::vector<QueuedFailure> FinishQueuedWrites();
     int SetProductAttr(int id, const CString& algorithm, const CString& count,
                        const CString& coefficients, const CString& unit);
     // Folder of this file + its title + "_" + the product's short name,
@@ -226,6 +252,27 @@ public:
     // error (WvUtil_GetLastError).
     static int ResizeBitmapImage(FIBITMAP* bitmap, CString& path, CSize size, const CString& format,
                                  int jpegFlag, void* reserved);
+    // path + the lower-case extension of the image format (WvFreeImageEx's
+    // words; an unknown word is JPEG): the file a picture save writes.
+    static CString ImageFilePath(const CString& path, const CString& imageFormat);
+    // Colour composite of three products (ids, physical values) over the
+    // red set's window (start and edge null: its whole file), each band
+    // histogram-equalised to 0..255 over its given range (both bounds
+    // given) or else the range of its data. A pixel that is fill or not
+    // finite in any band takes fillColor. A new[] buffer of 0x00BBGGRR
+    // values the caller deletes, or null with the reason in the last error.
+    static DWORD* MakeBandRGBEqualization(WvDataSet* red, WvDataSet* green, WvDataSet* blue, int redId,
+                                          int greenId, int blueId, DWORD fillColor, int* start, int* edge,
+                                          const float* redMin, const float* redMax, const float* greenMin,
+                                          const float* greenMax, const float* blueMin, const float* blueMax);
+    // Writes the size.cx x size.cy composite once per entry of files at the
+    // matching size (bilinear), at ImageFilePath(file, imageFormat), each
+    // whole or not at all, with the title lines in the comment metadata as
+    // WvDataSetL1B::ExportBandRGB stores them; `draw` as there. 1 when
+    // every picture was written, else 0 with the reason in the last error.
+    static int SaveBitmapRGB(const CString& imageFormat, int jpegFlag, const DWORD* colours, CSize size,
+                             const CStringArray& files, const std::vector<CSize>& sizes, const WvBITitle* titles,
+                             int titleCount, const std::function<bool(FIBITMAP* image)>& draw = {});
 
     struct Impl;  // the library's own
 

@@ -104,7 +104,8 @@ public:
     };
 
 protected:
-    // "Process Started", then the step.
+    // "Process Started", then the step, then the wait for its queued
+    // writes; a failed one fails the step.
     int RunJob() override;
     // The step; nonzero when it produced its products.
     virtual int GenerateL2() = 0;
@@ -132,8 +133,10 @@ protected:
     int CreateWithWindow(int bands, int xSize, int ySize, CString parameterFile, const int* start, const int* edge);
     // Writes the product (an empty suffix the product itself, a mode name an
     // extra output of that mode) and exports its image, masked by the mask
-    // buffer; the export's result is ignored. 0 without a data set or a
-    // buffer, and after the write report when the write fails.
+    // buffer; the export's result is ignored. Both run on the writer thread
+    // (WvDataSet::QueueProductFile): a failed write is reported when the
+    // step ends and fails it. 0 without a data set or a buffer, and after
+    // the write report when the write cannot be queued.
     int WriteAndExportProduct(WvDataSet* output, int id, const CString& name, void* buffer, const CString& suffix,
                               const CString& imageFormat, int jpegQuality);
     // The write report after a failed write, preceded by its reason (the

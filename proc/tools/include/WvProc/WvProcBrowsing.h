@@ -8,7 +8,9 @@
 
 #include "platform/ctime.h"
 
+class WvBITitle;
 class WvDataSetL1B;
+struct FIBITMAP;
 
 class WvProcBrowsing : public WvProcL2 {
     DECLARE_DYNAMIC(WvProcBrowsing)
@@ -27,6 +29,10 @@ public:
     static CString MakeImageName(CTime fileNameTime);
     // The first image's width: the edge width rounded up to a multiple of 4.
     static int FullWidth(int width) { return (width + 3) / 4 * 4; }
+    // Draws the three title lines onto a browse image in memory (24 bits,
+    // FreeImage's rows), as this step does before each save; false when
+    // they could not be drawn.
+    static bool DrawTitles(FIBITMAP* image, const WvBITitle* titles);
 
 private:
     WvDataSetL1B* m_pL1B = nullptr;

@@ -1,0 +1,172 @@
+#include "WvDlgBrowsingImage.h"
+
+#include "TALVTrace.h"
+
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvDataSet/WvDataSet.h"
+#include "WvParm/WvDataParmBI.h"
+#include "WvProc/WvProcBrowsing.h"
+#include "WvUtil/WvSHBrowseDlg.h"
+
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace {
+
+// The last bands and output folder, for the next opening.
+WvParmBandInfo g_remembered[3];
+CString g_lastOutputFolder;
+
+const char* const kSettingsName = "L2ParameterBrI.ini";
+
+}  // namespace
+
+WvDlgBrowsingImage::WvDlgBrowsingImage(WvUIDataHeaderManager* files, const CString& tempFolder,
+                                       const CString& settingsFolder, QWidget* parent)
+    : WvDlgThreeBand(files, g_remembered, "Generate Browsing Image(RGB)", parent),
+      m_strSettingsFolder(settingsFolder),
+      m_viewer([](const CString& path) {
+          QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.str())));
+      })
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(BandGroup());
+
+    auto* output = new QGroupBox("Output path");
+    auto* row = new QHBoxLayout(output);
+    m_editOutput = wvkit::Named(new QLineEdit, "idc_1157");
+    m_editOutput->setReadOnly(true);
+    auto* path = wvkit::Named(new QPushButton("path..."), "idc_1115");
+    connect(path, &QPushButton::clicked, this, [this] { OnBnClickedPath(); });
+    row->addWidget(new QLabel("Output path"));
+    row->addWidget(m_editOutput, 1);
+    row->addWidget(path);
+    layout->addWidget(output);
+
+    auto* generate = wvkit::Named(new QPushButton("Generate"), "idc_3");
+    auto* close = wvkit::Named(new QPushButton("Close"), "IDCANCEL");
+    connect(generate, &QPushButton::clicked, this, [this] { OnBnClickedGenerate(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto* foot = new QHBoxLayout;
+    foot->addStretch();
+    foot->addWidget(generate);
+    foot->addWidget(close);
+    layout->addLayout(foot);
+
+    const CString first = g_lastOutputFolder.IsEmpty() ? tempFolder : g_lastOutputFolder;
+    m_editOutput->setText(QString::fromStdString(first.str()));
+}
+
+WvDlgBrowsingImage::~WvDlgBrowsingImage() = default;
+
+void WvDlgBrowsingImage::OnBnClickedPath()
+{
+    WvSHBrowseDlg chooser(this, "Please Select Folder:");
+    if (chooser.DoModal(CString(m_editOutput->text().toStdString())) == 1)
+        m_editOutput->setText(QString::fromUtf8(chooser.GetFullPath()));
+}
+
+void WvDlgBrowsingImage::OnBnClickedGenerate()
+{
+    if (IsRunning())
+        return;
+    m_strSettingsFile = m_strSettingsFolder + "/" + kSettingsName;
+    if (TakeBands() != 1)
+        return;
+    const CString output(m_editOutput->text().toStdString());
+    if (output.IsEmpty()) {
+        TraceLogAndShow("%s", "Output path is empty.");
+        return;
+    }
+    m_nJobResult = 0;
+    m_strOutputFolder = output;
+    m_strJobMessage.clear();
+    m_strViewPath.Empty();
+    StartJob("Browsing Image(RGB)", "browsing image", &WvDlgBrowsingImage::GenerateCallback);
+}
+
+int WvDlgBrowsingImage::GenerateCallback(long dialog)
+{
+    auto* self = reinterpret_cast<WvDlgBrowsingImage*>(dialog);
+    if (self == nullptr)
+        return 0;
+    self->m_nJobResult = 0;
+    self->m_strJobMessage = "Failed to generate.";
+    if (self->GenerateBrowseImage())
+        self->m_nJobResult = 1;
+    return self->m_nJobResult;
+}
+
+int WvDlgBrowsingImage::GenerateBrowseImage()
+{
+    WvDataParmBI parm(m_strSettingsFile, 1);
+    if (!parm.ReadParameters()) {
+        m_strJobMessage = std::string("Failed to read. file=") + kSettingsName;
+        return 0;
+    }
+    const CString format = parm.GetImageFormat();
+    const int jpegFlag = parm.GetJpgQuality(0, nullptr);
+
+    std::unique_ptr<WvObjectHDFMeta> metas[3];
+    WvDataSet* sets[3] = {};
+    if (!OpenBands(metas, sets, "Failed to generate"))
+        return 0;
+    std::unique_ptr<DWORD[]> colours(WvDataSet::MakeBandRGBEqualization(
+        sets[0], sets[1], sets[2], m_band[0].m_nIndex, m_band[1].m_nIndex, m_band[2].m_nIndex, parm.GetFillColor(),
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+    if (!colours) {
+        m_strJobMessage = "Failed to generate";
+        return 0;
+    }
+
+    const int width = sets[0]->GetXDim(), height = sets[0]->GetYDim();
+    const CString path =
+        m_strOutputFolder + "/" + WvProcBrowsing::MakeImageName(CTime::GetCurrentTime());
+    CStringArray files;
+    files.Add(path);
+    files.Add(path + ".SMALL");
+    files.Add(path + ".THN");
+    const std::vector<CSize> sizes = {CSize(WvProcBrowsing::FullWidth(width), height), CSize(1000, 1043),
+                                      CSize(152, 150)};
+
+    // A caption's placeholder takes the scan time as text; it is never a format.
+    WvBITitle titles[3];
+    parm.GetImageTitle1(titles[0]);
+    parm.GetImageTitle2(titles[1]);
+    parm.GetImageTitle3(titles[2]);
+    const CString scanTime = sets[0]->GetScanTime().Format("%Y.%m.%d-%H:%M:%S");
+    for (WvBITitle& title : titles)
+        title.m_strCaption = title.MakeCaption(scanTime);
+
+    if (!WvDataSet::SaveBitmapRGB(format, jpegFlag, colours.get(), CSize(width, height), files, sizes, titles, 3,
+                                  [&titles](FIBITMAP* image) { return WvProcBrowsing::DrawTitles(image, titles); })) {
+        m_strJobMessage = "Composite fail.";
+        return 0;
+    }
+    m_strJobMessage = "Generate OK.  file=" + path.str();
+    m_strViewPath = WvDataSet::ImageFilePath(path, format);
+    return 1;
+}
+
+void WvDlgBrowsingImage::OnJobEnded()
+{
+    if (m_nJobResult == 1 && !m_strViewPath.IsEmpty() && m_viewer)
+        m_viewer(m_strViewPath);
+}
+
+void WvDlgBrowsingImage::reject()
+{
+    if (IsRunning())
+        return;
+    g_lastOutputFolder = CString(m_editOutput->text().toStdString());
+    WvDlgThreeBand::reject();
+}

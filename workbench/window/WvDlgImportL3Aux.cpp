@@ -1,0 +1,387 @@
+#include "WvDlgImportL3Aux.h"
+
+#include "TALVTrace.h"
+
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvProc/WvDataPAR.h"
+#include "WvProc/WvDataSST.h"
+#include "WvProc/WvProcessGUI.h"
+#include "WvUtil/WvComboBoxEx.h"
+#include "WvUtil/WvListCtrl.h"
+#include "WvUtil/WvSHBrowseDlg.h"
+#include "WvUtil/WvSort.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+// The folder last chosen with "Path...", where the next chooser opens.
+CString& LastFolder()
+{
+    static CString folder;
+    return folder;
+}
+
+CString CountText(int count)
+{
+    CString text;
+    text.Format("Total Count : %d", count);
+    return text;
+}
+
+// The file name after the last folder separator of either kind.
+CString FileNameOf(const CString& path)
+{
+    const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    return path.Mid(slash + 1);
+}
+
+}  // namespace
+
+WvDlgImportL3Aux::WvDlgImportL3Aux(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("Import L3 AUX");
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = new QGridLayout;
+    m_editPath = wvkit::Named(new QLineEdit, "idc_1008");
+    auto* pathButton = wvkit::Named(new QPushButton("Path..."), "idc_1010");
+    top->addWidget(new QLabel("Work Path :"), 0, 0);
+    top->addWidget(m_editPath, 0, 1);
+    top->addWidget(pathButton, 0, 2);
+    m_typeCombo = wvkit::Named(new WvComboBoxEx, "idc_1004");
+    m_countText = wvkit::Named(new QLabel(CountText(0).GetString()), "idc_1020");
+    top->addWidget(new QLabel("Convert Type :"), 1, 0);
+    top->addWidget(m_typeCombo, 1, 1);
+    top->addWidget(m_countText, 1, 2);
+    layout->addLayout(top);
+
+    m_list = wvkit::Named(new WvListCtrl, "idc_1001");
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setRootIsDecorated(false);
+    m_list->InsertColumnEx(kOrder, "Order");
+    m_list->InsertColumnEx(kFilePath, "File Path", 380);
+    m_list->InsertColumnEx(kOutFile, "Out File", 100);
+    m_list->InsertColumnEx(kStatus, "Status");
+    layout->addWidget(m_list);
+
+    m_typeCombo->InsertItemEx(-1, "SST", kSST);
+    m_typeCombo->InsertItemEx(-1, "PAR", kPAR);
+    m_typeCombo->setCurrentIndex(0);
+
+    struct ButtonRow {
+        const char* id;
+        const char* text;
+        void (WvDlgImportL3Aux::*handler)();
+        bool idleOnly;
+    };
+    const ButtonRow buttons[] = {
+        {"idc_1042", "Add...", &WvDlgImportL3Aux::OnBnClickedAdd, true},
+        {"idc_1043", "Remove", &WvDlgImportL3Aux::OnBnClickedRemove, true},
+        {"idc_1047", "Remove All", &WvDlgImportL3Aux::OnBnClickedRemoveAll, true},
+        {"idc_1002", "Start", &WvDlgImportL3Aux::OnBnClickedStart, true},
+        {"idc_1003", "Stop", &WvDlgImportL3Aux::OnBnClickedStop, false},
+        {"IDOK", "Close", &WvDlgImportL3Aux::OnBnClickedClose, true},
+    };
+    auto* foot = new QHBoxLayout;
+    for (const ButtonRow& b : buttons) {
+        auto* button = wvkit::Named(new QPushButton(b.text), b.id);
+        connect(button, &QPushButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
+        foot->addWidget(button);
+        if (b.idleOnly)
+            m_idleOnly.push_back(button);
+        if (b.handler == &WvDlgImportL3Aux::OnBnClickedClose)
+            button->setDefault(true);
+    }
+    connect(pathButton, &QPushButton::clicked, this, [this] { OnBnClickedPath(); });
+    m_idleOnly.insert(m_idleOnly.end(), {m_editPath, m_typeCombo, pathButton});
+    layout->addLayout(foot);
+}
+
+WvDlgImportL3Aux::~WvDlgImportL3Aux()
+{
+    // A job still running is asked to stop; deleting it joins its thread.
+    SetStopFlag(1);
+    m_jobs.clear();
+}
+
+int WvDlgImportL3Aux::StopFlag() const
+{
+    return std::atomic_ref<int>(const_cast<int&>(m_nStop)).load();
+}
+
+void WvDlgImportL3Aux::SetStopFlag(int value) { std::atomic_ref<int>(m_nStop).store(value); }
+
+void WvDlgImportL3Aux::SetSourceSize(int type, int columns, int rows)
+{
+    if (type == kSST || type == kPAR)
+        m_sourceSize[type] = {columns, rows};
+}
+
+void WvDlgImportL3Aux::AddFiles(const CStringArray& paths)
+{
+    if (IsRunning())
+        return;
+    CStringArray merged;
+    for (const Row& row : m_rows)
+        merged.Add(row.path);
+    for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
+        bool listed = false;
+        for (INT_PTR j = 0; j < merged.GetSize() && !listed; ++j)
+            listed = merged[j].CompareNoCase(paths[i]) == 0;
+        if (!listed)
+            merged.Add(paths[i]);
+    }
+    CStringArray sorted;
+    if (!WvSort::SortString(1, merged, sorted))
+        return;
+    {
+        const std::lock_guard lock(m_listLock);
+        m_rows.clear();
+        for (INT_PTR i = 0; i < sorted.GetSize(); ++i)
+            m_rows.push_back({sorted[i], CString(), CString()});
+    }
+    RebuildList();
+}
+
+void WvDlgImportL3Aux::OnBnClickedAdd()
+{
+    const QStringList chosen = QFileDialog::getOpenFileNames(this, "Select File", QString(), "All Files(*.*) (*)",
+                                                             nullptr, QFileDialog::ReadOnly);
+    if (chosen.isEmpty())
+        return;
+    CStringArray paths;
+    for (const QString& path : chosen)
+        paths.Add(CString(path.toStdString()));
+    AddFiles(paths);
+}
+
+void WvDlgImportL3Aux::OnBnClickedRemove()
+{
+    if (IsRunning())
+        return;
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    std::vector<bool> remove(m_rows.size(), false);
+    for (QTreeWidgetItem* item : selected) {
+        const int r = m_list->indexOfTopLevelItem(item);
+        if (r >= 0 && static_cast<size_t>(r) < remove.size())
+            remove[r] = true;
+    }
+    {
+        const std::lock_guard lock(m_listLock);
+        std::vector<Row> kept;
+        for (size_t r = 0; r < m_rows.size(); ++r)
+            if (!remove[r])
+                kept.push_back(m_rows[r]);
+        m_rows.swap(kept);
+    }
+    RebuildList();
+}
+
+void WvDlgImportL3Aux::OnBnClickedRemoveAll()
+{
+    if (IsRunning())
+        return;
+    {
+        const std::lock_guard lock(m_listLock);
+        m_rows.clear();
+    }
+    RebuildList();
+}
+
+void WvDlgImportL3Aux::OnBnClickedPath()
+{
+    WvSHBrowseDlg chooser(this, "Please Select Folder:");
+    if (chooser.DoModal(LastFolder()) != 1)
+        return;
+    LastFolder() = chooser.GetFullPath();
+    m_editPath->setText(QString::fromStdString(LastFolder().str()));
+}
+
+void WvDlgImportL3Aux::RebuildList()
+{
+    m_list->clear();
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        m_list->InsertItemEx(static_cast<int>(r), 0, -1, "");
+        ShowRow(static_cast<int>(r));
+    }
+    UpdateCount();
+}
+
+void WvDlgImportL3Aux::ShowRow(int r)
+{
+    Row row;
+    {
+        const std::lock_guard lock(m_listLock);
+        if (r < 0 || static_cast<size_t>(r) >= m_rows.size())
+            return;
+        row = m_rows[r];
+    }
+    QTreeWidgetItem* item = m_list->topLevelItem(r);
+    if (item == nullptr)
+        return;
+    item->setText(kOrder, QString::number(r + 1));
+    item->setText(kFilePath, QString::fromStdString(row.path.str()));
+    item->setText(kOutFile, QString::fromStdString(row.outFile.str()));
+    item->setText(kStatus, QString::fromStdString(row.status.str()));
+}
+
+void WvDlgImportL3Aux::UpdateCount() { m_countText->setText(CountText(m_list->GetItemCount()).GetString()); }
+
+void WvDlgImportL3Aux::EnableControls(bool enable)
+{
+    for (QWidget* w : m_idleOnly)
+        w->setEnabled(enable);
+}
+
+void WvDlgImportL3Aux::OnBnClickedStart()
+{
+    if (IsRunning())
+        return;
+    m_strWorkPath = CString(m_editPath->text().trimmed().toStdString());
+    if (m_strWorkPath.IsEmpty()) {
+        TraceLogAndShow("%s", "Work path is empty.");
+        return;
+    }
+    if (m_rows.empty()) {
+        TraceLogAndShow("%s", "Please select input data file.");
+        return;
+    }
+    {
+        const std::lock_guard lock(m_listLock);
+        for (Row& row : m_rows)
+            row.status.Empty();
+    }
+    RebuildList();
+    EnableControls(false);
+    m_nType = static_cast<int>(m_typeCombo->GetSelectedItemData());
+    SetStopFlag(0);
+    m_jobs.push_back(std::make_unique<WvProcessGUIGeneral>(this, &WvDlgImportL3Aux::ImportCallback,
+                                                           reinterpret_cast<long>(this), CString("Import L3 AUX")));
+    m_jobs.back()->Start();
+}
+
+void WvDlgImportL3Aux::OnBnClickedStop() { SetStopFlag(1); }
+
+void WvDlgImportL3Aux::OnBnClickedClose()
+{
+    if (!IsRunning())
+        accept();
+}
+
+void WvDlgImportL3Aux::reject()
+{
+    if (!IsRunning())
+        QDialog::reject();
+}
+
+void WvDlgImportL3Aux::closeEvent(QCloseEvent* event)
+{
+    if (IsRunning())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+int WvDlgImportL3Aux::ImportCallback(long dialog)
+{
+    auto* self = reinterpret_cast<WvDlgImportL3Aux*>(dialog);
+    return self == nullptr ? 1 : self->ImportAll();
+}
+
+int WvDlgImportL3Aux::ImportAll()
+{
+    while (StopFlag() == 0) {
+        CString path;
+        const int row = FindPendingRow(path);
+        if (row < 0)
+            return 1;
+        SetStatus(row, "Start");
+        if (StopFlag() != 0) {
+            SetStatus(row, "Fail");
+            return 1;
+        }
+        if (m_nType != kSST && m_nType != kPAR)
+            return 0;
+        const CString written = ConvertOne(path);
+        if (written.IsEmpty()) {
+            SetStatus(row, "Fail");
+            continue;
+        }
+        SetOutFile(row, FileNameOf(written));
+        SetStatus(row, "Finish");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 1;
+}
+
+CString WvDlgImportL3Aux::ConvertOne(const CString& path)
+{
+    const SourceSize& size = m_sourceSize[m_nType];
+    if (m_nType == kSST) {
+        WvDataSST sst(nullptr, &m_nStop);
+        if (size.columns > 0)
+            sst.SetSourceSize(size.columns, size.rows);
+        return sst.Sst2Vexa(path, m_strWorkPath);
+    }
+    WvDataPAR par(nullptr, &m_nStop);
+    if (size.columns > 0)
+        par.SetSourceSize(size.columns, size.rows);
+    return par.Par2Vexa(path, m_strWorkPath);
+}
+
+int WvDlgImportL3Aux::FindPendingRow(CString& path)
+{
+    const std::lock_guard lock(m_listLock);
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r].status.IsEmpty()) {
+            path = m_rows[r].path;
+            return static_cast<int>(r);
+        }
+    return -1;
+}
+
+void WvDlgImportL3Aux::SetStatus(int row, const CString& text)
+{
+    {
+        const std::lock_guard lock(m_listLock);
+        m_rows.at(static_cast<size_t>(row)).status = text;
+    }
+    QMetaObject::invokeMethod(this, [this, row] { ShowRow(row); }, Qt::QueuedConnection);
+}
+
+void WvDlgImportL3Aux::SetOutFile(int row, const CString& text)
+{
+    {
+        const std::lock_guard lock(m_listLock);
+        m_rows.at(static_cast<size_t>(row)).outFile = text;
+    }
+    QMetaObject::invokeMethod(this, [this, row] { ShowRow(row); }, Qt::QueuedConnection);
+}
+
+LRESULT WvDlgImportL3Aux::OnWorkStat(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != WORK_STAT_EXIT)
+        return 0;
+    for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it)
+        if (reinterpret_cast<LPARAM>(it->get()) == lParam) {
+            m_jobs.erase(it);
+            break;
+        }
+    if (m_jobs.empty()) {
+        EnableControls(true);
+        SetStopFlag(1);
+    }
+    return 0;
+}

@@ -1,0 +1,97 @@
+// "Import L3 AUX": a list of daily SST or PAR files converted one after the
+// other into grid files of a work folder by one background job, each row
+// showing the file written and its status ("Start", "Fail", "Finish").
+// The job keeps its own copy of the rows; the list widget only mirrors it,
+// so the worker never touches a widget.
+#pragma once
+
+#include "WvProc/WvWorkStat.h"
+
+#include "platform/afx.h"
+
+#include <QDialog>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class WvComboBoxEx;
+class WvListCtrl;
+class WvProcessGUIGeneral;
+
+class WvDlgImportL3Aux : public QDialog, public WvWorkStatOwner {
+public:
+    enum Column { kOrder = 0, kFilePath = 1, kOutFile = 2, kStatus = 3 };
+    enum Type { kSST = 0, kPAR = 1 };
+
+    explicit WvDlgImportL3Aux(QWidget* parent = nullptr);
+    ~WvDlgImportL3Aux() override;
+
+    // What Add does with the files chosen in its file dialog: paths not yet
+    // listed (ignoring case) join the list, which is sorted and rebuilt.
+    void AddFiles(const CStringArray& paths);
+    void OnBnClickedAdd();
+    void OnBnClickedRemove();
+    void OnBnClickedRemoveAll();
+    void OnBnClickedPath();
+    void OnBnClickedStart();
+    void OnBnClickedStop();
+    void OnBnClickedClose();
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+
+    bool IsRunning() const { return !m_jobs.empty(); }
+    // Sources of the same layout on coarser cells (see the importers).
+    void SetSourceSize(int type, int columns, int rows);
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Row {
+        CString path;
+        CString outFile;
+        CString status;
+    };
+    struct SourceSize {
+        int columns = 0;  // 0: the importer's own
+        int rows = 0;
+    };
+
+    static int ImportCallback(long dialog);
+    int ImportAll();
+    // The first row without a status and its path; -1 when there is none.
+    int FindPendingRow(CString& path);
+    void SetStatus(int row, const CString& text);
+    void SetOutFile(int row, const CString& text);
+    CString ConvertOne(const CString& path);
+    // Shows row r of the job's rows in the list (GUI thread).
+    void ShowRow(int r);
+    void RebuildList();
+    void UpdateCount();
+    void EnableControls(bool enable);
+    int StopFlag() const;
+    void SetStopFlag(int value);
+
+    // 1 = stop (or not running). Read and written only through atomic_ref:
+    // the worker and the importers poll it while the GUI thread sets it.
+    alignas(std::atomic_ref<int>::required_alignment) int m_nStop = 1;
+    int m_nType = kSST;
+    CString m_strWorkPath;
+    SourceSize m_sourceSize[2];
+    std::vector<std::unique_ptr<WvProcessGUIGeneral>> m_jobs;
+    std::mutex m_listLock;
+    std::vector<Row> m_rows;
+
+    WvListCtrl* m_list;
+    WvComboBoxEx* m_typeCombo;
+    QLineEdit* m_editPath;
+    QLabel* m_countText;
+    std::vector<QWidget*> m_idleOnly;  // disabled while importing
+};

@@ -1,0 +1,134 @@
+#include "WvDlgThreeBand.h"
+
+#include "TALVTrace.h"
+
+#include "WvCommonCtrl/WvComboBoxDataset.h"
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvProc/WvProcessGUI.h"
+#include "WvUtil/WvButton.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+
+namespace {
+
+struct Colour {
+    const char* labelId;
+    const char* comboId;
+    const char* text;
+    COLORREF rgb;
+};
+
+const Colour kColours[3] = {
+    {"idc_1161", "idc_1154", "Red", RGB(255, 0, 0)},
+    {"idc_1162", "idc_1155", "Green", RGB(0, 255, 0)},
+    {"idc_1163", "idc_1156", "Blue", RGB(0, 0, 255)},
+};
+
+}  // namespace
+
+WvDlgThreeBand::WvDlgThreeBand(WvUIDataHeaderManager* files, WvParmBandInfo* remembered, const char* title,
+                               QWidget* parent)
+    : QDialog(parent), m_pRemembered(remembered)
+{
+    setWindowTitle(title);
+    m_bandGroup = new QGroupBox("Select band");
+    auto* grid = new QGridLayout(m_bandGroup);
+    for (int c = 0; c < 3; ++c) {
+        auto* sample = wvkit::Named(new WvButton, kColours[c].labelId);
+        sample->Init(WvButton::Colour, kColours[c].text, kColours[c].rgb, kColours[c].rgb, 1);
+        sample->setEnabled(false);
+        sample->setMinimumWidth(60);
+        m_combo[c] = wvkit::Named(new WvComboBoxDataset, kColours[c].comboId);
+        m_combo[c]->Init(files, &m_pRemembered[c]);
+        grid->addWidget(sample, c, 0);
+        grid->addWidget(m_combo[c], c, 1);
+    }
+    grid->setColumnStretch(1, 1);
+}
+
+WvDlgThreeBand::~WvDlgThreeBand()
+{
+    m_pProgress.reset();
+    m_jobs.clear();
+}
+
+int WvDlgThreeBand::TakeBands()
+{
+    const WvParmBandInfo* chosen[3];
+    for (int c = 0; c < 3; ++c)
+        if ((chosen[c] = m_combo[c]->GetSelectedBand()) == nullptr)
+            return 0;
+    for (const WvParmBandInfo* band : chosen)
+        if (band->IsEmpty()) {
+            TraceLogAndShow("%s", "Select band.");
+            return -1;
+        }
+    for (int c = 0; c < 3; ++c)
+        m_band[c] = *chosen[c];
+    return 1;
+}
+
+int WvDlgThreeBand::OpenBands(std::unique_ptr<WvObjectHDFMeta> metas[3], WvDataSet* sets[3], const char* missing)
+{
+    for (int c = 0; c < 3; ++c) {
+        CString folder, name;
+        WvUIUtil::FilterFolderandFilename(m_band[c].m_strFile, &folder, &name);
+        metas[c] = std::make_unique<WvObjectHDFMeta>();
+        if (!metas[c]->ReadFileMeta(folder, name)) {
+            m_strJobMessage = "Failed to read. file=" + m_band[c].m_strFile.str();
+            return 0;
+        }
+    }
+    for (int c = 0; c < 3; ++c)
+        if ((sets[c] = metas[c]->GetDataSetObject()) == nullptr) {
+            m_strJobMessage = missing;
+            return 0;
+        }
+    return 1;
+}
+
+void WvDlgThreeBand::StartJob(const char* progressTitle, const char* jobName, int (*callback)(long))
+{
+    m_pProgress = std::make_unique<WvUIProgress>(nullptr, TRUE, CString(progressTitle));
+    m_pProgress->Create(this, FALSE);
+    m_pProgress->show();
+    m_jobs.push_back(std::make_unique<WvProcessGUIGeneral>(this, callback, reinterpret_cast<long>(this),
+                                                           CString(jobName)));
+    setEnabled(false);
+    m_jobs.back()->Start();
+}
+
+LRESULT WvDlgThreeBand::OnWorkStat(WPARAM wParam, LPARAM lParam)
+{
+    auto job = m_jobs.begin();
+    while (job != m_jobs.end() && reinterpret_cast<LPARAM>(job->get()) != lParam)
+        ++job;
+    if (job == m_jobs.end())
+        return 0;
+    if (wParam == WORK_STAT_PROGRESS && m_pProgress)
+        m_pProgress->SetInfo((*job)->GetErrorMessage(), (*job)->GetProgress());
+    else if (wParam == WORK_STAT_EXIT) {
+        if (m_pProgress)
+            m_pProgress->StopAuto();
+        m_pProgress.reset();
+        m_jobs.erase(job);
+        OnJobEnded();
+        setEnabled(true);
+        TraceLogAndShow("%s", m_strJobMessage.c_str());
+    }
+    return 0;
+}
+
+void WvDlgThreeBand::reject()
+{
+    if (IsRunning())
+        return;
+    for (int c = 0; c < 3; ++c)
+        if (const WvParmBandInfo* band = m_combo[c]->GetSelectedBand())
+            m_pRemembered[c] = *band;
+    QDialog::reject();
+}

@@ -1,0 +1,63 @@
+// What the three-band composite and browse-image dialogs share: the "Select
+// band" group (red, green and blue colour samples with a band combo each,
+// preselecting the bands chosen when the dialog was last closed), and one
+// background job at a time with an animated progress dialog, after which
+// the dialog is enabled again and the job's message shown.
+#pragma once
+
+#include "WvCommonCtrl/WvParmBandInfo.h"
+#include "WvProc/WvWorkStat.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QGroupBox;
+class WvComboBoxDataset;
+class WvDataSet;
+class WvObjectHDFMeta;
+class WvProcessGUIGeneral;
+class WvUIDataHeaderManager;
+class WvUIProgress;
+
+class WvDlgThreeBand : public QDialog, public WvWorkStatOwner {
+public:
+    ~WvDlgThreeBand() override;
+
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+    int GetJobResult() const { return m_nJobResult; }
+    bool IsRunning() const { return !m_jobs.empty(); }
+
+    // Close, Esc and the close box: the chosen bands are remembered.
+    void reject() override;
+
+protected:
+    // remembered: the process-wide red, green and blue choices.
+    WvDlgThreeBand(WvUIDataHeaderManager* files, WvParmBandInfo* remembered, const char* title, QWidget* parent);
+
+    QGroupBox* BandGroup() const { return m_bandGroup; }
+    // Takes the three selected bands: 1 when all are bands, 0 when a combo
+    // has nothing selected, -1 after "Select band." for a file entry.
+    int TakeBands();
+    // Opens each band's file anew (for the worker) into metas and their data
+    // sets into sets; 0 with the job message set when one fails.
+    int OpenBands(std::unique_ptr<WvObjectHDFMeta> metas[3], WvDataSet* sets[3], const char* missing);
+    // Runs callback(this) in a worker behind a progress dialog titled
+    // progressTitle; the dialog is disabled until the job ends.
+    void StartJob(const char* progressTitle, const char* jobName, int (*callback)(long));
+    // GUI thread, when the job has ended, before its message is shown.
+    virtual void OnJobEnded() {}
+
+    WvParmBandInfo m_band[3];  // the bands of the job, copied at its start
+    int m_nJobResult = 0;
+    std::string m_strJobMessage;
+
+private:
+    WvParmBandInfo* m_pRemembered;
+    WvComboBoxDataset* m_combo[3];
+    QGroupBox* m_bandGroup;
+    std::unique_ptr<WvUIProgress> m_pProgress;
+    std::vector<std::unique_ptr<WvProcessGUIGeneral>> m_jobs;
+};
