@@ -5,10 +5,11 @@
 #include "FuzzFile.h"
 
 
-// The HDF5 library keeps blocks on some of its error paths; ours must not.
+// The HDF5 and HDF4 libraries keep blocks on some of their error paths (HDF4
+// its file table when a damaged file fails to open); ours must not.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libhdf5\n";
+    return "leak:libhdf5\nleak:libdf\nleak:libmfhdf\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
