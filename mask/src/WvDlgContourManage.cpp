@@ -2,24 +2,20 @@
 
 #include "WvMask/WvUIEditContour.h"
 
-#include "WvCommonCtrl/WvLevelListBox.h"
+#include "WvCommonCtrl/WvLevelGroup.h"
 #include "WvCommonCtrl/WvStyleCombo.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvParm/WvDataParmColorTable.h"
 #include "WvParm/WvDataParmContour.h"
-#include "WvParm/WvParmColorTable.h"
 #include "WvUtil/WvComboBoxEx.h"
 #include "WvUtil/WvUtil.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -29,28 +25,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The preview: 256 one-pixel lines in the palette's colours.
-class ColorTablePreview : public QWidget {
-public:
-    explicit ColorTablePreview(WvParmColorTable* const* table) : m_table(table) { setFixedSize(256, 20); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (*m_table == nullptr)
-            return;
-        QPainter painter(this);
-        for (int k = 0; k < 256; ++k) {
-            const COLORREF c = (*m_table)->GetColor(static_cast<DWORD>(k));
-            painter.setPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-            painter.drawLine(k, 0, k, height() - 1);
-        }
-    }
-
-private:
-    WvParmColorTable* const* m_table;
-};
-
 double Number(const QLineEdit* edit)
 {
     bool ok = false;
@@ -59,8 +33,6 @@ double Number(const QLineEdit* edit)
 }
 
 QString Text(double v) { return QString::number(v, 'g', 9); }
-
-QPushButton* Button(const char* id, const char* text) { return wvkit::Named(new QPushButton(text), id); }
 
 }  // namespace
 
@@ -104,46 +76,12 @@ WvDlgContourManage::WvDlgContourManage(WvObjectTreeItem* item, WvDataParmColorTa
     }
     layout->addWidget(option);
 
-    auto* level = new QGroupBox("Level");
-    auto* levelGrid = new QGridLayout(level);
-    m_editMin = wvkit::Named(new QLineEdit, "idc_1052");
-    m_editMax = wvkit::Named(new QLineEdit, "idc_1053");
-    m_editLevels = wvkit::Named(new QLineEdit, "idc_3007");
-    m_comboTable = wvkit::Named(new WvComboBoxEx, "idc_3008");
-    m_preview = wvkit::Named(new ColorTablePreview(&m_pTable), "idc_3009");
-    auto* adjust = Button("idc_3005", "Adjust");
-    levelGrid->addWidget(new QLabel("Range :"), 0, 0);
-    levelGrid->addWidget(m_editMin, 0, 1);
-    levelGrid->addWidget(new QLabel("~"), 0, 2);
-    levelGrid->addWidget(m_editMax, 0, 3);
-    levelGrid->addWidget(adjust, 0, 4);
-    levelGrid->addWidget(new QLabel("Levels :"), 1, 0);
-    levelGrid->addWidget(m_editLevels, 1, 1);
-    levelGrid->addWidget(new QLabel("Color Table :"), 2, 0);
-    levelGrid->addWidget(m_comboTable, 2, 1, 1, 4);
-    levelGrid->addWidget(m_preview, 3, 1, 1, 4);
-    m_list = wvkit::Named(new CListBoxContour, "idc_1098");
-    levelGrid->addWidget(m_list, 4, 0, 1, 5);
-    auto* buttons = new QHBoxLayout;
-    struct Action {
-        const char* id;
-        const char* text;
-        void (WvDlgContourManage::*handler)();
-    };
-    const Action actions[] = {{"idc_3004", "Reset", &WvDlgContourManage::OnReset},
-                              {"idc_3001", "Add", &WvDlgContourManage::OnAdd},
-                              {"idc_3003", "Edit", &WvDlgContourManage::OnEdit},
-                              {"idc_3002", "Remove", &WvDlgContourManage::OnRemove}};
-    for (const Action& a : actions) {
-        auto* b = Button(a.id, a.text);
-        connect(b, &QPushButton::clicked, this, [this, h = a.handler] { (this->*h)(); });
-        buttons->addWidget(b);
-    }
-    levelGrid->addLayout(buttons, 5, 0, 1, 5);
-    layout->addWidget(level);
-    connect(adjust, &QPushButton::clicked, this, [this] { OnAdjust(); });
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnEdit(); });
-    connect(m_comboTable, &QComboBox::currentIndexChanged, this, [this] { OnColorTable(); });
+    m_list = new CListBoxContour;
+    m_level = new WvLevelGroup(
+        {"idc_3007", "idc_3008", "idc_3009", "idc_3005", "idc_3004", "idc_3001", "idc_3003", "idc_3002"}, m_list);
+    layout->addWidget(m_level);
+    m_level->Connect(this, {[this] { OnAdjust(); }, [this] { OnReset(); }, [this] { OnAdd(); }, [this] { OnEdit(); },
+                            [this] { OnRemove(); }, [this] { OnColorTable(); }});
 
     wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Commit(); });
     InitControls();
@@ -157,15 +95,7 @@ void WvDlgContourManage::InitControls()
 {
     m_comboThickness->InitializeDefault();
     m_comboThickness->setCurrentIndex(0);
-    if (m_pTables != nullptr && m_pTables->GetCount() > 0) {
-        const int shown = m_pSettings != nullptr ? m_pSettings->GetColorTableIndex() : 0;
-        m_pTable = m_pTables->GetColorTable(shown);
-        const QSignalBlocker quiet(m_comboTable);
-        for (int k = 0; k < m_pTables->GetCount(); ++k)
-            m_comboTable->InsertItemEx(k, m_pTables->GetColorTable(k)->m_strName.GetString(), k);
-        if (m_pTable == nullptr || !m_comboTable->SelecteItem(static_cast<unsigned long>(shown)))
-            m_comboTable->setCurrentIndex(0);
-    }
+    m_level->FillTables(m_pTables, m_pSettings != nullptr ? m_pSettings->GetColorTableIndex() : 0);
     if (m_pItem != nullptr)
         m_editBand->setText(QString::fromStdString(m_pItem->GetImageName().GetString()));
     if (m_pSettings != nullptr) {
@@ -186,43 +116,30 @@ void WvDlgContourManage::SetContourData(int levels, float min, float max)
 {
     if (levels < 1)
         return;
-    if (!m_bRegenerated && m_pSettings != nullptr && m_pSettings->GetCount() > 0) {
-        for (int k = 0; k < m_pSettings->GetCount(); ++k)
-            m_list->AddItem(*m_pSettings->GetParameter(k));
-        m_fMax = m_pSettings->GetParameter(0)->m_fLevel;
-        m_fMin = m_pSettings->GetParameter(m_pSettings->GetCount() - 1)->m_fLevel;
+    if (!m_bRegenerated && m_pSettings != nullptr && WvLoadLevels(m_list, *m_pSettings, m_fMin, m_fMax))
         return;
-    }
     if (min == kNoRange || max == kNoRange) {
         min = m_pItem != nullptr ? m_pItem->GetDataMinPhysical() : 0.0f;
         max = m_pItem != nullptr ? m_pItem->GetDataMaxPhysical() : 0.0f;
     }
     m_fMin = min;
     m_fMax = max;
-    m_fInterval = levels == 1 ? max : (max - min) / static_cast<float>(levels - 1);
-    // Added up in single precision, as the levels have always been.
-    float value = min;
-    for (int i = 0; i < levels; ++i) {
-        const COLORREF colour = m_pTable != nullptr ? m_pTable->GetColorFromDirectPos(value, min, max)
-                                                    : RGB(0, (i * 51) % 256, 0);
-        m_list->AddItem(WvContourStyle(value, colour, 0, CString()));
-        value += m_fInterval;
-    }
+    m_fInterval = WvMakeLevels(m_list, levels, min, max, m_level->Table());
 }
 
 void WvDlgContourManage::SetData(const WvContourManageData& data)
 {
     m_editGrid[0]->setText(Text(data.gridX));
     m_editGrid[1]->setText(Text(data.gridY));
-    m_editMin->setText(Text(data.min));
-    m_editMax->setText(Text(data.max));
-    m_editLevels->setText(Text(data.levels));
+    m_level->m_editMin->setText(Text(data.min));
+    m_level->m_editMax->setText(Text(data.max));
+    m_level->m_editLevels->setText(Text(data.levels));
 }
 
 WvContourManageData WvDlgContourManage::GetData() const
 {
-    return {Number(m_editGrid[0]), Number(m_editGrid[1]), Number(m_editMin), Number(m_editMax),
-            Number(m_editLevels)};
+    return {Number(m_editGrid[0]), Number(m_editGrid[1]), Number(m_level->m_editMin), Number(m_level->m_editMax),
+            Number(m_level->m_editLevels)};
 }
 
 QString WvDlgContourManage::Validate(const WvContourManageData& data) const
@@ -336,24 +253,21 @@ void WvDlgContourManage::OnAdjust()
 
 void WvDlgContourManage::OnColorTable()
 {
-    if (m_pTables == nullptr || m_comboTable->currentIndex() < 0)
+    if (m_pTables == nullptr || m_level->m_comboTable->currentIndex() < 0)
         return;
-    m_pTable = m_pTables->GetColorTable(static_cast<int>(m_comboTable->GetSelectedItemData()));
-    m_preview->update();
+    m_level->SetTable(m_pTables->GetColorTable(static_cast<int>(m_level->m_comboTable->GetSelectedItemData())));
 }
 
 bool WvDlgContourManage::OnAccepted(const WvContourManageData& data)
 {
     if (m_pSettings == nullptr)
         return true;
-    m_pSettings->ClearList();
-    for (int row = 0; row < m_list->count(); ++row)
-        m_pSettings->AddParameter(*m_list->GetItem(row));
+    WvStoreLevels(m_list, m_pSettings);
     m_pSettings->SetUsingMask(m_checkMask->isChecked() ? 1 : 0);
     m_pSettings->SetGridSize(CSize(static_cast<long>(data.gridX), static_cast<long>(data.gridY)));
     m_pSettings->SetLineSize(m_comboThickness->GetSelectedValue());
     m_pSettings->SetMaxLevel(static_cast<int>(data.levels));
-    if (m_pTables != nullptr && m_comboTable->currentIndex() >= 0)
-        m_pSettings->SetColorTableIndex(static_cast<int>(m_comboTable->GetSelectedItemData()));
+    if (m_pTables != nullptr && m_level->m_comboTable->currentIndex() >= 0)
+        m_pSettings->SetColorTableIndex(static_cast<int>(m_level->m_comboTable->GetSelectedItemData()));
     return true;
 }

@@ -5,9 +5,7 @@
 // information boxes, and the GeoTIFF job read back by gdalinfo.
 #include "CChildFrame.h"
 #include "CChildView.h"
-#include "CMainFrame.h"
-#include "TALVCommandIds.h"
-#include "WvTreeControl.h"
+#include "FrameFixture.h"
 
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -32,20 +30,13 @@
 
 namespace {
 
-const char* const kL1B = "ARDE_VEXA_L1B_GA_20071018030000.he5";
+using framefixture::kL1B;
 
-class FrameCommandsTest : public talvtest::TempFolderTest {
+class FrameCommandsTest : public framefixture::FrameTest {
 protected:
     void SetUp() override
     {
-        guitest::App();
-        int rc = -1;
-        talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Dir().string(), "--size", "16", "12"}, &rc);
-        ASSERT_EQ(rc, 0);
-        frame_ = std::make_unique<CMainFrame>();
-        frame_->InitFrame(false);
-        frame_->resize(1200, 900);
-        frame_->show();
+        ASSERT_NO_FATAL_FAILURE(MakeFrame(16, 12, true));
         // What start-up said about the data folders is not the tests' matter.
         startup_ = boxes_.texts().size();
     }
@@ -55,8 +46,6 @@ protected:
     {
         return {boxes_.texts().begin() + static_cast<std::ptrdiff_t>(startup_), boxes_.texts().end()};
     }
-
-    QAction* Command(UINT id) { return frame_->findChild<QAction*>(CommandName(id)); }
 
     // Opens the file (a copy under name when given) into the frame.
     void Open(int temporary = 0, const std::string& copy = {})
@@ -117,8 +106,6 @@ protected:
         return talvtest::ReadText(Path(std::string(name) + ".args"));
     }
 
-    guitest::MessageBoxRecorder boxes_;
-    std::unique_ptr<CMainFrame> frame_;
     size_t startup_ = 0;
 };
 

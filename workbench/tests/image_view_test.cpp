@@ -3,10 +3,8 @@
 // six-window cap, the mouse modes and a rotation while the view paints.
 #include "CChildFrame.h"
 #include "CChildView.h"
-#include "CMainFrame.h"
-#include "TALVCommandIds.h"
+#include "FrameFixture.h"
 #include "WvChildTabCtrl.h"
-#include "WvTreeControl.h"
 #include "WvUIViewPointInfo.h"
 
 #include "WvCommonCtrl/CScrollHelper.h"
@@ -39,7 +37,7 @@
 
 namespace {
 
-const char* const kL1B = "ARDE_VEXA_L1B_GA_20071018030000.he5";
+using framefixture::kL1B;
 constexpr int kColumns = 40;
 constexpr int kRows = 30;
 
@@ -93,23 +91,12 @@ TEST(ViewLayout, ClientEdgesOriginAndSourceFollowTheZoom)
 
 // ---- the workbench with image windows ----
 
-class ImageViewTest : public talvtest::TempFolderTest {
+class ImageViewTest : public framefixture::FrameTest {
 protected:
     void SetUp() override
     {
-        guitest::App();
-        int rc = -1;
-        talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Dir().string(), "--size", std::to_string(kColumns),
-                              std::to_string(kRows)},
-                             &rc);
-        ASSERT_EQ(rc, 0);
-        frame_ = std::make_unique<CMainFrame>();
-        frame_->InitFrame(false);
-        frame_->resize(1200, 900);
-        frame_->show();
-        CStringArray paths;
-        paths.Add(Path(kL1B).c_str());
-        ASSERT_EQ(frame_->AddDataFiles(paths, 0), 1);
+        ASSERT_NO_FATAL_FAILURE(MakeFrame(kColumns, kRows, true));
+        ASSERT_NO_FATAL_FAILURE(OpenObservation());
     }
 
     WvObjectTreeItem* Item(int band) const
@@ -173,9 +160,6 @@ protected:
                 number(talvtest::RunProgram({"h5dump", "-a", field + "/ScaleFactor", file})),
                 number(talvtest::RunProgram({"h5dump", "-a", field + "/Offset", file}))};
     }
-
-    guitest::MessageBoxRecorder boxes_;
-    std::unique_ptr<CMainFrame> frame_;
 };
 
 TEST_F(ImageViewTest, FirstLoadFitsAndTheZoomStepsAsTheCommandsSay)

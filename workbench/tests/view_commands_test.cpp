@@ -5,11 +5,9 @@
 // balance, and Cancel keeping the stored levels.
 #include "CChildFrame.h"
 #include "CChildView.h"
-#include "CMainFrame.h"
-#include "TALVCommandIds.h"
+#include "FrameFixture.h"
 #include "WvDlgPrintPreview.h"
 #include "WvDlgWCV.h"
-#include "WvTreeControl.h"
 #include "WvUIDlgConfigGraticule.h"
 
 #include "WvCommonCtrl/WvCommandTable.h"
@@ -52,23 +50,12 @@
 
 namespace {
 
-const char* const kL1B = "ARDE_VEXA_L1B_GA_20071018030000.he5";
-
-class ViewCommandsTest : public talvtest::TempFolderTest {
+class ViewCommandsTest : public framefixture::FrameTest {
 protected:
     void SetUp() override
     {
-        guitest::App();
-        int rc = -1;
-        talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Dir().string(), "--size", "40", "30"}, &rc);
-        ASSERT_EQ(rc, 0);
-        frame_ = std::make_unique<CMainFrame>();
-        frame_->InitFrame(false);
-        frame_->resize(1200, 900);
-        frame_->show();
-        CStringArray paths;
-        paths.Add(Path(kL1B).c_str());
-        ASSERT_EQ(frame_->AddDataFiles(paths, 0), 1);
+        ASSERT_NO_FATAL_FAILURE(MakeFrame(40, 30, true));
+        ASSERT_NO_FATAL_FAILURE(OpenObservation());
         item_ = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(0));
         frame_->OpenItemWindow(item_);
         view_ = frame_->FindItemWindow(item_)->GetView();
@@ -121,7 +108,6 @@ protected:
         return path;
     }
 
-    std::unique_ptr<CMainFrame> frame_;
     WvObjectTreeItem* item_ = nullptr;
     CChildView* view_ = nullptr;
 };

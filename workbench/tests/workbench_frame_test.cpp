@@ -1,12 +1,7 @@
 // The main frame offscreen: files opened into the tree, the menus' enabled
 // states, the tree's popups, and a tool started with a product whose name
 // holds blanks and quotes.
-#include "CMainFrame.h"
-#include "TALVCommandIds.h"
-#include "WvTreeControl.h"
-
-#include "TalvTest/GuiTest.h"
-#include "TalvTest/TestSupport.h"
+#include "FrameFixture.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -25,24 +20,11 @@
 
 namespace {
 
-const char* const kL1B = "ARDE_VEXA_L1B_GA_20071018030000.he5";
+using framefixture::kL1B;
 
-class WorkbenchFrameTest : public talvtest::TempFolderTest {
+class WorkbenchFrameTest : public framefixture::FrameTest {
 protected:
-    void SetUp() override
-    {
-        guitest::App();
-        int rc = -1;
-        talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Dir().string(), "--size", "16", "12"}, &rc);
-        ASSERT_EQ(rc, 0);
-        frame_ = std::make_unique<CMainFrame>();
-        frame_->InitFrame(false);
-    }
-
-    QAction* Command(UINT id) { return frame_->findChild<QAction*>(CommandName(id)); }
-
-    guitest::MessageBoxRecorder boxes_;
-    std::unique_ptr<CMainFrame> frame_;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(MakeFrame(16, 12, false)); }
 };
 
 TEST_F(WorkbenchFrameTest, OpenedFilesBecomeNumberedNodesWithTheirImages)

@@ -6,13 +6,12 @@
 #include "WvCommonCtrl/CColorWnd.h"
 #include "WvCommonCtrl/CColorPicker.h"
 #include "WvCommonCtrl/WvDialogKit.h"
-#include "WvCommonCtrl/WvLevelListBox.h"
+#include "WvCommonCtrl/WvLevelGroup.h"
 #include "WvCommonCtrl/WvStyleCombo.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvWCVCtrl.h"
 #include "WvParm/WvDataParmColorTable.h"
 #include "WvParm/WvDataParmWCVList.h"
-#include "WvParm/WvParmColorTable.h"
 #include "WvUtil/WvComboBoxEx.h"
 
 #include <QApplication>
@@ -23,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,28 +29,6 @@
 #include <cmath>
 
 namespace {
-
-// The colour bar: 256 one-pixel columns in the table's palette.
-class ColourBar : public QWidget {
-public:
-    explicit ColourBar(WvParmColorTable* const* table) : m_table(table) { setFixedSize(256, 20); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (*m_table == nullptr)
-            return;
-        QPainter painter(this);
-        for (int k = 0; k < 256; ++k) {
-            const COLORREF c = (*m_table)->GetColor(static_cast<DWORD>(k));
-            painter.setPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-            painter.drawLine(k, 0, k, height() - 1);
-        }
-    }
-
-private:
-    WvParmColorTable* const* m_table;
-};
 
 QString Text(double v) { return QString::number(v, 'g', 9); }
 
@@ -87,47 +63,13 @@ WvDlgWCV::WvDlgWCV(WvObjectTreeItem* item, WvWCVCtrl* vectors, WvDataParmColorTa
     optionForm->addRow("Line Thickness:", m_comboThickness);
     layout->addWidget(option);
 
-    auto* level = new QGroupBox("Level");
-    auto* grid = new QGridLayout(level);
-    m_editMin = wvkit::Named(new QLineEdit, "idc_1052");
-    m_editMax = wvkit::Named(new QLineEdit, "idc_1053");
-    m_editLevels = wvkit::Named(new QLineEdit, "idc_4010");
-    m_comboTable = wvkit::Named(new WvComboBoxEx, "idc_4011");
-    m_colourBar = wvkit::Named(new ColourBar(&m_pTable), "idc_4012");
-    auto* adjust = wvkit::Named(new QPushButton("Adjust"), "idc_4009");
-    grid->addWidget(new QLabel("Range :"), 0, 0);
-    grid->addWidget(m_editMin, 0, 1);
-    grid->addWidget(new QLabel("~"), 0, 2);
-    grid->addWidget(m_editMax, 0, 3);
-    grid->addWidget(adjust, 0, 4);
-    grid->addWidget(new QLabel("Levels :"), 1, 0);
-    grid->addWidget(m_editLevels, 1, 1);
-    grid->addWidget(new QLabel("Color Table :"), 2, 0);
-    grid->addWidget(m_comboTable, 2, 1, 1, 4);
-    grid->addWidget(m_colourBar, 3, 1, 1, 4);
-    m_list = wvkit::Named(new CListBoxWCV, "idc_1098");
-    grid->addWidget(m_list, 4, 0, 1, 5);
-    auto* buttons = new QHBoxLayout;
-    struct Action {
-        const char* id;
-        const char* text;
-        void (WvDlgWCV::*handler)();
-    };
-    const Action actions[] = {{"idc_4006", "Reset", &WvDlgWCV::OnReset},
-                              {"idc_4001", "Add", &WvDlgWCV::OnAdd},
-                              {"idc_4004", "Edit", &WvDlgWCV::OnEdit},
-                              {"idc_4002", "Remove", &WvDlgWCV::OnRemove}};
-    for (const Action& a : actions) {
-        auto* b = wvkit::Named(new QPushButton(a.text), a.id);
-        connect(b, &QPushButton::clicked, this, [this, h = a.handler] { (this->*h)(); });
-        buttons->addWidget(b);
-    }
-    grid->addLayout(buttons, 5, 0, 1, 5);
-    layout->addWidget(level);
-    connect(adjust, &QPushButton::clicked, this, [this] { OnAdjust(); });
+    m_list = new CListBoxWCV;
+    m_level = new WvLevelGroup(
+        {"idc_4010", "idc_4011", "idc_4012", "idc_4009", "idc_4006", "idc_4001", "idc_4004", "idc_4002"}, m_list);
+    layout->addWidget(m_level);
+    m_level->Connect(this, {[this] { OnAdjust(); }, [this] { OnReset(); }, [this] { OnAdd(); }, [this] { OnEdit(); },
+                            [this] { OnRemove(); }, [this] { OnColorTable(); }});
     connect(open, &QPushButton::clicked, this, [this] { OnOpen(); });
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnEdit(); });
-    connect(m_comboTable, &QComboBox::currentIndexChanged, this, [this] { OnColorTable(); });
     wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [] { return true; });
 
     m_comboThickness->InitializeDefault();
@@ -136,15 +78,7 @@ WvDlgWCV::WvDlgWCV(WvObjectTreeItem* item, WvWCVCtrl* vectors, WvDataParmColorTa
         m_editFile->setText(Q(m_pVectors->GetFileName()));
         m_editDesc->setPlainText(Q(m_pVectors->GetDesc()));
     }
-    if (m_pTables != nullptr && m_pTables->GetCount() > 0) {
-        const int shown = m_pStyles != nullptr ? m_pStyles->GetColorTableIndex() : 0;
-        m_pTable = m_pTables->GetColorTable(shown);
-        const QSignalBlocker quiet(m_comboTable);
-        for (int k = 0; k < m_pTables->GetCount(); ++k)
-            m_comboTable->InsertItemEx(k, m_pTables->GetColorTable(k)->m_strName.GetString(), k);
-        if (m_pTable == nullptr || !m_comboTable->SelecteItem(static_cast<unsigned long>(shown)))
-            m_comboTable->setCurrentIndex(0);
-    }
+    m_level->FillTables(m_pTables, m_pStyles != nullptr ? m_pStyles->GetColorTableIndex() : 0);
     if (m_pStyles != nullptr) {
         m_comboThickness->SetSelectedValue(m_pStyles->GetLineSize());
         m_nLevels = static_cast<unsigned>(std::max(m_pStyles->GetMaxLevel(), 0));
@@ -161,36 +95,23 @@ void WvDlgWCV::FillLevels(int n, float min, float max)
 {
     if (m_pVectors == nullptr || m_pStyles == nullptr || n < 1)
         return;
-    if (!m_bRegenerated && m_pStyles->GetCount() > 0) {
-        for (int k = 0; k < m_pStyles->GetCount(); ++k)
-            m_list->AddItem(*m_pStyles->GetParameter(k));
-        m_fMax = m_pStyles->GetParameter(0)->m_fLevel;
-        m_fMin = m_pStyles->GetParameter(m_pStyles->GetCount() - 1)->m_fLevel;
+    if (!m_bRegenerated && WvLoadLevels(m_list, *m_pStyles, m_fMin, m_fMax))
         return;
-    }
     m_fMin = m_pVectors->GetMinVelocity();
     m_fMax = m_pVectors->GetMaxVelocity();
     if (min != kNoRange && max != kNoRange) {
         m_fMin = min;
         m_fMax = max;
     }
-    m_fStep = n > 1 ? (m_fMax - m_fMin) / static_cast<float>(n - 1) : m_fMax;
-    // Added up in single precision, as the levels have always been.
-    float value = m_fMin;
-    for (int i = 0; i < n; ++i) {
-        const COLORREF colour = m_pTable != nullptr ? m_pTable->GetColorFromDirectPos(value, m_fMin, m_fMax)
-                                                    : RGB(0, (i * 51) & 0xFF, 0);
-        m_list->AddItem(WvWCVStyle(value, colour, 0, CString()));
-        value += m_fStep;
-    }
+    m_fStep = WvMakeLevels(m_list, n, m_fMin, m_fMax, m_level->Table());
 }
 
 bool WvDlgWCV::Exchange()
 {
     bool minOk = false, maxOk = false, levelsOk = false;
-    const float min = m_editMin->text().trimmed().toFloat(&minOk);
-    const float max = m_editMax->text().trimmed().toFloat(&maxOk);
-    const int levels = m_editLevels->text().trimmed().toInt(&levelsOk);
+    const float min = m_level->m_editMin->text().trimmed().toFloat(&minOk);
+    const float max = m_level->m_editMax->text().trimmed().toFloat(&maxOk);
+    const int levels = m_level->m_editLevels->text().trimmed().toInt(&levelsOk);
     if (!minOk || !maxOk || !std::isfinite(min) || !std::isfinite(max)) {
         wvkit::ShowError("Please enter a number.");
         return false;
@@ -207,9 +128,9 @@ bool WvDlgWCV::Exchange()
 
 void WvDlgWCV::ShowNumbers()
 {
-    m_editMin->setText(Text(m_fMin));
-    m_editMax->setText(Text(m_fMax));
-    m_editLevels->setText(QString::number(m_nLevels));
+    m_level->m_editMin->setText(Text(m_fMin));
+    m_level->m_editMax->setText(Text(m_fMax));
+    m_level->m_editLevels->setText(QString::number(m_nLevels));
 }
 
 void WvDlgWCV::RangeFromList(bool count)
@@ -319,24 +240,21 @@ void WvDlgWCV::OnRemove()
 
 void WvDlgWCV::OnColorTable()
 {
-    if (m_pTables == nullptr || m_comboTable->currentIndex() < 0)
+    if (m_pTables == nullptr || m_level->m_comboTable->currentIndex() < 0)
         return;
-    if (WvParmColorTable* table = m_pTables->GetColorTable(static_cast<int>(m_comboTable->GetSelectedItemData())))
-        m_pTable = table;
-    m_colourBar->update();
+    WvParmColorTable* table = m_pTables->GetColorTable(static_cast<int>(m_level->m_comboTable->GetSelectedItemData()));
+    m_level->SetTable(table != nullptr ? table : m_level->Table());
 }
 
 void WvDlgWCV::accept()
 {
     if (m_pVectors == nullptr || m_pStyles == nullptr || !Exchange())
         return;
-    m_pStyles->ClearList();
-    for (int row = 0; row < m_list->count(); ++row)
-        m_pStyles->AddParameter(*m_list->GetItem(row));
+    WvStoreLevels(m_list, m_pStyles);
     m_pStyles->SetLineSize(m_comboThickness->GetSelectedValue());
     m_pStyles->SetMaxLevel(static_cast<int>(m_nLevels));
-    if (m_comboTable->currentIndex() >= 0)
-        m_pStyles->SetColorTableIndex(static_cast<int>(m_comboTable->GetSelectedItemData()));
+    if (m_level->m_comboTable->currentIndex() >= 0)
+        m_pStyles->SetColorTableIndex(static_cast<int>(m_level->m_comboTable->GetSelectedItemData()));
     QDialog::accept();
 }
 

@@ -22,11 +22,10 @@ class CListBoxWCV;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
-class WvComboBoxEx;
 class WvDataParmColorTable;
 class WvDataParmWCVList;
 class WvObjectTreeItem;
-class WvParmColorTable;
+class WvLevelGroup;
 class WvWCVCtrl;
 class WvWCVStyle;
 
@@ -66,7 +65,6 @@ private:
     WvWCVCtrl* m_pVectors;
     WvDataParmColorTable* m_pTables;
     WvDataParmWCVList* m_pStyles;
-    WvParmColorTable* m_pTable = nullptr;
     bool m_bRegenerated = false;
     float m_fStep = 0.0f;
     float m_fMin = 0.0f, m_fMax = 0.0f;
@@ -75,11 +73,7 @@ private:
     QLineEdit* m_editFile;
     QPlainTextEdit* m_editDesc;
     CLineThicknessCombo* m_comboThickness;
-    QLineEdit* m_editMin;
-    QLineEdit* m_editMax;
-    QLineEdit* m_editLevels;
-    WvComboBoxEx* m_comboTable;
-    QWidget* m_colourBar;
+    WvLevelGroup* m_level;
     CListBoxWCV* m_list;
 };
 

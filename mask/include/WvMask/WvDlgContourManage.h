@@ -18,11 +18,10 @@ class CListBoxContour;
 class QCheckBox;
 class QLineEdit;
 class QWidget;
-class WvComboBoxEx;
 class WvDataParmColorTable;
 class WvDataParmContour;
 class WvObjectTreeItem;
-class WvParmColorTable;
+class WvLevelGroup;
 
 // The exchanged numbers; a field that is not a number of its kind is NaN.
 struct WvContourManageData {
@@ -71,7 +70,6 @@ private:
     WvObjectTreeItem* m_pItem;
     WvDataParmContour* m_pSettings;
     WvDataParmColorTable* m_pTables;
-    WvParmColorTable* m_pTable = nullptr;
     // Reset and Adjust replaced the stored levels in the list.
     bool m_bRegenerated = false;
     float m_fInterval = 0.0f;
@@ -82,11 +80,7 @@ private:
     QLineEdit* m_editBand;
     QLineEdit* m_editGrid[2];
     CLineThicknessCombo* m_comboThickness;
-    QLineEdit* m_editMin;
-    QLineEdit* m_editMax;
-    QLineEdit* m_editLevels;
-    WvComboBoxEx* m_comboTable;
-    QWidget* m_preview;
+    WvLevelGroup* m_level;
     CListBoxContour* m_list;
     QCheckBox* m_checkAuto;
     QCheckBox* m_checkMask;
