@@ -4,6 +4,8 @@
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvDC/WvMemDC.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -103,6 +105,24 @@ void NavigationMove(const WvUINavigation& navigation, CScrollHelper* scroll, CPo
     const CSize display = scroll->GetDisplaySize();
     if (overview.cx > 0 && overview.cy > 0)
         scroll->ScrollToCustom(display.cx * offset.x / overview.cx, display.cy * offset.y / overview.cy);
+}
+
+bool DragScroll(CScrollHelper* scroll, const QAbstractScrollArea& view, CPoint last, CPoint point)
+{
+    if (view.verticalScrollBar()->maximum() <= 0)
+        return false;
+    CSize target = scroll->GetScrollPos();
+    if (view.horizontalScrollBar()->maximum() > 0)
+        target.cx += last.x - point.x;
+    target.cy += last.y - point.y;
+    scroll->ScrollToCustom(target.cx, target.cy);
+    return true;
+}
+
+CRect Band(CPoint down, CPoint point)
+{
+    return CRect(std::min(down.x, point.x), std::min(down.y, point.y), std::max(down.x, point.x),
+                 std::max(down.y, point.y));
 }
 
 } // namespace WvToolViewPaint

@@ -6,6 +6,7 @@
 #include "platform/afx.h"
 
 class CScrollHelper;
+class QAbstractScrollArea;
 class QWheelEvent;
 class QWidget;
 class WvMemDC;
@@ -44,5 +45,12 @@ void NavigationPosition(WvUINavigation* navigation, const QWidget* view, const C
 
 // Scrolls to where the navigation panel's frame was moved.
 void NavigationMove(const WvUINavigation& navigation, CScrollHelper* scroll, CPoint offset);
+
+// Hand scrolling: moves the scroll position by the mouse's step from last
+// to point; false where the picture does not scroll.
+bool DragScroll(CScrollHelper* scroll, const QAbstractScrollArea& view, CPoint last, CPoint point);
+
+// The zoom band between the press point and point.
+CRect Band(CPoint down, CPoint point);
 
 } // namespace WvToolViewPaint
