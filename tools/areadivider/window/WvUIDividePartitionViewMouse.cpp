@@ -11,12 +11,10 @@
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDC/WvDCMain.h"
 #include "WvDCPaint/WvQtBridge.h"
+#include "WvToolCommon/WvToolViewPaint.h"
 #include "WvUtil/WvQtBridge.h"
 
 #include <QMouseEvent>
-#include <QScrollBar>
-
-#include <algorithm>
 
 namespace {
 CPoint PointOf(const QMouseEvent* e) { return ToCPoint(e->position().toPoint()); }
@@ -68,18 +66,13 @@ void WvUIDividePartitionView::mouseMoveEvent(QMouseEvent* event)
     if (m_nMouseMode == ModeScroll && !m_bButtonDown)
         viewport()->setCursor(Qt::OpenHandCursor);
     emit StatusText(2, ToQString(ReadOut(ClientToData(point))));
-    if (m_nMouseMode == ModeScroll && m_bButtonDown && verticalScrollBar()->maximum() > 0) {
-        CSize target = m_pScroll->GetScrollPos();
-        if (horizontalScrollBar()->maximum() > 0)
-            target.cx += m_lastPoint.x - point.x;
-        target.cy += m_lastPoint.y - point.y;
-        m_pScroll->ScrollToCustom(target.cx, target.cy);
+    if (m_nMouseMode == ModeScroll && m_bButtonDown &&
+        WvToolViewPaint::DragScroll(m_pScroll.get(), *this, m_lastPoint, point)) {
         ComputeOrigin();
         UpdateNavigationPosition();
         Repaint();
     } else if (m_nMouseMode == ModeZoomRange && m_bButtonDown) {
-        const CRect band(std::min(m_downPoint.x, point.x), std::min(m_downPoint.y, point.y),
-                         std::max(m_downPoint.x, point.x), std::max(m_downPoint.y, point.y));
+        const CRect band = WvToolViewPaint::Band(m_downPoint, point);
         if (band != m_bandRect) {
             m_bandRect = band;
             Repaint();

@@ -7,26 +7,18 @@
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvDC/WvDCMain.h"
 #include "WvDCPaint/WvPainter.h"
+#include "WvToolCommon/WvToolViewPaint.h"
 #include "WvUtil/WvZoomInOut.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include <algorithm>
 
 std::unique_ptr<WvDCMain> WvUIDividePartitionView::Draw()
 {
     const float s = m_fZoom / 100.0f;
-    const int k = static_cast<int>(s);
-    int cw = viewport()->width(), ch = viewport()->height();
-    // Whole multiples of the zoom, so every image pixel covers as many
-    // screen pixels as its neighbours.
-    if (k >= 1) {
-        cw = cw / k * k + k;
-        ch = ch / k * k + k;
-    }
-    const CRect client(0, 0, cw, ch);
+    const CRect client = WvToolViewPaint::SurfaceRect(m_fZoom, viewport()->width(), viewport()->height());
     auto dc = std::make_unique<WvDCMain>(nullptr, &client);
     dc->FillSolidRect(client, kBackground);
     if (!m_pImage)
@@ -40,21 +32,7 @@ std::unique_ptr<WvDCMain> WvUIDividePartitionView::Draw()
     dc->SelectBrush(kBackground);
     dc->Rectangle(CRect(origin.x - 1, origin.y - 1, origin.x + width + 1, origin.y + height + 1));
 
-    // Only the part of the image in the window is copied.
-    CPoint at = origin, source(0, 0);
-    if (at.x < 0) {
-        source.x = static_cast<int>(-at.x / s);
-        at.x = static_cast<int>(-(-at.x - source.x * s));
-    }
-    if (at.y < 0) {
-        source.y = static_cast<int>(-at.y / s);
-        at.y = static_cast<int>(-(-at.y - source.y * s));
-    }
-    const int sourceWidth = std::min(picture.Width() - source.x, static_cast<int>((cw - at.x) / s) + 2);
-    const int sourceHeight = std::min(picture.Height() - source.y, static_cast<int>((ch - at.y) / s) + 2);
-    if (sourceWidth > 0 && sourceHeight > 0)
-        dc->StretchBltCustom(at.x, at.y, static_cast<int>(sourceWidth * s), static_cast<int>(sourceHeight * s),
-                             m_pImage.get(), source.x, source.y, sourceWidth, sourceHeight, SRCCOPY, m_fZoom, FALSE);
+    WvToolViewPaint::CopyVisible(dc.get(), m_pImage.get(), picture.Width(), picture.Height(), origin, m_fZoom, client);
     m_annotation.DrawAnnotationList(dc.get(), FALSE);
     m_objects.OnPaint(dc.get(), FALSE);
     return dc;
@@ -64,21 +42,10 @@ CPoint WvUIDividePartitionView::ComputeOrigin()
 {
     if (!m_pImage)
         return m_origin;
-    const float s = m_fZoom / 100.0f;
-    const int k = static_cast<int>(s);
     const CRect picture = m_pImage->GetRect();
-    const int width = static_cast<int>(picture.Width() * s), height = static_cast<int>(picture.Height() * s);
-    const int margin = static_cast<int>(m_pImage->GetSpaceValue().x * s);
-    const CSize scroll = m_pScroll->GetScrollPos();
-    CPoint origin(margin - scroll.cx, margin - scroll.cy);
-    if (width < viewport()->width())
-        origin.x = (viewport()->width() - width) / 2;
-    if (height < viewport()->height())
-        origin.y = (viewport()->height() - height) / 2;
-    if (k >= 1) {
-        origin.x = origin.x / k * k;
-        origin.y = origin.y / k * k;
-    }
+    const CPoint origin =
+        WvToolViewPaint::Origin(m_fZoom, picture.Width(), picture.Height(), m_pImage->GetSpaceValue().x,
+                                m_pScroll->GetScrollPos(), viewport()->width(), viewport()->height());
     m_origin = origin;
     m_annotation.SetPointMain(origin);
     m_objects.SetPointMain(origin);
@@ -166,10 +133,8 @@ void WvUIDividePartitionView::ZoomToRect(const CRect& band)
     if (r <= 0)
         return;
     SetZoom(WvZoomInOut::UserZoomIn(static_cast<float>(side) * 100.0f / static_cast<float>(r)), TRUE);
-    const float s = m_fZoom / 100.0f;
-    const int margin = static_cast<int>(m_pImage->GetSpaceValue().x * s);
-    m_pScroll->ScrollToCustom(static_cast<int>(centre.x * s) + margin - viewport()->width() / 2,
-                              static_cast<int>(centre.y * s) + margin - viewport()->height() / 2);
+    WvToolViewPaint::ScrollToCentre(m_pScroll.get(), centre, m_fZoom, m_pImage->GetSpaceValue().x,
+                                    viewport()->width(), viewport()->height());
     ComputeOrigin();
     UpdateNavigationPosition();
 }
@@ -177,10 +142,7 @@ void WvUIDividePartitionView::ZoomToRect(const CRect& band)
 void WvUIDividePartitionView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    const CSize display = m_pScroll->GetDisplaySize();
-    if (display.cx == 0 && display.cy == 0 && viewport()->width() > 0)
-        m_pScroll->SetDisplaySize(viewport()->width(), viewport()->height());
-    m_pScroll->OnSize(0, viewport()->width(), viewport()->height());
+    WvToolViewPaint::OnResize(m_pScroll.get(), viewport()->width(), viewport()->height());
     ComputeOrigin();
     if (m_bFocus)
         SyncNavigation();
@@ -203,10 +165,7 @@ void WvUIDividePartitionView::SyncNavigation()
 
 void WvUIDividePartitionView::UpdateNavigationPosition()
 {
-    if (!m_pNavigation || !m_pNavigation->isVisible() || m_pNavigation->GetView() != this)
-        return;
-    const CSize scroll = m_pScroll->GetScrollPos();
-    m_pNavigation->SetPosition(static_cast<int>(scroll.cx / m_fZoom * 100), static_cast<int>(scroll.cy / m_fZoom * 100));
+    WvToolViewPaint::NavigationPosition(m_pNavigation, this, m_pScroll.get(), m_fZoom);
 }
 
 void WvUIDividePartitionView::OnNavigation(const WvNavigationRequest& request)
@@ -214,11 +173,7 @@ void WvUIDividePartitionView::OnNavigation(const WvNavigationRequest& request)
     if (request.kind == WvNavigationRequest::Zoom) {
         SetZoom(static_cast<float>(request.value) / 100.0f, m_pNavigation && m_pNavigation->GetView() == this);
     } else if (request.kind == WvNavigationRequest::Move && m_pNavigation) {
-        const CSize overview = m_pNavigation->GetSize();
-        const CSize display = m_pScroll->GetDisplaySize();
-        if (overview.cx > 0 && overview.cy > 0)
-            m_pScroll->ScrollToCustom(display.cx * request.offset.x / overview.cx,
-                                      display.cy * request.offset.y / overview.cy);
+        WvToolViewPaint::NavigationMove(*m_pNavigation, m_pScroll.get(), request.offset);
         ComputeOrigin();
         UpdateNavigationPosition();
     }
@@ -227,20 +182,11 @@ void WvUIDividePartitionView::OnNavigation(const WvNavigationRequest& request)
 
 void WvUIDividePartitionView::wheelEvent(QWheelEvent* event)
 {
-    const short delta = static_cast<short>(event->angleDelta().y() != 0 ? event->angleDelta().y()
-                                                                         : event->angleDelta().x());
-    const CPoint at(event->position().toPoint().x(), event->position().toPoint().y());
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    if (modifiers == Qt::ShiftModifier)
-        m_pScroll->OnMouseWheel(0, delta, at, FALSE);
-    else if (modifiers == Qt::ControlModifier) {
-        if (delta < 1)
-            OnZoomOut();
-        else
-            OnZoomIn();
-    } else
-        m_pScroll->OnMouseWheel(0, delta, at, TRUE);
-    event->accept();
+    const WvToolViewPaint::Wheel wheel = WvToolViewPaint::OnWheel(event, m_pScroll.get());
+    if (wheel == WvToolViewPaint::Wheel::ZoomIn)
+        OnZoomIn();
+    else if (wheel == WvToolViewPaint::Wheel::ZoomOut)
+        OnZoomOut();
 }
 
 void WvUIDividePartitionView::keyPressEvent(QKeyEvent* event)

@@ -1,21 +1,9 @@
 // The "File Description" pane: the opened file's description, read-only.
 #pragma once
 
-#include "platform/afx.h"
+#include "WvToolCommon/WvToolFileInfo.h"
 
-#include <QWidget>
-
-class QPlainTextEdit;
-
-class WvUIViewFileInfo : public QWidget {
-    Q_OBJECT
+class WvUIViewFileInfo : public WvToolFileInfo {
 public:
-    explicit WvUIViewFileInfo(QWidget* parent = nullptr);
-
-    void SetFileDescription(const CString& text);
-    CString GetFileDescription() const { return m_strText; }
-
-private:
-    CString m_strText;
-    QPlainTextEdit* m_pEdit;
+    explicit WvUIViewFileInfo(QWidget* parent = nullptr) : WvToolFileInfo("idc_1024", parent) {}
 };

@@ -8,27 +8,19 @@
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDC/WvDCMain.h"
+#include "WvToolCommon/WvToolViewPaint.h"
 #include "WvDCPaint/WvPainter.h"
 #include "WvUtil/WvZoomInOut.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include <algorithm>
 
 std::unique_ptr<WvDCMain> WvUICompositeAreaView::Draw()
 {
     const float s = m_fZoom / 100.0f;
-    const int k = static_cast<int>(s);
-    int cw = viewport()->width(), ch = viewport()->height();
-    // Whole multiples of the zoom, so every canvas pixel covers as many
-    // screen pixels as its neighbours.
-    if (k >= 1) {
-        cw = cw / k * k + k;
-        ch = ch / k * k + k;
-    }
-    const CRect client(0, 0, cw, ch);
+    const CRect client = WvToolViewPaint::SurfaceRect(m_fZoom, viewport()->width(), viewport()->height());
     auto dc = std::make_unique<WvDCMain>(nullptr, &client);
     if (!m_pCanvas) {
         dc->FillSolidRect(client, RGB(0, 0, 0));
@@ -40,21 +32,7 @@ std::unique_ptr<WvDCMain> WvUICompositeAreaView::Draw()
 
     const CPoint origin = ComputeOrigin();
     const int width = static_cast<int>(m_nCanvasWidth * s), height = static_cast<int>(m_nCanvasHeight * s);
-    // Only the part of the canvas in the window is copied.
-    CPoint at = origin, source(0, 0);
-    if (at.x < 0) {
-        source.x = static_cast<int>(-at.x / s);
-        at.x = static_cast<int>(-(-at.x - source.x * s));
-    }
-    if (at.y < 0) {
-        source.y = static_cast<int>(-at.y / s);
-        at.y = static_cast<int>(-(-at.y - source.y * s));
-    }
-    const int sourceWidth = std::min(m_nCanvasWidth - source.x, static_cast<int>((cw - at.x) / s) + 2);
-    const int sourceHeight = std::min(m_nCanvasHeight - source.y, static_cast<int>((ch - at.y) / s) + 2);
-    if (sourceWidth > 0 && sourceHeight > 0)
-        dc->StretchBltCustom(at.x, at.y, static_cast<int>(sourceWidth * s), static_cast<int>(sourceHeight * s),
-                             m_pCanvas.get(), source.x, source.y, sourceWidth, sourceHeight, SRCCOPY, m_fZoom, FALSE);
+    WvToolViewPaint::CopyVisible(dc.get(), m_pCanvas.get(), m_nCanvasWidth, m_nCanvasHeight, origin, m_fZoom, client);
     dc->SetPositionData(s, origin.x, origin.y, 0, 0);
     if (m_pBaseMap && m_pBaseMap->GetItemCount() > 0)
         WvUIUtil::DrawCoastLine(dc.get(), m_pBaseMap->GetItem(0), &m_shoreline, 0);
@@ -68,20 +46,9 @@ CPoint WvUICompositeAreaView::ComputeOrigin()
 {
     if (!m_pCanvas)
         return m_origin;
-    const float s = m_fZoom / 100.0f;
-    const int k = static_cast<int>(s);
-    const int width = static_cast<int>(m_nCanvasWidth * s), height = static_cast<int>(m_nCanvasHeight * s);
-    const int margin = static_cast<int>(m_pCanvas->GetSpaceValue().x * s);
-    const CSize scroll = m_pScroll->GetScrollPos();
-    CPoint origin(margin - scroll.cx, margin - scroll.cy);
-    if (width < viewport()->width())
-        origin.x = (viewport()->width() - width) / 2;
-    if (height < viewport()->height())
-        origin.y = (viewport()->height() - height) / 2;
-    if (k >= 1) {
-        origin.x = origin.x / k * k;
-        origin.y = origin.y / k * k;
-    }
+    const CPoint origin =
+        WvToolViewPaint::Origin(m_fZoom, m_nCanvasWidth, m_nCanvasHeight, m_pCanvas->GetSpaceValue().x,
+                                m_pScroll->GetScrollPos(), viewport()->width(), viewport()->height());
     m_origin = origin;
     m_annotation.SetPointMain(origin);
     return origin;
@@ -161,20 +128,15 @@ void WvUICompositeAreaView::ZoomToRect(const CRect& band)
     if (r <= 0)
         return;
     SetZoom(WvZoomInOut::UserZoomIn(static_cast<float>(side) * 100.0f / static_cast<float>(r)), TRUE);
-    const float s = m_fZoom / 100.0f;
-    const int margin = static_cast<int>(m_pCanvas->GetSpaceValue().x * s);
-    m_pScroll->ScrollToCustom(static_cast<int>(centre.x * s) + margin - viewport()->width() / 2,
-                              static_cast<int>(centre.y * s) + margin - viewport()->height() / 2);
+    WvToolViewPaint::ScrollToCentre(m_pScroll.get(), centre, m_fZoom, m_pCanvas->GetSpaceValue().x,
+                                    viewport()->width(), viewport()->height());
     ComputeOrigin();
 }
 
 void WvUICompositeAreaView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    const CSize display = m_pScroll->GetDisplaySize();
-    if (display.cx == 0 && display.cy == 0 && viewport()->width() > 0)
-        m_pScroll->SetDisplaySize(viewport()->width(), viewport()->height());
-    m_pScroll->OnSize(0, viewport()->width(), viewport()->height());
+    WvToolViewPaint::OnResize(m_pScroll.get(), viewport()->width(), viewport()->height());
     ComputeOrigin();
 }
 
@@ -188,22 +150,13 @@ void WvUICompositeAreaView::wheelEvent(QWheelEvent* event)
 {
     if (!m_pCanvas)
         return;
-    const short delta = static_cast<short>(event->angleDelta().y() != 0 ? event->angleDelta().y()
-                                                                         : event->angleDelta().x());
-    const CPoint at(event->position().toPoint().x(), event->position().toPoint().y());
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    if (modifiers == Qt::ShiftModifier) {
-        m_pScroll->OnMouseWheel(0, delta, at, FALSE);
-    } else if (modifiers == Qt::ControlModifier) {
-        if (delta > 0)
-            OnZoomIn();
-        else
-            OnZoomOut();
-    } else {
-        m_pScroll->OnMouseWheel(0, delta, at, TRUE);
+    const WvToolViewPaint::Wheel wheel = WvToolViewPaint::OnWheel(event, m_pScroll.get());
+    if (wheel == WvToolViewPaint::Wheel::ZoomIn)
+        OnZoomIn();
+    else if (wheel == WvToolViewPaint::Wheel::ZoomOut)
+        OnZoomOut();
+    else if (wheel == WvToolViewPaint::Wheel::ScrollDown)
         Repaint();
-    }
-    event->accept();
 }
 
 void WvUICompositeAreaView::keyPressEvent(QKeyEvent* event)

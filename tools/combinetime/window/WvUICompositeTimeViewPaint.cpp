@@ -6,26 +6,19 @@
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvDC/WvDCMain.h"
+#include "WvToolCommon/WvToolViewPaint.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvZoomInOut.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include <algorithm>
 
 void WvUICompositeTimeView::paintEvent(QPaintEvent*)
 {
     const float s = m_fZoom / 100.0f;
-    const int k = static_cast<int>(s);
-    int cw = viewport()->width(), ch = viewport()->height();
-    // Whole multiples of the zoom, so magnified pixels keep their grid.
-    if (k >= 1) {
-        cw = cw / k * k + k;
-        ch = ch / k * k + k;
-    }
-    const CRect client(0, 0, cw, ch);
+    const CRect client = WvToolViewPaint::SurfaceRect(m_fZoom, viewport()->width(), viewport()->height());
     WvDCMain dc(nullptr, &client);
     WvDCMain* shown = Source();
     dc.FillSolidRect(client, shown ? kBackground : RGB(0, 0, 0));
@@ -38,22 +31,7 @@ void WvUICompositeTimeView::paintEvent(QPaintEvent*)
         dc.SelectPen(PS_SOLID, 3, RGB(255, 255, 255));
         dc.SelectBrush(kBackground);
         dc.Rectangle(CRect(origin.x - 1, origin.y - 1, origin.x + width + 1, origin.y + height + 1));
-        // Only the part of the image in the window is copied.
-        CPoint at = origin, source(0, 0);
-        if (at.x < 0) {
-            source.x = static_cast<int>(-at.x / s);
-            at.x = static_cast<int>(-(-at.x - source.x * s));
-        }
-        if (at.y < 0) {
-            source.y = static_cast<int>(-at.y / s);
-            at.y = static_cast<int>(-(-at.y - source.y * s));
-        }
-        const int sourceWidth = std::min(picture.Width() - source.x, static_cast<int>((cw - at.x) / s) + 2);
-        const int sourceHeight = std::min(picture.Height() - source.y, static_cast<int>((ch - at.y) / s) + 2);
-        if (sourceWidth > 0 && sourceHeight > 0)
-            dc.StretchBltCustom(at.x, at.y, static_cast<int>(sourceWidth * s), static_cast<int>(sourceHeight * s),
-                                shown, source.x, source.y, sourceWidth, sourceHeight, SRCCOPY, m_fZoom,
-                                FALSE);
+        WvToolViewPaint::CopyVisible(&dc, shown, picture.Width(), picture.Height(), origin, m_fZoom, client);
         m_objects.OnPaint(&dc, FALSE);
     }
     QPainter painter(viewport());
@@ -79,21 +57,10 @@ CPoint WvUICompositeTimeView::ComputeOrigin()
     const WvDCMain* basis = m_pImage ? m_pImage.get() : Source();
     if (!basis)
         return m_origin;
-    const float s = m_fZoom / 100.0f;
-    const int k = static_cast<int>(s);
     const CRect picture = basis->GetRect();
-    const int width = static_cast<int>(picture.Width() * s), height = static_cast<int>(picture.Height() * s);
-    const int margin = static_cast<int>(basis->GetSpaceValue().x * s);
-    const CSize scroll = m_pScroll->GetScrollPos();
-    CPoint origin(margin - scroll.cx, margin - scroll.cy);
-    if (width < viewport()->width())
-        origin.x = (viewport()->width() - width) / 2;
-    if (height < viewport()->height())
-        origin.y = (viewport()->height() - height) / 2;
-    if (k >= 1) {
-        origin.x = origin.x / k * k;
-        origin.y = origin.y / k * k;
-    }
+    const CPoint origin =
+        WvToolViewPaint::Origin(m_fZoom, picture.Width(), picture.Height(), basis->GetSpaceValue().x,
+                                m_pScroll->GetScrollPos(), viewport()->width(), viewport()->height());
     m_origin = origin;
     m_objects.SetPointMain(origin);
     return origin;
@@ -159,10 +126,8 @@ void WvUICompositeTimeView::ZoomToRect(const CRect& band)
     if (r <= 0)
         return;
     SetZoom(WvZoomInOut::UserZoomIn(static_cast<float>(side) * 100.0f / static_cast<float>(r)), TRUE);
-    const float s = m_fZoom / 100.0f;
-    const int margin = static_cast<int>(m_pImage->GetSpaceValue().x * s);
-    m_pScroll->ScrollToCustom(static_cast<int>(centre.x * s) + margin - viewport()->width() / 2,
-                              static_cast<int>(centre.y * s) + margin - viewport()->height() / 2);
+    WvToolViewPaint::ScrollToCentre(m_pScroll.get(), centre, m_fZoom, m_pImage->GetSpaceValue().x,
+                                    viewport()->width(), viewport()->height());
     ComputeOrigin();
     UpdateNavigationPosition();
 }
@@ -170,10 +135,7 @@ void WvUICompositeTimeView::ZoomToRect(const CRect& band)
 void WvUICompositeTimeView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    const CSize display = m_pScroll->GetDisplaySize();
-    if (display.cx == 0 && display.cy == 0 && viewport()->width() > 0)
-        m_pScroll->SetDisplaySize(viewport()->width(), viewport()->height());
-    m_pScroll->OnSize(0, viewport()->width(), viewport()->height());
+    WvToolViewPaint::OnResize(m_pScroll.get(), viewport()->width(), viewport()->height());
     ComputeOrigin();
     if (m_bFocus)
         SyncNavigation();
@@ -196,11 +158,7 @@ void WvUICompositeTimeView::SyncNavigation()
 
 void WvUICompositeTimeView::UpdateNavigationPosition()
 {
-    if (!m_pNavigation || !m_pNavigation->isVisible() || m_pNavigation->GetView() != this)
-        return;
-    const CSize scroll = m_pScroll->GetScrollPos();
-    m_pNavigation->SetPosition(static_cast<int>(scroll.cx / m_fZoom * 100),
-                               static_cast<int>(scroll.cy / m_fZoom * 100));
+    WvToolViewPaint::NavigationPosition(m_pNavigation, this, m_pScroll.get(), m_fZoom);
 }
 
 void WvUICompositeTimeView::OnNavigation(const WvNavigationRequest& request)
@@ -210,11 +168,7 @@ void WvUICompositeTimeView::OnNavigation(const WvNavigationRequest& request)
     if (request.kind == WvNavigationRequest::Zoom) {
         SetZoom(static_cast<float>(request.value) / 100.0f, m_pNavigation && m_pNavigation->GetView() == this);
     } else if (request.kind == WvNavigationRequest::Move && m_pNavigation) {
-        const CSize overview = m_pNavigation->GetSize();
-        const CSize display = m_pScroll->GetDisplaySize();
-        if (overview.cx > 0 && overview.cy > 0)
-            m_pScroll->ScrollToCustom(display.cx * request.offset.x / overview.cx,
-                                      display.cy * request.offset.y / overview.cy);
+        WvToolViewPaint::NavigationMove(*m_pNavigation, m_pScroll.get(), request.offset);
         ComputeOrigin();
         UpdateNavigationPosition();
     }
@@ -223,19 +177,11 @@ void WvUICompositeTimeView::OnNavigation(const WvNavigationRequest& request)
 
 void WvUICompositeTimeView::wheelEvent(QWheelEvent* event)
 {
-    const short delta =
-        static_cast<short>(event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x());
-    const CPoint at(event->position().toPoint().x(), event->position().toPoint().y());
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    if (modifiers == Qt::ControlModifier) {
-        if (delta > 0)
-            OnZoomIn();
-        else
-            OnZoomOut();
-    } else {
-        m_pScroll->OnMouseWheel(0, delta, at, modifiers != Qt::ShiftModifier);
-    }
-    event->accept();
+    const WvToolViewPaint::Wheel wheel = WvToolViewPaint::OnWheel(event, m_pScroll.get());
+    if (wheel == WvToolViewPaint::Wheel::ZoomIn)
+        OnZoomIn();
+    else if (wheel == WvToolViewPaint::Wheel::ZoomOut)
+        OnZoomOut();
 }
 
 void WvUICompositeTimeView::keyPressEvent(QKeyEvent* event)

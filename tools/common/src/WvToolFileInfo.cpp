@@ -1,4 +1,4 @@
-#include "WvUIViewFileInfo.h"
+#include "WvToolCommon/WvToolFileInfo.h"
 
 #include "WvUtil/WvQtBridge.h"
 
@@ -6,10 +6,10 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-WvUIViewFileInfo::WvUIViewFileInfo(QWidget* parent) : QWidget(parent), m_pEdit(new QPlainTextEdit)
+WvToolFileInfo::WvToolFileInfo(const char* labelId, QWidget* parent) : QWidget(parent), m_pEdit(new QPlainTextEdit)
 {
     auto* label = new QLabel("File Description:");
-    label->setObjectName("idc_1024");
+    label->setObjectName(labelId);
     m_pEdit->setObjectName("idc_1002");
     m_pEdit->setReadOnly(true);
     auto* layout = new QVBoxLayout(this);
@@ -18,7 +18,7 @@ WvUIViewFileInfo::WvUIViewFileInfo(QWidget* parent) : QWidget(parent), m_pEdit(n
     layout->addWidget(m_pEdit, 1);
 }
 
-void WvUIViewFileInfo::SetFileDescription(const CString& text)
+void WvToolFileInfo::SetFileDescription(const CString& text)
 {
     m_strText = text;
     m_pEdit->setPlainText(ToQString(text));
