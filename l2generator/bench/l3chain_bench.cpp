@@ -127,7 +127,7 @@ bool Prepare(const fs::path& work, int columns, int rows)
 {
     const fs::path stamp = work / "day" / "made";
     // The content of this maker, and the size.
-    const std::string size = "2:" + std::to_string(columns) + "x" + std::to_string(rows);
+    const std::string size = "3:" + std::to_string(columns) + "x" + std::to_string(rows);
     std::ifstream made(stamp);
     std::string madeSize;
     if (made >> madeSize && madeSize == size)
@@ -143,11 +143,11 @@ bool Prepare(const fs::path& work, int columns, int rows)
     if (!WriteGrid(work / "day/SST_20071018.he5", SUBTYPE_SST, columns, rows, 26.0f, -14.0f) ||
         !WriteGrid(work / "day/PAR_20071018.he5", SUBTYPE_PAR, columns, rows, 45.0f, -20.0f))
         return false;
-    // The chain opens the auxiliary set without reading it.
+    // The chain checks that the land mask covers the window but never reads it.
     WvDataSetL2 aux(1, "");
     aux.SetFileName((work / "aux/ARDE_VEXA_L2AUX_GA_20000101000000.he5").c_str());
     const int landId = L2AUX_LANDMASK;
-    if (!aux.CreateDataSet(SUBTYPE_L2AUX, 1, &landId, 0, 0, 16, 16, nullptr, nullptr, nullptr) || !aux.CloseFile())
+    if (!aux.CreateDataSet(SUBTYPE_L2AUX, 1, &landId, 0, 0, columns, rows, nullptr, nullptr, nullptr) || !aux.CloseFile())
         return false;
     std::ofstream(stamp) << size << "\n";
     std::printf("made the day's inputs (%s) in %.1f s\n", size.c_str(), Seconds(Clock::now() - start));
