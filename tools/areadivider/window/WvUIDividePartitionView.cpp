@@ -29,31 +29,19 @@
 #include <QPrinter>
 
 WvUIDividePartitionView::WvUIDividePartitionView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_pScroll(std::make_unique<CScrollHelper>())
+    : WvToolImageView(100.0f, parent)
 {
     setObjectName("WvUIDividePartitionView");
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    m_pScroll->AttachWnd(this);
-    m_annotation.AttachWnd(viewport());
-    m_annotation.SetPointMain(m_origin);
-    m_annotation.SetZoom(m_fZoom);
+    AttachOverlays(&m_annotation, &m_objects);
     m_annotation.SetFillColor(kAreaColour, TRUE);
     m_annotation.SetLineColor(kAreaColour);
     m_annotation.SetAnnoType(ANNO_RECT);
     m_annotation.SetAnnoInfo(&m_annotations);
-    m_objects.AttachWnd(viewport());
-    m_objects.SetPointMain(m_origin);
-    m_objects.SetZoom(m_fZoom);
 }
 
 // The worker reads the item: it ends before the file goes.
 WvUIDividePartitionView::~WvUIDividePartitionView()
 {
-    if (m_pNavigation && m_pNavigation->GetView() == this)
-        m_pNavigation->SetData(nullptr, nullptr);
     m_pLoading.reset();
     m_pProgress.reset();
 }
@@ -65,8 +53,6 @@ void WvUIDividePartitionView::SetAreaPane(WvUIViewArea* pane)
         connect(pane, &WvUIViewArea::AreaCommand, this, &WvUIDividePartitionView::OnAreaCommand,
                 Qt::UniqueConnection);
 }
-
-void WvUIDividePartitionView::SetNavigation(WvUINavigation* navigation) { m_pNavigation = navigation; }
 
 BOOL WvUIDividePartitionView::OpenFile(CString path)
 {
@@ -230,15 +216,6 @@ void WvUIDividePartitionView::SetMouseMode(int mode)
     Repaint();
 }
 
-void WvUIDividePartitionView::SetCursorForMode()
-{
-    switch (m_nMouseMode) {
-    case ModeScroll: viewport()->setCursor(Qt::OpenHandCursor); break;
-    case ModeZoomRange: viewport()->setCursor(Qt::CrossCursor); break;
-    default: viewport()->unsetCursor(); break;
-    }
-}
-
 void WvUIDividePartitionView::OnShowColorBar()
 {
     if (!m_pItem)
@@ -267,5 +244,3 @@ void WvUIDividePartitionView::OnAreaCommand(UINT command, int row)
         Repaint();
     }
 }
-
-void WvUIDividePartitionView::Repaint() { viewport()->update(); }
