@@ -25,18 +25,10 @@
 #include <QFileDialog>
 
 WvUICompositeTimeView::WvUICompositeTimeView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>()),
-      m_pScroll(std::make_unique<CScrollHelper>())
+    : WvToolImageView(1.0f, parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>())
 {
     setObjectName("WvUICompositeTimeView");
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    m_pScroll->AttachWnd(this);
-    m_objects.AttachWnd(viewport());
-    m_objects.SetPointMain(m_origin);
-    m_objects.SetZoom(m_fZoom);
+    AttachOverlays(nullptr, &m_objects);
     m_options.SetBgValue(-999.0f);
     m_options.SetMode(2);
 }
@@ -44,8 +36,6 @@ WvUICompositeTimeView::WvUICompositeTimeView(QWidget* parent)
 // The worker reads an item of a file: it ends before the files go.
 WvUICompositeTimeView::~WvUICompositeTimeView()
 {
-    if (m_pNavigation && m_pNavigation->GetView() == this)
-        m_pNavigation->SetData(nullptr, nullptr);
     m_pLoading.reset();
     m_pProgress.reset();
     m_objects.SetItem(nullptr);
@@ -234,23 +224,13 @@ BOOL WvUICompositeTimeView::SetDisplayDC(WvDCMain* image)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_objects.DrawScaleColor(m_pItem->IsLogScale());
     m_pImage.reset(image);
-    m_nImageWidth = m_pImage->GetRect().Width();
-    m_nImageHeight = m_pImage->GetRect().Height();
-    const CPoint space = m_pImage->GetSpaceValue();
-    m_pScroll->SetDisplaySize(m_nImageWidth + 2 * space.x, m_nImageHeight + 2 * space.y);
-    Refresh();
+    SetDisplayToPicture();
+    m_bFocus = true;
+    SetZoom(m_fZoom, TRUE);
     if (m_anim.display)
         StopAnimation();
     QApplication::restoreOverrideCursor();
     return 1;
-}
-
-void WvUICompositeTimeView::Refresh()
-{
-    m_bFocus = true;
-    if (!m_pImage)
-        return;
-    SetZoom(m_fZoom, TRUE);
 }
 
 void WvUICompositeTimeView::ClearImage()
@@ -314,14 +294,3 @@ void WvUICompositeTimeView::SetMouseMode(int mode)
         SetCursorForMode();
     emit StateChanged();
 }
-
-void WvUICompositeTimeView::SetCursorForMode()
-{
-    switch (m_nMouseMode) {
-    case ModeScroll: viewport()->setCursor(Qt::OpenHandCursor); break;
-    case ModeZoomRange: viewport()->setCursor(Qt::CrossCursor); break;
-    default: viewport()->unsetCursor(); break;
-    }
-}
-
-void WvUICompositeTimeView::Repaint() { viewport()->update(); }
