@@ -11,7 +11,6 @@
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUIProgress.h"
-#include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"

@@ -5,7 +5,6 @@
 #include "WvUIViewFile.h"
 #include "WvUIViewTool.h"
 
-#include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvUIProgress.h"
