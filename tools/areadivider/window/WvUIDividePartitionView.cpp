@@ -10,16 +10,13 @@
 
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDC/WvDCMain.h"
 #include "WvDC/WvDCThumbnail.h"
-#include "WvMask/WvProcLoadingImage.h"
 #include "WvParm/WvDataParmDP.h"
-#include "WvProc/WvProcessException.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
@@ -28,7 +25,7 @@
 #include <QPrinter>
 
 WvUIDividePartitionView::WvUIDividePartitionView(QWidget* parent)
-    : WvToolImageView(100.0f, parent)
+    : WvToolImageView(100.0f, parent), m_pLoad(std::make_unique<WvToolImageLoad>(this, this))
 {
     setObjectName("WvUIDividePartitionView");
     AttachOverlays(&m_annotation, &m_objects);
@@ -41,8 +38,7 @@ WvUIDividePartitionView::WvUIDividePartitionView(QWidget* parent)
 // The worker reads the item: it ends before the file goes.
 WvUIDividePartitionView::~WvUIDividePartitionView()
 {
-    m_pLoading.reset();
-    m_pProgress.reset();
+    m_pLoad.reset();
 }
 
 void WvUIDividePartitionView::SetAreaPane(WvUIViewArea* pane)
@@ -64,7 +60,7 @@ BOOL WvUIDividePartitionView::OpenFile(CString path)
             return 0;
         path = ToCString(dialog.selectedFiles().first());
     }
-    if (m_bLoading)
+    if (IsLoading())
         return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CString folder, name;
@@ -103,7 +99,7 @@ BOOL WvUIDividePartitionView::OpenFile(CString path)
 
 void WvUIDividePartitionView::LoadItem(int index)
 {
-    if (!m_pFile || index < 0 || index >= m_pFile->GetItemCount() || m_bLoading)
+    if (!m_pFile || index < 0 || index >= m_pFile->GetItemCount() || IsLoading())
         return;
     WvObjectTreeItem* item = m_pFile->GetItem(index);
     if (item == nullptr) {
@@ -114,67 +110,28 @@ void WvUIDividePartitionView::LoadItem(int index)
     m_nItemIndex = index;
     m_objects.SetItem(item);
 
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
-    m_pProgress->Create(this);
-    m_pProgress->SetTotal(100.0f);
-    m_pProgress->SetTitle("Loading and Drawing Image");
-    m_pProgress->SetInfo("Loading and Drawing Image");
-    m_pProgress->show();
-
-    m_pLoading = std::make_unique<WvProcLoadingImage>(this);
-    m_pLoading->SetData(item, 1, 0, 0, 0);
-    try {
-        m_pLoading->Start();
-    } catch (WvProcessException* e) {
-        WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
-        e->Delete();
-        m_pLoading.reset();
-        m_pProgress.reset();
-        return;
-    }
-    m_bLoading = true;
-    window()->setEnabled(false);
-    emit StateChanged();
+    if (m_pLoad->Start(item, "Loading and Drawing Image"))
+        emit StateChanged();
 }
 
 LRESULT WvUIDividePartitionView::OnWorkStat(WPARAM wParam, LPARAM)
 {
-    if (!m_pLoading)
-        return 0;
-    if (wParam == WORK_STAT_PROGRESS) {
-        if (m_pProgress)
-            m_pProgress->SetInfo(m_pLoading->GetErrorMessage(), m_pLoading->GetProgress());
-        return 0;
-    }
-    if (wParam == WORK_STAT_ERROR) {
-        window()->setEnabled(true);
-        return 0;
-    }
-    if (wParam != WORK_STAT_EXIT)
-        return 0;
-    window()->setEnabled(true);
-    m_pProgress.reset();
-    WvDCMain* image = m_pLoading->GetData();
-    if (WvDCThumbnail* thumbnail = m_pLoading->GetThumbnail())
-        m_pThumbnail.reset(thumbnail);
-    // A load without a picture keeps the previous one.
-    if (image)
-        SetImage(image);
-    // The worker has left its loop; it goes after this notice returns.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_pLoading.reset();
-            m_bLoading = false;
-            if (m_bJustOpened && m_pImage) {
-                m_bJustOpened = false;
-                OnZoomFit();
-            }
-            emit StateChanged();
-            if (m_bBatchMode)
-                RunBatchStep(1);
-        },
-        Qt::QueuedConnection);
+    const auto loaded = [this](WvDCMain* image, WvDCThumbnail* thumbnail) {
+        if (thumbnail)
+            m_pThumbnail.reset(thumbnail);
+        // A load without a picture keeps the previous one.
+        if (image)
+            SetImage(image);
+    };
+    m_pLoad->OnWorkStat(wParam, loaded, [this] {
+        if (m_bJustOpened && m_pImage) {
+            m_bJustOpened = false;
+            OnZoomFit();
+        }
+        emit StateChanged();
+        if (m_bBatchMode)
+            RunBatchStep(1);
+    });
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // imported and exported, and the read-out of the pixel under the cursor.
 #pragma once
 
+#include "WvToolCommon/WvToolImageLoad.h"
 #include "WvToolCommon/WvToolImageView.h"
 
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
@@ -23,9 +24,7 @@ class WvDataParmBatch;
 class WvParmBatch;
 class WvDCMain;
 class WvObjectTreeItem;
-class WvProcLoadingImage;
 class WvUIDataHeader;
-class WvUIProgress;
 class WvUIViewArea;
 class WvUIViewBand;
 class WvUIViewFileInfo;
@@ -99,7 +98,7 @@ public:
     bool HasAreas() const;
     bool IsDrawing() const { return m_annotation.IsDraw(); }
     bool IsShowColorBar() const;
-    bool IsLoading() const { return m_bLoading; }
+    bool IsLoading() const { return m_pLoad->IsLoading(); }
 
     // ---- what is shown ----
     WvUIDataHeader* GetFile() const { return m_pFile.get(); }
@@ -153,10 +152,8 @@ private:
     WvObjectTreeItem* m_pItem = nullptr;
     int m_nItemIndex = -1;
     // At most the one loading job; it ends before the view goes.
-    std::unique_ptr<WvProcLoadingImage> m_pLoading;
-    std::unique_ptr<WvUIProgress> m_pProgress;
+    std::unique_ptr<WvToolImageLoad> m_pLoad;
     bool m_bJustOpened = false;
-    bool m_bLoading = false;
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bBatchMode = false;
     std::unique_ptr<WvDataParmBatch> m_pBatch;

@@ -45,7 +45,7 @@ void WvUIDividePartitionView::mousePressEvent(QMouseEvent* event)
 
 void WvUIDividePartitionView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pImage || m_bLoading)
+    if (!m_pImage || IsLoading())
         return;
     const CPoint point = PointOf(event);
     m_annotation.OnMouseMove(FlagsOf(event), point);

@@ -7,7 +7,6 @@
 
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUINavigation.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -15,8 +14,6 @@
 #include "WvDC/WvDCMain.h"
 #include "WvDC/WvDCThumbnail.h"
 #include "WvDataSet/WvDataSet.h"
-#include "WvMask/WvProcLoadingImage.h"
-#include "WvProc/WvProcessException.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
@@ -24,7 +21,8 @@
 #include <QFileDialog>
 
 WvUICompositeTimeView::WvUICompositeTimeView(QWidget* parent)
-    : WvToolImageView(1.0f, parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>())
+    : WvToolImageView(1.0f, parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>()),
+      m_pLoad(std::make_unique<WvToolImageLoad>(this, this))
 {
     setObjectName("WvUICompositeTimeView");
     AttachOverlays(nullptr, &m_objects);
@@ -35,8 +33,7 @@ WvUICompositeTimeView::WvUICompositeTimeView(QWidget* parent)
 // The worker reads an item of a file: it ends before the files go.
 WvUICompositeTimeView::~WvUICompositeTimeView()
 {
-    m_pLoading.reset();
-    m_pProgress.reset();
+    m_pLoad.reset();
     m_objects.SetItem(nullptr);
 }
 
@@ -74,7 +71,7 @@ void WvUICompositeTimeView::OnFileAdd()
 
 int WvUICompositeTimeView::AddFiles(const QStringList& paths)
 {
-    if (m_bLoading)
+    if (IsLoading())
         return 0;
     int added = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -142,7 +139,7 @@ BOOL WvUICompositeTimeView::CheckDataSet(WvUIDataHeader* header)
 BOOL WvUICompositeTimeView::LoadAndDisplay(int f, int b)
 {
     WvUIDataHeader* header = m_pFiles->GetHeader(f);
-    if (header == nullptr || m_bLoading)
+    if (header == nullptr || IsLoading())
         return 0;
     WvObjectTreeItem* item = b >= 0 && b < header->GetItemCount() ? header->GetItem(b) : nullptr;
     if (item == nullptr) {
@@ -154,65 +151,28 @@ BOOL WvUICompositeTimeView::LoadAndDisplay(int f, int b)
     m_pItem = item;
     m_objects.SetItem(item);
 
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
-    m_pProgress->Create(this);
-    m_pProgress->SetTotal(100.0f);
-    m_pProgress->SetTitle("Load and Display Image");
-    m_pProgress->SetInfo("Load and Display Image");
-    m_pProgress->show();
-
-    m_pLoading = std::make_unique<WvProcLoadingImage>(this);
-    m_pLoading->SetData(item, 1, 0, 0, 0);
-    try {
-        m_pLoading->Start();
-    } catch (WvProcessException* e) {
-        WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
-        e->Delete();
-        m_pLoading.reset();
-        m_pProgress.reset();
+    if (!m_pLoad->Start(item, "Load and Display Image"))
         return 0;
-    }
-    m_bLoading = true;
-    window()->setEnabled(false);
     emit StateChanged();
     return 1;
 }
 
 LRESULT WvUICompositeTimeView::OnWorkStat(WPARAM wParam, LPARAM)
 {
-    if (!m_pLoading)
-        return 0;
-    if (wParam == WORK_STAT_PROGRESS) {
-        if (m_pProgress)
-            m_pProgress->SetInfo(m_pLoading->GetErrorMessage(), m_pLoading->GetProgress());
-        return 0;
-    }
-    if (wParam == WORK_STAT_ERROR) {
-        window()->setEnabled(true);
-        if (m_pProgress)
-            m_pProgress->SetInfo(m_pLoading->GetErrorMessage());
-        return 0;
-    }
-    if (wParam != WORK_STAT_EXIT)
-        return 0;
-    window()->setEnabled(true);
-    m_pProgress.reset();
-    if (WvDCThumbnail* thumbnail = m_pLoading->GetThumbnail())
-        m_pThumbnail.reset(thumbnail);
-    SetDisplayDC(m_pLoading->GetData());
-    // The worker has left its loop; it goes after this notice returns.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_pLoading.reset();
-            m_bLoading = false;
-            if (m_bFitAfterLoad) {
-                m_bFitAfterLoad = false;
-                OnZoomFit();
-            }
-            emit StateChanged();
-        },
-        Qt::QueuedConnection);
+    const auto loaded = [this](WvDCMain* image, WvDCThumbnail* thumbnail) {
+        if (thumbnail)
+            m_pThumbnail.reset(thumbnail);
+        SetDisplayDC(image);
+    };
+    const bool failed = m_pLoad->OnWorkStat(wParam, loaded, [this] {
+        if (m_bFitAfterLoad) {
+            m_bFitAfterLoad = false;
+            OnZoomFit();
+        }
+        emit StateChanged();
+    });
+    if (failed)
+        m_pLoad->ShowError();
     return 0;
 }
 
@@ -256,7 +216,7 @@ void WvUICompositeTimeView::EndWithoutFiles()
 // with it, so no command reads a file that is no longer open.
 void WvUICompositeTimeView::RemoveFile(int index)
 {
-    if (m_bLoading)
+    if (IsLoading())
         return;
     if (index == kAllFiles) {
         if (m_pFilePane)

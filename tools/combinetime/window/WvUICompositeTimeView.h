@@ -8,6 +8,7 @@
 #include "WvAnimationFrame.h"
 #include "WvAnimationPlayer.h"
 
+#include "WvToolCommon/WvToolImageLoad.h"
 #include "WvToolCommon/WvToolImageView.h"
 
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
@@ -23,10 +24,8 @@
 
 class WvDCMain;
 class WvObjectTreeItem;
-class WvProcLoadingImage;
 class WvUIDataHeader;
 class WvUIDataHeaderManager;
-class WvUIProgress;
 class WvUITALVOption;
 class WvUIViewFile;
 class WvUIViewTool;
@@ -93,7 +92,7 @@ public:
     int GetFileCount() const;
     bool HasFile() const { return GetFileCount() > 0; }
     bool HasImage() const { return m_pImage != nullptr; }
-    bool IsLoading() const { return m_bLoading; }
+    bool IsLoading() const { return m_pLoad->IsLoading(); }
     int GetCurrentFile() const { return m_nCurFile; }
     int GetCurrentBand() const { return m_nCurBand; }
     WvObjectTreeItem* GetCurrentItem() const { return m_pItem; }
@@ -137,14 +136,12 @@ private:
     WvUIViewFile* m_pFilePane = nullptr;
     WvDataParmCT m_options{1};
     std::unique_ptr<WvDCMain> m_pImage;
-    std::unique_ptr<WvUIProgress> m_pProgress;
     // At most the one loading job; it ends before the view goes.
-    std::unique_ptr<WvProcLoadingImage> m_pLoading;
+    std::unique_ptr<WvToolImageLoad> m_pLoad;
     int m_nOpenCount = 0;
     int m_nCurFile = -1;
     int m_nCurBand = -1;
     bool m_bFitAfterLoad = false;
-    bool m_bLoading = false;
     WvUIDrawingObjectHelper m_objects;
     // Belongs to its file: cleared when that file goes.
     WvObjectTreeItem* m_pItem = nullptr;

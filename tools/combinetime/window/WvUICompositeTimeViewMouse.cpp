@@ -44,7 +44,7 @@ void WvUICompositeTimeView::mousePressEvent(QMouseEvent* event)
 
 void WvUICompositeTimeView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pImage || m_bLoading)
+    if (!m_pImage || IsLoading())
         return;
     const CPoint point = PointOf(event);
     emit StatusText(2, ToQString(ReadOut(ScreenToPixel(point))));
