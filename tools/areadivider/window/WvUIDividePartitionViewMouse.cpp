@@ -5,10 +5,7 @@
 
 #include "WvUIViewArea.h"
 
-#include "WvCommonObj/WvObjectHDFMeta.h"
-#include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
-#include "WvDC/WvDCMain.h"
 #include "WvDCPaint/WvQtBridge.h"
 #include "WvUtil/WvQtBridge.h"
 
@@ -22,16 +19,7 @@ UINT FlagsOf(const QMouseEvent* e) { return ToMouseFlags(e->buttons(), e->modifi
 // The value and unit of the image on screen, not of the file's first image.
 CString WvUIDividePartitionView::ReadOut(CPoint pixel) const
 {
-    if (!m_pImage || !m_pItem || pixel.x < 0 || pixel.y < 0 || pixel.x >= m_pImage->GetCountX() ||
-        pixel.y >= m_pImage->GetCountY())
-        return "Invalid pos.";
-    float lon = 0.0f, lat = 0.0f;
-    CPoint p = pixel;
-    m_pFile->GetMeta()->ConvertPixel2Degree(lon, lat, p, 1);
-    CString text;
-    text.Format("%d,%d [%f,%f] : %.2f[%s]", pixel.x, pixel.y, lat, lon, m_pItem->GetPhysicalValue(pixel.x, pixel.y),
-                m_pItem->GetImageUnitPhysical().GetString());
-    return text;
+    return PixelReadOut(m_pItem, m_pFile ? m_pFile->GetMeta() : nullptr, pixel);
 }
 
 void WvUIDividePartitionView::mousePressEvent(QMouseEvent* event)

@@ -2,10 +2,7 @@
 // rectangle, and the read-out of the pixel under the cursor.
 #include "WvUICompositeTimeView.h"
 
-#include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
-#include "WvCommonObj/WvUIDataHeader.h"
-#include "WvDC/WvDCMain.h"
 #include "WvUtil/WvQtBridge.h"
 
 #include <QMouseEvent>
@@ -18,16 +15,7 @@ CPoint PointOf(const QMouseEvent* e) { return ToCPoint(e->position().toPoint());
 // image.
 CString WvUICompositeTimeView::ReadOut(CPoint pixel) const
 {
-    if (!m_pImage || !m_pItem || pixel.x < 0 || pixel.y < 0 || pixel.x >= m_pImage->GetCountX() ||
-        pixel.y >= m_pImage->GetCountY())
-        return "Invalid pos.";
-    float lon = 0.0f, lat = 0.0f;
-    CPoint p = pixel;
-    m_pItem->GetMeta()->ConvertPixel2Degree(lon, lat, p, 1);
-    CString text;
-    text.Format("%d,%d [%f,%f] : %.2f[%s]", pixel.x, pixel.y, lat, lon, m_pItem->GetPhysicalValue(pixel.x, pixel.y),
-                m_pItem->GetImageUnitPhysical().GetString());
-    return text;
+    return PixelReadOut(m_pItem, m_pItem ? m_pItem->GetMeta() : nullptr, pixel);
 }
 
 void WvUICompositeTimeView::mousePressEvent(QMouseEvent* event)

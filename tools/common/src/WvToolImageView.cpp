@@ -8,6 +8,8 @@
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvDC/WvDCMain.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvDC/WvDCThumbnail.h"
 #include "WvUtil/WvZoomInOut.h"
 
@@ -54,6 +56,21 @@ CPoint WvToolImageView::ClientToPicture(CPoint point) const
 {
     return CPoint(static_cast<int>((point.x - m_origin.x) * 100 / m_fZoom),
                   static_cast<int>((point.y - m_origin.y) * 100 / m_fZoom));
+}
+
+CString WvToolImageView::PixelReadOut(const WvObjectTreeItem* item, const WvObjectHDFMeta* meta, CPoint pixel) const
+{
+    const WvDCMain* picture = Picture();
+    if (!picture || !item || !meta || pixel.x < 0 || pixel.y < 0 || pixel.x >= picture->GetCountX() ||
+        pixel.y >= picture->GetCountY())
+        return "Invalid pos.";
+    float lon = 0.0f, lat = 0.0f;
+    CPoint p = pixel;
+    meta->ConvertPixel2Degree(lon, lat, p, 1);
+    CString text;
+    text.Format("%d,%d [%f,%f] : %.2f[%s]", pixel.x, pixel.y, lat, lon, item->GetPhysicalValue(pixel.x, pixel.y),
+                item->GetImageUnitPhysical().GetString());
+    return text;
 }
 
 void WvToolImageView::SetDisplayToPicture()

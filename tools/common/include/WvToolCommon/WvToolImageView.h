@@ -21,6 +21,8 @@ class CScrollHelper;
 class QPainter;
 class WvDCMain;
 class WvDCThumbnail;
+class WvObjectHDFMeta;
+class WvObjectTreeItem;
 class WvUIAnnotationHelper;
 class WvUIDrawingObjectHelper;
 
@@ -76,6 +78,10 @@ protected:
     // Drawn straight on the window over the surface, under the zoom band.
     virtual void PaintOverlay(QPainter& painter);
 
+    // The read-out of a picture pixel: its place, its latitude and
+    // longitude by meta, and item's value with its unit; "Invalid pos."
+    // outside the picture or without an item.
+    CString PixelReadOut(const WvObjectTreeItem* item, const WvObjectHDFMeta* meta, CPoint pixel) const;
     // The editors that follow the picture's place and zoom (either null).
     void AttachOverlays(WvUIAnnotationHelper* annotation, WvUIDrawingObjectHelper* objects);
     // The scroll extent after a new picture: it with its margins.
