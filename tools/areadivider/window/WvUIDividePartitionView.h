@@ -79,7 +79,7 @@ public:
     // next entry. 0 when the batch ended failed.
     BOOL RunBatchStep(int stage);
     bool IsBatchMode() const { return m_bBatchMode; }
-    void SetMouseMode(int mode);
+    void SetMouseMode(int mode) override;
     void OnShowColorBar();
     // The colour-scale dialog over the image shown (options: the frame's
     // folders); on OK that image is drawn again with the chosen table.

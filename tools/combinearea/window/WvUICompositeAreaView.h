@@ -98,7 +98,7 @@ public:
     CompositeAreaExtent ComputeExtent() const;
 
     // ---- tools ----
-    void SetMouseMode(int mode);
+    void SetMouseMode(int mode) override;
 
     // ---- state ----
     bool HasCanvas() const { return m_pCanvas != nullptr; }

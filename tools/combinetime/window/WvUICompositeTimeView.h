@@ -62,7 +62,7 @@ public:
     void RemoveFile(int index);
 
     // ---- mouse ----
-    void SetMouseMode(int mode);
+    void SetMouseMode(int mode) override;
 
     // ---- dialogs ----
     void OnCompositeOption();

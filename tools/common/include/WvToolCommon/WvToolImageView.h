@@ -43,6 +43,8 @@ public:
     void OnZoomOut();
     void OnZoomFit();
     void OnZoom100();
+    // The mouse mode, a MouseMode.
+    virtual void SetMouseMode(int mode) = 0;
 
     // The frame's navigation panel (not owned).
     void SetNavigation(WvUINavigation* navigation) { m_pNavigation = navigation; }
