@@ -21,7 +21,6 @@
 #include "WvUtil/WvUtil.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QPrinter>
 
 WvUIDividePartitionView::WvUIDividePartitionView(QWidget* parent)
@@ -52,13 +51,10 @@ void WvUIDividePartitionView::SetAreaPane(WvUIViewArea* pane)
 BOOL WvUIDividePartitionView::OpenFile(CString path)
 {
     if (path.IsEmpty()) {
-        QFileDialog dialog(this, "Open VEXA Image File", QString(), "VEXA Image File(*.he5)");
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix("he5");
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const QStringList chosen = AskProductFiles("VEXA Image File(*.he5)", false);
+        if (chosen.isEmpty())
             return 0;
-        path = ToCString(dialog.selectedFiles().first());
+        path = ToCString(chosen.first());
     }
     if (IsLoading())
         return 0;

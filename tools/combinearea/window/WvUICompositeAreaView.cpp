@@ -24,7 +24,6 @@
 #include "WvUtil/WvUtil.h"
 
 #include <QApplication>
-#include <QFileDialog>
 
 WvUICompositeAreaView::WvUICompositeAreaView(QWidget* parent)
     : WvToolImageView(100.0f, parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>()),
@@ -206,13 +205,9 @@ int WvUICompositeAreaView::GetFileCount() const { return m_pFiles->GetCount(); }
 
 void WvUICompositeAreaView::OnAddFiles()
 {
-    QFileDialog dialog(this, "Open VEXA Image File", QString(), "VEXA Image File (*.he5)");
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setDefaultSuffix("he5");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    AddFiles(dialog.selectedFiles());
+    const QStringList chosen = AskProductFiles("VEXA Image File (*.he5)", true);
+    if (!chosen.isEmpty())
+        AddFiles(chosen);
 }
 
 int WvUICompositeAreaView::AddFiles(const QStringList& paths)

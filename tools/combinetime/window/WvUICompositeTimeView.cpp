@@ -18,7 +18,6 @@
 #include "WvUtil/WvUtil.h"
 
 #include <QApplication>
-#include <QFileDialog>
 
 WvUICompositeTimeView::WvUICompositeTimeView(QWidget* parent)
     : WvToolImageView(1.0f, parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>()),
@@ -60,13 +59,9 @@ int WvUICompositeTimeView::GetFileCount() const { return m_pFiles->GetCount(); }
 
 void WvUICompositeTimeView::OnFileAdd()
 {
-    QFileDialog dialog(this, "Open VEXA Image File", QString(), "VEXA Image File (*.he5)");
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setDefaultSuffix("he5");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    AddFiles(dialog.selectedFiles());
+    const QStringList chosen = AskProductFiles("VEXA Image File (*.he5)", true);
+    if (!chosen.isEmpty())
+        AddFiles(chosen);
 }
 
 int WvUICompositeTimeView::AddFiles(const QStringList& paths)

@@ -13,6 +13,7 @@
 #include "WvDC/WvDCThumbnail.h"
 #include "WvUtil/WvZoomInOut.h"
 
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -71,6 +72,17 @@ CString WvToolImageView::PixelReadOut(const WvObjectTreeItem* item, const WvObje
     text.Format("%d,%d [%f,%f] : %.2f[%s]", pixel.x, pixel.y, lat, lon, item->GetPhysicalValue(pixel.x, pixel.y),
                 item->GetImageUnitPhysical().GetString());
     return text;
+}
+
+QStringList WvToolImageView::AskProductFiles(const QString& filter, bool many)
+{
+    QFileDialog dialog(this, "Open VEXA Image File", QString(), filter);
+    dialog.setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix("he5");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
 }
 
 void WvToolImageView::SetDisplayToPicture()

@@ -84,6 +84,9 @@ protected:
     // longitude by meta, and item's value with its unit; "Invalid pos."
     // outside the picture or without an item.
     CString PixelReadOut(const WvObjectTreeItem* item, const WvObjectHDFMeta* meta, CPoint pixel) const;
+    // The product files chosen in the open dialog ("Open VEXA Image File",
+    // filter: its file types); several when many. Empty when cancelled.
+    QStringList AskProductFiles(const QString& filter, bool many);
     // The editors that follow the picture's place and zoom (either null).
     void AttachOverlays(WvUIAnnotationHelper* annotation, WvUIDrawingObjectHelper* objects);
     // The scroll extent after a new picture: it with its margins.
