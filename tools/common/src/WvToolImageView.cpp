@@ -18,6 +18,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 WvToolImageView::WvToolImageView(float zoom, QWidget* parent)
@@ -53,10 +54,12 @@ void WvToolImageView::AttachOverlays(WvUIAnnotationHelper* annotation, WvUIDrawi
     }
 }
 
+// Rounded down: a point just left of or above the picture is outside it,
+// not on its first column or row.
 CPoint WvToolImageView::ClientToPicture(CPoint point) const
 {
-    return CPoint(static_cast<int>((point.x - m_origin.x) * 100 / m_fZoom),
-                  static_cast<int>((point.y - m_origin.y) * 100 / m_fZoom));
+    return CPoint(static_cast<int>(std::floor((point.x - m_origin.x) * 100 / m_fZoom)),
+                  static_cast<int>(std::floor((point.y - m_origin.y) * 100 / m_fZoom)));
 }
 
 CString WvToolImageView::PixelReadOut(const WvObjectTreeItem* item, const WvObjectHDFMeta* meta, CPoint pixel) const
