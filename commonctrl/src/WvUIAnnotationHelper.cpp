@@ -34,14 +34,21 @@ int WvUIAnnotationHelper::GetCount() const { return m_list ? m_list->GetCount() 
 
 int WvUIAnnotationHelper::GetDCCount() const { return m_list ? static_cast<int>(m_surfaces.size()) : 0; }
 
-WvDCAnnotation* WvUIAnnotationHelper::GetDC(int i) const
-{
-    return i >= 0 && i < static_cast<int>(m_surfaces.size()) ? m_surfaces[i].get() : nullptr;
-}
+WvDCAnnotation* WvUIAnnotationHelper::GetDC(int i) const { return Rendered(i) ? m_surfaces[i].get() : nullptr; }
 
-WvDCAnnotation* WvUIAnnotationHelper::GetDCAlpha(int i) const
+WvDCAnnotation* WvUIAnnotationHelper::GetDCAlpha(int i) const { return Rendered(i) ? m_masks[i].get() : nullptr; }
+
+bool WvUIAnnotationHelper::Rendered(int i) const
 {
-    return i >= 0 && i < static_cast<int>(m_masks.size()) ? m_masks[i].get() : nullptr;
+    if (i < 0 || i >= static_cast<int>(m_surfaces.size()) || i >= static_cast<int>(m_masks.size()))
+        return false;
+    if (m_surfaces[i] && m_masks[i])
+        return true;
+    WvParmAnnotation* a = m_list ? m_list->GetParameter(i) : nullptr;
+    if (a == nullptr)
+        return false;
+    Render(*a, m_surfaces[i], m_masks[i]);
+    return true;
 }
 
 // ---- coordinates ----
@@ -94,29 +101,44 @@ void WvUIAnnotationHelper::ReplaceAt(std::vector<Surface>& list, int index, Surf
         list[index] = std::move(surface);
 }
 
+WvUIAnnotationHelper::Placement WvUIAnnotationHelper::Place(WvParmAnnotation& a) const
+{
+    const float s = m_zoom / 100.0f;
+    const CRect b = a.CalcBoundaryRect(m_zoom);
+    Placement p;
+    p.start = CPoint(static_cast<int>(static_cast<float>(b.left) * s), static_cast<int>(static_cast<float>(b.top) * s));
+    p.rect = CRect(0, 0, static_cast<int>(static_cast<float>(b.Width()) * s),
+                   static_cast<int>(static_cast<float>(b.Height()) * s));
+    WvUICommonObjUtil::RotateRect(a.GetRotateAngle(), p.rect);
+    const int margin = VertexMargin(a);
+    p.rect.InflateRect(margin, margin);
+    return p;
+}
+
+void WvUIAnnotationHelper::Render(WvParmAnnotation& annotation, Surface& display, Surface& mask) const
+{
+    WvParmAnnotation* a = &annotation;
+    const float s = m_zoom / 100.0f;
+    const Placement p = Place(annotation);
+
+    display = std::make_unique<WvDCAnnotation>(nullptr, &p.rect);
+    display->SetBackgroundColor(a->GetType() == ANNO_TEXT ? a->GetTextColor() ^ 0xFFFFFF : 0, TRUE);
+    display->SetStartPosition(p.start);
+    display->DrawData(a, FALSE, s);
+
+    mask = std::make_unique<WvDCAnnotation>(nullptr, &p.rect);
+    mask->SetTrans(100);
+    mask->SetBackgroundColor(0, TRUE);
+    mask->SetStartPosition(p.start);
+    mask->DrawData(a, TRUE, s);
+}
+
 void WvUIAnnotationHelper::DrawAnnotation(WvParmAnnotation* a, int index)
 {
     if (a == nullptr)
         return;
-    const float s = m_zoom / 100.0f;
-    const CRect b = a->CalcBoundaryRect(m_zoom);
-    const CPoint start(static_cast<int>(static_cast<float>(b.left) * s), static_cast<int>(static_cast<float>(b.top) * s));
-    CRect r(0, 0, static_cast<int>(static_cast<float>(b.Width()) * s), static_cast<int>(static_cast<float>(b.Height()) * s));
-    WvUICommonObjUtil::RotateRect(a->GetRotateAngle(), r);
-    const int margin = VertexMargin(*a);
-    r.InflateRect(margin, margin);
-
-    auto display = std::make_unique<WvDCAnnotation>(nullptr, &r);
-    display->SetBackgroundColor(a->GetType() == ANNO_TEXT ? a->GetTextColor() ^ 0xFFFFFF : 0, TRUE);
-    display->SetStartPosition(start);
-    display->DrawData(a, FALSE, s);
-
-    auto mask = std::make_unique<WvDCAnnotation>(nullptr, &r);
-    mask->SetTrans(100);
-    mask->SetBackgroundColor(0, TRUE);
-    mask->SetStartPosition(start);
-    mask->DrawData(a, TRUE, s);
-
+    Surface display, mask;
+    Render(*a, display, mask);
     ReplaceAt(m_surfaces, index, std::move(display));
     ReplaceAt(m_masks, index, std::move(mask));
 }
@@ -127,8 +149,11 @@ void WvUIAnnotationHelper::DrawAnnotationList()
     m_masks.clear();
     if (m_list == nullptr)
         return;
-    for (int i = 0; i < m_list->GetCount(); ++i)
-        DrawAnnotation(m_list->GetParameter(i), -1);
+    // Rendering waits until an annotation is painted or hit: after a zoom
+    // most of them are outside the window, and a surface grows with the
+    // square of the zoom.
+    m_surfaces.resize(m_list->GetCount());
+    m_masks.resize(m_list->GetCount());
 }
 
 void WvUIAnnotationHelper::DrawAnnotationList(WvMemDC* target, BOOL imageSpace)
@@ -139,18 +164,23 @@ void WvUIAnnotationHelper::DrawAnnotationList(WvMemDC* target, BOOL imageSpace)
 
 void WvUIAnnotationHelper::MaskAnnotation(WvMemDC* target, int i, BOOL imageSpace)
 {
-    WvDCAnnotation* d = GetDC(i);
-    WvDCAnnotation* m = GetDCAlpha(i);
     WvParmAnnotation* a = m_list ? m_list->GetParameter(i) : nullptr;
-    if (target == nullptr || d == nullptr || m == nullptr || a == nullptr)
+    if (target == nullptr || a == nullptr || i >= static_cast<int>(m_surfaces.size()))
         return;
+    // Where it would land, without rendering one that is out of sight; a
+    // moved surface keeps the start its gesture gave it.
+    const WvDCAnnotation* held = m_surfaces[i].get();
+    const Placement where = held ? Placement{held->GetStartPosition(), held->GetRect()} : Place(*a);
     // p is where the surface's logical (0, 0), the annotation box's corner, lands.
-    const CPoint p = imageSpace ? a->GetRect().TopLeft() : d->GetStartPosition() + m_origin;
-    const CRect r = d->GetRect();
-    CRect placed(r);
+    const CPoint p = imageSpace ? a->GetRect().TopLeft() : where.start + m_origin;
+    CRect placed(where.rect);
     placed.OffsetRect(p);
     CRect visible;
     if (!visible.IntersectRect(placed, target->GetRect()))
+        return;
+    WvDCAnnotation* d = GetDC(i);
+    WvDCAnnotation* m = GetDCAlpha(i);
+    if (d == nullptr || m == nullptr)
         return;
     const int w = visible.Width(), h = visible.Height();
     // The surface's logical position of the visible part's corner.
@@ -271,7 +301,21 @@ WvParmAnnotation* WvUIAnnotationHelper::CheckAnnotation(CPoint point, int& index
 {
     index = -1;
     for (int i = static_cast<int>(m_masks.size()) - 1; i >= 0; --i) {
-        WvDCAnnotation* m = m_masks[i].get();
+        WvParmAnnotation* a = m_list ? m_list->GetParameter(i) : nullptr;
+        if (a == nullptr)
+            continue;
+        if (!m_masks[i]) {
+            // Far from the point: no need to render it to know it is missed.
+            const Placement where = Place(*a);
+            CRect reach(where.rect);
+            reach.OffsetRect(where.start + m_origin);
+            reach.InflateRect(2 * WvDCAnnotation::kHandleHalf, 2 * WvDCAnnotation::kHandleHalf);
+            if (!reach.PtInRect(point))
+                continue;
+        }
+        WvDCAnnotation* m = GetDCAlpha(i);
+        if (m == nullptr)
+            continue;
         const CPoint q = point - m_origin - m->GetStartPosition();
         CPoint centre;
         m_handleIndex = -1;
