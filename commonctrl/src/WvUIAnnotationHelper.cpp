@@ -34,21 +34,25 @@ int WvUIAnnotationHelper::GetCount() const { return m_list ? m_list->GetCount() 
 
 int WvUIAnnotationHelper::GetDCCount() const { return m_list ? static_cast<int>(m_surfaces.size()) : 0; }
 
-WvDCAnnotation* WvUIAnnotationHelper::GetDC(int i) const { return Rendered(i) ? m_surfaces[i].get() : nullptr; }
+WvDCAnnotation* WvUIAnnotationHelper::GetDC(int i) const { return Rendered(i, FALSE); }
 
-WvDCAnnotation* WvUIAnnotationHelper::GetDCAlpha(int i) const { return Rendered(i) ? m_masks[i].get() : nullptr; }
+WvDCAnnotation* WvUIAnnotationHelper::GetDCAlpha(int i) const { return Rendered(i, TRUE); }
 
-bool WvUIAnnotationHelper::Rendered(int i) const
+WvDCAnnotation* WvUIAnnotationHelper::Rendered(int i, BOOL maskMode) const
 {
     if (i < 0 || i >= static_cast<int>(m_surfaces.size()) || i >= static_cast<int>(m_masks.size()))
-        return false;
-    if (m_surfaces[i] && m_masks[i])
-        return true;
+        return nullptr;
+    Surface& wanted = maskMode ? m_masks[i] : m_surfaces[i];
+    if (wanted)
+        return wanted.get();
     WvParmAnnotation* a = m_list ? m_list->GetParameter(i) : nullptr;
     if (a == nullptr)
-        return false;
-    Render(*a, m_surfaces[i], m_masks[i]);
-    return true;
+        return nullptr;
+    wanted = Render(*a, maskMode);
+    // A moved annotation's other surface holds the start its gesture gave it.
+    if (const Surface& other = maskMode ? m_surfaces[i] : m_masks[i])
+        wanted->SetStartPosition(other->GetStartPosition());
+    return wanted.get();
 }
 
 // ---- coordinates ----
@@ -115,32 +119,27 @@ WvUIAnnotationHelper::Placement WvUIAnnotationHelper::Place(WvParmAnnotation& a)
     return p;
 }
 
-void WvUIAnnotationHelper::Render(WvParmAnnotation& annotation, Surface& display, Surface& mask) const
+WvUIAnnotationHelper::Surface WvUIAnnotationHelper::Render(WvParmAnnotation& a, BOOL maskMode) const
 {
-    WvParmAnnotation* a = &annotation;
-    const float s = m_zoom / 100.0f;
-    const Placement p = Place(annotation);
-
-    display = std::make_unique<WvDCAnnotation>(nullptr, &p.rect);
-    display->SetBackgroundColor(a->GetType() == ANNO_TEXT ? a->GetTextColor() ^ 0xFFFFFF : 0, TRUE);
-    display->SetStartPosition(p.start);
-    display->DrawData(a, FALSE, s);
-
-    mask = std::make_unique<WvDCAnnotation>(nullptr, &p.rect);
-    mask->SetTrans(100);
-    mask->SetBackgroundColor(0, TRUE);
-    mask->SetStartPosition(p.start);
-    mask->DrawData(a, TRUE, s);
+    const Placement p = Place(a);
+    auto surface = std::make_unique<WvDCAnnotation>(nullptr, &p.rect);
+    if (maskMode) {
+        surface->SetTrans(100);
+        surface->SetBackgroundColor(0, TRUE);
+    } else {
+        surface->SetBackgroundColor(a.GetType() == ANNO_TEXT ? a.GetTextColor() ^ 0xFFFFFF : 0, TRUE);
+    }
+    surface->SetStartPosition(p.start);
+    surface->DrawData(&a, maskMode, m_zoom / 100.0f);
+    return surface;
 }
 
 void WvUIAnnotationHelper::DrawAnnotation(WvParmAnnotation* a, int index)
 {
     if (a == nullptr)
         return;
-    Surface display, mask;
-    Render(*a, display, mask);
-    ReplaceAt(m_surfaces, index, std::move(display));
-    ReplaceAt(m_masks, index, std::move(mask));
+    ReplaceAt(m_surfaces, index, Render(*a, FALSE));
+    ReplaceAt(m_masks, index, Render(*a, TRUE));
 }
 
 void WvUIAnnotationHelper::DrawAnnotationList()
@@ -150,8 +149,8 @@ void WvUIAnnotationHelper::DrawAnnotationList()
     if (m_list == nullptr)
         return;
     // Rendering waits until an annotation is painted or hit: after a zoom
-    // most of them are outside the window, and a surface grows with the
-    // square of the zoom.
+    // most of them are outside the window, a surface grows with the square
+    // of the zoom, and an unfilled one is painted without its mask.
     m_surfaces.resize(m_list->GetCount());
     m_masks.resize(m_list->GetCount());
 }
@@ -179,8 +178,7 @@ void WvUIAnnotationHelper::MaskAnnotation(WvMemDC* target, int i, BOOL imageSpac
     if (!visible.IntersectRect(placed, target->GetRect()))
         return;
     WvDCAnnotation* d = GetDC(i);
-    WvDCAnnotation* m = GetDCAlpha(i);
-    if (d == nullptr || m == nullptr)
+    if (d == nullptr)
         return;
     const int w = visible.Width(), h = visible.Height();
     // The surface's logical position of the visible part's corner.
@@ -191,7 +189,8 @@ void WvUIAnnotationHelper::MaskAnnotation(WvMemDC* target, int i, BOOL imageSpac
         target->MaskDC(visible.left, visible.top, w, h, d, from.x, from.y, d->GetBkColor());
         return;
     }
-    target->BlendDCWeighted(visible.left, visible.top, w, h, d, m, from.x, from.y);
+    if (WvDCAnnotation* m = GetDCAlpha(i))
+        target->BlendDCWeighted(visible.left, visible.top, w, h, d, m, from.x, from.y);
 }
 
 // ---- list editing ----

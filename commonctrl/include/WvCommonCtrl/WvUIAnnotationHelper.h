@@ -164,9 +164,10 @@ private:
         CRect rect;
     };
     Placement Place(WvParmAnnotation& a) const;
-    void Render(WvParmAnnotation& a, Surface& display, Surface& mask) const;
-    // Renders entry i when it has not been yet; false when there is none.
-    bool Rendered(int i) const;
+    Surface Render(WvParmAnnotation& a, BOOL maskMode) const;
+    // Entry i's display or mask surface, rendered when it has not been
+    // yet; null when there is no such entry.
+    WvDCAnnotation* Rendered(int i, BOOL maskMode) const;
     // The gesture's overlay changed: repaint the window.
     void Invalidate();
     void SetCursor(Qt::CursorShape shape);
