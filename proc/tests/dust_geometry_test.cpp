@@ -3,7 +3,6 @@
 // independent vector computation of the look angles to a geostationary
 // satellite (NumPy); the geometry stage on a synthetic observation and its
 // geometry set; reflectances from the zenith file it writes.
-#include "WvProc/WvDustArrayFile.h"
 #include "WvProc/WvDustGeometry.h"
 #include "WvProc/WvDustGeometryStage.h"
 
@@ -238,17 +237,11 @@ TEST_F(DustGeometryStage, BuildsTheSceneGeometryAndReflectances)
     }
     EXPECT_GT(landPixels, 0);
 
-    const std::string zenithFile = Path("solz");
-    ASSERT_TRUE(stage.Build(m_l1b.GetScanTime(), zenithFile.c_str()));
+    ASSERT_TRUE(stage.Build(m_l1b.GetScanTime()));
     const WvDustSceneTime& scene = stage.GetScene();
     EXPECT_EQ(scene.decimalHour, 3.5f);
     // The first scan time is the centre less 15 minutes: still 03 UT.
     EXPECT_EQ(scene.day, 21);
-
-    // The zenith file holds the stage's zeniths, bit for bit.
-    WvArrayIDL<float> fromFile(kWidth, kHeight);
-    ASSERT_TRUE(ArrayReadBin(&fromFile, zenithFile.c_str()));
-    EXPECT_EQ(std::memcmp(fromFile.GetBuffer(), stage.GetSolarZenith().GetBuffer(), fromFile.GetByteSize()), 0);
 
     // Every 7th pixel against the references.
     std::ostringstream rows;
@@ -268,14 +261,16 @@ TEST_F(DustGeometryStage, BuildsTheSceneGeometryAndReflectances)
         EXPECT_NEAR(stage.GetRelativeAzimuth().GetAt(p), phi, kSunAzimuthTolerance) << p;
     }
 
-    // Reflectance: the radiance over the window turned with the file's zeniths.
+    // Reflectance: the radiance over the window turned with the stage's
+    // zeniths, bit for bit as one pixel at a time.
     WvArrayIDL<float> radiance(kWidth, kHeight), rho(kWidth, kHeight);
     ASSERT_TRUE(stage.ReadL1B(3, &radiance));
-    ASSERT_TRUE(stage.ReadL1B(3, &rho, zenithFile.c_str(), scene.earthSun));
+    ASSERT_TRUE(stage.ReadL1B(3, &rho, scene.earthSun));
     int bright = 0;
     for (int p = 0; p < kWidth * kHeight; ++p) {
-        const float want = WvDustGeometry::Reflectance(radiance.GetAt(p), 3, fromFile.GetAt(p), scene.earthSun);
-        ASSERT_FLOAT_EQ(rho.GetAt(p), want) << p;
+        const float want =
+            WvDustGeometry::Reflectance(radiance.GetAt(p), 3, stage.GetSolarZenith().GetAt(p), scene.earthSun);
+        ASSERT_EQ(std::memcmp(rho.GetPointer(p), &want, sizeof want), 0) << p;
         bright += rho.GetAt(p) > 0.02f && rho.GetAt(p) < 1.5f;
     }
     EXPECT_EQ(bright, kWidth * kHeight);  // plausible top-of-atmosphere reflectances
@@ -283,14 +278,16 @@ TEST_F(DustGeometryStage, BuildsTheSceneGeometryAndReflectances)
     WvArrayIDL<float> small(kWidth, kHeight - 1);
     EXPECT_FALSE(stage.ReadL1B(1, &small));
 
-    // Without its zenith file (missing or cut short) a band has no reflectance.
-    fs::resize_file(zenithFile, 4 * kWidth * kHeight - 4);
-    EXPECT_FALSE(stage.ReadL1B(3, &rho, zenithFile.c_str(), scene.earthSun));
-    fs::remove(zenithFile);
-    EXPECT_FALSE(stage.ReadL1B(3, &rho, zenithFile.c_str(), scene.earthSun));
-
-    // A zenith file that cannot be written fails the stage.
-    EXPECT_FALSE(stage.Build(m_l1b.GetScanTime(), Path("no/such/folder/solz").c_str()));
+    // The view angles go first; without the solar zeniths (released, or
+    // before a build) a band has no reflectance.
+    stage.ReleaseViewAngles();
+    EXPECT_FALSE(stage.GetSatelliteZenith().IsValid());
+    EXPECT_FALSE(stage.GetRelativeAzimuth().IsValid());
+    EXPECT_TRUE(stage.ReadL1B(3, &rho, scene.earthSun));
+    stage.Release();
+    EXPECT_FALSE(stage.ReadL1B(3, &rho, scene.earthSun));
+    WvDustGeometryStage unbuilt(&m_l1b, &m_l2p, m_start, m_edge);
+    EXPECT_FALSE(unbuilt.ReadL1B(3, &rho, scene.earthSun));
 }
 
 TEST_F(DustGeometryStage, NamesTheMissingGeometryProduct)
@@ -306,7 +303,7 @@ TEST_F(DustGeometryStage, NamesTheMissingGeometryProduct)
         const std::string aside = file + ".aside";
         fs::rename(file, aside);
         WvDustGeometryStage stage(&m_l1b, &m_l2p, m_start, m_edge);
-        EXPECT_FALSE(stage.Build(m_l1b.GetScanTime(), Path("solz").c_str()));
+        EXPECT_FALSE(stage.Build(m_l1b.GetScanTime()));
         EXPECT_EQ(std::string(stage.GetMissingProduct().GetString()), c.name);
         fs::rename(aside, file);
     }

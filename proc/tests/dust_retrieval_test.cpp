@@ -319,7 +319,9 @@ TEST(DustPieces, BlockMeanLeavesOutTheDarkestAndBrightestQuarters)
             key.Set2D(static_cast<float>(k), x, y);
             rho.Set2D(2.0f * k, x, y);
         }
-        ASSERT_TRUE(WvProcL2Dust::MakeRefAll(2, &rho, &key, &cells, &mask, c.block, c.block, 0, 0));
+        WvProcL2Dust::BlockRanks ranks;
+        ASSERT_TRUE(WvProcL2Dust::RankBlocks(&key, &mask, 1, 1, c.block, c.block, 0, 0, &ranks));
+        ASSERT_TRUE(WvProcL2Dust::MakeRefAll(2, &rho, ranks, &cells));
         EXPECT_FLOAT_EQ(cells.Get3D(0, 0, 1), c.mean);
         EXPECT_EQ(cells.Get3D(0, 0, 0), kFill);  // other bands untouched
     }

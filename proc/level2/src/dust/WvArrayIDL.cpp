@@ -74,7 +74,20 @@ int WvArrayIDL<T>::Create6D(int d0, int d1, int d2, int d3, int d4, int d5)
 }
 
 template <class T>
+int WvArrayIDL<T>::Create2DForOverwrite(int d0, int d1)
+{
+    const int dims[] = {d0, d1};
+    return Allocate(2, dims, nullptr, false);
+}
+
+template <class T>
 int WvArrayIDL<T>::CreateND(int rank, const int* dims, const T* initial)
+{
+    return Allocate(rank, dims, initial, true);
+}
+
+template <class T>
+int WvArrayIDL<T>::Allocate(int rank, const int* dims, const T* initial, bool zero)
 {
     Free();
     if (rank < 1 || rank > 6 || !dims)
@@ -90,7 +103,7 @@ int WvArrayIDL<T>::CreateND(int rank, const int* dims, const T* initial)
             return 0;
         }
     }
-    m_pBuffer = initial ? new (std::nothrow) T[count] : new (std::nothrow) T[count]();
+    m_pBuffer = initial || !zero ? new (std::nothrow) T[count] : new (std::nothrow) T[count]();
     m_pDims = new (std::nothrow) int[rank];
     if (!m_pBuffer || !m_pDims) {
         Free();

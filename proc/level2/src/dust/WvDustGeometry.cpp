@@ -1,6 +1,6 @@
 #include "WvProc/WvDustGeometry.h"
 
-#include <platform/parallel.h>
+#include "WvProc/WvPixelLoop.h"
 
 #include <cmath>
 #include <ctime>
@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double kDeg = WvDustGeometry::kDegToRad;
-constexpr int64_t kChunk = 1 << 16;
 
 // acos of a value that rounding may have pushed just past +-1 (the sun or
 // the satellite straight overhead); NaN stays NaN.
@@ -77,7 +76,7 @@ int WvDustGeometry::SolarAngleMTSAT(const WvArrayIDL<float>* lon, const WvArrayI
     const float* latV = lat->GetBuffer();
     float* zen = zenith->GetBuffer();
     float* az = azimuth->GetBuffer();
-    platform::ForEachChunk(lat->GetCount(), kChunk, [&](int64_t begin, int64_t end) {
+    return wvproc::ForEachPixelChunk(lat->GetCount(), [&](int64_t begin, int64_t end) {
         for (int64_t p = begin; p < end; ++p) {
             const double noon = 12.0 - eqHours - lonV[p] * 24.0 / 360.0;
             // The hour angle within (-180, 180]: a scan late in the UT day is
@@ -98,8 +97,7 @@ int WvDustGeometry::SolarAngleMTSAT(const WvArrayIDL<float>* lon, const WvArrayI
             zen[p] = static_cast<float>(z / kDeg);
             az[p] = static_cast<float>(a);
         }
-    });
-    return 1;
+    }) ? 1 : 0;
 }
 
 int WvDustGeometry::SatelliteAngle(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat,
@@ -112,7 +110,7 @@ int WvDustGeometry::SatelliteAngle(const WvArrayIDL<float>* lon, const WvArrayID
     float* zen = zenith->GetBuffer();
     float* az = azimuth->GetBuffer();
     constexpr double re = kEarthRadius, r = kOrbitRadius;
-    platform::ForEachChunk(lat->GetCount(), kChunk, [&](int64_t begin, int64_t end) {
+    return wvproc::ForEachPixelChunk(lat->GetCount(), [&](int64_t begin, int64_t end) {
         for (int64_t p = begin; p < end; ++p) {
             // On the equator the azimuth would be atan2(x, 0): nudge north.
             const double phi = (latV[p] >= 0.0f && latV[p] <= 0.0001f ? 0.0001f : latV[p]) * kDeg;
@@ -122,8 +120,7 @@ int WvDustGeometry::SatelliteAngle(const WvArrayIDL<float>* lon, const WvArrayID
             const double d = std::sqrt(re * re + r * r - 2.0 * re * r * std::cos(gamma));
             zen[p] = static_cast<float>(180.0 - SafeAcos((re * re + d * d - r * r) / (2.0 * d * re)) / kDeg);
         }
-    });
-    return 1;
+    }) ? 1 : 0;
 }
 
 float WvDustGeometry::ScatteringAngle(float solarZenith, float satelliteZenith, float relativeAzimuth)
