@@ -6,9 +6,10 @@
 // top-of-atmosphere reflectances.
 //
 // To stay within memory on the whole grid, arrays live only as long as the
-// stage needs them: latitude, longitude and both azimuths go once the
-// relative azimuth is made. The peak is seven W x H float arrays (890 MB on
-// 5567 x 5685) when the caller keeps latitude, longitude and land mask.
+// stage needs them: both azimuths only while a pixel's relative azimuth is
+// made, latitude, longitude and land mask until the angles are made unless
+// the caller keeps them. The peak is six W x H float arrays (760 MB on
+// 5567 x 5685).
 #pragma once
 
 #include "WvProc/WvArrayIDL.h"

@@ -59,39 +59,39 @@ int WvDustGeometryStage::Build(CTime scanTime, WvArrayIDL<float>* keepLat, WvArr
 {
     m_scene = WvDustGeometry::SceneTime(scanTime);
     const int w = m_edge[0], h = m_edge[1];
-    WvArrayIDL<float> lat, lon, solarAzimuth, satelliteAzimuth;
-    {
-        WvArrayIDL<float> land;
-        if (!lat.Create2DForOverwrite(w, h) || !lon.Create2DForOverwrite(w, h) || !land.Create2DForOverwrite(w, h) ||
-            !ReadLatLonLand(&lat, &lon, &land))
-            return 0;
-        if (keepLand)
-            *keepLand = std::move(land);
-    }
+    WvArrayIDL<float> lat, lon, land;
+    if (!lat.Create2DForOverwrite(w, h) || !lon.Create2DForOverwrite(w, h) || !land.Create2DForOverwrite(w, h) ||
+        !ReadLatLonLand(&lat, &lon, &land))
+        return 0;
+    if (!m_solarZenith.Create2DForOverwrite(w, h) || !m_satelliteZenith.Create2DForOverwrite(w, h) ||
+        !m_relativeAzimuth.Create2DForOverwrite(w, h))
+        return 0;
+    // Both directions of a pixel at once: the azimuths live only as long
+    // as its relative azimuth takes.
     WvDustLog("Calculate solar angle");
-    if (!m_solarZenith.Create2DForOverwrite(w, h) || !solarAzimuth.Create2DForOverwrite(w, h) ||
-        !WvDustGeometry::SolarAngleMTSAT(&lon, &lat, m_scene.month, m_scene.day, m_scene.year, m_scene.decimalHour,
-                                         &m_solarZenith, &solarAzimuth))
-        return 0;
     WvDustLog("Calculate satellite angle");
-    if (!m_satelliteZenith.Create2DForOverwrite(w, h) || !satelliteAzimuth.Create2DForOverwrite(w, h) ||
-        !WvDustGeometry::SatelliteAngle(&lon, &lat, &satelliteAzimuth, &m_satelliteZenith))
+    const WvDustGeometry::Sun sun =
+        WvDustGeometry::SunOf(m_scene.month, m_scene.day, m_scene.year, m_scene.decimalHour);
+    const float* la = lat.GetBuffer();
+    const float* lo = lon.GetBuffer();
+    float* ts = m_solarZenith.GetBuffer();
+    float* tv = m_satelliteZenith.GetBuffer();
+    float* phi = m_relativeAzimuth.GetBuffer();
+    if (!wvproc::ForEachPixelChunk(m_solarZenith.GetCount(), [&](int64_t begin, int64_t end) {
+            for (int64_t p = begin; p < end; ++p) {
+                float solarAzimuth, satelliteAzimuth;
+                WvDustGeometry::SolarPixel(sun, lo[p], la[p], &ts[p], &solarAzimuth);
+                WvDustGeometry::SatellitePixel(lo[p], la[p], &satelliteAzimuth, &tv[p]);
+                phi[p] = WvDustGeometry::RelativeAzimuth(solarAzimuth, satelliteAzimuth);
+            }
+        }))
         return 0;
-    if (keepLat && keepLon) {
+    if (keepLat && keepLon && keepLand) {
         *keepLat = std::move(lat);
         *keepLon = std::move(lon);
+        *keepLand = std::move(land);
     }
-    lat.Free();
-    lon.Free();
-    if (!m_relativeAzimuth.Create2DForOverwrite(w, h))
-        return 0;
-    const float* as = solarAzimuth.GetBuffer();
-    const float* av = satelliteAzimuth.GetBuffer();
-    float* phi = m_relativeAzimuth.GetBuffer();
-    return wvproc::ForEachPixelChunk(m_relativeAzimuth.GetCount(), [&](int64_t begin, int64_t end) {
-        for (int64_t p = begin; p < end; ++p)
-            phi[p] = WvDustGeometry::RelativeAzimuth(as[p], av[p]);
-    }) ? 1 : 0;
+    return 1;
 }
 
 void WvDustGeometryStage::ReleaseViewAngles()

@@ -11,11 +11,10 @@
 
 namespace {
 
-// Surface reflectance of band index b (0..7) at one pixel.
-float Surface(const WvDustLut& lut, const float* rayleigh, int b, float rho, float ts, float tv, float phi)
+// Surface reflectance of band index b (0..7) at one pixel, its corners set.
+float Surface(const WvDustLut& lut, const WvDustCorners& corners, const float* rayleigh, int b, float rho, float ts,
+              float tv)
 {
-    WvDustCorners corners;
-    corners.Set(tv, phi, ts);
     return WvDustGeometry::SurfaceReflectance(rho, corners.At(rayleigh), lut.Coupling(b), lut.Transmittance(b, ts),
                                               lut.Transmittance(b, tv));
 }
@@ -79,7 +78,9 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
                     float mean = 0.0f;
                     for (int j = 0; j < 9; ++j) {
                         const int64_t p = (y + j / 3) * static_cast<int64_t>(w) + x + j % 3;
-                        v[j] = Surface(lut, ray8, 7, b8[p], ts[p], tv[p], phi[p]);
+                        WvDustCorners corners;
+                        corners.Set(tv[p], phi[p], ts[p]);
+                        v[j] = Surface(lut, corners, ray8, 7, b8[p], ts[p], tv[p]);
                         mean += v[j];
                     }
                     mean /= 9.0f;
@@ -121,8 +122,8 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
                 if (!(b8[p] > corners.At(heaviest)))
                     continue;
                 ++chunkClouds;
-                const float s1 = Surface(lut, ray1, 0, b1[p], ts[p], tv[p], phi[p]);
-                const float s5 = Surface(lut, ray5, 4, b5[p], ts[p], tv[p], phi[p]);
+                const float s1 = Surface(lut, corners, ray1, 0, b1[p], ts[p], tv[p]);
+                const float s5 = Surface(lut, corners, ray5, 4, b5[p], ts[p], tv[p]);
                 k[p] = s1 / s5 < kDustRatio ? 1 : 0;
                 chunkDusts += k[p];
             }

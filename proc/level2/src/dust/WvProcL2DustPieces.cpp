@@ -92,6 +92,7 @@ int WvProcL2Dust::RankBlocks(const WvArrayIDL<float>* key, const WvArrayIDL<unsi
             const int cx = static_cast<int>(c % nx), cy = static_cast<int>(c / nx);
             const int q = q0 + cx * rateX, p = p0 + cy * rateY;
             unsigned char* ranked = ranks->order.get() + c * places;
+            float keys[kMaxBlock * kMaxBlock];  // the key of each ranked place, beside it
             int n = 0;
             for (int y = p; y < p + rateY && y < h; ++y) {
                 for (int x = q; x < q + rateX && x < w; ++x) {
@@ -101,11 +102,13 @@ int WvProcL2Dust::RankBlocks(const WvArrayIDL<float>* key, const WvArrayIDL<unsi
                     // Insertion keeps equal keys in row order.
                     const float v = by[i];
                     int at = n++;
-                    while (at > 0 && Before(v, by[PixelOf(ranked[at - 1], p, q, rateX, w)])) {
+                    while (at > 0 && Before(v, keys[at - 1])) {
                         ranked[at] = ranked[at - 1];
+                        keys[at] = keys[at - 1];
                         --at;
                     }
                     ranked[at] = static_cast<unsigned char>((y - p) * rateX + (x - q));
+                    keys[at] = v;
                 }
             }
             ranks->count[c] = static_cast<unsigned short>(n);
