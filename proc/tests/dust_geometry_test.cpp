@@ -5,6 +5,7 @@
 // geometry set; reflectances from the zenith file it writes.
 #include "WvProc/WvDustGeometry.h"
 #include "WvProc/WvDustGeometryStage.h"
+#include "WvProc/WvProcess.h"
 
 #include "TalvTest/TestSupport.h"
 
@@ -239,6 +240,20 @@ TEST_F(DustGeometryStage, BuildsTheSceneGeometryAndReflectances)
 
     ASSERT_TRUE(stage.Build(m_l1b.GetScanTime()));
     const WvDustSceneTime& scene = stage.GetScene();
+
+    // The stage's one pass gives bit for bit what the array routines give.
+    {
+        WvArrayIDL<float> ts(kWidth, kHeight), as(kWidth, kHeight), tv(kWidth, kHeight), av(kWidth, kHeight);
+        ASSERT_TRUE(WvDustGeometry::SolarAngleMTSAT(&lon, &lat, scene.month, scene.day, scene.year,
+                                                    scene.decimalHour, &ts, &as));
+        ASSERT_TRUE(WvDustGeometry::SatelliteAngle(&lon, &lat, &av, &tv));
+        for (int p = 0; p < kWidth * kHeight; ++p) {
+            const float phi = WvDustGeometry::RelativeAzimuth(as.GetAt(p), av.GetAt(p));
+            ASSERT_EQ(std::memcmp(stage.GetSolarZenith().GetPointer(p), ts.GetPointer(p), 4), 0) << p;
+            ASSERT_EQ(std::memcmp(stage.GetSatelliteZenith().GetPointer(p), tv.GetPointer(p), 4), 0) << p;
+            ASSERT_EQ(std::memcmp(stage.GetRelativeAzimuth().GetPointer(p), &phi, 4), 0) << p;
+        }
+    }
     EXPECT_EQ(scene.decimalHour, 3.5f);
     // The first scan time is the centre less 15 minutes: still 03 UT.
     EXPECT_EQ(scene.day, 21);
@@ -288,6 +303,12 @@ TEST_F(DustGeometryStage, BuildsTheSceneGeometryAndReflectances)
     EXPECT_FALSE(stage.ReadL1B(3, &rho, scene.earthSun));
     WvDustGeometryStage unbuilt(&m_l1b, &m_l2p, m_start, m_edge);
     EXPECT_FALSE(unbuilt.ReadL1B(3, &rho, scene.earthSun));
+
+    // A force stop ends the per-pixel loops with a failure.
+    WvProcess::SetForceStopFlag(1);
+    const int stopped = unbuilt.Build(m_l1b.GetScanTime());
+    WvProcess::SetForceStopFlag(0);
+    EXPECT_FALSE(stopped);
 }
 
 TEST_F(DustGeometryStage, NamesTheMissingGeometryProduct)
