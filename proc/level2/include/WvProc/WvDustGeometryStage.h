@@ -43,6 +43,9 @@ public:
     // receive them (all three or none) instead of reading them a second time.
     int Build(CTime scanTime, WvArrayIDL<float>* keepLat = nullptr, WvArrayIDL<float>* keepLon = nullptr,
               WvArrayIDL<float>* keepLand = nullptr);
+    // Build's second half: the geometry of latitude and longitude already
+    // read (W x H each).
+    int MakeAngles(CTime scanTime, const WvArrayIDL<float>& lat, const WvArrayIDL<float>& lon);
     const WvDustSceneTime& GetScene() const { return m_scene; }
     WvArrayIDL<float>& GetSolarZenith() { return m_solarZenith; }
     WvArrayIDL<float>& GetSatelliteZenith() { return m_satelliteZenith; }
@@ -52,13 +55,17 @@ public:
     void ReleaseViewAngles();
     void Release();
 
-    // Radiance of band 1..8 over the window into a W x H array.
+    // Radiance of band 1..8 over the window into a W x H array. It reads
+    // the level-1B set alone, so another thread may call it while Build runs.
     int ReadL1B(int band, WvArrayIDL<float>* out);
     // The band's top-of-atmosphere reflectance, with the solar zeniths Build
     // made. 0 when the radiance cannot be read, without zeniths (before
     // Build, after Release: reflectances made with made-up zeniths would be
     // wrong everywhere) and on a force stop.
     int ReadL1B(int band, WvArrayIDL<float>* out, float earthSun);
+    // The second half of the above: a radiance read by ReadL1B(band, out)
+    // made the band's reflectance in place; 0 as above.
+    int Reflect(int band, WvArrayIDL<float>* radiance, float earthSun);
 
 private:
     bool IsWindowArray(const WvArrayIDL<float>* a) const;

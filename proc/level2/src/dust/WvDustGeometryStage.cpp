@@ -57,14 +57,25 @@ int WvDustGeometryStage::ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float
 int WvDustGeometryStage::Build(CTime scanTime, WvArrayIDL<float>* keepLat, WvArrayIDL<float>* keepLon,
                                WvArrayIDL<float>* keepLand)
 {
-    m_scene = WvDustGeometry::SceneTime(scanTime);
     const int w = m_edge[0], h = m_edge[1];
     WvArrayIDL<float> lat, lon, land;
     if (!lat.Create2DForOverwrite(w, h) || !lon.Create2DForOverwrite(w, h) || !land.Create2DForOverwrite(w, h) ||
-        !ReadLatLonLand(&lat, &lon, &land))
+        !ReadLatLonLand(&lat, &lon, &land) || !MakeAngles(scanTime, lat, lon))
         return 0;
-    if (!m_solarZenith.Create2DForOverwrite(w, h) || !m_satelliteZenith.Create2DForOverwrite(w, h) ||
-        !m_relativeAzimuth.Create2DForOverwrite(w, h))
+    if (keepLat && keepLon && keepLand) {
+        *keepLat = std::move(lat);
+        *keepLon = std::move(lon);
+        *keepLand = std::move(land);
+    }
+    return 1;
+}
+
+int WvDustGeometryStage::MakeAngles(CTime scanTime, const WvArrayIDL<float>& lat, const WvArrayIDL<float>& lon)
+{
+    m_scene = WvDustGeometry::SceneTime(scanTime);
+    const int w = m_edge[0], h = m_edge[1];
+    if (!IsWindowArray(&lat) || !IsWindowArray(&lon) || !m_solarZenith.Create2DForOverwrite(w, h) ||
+        !m_satelliteZenith.Create2DForOverwrite(w, h) || !m_relativeAzimuth.Create2DForOverwrite(w, h))
         return 0;
     // Both directions of a pixel at once: the azimuths live only as long
     // as its relative azimuth takes.
@@ -77,21 +88,14 @@ int WvDustGeometryStage::Build(CTime scanTime, WvArrayIDL<float>* keepLat, WvArr
     float* ts = m_solarZenith.GetBuffer();
     float* tv = m_satelliteZenith.GetBuffer();
     float* phi = m_relativeAzimuth.GetBuffer();
-    if (!wvproc::ForEachPixelChunk(m_solarZenith.GetCount(), [&](int64_t begin, int64_t end) {
-            for (int64_t p = begin; p < end; ++p) {
-                float solarAzimuth, satelliteAzimuth;
-                WvDustGeometry::SolarPixel(sun, lo[p], la[p], &ts[p], &solarAzimuth);
-                WvDustGeometry::SatellitePixel(lo[p], la[p], &satelliteAzimuth, &tv[p]);
-                phi[p] = WvDustGeometry::RelativeAzimuth(solarAzimuth, satelliteAzimuth);
-            }
-        }))
-        return 0;
-    if (keepLat && keepLon && keepLand) {
-        *keepLat = std::move(lat);
-        *keepLon = std::move(lon);
-        *keepLand = std::move(land);
-    }
-    return 1;
+    return wvproc::ForEachPixelChunk(m_solarZenith.GetCount(), [&](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p) {
+            float solarAzimuth, satelliteAzimuth;
+            WvDustGeometry::SolarPixel(sun, lo[p], la[p], &ts[p], &solarAzimuth);
+            WvDustGeometry::SatellitePixel(lo[p], la[p], &satelliteAzimuth, &tv[p]);
+            phi[p] = WvDustGeometry::RelativeAzimuth(solarAzimuth, satelliteAzimuth);
+        }
+    }) ? 1 : 0;
 }
 
 void WvDustGeometryStage::ReleaseViewAngles()
@@ -117,7 +121,12 @@ int WvDustGeometryStage::ReadL1B(int band, WvArrayIDL<float>* out)
 
 int WvDustGeometryStage::ReadL1B(int band, WvArrayIDL<float>* out, float earthSun)
 {
-    if (!IsWindowArray(&m_solarZenith) || !ReadL1B(band, out))
+    return IsWindowArray(&m_solarZenith) && ReadL1B(band, out) ? Reflect(band, out, earthSun) : 0;
+}
+
+int WvDustGeometryStage::Reflect(int band, WvArrayIDL<float>* out, float earthSun)
+{
+    if (band < 1 || band > 8 || !IsWindowArray(&m_solarZenith) || !IsWindowArray(out))
         return 0;
     float* rho = out->GetBuffer();
     const float* ts = m_solarZenith.GetBuffer();

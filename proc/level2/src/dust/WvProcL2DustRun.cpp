@@ -12,6 +12,7 @@
 #include "WvDataSet/WvProductIds.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -87,6 +88,7 @@ public:
     int Execute(CTime scanTime);
 
 private:
+    int BuildGeometry(CTime scanTime);
     int ReadBand(int band, WvArrayIDL<float>* out);
     // The band's reflectance, read on first use and kept for the run; null
     // after the read's report.
@@ -147,6 +149,49 @@ const WvArrayIDL<float>* WvProcL2Dust::Run::Band(int band)
     return &kept;
 }
 
+int WvProcL2Dust::Run::BuildGeometry(CTime scanTime)
+{
+    if (!m_lat.Create2DForOverwrite(m_w, m_h) || !m_lon.Create2DForOverwrite(m_w, m_h) ||
+        !m_land.Create2DForOverwrite(m_w, m_h))
+        return 0;
+    if (!m_geometry.ReadLatLonLand(&m_lat, &m_lon, &m_land)) {
+        if (!m_geometry.GetMissingProduct().IsEmpty())
+            m_step.SendErrorLoadImage(m_geometry.GetMissingProduct(), -1);
+        return 0;
+    }
+    // The radiances of the bands the mask tests are read on a helper
+    // thread while the geometry is computed, and become reflectances once
+    // the solar zeniths are there. One that fails there is read again, and
+    // reported, when it is first needed.
+    static constexpr int kEarly[] = {8, 3, 1, 5};
+    bool early[std::size(kEarly)] = {};
+    int built = 0;
+    {
+        std::jthread reader;
+        try {
+            reader = std::jthread([this, &early] {
+                for (size_t i = 0; i < std::size(kEarly); ++i) {
+                    WvArrayIDL<float>& band = m_bands[kEarly[i] - 1];
+                    early[i] = band.Create2DForOverwrite(m_w, m_h) && m_geometry.ReadL1B(kEarly[i], &band);
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread: the bands are read when first needed.
+        }
+        built = m_geometry.MakeAngles(scanTime, m_lat, m_lon);
+    }
+    if (!built)
+        return 0;
+    for (size_t i = 0; i < std::size(kEarly); ++i) {
+        WvArrayIDL<float>& band = m_bands[kEarly[i] - 1];
+        if (!early[i])
+            band.Free();
+        else if (!m_geometry.Reflect(kEarly[i], &band, m_geometry.GetScene().earthSun))
+            return 0;
+    }
+    return 1;
+}
+
 int WvProcL2Dust::Run::Execute(CTime scanTime)
 {
     if (m_w < kCellWindow || m_h < kCellWindow) {
@@ -156,11 +201,8 @@ int WvProcL2Dust::Run::Execute(CTime scanTime)
     if (!m_lut.ReadLut(m_step.m_tables))
         return 0;
     const ReadAhead readAhead(InputFiles(m_step.m_pGeometry, m_step.m_pL1B));
-    if (!m_geometry.Build(scanTime, &m_lat, &m_lon, &m_land)) {
-        if (!m_geometry.GetMissingProduct().IsEmpty())
-            m_step.SendErrorLoadImage(m_geometry.GetMissingProduct(), -1);
+    if (!BuildGeometry(scanTime))
         return 0;
-    }
     WvDustMask mask;
     const int made = mask.Make(m_lut, m_geometry.GetSolarZenith(), m_geometry.GetSatelliteZenith(),
                                m_geometry.GetRelativeAzimuth(), [this](int band) { return Band(band); }, &m_mask);
