@@ -36,6 +36,8 @@ class ReadAhead {
 public:
     explicit ReadAhead(std::vector<std::string> files)
     {
+        if (files.empty())
+            return;
         try {
             m_thread = std::thread([files = std::move(files)] {
                 for (const std::string& file : files) {
@@ -62,11 +64,14 @@ private:
     std::thread m_thread;
 };
 
-// The files a run reads, in the order it reads them.
-std::vector<std::string> InputFiles(WvDataSetL2* geometry, WvDataSetL1B* l1b)
+// The files a run reads, in the order it reads them; none for a window
+// smaller than the grid, which reads only parts of them.
+std::vector<std::string> InputFiles(WvDataSetL2* geometry, WvDataSetL1B* l1b, const int* edge)
 {
     using namespace WvProductId;
     std::vector<std::string> files;
+    if (edge[0] != l1b->GetXDim() || edge[1] != l1b->GetYDim())
+        return files;
     for (int id : {L2P_LAT, L2P_LON, L2P_LANDMASK})
         files.emplace_back(geometry->MakeGridFileName(id, "", "he5").GetString());
     files.emplace_back(l1b->GetFileName().GetString());
@@ -200,7 +205,7 @@ int WvProcL2Dust::Run::Execute(CTime scanTime)
     }
     if (!m_lut.ReadLut(m_step.m_tables))
         return 0;
-    const ReadAhead readAhead(InputFiles(m_step.m_pGeometry, m_step.m_pL1B));
+    const ReadAhead readAhead(InputFiles(m_step.m_pGeometry, m_step.m_pL1B, m_step.m_nEdge));
     if (!BuildGeometry(scanTime))
         return 0;
     WvDustMask mask;
