@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -70,15 +71,41 @@ float Bilinear(float x, float y, float stepX, float stepY, float missing, const 
     return ((y1 - y) * r0 + (y - y0) * r1) / (y1 - y0);
 }
 
+// A whole-grid array of floats, not initialised, on large pages where the
+// system gives them: its first touch is then some sixty faults where
+// small pages take thirty thousand. Null when there is no memory.
+struct FreeGrid {
+    void operator()(float* grid) const noexcept { std::free(grid); }
+};
+using GridFloats = std::unique_ptr<float[], FreeGrid>;
+GridFloats NewGrid();
+
 // Longitude and latitude of every pixel of the system grid, row by row;
 // NaN where a pixel has no earth position. Made once per process, on every
 // processor, and kept: every import of the process (SST, PAR) samples the
-// same fixed grid. Null arrays when there was no memory for them.
+// same fixed grid. Null arrays when there was no memory for them. The
+// extent is the least and greatest longitude and latitude of the pixels
+// with a position (the whole earth without the arrays).
 struct GridLonLat {
-    std::unique_ptr<float[]> lon;
-    std::unique_ptr<float[]> lat;
+    GridFloats lon;
+    GridFloats lat;
+    float minLon = -180, maxLon = 180, minLat = -90, maxLat = 90;
 };
 const GridLonLat& SystemGridLonLat();
+
+// A block of source cells: its first column and row (north row first) and
+// its size.
+struct CellBlock {
+    int column = 0, row = 0, columns = 0, rows = 0;
+};
+
+// The cells Bilinear reads for some pixel of the system grid from a source
+// of stepX x stepY degree cells where x = longitude + 180 and y = north -
+// latitude, within columns [firstColumn, columns) and rows [0, rows): a
+// source needs only these read. Bilinear's arithmetic never decreases as
+// x or y grows, so the grid's extent gives the first and last cell. At
+// least one cell.
+CellBlock GridCells(float north, float stepX, float stepY, int firstColumn, int columns, int rows);
 
 // Fills the whole system grid `out` with sample(lon, lat) for each pixel
 // with an earth position, and the fill value elsewhere; the rows are shared
