@@ -18,6 +18,12 @@ namespace {
 
 constexpr const char* kDataSet = "l3m_data";
 
+// The block of `size` cells at `origin` (column, row).
+gridimport::SourceCells<float> Cells(const float* buffer, CPoint origin, CSize size, float stepX, float stepY)
+{
+    return {buffer, origin.x, origin.y, size.cx, size.cy, stepX, stepY, WvDataPAR::kMissing};
+}
+
 }  // namespace
 
 WvDataPAR::WvDataPAR(WvWorkStatOwner* owner, int* stopFlag)
@@ -171,8 +177,9 @@ int WvDataPAR::CalcPar(float* buffer, float* out)
 int WvDataPAR::Resample(const float* buffer, CPoint origin, CSize size, float* out)
 {
     if (!out) return 0;
-    const bool done = gridimport::Resample(m_stopFlag, out, [&](float lon, float lat) {
-        return Bilinear(buffer, origin, size, lon + 180.0f, 90.0f - lat);
+    const gridimport::SourceCells<float> cells = Cells(buffer, origin, size, StepX(), StepY());
+    const bool done = gridimport::Resample(m_stopFlag, out, [cells](float lon, float lat) {
+        return cells.Bilinear(lon + 180.0f, 90.0f - lat);
     });
     if (!done) return 0;
     const int row = m_height / 2, column = m_width / 2;
@@ -184,12 +191,12 @@ int WvDataPAR::Resample(const float* buffer, CPoint origin, CSize size, float* o
 
 float WvDataPAR::GetParFromLonLat(float* buffer, float x, float y)
 {
-    return CellAt(buffer, CPoint(0, 0), CSize(m_sourceColumns, m_sourceRows), x, y);
+    return buffer ? Cells(buffer, CPoint(0, 0), CSize(m_sourceColumns, m_sourceRows), StepX(), StepY()).At(x, y) : kMissing;
 }
 
 float WvDataPAR::GetBilinearInterpolatedPar(float* buffer, float x, float y)
 {
-    return Bilinear(buffer, CPoint(0, 0), CSize(m_sourceColumns, m_sourceRows), x, y);
+    return buffer ? Cells(buffer, CPoint(0, 0), CSize(m_sourceColumns, m_sourceRows), StepX(), StepY()).Bilinear(x, y) : kFill;
 }
 
 float WvDataPAR::StepX() const
@@ -200,22 +207,6 @@ float WvDataPAR::StepX() const
 float WvDataPAR::StepY() const
 {
     return 180.0f / static_cast<float>(m_sourceRows);
-}
-
-float WvDataPAR::CellAt(const float* buffer, CPoint origin, CSize size, float x, float y) const
-{
-    if (!buffer || !(x >= 0.0f) || !(y >= 0.0f)) return kMissing;
-    // Checked apart: east of the block must not wrap into its next row.
-    const int column = static_cast<int>(x / StepX()) - origin.x;
-    const int row = static_cast<int>(y / StepY()) - origin.y;
-    if (column < 0 || column >= size.cx || row < 0 || row >= size.cy) return kMissing;
-    return buffer[static_cast<size_t>(row) * size.cx + column];
-}
-
-float WvDataPAR::Bilinear(const float* buffer, CPoint origin, CSize size, float x, float y) const
-{
-    return gridimport::Bilinear(x, y, StepX(), StepY(), kMissing,
-                                [&](float px, float py) { return CellAt(buffer, origin, size, px, py); });
 }
 
 int WvDataPAR::round(float v)

@@ -27,6 +27,12 @@ int WindowColumn(int sourceColumns)
     return sourceColumns / 2;
 }
 
+// The block of `size` cells at `origin` (column, row counted from the north).
+gridimport::SourceCells<short> Cells(const short* buffer, CPoint origin, CSize size, float stepX, float stepY)
+{
+    return {buffer, origin.x, origin.y, size.cx, size.cy, stepX, stepY, WvDataSST::kMissing};
+}
+
 }  // namespace
 
 WvDataSST::WvDataSST(WvWorkStatOwner* owner, int* stopFlag)
@@ -286,8 +292,9 @@ int WvDataSST::CalcSst(short* buffer, CSize size, float* out)
 int WvDataSST::Resample(const short* buffer, CPoint origin, CSize size, float* out)
 {
     if (!out) return 0;
-    const bool done = gridimport::Resample(m_stopFlag, out, [&](float lon, float lat) {
-        const float v = Bilinear(buffer, origin, size, lon + 180.0f, 80.0f - lat);
+    const gridimport::SourceCells<short> cells = Cells(buffer, origin, size, StepX(), StepY());
+    const bool done = gridimport::Resample(m_stopFlag, out, [cells](float lon, float lat) {
+        const float v = cells.Bilinear(lon + 180.0f, 80.0f - lat);
         return v == kFill ? kFill : v * 0.01f;
     });
     if (!done) return 0;
@@ -300,12 +307,12 @@ int WvDataSST::Resample(const short* buffer, CPoint origin, CSize size, float* o
 
 float WvDataSST::GetSstFromLonLat(short* buffer, CSize size, float x, float y)
 {
-    return CellAt(buffer, CPoint(WindowColumn(m_sourceColumns), 0), size, x, y);
+    return buffer ? Cells(buffer, CPoint(WindowColumn(m_sourceColumns), 0), size, StepX(), StepY()).At(x, y) : kMissing;
 }
 
 float WvDataSST::GetBilinearInterpolatedSst(short* buffer, CSize size, float x, float y)
 {
-    return Bilinear(buffer, CPoint(WindowColumn(m_sourceColumns), 0), size, x, y);
+    return buffer ? Cells(buffer, CPoint(WindowColumn(m_sourceColumns), 0), size, StepX(), StepY()).Bilinear(x, y) : kFill;
 }
 
 float WvDataSST::StepX() const
@@ -316,23 +323,6 @@ float WvDataSST::StepX() const
 float WvDataSST::StepY() const
 {
     return 160.0f / static_cast<float>(m_sourceRows);
-}
-
-float WvDataSST::CellAt(const short* buffer, CPoint origin, CSize size, float x, float y) const
-{
-    if (!buffer || !(x >= 0.0f) || !(y >= 0.0f)) return kMissing;
-    // Column and row are checked on their own: west of the block must not
-    // wrap into its previous row.
-    const int column = static_cast<int>(x / StepX()) - origin.x;
-    const int row = static_cast<int>(y / StepY()) - origin.y;
-    if (column < 0 || column >= size.cx || row < 0 || row >= size.cy) return kMissing;
-    return static_cast<float>(buffer[static_cast<size_t>(row) * size.cx + column]);
-}
-
-float WvDataSST::Bilinear(const short* buffer, CPoint origin, CSize size, float x, float y) const
-{
-    return gridimport::Bilinear(x, y, StepX(), StepY(), kMissing,
-                                [&](float px, float py) { return CellAt(buffer, origin, size, px, py); });
 }
 
 int WvDataSST::round(float v)

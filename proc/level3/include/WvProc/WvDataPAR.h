@@ -65,11 +65,8 @@ private:
     // CheckSource, the block of `size` cells at `origin` (column, row) of
     // the data set and the period attributes, in this process.
     int ReadSource(const CString& path, float* buffer, CPoint origin, CSize size);
-    // The block of `size` cells at `origin` is in buffer: CalcPar,
-    // GetParFromLonLat and GetBilinearInterpolatedPar on it.
+    // The block of `size` cells at `origin` is in buffer: CalcPar on it.
     int Resample(const float* buffer, CPoint origin, CSize size, float* out);
-    float CellAt(const float* buffer, CPoint origin, CSize size, float x, float y) const;
-    float Bilinear(const float* buffer, CPoint origin, CSize size, float x, float y) const;
     // Degrees per source cell.
     float StepX() const;
     float StepY() const;

@@ -78,11 +78,8 @@ private:
     int ReadBlock(int ncid, int varid, short* buffer, CPoint origin, CSize count);
     int ReadPeriod(int ncid, const CString& path);
     // The block of `size` cells at `origin` (column, row counted from the
-    // north) is in buffer: CalcSst, GetSstFromLonLat and
-    // GetBilinearInterpolatedSst on it.
+    // north) is in buffer: CalcSst on it.
     int Resample(const short* buffer, CPoint origin, CSize size, float* out);
-    float CellAt(const short* buffer, CPoint origin, CSize size, float x, float y) const;
-    float Bilinear(const short* buffer, CPoint origin, CSize size, float x, float y) const;
     // Degrees per source cell.
     float StepX() const;
     float StepY() const;
