@@ -22,6 +22,7 @@ cd "$build/tests"
 "$build/tests/proc_step_frame_tests" --gtest_brief=1
 # The batch runner's stage workers, stopped while their children run.
 "$build/tests/batchproc_stage_tests" --gtest_brief=1
-# Products written on the writer threads while their owner goes on.
-"$build/tests/dataset_tests" --gtest_filter='QueuedWrites.*' --gtest_brief=1
+# Products written on the writer threads while their owner goes on, and
+# whole chunks put together on every core.
+"$build/tests/dataset_tests" --gtest_filter='QueuedWrites.*:ChunkedRead.*' --gtest_brief=1
 echo "tsan-framework: no reports"

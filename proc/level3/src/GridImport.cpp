@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,30 @@ GridFloats NewGrid()
     // A hint only: refused, the grid gets small pages.
     madvise(grid, bytes, MADV_HUGEPAGE);
     return GridFloats(static_cast<float*>(grid));
+}
+
+namespace {
+
+std::mutex g_keptLock;
+GridFloats g_kept;
+
+}  // namespace
+
+ResultGrid::ResultGrid()
+{
+    {
+        const std::lock_guard lock(g_keptLock);
+        m_grid = std::move(g_kept);
+    }
+    if (!m_grid)
+        m_grid = NewGrid();
+}
+
+ResultGrid::~ResultGrid()
+{
+    const std::lock_guard lock(g_keptLock);
+    if (!g_kept)
+        g_kept = std::move(m_grid);
 }
 
 const GridLonLat& SystemGridLonLat()

@@ -112,6 +112,21 @@ struct FreeGrid {
 using GridFloats = std::unique_ptr<float[], FreeGrid>;
 GridFloats NewGrid();
 
+// The grid an import fills, handed on to the process's next import when
+// done with: a new grid's first touch costs as much as the resampling.
+// One grid is kept; null when there is no memory.
+class ResultGrid {
+public:
+    ResultGrid();
+    ~ResultGrid();
+    ResultGrid(const ResultGrid&) = delete;
+    ResultGrid& operator=(const ResultGrid&) = delete;
+    float* get() const { return m_grid.get(); }
+
+private:
+    GridFloats m_grid;
+};
+
 // Longitude and latitude of every pixel of the system grid, row by row;
 // NaN where a pixel has no earth position. Made once per process, on every
 // processor, and kept: every import of the process (SST, PAR) samples the

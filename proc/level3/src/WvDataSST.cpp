@@ -64,8 +64,8 @@ CString WvDataSST::Sst2Vexa(CString inputPath, CString outputFolder)
     const size_t cells = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy);
     // Pages are taken only as the reading fills them.
     auto buffer = std::make_unique<platform::SharedMemory>(cells * sizeof(short));
-    const gridimport::GridFloats output = gridimport::NewGrid();
-    if (!buffer->Data() || !output) {
+    const gridimport::ResultGrid output;
+    if (!buffer->Data() || !output.get()) {
         HandleError("Memory allocation error. (analysed_sst)");
         return CString();
     }
