@@ -177,8 +177,8 @@ Direct ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_
     return failed.load() ? Direct::kFailed : Direct::kDone;
 }
 
-Direct WriteChunksDirect(hid_t file, hid_t dataset, hid_t memType, int x, int y, int width, int height,
-                         const void* data)
+Direct WriteChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_t memType, int x, int y, int width,
+                         int height, const void* data)
 {
     Layout layout;
     if (!SuitableLayout(file, dataset, memType, layout)) return Direct::kUnsuitable;
@@ -200,6 +200,8 @@ Direct WriteChunksDirect(hid_t file, hid_t dataset, hid_t memType, int x, int y,
         return Direct::kUnsuitable;
     }
     const auto* in = static_cast<const char*>(data);
+    // Only to start write-back: without it, the flush comes later anyway.
+    const File written(path);
     for (hsize_t r = y0; r < y1; r += layout.rows) {
         platform::ForEachChunk(static_cast<int64_t>(across), 1, [&](int64_t first, int64_t last) {
             for (int64_t k = first; k < last; ++k) {
@@ -215,6 +217,7 @@ Direct WriteChunksDirect(hid_t file, hid_t dataset, hid_t memType, int x, int y,
                                band.data() + k * layout.bytes) < 0)
                 return Direct::kFailed;
         }
+        if (written.fd() >= 0) sync_file_range(written.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     }
     return Direct::kDone;
 }

@@ -25,10 +25,12 @@ Direct ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_
                         int height, void* data);
 
 // `data`, rows of the block (x, y, width, height) in memory type `memType`,
-// into `dataset`: each chunk put together on every core, then handed to
-// HDF5 whole. Only for a block of whole chunks. Call with the HDF5 lock
-// held.
-Direct WriteChunksDirect(hid_t file, hid_t dataset, hid_t memType, int x, int y, int width, int height,
-                         const void* data);
+// into `dataset` of the file at `path`: each chunk put together on every
+// core, then handed to HDF5 whole, and the file's write-back to the disk
+// started as each row of chunks is written, so that the flush before the
+// file takes its name finds little left to write. Only for a block of
+// whole chunks. Call with the HDF5 lock held.
+Direct WriteChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_t memType, int x, int y, int width,
+                         int height, const void* data);
 
 }  // namespace dataset

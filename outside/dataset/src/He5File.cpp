@@ -438,7 +438,8 @@ bool He5File::WriteField(const std::string& name, int dataType, int x, int y, in
         error = "Cannot write field \"" + name + "\": no such field or the block leaves it";
         return false;
     }
-    const Direct direct = WriteChunksDirect(m_h5File, block.Dataset(), MemoryType(dataType), x, y, width, height, data);
+    const Direct direct =
+        WriteChunksDirect(m_path, m_h5File, block.Dataset(), MemoryType(dataType), x, y, width, height, data);
     if (direct == Direct::kFailed ||
         (direct == Direct::kUnsuitable &&
          (!block.Select() || H5Dwrite(block.Dataset(), MemoryType(dataType), block.MemorySpace(), block.FileSpace(),

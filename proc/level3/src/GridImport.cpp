@@ -118,19 +118,25 @@ const GridLonLat& SystemGridLonLat()
             float minLon = INFINITY, maxLon = -INFINITY, minLat = INFINITY, maxLat = -INFINITY;
         };
         std::vector<Extent> extents((kHeight + kRowsPerChunk - 1) / kRowsPerChunk);
+        // Each pixel of a row's western half gives its eastern mirror too.
         platform::ForEachChunk(kHeight, kRowsPerChunk, [&](int64_t first, int64_t last) {
             Extent& e = extents[static_cast<std::size_t>(first / kRowsPerChunk)];
             for (int64_t i = first; i < last; ++i)
-                for (int j = 0; j < kWidth; ++j) {
+                for (int j = 0; j <= (kWidth - 1) / 2; ++j) {
                     const std::size_t k = static_cast<std::size_t>(i) * kWidth + j;
-                    if (WvProjTALV::Default_GDij2ll(j, static_cast<int>(i), lons[k], lats[k]) != 0) {
-                        lons[k] = lats[k] = std::numeric_limits<float>::quiet_NaN();
+                    const std::size_t m = static_cast<std::size_t>(i) * kWidth + (kWidth - 1 - j);
+                    float lon = 0, mirrored = 0, lat = 0;
+                    if (WvProjTALV::Default_GDij2llMirrored(j, static_cast<int>(i), lon, mirrored, lat) != 0) {
+                        lons[k] = lats[k] = lons[m] = lats[m] = std::numeric_limits<float>::quiet_NaN();
                         continue;
                     }
-                    e.minLon = std::min(e.minLon, lons[k]);
-                    e.maxLon = std::max(e.maxLon, lons[k]);
-                    e.minLat = std::min(e.minLat, lats[k]);
-                    e.maxLat = std::max(e.maxLat, lats[k]);
+                    lons[k] = lon;
+                    lons[m] = mirrored;
+                    lats[k] = lats[m] = lat;
+                    e.minLon = std::min({e.minLon, lon, mirrored});
+                    e.maxLon = std::max({e.maxLon, lon, mirrored});
+                    e.minLat = std::min(e.minLat, lat);
+                    e.maxLat = std::max(e.maxLat, lat);
                 }
         });
         Extent all;
