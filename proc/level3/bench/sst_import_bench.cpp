@@ -2,10 +2,10 @@
 // measured in the same run (RawIoBaseline.h): the SST source is a
 // 36000 x 16000 uncompressed netCDF-4 file of 1.15 GB, the PAR source an
 // 8640 x 4320 HDF4 file of 149 MB, both made here. Each import starts with
-// its source dropped from the page cache. Two baselines per import: a cold
-// read of as many bytes as the import took from the disk plus an fsync'd
-// write of the imported file's bytes, and a cold read of the whole source
-// plus the same write.
+// its source dropped from the page cache. Two baselines per import, each
+// the fastest of three runs: a cold read of as many bytes as the import
+// took from the disk plus an fsync'd write of the imported file's bytes,
+// and a cold read of the whole source plus the same write.
 //
 // The first import of a process also makes the grid's geometry; later ones
 // find it made. Run plainly: SST first, SST next, PAR next (as a day's
@@ -113,9 +113,21 @@ bool Measure(const Import& import, const char* which, const fs::path& folder)
         return false;
     }
     const uintmax_t output = rawio::TotalBytes({written.GetString()});
-    const fs::path scratch = folder / "raw_io.bin";
-    const rawio::Baseline part = rawio::Measure({import.source}, output, scratch, read);
-    const rawio::Baseline whole = rawio::Measure({import.source}, output, scratch);
+    // The fastest of three: the disk is shared, and a slow baseline would
+    // flatter the import.
+    const auto fastest = [&](uintmax_t limit) {
+        rawio::Baseline best;
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            const rawio::Baseline b = rawio::Measure({import.source}, output, folder / "raw_io.bin", limit);
+            ok = ok && b.ok;
+            if (k == 0 || b.seconds < best.seconds) best = b;
+        }
+        best.ok = ok;
+        return best;
+    };
+    const rawio::Baseline part = fastest(read);
+    const rawio::Baseline whole = fastest(UINTMAX_MAX);
     std::printf("%s %s import: %.2f s (read %.0f MB from the disk)\n", which, import.name, seconds, read / 1048576.0);
     const std::string label = std::string(which) + " " + import.name + " import";
     rawio::Print((label + ", bytes it read").c_str(), seconds, part, "2");
