@@ -23,8 +23,9 @@ cd "$build/tests"
 "$build/tests/proc_step_frame_tests" --gtest_brief=1
 # The batch runner's stage workers, stopped while their children run.
 "$build/tests/batchproc_stage_tests" --gtest_brief=1
-# Products written on the writer threads while their owner goes on.
-"$build/tests/dataset_tests" --gtest_filter='QueuedWrites.*' --gtest_brief=1
+# Products written on the writer threads while their owner goes on, and
+# whole chunks put together on every core.
+"$build/tests/dataset_tests" --gtest_filter='QueuedWrites.*:ChunkedRead.*' --gtest_brief=1
 # Level-3 steps reading the next hours and writing the last product beside their pixel loops.
 "$build/tests/proc_composite_tests" --gtest_filter='*DailyComposite*' --gtest_brief=1
 "$build/tests/proc_level3_steps_tests" --gtest_filter='Level3Steps.Productivity*:Level3Steps.ClearWater*' --gtest_brief=1

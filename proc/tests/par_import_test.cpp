@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -105,6 +106,32 @@ TEST_F(ParImport, GridEqualsBilinearEvaluationAtProjPositions)
             << "pixel " << pixels[k].column << "," << pixels[k].row;
     }
     EXPECT_GT(missing, 0);
+}
+
+// The import reads only the cells the grid needs; sampling the whole
+// source must give the same grid to the bit.
+TEST_F(ParImport, GridEqualsSamplingOfTheWholeSource)
+{
+    const std::string source = Path("par.hdf");
+    MakeSource(source);
+    WvDataPAR par(&m_owner, nullptr);
+    par.SetSourceSize(kColumns, kRows);
+    const CString written = par.Par2Vexa(CString(source), CString(m_out));
+    ASSERT_FALSE(written.IsEmpty()) << ::testing::PrintToString(m_owner.texts);
+
+    std::vector<float> cells(static_cast<size_t>(kColumns) * kRows);
+    ASSERT_EQ(par.ReadPar(CString(source), cells.data(), CSize(kColumns, kRows)), 1);
+    std::vector<float> whole(static_cast<size_t>(WvProjTALV::kColumns) * WvProjTALV::kRows);
+    ASSERT_EQ(par.CalcPar(cells.data(), whole.data()), 1);
+    const auto grid = importtest::ReadGrid(written.str(), 16);
+    ASSERT_EQ(grid.size(), whole.size());
+    size_t differing = 0, filled = 0;
+    for (size_t k = 0; k < grid.size(); ++k) {
+        differing += std::memcmp(&grid[k], &whole[k], sizeof(float)) != 0;
+        filled += whole[k] == WvDataPAR::kFill;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(filled, 0u);
 }
 
 TEST_F(ParImport, BadSourcesAreRefusedWithANotice)

@@ -9,6 +9,7 @@
 #include "TalvTest/TestSupport.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -42,15 +43,19 @@ short Cell(int column, int row)
 
 // Writes the CDL of a source with the variable (time, lat, lon) over
 // dimensions defined as time, lon, lat, south row first as in the real
-// files, and turns it into netCDF with ncgen.
+// files, and turns it into netCDF with ncgen; `chunks` (netCDF-4 only)
+// stores the variable in chunks of that many rows and columns.
 void MakeSource(const std::string& path, int columns, int rows, const Period& period, bool withData,
-                const char* kind = "classic")
+                const char* kind = "classic", int chunks = 0)
 {
     std::ostringstream cdl;
     cdl << "netcdf sst {\ndimensions:\n time = 1 ;\n lon = " << columns << " ;\n lat = " << rows
         << " ;\nvariables:\n short analysed_sst(time, lat, lon) ;\n"
-        << "  analysed_sst:_FillValue = -32768s ;\n"
-        << " :start_date = \"" << period.startDate << "\" ;\n :start_time = \"" << period.startTime
+        << "  analysed_sst:_FillValue = -32768s ;\n";
+    if (chunks > 0)
+        cdl << "  analysed_sst:_Storage = \"chunked\" ;\n  analysed_sst:_ChunkSizes = 1, " << chunks << ", "
+            << chunks << " ;\n";
+    cdl << " :start_date = \"" << period.startDate << "\" ;\n :start_time = \"" << period.startTime
         << "\" ;\n :stop_date = \"" << period.stopDate << "\" ;\n :stop_time = \"00:00:00\" ;\n";
     if (withData) {
         cdl << "data:\n analysed_sst =";
@@ -128,6 +133,42 @@ TEST_F(SstImport, GridEqualsBilinearEvaluationAtProjPositions)
     }
     EXPECT_GT(missing, 0);  // the planted empty cells reach some samples
     EXPECT_LT(missing, static_cast<int>(pixels.size()) / 4);
+}
+
+// The import reads only the cells the grid needs; sampling the whole
+// eastern half must give the same grid to the bit, whether the file keeps
+// its rows whole or in chunks.
+TEST_F(SstImport, GridEqualsSamplingOfTheWholeEasternHalf)
+{
+    for (const int chunks : {0, 37}) {
+        SCOPED_TRACE(chunks);
+        const std::string source = Path("sst" + std::to_string(chunks) + ".nc");
+        MakeSource(source, kColumns, kRows, {}, true, "nc4", chunks);
+        const std::string header = talvtest::RunProgram({"ncdump", "-hs", source});
+        EXPECT_NE(header.find(chunks ? "_Storage = \"chunked\"" : "_Storage = \"contiguous\""), std::string::npos)
+            << header;
+        const std::string folder = Path("out" + std::to_string(chunks));
+        fs::create_directory(folder);
+        WvDataSST sst = Importer();
+        const CString written = sst.Sst2Vexa(CString(source), CString(folder));
+        ASSERT_FALSE(written.IsEmpty()) << ::testing::PrintToString(m_owner.texts);
+
+        const CSize half(kColumns / 2, kRows);
+        std::vector<short> cells(static_cast<size_t>(half.cx) * half.cy);
+        ASSERT_EQ(sst.ReadSst(CString(source), cells.data(), CPoint(kColumns / 2, 0), half), 1);
+        std::vector<float> whole(static_cast<size_t>(WvProjTALV::kColumns) * WvProjTALV::kRows);
+        ASSERT_EQ(sst.CalcSst(cells.data(), half, whole.data()), 1);
+        const auto grid = importtest::ReadGrid(written.str(), 15);
+        ASSERT_EQ(grid.size(), whole.size());
+        size_t differing = 0, filled = 0;
+        for (size_t k = 0; k < grid.size(); ++k) {
+            differing += std::memcmp(&grid[k], &whole[k], sizeof(float)) != 0;
+            filled += whole[k] == WvDataSST::kFill;
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(filled, 0u);
+        EXPECT_LT(filled, grid.size() / 4);
+    }
 }
 
 TEST_F(SstImport, WestOfZeroIsOutsideTheWindowOnEveryRow)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include <fcntl.h>
@@ -108,11 +109,11 @@ bool SuitableLayout(hid_t file, hid_t dataset, hid_t memType, Layout& layout)
 
 }  // namespace
 
-DirectRead ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_t memType, int x, int y,
-                            int width, int height, void* data)
+Direct ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_t memType, int x, int y, int width,
+                        int height, void* data)
 {
     Layout layout;
-    if (!SuitableLayout(file, dataset, memType, layout)) return DirectRead::kUnsuitable;
+    if (!SuitableLayout(file, dataset, memType, layout)) return Direct::kUnsuitable;
     const hsize_t x0 = static_cast<hsize_t>(x), y0 = static_cast<hsize_t>(y);
     const hsize_t x1 = x0 + static_cast<hsize_t>(width), y1 = y0 + static_cast<hsize_t>(height);
     std::vector<Chunk> chunks;
@@ -125,16 +126,16 @@ DirectRead ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, 
             // A chunk never written holds the fill value, which HDF5 supplies.
             if (H5Dget_chunk_info_by_coord(dataset, offset, &filters, &address, &size) < 0 ||
                 address == HADDR_UNDEF || filters != 0 || size != layout.bytes)
-                return DirectRead::kUnsuitable;
+                return Direct::kUnsuitable;
             chunks.push_back({address, r, c});
         }
     File in(path);
     struct stat info {};
-    if (in.fd() < 0 || fstat(in.fd(), &info) != 0) return DirectRead::kFailed;
+    if (in.fd() < 0 || fstat(in.fd(), &info) != 0) return Direct::kFailed;
     for (const Chunk& chunk : chunks)
         if (chunk.address > static_cast<uint64_t>(info.st_size) ||
             layout.bytes > static_cast<uint64_t>(info.st_size) - chunk.address)
-            return DirectRead::kFailed;
+            return Direct::kFailed;
     // In file order, so a cold read still runs mostly forward.
     std::sort(chunks.begin(), chunks.end(), [](const Chunk& a, const Chunk& b) { return a.address < b.address; });
 
@@ -173,7 +174,52 @@ DirectRead ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, 
             if (!ok) failed.store(true, std::memory_order_relaxed);
         }
     });
-    return failed.load() ? DirectRead::kFailed : DirectRead::kDone;
+    return failed.load() ? Direct::kFailed : Direct::kDone;
+}
+
+Direct WriteChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_t memType, int x, int y, int width,
+                         int height, const void* data)
+{
+    Layout layout;
+    if (!SuitableLayout(file, dataset, memType, layout)) return Direct::kUnsuitable;
+    const hsize_t x0 = static_cast<hsize_t>(x), y0 = static_cast<hsize_t>(y);
+    const hsize_t x1 = x0 + static_cast<hsize_t>(width), y1 = y0 + static_cast<hsize_t>(height);
+    if (x0 % layout.columns != 0 || x1 % layout.columns != 0 || y0 % layout.rows != 0 || y1 % layout.rows != 0)
+        return Direct::kUnsuitable;
+
+    // A band of one row of chunks at a time is put together on every core,
+    // then written in order.
+    const size_t element = layout.element;
+    const size_t rowBytes = static_cast<size_t>(width) * element;
+    const size_t chunkRowBytes = static_cast<size_t>(layout.columns) * element;
+    const hsize_t across = (x1 - x0) / layout.columns;
+    std::vector<char> band;
+    try {
+        band.resize(static_cast<size_t>(across * layout.bytes));
+    } catch (const std::bad_alloc&) {
+        return Direct::kUnsuitable;
+    }
+    const auto* in = static_cast<const char*>(data);
+    // Only to start write-back: without it, the flush comes later anyway.
+    const File written(path);
+    for (hsize_t r = y0; r < y1; r += layout.rows) {
+        platform::ForEachChunk(static_cast<int64_t>(across), 1, [&](int64_t first, int64_t last) {
+            for (int64_t k = first; k < last; ++k) {
+                char* chunk = band.data() + static_cast<size_t>(k) * layout.bytes;
+                const char* from = in + static_cast<size_t>(r - y0) * rowBytes + static_cast<size_t>(k) * chunkRowBytes;
+                for (size_t row = 0; row < layout.rows; ++row)
+                    std::memcpy(chunk + row * chunkRowBytes, from + row * rowBytes, chunkRowBytes);
+            }
+        });
+        for (hsize_t k = 0; k < across; ++k) {
+            const hsize_t offset[2] = {r, x0 + k * layout.columns};
+            if (H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, offset, static_cast<size_t>(layout.bytes),
+                               band.data() + k * layout.bytes) < 0)
+                return Direct::kFailed;
+        }
+        if (written.fd() >= 0) sync_file_range(written.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    return Direct::kDone;
 }
 
 }  // namespace dataset

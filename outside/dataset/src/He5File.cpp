@@ -438,9 +438,12 @@ bool He5File::WriteField(const std::string& name, int dataType, int x, int y, in
         error = "Cannot write field \"" + name + "\": no such field or the block leaves it";
         return false;
     }
-    if (!block.Select() ||
-        H5Dwrite(block.Dataset(), MemoryType(dataType), block.MemorySpace(), block.FileSpace(), H5P_DEFAULT,
-                 data) < 0 ||
+    const Direct direct =
+        WriteChunksDirect(m_path, m_h5File, block.Dataset(), MemoryType(dataType), x, y, width, height, data);
+    if (direct == Direct::kFailed ||
+        (direct == Direct::kUnsuitable &&
+         (!block.Select() || H5Dwrite(block.Dataset(), MemoryType(dataType), block.MemorySpace(), block.FileSpace(),
+                                      H5P_DEFAULT, data) < 0)) ||
         !block.CloseDataset()) {
         error = "Cannot write field \"" + name + "\" of " + m_path + SystemReason();
         return false;
@@ -459,12 +462,12 @@ bool He5File::ReadField(const std::string& name, int dataType, int x, int y, int
     }
     // A file open for writing may hold chunks in HDF5's cache that are not
     // on disk yet: only HDF5 reads those right.
-    const DirectRead direct =
-        m_writable ? DirectRead::kUnsuitable
+    const Direct direct =
+        m_writable ? Direct::kUnsuitable
                    : ReadChunksDirect(m_path, m_h5File, block.Dataset(), MemoryType(dataType), x, y, width,
                                       height, data);
-    if (direct == DirectRead::kFailed ||
-        (direct == DirectRead::kUnsuitable &&
+    if (direct == Direct::kFailed ||
+        (direct == Direct::kUnsuitable &&
          (!block.Select() || H5Dread(block.Dataset(), MemoryType(dataType), block.MemorySpace(),
                                      block.FileSpace(), H5P_DEFAULT, data) < 0))) {
         error = "Cannot read field \"" + name + "\" of " + m_path + ": the file is damaged";

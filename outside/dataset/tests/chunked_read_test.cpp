@@ -1,6 +1,8 @@
 // Windows of fields stored in many chunks read back bit for bit, whether
 // the chunks are stored raw (read straight from the file) or compressed
-// (read by HDF5), and chunks never written read as the fill value.
+// (read by HDF5), and chunks never written read as the fill value; blocks
+// of whole raw chunks (written straight) and of parts of chunks (written
+// by HDF5) read back by h5dump.
 #include "WvDataSet/WvDataSetL2.h"
 
 #include "../src/He5File.h"
@@ -128,6 +130,46 @@ TEST_F(ChunkedRead, ChunksNeverWrittenReadAsTheFillValue)
             else
                 EXPECT_EQ(v, -999.0f) << x << "," << y;
         }
+}
+
+TEST_F(ChunkedRead, WholeChunkAndPartialWritesReadBackByH5dump)
+{
+    const std::string path = MakeFile("written.he5", {4, 6, 0, false, 0});
+    std::vector<float> expected = Floats(kWidth * kHeight);
+    const struct {
+        int x, y, width, height;
+    } blocks[] = {
+        {0, 0, kWidth, kHeight},  // every chunk, straight
+        {6, 4, 12, 8},            // whole chunks inside, straight
+        {3, 2, 10, 7},            // parts of chunks, through HDF5
+    };
+    uint32_t seed = 1;
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(testing::Message() << b.x << "," << b.y << " " << b.width << "x" << b.height);
+        std::vector<float> values(static_cast<size_t>(b.width * b.height));
+        for (float& v : values) v = static_cast<float>(seed++) + 0.25f;
+        for (int r = 0; r < b.height; ++r)
+            std::memcpy(&expected[static_cast<size_t>((b.y + r) * kWidth + b.x)], &values[static_cast<size_t>(r * b.width)],
+                        b.width * sizeof(float));
+        if (b.width == kWidth) values = expected;  // the first block: values with NaN payloads
+        WvDataSetL2 set(2, "");
+        ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
+        int start[2] = {b.x, b.y}, edge[2] = {b.width, b.height};
+        ASSERT_TRUE(set.WriteProduct(kChl, start, edge, values.data())) << set.GetLastError().GetString();
+    }
+    const std::string raw = Path("chl.bin");
+    int status = -1;
+    talvtest::RunProgram({H5DUMP, "-b", "LE", "-o", raw, "-d", "/HDFEOS/GRIDS/Image Data/Data Fields/CHL Image Pixel Values",
+                          path},
+                         &status);
+    ASSERT_EQ(status, 0);
+    const std::string bytes = talvtest::ReadText(raw);
+    ASSERT_EQ(bytes.size(), expected.size() * sizeof(float));
+    for (int r = 0; r < kHeight; ++r)
+        EXPECT_EQ(std::memcmp(bytes.data() + r * kWidth * sizeof(float), &expected[static_cast<size_t>(r * kWidth)],
+                              kWidth * sizeof(float)),
+                  0)
+            << "row " << r;
 }
 
 }  // namespace

@@ -56,25 +56,44 @@ bool WvProjTALV::WindowDef(int startX, int startY, int width, int height, GridDe
     return true;
 }
 
-bool WvProjTALV::MetreToLonLat(double x, double y, double& lon, double& lat)
+namespace {
+
+// The latitude and the longitude's offset from the centre meridian of the
+// point (x, y) metres; false off the earth. The offset is odd in x.
+bool InverseOffset(double x, double y, double& offset, double& lat)
 {
     const double rho = std::hypot(x, y);
-    if (!(rho <= kSphereRadius))
+    if (!(rho <= WvProjTALV::kSphereRadius))
         return false;
     if (rho == 0.0) {
-        lon = kCentreLongitude;
-        lat = kCentreLatitude;
+        offset = 0.0;
+        lat = WvProjTALV::kCentreLatitude;
         return true;
     }
-    const double sinC = rho / kSphereRadius;
+    const double sinC = rho / WvProjTALV::kSphereRadius;
     const double cosC = std::sqrt(1.0 - sinC * sinC);
     lat = std::asin(cosC * kSinLat0 + y * sinC * kCosLat0 / rho) / kDeg;
-    lon = kCentreLongitude +
-          std::atan2(x * sinC, rho * kCosLat0 * cosC - y * kSinLat0 * sinC) / kDeg;
+    offset = std::atan2(x * sinC, rho * kCosLat0 * cosC - y * kSinLat0 * sinC) / kDeg;
+    return true;
+}
+
+double Wrapped(double lon)
+{
     if (lon > 180.0)
-        lon -= 360.0;
-    else if (lon < -180.0)
-        lon += 360.0;
+        return lon - 360.0;
+    if (lon < -180.0)
+        return lon + 360.0;
+    return lon;
+}
+
+}  // namespace
+
+bool WvProjTALV::MetreToLonLat(double x, double y, double& lon, double& lat)
+{
+    double offset = 0;
+    if (!InverseOffset(x, y, offset, lat))
+        return false;
+    lon = Wrapped(kCentreLongitude + offset);
     return true;
 }
 
@@ -117,6 +136,19 @@ int WvProjTALV::Default_GDij2ll(int column, int row, float& lon, float& lat)
     if (!GridToLonLat(column, row, lo, la))
         return -1;
     lon = static_cast<float>(lo);
+    lat = static_cast<float>(la);
+    return 0;
+}
+
+int WvProjTALV::Default_GDij2llMirrored(int column, int row, float& lon, float& mirroredLon, float& lat)
+{
+    if (column < 0 || row < 0 || column >= kColumns || row >= kRows)
+        return -1;
+    double offset = 0, la = 0;
+    if (!InverseOffset(kUpLeftX + (column + 0.5) * kPixelSize, kUpLeftY - (row + 0.5) * kPixelSize, offset, la))
+        return -1;
+    lon = static_cast<float>(Wrapped(kCentreLongitude + offset));
+    mirroredLon = static_cast<float>(Wrapped(kCentreLongitude - offset));
     lat = static_cast<float>(la);
     return 0;
 }

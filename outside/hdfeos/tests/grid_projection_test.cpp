@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -124,6 +125,28 @@ TEST(SystemGrid, PixelToLonLatToPixelRoundTrips)
         EXPECT_NEAR(xval[i], pixels[i].column + 0.5, 1e-6);
         EXPECT_NEAR(yval[i], pixels[i].row + 0.5, 1e-6);
     }
+}
+
+// The mirrored form must give exactly what two direct calls give, on every
+// column (rows sampled), the centre column being its own mirror.
+TEST(SystemGrid, MirroredPositionsEqualDirectOnesBitForBit)
+{
+    long differing = 0;
+    for (int row = 0; row < WvProjTALV::kRows; row += 7)
+        for (int column = 0; column <= (WvProjTALV::kColumns - 1) / 2; ++column) {
+            float lon = 0, mirrored = 0, lat = 0, directLon = 0, directLat = 0, mirrorLon = 0, mirrorLat = 0;
+            ASSERT_EQ(WvProjTALV::Default_GDij2llMirrored(column, row, lon, mirrored, lat), 0);
+            ASSERT_EQ(WvProjTALV::Default_GDij2ll(column, row, directLon, directLat), 0);
+            ASSERT_EQ(WvProjTALV::Default_GDij2ll(WvProjTALV::kColumns - 1 - column, row, mirrorLon, mirrorLat), 0);
+            differing += std::memcmp(&lon, &directLon, sizeof lon) != 0 || std::memcmp(&lat, &directLat, sizeof lat) != 0 ||
+                         std::memcmp(&mirrored, &mirrorLon, sizeof lon) != 0 ||
+                         std::memcmp(&lat, &mirrorLat, sizeof lat) != 0;
+        }
+    EXPECT_EQ(differing, 0);
+    float lon = 1, mirrored = 2, lat = 3;
+    EXPECT_EQ(WvProjTALV::Default_GDij2llMirrored(WvProjTALV::kColumns, 0, lon, mirrored, lat), -1);
+    EXPECT_EQ(WvProjTALV::Default_GDij2llMirrored(0, -1, lon, mirrored, lat), -1);
+    EXPECT_EQ(lon, 1.0f);
 }
 
 TEST(SystemGrid, GridCornersAndCentre)

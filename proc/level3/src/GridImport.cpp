@@ -5,9 +5,15 @@
 #include <platform/atomicfile.h>
 #include <platform/contained.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
-#include <new>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace gridimport {
 
@@ -61,27 +67,120 @@ bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, con
     return run.done;
 }
 
+GridFloats NewGrid()
+{
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    constexpr std::size_t bytes =
+        (static_cast<std::size_t>(kWidth) * kHeight * sizeof(float) + kLargePage - 1) & ~(kLargePage - 1);
+    void* grid = nullptr;
+    if (posix_memalign(&grid, kLargePage, bytes) != 0)
+        return nullptr;
+    // A hint only: refused, the grid gets small pages.
+    madvise(grid, bytes, MADV_HUGEPAGE);
+    return GridFloats(static_cast<float*>(grid));
+}
+
+namespace {
+
+std::mutex g_keptLock;
+GridFloats g_kept;
+
+}  // namespace
+
+ResultGrid::ResultGrid()
+{
+    {
+        const std::lock_guard lock(g_keptLock);
+        m_grid = std::move(g_kept);
+    }
+    if (!m_grid)
+        m_grid = NewGrid();
+}
+
+ResultGrid::~ResultGrid()
+{
+    const std::lock_guard lock(g_keptLock);
+    if (!g_kept)
+        g_kept = std::move(m_grid);
+}
+
 const GridLonLat& SystemGridLonLat()
 {
     static const GridLonLat grid = [] {
-        constexpr std::size_t n = static_cast<std::size_t>(kWidth) * kHeight;
-        GridLonLat made{std::unique_ptr<float[]>(new (std::nothrow) float[n]),
-                        std::unique_ptr<float[]>(new (std::nothrow) float[n])};
+        GridLonLat made{NewGrid(), NewGrid()};
         if (!made.lon || !made.lat)
             return GridLonLat{};
         float* const lons = made.lon.get();
         float* const lats = made.lat.get();
-        platform::ForEachChunk(kHeight, 16, [=](int64_t first, int64_t last) {
+        // Each chunk of rows keeps its own extent; they are merged after.
+        constexpr int64_t kRowsPerChunk = 16;
+        struct Extent {
+            float minLon = INFINITY, maxLon = -INFINITY, minLat = INFINITY, maxLat = -INFINITY;
+        };
+        std::vector<Extent> extents((kHeight + kRowsPerChunk - 1) / kRowsPerChunk);
+        // Each pixel of a row's western half gives its eastern mirror too.
+        platform::ForEachChunk(kHeight, kRowsPerChunk, [&](int64_t first, int64_t last) {
+            Extent& e = extents[static_cast<std::size_t>(first / kRowsPerChunk)];
             for (int64_t i = first; i < last; ++i)
-                for (int j = 0; j < kWidth; ++j) {
+                for (int j = 0; j <= (kWidth - 1) / 2; ++j) {
                     const std::size_t k = static_cast<std::size_t>(i) * kWidth + j;
-                    if (WvProjTALV::Default_GDij2ll(j, static_cast<int>(i), lons[k], lats[k]) != 0)
-                        lons[k] = lats[k] = std::numeric_limits<float>::quiet_NaN();
+                    const std::size_t m = static_cast<std::size_t>(i) * kWidth + (kWidth - 1 - j);
+                    float lon = 0, mirrored = 0, lat = 0;
+                    if (WvProjTALV::Default_GDij2llMirrored(j, static_cast<int>(i), lon, mirrored, lat) != 0) {
+                        lons[k] = lats[k] = lons[m] = lats[m] = std::numeric_limits<float>::quiet_NaN();
+                        continue;
+                    }
+                    lons[k] = lon;
+                    lons[m] = mirrored;
+                    lats[k] = lats[m] = lat;
+                    e.minLon = std::min({e.minLon, lon, mirrored});
+                    e.maxLon = std::max({e.maxLon, lon, mirrored});
+                    e.minLat = std::min(e.minLat, lat);
+                    e.maxLat = std::max(e.maxLat, lat);
                 }
         });
+        Extent all;
+        for (const Extent& e : extents) {
+            all.minLon = std::min(all.minLon, e.minLon);
+            all.maxLon = std::max(all.maxLon, e.maxLon);
+            all.minLat = std::min(all.minLat, e.minLat);
+            all.maxLat = std::max(all.maxLat, e.maxLat);
+        }
+        if (all.minLon <= all.maxLon) {
+            made.minLon = all.minLon;
+            made.maxLon = all.maxLon;
+            made.minLat = all.minLat;
+            made.maxLat = all.maxLat;
+        }
         return made;
     }();
     return grid;
+}
+
+namespace {
+
+// The first and last cell Bilinear reads along one axis for the points
+// from lo to hi, by its own arithmetic.
+std::pair<int, int> AxisCells(float lo, float hi, float step)
+{
+    const float first = static_cast<float>(Round(lo / step)) * step - step / 2;
+    const float last = static_cast<float>(Round(hi / step)) * step + step / 2;
+    return {static_cast<int>(first / step), static_cast<int>(last / step)};
+}
+
+}  // namespace
+
+CellBlock GridCells(float north, float stepX, float stepY, int firstColumn, int columns, int rows)
+{
+    const GridLonLat& grid = SystemGridLonLat();
+    const auto [west, east] = AxisCells(grid.minLon + 180.0f, grid.maxLon + 180.0f, stepX);
+    const auto [top, bottom] = AxisCells(north - grid.maxLat, north - grid.minLat, stepY);
+    CellBlock block;
+    block.column = std::clamp(west, firstColumn, columns - 1);
+    block.columns = std::clamp(east, block.column, columns - 1) - block.column + 1;
+    block.row = std::clamp(top, 0, rows - 1);
+    block.rows = std::clamp(bottom, block.row, rows - 1) - block.row + 1;
+    return block;
 }
 
 void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list args)

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -52,33 +53,106 @@ inline int Round(float v)
     return static_cast<int>(v + 0.5f);
 }
 
-// Bilinear interpolation at (x, y) between the centres of the four source
-// cells around it: the cell boundary nearest to the point lies between
-// them. cell(x, y) is the value of the cell holding a point, or `missing`;
-// kFill when one of the four is missing.
-template <class Cell>
-float Bilinear(float x, float y, float stepX, float stepY, float missing, const Cell& cell)
-{
-    const float cx = static_cast<float>(Round(x / stepX)) * stepX;
-    const float cy = static_cast<float>(Round(y / stepY)) * stepY;
-    const float x0 = cx - stepX / 2, x1 = cx + stepX / 2;
-    const float y0 = cy - stepY / 2, y1 = cy + stepY / 2;
-    const float s00 = cell(x0, y0), s10 = cell(x1, y0), s01 = cell(x0, y1), s11 = cell(x1, y1);
-    if (s00 == missing || s10 == missing || s01 == missing || s11 == missing) return kFill;
-    const float r0 = ((x1 - x) * s00 + (x - x0) * s10) / (x1 - x0);
-    const float r1 = ((x1 - x) * s01 + (x - x0) * s11) / (x1 - x0);
-    return ((y1 - y) * r0 + (y - y0) * r1) / (y1 - y0);
-}
+// Source cells in memory: the block of `columns` x `rows` cells whose
+// first is the source's cell (column, row), north row first, of stepX x
+// stepY degrees, where x = longitude + 180 and y = north - latitude.
+// `missing` is the stored value of a cell without data.
+template <class T>
+struct SourceCells {
+    const T* cells;
+    int column, row, columns, rows;
+    float stepX, stepY;
+    float missing;
+
+    // The value of the cell holding (x, y), or `missing` outside the block.
+    float At(float x, float y) const { return Value(Column(x), Row(y)); }
+
+    // Bilinear interpolation at (x, y) between the centres of the four
+    // cells around it: the cell boundary nearest to the point lies between
+    // them. kFill when one of the four is missing. Each cell index is
+    // worked out once, as At would.
+    float Bilinear(float x, float y) const
+    {
+        const float cx = static_cast<float>(Round(x / stepX)) * stepX;
+        const float cy = static_cast<float>(Round(y / stepY)) * stepY;
+        const float x0 = cx - stepX / 2, x1 = cx + stepX / 2;
+        const float y0 = cy - stepY / 2, y1 = cy + stepY / 2;
+        const int c0 = Column(x0), c1 = Column(x1), r0 = Row(y0), r1 = Row(y1);
+        const float s00 = Value(c0, r0), s10 = Value(c1, r0), s01 = Value(c0, r1), s11 = Value(c1, r1);
+        if (s00 == missing || s10 == missing || s01 == missing || s11 == missing) return kFill;
+        const float top = ((x1 - x) * s00 + (x - x0) * s10) / (x1 - x0);
+        const float bottom = ((x1 - x) * s01 + (x - x0) * s11) / (x1 - x0);
+        return ((y1 - y) * top + (y - y0) * bottom) / (y1 - y0);
+    }
+
+private:
+    // Index in the block along one axis, -1 outside it. Each axis is
+    // checked on its own: a point beside the block must not wrap into its
+    // next or previous row.
+    static int Index(float p, float step, int first, int count)
+    {
+        if (!(p >= 0.0f)) return -1;
+        const int i = static_cast<int>(p / step) - first;
+        return i >= 0 && i < count ? i : -1;
+    }
+    int Column(float x) const { return Index(x, stepX, column, columns); }
+    int Row(float y) const { return Index(y, stepY, row, rows); }
+    float Value(int c, int r) const
+    {
+        return c < 0 || r < 0 ? missing : static_cast<float>(cells[static_cast<std::size_t>(r) * columns + c]);
+    }
+};
+
+// A whole-grid array of floats, not initialised, on large pages where the
+// system gives them: its first touch is then some sixty faults where
+// small pages take thirty thousand. Null when there is no memory.
+struct FreeGrid {
+    void operator()(float* grid) const noexcept { std::free(grid); }
+};
+using GridFloats = std::unique_ptr<float[], FreeGrid>;
+GridFloats NewGrid();
+
+// The grid an import fills, handed on to the process's next import when
+// done with: a new grid's first touch costs as much as the resampling.
+// One grid is kept; null when there is no memory.
+class ResultGrid {
+public:
+    ResultGrid();
+    ~ResultGrid();
+    ResultGrid(const ResultGrid&) = delete;
+    ResultGrid& operator=(const ResultGrid&) = delete;
+    float* get() const { return m_grid.get(); }
+
+private:
+    GridFloats m_grid;
+};
 
 // Longitude and latitude of every pixel of the system grid, row by row;
 // NaN where a pixel has no earth position. Made once per process, on every
 // processor, and kept: every import of the process (SST, PAR) samples the
-// same fixed grid. Null arrays when there was no memory for them.
+// same fixed grid. Null arrays when there was no memory for them. The
+// extent is the least and greatest longitude and latitude of the pixels
+// with a position (the whole earth without the arrays).
 struct GridLonLat {
-    std::unique_ptr<float[]> lon;
-    std::unique_ptr<float[]> lat;
+    GridFloats lon;
+    GridFloats lat;
+    float minLon = -180, maxLon = 180, minLat = -90, maxLat = 90;
 };
 const GridLonLat& SystemGridLonLat();
+
+// A block of source cells: its first column and row (north row first) and
+// its size.
+struct CellBlock {
+    int column = 0, row = 0, columns = 0, rows = 0;
+};
+
+// The cells Bilinear reads for some pixel of the system grid from a source
+// of stepX x stepY degree cells where x = longitude + 180 and y = north -
+// latitude, within columns [firstColumn, columns) and rows [0, rows): a
+// source needs only these read. Bilinear's arithmetic never decreases as
+// x or y grows, so the grid's extent gives the first and last cell. At
+// least one cell.
+CellBlock GridCells(float north, float stepX, float stepY, int firstColumn, int columns, int rows);
 
 // Fills the whole system grid `out` with sample(lon, lat) for each pixel
 // with an earth position, and the fill value elsewhere; the rows are shared

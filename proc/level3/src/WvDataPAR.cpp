@@ -13,11 +13,16 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace {
 
 constexpr const char* kDataSet = "l3m_data";
+
+// The block of `size` cells at `origin` (column, row).
+gridimport::SourceCells<float> Cells(const float* buffer, CPoint origin, CSize size, float stepX, float stepY)
+{
+    return {buffer, origin.x, origin.y, size.cx, size.cy, stepX, stepY, WvDataPAR::kMissing};
+}
 
 }  // namespace
 
@@ -42,18 +47,21 @@ void WvDataPAR::SetSourceSize(int columns, int rows)
 CString WvDataPAR::Par2Vexa(CString inputPath, CString outputFolder)
 {
     if (inputPath.IsEmpty()) return CString();
-    const size_t cells = static_cast<size_t>(m_sourceColumns) * static_cast<size_t>(m_sourceRows);
-    const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    // Only the cells the grid's pixels interpolate between are read.
+    const gridimport::CellBlock block =
+        gridimport::GridCells(90.0f, StepX(), StepY(), 0, m_sourceColumns, m_sourceRows);
+    const CPoint origin(block.column, block.row);
+    const CSize size(block.columns, block.rows);
+    const size_t cells = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy);
     // Pages are taken only as the reading fills them.
     auto buffer = std::make_unique<platform::SharedMemory>(cells * sizeof(float));
-    std::unique_ptr<float[]> output(new (std::nothrow) float[pixels]);
-    if (!buffer->Data() || !output) {
+    const gridimport::ResultGrid output;
+    if (!buffer->Data() || !output.get()) {
         HandleError("Memory allocation error. (analysed_sst)");
         return CString();
     }
     float* const cellsRead = static_cast<float*>(buffer->Data());
-    if (!ReadContained(inputPath, cellsRead, CSize(m_sourceColumns, m_sourceRows)) ||
-        !CalcPar(cellsRead, output.get()))
+    if (!ReadContained(inputPath, cellsRead, origin, size) || !Resample(cellsRead, origin, size, output.get()))
         return CString();
     buffer.reset();
     if (outputFolder.IsEmpty()) return CString();
@@ -95,12 +103,12 @@ int WvDataPAR::ReadPar(CString path, float* buffer, CSize size)
         HandleError("Memory allocation error. (analysed_sst)");
         return 0;
     }
-    if (!ReadContained(path, static_cast<float*>(shared.Data()), size)) return 0;
+    if (!ReadContained(path, static_cast<float*>(shared.Data()), CPoint(0, 0), size)) return 0;
     std::memcpy(buffer, shared.Data(), bytes);
     return 1;
 }
 
-int WvDataPAR::ReadContained(const CString& path, float* shared, CSize size)
+int WvDataPAR::ReadContained(const CString& path, float* shared, CPoint origin, CSize size)
 {
     std::string why;
     if (!sourcecheck::CheckHdf4(path.str(), &why)) {
@@ -111,7 +119,7 @@ int WvDataPAR::ReadContained(const CString& path, float* shared, CSize size)
     auto* const times = static_cast<int64_t*>(period.Data());
     if (!times) return 0;
     const bool read = gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, [&] {
-        if (!ReadSource(path, shared, size)) return false;
+        if (!ReadSource(path, shared, origin, size)) return false;
         times[0] = m_start.GetTime();
         times[1] = m_stop.GetTime();
         return true;
@@ -122,11 +130,11 @@ int WvDataPAR::ReadContained(const CString& path, float* shared, CSize size)
     return 1;
 }
 
-int WvDataPAR::ReadSource(const CString& path, float* buffer, CSize size)
+int WvDataPAR::ReadSource(const CString& path, float* buffer, CPoint origin, CSize size)
 {
-    // Exactly the expected block: a smaller data set fails rather than
-    // leaving part of the buffer unread.
-    long start[2] = {0, 0};
+    // The data set has exactly the expected size: a smaller one fails
+    // rather than leaving part of the buffer unread.
+    long start[2] = {origin.y, origin.x};
     long edge[2] = {size.cy, size.cx};
     const size_t bytes = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy) * sizeof(float);
     if (!CheckSource(path)) return 0;
@@ -163,9 +171,15 @@ int WvDataPAR::ReadSource(const CString& path, float* buffer, CSize size)
 
 int WvDataPAR::CalcPar(float* buffer, float* out)
 {
+    return Resample(buffer, CPoint(0, 0), CSize(m_sourceColumns, m_sourceRows), out);
+}
+
+int WvDataPAR::Resample(const float* buffer, CPoint origin, CSize size, float* out)
+{
     if (!out) return 0;
-    const bool done = gridimport::Resample(m_stopFlag, out, [&](float lon, float lat) {
-        return GetBilinearInterpolatedPar(buffer, lon + 180.0f, 90.0f - lat);
+    const gridimport::SourceCells<float> cells = Cells(buffer, origin, size, StepX(), StepY());
+    const bool done = gridimport::Resample(m_stopFlag, out, [cells](float lon, float lat) {
+        return cells.Bilinear(lon + 180.0f, 90.0f - lat);
     });
     if (!done) return 0;
     const int row = m_height / 2, column = m_width / 2;
@@ -177,22 +191,22 @@ int WvDataPAR::CalcPar(float* buffer, float* out)
 
 float WvDataPAR::GetParFromLonLat(float* buffer, float x, float y)
 {
-    const float stepX = 360.0f / static_cast<float>(m_sourceColumns);
-    const float stepY = 180.0f / static_cast<float>(m_sourceRows);
-    if (!buffer || !(x >= 0.0f) || !(y >= 0.0f)) return kMissing;
-    // Checked apart: 180 E must not wrap into the next row.
-    const int column = static_cast<int>(x / stepX);
-    const int row = static_cast<int>(y / stepY);
-    if (column >= m_sourceColumns || row >= m_sourceRows) return kMissing;
-    return buffer[static_cast<size_t>(row) * m_sourceColumns + column];
+    return buffer ? Cells(buffer, CPoint(0, 0), CSize(m_sourceColumns, m_sourceRows), StepX(), StepY()).At(x, y) : kMissing;
 }
 
 float WvDataPAR::GetBilinearInterpolatedPar(float* buffer, float x, float y)
 {
-    const float stepX = 360.0f / static_cast<float>(m_sourceColumns);
-    const float stepY = 180.0f / static_cast<float>(m_sourceRows);
-    return gridimport::Bilinear(x, y, stepX, stepY, kMissing,
-                                [&](float px, float py) { return GetParFromLonLat(buffer, px, py); });
+    return buffer ? Cells(buffer, CPoint(0, 0), CSize(m_sourceColumns, m_sourceRows), StepX(), StepY()).Bilinear(x, y) : kFill;
+}
+
+float WvDataPAR::StepX() const
+{
+    return 360.0f / static_cast<float>(m_sourceColumns);
+}
+
+float WvDataPAR::StepY() const
+{
+    return 180.0f / static_cast<float>(m_sourceRows);
 }
 
 int WvDataPAR::round(float v)

@@ -10,10 +10,10 @@
 #include <netcdf.h>
 #include <platform/contained.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <sys/stat.h>
 #include <vector>
 
@@ -25,6 +25,12 @@ constexpr const char* kVariable = "analysed_sst";
 int WindowColumn(int sourceColumns)
 {
     return sourceColumns / 2;
+}
+
+// The block of `size` cells at `origin` (column, row counted from the north).
+gridimport::SourceCells<short> Cells(const short* buffer, CPoint origin, CSize size, float stepX, float stepY)
+{
+    return {buffer, origin.x, origin.y, size.cx, size.cy, stepX, stepY, WvDataSST::kMissing};
 }
 
 }  // namespace
@@ -50,19 +56,23 @@ void WvDataSST::SetSourceSize(int columns, int rows)
 CString WvDataSST::Sst2Vexa(CString inputPath, CString outputFolder)
 {
     if (inputPath.IsEmpty()) return CString();
-    const CSize size(m_sourceColumns - WindowColumn(m_sourceColumns), m_sourceRows);
+    // Only the cells the grid's pixels interpolate between are read.
+    const gridimport::CellBlock block =
+        gridimport::GridCells(80.0f, StepX(), StepY(), WindowColumn(m_sourceColumns), m_sourceColumns, m_sourceRows);
+    const CPoint origin(block.column, block.row);
+    const CSize size(block.columns, block.rows);
     const size_t cells = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy);
-    const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
     // Pages are taken only as the reading fills them.
     auto buffer = std::make_unique<platform::SharedMemory>(cells * sizeof(short));
-    std::unique_ptr<float[]> output(new (std::nothrow) float[pixels]);
-    if (!buffer->Data() || !output) {
+    const gridimport::ResultGrid output;
+    if (!buffer->Data() || !output.get()) {
         HandleError("Memory allocation error. (analysed_sst)");
         return CString();
     }
     short* const cellsRead = static_cast<short*>(buffer->Data());
-    if (!ReadContained(inputPath, cellsRead, CPoint(WindowColumn(m_sourceColumns), 0), size) ||
-        !CalcSst(cellsRead, size, output.get()))
+    // The file keeps the southernmost row first.
+    const CPoint fileOrigin(origin.x, m_sourceRows - origin.y - size.cy);
+    if (!ReadContained(inputPath, cellsRead, fileOrigin, size) || !Resample(cellsRead, origin, size, output.get()))
         return CString();
     buffer.reset();
     if (outputFolder.IsEmpty()) return CString();
@@ -218,34 +228,73 @@ int WvDataSST::ReadSource(int ncid, int varid, const CString& path, short* buffe
         HandleError("Block outside %s: %s", kVariable, path.GetString());
         return 0;
     }
-    const size_t start[3] = {0, static_cast<size_t>(origin.y), static_cast<size_t>(origin.x)};
-    const size_t edge[3] = {1, static_cast<size_t>(count.cy), static_cast<size_t>(count.cx)};
-    int status = nc_get_vara_short(ncid, varid, start, edge, buffer);
+    int storage = NC_CHUNKED;
+    int status = nc_inq_var_chunking(ncid, varid, &storage, nullptr);
+    if (status == NC_NOERR)
+        status = storage == NC_CONTIGUOUS ? ReadRowBands(ncid, varid, buffer, origin, count)
+                                          : ReadBlock(ncid, varid, buffer, origin, count);
     const int closed = nc_close(ncid);
     if (status == NC_NOERR) status = closed;
     if (status != NC_NOERR) {
         HandleError("%s: %s", nc_strerror(status), path.GetString());
         return 0;
     }
+    return IsExit() ? 0 : 1;
+}
+
+int WvDataSST::ReadRowBands(int ncid, int varid, short* buffer, CPoint origin, CSize count)
+{
+    // Whole rows lie one after the other in the file: they are read in
+    // bands at the disk's pace, where the block's part of each row alone
+    // would be a separate read of the library's smallest read size.
+    constexpr int kBandRows = 32;
+    const size_t width = static_cast<size_t>(m_sourceColumns);
+    std::vector<short> band(width * kBandRows);
+    for (int first = 0; first < count.cy; first += kBandRows) {
+        if (IsExit()) return NC_NOERR;
+        const int rows = std::min(kBandRows, count.cy - first);
+        const size_t start[3] = {0, static_cast<size_t>(origin.y + first), 0};
+        const size_t edge[3] = {1, static_cast<size_t>(rows), width};
+        if (const int status = nc_get_vara_short(ncid, varid, start, edge, band.data()); status != NC_NOERR)
+            return status;
+        // The file keeps the southernmost row first.
+        for (int k = 0; k < rows; ++k)
+            std::memcpy(buffer + static_cast<size_t>(count.cy - 1 - first - k) * count.cx,
+                        band.data() + k * width + origin.x, static_cast<size_t>(count.cx) * sizeof(short));
+    }
+    return NC_NOERR;
+}
+
+int WvDataSST::ReadBlock(int ncid, int varid, short* buffer, CPoint origin, CSize count)
+{
+    const size_t start[3] = {0, static_cast<size_t>(origin.y), static_cast<size_t>(origin.x)};
+    const size_t edge[3] = {1, static_cast<size_t>(count.cy), static_cast<size_t>(count.cx)};
+    if (const int status = nc_get_vara_short(ncid, varid, start, edge, buffer); status != NC_NOERR)
+        return status;
     // The file keeps the southernmost row first.
     std::vector<short> scratch(static_cast<size_t>(count.cx));
     const size_t rowBytes = scratch.size() * sizeof(short);
     for (int i = 0; i < count.cy / 2; ++i) {
-        if (IsExit()) return 0;
         short* upper = buffer + static_cast<size_t>(i) * count.cx;
         short* lower = buffer + static_cast<size_t>(count.cy - 1 - i) * count.cx;
         std::memcpy(scratch.data(), upper, rowBytes);
         std::memcpy(upper, lower, rowBytes);
         std::memcpy(lower, scratch.data(), rowBytes);
     }
-    return IsExit() ? 0 : 1;
+    return NC_NOERR;
 }
 
 int WvDataSST::CalcSst(short* buffer, CSize size, float* out)
 {
+    return Resample(buffer, CPoint(WindowColumn(m_sourceColumns), 0), size, out);
+}
+
+int WvDataSST::Resample(const short* buffer, CPoint origin, CSize size, float* out)
+{
     if (!out) return 0;
-    const bool done = gridimport::Resample(m_stopFlag, out, [&](float lon, float lat) {
-        const float v = GetBilinearInterpolatedSst(buffer, size, lon + 180.0f, 80.0f - lat);
+    const gridimport::SourceCells<short> cells = Cells(buffer, origin, size, StepX(), StepY());
+    const bool done = gridimport::Resample(m_stopFlag, out, [cells](float lon, float lat) {
+        const float v = cells.Bilinear(lon + 180.0f, 80.0f - lat);
         return v == kFill ? kFill : v * 0.01f;
     });
     if (!done) return 0;
@@ -258,23 +307,22 @@ int WvDataSST::CalcSst(short* buffer, CSize size, float* out)
 
 float WvDataSST::GetSstFromLonLat(short* buffer, CSize size, float x, float y)
 {
-    const float stepX = 360.0f / static_cast<float>(m_sourceColumns);
-    const float stepY = 160.0f / static_cast<float>(m_sourceRows);
-    if (!buffer || !(x >= 0.0f) || !(y >= 0.0f)) return kMissing;
-    // Column and row are checked on their own: west of 0 degrees must not
-    // wrap into the previous row of the eastern window.
-    const int column = static_cast<int>(x / stepX) - WindowColumn(m_sourceColumns);
-    const int row = static_cast<int>(y / stepY);
-    if (column < 0 || column >= size.cx || row < 0 || row >= size.cy) return kMissing;
-    return static_cast<float>(buffer[static_cast<size_t>(row) * size.cx + column]);
+    return buffer ? Cells(buffer, CPoint(WindowColumn(m_sourceColumns), 0), size, StepX(), StepY()).At(x, y) : kMissing;
 }
 
 float WvDataSST::GetBilinearInterpolatedSst(short* buffer, CSize size, float x, float y)
 {
-    const float stepX = 360.0f / static_cast<float>(m_sourceColumns);
-    const float stepY = 160.0f / static_cast<float>(m_sourceRows);
-    return gridimport::Bilinear(x, y, stepX, stepY, kMissing,
-                                [&](float px, float py) { return GetSstFromLonLat(buffer, size, px, py); });
+    return buffer ? Cells(buffer, CPoint(WindowColumn(m_sourceColumns), 0), size, StepX(), StepY()).Bilinear(x, y) : kFill;
+}
+
+float WvDataSST::StepX() const
+{
+    return 360.0f / static_cast<float>(m_sourceColumns);
+}
+
+float WvDataSST::StepY() const
+{
+    return 160.0f / static_cast<float>(m_sourceRows);
 }
 
 int WvDataSST::round(float v)

@@ -43,6 +43,12 @@ public:
     // (column, row); 0 on success, -1 when the pixel is outside the grid or
     // has no earth position.
     static int Default_GDij2ll(int column, int row, float& lon, float& lat);
+    // Default_GDij2ll of (column, row) and of the mirror column
+    // kColumns - 1 - column at once, the costly part worked out once: the
+    // grid is symmetric about its centre column, the two positions share
+    // the latitude and differ in the sign of the longitude's offset from
+    // the centre meridian.
+    static int Default_GDij2llMirrored(int column, int row, float& lon, float& mirroredLon, float& lat);
 
     // HDF-EOS5's grid conversions with their argument lists. Unlike the
     // library functions, a point that cannot be projected does not spoil the

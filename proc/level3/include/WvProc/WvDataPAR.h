@@ -3,7 +3,8 @@
 // cells, north row first) resampled by bilinear interpolation onto the
 // system grid and stored as the PAR grid file PAR_<start %Y%m%d%H%M%S>.he5
 // (kind 16, product 0) that the level-3 preparation copies into the day's
-// file. Owner notices, the stop flag and the contained reading work as for
+// file. Only the cells the system grid's pixels interpolate between are
+// read. Owner notices, the stop flag and the contained reading work as for
 // WvDataSST.
 #pragma once
 
@@ -60,9 +61,15 @@ private:
     // runaway of the HDF4 library on a damaged file fails the import,
     // nothing more); shared is memory the child can write
     // (platform::SharedMemory). Keeps the period. 1 on success.
-    int ReadContained(const CString& path, float* shared, CSize size);
-    // CheckSource, the data set and the period attributes, in this process.
-    int ReadSource(const CString& path, float* buffer, CSize size);
+    int ReadContained(const CString& path, float* shared, CPoint origin, CSize size);
+    // CheckSource, the block of `size` cells at `origin` (column, row) of
+    // the data set and the period attributes, in this process.
+    int ReadSource(const CString& path, float* buffer, CPoint origin, CSize size);
+    // The block of `size` cells at `origin` is in buffer: CalcPar on it.
+    int Resample(const float* buffer, CPoint origin, CSize size, float* out);
+    // Degrees per source cell.
+    float StepX() const;
+    float StepY() const;
 
     WvWorkStatOwner* m_owner;
     int* m_stopFlag;

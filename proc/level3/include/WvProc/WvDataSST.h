@@ -3,8 +3,9 @@
 // 0.01 degree cells from 80 S to 80 N, south row first) resampled by
 // bilinear interpolation onto the system grid and stored as the SST grid
 // file SST_<start %Y%m%d%H%M%S>.he5 (kind 15, product 0) that the level-3
-// preparation copies into the day's file. Only the eastern hemisphere of the
-// source is read: the system grid lies there.
+// preparation copies into the day's file. Only the cells of the eastern
+// hemisphere the system grid's pixels interpolate between are read: the
+// grid lies there.
 //
 // Runs in the caller's thread; the netCDF library reads in a child process
 // of its own, so a damaged source fails the import and nothing else. Texts go to the owner as WM_WORK_STAT with
@@ -71,7 +72,17 @@ private:
     // Reads the block and turns it north row first; closes the file.
     int ReadSource(int ncid, int varid, const CString& path, short* buffer, CPoint origin,
                    CSize count);
+    // ReadSource's two ways, for a variable stored whole in file order and
+    // for one stored in chunks; a netCDF status.
+    int ReadRowBands(int ncid, int varid, short* buffer, CPoint origin, CSize count);
+    int ReadBlock(int ncid, int varid, short* buffer, CPoint origin, CSize count);
     int ReadPeriod(int ncid, const CString& path);
+    // The block of `size` cells at `origin` (column, row counted from the
+    // north) is in buffer: CalcSst on it.
+    int Resample(const short* buffer, CPoint origin, CSize size, float* out);
+    // Degrees per source cell.
+    float StepX() const;
+    float StepY() const;
 
     WvWorkStatOwner* m_owner;
     int* m_stopFlag;
