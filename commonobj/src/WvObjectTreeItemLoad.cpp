@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -60,14 +61,21 @@ float* WvObjectTreeItem::LoadData(int statistics, int scaled, int start[2], int 
 
     const float fill = m_meta->GetFillValue(m_index);
     float minimum = FLT_MAX, maximum = -FLT_MAX;
+    // The mean and deviation come once per item, with the range when they can.
+    const bool moments = statistics && !m_statisticsDone;
+    std::vector<WvMoments> parts;
     if (dataType == kTypeFloat) {
         float* values = static_cast<float*>(raw);
-        // On every core: the range of a part, then of the parts, is the range of all.
+        if (moments)
+            parts.resize((n + WvMoments::kPart - 1) / WvMoments::kPart);
+        // On every core, one pass: the range of a part, then of the parts,
+        // is the range of all; a part's moments are taken while it is in
+        // the cache and merged in order below.
         std::mutex merge;
-        platform::RunOnAllCores(static_cast<int64_t>(n), 1 << 16, [&](platform::ChunkQueue& queue) {
+        platform::RunOnAllCores(static_cast<int64_t>(n), WvMoments::kPart, [&](platform::ChunkQueue& queue) {
             float lo = FLT_MAX, hi = -FLT_MAX;
             int64_t begin, end;
-            while (queue.Next(begin, end))
+            while (queue.Next(begin, end)) {
                 for (int64_t k = begin; k < end; ++k) {
                     if (values[k] == fill)
                         continue;
@@ -76,6 +84,10 @@ float* WvObjectTreeItem::LoadData(int statistics, int scaled, int start[2], int 
                     else if (statistics)
                         Extend(values[k], lo, hi);
                 }
+                if (moments)
+                    parts[static_cast<std::size_t>(begin / WvMoments::kPart)] =
+                        WvMoments::Of(values + begin, end - begin, fill);
+            }
             const std::lock_guard<std::mutex> merged(merge);
             minimum = std::min(minimum, lo);
             maximum = std::max(maximum, hi);
@@ -118,11 +130,16 @@ float* WvObjectTreeItem::LoadData(int statistics, int scaled, int start[2], int 
     ++m_holders;
 
     if (statistics) {
-        if (!m_statisticsDone) {
+        if (moments) {
             // Over every value but the fill, the zeros of non-finite floats
             // included; the range stays that of the finite values above.
-            WvMath::CalcStatistics(m_buffer, static_cast<int>(n), fill, nullptr, nullptr, &m_stddev, nullptr,
-                                   nullptr, &m_mean);
+            WvMoments all;
+            if (parts.empty())
+                all = WvMoments::OfAll(m_buffer, static_cast<int64_t>(n), fill);
+            for (const WvMoments& part : parts)
+                all.Merge(part);
+            m_stddev = all.SampleStdDev();
+            m_mean = all.Mean();
             m_statisticsDone = 1;
         }
         m_min = minimum;

@@ -104,6 +104,36 @@ TEST_F(ImageItem, RangeOfABandLoadedInManyPartsSkipsFillAndNonFinite)
     item.UnLoadData(1);
 }
 
+// A scene's millions of values: sums in single precision would drop whole
+// values once they pass 2^24; the mean and deviation still equal numpy's.
+TEST_F(ImageItem, StatisticsOfMillionsOfValuesEqualNumpy)
+{
+    constexpr int kColumns = 3000, kRows = 2000;
+    std::vector<float> chl(static_cast<size_t>(kColumns) * kRows);
+    for (size_t k = 0; k < chl.size(); ++k)
+        chl[k] = 9.0f + 0.5f * std::sin(0.001f * static_cast<float>(k)) + 0.25f * static_cast<float>(k % 7);
+    for (size_t k = 5; k < chl.size(); k += 1009)
+        chl[k] = producttest::kFill;
+    for (size_t k = 11; k < chl.size(); k += 4999)
+        chl[k] = std::numeric_limits<float>::quiet_NaN();
+    const std::string path = Path("ARDE_VEXA_L2A_GA_20200601050000.he5");
+    {
+        WvDataSetL2 product(WvDataSet::kModeCreate, "");
+        const int ids[1] = {WvProductId::L2A_CHL};
+        void* const buffers[1] = {chl.data()};
+        const CTime time = talvtest::Utc(2020, 6, 1, 5, 0, 0);
+        ASSERT_TRUE(product.CreateBlank(path.c_str(), kColumns, kRows, SUBTYPE_L2A, 1, ids, buffers, time, time,
+                                        time) &&
+                    product.CloseFile());
+    }
+    WvObjectHDFMeta meta;
+    ASSERT_EQ(meta.ReadFileMeta(CString(path.c_str())), 1);
+    WvObjectTreeItem item(&meta, 0);
+    ASSERT_NE(item.LoadData(1, 1, nullptr, nullptr), nullptr);
+    ExpectStatistics(item, NumpyStatistics(path, item.GetImageName(), 0));
+    item.UnLoadData(1);
+}
+
 TEST_F(ImageItem, ScaledCountsOfALevel1BFileEqualNumpy)
 {
     int code = -1;

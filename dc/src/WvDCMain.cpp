@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-WvDCMain::WvDCMain(CDC* target, const CRect* rect)
-    : WvMemDC(target, rect), m_nCountX(GetRect().Width()), m_nCountY(GetRect().Height())
+WvDCMain::WvDCMain(CDC* target, const CRect* rect, Contents contents)
+    : WvMemDC(target, rect, contents), m_nCountX(GetRect().Width()), m_nCountY(GetRect().Height())
 {
 }
 

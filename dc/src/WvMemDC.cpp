@@ -4,15 +4,17 @@
 
 #include "WvDCPaint/WvQtBridge.h"
 
+#include "platform/bigblock.h"
+
 #include <cmath>
 #include <cstring>
 #include <new>
 
-WvMemDC::WvMemDC(CDC* target, const CRect* rect) { InitMemDC(target, rect); }
+WvMemDC::WvMemDC(CDC* target, const CRect* rect, Contents contents) { InitMemDC(target, rect, contents); }
 
 WvMemDC::~WvMemDC() { DestroyMemDC(); }
 
-void WvMemDC::InitMemDC(CDC* target, const CRect* rect)
+void WvMemDC::InitMemDC(CDC* target, const CRect* rect, Contents contents)
 {
     m_target = target;
     m_memory = target == nullptr || !target->IsPrinting();
@@ -22,10 +24,13 @@ void WvMemDC::InitMemDC(CDC* target, const CRect* rect)
     if (m_memory) {
         if (m_rect.Width() <= 0 || m_rect.Height() <= 0)
             return;
-        m_surface = QImage(WvMemDCBitmapWidth(m_rect.Width()), m_rect.Height(), QImage::Format_BGR888);
+        m_surface = NewBitmap(WvMemDCBitmapWidth(m_rect.Width()), m_rect.Height());
         if (m_surface.isNull())
             return;  // no bitmap: the surface stays unusable, as a failed bitmap leaves it
-        PaintBlank();
+        if (contents == Contents::Blank)
+            PaintBlank();
+        else
+            platform::TouchBlock(m_surface.bits(), static_cast<std::size_t>(m_surface.sizeInBytes()));
         SetWindowOrg(m_rect.left, m_rect.top);
         Begin(&m_surface);
     } else {
@@ -38,6 +43,18 @@ void WvMemDC::InitMemDC(CDC* target, const CRect* rect)
     if (!m_memory)
         Rectangle(m_rect);
     SetBkColor(RGB(255, 255, 255));
+}
+
+QImage WvMemDC::NewBitmap(int width, int height)
+{
+    // Rows of whole 32-bit words, as the image would make them itself.
+    const qsizetype line = (static_cast<qsizetype>(width) * 3 + 3) / 4 * 4;
+    if (line * height < static_cast<qsizetype>(platform::kBigBlockBytes))
+        return QImage(width, height, QImage::Format_BGR888);
+    void* bits = platform::AllocateBlock(static_cast<std::size_t>(line) * static_cast<std::size_t>(height));
+    if (bits == nullptr)
+        return QImage();
+    return QImage(static_cast<uchar*>(bits), width, height, line, QImage::Format_BGR888, platform::FreeBlock, bits);
 }
 
 // What Rectangle(m_rect) in black on white paints over a zeroed bitmap (the

@@ -20,6 +20,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -100,6 +101,108 @@ TEST(WvDCColorMap, EveryPixelEqualsTheNumpyColourMapping)
                 const auto* e = reinterpret_cast<const uint8_t*>(expected.data()) + 3 * (y * W + x);
                 ASSERT_EQ(Pixel(*dc, x, y), RGB(e[2], e[1], e[0])) << x << "," << y << " v=" << band[y * W + x];
             }
+    }
+}
+
+// A scene-sized band (colours looked up by bit pattern, not worked out):
+// every pixel against numpy, with values on both sides of every step of
+// the palette, the special values and, on a zero fill value, the value
+// whose logarithm is the fill value. The surface starts as garbage: the
+// mapping must leave no pixel and no padding byte unwritten.
+TEST(WvDCColorMap, ScenePicturesEqualTheNumpyColourMappingAtEveryPaletteStep)
+{
+    constexpr int W = 613, H = 480;
+    struct Case {
+        const char* name;
+        int logScale;
+        float min, max, fill;
+    } cases[] = {
+        {"log", 1, 0.01f, 30.0f, -999.0f},
+        {"log, fill value 0", 1, 0.02f, 64.0f, 0.0f},
+        {"linear", 0, -2.0f, 60.0f, -999.0f},
+        {"linear, negative range", 0, -5.0f, -1.0f, -3.0f},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> band;
+        // The steps' values (their powers of ten on a log table) and a few
+        // floats either side of each.
+        const double lo = c.logScale ? static_cast<float>(std::log10(c.min)) : c.min;
+        const double hi = c.logScale ? static_cast<float>(std::log10(c.max)) : c.max;
+        for (int k = 0; k <= 256; ++k) {
+            const double p = lo + k * (hi - lo) / 255.0;
+            float v = static_cast<float>(c.logScale ? std::pow(10.0, p) : p);
+            for (int n = 0; n < 4; ++n)
+                v = std::nextafter(v, -INFINITY);
+            for (int n = 0; n < 9; ++n, v = std::nextafter(v, INFINITY))
+                band.push_back(v);
+        }
+        const float specials[] = {c.fill,
+                                  1.0f,
+                                  0.0f,
+                                  -0.0f,
+                                  -3.5f,
+                                  1e-40f,
+                                  -1e-40f,
+                                  std::numeric_limits<float>::quiet_NaN(),
+                                  std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(),
+                                  std::numeric_limits<float>::max(),
+                                  -std::numeric_limits<float>::max(),
+                                  std::numeric_limits<float>::denorm_min()};
+        band.insert(band.end(), std::begin(specials), std::end(specials));
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> spread(lo - 0.5, hi + 0.5);
+        while (band.size() < static_cast<size_t>(W) * H) {
+            const double p = spread(random);
+            band.push_back(static_cast<float>(c.logScale ? std::pow(10.0, p) : p));
+            if (band.size() % 97 == 0)
+                band.push_back(specials[band.size() % std::size(specials)]);
+        }
+        band.resize(static_cast<size_t>(W) * H);
+        std::shuffle(band.begin(), band.end(), random);
+
+        DWORD palette[256];
+        for (int i = 0; i < 256; ++i)
+            palette[i] = RGB(i, 255 - i, (i * 7) & 255);
+        WvParmColorTable table("t", c.logScale, 1, 0.0f, 0.0f, c.fill, RGB(1, 2, 3), palette);
+        WriteRaw(folder.File("band.f32"), band.data(), band.size());
+        WriteRaw(folder.File("palette.u32"), palette, 256);
+        auto text = [](float v) {
+            std::ostringstream out;
+            out.precision(9);
+            out << v;
+            return out.str();
+        };
+        ASSERT_EQ(talvtest::RunPython(DC_TEST_DIR "/colormap_oracle.py",
+                                      {folder.File("expected"), folder.File("band.f32"), folder.File("palette.u32"),
+                                       std::to_string(W), std::to_string(H), text(c.min), text(c.max), text(c.fill),
+                                       std::to_string(RGB(1, 2, 3)), c.logScale ? "1" : "0"}),
+                  0);
+        const std::string expected = talvtest::ReadText(folder.File("expected"));
+        ASSERT_EQ(expected.size(), band.size() * 3);
+
+        const CRect rect(0, 0, W, H);
+        WvDCMain dc(nullptr, &rect, WvMemDC::Contents::Unpainted);
+        dc.EditSurfaceRows([](int first, int last, uint8_t* bits, std::size_t line) {
+            std::memset(bits + first * line, 0xAB, (last - first) * line);
+        });
+        WvDCColorMap map(table, c.min, c.max, false);
+        ASSERT_EQ(map.MapInto(dc, band.data(), W, 1, 1, W, H), 1);
+        const QImage& image = dc.GetSurfaceImage();
+        int wrong = 0;
+        for (int y = 0; y < H; ++y) {
+            const uint8_t* row = image.constScanLine(y);
+            for (int x = 0; x < W; ++x)
+                if (std::memcmp(row + 3 * x, expected.data() + 3 * (static_cast<size_t>(y) * W + x), 3) != 0 &&
+                    ++wrong <= 5)
+                    ADD_FAILURE() << x << "," << y << " v=" << text(band[static_cast<size_t>(y) * W + x]);
+            for (qsizetype b = 3 * W; b < image.bytesPerLine(); ++b)
+                if (row[b] != 0 && ++wrong <= 5)
+                    ADD_FAILURE() << "padding byte " << b << " of row " << y;
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

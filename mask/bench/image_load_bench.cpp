@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     const double load = Seconds(p);
     const CRect rect(0, 0, columns, rows);
     p = Clock::now();
-    WvDCMain surface(nullptr, &rect);
+    WvDCMain surface(nullptr, &rect, WvMemDC::Contents::Unpainted);
     const double make = Seconds(p);
     p = Clock::now();
     WvDCColorMap(*band.GetColorTable(), band.GetMin(), band.GetMax(), false)

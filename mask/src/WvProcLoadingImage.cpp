@@ -46,11 +46,8 @@ int WvProcLoadingImage::Calculate()
 {
     if (m_pItem == nullptr)
         return 0;
-    SendProgress(0.01f, "Loading Image Data");
     const WvObjectHDFMeta* meta = m_pItem->GetMeta();
-    if (meta == nullptr)
-        return 0;
-    const CSize dim = meta->GetDimSize();
+    const CSize dim = meta != nullptr ? meta->GetDimSize() : CSize();
     int w = dim.cx, h = dim.cy;
     if (m_nUseDisplaySize) {
         // Never more samples than the image has: a step below one would
@@ -58,30 +55,32 @@ int WvProcLoadingImage::Calculate()
         w = std::min(m_nDisplayWidth, static_cast<int>(dim.cx));
         h = std::min(m_nDisplayHeight, static_cast<int>(dim.cy));
     }
-    if (w <= 0 || h <= 0)
+    if (meta == nullptr || w <= 0 || h <= 0) {
+        SendProgress(0.01f, "Loading Image Data");
         return 0;
-    // The bitmaps need only the sizes: they are made while the values load.
+    }
+    // The owner answers the first report in its own time (a progress window
+    // to show first): the bitmaps are made and the values read meanwhile.
     std::future<int> made =
         std::async(std::launch::async | std::launch::deferred, [this, dim, w, h] { return MakeBitmaps(dim, w, h); });
-    // A failed load holds no reference of the item's values, so only the
-    // successful one is released below.
-    const float* values = nullptr;
-    for (int attempt = 0; attempt < kLoadTries && values == nullptr && !IsForceStop(); ++attempt) {
-        values = m_pItem->LoadData(1, 1, nullptr, nullptr);
-        if (values == nullptr)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kRetryWaitMs));
-    }
+    const WvProcess::ForceStopProbe stop = GetForceStopProbe();
+    std::future<const float*> loaded =
+        std::async(std::launch::async | std::launch::deferred, [this, &stop] { return LoadValues(stop); });
+    SendProgress(0.01f, "Loading Image Data");
+    const float* values = loaded.get();
     const int ready = made.get();
-    if (values == nullptr) {
-        // Blank bitmaps of a failed load are no picture to hand over.
+    const int drawn = values != nullptr && ready && Draw(values, dim, w, h, stop);
+    if (values != nullptr)
+        m_pItem->UnLoadData(1);
+    if (!drawn) {
+        // The picture is only whole once drawn: a failed or stopped load or
+        // map leaves nothing to hand over.
         delete m_pData;
         delete m_pThumbnail;
         m_pData = nullptr;
         m_pThumbnail = nullptr;
         return 0;
     }
-    const int drawn = ready && Draw(values, dim, w, h);
-    m_pItem->UnLoadData(1);
     if (!m_nKeepThumbnail) {
         delete m_pThumbnail;
         m_pThumbnail = nullptr;
@@ -89,12 +88,26 @@ int WvProcLoadingImage::Calculate()
     return drawn;
 }
 
+const float* WvProcLoadingImage::LoadValues(const ForceStopProbe& stop)
+{
+    // A failed load holds no reference of the item's values, so only the
+    // successful one is released by the caller.
+    const float* values = nullptr;
+    for (int attempt = 0; attempt < kLoadTries && values == nullptr && !stop(); ++attempt) {
+        values = m_pItem->LoadData(1, 1, nullptr, nullptr);
+        if (values == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRetryWaitMs));
+    }
+    return values;
+}
+
 int WvProcLoadingImage::MakeBitmaps(CSize dim, int w, int h)
 {
     delete m_pData;
     delete m_pThumbnail;
     const CRect rect(0, 0, w, h), overview(0, 0, kThumbnailWidth, ThumbnailHeight(w, h));
-    m_pData = new (std::nothrow) WvDCMain(nullptr, &rect);
+    // Every pixel of the picture is mapped: no blank first.
+    m_pData = new (std::nothrow) WvDCMain(nullptr, &rect, WvMemDC::Contents::Unpainted);
     m_pThumbnail = new (std::nothrow) WvDCThumbnail(nullptr, &overview);
     if (m_pData == nullptr || m_pThumbnail == nullptr || m_pData->GetSurfaceImage().isNull() ||
         m_pThumbnail->GetSurfaceImage().isNull())
@@ -113,7 +126,7 @@ int WvProcLoadingImage::ThumbnailHeight(int w, int h)
     return std::max(1, h / factor);
 }
 
-int WvProcLoadingImage::Draw(const float* values, CSize dim, int w, int h)
+int WvProcLoadingImage::Draw(const float* values, CSize dim, int w, int h, const ForceStopProbe& stop)
 {
     const int cx = dim.cx, cy = dim.cy;
     const int sx = cx / w, sy = cy / h;
@@ -121,7 +134,7 @@ int WvProcLoadingImage::Draw(const float* values, CSize dim, int w, int h)
     if (table == nullptr)
         return 0;
     const WvDCColorMap map(*table, m_pItem->GetMin(), m_pItem->GetMax(), m_pItem->IsComposite3BandImage());
-    if (!map.MapInto(*m_pData, values, cx, sx, sy, w, h))
+    if (!map.MapInto(*m_pData, values, cx, sx, sy, w, h, [&stop] { return stop(); }))
         return 0;
     // Zoom below 100: the nearest-pixel reduction of the picture.
     return m_pThumbnail->StretchBltCustom(0, 0, kThumbnailWidth, ThumbnailHeight(w, h), m_pData, 0, 0, w, h,

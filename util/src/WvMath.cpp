@@ -104,8 +104,6 @@ int WvMath::CalcStatistics(const float* values, int count, float fill, float* mi
 
     float lo = FLT_MAX;
     float hi = -FLT_MAX;
-    float sum = 0.0f;
-    int n = 0;
     std::vector<double> keys;
     if (mode)
         keys.reserve(static_cast<size_t>(count));
@@ -117,36 +115,88 @@ int WvMath::CalcStatistics(const float* values, int count, float fill, float* mi
             lo = v;
         if (v > hi)
             hi = v;
-        sum += v;
-        ++n;
         if (mode && !std::isnan(v))
             keys.push_back(ModeKey(v));
     }
-
-    const float avg = n > 0 ? sum / static_cast<float>(n) : 0.0f;
     if (min)
         *min = lo;
     if (max)
         *max = hi;
-    if (stdDev) {
-        float squares = 0.0f;
-        for (int i = 0; i < count; ++i) {
-            if (values[i] != fill) {
-                const float d = values[i] - avg;
-                squares += d * d;
-            }
-        }
-        // The sample deviation needs two values; fewer give 0.
-        *stdDev = n > 1 ? std::sqrt(squares / static_cast<float>(n - 1)) : 0.0f;
+    if (stdDev || mean) {
+        // Single-precision sums lose whole values on a scene's millions.
+        const WvMoments moments = WvMoments::OfAll(values, count, fill);
+        if (stdDev)
+            *stdDev = moments.SampleStdDev();
+        if (mean)
+            *mean = moments.Mean();
     }
     if (mode)
         Mode(keys, mode, modeCount);
     else if (modeCount)
         *modeCount = 0;
-    if (mean)
-        *mean = avg;
     return 1;
 }
+
+namespace {
+
+// Four sums side by side: a lone running sum waits on each addition.
+constexpr int kLanes = 4;
+
+}  // namespace
+
+WvMoments WvMoments::Of(const float* values, int64_t count, float fill)
+{
+    // Deviations from the part's first value, so the sums of deviations and
+    // of their squares stay small against the values and one pass suffices.
+    int64_t i = 0;
+    while (i < count && values[i] == fill)
+        ++i;
+    WvMoments part;
+    if (i == count)
+        return part;
+    const double shift = values[i];
+    double sums[kLanes] = {}, squares[kLanes] = {}, counts[kLanes] = {};
+    for (; i < count; ++i) {
+        const float v = values[i];
+        if (v != fill) {
+            const double d = v - shift;
+            sums[i % kLanes] += d;
+            squares[i % kLanes] += d * d;
+            counts[i % kLanes] += 1;
+        }
+    }
+    part.n = (counts[0] + counts[1]) + (counts[2] + counts[3]);
+    const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    part.mean = shift + sum / part.n;
+    const double m2 = ((squares[0] + squares[1]) + (squares[2] + squares[3])) - sum * sum / part.n;
+    part.m2 = m2 < 0 ? 0.0 : m2;  // rounding, never a negative spread
+    return part;
+}
+
+WvMoments WvMoments::OfAll(const float* values, int64_t count, float fill)
+{
+    WvMoments all;
+    for (int64_t first = 0; first < count; first += kPart)
+        all.Merge(Of(values + first, std::min(kPart, count - first), fill));
+    return all;
+}
+
+void WvMoments::Merge(const WvMoments& part)
+{
+    if (part.n == 0)
+        return;
+    if (n == 0) {
+        *this = part;
+        return;
+    }
+    const double total = n + part.n;
+    const double delta = part.mean - mean;
+    mean += delta * (part.n / total);
+    m2 += part.m2 + delta * delta * (n * part.n / total);
+    n = total;
+}
+
+float WvMoments::SampleStdDev() const { return n > 1 ? static_cast<float>(std::sqrt(m2 / (n - 1))) : 0.0f; }
 
 float WvMath::ConvertDistance(int type, float pixels, float metresPerPixel)
 {

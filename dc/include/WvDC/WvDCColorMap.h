@@ -17,6 +17,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class WvMemDC;
 
@@ -25,37 +27,64 @@ public:
     WvDCColorMap(WvParmColorTable& table, float min, float max, bool composite);
 
     // Blue, green, red of one value.
-    void Map(float v, uint8_t* bgr) const
+    void Map(float v, uint8_t* bgr) const { PutBgr(Colour(v), bgr); }
+
+    // Writes the band (cx columns, row-major, first row the top) sampled
+    // every sx columns and sy rows into the surface's w x h picture through
+    // its rows, picture row 0 from band row 0, and 0 into the padding past
+    // the surface's rectangle on those rows (so an Unpainted surface of the
+    // picture's size is whole after it); 1, or 0 when the surface has no
+    // bitmap or stop() (asked once a band of rows, on any thread) said
+    // yes, the picture being partly drawn then.
+    using Stop = std::function<bool()>;
+    int MapInto(WvMemDC& surface, const float* band, int cx, int sx, int sy, int w, int h,
+                const Stop& stop = {}) const;
+
+private:
+    // A scene's colours are looked up by the top 16 bits of each value's
+    // bit pattern rather than worked out (a logarithm a pixel on log-scale
+    // tables): each range of 65536 patterns holds one colour or one step
+    // between two (see ColourSteps), else its values are worked out.
+    struct Step {
+        uint32_t below;
+        uint32_t above;
+    };
+    static constexpr uint32_t kCompute = 0xFFFFFFFF;
+    static constexpr int64_t kStepPixels = int64_t{1} << 18;
+    void ColourSteps(std::vector<Step>& steps, std::vector<uint16_t>& cuts) const;
+
+    static void PutBgr(uint32_t colour, uint8_t* bgr)
+    {
+        bgr[0] = static_cast<uint8_t>(colour >> 16);
+        bgr[1] = static_cast<uint8_t>(colour >> 8);
+        bgr[2] = static_cast<uint8_t>(colour);
+    }
+    // The value read on the table: log10 on log-scale tables but for the
+    // fill value, 0 where that or the value is not finite.
+    float Position(float v) const
     {
         if (m_log && v != m_fill) {
             const double l = std::log10(static_cast<double>(v));
             v = std::isfinite(l) ? static_cast<float>(l) : 0.0f;
         }
-        if (!std::isfinite(v))
-            v = 0.0f;
-        uint32_t colour;
-        if (m_composite)
-            colour = static_cast<uint32_t>(static_cast<int64_t>(v));
-        else if (v == m_fill)
-            colour = m_fillColour;
-        else if (m_max == m_min || v <= m_min)
-            colour = m_palette[0];
-        else if (v >= m_max)
-            colour = m_palette[255];
-        else
-            colour = m_palette[Index(v)];
-        bgr[0] = static_cast<uint8_t>(colour >> 16);
-        bgr[1] = static_cast<uint8_t>(colour >> 8);
-        bgr[2] = static_cast<uint8_t>(colour);
+        return std::isfinite(v) ? v : 0.0f;
     }
-
-    // Writes the band (cx columns, row-major, first row the top) sampled
-    // every sx columns and sy rows into the surface's w x h picture through
-    // its rows, picture row 0 from band row 0; 1, or 0 when the surface
-    // has no bitmap.
-    int MapInto(WvMemDC& surface, const float* band, int cx, int sx, int sy, int w, int h) const;
-
-private:
+    // The palette entry of a position other than the fill value.
+    int Entry(float p) const
+    {
+        if (m_max == m_min || p <= m_min)
+            return 0;
+        if (p >= m_max)
+            return 255;
+        return Index(p);
+    }
+    uint32_t Colour(float v) const
+    {
+        const float p = Position(v);
+        if (m_composite)
+            return static_cast<uint32_t>(static_cast<int64_t>(p));
+        return p == m_fill ? m_fillColour : m_palette[Entry(p)];
+    }
     int Index(float v) const
     {
         const double position = m_step * (static_cast<double>(v) - m_dmin);

@@ -25,7 +25,7 @@ class WvWCVCtrl;
 
 class WvDCMain : public WvMemDC {
 public:
-    WvDCMain(CDC* target, const CRect* rect);
+    WvDCMain(CDC* target, const CRect* rect, Contents contents = Contents::Blank);
     ~WvDCMain() override;
 
     // A zero range of a non-zero value is widened by half its size each way.

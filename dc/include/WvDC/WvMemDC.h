@@ -6,7 +6,9 @@
 //    with the painter's operations, in the logical coordinates of the
 //    rectangle it was made for (its top-left corner is the window origin).
 //  - Construction leaves a white picture inside a one-pixel black frame,
-//    background colour white, constant alpha 255, no rotation.
+//    background colour white, constant alpha 255, no rotation; made
+//    Unpainted, the bitmap holds anything until its maker writes every
+//    pixel (a loaded scene: a blank first would cost as much as the scene).
 //  - The surface bitmap is 24 bits, 3 bytes a pixel in the order blue,
 //    green, red (COLORREF 0x00BBGGRR gives the bytes BB, GG, RR), its width
 //    the rectangle's rounded up to a multiple of 4 (so rows need no
@@ -50,9 +52,10 @@ struct BLENDFUNCTION {
 
 class WvMemDC : public WvPainter {
 public:
+    enum class Contents { Blank, Unpainted };
     // A null rect means the target's clip box; a null target a surface of
     // its own (not printing).
-    WvMemDC(CDC* target, const CRect* rect);
+    WvMemDC(CDC* target, const CRect* rect, Contents contents = Contents::Blank);
     ~WvMemDC() override;
 
     CRect GetRect() const { return m_rect; }
@@ -116,10 +119,13 @@ public:
     int GetRotateOffsetY() const { return m_offsetY; }
 
 protected:
-    void InitMemDC(CDC* target, const CRect* rect);
+    void InitMemDC(CDC* target, const CRect* rect, Contents contents);
     void DestroyMemDC();
 
 private:
+    // A bitmap of the rectangle's size, rows in memory that a whole scene
+    // reaches on large pages; null when there is no memory.
+    static QImage NewBitmap(int width, int height);
     // A new bitmap's bits: the device context's frame round white.
     void PaintBlank();
     // Pixel buffer row r (in its own order) is surface row SurfaceRow(r).

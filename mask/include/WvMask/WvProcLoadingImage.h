@@ -42,8 +42,11 @@ private:
     // The w x h picture and its overview; 1 when both exist.
     int MakeBitmaps(CSize dim, int w, int h);
     static int ThumbnailHeight(int w, int h);
-    // The values mapped into the picture, then reduced into the overview.
-    int Draw(const float* values, CSize dim, int w, int h);
+    // The item's values, tried kLoadTries times; null when none came.
+    const float* LoadValues(const ForceStopProbe& stop);
+    // The values mapped into the picture, then reduced into the overview;
+    // 0 when stopped.
+    int Draw(const float* values, CSize dim, int w, int h, const ForceStopProbe& stop);
 
     WvObjectTreeItem* m_pItem = nullptr;
     WvDCMain* m_pData = nullptr;

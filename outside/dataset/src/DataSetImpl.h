@@ -6,6 +6,8 @@
 #include "He5File.h"
 #include "ProductCatalog.h"
 
+#include "platform/bigblock.h"
+
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -55,7 +57,7 @@ struct Block {
 
 // Values a data set hands out and keeps.
 struct OwnedBuffer {
-    std::unique_ptr<std::byte[]> bytes;
+    platform::BigBuffer<std::byte> bytes;
     Block block;
     int dataType = 0;
 };

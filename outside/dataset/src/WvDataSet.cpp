@@ -142,7 +142,8 @@ void* WvDataSet::Impl::Obtain(std::map<int, OwnedBuffer>& owner, int key, int da
         return nullptr;
     }
     OwnedBuffer buffer;
-    buffer.bytes.reset(new (std::nothrow) std::byte[block.Count() * ElementSize(dataType)]);
+    // Whole scenes: fresh small pages would cost more than reading them.
+    buffer.bytes = platform::MakeBigBuffer<std::byte>(block.Count() * ElementSize(dataType));
     if (!buffer.bytes) {
         Fail("Not enough memory for %d x %d values", block.width, block.height);
         return nullptr;

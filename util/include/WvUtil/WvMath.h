@@ -14,6 +14,29 @@ enum WvDistanceType : int {
     WV_DISTANCE_MILE = 3,
 };
 
+// Count, mean and sum of squared deviations from the mean of the values
+// that differ from fill, in double: a part in one pass, parts merged in
+// order by Chan's update. A grid cut into parts of kPart values thus gives
+// the same figures gathered on one core or on many.
+struct WvMoments {
+    static constexpr int64_t kPart = int64_t{1} << 16;
+
+    double n = 0;
+    double mean = 0;
+    double m2 = 0;
+
+    // The moments of one part.
+    static WvMoments Of(const float* values, int64_t count, float fill);
+    // The moments of every value, part after part.
+    static WvMoments OfAll(const float* values, int64_t count, float fill);
+    // Adds the part that follows the values taken so far.
+    void Merge(const WvMoments& part);
+    // 0 without values.
+    float Mean() const { return static_cast<float>(mean); }
+    // The sample deviation needs two values; fewer give 0.
+    float SampleStdDev() const;
+};
+
 class WvMath {
 public:
     static int IsValidFpclass(double v);
