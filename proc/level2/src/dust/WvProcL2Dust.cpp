@@ -99,10 +99,6 @@ int WvProcL2Dust::SaveProduct(int id, float* data, CString suffix, CString image
 {
     if (!m_pL2A || !data)
         return 0;
-    if (!m_pL2A->WriteProductFile(id, m_nStart, m_nEdge, data, suffix)) {
-        SendErrorWriteImage("L2A_DUST", -1);
-        return 0;
-    }
     // The picture leaves masked pixels out when the mask is there; without
     // it the picture shows every pixel.
     std::vector<unsigned char> mask;
@@ -114,7 +110,11 @@ int WvProcL2Dust::SaveProduct(int id, float* data, CString suffix, CString image
     } catch (const std::bad_alloc&) {
         pictureMask = nullptr;
     }
-    m_pL2A->ExportImage(id, imageFormat, jpegQuality, data, m_nStart, m_nEdge, pictureMask, suffix);
+    const WvDataSet::QueuedPicture picture{imageFormat, jpegQuality, pictureMask};
+    if (!m_pL2A->QueueProductFile(id, m_nStart, m_nEdge, data, suffix, &picture, "L2A_DUST", -1)) {
+        SendErrorWriteImage("L2A_DUST", -1);
+        return 0;
+    }
     return 1;
 }
 
