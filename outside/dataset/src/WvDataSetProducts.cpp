@@ -216,6 +216,24 @@ bool OwnFileMeta(WvDataSet::Impl& d, int id, Metadata& meta)
     return true;
 }
 
+// What a write of a product's own file needs, settled on the caller's thread.
+struct OwnFileWrite {
+    Block block;
+    const void* data = nullptr;
+    Metadata meta;
+    std::string path;
+};
+
+bool PrepareOwnFile(WvDataSet::Impl& d, int id, int* start, int* edge, const void* buffer, const CString& suffix,
+                    OwnFileWrite& w)
+{
+    if (!d.Writable() || !d.ResolveBlock(start, edge, w.block)) return false;
+    w.data = WriteSource(d, id, w.block, buffer);
+    if (!w.data || !OwnFileMeta(d, id, w.meta)) return false;
+    w.path = d.ProductFilePath(w.meta.images.front().info, suffix.str(), "he5");
+    return true;
+}
+
 }  // namespace
 
 bool dataset::WriteOwnFile(const std::string& own, const Metadata& meta, const Block& block, const void* data,
@@ -245,15 +263,11 @@ bool dataset::WriteOwnFile(const std::string& own, const Metadata& meta, const B
 int WvDataSet::WriteProductFile(int id, int* start, int* edge, void* buffer, const CString& suffix)
 {
     Impl& d = *m_impl;
-    Block block;
-    Metadata meta;
-    if (!d.Writable() || !d.ResolveBlock(start, edge, block)) return 0;
-    const void* data = WriteSource(d, id, block, buffer);
-    if (!data || !OwnFileMeta(d, id, meta)) return 0;
-    const std::string own = d.ProductFilePath(meta.images.front().info, suffix.str(), "he5");
-    ProductWriter::Instance().WaitFor(own);
+    OwnFileWrite w;
+    if (!PrepareOwnFile(d, id, start, edge, buffer, suffix, w)) return 0;
+    ProductWriter::Instance().WaitFor(w.path);
     std::string error;
-    return WriteOwnFile(own, meta, block, data, error) ? 1 : d.FailText(error);
+    return WriteOwnFile(w.path, w.meta, w.block, w.data, error) ? 1 : d.FailText(error);
 }
 
 namespace {
@@ -279,17 +293,14 @@ int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffe
                                 const QueuedPicture* picture, const CString& label, int index)
 {
     Impl& d = *m_impl;
-    Block block;
-    Metadata meta;
-    if (!d.Writable() || !d.ResolveBlock(start, edge, block)) return 0;
-    const void* data = WriteSource(d, id, block, buffer);
-    if (!data || !OwnFileMeta(d, id, meta)) return 0;
-    const ProductInfo& p = meta.images.front().info;
-    const std::string own = d.ProductFilePath(p, suffix.str(), "he5");
+    OwnFileWrite w;
+    if (!PrepareOwnFile(d, id, start, edge, buffer, suffix, w)) return 0;
+    const Block& block = w.block;
+    const ProductInfo& p = w.meta.images.front().info;
     ProductWriter& writer = ProductWriter::Instance();
     if (!writer.Reserve()) return d.Fail("Not written: an earlier product could not be written");
     WriterBuffer values, mask;
-    if (!CopyForWriter(data, block.Count() * ElementSize(p.dataType), values) ||
+    if (!CopyForWriter(w.data, block.Count() * ElementSize(p.dataType), values) ||
         (picture && picture->mask && !CopyForWriter(picture->mask, block.Count(), mask))) {
         writer.Unreserve();
         return d.Fail("Not enough memory for %d x %d values", block.width, block.height);
@@ -305,8 +316,8 @@ int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffe
         table = PictureTable(d.configFolder, p.name);
         jpegFlag = picture->jpegFlag;
     }
-    auto work = [own, meta = std::move(meta), block, table = std::move(table), picturePath, format, jpegFlag](
-                    const WriterBuffer& values, const WriterBuffer& mask, std::string& error) {
+    auto work = [own = w.path, meta = std::move(w.meta), block, table = std::move(table), picturePath, format,
+                 jpegFlag](const WriterBuffer& values, const WriterBuffer& mask, std::string& error) {
         if (!WriteOwnFile(own, meta, block, values.bytes.get(), error)) return false;
         // As ExportImage after a write: the picture's own failure fails nothing.
         std::string ignored;
@@ -315,7 +326,7 @@ int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffe
                         reinterpret_cast<const unsigned char*>(mask.bytes.get()), picturePath, ignored);
         return true;
     };
-    writer.Queue(own, label.str(), index, std::move(values), std::move(mask), std::move(work));
+    writer.Queue(w.path, label.str(), index, std::move(values), std::move(mask), std::move(work));
     return 1;
 }
 
