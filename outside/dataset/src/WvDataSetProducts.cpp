@@ -8,6 +8,8 @@
 #include <WvParm/WvParmColorTable.h>
 #include <WvUtil/WvFreeImageEx.h>
 
+#include <platform/atomicfile.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -236,16 +238,20 @@ bool PrepareOwnFile(WvDataSet::Impl& d, int id, int* start, int* edge, const voi
 
 }  // namespace
 
-bool dataset::WriteOwnFile(const std::string& own, const Metadata& meta, const Block& block, const void* data,
-                           std::string& error)
+bool dataset::WriteOwnFileStaged(const std::string& own, const Metadata& meta, const Block& block, const void* data,
+                                 std::string& error, std::function<bool(std::string&)>& commit)
 {
+    commit = {};
     const std::string& name = meta.images.front().info.name;
     const int type = meta.images.front().info.dataType;
     if (!Exists(own)) {
         auto write = [&](He5File& file, std::string& e) {
             return file.WriteField(name, type, block.x, block.y, block.width, block.height, data, e);
         };
-        return CreateProductFile(own, meta, error, write);
+        std::shared_ptr<platform::StagedFile> staged = StageProductFile(own, meta, error, write);
+        if (!staged) return false;
+        commit = [staged, own](std::string& e) { return CommitProductFile(*staged, own, e); };
+        return true;
     }
     Metadata stored;
     if (!ReadMetadata(own, 0, meta.kind, stored, error)) return false;
@@ -258,6 +264,13 @@ bool dataset::WriteOwnFile(const std::string& own, const Metadata& meta, const B
     auto file = He5File::Open(own, He5File::Access::ReadWrite, error);
     return file && file->WriteField(name, type, block.x, block.y, block.width, block.height, data, error) &&
            file->Close(error);
+}
+
+bool dataset::WriteOwnFile(const std::string& own, const Metadata& meta, const Block& block, const void* data,
+                           std::string& error)
+{
+    std::function<bool(std::string&)> commit;
+    return WriteOwnFileStaged(own, meta, block, data, error, commit) && (!commit || commit(error));
 }
 
 int WvDataSet::WriteProductFile(int id, int* start, int* edge, void* buffer, const CString& suffix)
@@ -317,13 +330,21 @@ int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffe
         jpegFlag = picture->jpegFlag;
     }
     auto work = [own = w.path, meta = std::move(w.meta), block, table = std::move(table), picturePath, format,
-                 jpegFlag](const WriterBuffer& values, const WriterBuffer& mask, std::string& error) {
-        if (!WriteOwnFile(own, meta, block, values.bytes.get(), error)) return false;
-        // As ExportImage after a write: the picture's own failure fails nothing.
-        std::string ignored;
-        if (table)
-            SavePicture(meta.images.front().info, *table, format, jpegFlag, values.bytes.get(), block,
-                        reinterpret_cast<const unsigned char*>(mask.bytes.get()), picturePath, ignored);
+                 jpegFlag](const WriterBuffer& values, const WriterBuffer& mask, std::string& error,
+                           ProductWriter::Commit& commit) {
+        ProductWriter::Commit file;
+        if (!WriteOwnFileStaged(own, meta, block, values.bytes.get(), error, file)) return false;
+        // The work and its buffers live until the commit is done.
+        commit = [&, file = std::move(file), pixels = values.bytes.get(),
+                  masked = reinterpret_cast<const unsigned char*>(mask.bytes.get())](std::string& e) {
+            if (file && !file(e)) return false;
+            // As ExportImage after a write: the picture's own failure fails nothing.
+            std::string ignored;
+            if (table)
+                SavePicture(meta.images.front().info, *table, format, jpegFlag, pixels, block, masked, picturePath,
+                            ignored);
+            return true;
+        };
         return true;
     };
     writer.Queue(w.path, label.str(), index, std::move(values), std::move(mask), std::move(work));

@@ -44,18 +44,14 @@ int WvProcL2Mask::Create(int bands, int xdim, int ydim, CString parameterFile, W
 int WvProcL2Mask::WriteMask(WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* l2c, WvDataSetL2* l2p, int start[2],
                             int edge[2], unsigned char* mask)
 {
-    struct Target {
-        WvDataSetL2* set;
-        int id;
-        const char* label;
-    };
-    const Target targets[] = {{l2a, WvProductId::L2A_MASK, "L2A_MASK"},
-                              {l2b, WvProductId::L2B_MASK, "L2B_MASK"},
-                              {l2c, WvProductId::L2C_MASK, "L2C_MASK"},
-                              {l2p, WvProductId::L2P_MASK, "L2P_MASK"}};
-    for (const auto& [set, id, label] : targets)
+    const std::pair<WvDataSetL2*, int> targets[] = {{l2a, WvProductId::L2A_MASK},
+                                                    {l2b, WvProductId::L2B_MASK},
+                                                    {l2c, WvProductId::L2C_MASK},
+                                                    {l2p, WvProductId::L2P_MASK}};
+    // A failed write of any of them is the mask's, as the steps report it.
+    for (const auto& [set, id] : targets)
         if (set == nullptr || mask == nullptr ||
-            !set->QueueProductFile(id, start, edge, mask, "", nullptr, label, -1))
+            !set->QueueProductFile(id, start, edge, mask, "", nullptr, "L2B_MASK", -1))
             return 0;
     return 1;
 }
