@@ -2,8 +2,9 @@
 // One frame of an image view with N annotations (default 60: filled and
 // unfilled boxes, ellipses, polygons, lines and distances) blended onto a
 // 1920 x 1080 picture, as a ratio to a plain copy of the picture's bytes
-// in the same run, and its time against the 16 ms of a frame; rendering
-// the list anew (after a zoom) is timed too. The best of five runs each.
+// in the same run, and its time against the 16 ms of a frame; the first
+// frame after a zoom, which renders the list anew, is timed too. The best
+// of five runs each.
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvDC/WvMemDC.h"
 #include "WvParm/WvDataParmAnnotation.h"
@@ -57,10 +58,15 @@ int main(int argc, char** argv)
     WvUIAnnotationHelper helper;
     helper.SetAnnoInfo(&list);
     helper.SetZoom(100.0f);
-    const double render = benchtime::Best([&] { helper.DrawAnnotationList(); }, 5);
-
     const CRect rect(0, 0, 1920, 1080);
     WvMemDC picture(nullptr, &rect), view(nullptr, &rect);
+    // Every annotation is on the picture, so the first blend after a new
+    // zoom renders all of them.
+    const double render = benchtime::Best([&] {
+        helper.DrawAnnotationList();
+        helper.DrawAnnotationList(&view, FALSE);
+    }, 5);
+
     picture.FillSolidRect(rect, RGB(90, 120, 150));
     const std::size_t bytes = static_cast<std::size_t>(picture.GetSurfaceImage().sizeInBytes());
     std::vector<unsigned char> copy(bytes);
@@ -73,6 +79,7 @@ int main(int argc, char** argv)
     std::printf("annotations %d on 1920 x 1080\n", count);
     std::printf("frame (picture + blending): %.2f ms, %.1f x a plain copy of the picture (goal: under 16 ms)\n",
                 frame * 1e3, frame / baseline);
-    std::printf("rendering the list anew: %.2f ms, %.1f x a plain copy\n", render * 1e3, render / baseline);
+    std::printf("rendering the list anew and blending it: %.2f ms, %.1f x a plain copy\n", render * 1e3,
+                render / baseline);
     return 0;
 }

@@ -34,14 +34,25 @@ int WvUIAnnotationHelper::GetCount() const { return m_list ? m_list->GetCount() 
 
 int WvUIAnnotationHelper::GetDCCount() const { return m_list ? static_cast<int>(m_surfaces.size()) : 0; }
 
-WvDCAnnotation* WvUIAnnotationHelper::GetDC(int i) const
-{
-    return i >= 0 && i < static_cast<int>(m_surfaces.size()) ? m_surfaces[i].get() : nullptr;
-}
+WvDCAnnotation* WvUIAnnotationHelper::GetDC(int i) const { return Rendered(i, FALSE); }
 
-WvDCAnnotation* WvUIAnnotationHelper::GetDCAlpha(int i) const
+WvDCAnnotation* WvUIAnnotationHelper::GetDCAlpha(int i) const { return Rendered(i, TRUE); }
+
+WvDCAnnotation* WvUIAnnotationHelper::Rendered(int i, BOOL maskMode) const
 {
-    return i >= 0 && i < static_cast<int>(m_masks.size()) ? m_masks[i].get() : nullptr;
+    if (i < 0 || i >= static_cast<int>(m_surfaces.size()) || i >= static_cast<int>(m_masks.size()))
+        return nullptr;
+    Surface& wanted = maskMode ? m_masks[i] : m_surfaces[i];
+    if (wanted)
+        return wanted.get();
+    WvParmAnnotation* a = m_list ? m_list->GetParameter(i) : nullptr;
+    if (a == nullptr)
+        return nullptr;
+    wanted = Render(*a, maskMode);
+    // A moved annotation's other surface holds the start its gesture gave it.
+    if (const Surface& other = maskMode ? m_surfaces[i] : m_masks[i])
+        wanted->SetStartPosition(other->GetStartPosition());
+    return wanted.get();
 }
 
 // ---- coordinates ----
@@ -94,31 +105,41 @@ void WvUIAnnotationHelper::ReplaceAt(std::vector<Surface>& list, int index, Surf
         list[index] = std::move(surface);
 }
 
+WvUIAnnotationHelper::Placement WvUIAnnotationHelper::Place(WvParmAnnotation& a) const
+{
+    const float s = m_zoom / 100.0f;
+    const CRect b = a.CalcBoundaryRect(m_zoom);
+    Placement p;
+    p.start = CPoint(static_cast<int>(static_cast<float>(b.left) * s), static_cast<int>(static_cast<float>(b.top) * s));
+    p.rect = CRect(0, 0, static_cast<int>(static_cast<float>(b.Width()) * s),
+                   static_cast<int>(static_cast<float>(b.Height()) * s));
+    WvUICommonObjUtil::RotateRect(a.GetRotateAngle(), p.rect);
+    const int margin = VertexMargin(a);
+    p.rect.InflateRect(margin, margin);
+    return p;
+}
+
+WvUIAnnotationHelper::Surface WvUIAnnotationHelper::Render(WvParmAnnotation& a, BOOL maskMode) const
+{
+    const Placement p = Place(a);
+    auto surface = std::make_unique<WvDCAnnotation>(nullptr, &p.rect);
+    if (maskMode) {
+        surface->SetTrans(100);
+        surface->SetBackgroundColor(0, TRUE);
+    } else {
+        surface->SetBackgroundColor(a.GetType() == ANNO_TEXT ? a.GetTextColor() ^ 0xFFFFFF : 0, TRUE);
+    }
+    surface->SetStartPosition(p.start);
+    surface->DrawData(&a, maskMode, m_zoom / 100.0f);
+    return surface;
+}
+
 void WvUIAnnotationHelper::DrawAnnotation(WvParmAnnotation* a, int index)
 {
     if (a == nullptr)
         return;
-    const float s = m_zoom / 100.0f;
-    const CRect b = a->CalcBoundaryRect(m_zoom);
-    const CPoint start(static_cast<int>(static_cast<float>(b.left) * s), static_cast<int>(static_cast<float>(b.top) * s));
-    CRect r(0, 0, static_cast<int>(static_cast<float>(b.Width()) * s), static_cast<int>(static_cast<float>(b.Height()) * s));
-    WvUICommonObjUtil::RotateRect(a->GetRotateAngle(), r);
-    const int margin = VertexMargin(*a);
-    r.InflateRect(margin, margin);
-
-    auto display = std::make_unique<WvDCAnnotation>(nullptr, &r);
-    display->SetBackgroundColor(a->GetType() == ANNO_TEXT ? a->GetTextColor() ^ 0xFFFFFF : 0, TRUE);
-    display->SetStartPosition(start);
-    display->DrawData(a, FALSE, s);
-
-    auto mask = std::make_unique<WvDCAnnotation>(nullptr, &r);
-    mask->SetTrans(100);
-    mask->SetBackgroundColor(0, TRUE);
-    mask->SetStartPosition(start);
-    mask->DrawData(a, TRUE, s);
-
-    ReplaceAt(m_surfaces, index, std::move(display));
-    ReplaceAt(m_masks, index, std::move(mask));
+    ReplaceAt(m_surfaces, index, Render(*a, FALSE));
+    ReplaceAt(m_masks, index, Render(*a, TRUE));
 }
 
 void WvUIAnnotationHelper::DrawAnnotationList()
@@ -127,8 +148,11 @@ void WvUIAnnotationHelper::DrawAnnotationList()
     m_masks.clear();
     if (m_list == nullptr)
         return;
-    for (int i = 0; i < m_list->GetCount(); ++i)
-        DrawAnnotation(m_list->GetParameter(i), -1);
+    // Rendering waits until an annotation is painted or hit: after a zoom
+    // most of them are outside the window, a surface grows with the square
+    // of the zoom, and an unfilled one is painted without its mask.
+    m_surfaces.resize(m_list->GetCount());
+    m_masks.resize(m_list->GetCount());
 }
 
 void WvUIAnnotationHelper::DrawAnnotationList(WvMemDC* target, BOOL imageSpace)
@@ -139,18 +163,22 @@ void WvUIAnnotationHelper::DrawAnnotationList(WvMemDC* target, BOOL imageSpace)
 
 void WvUIAnnotationHelper::MaskAnnotation(WvMemDC* target, int i, BOOL imageSpace)
 {
-    WvDCAnnotation* d = GetDC(i);
-    WvDCAnnotation* m = GetDCAlpha(i);
     WvParmAnnotation* a = m_list ? m_list->GetParameter(i) : nullptr;
-    if (target == nullptr || d == nullptr || m == nullptr || a == nullptr)
+    if (target == nullptr || a == nullptr || i >= static_cast<int>(m_surfaces.size()))
         return;
+    // Where it would land, without rendering one that is out of sight; a
+    // moved surface keeps the start its gesture gave it.
+    const WvDCAnnotation* held = m_surfaces[i].get();
+    const Placement where = held ? Placement{held->GetStartPosition(), held->GetRect()} : Place(*a);
     // p is where the surface's logical (0, 0), the annotation box's corner, lands.
-    const CPoint p = imageSpace ? a->GetRect().TopLeft() : d->GetStartPosition() + m_origin;
-    const CRect r = d->GetRect();
-    CRect placed(r);
+    const CPoint p = imageSpace ? a->GetRect().TopLeft() : where.start + m_origin;
+    CRect placed(where.rect);
     placed.OffsetRect(p);
     CRect visible;
     if (!visible.IntersectRect(placed, target->GetRect()))
+        return;
+    WvDCAnnotation* d = GetDC(i);
+    if (d == nullptr)
         return;
     const int w = visible.Width(), h = visible.Height();
     // The surface's logical position of the visible part's corner.
@@ -161,7 +189,8 @@ void WvUIAnnotationHelper::MaskAnnotation(WvMemDC* target, int i, BOOL imageSpac
         target->MaskDC(visible.left, visible.top, w, h, d, from.x, from.y, d->GetBkColor());
         return;
     }
-    target->BlendDCWeighted(visible.left, visible.top, w, h, d, m, from.x, from.y);
+    if (WvDCAnnotation* m = GetDCAlpha(i))
+        target->BlendDCWeighted(visible.left, visible.top, w, h, d, m, from.x, from.y);
 }
 
 // ---- list editing ----
@@ -271,7 +300,21 @@ WvParmAnnotation* WvUIAnnotationHelper::CheckAnnotation(CPoint point, int& index
 {
     index = -1;
     for (int i = static_cast<int>(m_masks.size()) - 1; i >= 0; --i) {
-        WvDCAnnotation* m = m_masks[i].get();
+        WvParmAnnotation* a = m_list ? m_list->GetParameter(i) : nullptr;
+        if (a == nullptr)
+            continue;
+        if (!m_masks[i]) {
+            // Far from the point: no need to render it to know it is missed.
+            const Placement where = Place(*a);
+            CRect reach(where.rect);
+            reach.OffsetRect(where.start + m_origin);
+            reach.InflateRect(2 * WvDCAnnotation::kHandleHalf, 2 * WvDCAnnotation::kHandleHalf);
+            if (!reach.PtInRect(point))
+                continue;
+        }
+        WvDCAnnotation* m = GetDCAlpha(i);
+        if (m == nullptr)
+            continue;
         const CPoint q = point - m_origin - m->GetStartPosition();
         CPoint centre;
         m_handleIndex = -1;

@@ -1,7 +1,8 @@
 // The daily composite step over eight synthetic hourly level-2A files: the
 // seven L3 products and the daily mask in L3 and L3P equal a NumPy
 // composite of the hourly files read with h5py; hourly files off the L3
-// window are refused and the day is still initialised and finalised;
+// window are refused and the day is still initialised and finalised; an
+// hour whose product cannot be read is left out of that product only;
 // products that cannot be written fail the step and are named.
 #include "WvProc/WvProcL2Daily.h"
 
@@ -151,6 +152,46 @@ TEST_F(DailyComposite, HoursOffTheWindowAreRefusedAndTheDayStillFinalised)
     EXPECT_EQ(run.notices.back(), (Notice{0, 1, "[L3 DC]: Success, Products Generated"}));
     for (int row : {0, 1, 6})
         EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, row, L2A(1, 7), Path("L3.he5"), L3_MASK)), "") << "row " << row;
+}
+
+TEST_F(DailyComposite, AnHourWithoutAProductIsLeftOutOfThatProductOnly)
+{
+    // Hour 5 (of 8) holds every product of its file but the chlorophyll,
+    // so the read of that product fails between reads that succeed.
+    std::vector<std::string> hours = L2A(0, 8);
+    {
+        WvDataSetL2 source(3, ""), copy(1, "");
+        ASSERT_TRUE(source.OpenDataSet(hours[4].c_str(), SUBTYPE_L2A));
+        CArray<int, const int&> stored;
+        source.GetAllProductIndex(stored);
+        std::vector<int> kept;
+        for (int i = 0; i < stored.GetSize(); ++i)
+            if (stored[i] != L2A_CHL)
+                kept.push_back(stored[i]);
+        ASSERT_EQ(kept.size() + 1, static_cast<size_t>(stored.GetSize()));
+        copy.SetFileName(Path("hour5.he5").c_str());
+        ASSERT_TRUE(copy.CreateDataSet(SUBTYPE_L2A, static_cast<int>(kept.size()), kept.data(), hourly::kX, hourly::kY,
+                                       hourly::kWidth, hourly::kHeight, nullptr, nullptr, nullptr));
+        for (int id : kept)
+            ASSERT_TRUE(copy.WriteProduct(id, nullptr, nullptr, source.ReadProduct(id, nullptr, nullptr, nullptr))) << id;
+        ASSERT_TRUE(copy.CloseFile());
+    }
+    hours[4] = Path("hour5.he5");
+    const DayRun run = Run(hours, 0);
+    ASSERT_EQ(run.created, 1);
+    std::vector<Notice> errors;
+    std::copy_if(run.notices.begin(), run.notices.end(), std::back_inserter(errors),
+                 [](const Notice& n) { return n.wParam == 1; });
+    EXPECT_EQ(errors, (std::vector<Notice>{{1, 4, "[L3 DC]: Failed to Load Image in L2A DataSet"}}));
+    // The other products and the daily mask take all eight hours; the
+    // chlorophyll the seven that hold it.
+    for (int row : {0, 2, 6})
+        EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, row, hours, Path("L3.he5"), L3_MASK)), "") << "row " << row;
+    std::vector<std::string> withChl = hours;
+    withChl.erase(withChl.begin() + 4);
+    std::string job = OracleJob(0, 1, withChl, Path("L3.he5"), L3_MASK);
+    job.erase(job.find("dailymask"), job.find('\n', job.find("dailymask")) - job.find("dailymask") + 1);
+    EXPECT_EQ(hourly::Oracle(m_folder, job), "");
 }
 
 TEST_F(DailyComposite, ProductsThatCannotBeWrittenFailTheStepByName)

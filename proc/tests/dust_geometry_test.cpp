@@ -3,9 +3,9 @@
 // independent vector computation of the look angles to a geostationary
 // satellite (NumPy); the geometry stage on a synthetic observation and its
 // geometry set; reflectances from the zenith file it writes.
-#include "WvProc/WvDustArrayFile.h"
 #include "WvProc/WvDustGeometry.h"
 #include "WvProc/WvDustGeometryStage.h"
+#include "WvProc/WvProcess.h"
 
 #include "TalvTest/TestSupport.h"
 
@@ -238,17 +238,25 @@ TEST_F(DustGeometryStage, BuildsTheSceneGeometryAndReflectances)
     }
     EXPECT_GT(landPixels, 0);
 
-    const std::string zenithFile = Path("solz");
-    ASSERT_TRUE(stage.Build(m_l1b.GetScanTime(), zenithFile.c_str()));
+    ASSERT_TRUE(stage.Build(m_l1b.GetScanTime()));
     const WvDustSceneTime& scene = stage.GetScene();
+
+    // The stage's one pass gives bit for bit what the array routines give.
+    {
+        WvArrayIDL<float> ts(kWidth, kHeight), as(kWidth, kHeight), tv(kWidth, kHeight), av(kWidth, kHeight);
+        ASSERT_TRUE(WvDustGeometry::SolarAngleMTSAT(&lon, &lat, scene.month, scene.day, scene.year,
+                                                    scene.decimalHour, &ts, &as));
+        ASSERT_TRUE(WvDustGeometry::SatelliteAngle(&lon, &lat, &av, &tv));
+        for (int p = 0; p < kWidth * kHeight; ++p) {
+            const float phi = WvDustGeometry::RelativeAzimuth(as.GetAt(p), av.GetAt(p));
+            ASSERT_EQ(std::memcmp(stage.GetSolarZenith().GetPointer(p), ts.GetPointer(p), 4), 0) << p;
+            ASSERT_EQ(std::memcmp(stage.GetSatelliteZenith().GetPointer(p), tv.GetPointer(p), 4), 0) << p;
+            ASSERT_EQ(std::memcmp(stage.GetRelativeAzimuth().GetPointer(p), &phi, 4), 0) << p;
+        }
+    }
     EXPECT_EQ(scene.decimalHour, 3.5f);
     // The first scan time is the centre less 15 minutes: still 03 UT.
     EXPECT_EQ(scene.day, 21);
-
-    // The zenith file holds the stage's zeniths, bit for bit.
-    WvArrayIDL<float> fromFile(kWidth, kHeight);
-    ASSERT_TRUE(ArrayReadBin(&fromFile, zenithFile.c_str()));
-    EXPECT_EQ(std::memcmp(fromFile.GetBuffer(), stage.GetSolarZenith().GetBuffer(), fromFile.GetByteSize()), 0);
 
     // Every 7th pixel against the references.
     std::ostringstream rows;
@@ -268,14 +276,16 @@ TEST_F(DustGeometryStage, BuildsTheSceneGeometryAndReflectances)
         EXPECT_NEAR(stage.GetRelativeAzimuth().GetAt(p), phi, kSunAzimuthTolerance) << p;
     }
 
-    // Reflectance: the radiance over the window turned with the file's zeniths.
+    // Reflectance: the radiance over the window turned with the stage's
+    // zeniths, bit for bit as one pixel at a time.
     WvArrayIDL<float> radiance(kWidth, kHeight), rho(kWidth, kHeight);
     ASSERT_TRUE(stage.ReadL1B(3, &radiance));
-    ASSERT_TRUE(stage.ReadL1B(3, &rho, zenithFile.c_str(), scene.earthSun));
+    ASSERT_TRUE(stage.ReadL1B(3, &rho, scene.earthSun));
     int bright = 0;
     for (int p = 0; p < kWidth * kHeight; ++p) {
-        const float want = WvDustGeometry::Reflectance(radiance.GetAt(p), 3, fromFile.GetAt(p), scene.earthSun);
-        ASSERT_FLOAT_EQ(rho.GetAt(p), want) << p;
+        const float want =
+            WvDustGeometry::Reflectance(radiance.GetAt(p), 3, stage.GetSolarZenith().GetAt(p), scene.earthSun);
+        ASSERT_EQ(std::memcmp(rho.GetPointer(p), &want, sizeof want), 0) << p;
         bright += rho.GetAt(p) > 0.02f && rho.GetAt(p) < 1.5f;
     }
     EXPECT_EQ(bright, kWidth * kHeight);  // plausible top-of-atmosphere reflectances
@@ -283,14 +293,22 @@ TEST_F(DustGeometryStage, BuildsTheSceneGeometryAndReflectances)
     WvArrayIDL<float> small(kWidth, kHeight - 1);
     EXPECT_FALSE(stage.ReadL1B(1, &small));
 
-    // Without its zenith file (missing or cut short) a band has no reflectance.
-    fs::resize_file(zenithFile, 4 * kWidth * kHeight - 4);
-    EXPECT_FALSE(stage.ReadL1B(3, &rho, zenithFile.c_str(), scene.earthSun));
-    fs::remove(zenithFile);
-    EXPECT_FALSE(stage.ReadL1B(3, &rho, zenithFile.c_str(), scene.earthSun));
+    // The view angles go first; without the solar zeniths (released, or
+    // before a build) a band has no reflectance.
+    stage.ReleaseViewAngles();
+    EXPECT_FALSE(stage.GetSatelliteZenith().IsValid());
+    EXPECT_FALSE(stage.GetRelativeAzimuth().IsValid());
+    EXPECT_TRUE(stage.ReadL1B(3, &rho, scene.earthSun));
+    stage.Release();
+    EXPECT_FALSE(stage.ReadL1B(3, &rho, scene.earthSun));
+    WvDustGeometryStage unbuilt(&m_l1b, &m_l2p, m_start, m_edge);
+    EXPECT_FALSE(unbuilt.ReadL1B(3, &rho, scene.earthSun));
 
-    // A zenith file that cannot be written fails the stage.
-    EXPECT_FALSE(stage.Build(m_l1b.GetScanTime(), Path("no/such/folder/solz").c_str()));
+    // A force stop ends the per-pixel loops with a failure.
+    WvProcess::SetForceStopFlag(1);
+    const int stopped = unbuilt.Build(m_l1b.GetScanTime());
+    WvProcess::SetForceStopFlag(0);
+    EXPECT_FALSE(stopped);
 }
 
 TEST_F(DustGeometryStage, NamesTheMissingGeometryProduct)
@@ -306,7 +324,7 @@ TEST_F(DustGeometryStage, NamesTheMissingGeometryProduct)
         const std::string aside = file + ".aside";
         fs::rename(file, aside);
         WvDustGeometryStage stage(&m_l1b, &m_l2p, m_start, m_edge);
-        EXPECT_FALSE(stage.Build(m_l1b.GetScanTime(), Path("solz").c_str()));
+        EXPECT_FALSE(stage.Build(m_l1b.GetScanTime()));
         EXPECT_EQ(std::string(stage.GetMissingProduct().GetString()), c.name);
         fs::rename(aside, file);
     }

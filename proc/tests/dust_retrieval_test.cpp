@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -287,6 +288,67 @@ TEST_F(LinearTables, MaskCountsCloudsAndDust)
     }
 }
 
+// The uniformity test on images whose sides are no multiple of 3 or of 2:
+// cells of 3 x 3 pixels, judged by their last window of the windows that
+// start every 2 pixels (simulated here window by window, in order, as the
+// rule says: the last written stands); pixels of no cell, and bright band-3
+// pixels, out. Dark pixels of another value spoil the windows holding them.
+TEST_F(LinearTables, MaskJudgesEachCellByItsLastWindow)
+{
+    const struct {
+        int w, h;
+    } sizes[] = {{12, 12}, {13, 11}, {14, 10}, {17, 16}, {7, 5}, {3, 3}, {2, 9}};
+    for (const auto& size : sizes) {
+        const int w = size.w, h = size.h;
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        auto odd = [&](int x, int y) { return (x * 7 + y * 13) % 11 == 0; };
+        auto bright = [&](int x, int y) { return (x * 5 + y * 3) % 17 == 4; };
+        WvArrayIDL<float> ts(w, h), tv(w, h), phi(w, h);
+        for (int i = 0; i < w * h; ++i) {
+            ts.SetAt(30.0f, i);
+            tv.SetAt(40.0f, i);
+            phi.SetAt(100.0f, i);
+        }
+        WvArrayIDL<float> bands[9];
+        const WvDustMask::BandReader read = [&](int band) -> const WvArrayIDL<float>* {
+            WvArrayIDL<float>* out = &bands[band];
+            if (!out->IsValid()) {
+                out->Create2D(w, h);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        out->Set2D(band == 8 ? (odd(x, y) ? 0.06f : 0.02f) : band == 3 && bright(x, y) ? 0.5f : 0.1f,
+                                   x, y);
+            }
+            return out;
+        };
+        std::vector<int> uniform((w / 3) * (h / 3), 0);
+        for (int y = 0; y <= h - 3; y += 2) {
+            for (int x = 0; x <= w - 3; x += 2) {
+                bool clean = true;
+                for (int k = 0; k < 9; ++k)
+                    clean = clean && !odd(x + k % 3, y + k / 3);
+                uniform[(y / 3) * (w / 3) + x / 3] = clean;
+            }
+        }
+        WvDustMask stage;
+        WvArrayIDL<unsigned char> mask;
+        ASSERT_TRUE(stage.Make(m_lut, ts, tv, phi, read, &mask));
+        EXPECT_EQ(stage.GetCloudCount(), 0);
+        int usable = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool inCell = x < 3 * (w / 3) && y < 3 * (h / 3);
+                const bool want = inCell && uniform[(y / 3) * (w / 3) + x / 3] && !bright(x, y);
+                EXPECT_EQ(mask.Get2D(x, y), want ? 1 : 0) << x << "," << y;
+                usable += want;
+            }
+        }
+        if (w >= 12) {
+            EXPECT_GT(usable, 0);
+        }
+    }
+}
+
 // ---- block means ----
 
 TEST(DustPieces, BlockMeanLeavesOutTheDarkestAndBrightestQuarters)
@@ -319,10 +381,81 @@ TEST(DustPieces, BlockMeanLeavesOutTheDarkestAndBrightestQuarters)
             key.Set2D(static_cast<float>(k), x, y);
             rho.Set2D(2.0f * k, x, y);
         }
-        ASSERT_TRUE(WvProcL2Dust::MakeRefAll(2, &rho, &key, &cells, &mask, c.block, c.block, 0, 0));
+        WvProcL2Dust::BlockRanks ranks;
+        ASSERT_TRUE(WvProcL2Dust::RankBlocks(&key, &mask, 1, 1, c.block, c.block, 0, 0, &ranks));
+        ASSERT_TRUE(WvProcL2Dust::MakeRefAll(2, &rho, ranks, &cells));
         EXPECT_FLOAT_EQ(cells.Get3D(0, 0, 1), c.mean);
         EXPECT_EQ(cells.Get3D(0, 0, 0), kFill);  // other bands untouched
     }
+}
+
+// A piece away from the image's corner (second across, second down) of
+// 2 x 3 cells of 4 x 4 pixels, with equal keys, NaN keys and unusable
+// pixels: every band's mean is the float sum, in rank order, of the
+// middle half of the usable pixels sorted stably by key, NaNs last.
+TEST(DustPieces, BlockMeansOfAPieceFollowAStableRanking)
+{
+    constexpr int nx = 2, ny = 3, block = 4, posL = 1, posM = 1;
+    constexpr int w = 2 * nx * block + 3, h = 2 * ny * block + 1;
+    WvArrayIDL<float> key(w, h), cells(nx, ny, 8);
+    WvArrayIDL<unsigned char> mask(w, h);
+    WvArrayIDL<float> rho[8];
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int i = y * w + x;
+            mask.Set2D((i * 7) % 5 != 0 ? 1 : 0, x, y);  // most pixels usable
+            key.Set2D(i % 13 == 0 ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>((i * 31) % 6), x, y);
+        }
+    }
+    mask.Set2D(0, 8, 12);  // cell (0, 0) keeps a few usable pixels only
+    for (int b = 0; b < 8; ++b) {
+        rho[b].Create2D(w, h);
+        for (int i = 0; i < w * h; ++i)
+            rho[b].SetAt(0.01f * static_cast<float>((i * (b + 3)) % 97) + 0.001f * b, i);
+    }
+    for (int y = 12; y < 16; ++y)
+        for (int x = 8; x < 12; ++x)
+            mask.Set2D(x == 8 || y == 12 ? 1 : 0, x, y);  // 7 usable: more than 5, ranked
+    for (int i = 0; i < cells.GetCount(); ++i)
+        cells.SetAt(kFill, i);
+    WvProcL2Dust::BlockRanks ranks;
+    ASSERT_TRUE(WvProcL2Dust::RankBlocks(&key, &mask, nx, ny, block, block, posL, posM, &ranks));
+    for (int b = 1; b <= 8; ++b)
+        ASSERT_TRUE(WvProcL2Dust::MakeRefAll(b, &rho[b - 1], ranks, &cells));
+
+    int ranked = 0;
+    for (int cy = 0; cy < ny; ++cy) {
+        for (int cx = 0; cx < nx; ++cx) {
+            const int q = posL * block * nx + cx * block, p = posM * block * ny + cy * block;
+            std::vector<int> usable;
+            for (int y = p; y < p + block; ++y)
+                for (int x = q; x < q + block; ++x)
+                    if (mask.Get2D(x, y) == 1)
+                        usable.push_back(y * w + x);
+            std::stable_sort(usable.begin(), usable.end(), [&](int a, int c) {
+                const float ka = key.GetAt(a), kc = key.GetAt(c);
+                return !std::isnan(ka) && (std::isnan(kc) || ka < kc);
+            });
+            const int n = static_cast<int>(usable.size());
+            for (int b = 0; b < 8; ++b) {
+                SCOPED_TRACE(testing::Message() << "cell " << cx << "," << cy << " band " << b + 1);
+                if (n <= 5) {
+                    EXPECT_EQ(cells.Get3D(cx, cy, b), kFill);
+                    continue;
+                }
+                float sum = 0.0f;
+                const int lo = n / 4, hi = 3 * n / 4;
+                for (int j = lo; j < hi; ++j)
+                    sum += rho[b].GetAt(usable[j]);
+                EXPECT_EQ(cells.Get3D(cx, cy, b), sum / static_cast<float>(hi - lo));
+            }
+            ranked += n > 5;
+        }
+    }
+    EXPECT_EQ(ranked, nx * ny);
+
+    // Ranks of a block larger than any mode's are refused.
+    EXPECT_FALSE(WvProcL2Dust::RankBlocks(&key, &mask, 1, 1, 17, 17, 0, 0, &ranks));
 }
 
 TEST(DustPieces, FineModeFractionOfTheIndexMosaics)

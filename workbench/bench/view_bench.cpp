@@ -173,6 +173,7 @@ int main(int argc, char** argv)
         });
         std::printf("scroll at %4.0f %%, %-28s %6.2f ms a frame, worst %6.2f (goal under 16)\n", zoom, what,
                     f.mean * 1000, f.worst * 1000);
+        return f;
     };
     scroll(100, "picture only:");
     item->GetMaskConfig()->SetDraw(0, 1);
@@ -184,11 +185,15 @@ int main(int argc, char** argv)
         item->GetAnnoInfo()->AddParameter(Annotation(k, columns, rows));
     view.SetZoom(50, 0);  // renders the annotations
     scroll(100, "+ annotations:");
+    // A zoom step against a scroll frame with the same overlays, both
+    // measured here: on a busy machine both grow, their ratio less so.
+    double scrolled = 0;
     for (const float zoom : {50.0f, 400.0f})
-        scroll(zoom, "all overlays:");
+        scrolled += scroll(zoom, "all overlays:").mean / 2;
     const float steps[] = {50, 100, 200, 400, 200, 100, 50, 25};
     const Frames zoom = Time(view, 8, [&](int i) { view.SetZoom(steps[i], 0); });
-    std::printf("zoom steps, all overlays: %.2f ms a frame, worst %.2f (goal under 16)\n", zoom.mean * 1000,
-                zoom.worst * 1000);
+    std::printf("zoom steps, all overlays: %.2f ms a frame, worst %.2f (goal under 16), %.2f x a scroll frame, "
+                "load average %.1f\n",
+                zoom.mean * 1000, zoom.worst * 1000, zoom.mean / scrolled, rawio::LoadAverage());
     return 0;
 }

@@ -370,7 +370,10 @@ int CChildView::SetZoom(float percent, int updateNavigation)
     m_pDrawingObjects->DrawScaleRuler();
     if (updateNavigation)
         BindNavigation();
-    viewport()->repaint();
+    // One paint, when the events are next handled; the coordinate maps
+    // hold from here on.
+    PlaceImage();
+    viewport()->update();
     return 0;
 }
 
@@ -452,6 +455,8 @@ void CChildView::resizeEvent(QResizeEvent* event)
 // Every scroll (bars, wheel, keys, drags, the panel) ends here.
 void CChildView::scrollContentsBy(int, int)
 {
+    if (m_pRenderer)
+        PlaceImage();
     SyncNavigation();
     viewport()->update();
 }

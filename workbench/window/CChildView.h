@@ -79,6 +79,9 @@ public:
     enum : int { kModeSelection = 0, kModeMove = 1, kModeDrawing = 2, kModeZoomRange = 3 };
     // Background of the window around the image.
     static constexpr COLORREF kBackground = RGB(0x33, 0x33, 0x33);
+    // Room of the paint surface beyond the window: the client of one
+    // paint grows by up to twice the integer zoom less one.
+    static constexpr int kSurfaceSlack = 32;
 
     explicit CChildView(QWidget* parent = nullptr);
     ~CChildView() override;
@@ -216,6 +219,9 @@ private:
     // The panel shows this view's overview and where the window is.
     void BindNavigation();
     void SyncNavigation();
+    // The layout of the image at the zoom and scroll in force; the
+    // coordinate maps follow it at once, before the paint.
+    ViewLayout PlaceImage();
     void ComposeOverlays(WvDCMain& dc);
     void ShowPositionInfo(CPoint p);
     // The point-information pane's "Draw point" box.

@@ -10,6 +10,7 @@
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvDC/WvDCMain.h"
+#include "WvDCPaint/WvQtBridge.h"
 #include "WvParm/WvParmAnnotation.h"
 
 #include <QMouseEvent>
@@ -112,8 +113,10 @@ void CChildView::mouseMoveEvent(QMouseEvent* event)
         viewport()->setCursor(Qt::OpenHandCursor);
     else if (m_nMouseMode == kModeZoomRange)
         viewport()->setCursor(Qt::CrossCursor);
-    if (!m_pDrawingObjects->OnMouseMove(0, at))
-        m_pAnnotation->OnMouseMove(0, at);
+    // The helpers follow a drag only while they are told a button is held.
+    const UINT flags = ToMouseFlags(event->buttons(), event->modifiers());
+    if (!m_pDrawingObjects->OnMouseMove(flags, at))
+        m_pAnnotation->OnMouseMove(flags, at);
     ShowPositionInfo(image);
     if (m_nMouseMode == kModeMove && m_bTracking) {
         CSize delta(m_ptLastMouse.x - at.x, m_ptLastMouse.y - at.y);

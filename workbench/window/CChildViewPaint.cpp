@@ -20,6 +20,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,18 @@ ViewLayout ViewLayout::Compute(float zoom, CSize client, CSize bitmap, int margi
     return l;
 }
 
+ViewLayout CChildView::PlaceImage()
+{
+    const QImage& picture = m_pRenderer->GetSelectedImage();
+    const ViewLayout l = ViewLayout::Compute(m_fZoom, CSize(viewport()->width(), viewport()->height()),
+                                             CSize(picture.width(), picture.height()),
+                                             m_pRenderer->GetSpaceValue().x, m_pScroll->GetScrollPos());
+    m_ptOrigin = l.origin;
+    m_pAnnotation->SetPointMain(l.origin);
+    m_pDrawingObjects->SetPointMain(l.origin);
+    return l;
+}
+
 void CChildView::paintEvent(QPaintEvent*)
 {
     QPainter screen(viewport());
@@ -70,21 +83,19 @@ void CChildView::paintEvent(QPaintEvent*)
         screen.fillRect(viewport()->rect(), QColor(0x33, 0x33, 0x33));
         return;
     }
-    const QImage& picture = m_pRenderer->GetSelectedImage();
-    const CSize bitmap(picture.width(), picture.height());
-    const ViewLayout l = ViewLayout::Compute(m_fZoom, CSize(viewport()->width(), viewport()->height()), bitmap,
-                                             m_pRenderer->GetSpaceValue().x, m_pScroll->GetScrollPos());
-    // The window-sized surface stays from paint to paint: a new one would
-    // cost a page fault per 4 kB of it on every frame.
-    if (!m_pSurface || m_pSurface->GetRect() != l.client)
-        m_pSurface = std::make_unique<WvDCMain>(nullptr, &l.client);
+    const ViewLayout l = PlaceImage();
+    const CSize bitmap(m_pRenderer->GetSelectedImage().width(), m_pRenderer->GetSelectedImage().height());
+    // The surface stays from paint to paint and from zoom to zoom (the
+    // client grows by under two zoom factors, at most 31 pixels): a new one
+    // costs a page fault per 4 kB of it. Beyond the window nothing shows.
+    const CRect wanted(0, 0, std::max(viewport()->width() + kSurfaceSlack, static_cast<int>(l.client.right)),
+                       std::max(viewport()->height() + kSurfaceSlack, static_cast<int>(l.client.bottom)));
+    if (!m_pSurface || m_pSurface->GetRect() != wanted)
+        m_pSurface = std::make_unique<WvDCMain>(nullptr, &wanted);
     WvDCMain& dc = *m_pSurface;
     dc.CopyAttribute(m_pRenderer.get());
     dc.SetData(nullptr, bitmap.cx, bitmap.cy, 0.0f, 0.0f, 0.0f);
-    dc.FillSolidRect(l.client, kBackground);
-    m_ptOrigin = l.origin;
-    m_pAnnotation->SetPointMain(l.origin);
-    m_pDrawingObjects->SetPointMain(l.origin);
+    dc.FillSolidRect(wanted, kBackground);
     if (dc.StretchBltCustom(l.destination.x, l.destination.y, l.destinationSize.cx, l.destinationSize.cy,
                             m_pRenderer.get(), l.source.x, l.source.y, l.sourceSize.cx, l.sourceSize.cy, SRCCOPY,
                             m_fZoom, FALSE)) {

@@ -74,7 +74,8 @@ public:
     // 0 without a list.
     int GetCount() const;
     int GetDCCount() const;
-    // Null when there is no such surface.
+    // Rendered at the zoom in force on first use; null when there is no
+    // such entry.
     WvDCAnnotation* GetDC(int i) const;
     WvDCAnnotation* GetDCAlpha(int i) const;
 
@@ -93,10 +94,11 @@ public:
     // Index < 0 appends both surfaces; otherwise both replace entry index
     // (discarded when there is no such entry).
     void DrawAnnotation(WvParmAnnotation* annotation, int index);
-    // Renders every annotation of the list anew at the zoom in force.
+    // Drops every rendered surface: each annotation renders anew at the
+    // zoom in force when it is first blended or hit.
     void DrawAnnotationList();
-    // Blends every rendered annotation onto target. imageSpace: target is
-    // the whole image at 100 % and the list was rendered at zoom 100.
+    // Blends every annotation that falls on target onto it. imageSpace:
+    // target is the whole image at 100 % and the zoom is 100.
     void DrawAnnotationList(WvMemDC* target, BOOL imageSpace);
     // A new annotation of the type over rect (buffer) with the helper's
     // style; returns 1.
@@ -155,6 +157,17 @@ protected:
 
 private:
     using Surface = std::unique_ptr<WvDCAnnotation>;
+    // Where an annotation's surfaces go at the zoom in force: the logical
+    // (0, 0) in zoomed coordinates, and their rectangle.
+    struct Placement {
+        CPoint start;
+        CRect rect;
+    };
+    Placement Place(WvParmAnnotation& a) const;
+    Surface Render(WvParmAnnotation& a, BOOL maskMode) const;
+    // Entry i's display or mask surface, rendered when it has not been
+    // yet; null when there is no such entry.
+    WvDCAnnotation* Rendered(int i, BOOL maskMode) const;
     // The gesture's overlay changed: repaint the window.
     void Invalidate();
     void SetCursor(Qt::CursorShape shape);
@@ -179,8 +192,9 @@ private:
     BOOL m_move = FALSE;
     BOOL m_resize = FALSE;
     int m_edge = 0;
-    std::vector<Surface> m_surfaces;
-    std::vector<Surface> m_masks;
+    // Null entries wait to be rendered (see Rendered).
+    mutable std::vector<Surface> m_surfaces;
+    mutable std::vector<Surface> m_masks;
     std::unique_ptr<WvParmAnnotation> m_drawing;
     WvDataParmAnnotation* m_list = nullptr;
     CPoint m_dragPoint{0, 0};

@@ -90,15 +90,13 @@ int main(int argc, char** argv)
     }
     const double inputs = Seconds(t0);
 
-    const std::string zenithFile = folder + "/dust_bench_solz.bin";
     t0 = std::chrono::steady_clock::now();
-    if (!stage.Build(l1b.GetScanTime(), zenithFile.c_str()))
+    if (!stage.Build(l1b.GetScanTime()))
         return 1;
     WvArrayIDL<float> rho(edge[0], edge[1]);
-    if (!stage.ReadL1B(8, &rho, zenithFile.c_str(), stage.GetScene().earthSun))
+    if (!stage.ReadL1B(8, &rho, stage.GetScene().earthSun))
         return 1;
     const double run = Seconds(t0);
-    std::filesystem::remove(zenithFile);
 
     std::printf("window %d x %d\n", edge[0], edge[1]);
     std::printf("reading the inputs alone: %.2f s\n", inputs);

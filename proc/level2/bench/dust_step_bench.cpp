@@ -4,10 +4,13 @@
 // whole grid), its geometry set as dust_geometry_bench --prepare leaves it,
 // and the dust tables in SCENE_FOLDER/dust (MakeDustTables --out). The run
 // drops its input files from the page cache, runs the dust step (MODE,
-// default 3: 12 x 12 blocks) on the whole observation, then reads the
-// inputs cold and writes the output's bytes fsync'd (RawIoBaseline.h), and
-// prints both times, their ratio and the process's peak resident memory.
-// Goal: under 3 times the raw I/O, under 4 GB.
+// default 3: 12 x 12 blocks) on the whole observation, then reads cold
+// every file the step reads (the level-1B, the geometry set's header,
+// latitude, longitude and land mask, the tables and the parameter file)
+// and writes, fsync'd, as many bytes as the step left in the level-2A files
+// of the scene (header, products, pictures: RawIoBaseline.h), and prints
+// both times, their ratio and the process's peak resident memory.
+// Goal: under 3 times the raw I/O, under 2 GB.
 #include "WvProc/WvProcL2Dust.h"
 
 #include "WvDataSet/WvDataSetL1B.h"
@@ -31,9 +34,21 @@ namespace {
 
 const char* const kTime = "20071018030000";
 
-std::string File(const std::string& folder, const char* level)
+std::string File(const std::string& folder, const char* level, const char* product = nullptr)
 {
-    return folder + "/ARDE_VEXA_" + level + "_GA_" + kTime + ".he5";
+    return folder + "/ARDE_VEXA_" + level + "_GA_" + kTime + (product ? std::string("_") + product : "") + ".he5";
+}
+
+// The scene's level-2A files: the header the bench creates and whatever
+// the step writes beside it (products under the header's title, pictures).
+std::vector<rawio::fs::path> LevelTwoAFiles(const std::string& folder)
+{
+    const std::string title = "ARDE_VEXA_L2A_GA_" + std::string(kTime);
+    std::vector<rawio::fs::path> files;
+    for (const auto& e : rawio::fs::directory_iterator(folder))
+        if (e.is_regular_file() && e.path().filename().string().rfind(title, 0) == 0)
+            files.push_back(e.path());
+    return files;
 }
 
 double Seconds(std::chrono::steady_clock::time_point since)
@@ -93,23 +108,33 @@ int main(int argc, char** argv)
     }
     int start[2] = {0, 0}, edge[2] = {l1b.GetXDim(), l1b.GetYDim()};
 
-    const std::vector<rawio::fs::path> inputs = {File(folder, "L1B"), File(folder, "L2P")};
-    for (const auto& input : inputs)
-        rawio::DropFromCache(input);
-
-    std::filesystem::remove(File(folder, "L2A"));
-    WvDataSetL2 l2a(1, "");
-    const int ids[] = {WvProductId::L2A_DUST_AOT, WvProductId::L2A_DUST_FMF, WvProductId::L2A_MASK};
-    if (!l2a.CreateDataSet(folder.c_str(), l1b.GetFileNameTime(), 0, SUBTYPE_L2A, 3, ids, &l1b, 1, nullptr)) {
-        std::fprintf(stderr, "%s\n", l2a.GetLastError().GetString());
-        return 1;
-    }
     WvDustParam tables;
     tables.m_strMergedLut = (folder + "/dust/LUT_merge.data").c_str();
     tables.m_strRayleighLut = (folder + "/dust/LUT_ray.data").c_str();
     tables.m_strTransmittance = (folder + "/dust/trans_ori.data").c_str();
     const std::string parameters = folder + "/L2ParameterDUST.ini";
 
+    const std::vector<rawio::fs::path> inputs = {File(folder, "L1B"),
+                                                 File(folder, "L2P"),
+                                                 File(folder, "L2P", "LAT"),
+                                                 File(folder, "L2P", "LON"),
+                                                 File(folder, "L2P", "LANDMASK"),
+                                                 tables.m_strMergedLut.GetString(),
+                                                 tables.m_strRayleighLut.GetString(),
+                                                 tables.m_strTransmittance.GetString(),
+                                                 parameters};
+    for (const auto& input : inputs)
+        rawio::DropFromCache(input);
+
+    // Only what this run writes counts as its output.
+    for (const auto& old : LevelTwoAFiles(folder))
+        std::filesystem::remove(old);
+    WvDataSetL2 l2a(1, "");
+    const int ids[] = {WvProductId::L2A_DUST_AOT, WvProductId::L2A_DUST_FMF, WvProductId::L2A_MASK};
+    if (!l2a.CreateDataSet(folder.c_str(), l1b.GetFileNameTime(), 0, SUBTYPE_L2A, 3, ids, &l1b, 1, nullptr)) {
+        std::fprintf(stderr, "%s\n", l2a.GetLastError().GetString());
+        return 1;
+    }
     tagWvParmWork work;
     work.processMode = mode;
     Owner owner;
@@ -125,7 +150,7 @@ int main(int argc, char** argv)
         step.Stop(exitCode);
     }
     const double run = Seconds(t0);
-    const rawio::Baseline raw = rawio::Measure(inputs, rawio::TotalBytes({File(folder, "L2A")}), folder + "/raw_io.bin");
+    const rawio::Baseline raw = rawio::Measure(inputs, rawio::TotalBytes(LevelTwoAFiles(folder)), folder + "/raw_io.bin");
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -27,8 +27,10 @@ size_t Pixels(int width, int height)
 
 void Begin(size_t n, float start, float* out, int* count)
 {
-    std::fill_n(out, n, start);
-    std::fill_n(count, n, 0);
+    platform::ForEachChunk(static_cast<int64_t>(n), kChunk, [=](int64_t begin, int64_t end) {
+        std::fill(out + begin, out + end, start);
+        std::fill(count + begin, count + end, 0);
+    });
 }
 
 // merge(p, value) for every pixel that takes part.

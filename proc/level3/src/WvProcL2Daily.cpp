@@ -5,6 +5,12 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
+#include "platform/parallel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <future>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -14,6 +20,7 @@ namespace {
 
 constexpr int kHours = 8;
 constexpr unsigned char kMaskStart = 255;  // no hour seen yet
+constexpr int64_t kFillChunk = int64_t{1} << 16;
 
 // Row q is enabled by the work record's product-save flag q.
 struct DailyRow {
@@ -63,34 +70,49 @@ int WvProcL2Daily::Create(int bands, int width, int height, CString parameterFil
 int WvProcL2Daily::GenerateL2()
 {
     const size_t n = static_cast<size_t>(m_nXSize) * static_cast<size_t>(m_nYSize);
-    std::vector<int> counts;
-    std::vector<unsigned char> mask;
-    try {
-        counts.resize(n);
-        mask.assign(n, kMaskStart);
-    } catch (const std::bad_alloc&) {
-        SendErrorLoadImage("Failed to memory assignment.", -1);
-        return 0;
-    }
+    // Not value-initialised: every buffer is filled or read whole before use.
+    std::unique_ptr<int[]> counts(new (std::nothrow) int[n]);
+    std::unique_ptr<unsigned char[]> mask(new (std::nothrow) unsigned char[n]);
+    std::unique_ptr<float[]> images[2] = {std::unique_ptr<float[]>(new (std::nothrow) float[n]),
+                                          std::unique_ptr<float[]>(new (std::nothrow) float[n])};
+    std::unique_ptr<float[]> outs[2] = {std::unique_ptr<float[]>(new (std::nothrow) float[n]),
+                                        std::unique_ptr<float[]>(new (std::nothrow) float[n])};
     std::vector<Hour> hours = CheckedHours();
-    try {
-        for (Hour& hour : hours)
-            if (hour.set != nullptr)
-                hour.mask.resize(n);
-    } catch (const std::bad_alloc&) {
+    bool allocated = counts && mask && images[0] && images[1] && outs[0] && outs[1];
+    for (Hour& hour : hours)
+        if (allocated && hour.set != nullptr) {
+            hour.mask.reset(new (std::nothrow) unsigned char[n]);
+            allocated = hour.mask != nullptr;
+        }
+    if (!allocated) {
         SendErrorLoadImage("Failed to memory assignment.", -1);
         return 0;
     }
-    int failed = 0;
+    platform::ForEachChunk(static_cast<int64_t>(n), kFillChunk, [&mask](int64_t begin, int64_t end) {
+        std::fill(mask.get() + begin, mask.get() + end, kMaskStart);
+    });
+
+    // The L3 set is asked here only: later it belongs to the write under way.
+    Composite composite{hours, counts.get(), mask.get(), {images[0].get(), images[1].get()}, {}, {}};
     for (int q = 0; q < kRowCount; ++q) {
         if (!IsProductSaving(q))
             continue;
-        const Outcome outcome = CompositeProduct(q, hours, counts.data(), mask.data());
-        if (outcome == Outcome::Stopped)
-            return 0;
-        failed += outcome == Outcome::Failed;
+        const int id = kRows[q].l3Id;
+        const bool fits = m_pL3->IsOK() && m_pL3->GetProductDataType(id) == PRODUCT_FLOAT32 && m_nStart[0] >= 0 &&
+                          m_nStart[1] >= 0 && m_nStart[0] + m_nEdge[0] <= m_pL3->GetXDim() &&
+                          m_nStart[1] + m_nEdge[1] <= m_pL3->GetYDim();
+        composite.rows.push_back({q, fits ? outs[composite.rows.size() % 2].get() : nullptr,
+                                  m_pL3->GetProductFillValueF(id)});
     }
-    if (!WriteMask(m_pL3, m_pL3P, m_nStart, m_nEdge, mask.data()))
+    for (const ProductRow& row : composite.rows)
+        if (row.out != nullptr)
+            for (size_t h = 0; h < hours.size(); ++h)
+                if (hours[h].set != nullptr)
+                    composite.reads.push_back({row.q, static_cast<int>(h)});
+    int failed = CompositeAll(composite);
+    if (failed < 0)
+        return 0;
+    if (!WriteMask(m_pL3, m_pL3P, m_nStart, m_nEdge, mask.get()))
         ++failed;
     return failed == 0 ? 1 : 0;
 }
@@ -120,92 +142,127 @@ std::vector<WvProcL2Daily::Hour> WvProcL2Daily::CheckedHours()
     return hours;
 }
 
-const unsigned char* WvProcL2Daily::HourMask(Hour& hour)
+WvProcL2Daily::Fetched WvProcL2Daily::Fetch(Hour& hour, int l2aId, float* image) const
 {
-    if (hour.maskRead == 0) {
-        hour.maskRead = hour.set->ReadFileMask(m_nStart, m_nEdge, hour.mask.data()) != nullptr ? 1 : -1;
-        if (hour.maskRead < 0)
-            SendErrorLoadImage("L2A_MASK", -1);
+    // Copies: the data set's calls take the window as writable arrays.
+    int start[2] = {m_nStart[0], m_nStart[1]}, edge[2] = {m_nEdge[0], m_nEdge[1]};
+    Fetched fetched;
+    fetched.image = hour.set->GetProductDataType(l2aId) == PRODUCT_FLOAT32 &&
+                    hour.set->ReadProduct(l2aId, start, edge, image) != nullptr;
+    if (fetched.image && hour.maskRead == 0) {
+        hour.maskRead = hour.set->ReadFileMask(start, edge, hour.mask.get()) != nullptr ? 1 : -1;
+        fetched.maskFailed = hour.maskRead < 0;
     }
-    return hour.maskRead > 0 ? hour.mask.data() : nullptr;
+    return fetched;
 }
 
-WvProcL2Daily::Outcome WvProcL2Daily::CompositeProduct(int q, std::vector<Hour>& hours, int* counts,
-                                                       unsigned char* mask)
+int WvProcL2Daily::CompositeAll(Composite& c)
 {
-    const DailyRow& row = kRows[q];
-    const float fill = m_pL3->GetProductFillValueF(row.l3Id);
-    float* out = m_pL3->GetProductDataType(row.l3Id) == PRODUCT_FLOAT32
-                     ? static_cast<float*>(m_pL3->CreateProduct(row.l3Id, m_nStart, m_nEdge))
-                     : nullptr;
-    if (out == nullptr) {
-        SendErrorMessage(RESULT_IMAGE_LOAD_ERROR,
-                         CString("Failed to Load L2 Daily Composite Image in L3 -> ") + row.name);
-        return Outcome::Failed;
-    }
-    WvDataTComp accumulator;
-    const int mode = m_nSelectedMode;
-    const int count = static_cast<int>(hours.size());
-    int merged = 0;
-    for (int h = 0; h < count; ++h) {
-        if (IsForceStop()) {
-            m_pL3->RemoveProduct(row.l3Id);
-            return Outcome::Stopped;
+    // The read of the next hour's product and the write of the last
+    // product run while this hour is merged; the L3 set is only touched by
+    // the write, the hourly sets only by the reads.
+    std::future<Fetched> reading;
+    std::future<int> writing;
+    const char* writingName = nullptr;
+    int failed = 0;
+    auto finishWrite = [&] {
+        if (!writing.valid())
+            return;
+        if (!writing.get()) {
+            SendErrorMessage(RESULT_IMAGE_WRITE_ERROR,
+                             CString("Failed to Write L2 Daily Composite Image -> ") + writingName);
+            ++failed;
         }
-        SendProgressEx("Caculating [Product]=<%s>(%d/%d), [Hour No]=%d/%d", row.name, q + 1, kRowCount, h + 1, count);
-        Hour& hour = hours[static_cast<size_t>(h)];
-        WvDataSetL2* set = hour.set;
-        if (set == nullptr)
-            continue;  // refused before the first product
-        const float* image = set->GetProductDataType(row.l2aId) == PRODUCT_FLOAT32
-                                 ? static_cast<const float*>(set->ReadProduct(row.l2aId, m_nStart, m_nEdge, nullptr))
-                                 : nullptr;
-        if (image == nullptr) {
-            SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, "Failed to Load Image in L2A DataSet");
-            continue;
-        }
-        const unsigned char* hourly = HourMask(hour);
-        if (hourly == nullptr) {
-            set->RemoveProduct(row.l2aId);
-            continue;
-        }
-        accumulator.CompositeTime(m_nXSize, m_nYSize, mode, merged == 0 ? 0 : 2, fill, image, out, counts, hourly);
-        if (!hour.maskMerged)
-            CompositeMask(m_nXSize, m_nYSize, mask, hourly, kMaskStart);
-        hour.maskMerged = true;
-        ++merged;
-        set->RemoveProduct(row.l2aId);
-    }
-    // Initialised even when no hour was merged, finalised after the last hour.
-    if (merged == 0)
-        accumulator.CompositeTime(m_nXSize, m_nYSize, mode, 0, fill, nullptr, out, counts, nullptr);
-    accumulator.CompositeTime(m_nXSize, m_nYSize, mode, 1, fill, nullptr, out, counts, nullptr);
+    };
+    auto startRead = [&](size_t k) {
+        if (k >= c.reads.size())
+            return;
+        Hour& hour = c.hours[static_cast<size_t>(c.reads[k].hour)];
+        const int l2aId = kRows[c.reads[k].q].l2aId;
+        float* image = c.images[k % 2];
+        reading = std::async(std::launch::async, [this, &hour, l2aId, image] { return Fetch(hour, l2aId, image); });
+    };
+    auto stop = [&] {
+        if (reading.valid())
+            reading.wait();
+        finishWrite();
+        return -1;
+    };
 
-    const int c = m_nCenterPixel;
-    SendProgressEx("[ROW]=%d [COL]=%d [Count]=%d >> [Out]=%f", c / m_nXSize, c % m_nXSize, counts[c],
-                   static_cast<double>(out[c]));
-    const int written = m_pL3->WriteProduct(row.l3Id, m_nStart, m_nEdge, out);
-    m_pL3->RemoveProduct(row.l3Id);
-    if (!written) {
-        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Failed to Write L2 Daily Composite Image -> ") + row.name);
-        return Outcome::Failed;
+    startRead(0);
+    size_t next = 0;  // the read under way
+    const int count = static_cast<int>(c.hours.size());
+    for (const ProductRow& row : c.rows) {
+        const DailyRow& named = kRows[row.q];
+        if (row.out == nullptr) {
+            SendErrorMessage(RESULT_IMAGE_LOAD_ERROR,
+                             CString("Failed to Load L2 Daily Composite Image in L3 -> ") + named.name);
+            ++failed;
+            continue;
+        }
+        WvDataTComp accumulator;
+        const int mode = m_nSelectedMode;
+        int merged = 0;
+        for (int h = 0; h < count; ++h) {
+            if (IsForceStop())
+                return stop();
+            SendProgressEx("Caculating [Product]=<%s>(%d/%d), [Hour No]=%d/%d", named.name, row.q + 1, kRowCount,
+                           h + 1, count);
+            Hour& hour = c.hours[static_cast<size_t>(h)];
+            if (hour.set == nullptr)
+                continue;  // refused before the first product
+            const Fetched fetched = reading.get();
+            const float* image = c.images[next % 2];
+            startRead(++next);
+            if (!fetched.image) {
+                SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, "Failed to Load Image in L2A DataSet");
+                continue;
+            }
+            if (fetched.maskFailed)
+                SendErrorLoadImage("L2A_MASK", -1);
+            if (hour.maskRead < 0)
+                continue;
+            accumulator.CompositeTime(m_nXSize, m_nYSize, mode, merged == 0 ? 0 : 2, row.fill, image, row.out,
+                                      c.counts, hour.mask.get());
+            if (!hour.maskMerged)
+                CompositeMask(m_nXSize, m_nYSize, c.mask, hour.mask.get(), kMaskStart);
+            hour.maskMerged = true;
+            ++merged;
+        }
+        // Initialised even when no hour was merged, finalised after the last hour.
+        if (merged == 0)
+            accumulator.CompositeTime(m_nXSize, m_nYSize, mode, 0, row.fill, nullptr, row.out, c.counts, nullptr);
+        accumulator.CompositeTime(m_nXSize, m_nYSize, mode, 1, row.fill, nullptr, row.out, c.counts, nullptr);
+
+        const int centre = m_nCenterPixel;
+        SendProgressEx("[ROW]=%d [COL]=%d [Count]=%d >> [Out]=%f", centre / m_nXSize, centre % m_nXSize,
+                       c.counts[centre], static_cast<double>(row.out[centre]));
+        finishWrite();
+        writingName = named.name;
+        writing = std::async(std::launch::async, [this, id = named.l3Id, out = row.out] {
+            int start[2] = {m_nStart[0], m_nStart[1]}, edge[2] = {m_nEdge[0], m_nEdge[1]};
+            return m_pL3->WriteProduct(id, start, edge, out);
+        });
     }
-    return Outcome::Written;
+    finishWrite();
+    return failed;
 }
 
 int WvProcL2Daily::CompositeMask(int width, int height, unsigned char* daily, const unsigned char* hourly,
                                  unsigned char initial)
 {
-    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-    for (size_t p = 0; p < n; ++p) {
-        const unsigned char d = daily[p], h = hourly[p];
-        if (d == 0 || h == 0)
-            daily[p] = 0;
-        else if (d == initial)
-            daily[p] = h;
-        else
-            daily[p] = static_cast<unsigned char>(d | h);
-    }
+    const int64_t n = static_cast<int64_t>(width) * static_cast<int64_t>(height);
+    platform::ForEachChunk(n, kFillChunk, [=](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p) {
+            const unsigned char d = daily[p], h = hourly[p];
+            if (d == 0 || h == 0)
+                daily[p] = 0;
+            else if (d == initial)
+                daily[p] = h;
+            else
+                daily[p] = static_cast<unsigned char>(d | h);
+        }
+    });
     return 1;
 }
 

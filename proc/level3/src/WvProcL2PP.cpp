@@ -2,7 +2,7 @@
 
 #include "WvProc/WvLevel3Pixel.h"
 #include "WvProc/WvPixelLoop.h"
-#include "WvProc/WvProcL2IOP.h"
+#include "WvProc/WvOceanOptics.h"
 
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <future>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -104,32 +107,113 @@ int WvProcL2PP::GenerateL2()
     return 1;
 }
 
+namespace {
+
+using wvproc::ocean::kQaaBands;
+
+// Rows of the hourly radiances read at a time: the next block is read
+// while this one is computed, and whole-grid radiances are never held.
+constexpr int64_t kBlockPixels = int64_t{1} << 22;
+
+struct Block {
+    int hour;
+    int firstRow;
+    int rows;
+};
+
+// The five radiances of a block, each band's rows one after the other.
+struct BlockBands {
+    std::unique_ptr<float[]> values;
+    float fill = 0.0f;
+};
+
+}  // namespace
+
 int WvProcL2PP::CalcZeu(const WvDataParmPP& parm, HourlyList* hourly, float* zeu, float fill)
 {
     const size_t n = static_cast<size_t>(m_nXSize) * static_cast<size_t>(m_nYSize);
-    std::vector<float> aSum, aCount, bbSum, bbCount;
-    bool allocated = zeu != nullptr;
-    try {
-        aSum.assign(n, 0.0f);
-        aCount.assign(n, 0.0f);
-        bbSum.assign(n, 0.0f);
-        bbCount.assign(n, 0.0f);
-    } catch (const std::bad_alloc&) {
-        allocated = false;
-    }
-    if (!allocated) {
+    const int blockRows = static_cast<int>(std::clamp<int64_t>(kBlockPixels / m_nXSize, 1, m_nYSize));
+    const size_t blockPixels = static_cast<size_t>(blockRows) * static_cast<size_t>(m_nXSize);
+    // Every sample adds to a, bb and the count together: one count serves both.
+    std::unique_ptr<float[]> aSum(new (std::nothrow) float[n]), bbSum(new (std::nothrow) float[n]),
+        count(new (std::nothrow) float[n]);
+    BlockBands bands[2];
+    for (BlockBands& b : bands)
+        b.values.reset(new (std::nothrow) float[blockPixels * kQaaBands]);
+    if (zeu == nullptr || !aSum || !bbSum || !count || !bands[0].values || !bands[1].values) {
         SendErrorCreateImage("a3 or Bb3 or sum or cnt", -1);
         return 0;
     }
-    std::fill(zeu, zeu + n, fill);
-    for (POSITION pos = hourly->GetHeadPosition(); pos != nullptr;) {
-        WvDataSetL2* set = hourly->GetNext(pos);
-        if (IsForceStop() || set == nullptr)
+    if (!wvproc::ForEachPixelChunk(static_cast<int64_t>(n), [&](int64_t begin, int64_t end) {
+            std::fill(aSum.get() + begin, aSum.get() + end, 0.0f);
+            std::fill(bbSum.get() + begin, bbSum.get() + end, 0.0f);
+            std::fill(count.get() + begin, count.get() + end, 0.0f);
+        }))
+        return 0;
+
+    std::vector<WvDataSetL2*> sets;
+    for (POSITION pos = hourly->GetHeadPosition(); pos != nullptr;)
+        sets.push_back(hourly->GetNext(pos));
+    std::vector<Block> blocks;
+    for (size_t h = 0; h < sets.size() && sets[h] != nullptr; ++h)
+        for (int row = 0; row < m_nYSize; row += blockRows)
+            blocks.push_back({static_cast<int>(h), row, std::min(blockRows, m_nYSize - row)});
+    // The hourly sets are only touched by the read under way.
+    auto read = [this, &sets, &blocks, &bands](size_t k) {
+        const Block& block = blocks[k];
+        BlockBands& into = bands[k % 2];
+        WvDataSetL2* set = sets[static_cast<size_t>(block.hour)];
+        int start[2] = {m_nStart[0], m_nStart[1] + block.firstRow}, edge[2] = {m_nEdge[0], block.rows};
+        const size_t pixels = static_cast<size_t>(block.rows) * static_cast<size_t>(m_nXSize);
+        for (int band = 0; band < kQaaBands; ++band)
+            if (set->ReadProduct(WvProductId::L2A_NLW + band, start, edge, into.values.get() + band * pixels) ==
+                nullptr)
+                return false;
+        into.fill = set->GetProductFillValueF(WvProductId::L2A_NLW);
+        return true;
+    };
+    std::future<bool> reading;
+    if (!blocks.empty())
+        reading = std::async(std::launch::async, read, 0);
+    size_t nextBlock = 0;
+    for (size_t h = 0; h < sets.size(); ++h) {
+        if (IsForceStop() || sets[h] == nullptr) {
+            if (reading.valid())
+                reading.wait();
             return 0;
-        if (!WvProcL2IOP::CalcIOP(0, set, nullptr, nullptr, m_nStart, m_nEdge, aSum.data(), aCount.data(),
-                                  bbSum.data(), bbCount.data())) {
-            SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, "Failed to calculate IOP");
-            return 0;
+        }
+        for (; nextBlock < blocks.size() && blocks[nextBlock].hour == static_cast<int>(h); ++nextBlock) {
+            const bool readOk = reading.get();
+            if (readOk && nextBlock + 1 < blocks.size())
+                reading = std::async(std::launch::async, read, nextBlock + 1);
+            if (!readOk) {
+                SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, "Failed to calculate IOP");
+                return 0;
+            }
+            const Block& block = blocks[nextBlock];
+            const BlockBands& from = bands[nextBlock % 2];
+            const int64_t pixels = static_cast<int64_t>(block.rows) * m_nXSize;
+            const size_t offset = static_cast<size_t>(block.firstRow) * static_cast<size_t>(m_nXSize);
+            const float* band = from.values.get();
+            const float bandFill = from.fill;
+            float *a = aSum.get() + offset, *bb = bbSum.get() + offset, *c = count.get() + offset;
+            if (!wvproc::ForEachPixelChunk(pixels, [=](int64_t begin, int64_t end) {
+                    for (int64_t j = begin; j < end; ++j) {
+                        float pixel[kQaaBands];
+                        for (int k = 0; k < kQaaBands; ++k)
+                            pixel[k] = band[k * pixels + j];
+                        float a490, bb490;
+                        if (!wvproc::ocean::Iop490(pixel, bandFill, a490, bb490))
+                            continue;
+                        a[j] += a490;
+                        bb[j] += bb490;
+                        c[j] += 1.0f;
+                    }
+                })) {
+                if (reading.valid())
+                    reading.wait();
+                return 0;
+            }
         }
     }
     float z[4];
@@ -140,8 +224,8 @@ int WvProcL2PP::CalcZeu(const WvDataParmPP& parm, HourlyList* hourly, float* zeu
     const bool done = wvproc::ForEachPixelChunk(static_cast<int64_t>(n), [&](int64_t begin, int64_t end) {
         int64_t rejected = 0;
         for (int64_t p = begin; p < end; ++p) {
-            const float a = aCount[p] > 0.0f ? aSum[p] / aCount[p] : fill;
-            const float bb = bbCount[p] > 0.0f ? bbSum[p] / bbCount[p] : fill;
+            const float a = count[p] > 0.0f ? aSum[p] / count[p] : fill;
+            const float bb = count[p] > 0.0f ? bbSum[p] / count[p] : fill;
             zeu[p] = level3::Zeu(z, a, bb, fill);
             rejected += zeu[p] == fill && a != fill && bb != fill;
         }

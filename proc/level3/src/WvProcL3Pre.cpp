@@ -1,15 +1,17 @@
 #include "WvProc/WvProcL3Pre.h"
 
 #include "WvProc/WvLevel3Pixel.h"
+#include "WvProc/WvPixelLoop.h"
 
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
 #include "L3Products.h"
 
+#include <cstdint>
 #include <ctime>
+#include <memory>
 #include <new>
-#include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcL3Pre, WvProcL2)
 
@@ -66,9 +68,10 @@ int WvProcL3Pre::CalcDL(float* dayLength, const float* latitude, int count, int 
     int days[12];
     SetNumOfDays(days, year);
     const double delta = level3::Declination(GregToJuli(days, month, day), IsLeapYear(year) ? 366 : 365);
-    for (int p = 0; p < count; ++p)
-        dayLength[p] = level3::DayLength(latitude[p], delta, fill);
-    return 1;
+    return wvproc::ForEachPixelChunk(count, [=](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p)
+            dayLength[p] = level3::DayLength(latitude[p], delta, fill);
+    }) ? 1 : 0;
 }
 
 int WvProcL3Pre::GenerateL2()
@@ -78,16 +81,14 @@ int WvProcL3Pre::GenerateL2()
         return 0;
     }
     const size_t n = static_cast<size_t>(m_nXSize) * static_cast<size_t>(m_nYSize);
-    std::vector<float> latitude, longitude;
-    try {
-        latitude.assign(n, 0.0f);
-        longitude.assign(n, 0.0f);
-    } catch (const std::bad_alloc&) {
+    // Not value-initialised: the geometry sets every pixel.
+    std::unique_ptr<float[]> latitude(new (std::nothrow) float[n]), longitude(new (std::nothrow) float[n]);
+    if (!latitude || !longitude) {
         SendErrorLoadImage("Failed in memory assignment for latitude and latitude.", -1);
         return 0;
     }
     SendProgress("Longitude and Latitude calculation.");
-    if (!m_pL3->GetLatLonDegree(latitude.data(), longitude.data(), m_nStart, m_nEdge)) {
+    if (!m_pL3->GetLatLonDegree(latitude.get(), longitude.get(), m_nStart, m_nEdge)) {
         SendErrorLoadImage("Fail Longitude or Latitude calculation.", -1);
         return 0;
     }
@@ -95,7 +96,7 @@ int WvProcL3Pre::GenerateL2()
         return 0;
     if (IsForceStop() || !GeneratePAR(m_strPARFile))
         return 0;
-    if (IsForceStop() || !GenerateDL(latitude.data()))
+    if (IsForceStop() || !GenerateDL(latitude.get()))
         return 0;
     return 1;
 }
@@ -150,8 +151,9 @@ int WvProcL3Pre::GenerateDL(const float* latitude)
         SendErrorLoadImage("L3P_DL", -1);
         return 0;
     }
-    CalcDL(buffer, latitude, m_nXSize * m_nYSize, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-           m_pL3P->GetProductFillValueF(WvProductId::L3P_DL));
+    if (!CalcDL(buffer, latitude, m_nXSize * m_nYSize, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                m_pL3P->GetProductFillValueF(WvProductId::L3P_DL)))
+        return 0;
     const int c = m_nCenterPixel;
     SendProgressEx("[ROW]=%d [COL]=%d >> [DL]=%f", c / m_nXSize, c % m_nXSize, static_cast<double>(buffer[c]));
     if (!m_pL3P->WriteProduct(WvProductId::L3P_DL, m_nStart, m_nEdge, buffer)) {

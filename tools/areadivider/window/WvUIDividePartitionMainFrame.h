@@ -20,7 +20,6 @@ public:
     explicit WvUIDividePartitionMainFrame(QWidget* parent = nullptr);
     ~WvUIDividePartitionMainFrame() override;
 
-    WvToolView* GetActiveToolView() const override;
     WvUIDividePartitionView* GetView() const { return m_pView; }
     WvUIViewArea* GetAreaView() const { return m_pAreaView; }
     WvUIViewBand* GetBandView() const { return m_pBandView; }
@@ -36,7 +35,6 @@ public:
 private:
     std::vector<WvCommand> CreateCommands();
     void SetDocumentTitle(const QString& title);
-    void OnHelpContents();
     void OnAbout();
 
     WvUIDividePartitionView* m_pView;

@@ -10,52 +10,34 @@
 
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
-#include "WvCommonCtrl/WvUIProgress.h"
-#include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDC/WvDCMain.h"
 #include "WvDC/WvDCThumbnail.h"
-#include "WvMask/WvProcLoadingImage.h"
 #include "WvParm/WvDataParmDP.h"
-#include "WvProc/WvProcessException.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QPrinter>
 
 WvUIDividePartitionView::WvUIDividePartitionView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_pScroll(std::make_unique<CScrollHelper>())
+    : WvToolImageView(100.0f, parent), m_pLoad(std::make_unique<WvToolImageLoad>(this, this))
 {
     setObjectName("WvUIDividePartitionView");
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    m_pScroll->AttachWnd(this);
-    m_annotation.AttachWnd(viewport());
-    m_annotation.SetPointMain(m_origin);
-    m_annotation.SetZoom(m_fZoom);
+    AttachOverlays(&m_annotation, &m_objects);
     m_annotation.SetFillColor(kAreaColour, TRUE);
     m_annotation.SetLineColor(kAreaColour);
     m_annotation.SetAnnoType(ANNO_RECT);
     m_annotation.SetAnnoInfo(&m_annotations);
-    m_objects.AttachWnd(viewport());
-    m_objects.SetPointMain(m_origin);
-    m_objects.SetZoom(m_fZoom);
 }
 
 // The worker reads the item: it ends before the file goes.
 WvUIDividePartitionView::~WvUIDividePartitionView()
 {
-    if (m_pNavigation && m_pNavigation->GetView() == this)
-        m_pNavigation->SetData(nullptr, nullptr);
-    m_pLoading.reset();
-    m_pProgress.reset();
+    m_pLoad.reset();
 }
 
 void WvUIDividePartitionView::SetAreaPane(WvUIViewArea* pane)
@@ -66,20 +48,15 @@ void WvUIDividePartitionView::SetAreaPane(WvUIViewArea* pane)
                 Qt::UniqueConnection);
 }
 
-void WvUIDividePartitionView::SetNavigation(WvUINavigation* navigation) { m_pNavigation = navigation; }
-
 BOOL WvUIDividePartitionView::OpenFile(CString path)
 {
     if (path.IsEmpty()) {
-        QFileDialog dialog(this, "Open VEXA Image File", QString(), "VEXA Image File(*.he5)");
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix("he5");
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const QStringList chosen = AskProductFiles("VEXA Image File(*.he5)", false);
+        if (chosen.isEmpty())
             return 0;
-        path = ToCString(dialog.selectedFiles().first());
+        path = ToCString(chosen.first());
     }
-    if (m_bLoading)
+    if (IsLoading())
         return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CString folder, name;
@@ -118,7 +95,7 @@ BOOL WvUIDividePartitionView::OpenFile(CString path)
 
 void WvUIDividePartitionView::LoadItem(int index)
 {
-    if (!m_pFile || index < 0 || index >= m_pFile->GetItemCount() || m_bLoading)
+    if (!m_pFile || index < 0 || index >= m_pFile->GetItemCount() || IsLoading())
         return;
     WvObjectTreeItem* item = m_pFile->GetItem(index);
     if (item == nullptr) {
@@ -129,67 +106,28 @@ void WvUIDividePartitionView::LoadItem(int index)
     m_nItemIndex = index;
     m_objects.SetItem(item);
 
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
-    m_pProgress->Create(this);
-    m_pProgress->SetTotal(100.0f);
-    m_pProgress->SetTitle("Loading and Drawing Image");
-    m_pProgress->SetInfo("Loading and Drawing Image");
-    m_pProgress->show();
-
-    m_pLoading = std::make_unique<WvProcLoadingImage>(this);
-    m_pLoading->SetData(item, 1, 0, 0, 0);
-    try {
-        m_pLoading->Start();
-    } catch (WvProcessException* e) {
-        WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
-        e->Delete();
-        m_pLoading.reset();
-        m_pProgress.reset();
-        return;
-    }
-    m_bLoading = true;
-    window()->setEnabled(false);
-    emit StateChanged();
+    if (m_pLoad->Start(item, "Loading and Drawing Image"))
+        emit StateChanged();
 }
 
 LRESULT WvUIDividePartitionView::OnWorkStat(WPARAM wParam, LPARAM)
 {
-    if (!m_pLoading)
-        return 0;
-    if (wParam == WORK_STAT_PROGRESS) {
-        if (m_pProgress)
-            m_pProgress->SetInfo(m_pLoading->GetErrorMessage(), m_pLoading->GetProgress());
-        return 0;
-    }
-    if (wParam == WORK_STAT_ERROR) {
-        window()->setEnabled(true);
-        return 0;
-    }
-    if (wParam != WORK_STAT_EXIT)
-        return 0;
-    window()->setEnabled(true);
-    m_pProgress.reset();
-    WvDCMain* image = m_pLoading->GetData();
-    if (WvDCThumbnail* thumbnail = m_pLoading->GetThumbnail())
-        m_pThumbnail.reset(thumbnail);
-    // A load without a picture keeps the previous one.
-    if (image)
-        SetImage(image);
-    // The worker has left its loop; it goes after this notice returns.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_pLoading.reset();
-            m_bLoading = false;
-            if (m_bJustOpened && m_pImage) {
-                m_bJustOpened = false;
-                OnZoomFit();
-            }
-            emit StateChanged();
-            if (m_bBatchMode)
-                RunBatchStep(1);
-        },
-        Qt::QueuedConnection);
+    const auto loaded = [this](WvDCMain* image, WvDCThumbnail* thumbnail) {
+        if (thumbnail)
+            m_pThumbnail.reset(thumbnail);
+        // A load without a picture keeps the previous one.
+        if (image)
+            SetImage(image);
+    };
+    m_pLoad->OnWorkStat(wParam, loaded, [this] {
+        if (m_bJustOpened && m_pImage) {
+            m_bJustOpened = false;
+            OnZoomFit();
+        }
+        emit StateChanged();
+        if (m_bBatchMode)
+            RunBatchStep(1);
+    });
     return 0;
 }
 
@@ -230,15 +168,6 @@ void WvUIDividePartitionView::SetMouseMode(int mode)
     Repaint();
 }
 
-void WvUIDividePartitionView::SetCursorForMode()
-{
-    switch (m_nMouseMode) {
-    case ModeScroll: viewport()->setCursor(Qt::OpenHandCursor); break;
-    case ModeZoomRange: viewport()->setCursor(Qt::CrossCursor); break;
-    default: viewport()->unsetCursor(); break;
-    }
-}
-
 void WvUIDividePartitionView::OnShowColorBar()
 {
     if (!m_pItem)
@@ -267,5 +196,3 @@ void WvUIDividePartitionView::OnAreaCommand(UINT command, int row)
         Repaint();
     }
 }
-
-void WvUIDividePartitionView::Repaint() { viewport()->update(); }

@@ -5,7 +5,8 @@
 // imported and exported, and the read-out of the pixel under the cursor.
 #pragma once
 
-#include "WvToolCommon/WvToolMainFrame.h"
+#include "WvToolCommon/WvToolImageLoad.h"
+#include "WvToolCommon/WvToolImageView.h"
 
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
@@ -14,37 +15,27 @@
 
 #include "platform/afx.h"
 
-#include <QAbstractScrollArea>
-#include <QPointer>
 
 #include <memory>
 
-class CScrollHelper;
 class QPagedPaintDevice;
 class QPrinter;
 class WvDataParmBatch;
 class WvParmBatch;
 class WvDCMain;
-class WvDCThumbnail;
 class WvObjectTreeItem;
-class WvProcLoadingImage;
 class WvUIDataHeader;
-class WvUIProgress;
 class WvUIViewArea;
 class WvUIViewBand;
 class WvUIViewFileInfo;
 class WvUITALVOption;
-class WvUINavigation;
 struct WvDividerCommand;
-struct WvNavigationRequest;
 
-class WvUIDividePartitionView : public QAbstractScrollArea, public WvWorkStatOwner, public WvToolView {
+class WvUIDividePartitionView : public WvToolImageView, public WvWorkStatOwner {
     Q_OBJECT
 public:
-    enum MouseMode { ModeSelection = 0, ModeScroll = 1, ModeZoomRange = 3 };
     // Fill and line colour of the area rectangles.
     static constexpr COLORREF kAreaColour = RGB(100, 100, 0);
-    static constexpr COLORREF kBackground = RGB(51, 51, 51);
 
     explicit WvUIDividePartitionView(QWidget* parent = nullptr);
     ~WvUIDividePartitionView() override;
@@ -52,19 +43,12 @@ public:
     void SetAreaPane(WvUIViewArea* pane);
     void SetBandPane(WvUIViewBand* pane) { m_pBandPane = pane; }
     void SetFileInfoPane(WvUIViewFileInfo* pane) { m_pFilePane = pane; }
-    // The frame's navigation panel (not owned).
-    void SetNavigation(WvUINavigation* navigation);
-    // WM_NAVIGATION: the panel's zoom or move.
-    void OnNavigation(const WvNavigationRequest& request);
 
     // Opens a product file (an empty path asks for one); 0, with nothing
     // changed and no message, when it cannot be read.
     BOOL OpenFile(CString path);
     // Starts loading and drawing image index of the file.
     void LoadItem(int index);
-    // zoom in percent.
-    void SetZoom(float zoom, BOOL synchronise) override;
-    QWidget* GetViewWidget() override { return this; }
 
     // ---- commands ----
     void OnOpen() { OpenFile(CString()); }
@@ -95,11 +79,7 @@ public:
     // next entry. 0 when the batch ended failed.
     BOOL RunBatchStep(int stage);
     bool IsBatchMode() const { return m_bBatchMode; }
-    void OnZoomIn();
-    void OnZoomOut();
-    void OnZoomFit();
-    void OnZoom100();
-    void SetMouseMode(int mode);
+    void SetMouseMode(int mode) override;
     void OnShowColorBar();
     // The colour-scale dialog over the image shown (options: the frame's
     // folders); on OK that image is drawn again with the chosen table.
@@ -118,47 +98,34 @@ public:
     bool HasAreas() const;
     bool IsDrawing() const { return m_annotation.IsDraw(); }
     bool IsShowColorBar() const;
-    bool IsLoading() const { return m_bLoading; }
-    int GetMouseMode() const { return m_nMouseMode; }
+    bool IsLoading() const { return m_pLoad->IsLoading(); }
 
     // ---- what is shown ----
-    float GetZoom() const { return m_fZoom; }
-    CPoint GetOrigin() const { return m_origin; }
     WvUIDataHeader* GetFile() const { return m_pFile.get(); }
     WvObjectTreeItem* GetCurrentItem() const { return m_pItem; }
     int GetCurrentIndex() const { return m_nItemIndex; }
     WvDataParmAnnotation* GetAnnotations() { return &m_annotations; }
     WvUIAnnotationHelper* GetAnnotationHelper() { return &m_annotation; }
-    CScrollHelper* GetScrollHelper() const { return m_pScroll.get(); }
     const WvDCMain* GetImage() const { return m_pImage.get(); }
     // Client point to data pixel.
-    CPoint ClientToData(CPoint point) const;
+    CPoint ClientToData(CPoint point) const { return ClientToPicture(point); }
     // The read-out of the data pixel: "Invalid pos." outside the image.
     CString ReadOut(CPoint pixel) const;
-    // The picture as painted, without the gesture overlay.
-    QImage Render();
 
     LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
 signals:
-    // WM_SET_STATUS_TEXT.
-    void StatusText(int pane, const QString& text);
     // The document title: the image shown.
     void TitleChanged(const QString& title);
-    // A load started or ended, an area changed: commands change state.
-    void StateChanged();
     // The batch run is over: status 0 when every entry was divided, else
     // nonzero with the reason.
     void BatchEnded(int status, const QString& reason);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    WvDCMain* Picture() const override { return m_pImage.get(); }
+    // Draws the image, the areas and the drawing objects.
+    std::unique_ptr<WvDCMain> Draw() override;
+    void PaintOverlay(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -167,18 +134,6 @@ private:
     void SetImage(WvDCMain* image);
     // The one printer of the view's print commands, made when first used.
     QPrinter* Printer();
-    void ZoomToRect(const CRect& band);
-    void SetCursorForMode();
-    // The navigation panel shows this view's overview and position.
-    void SyncNavigation();
-    void UpdateNavigationPosition();
-    void Repaint();
-    // The client position of the image's top-left pixel at the zoom and
-    // scroll position in force, given to both editors.
-    CPoint ComputeOrigin();
-    // Draws the image, the areas and the drawing objects on a client-sized
-    // surface and sets the origin.
-    std::unique_ptr<WvDCMain> Draw();
     // Leaves batch mode and announces the outcome; returns 0 for a failure.
     BOOL EndBatch(int status, const CString& reason);
     // The current entry's area and bands into the panes.
@@ -188,10 +143,7 @@ private:
     WvUIViewArea* m_pAreaPane = nullptr;
     WvUIViewFileInfo* m_pFilePane = nullptr;
     WvUIViewBand* m_pBandPane = nullptr;
-    std::unique_ptr<CScrollHelper> m_pScroll;
     std::unique_ptr<WvDCMain> m_pImage;
-    float m_fZoom = 100.0f;
-    CPoint m_origin{0, 0};
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
     WvDataParmAnnotation m_annotations{0};
@@ -200,19 +152,9 @@ private:
     WvObjectTreeItem* m_pItem = nullptr;
     int m_nItemIndex = -1;
     // At most the one loading job; it ends before the view goes.
-    std::unique_ptr<WvProcLoadingImage> m_pLoading;
-    std::unique_ptr<WvUIProgress> m_pProgress;
-    bool m_bFocus = false;
-    int m_nMouseMode = ModeSelection;
+    std::unique_ptr<WvToolImageLoad> m_pLoad;
     bool m_bJustOpened = false;
-    bool m_bLoading = false;
-    bool m_bButtonDown = false;
-    std::unique_ptr<WvDCThumbnail> m_pThumbnail;
     std::unique_ptr<QPrinter> m_pPrinter;
-    QPointer<WvUINavigation> m_pNavigation;
-    CPoint m_downPoint{0, 0};
-    CPoint m_lastPoint{0, 0};
-    CRect m_bandRect{0, 0, 0, 0};
     bool m_bBatchMode = false;
     std::unique_ptr<WvDataParmBatch> m_pBatch;
 };

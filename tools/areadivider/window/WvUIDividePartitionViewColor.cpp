@@ -13,7 +13,7 @@
 // The image on screen is drawn again, not the file's first image.
 void WvUIDividePartitionView::OnColorScale(WvUITALVOption* options)
 {
-    if (options == nullptr || !m_pItem || !m_pImage || m_bLoading)
+    if (options == nullptr || !m_pItem || !m_pImage || IsLoading())
         return;
     float* values = m_pItem->LoadData(1, 1, nullptr, nullptr);
     if (values == nullptr) {

@@ -5,13 +5,8 @@
 
 #include "WvUIViewArea.h"
 
-#include "WvCommonCtrl/CScrollHelper.h"
-#include "WvCommonObj/WvObjectHDFMeta.h"
-#include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
-#include "WvDC/WvDCMain.h"
 #include "WvDCPaint/WvQtBridge.h"
-#include "WvToolCommon/WvToolViewPaint.h"
 #include "WvUtil/WvQtBridge.h"
 
 #include <QMouseEvent>
@@ -21,75 +16,36 @@ CPoint PointOf(const QMouseEvent* e) { return ToCPoint(e->position().toPoint());
 UINT FlagsOf(const QMouseEvent* e) { return ToMouseFlags(e->buttons(), e->modifiers()); }
 }  // namespace
 
-CPoint WvUIDividePartitionView::ClientToData(CPoint point) const
-{
-    return CPoint(static_cast<int>((point.x - m_origin.x) * 100 / m_fZoom),
-                  static_cast<int>((point.y - m_origin.y) * 100 / m_fZoom));
-}
-
 // The value and unit of the image on screen, not of the file's first image.
 CString WvUIDividePartitionView::ReadOut(CPoint pixel) const
 {
-    if (!m_pImage || !m_pItem || pixel.x < 0 || pixel.y < 0 || pixel.x >= m_pImage->GetCountX() ||
-        pixel.y >= m_pImage->GetCountY())
-        return "Invalid pos.";
-    float lon = 0.0f, lat = 0.0f;
-    CPoint p = pixel;
-    m_pFile->GetMeta()->ConvertPixel2Degree(lon, lat, p, 1);
-    CString text;
-    text.Format("%d,%d [%f,%f] : %.2f[%s]", pixel.x, pixel.y, lat, lon, m_pItem->GetPhysicalValue(pixel.x, pixel.y),
-                m_pItem->GetImageUnitPhysical().GetString());
-    return text;
+    return PixelReadOut(m_pItem, m_pFile ? m_pFile->GetMeta() : nullptr, pixel);
 }
 
 void WvUIDividePartitionView::mousePressEvent(QMouseEvent* event)
 {
     if (!m_pImage || event->button() != Qt::LeftButton)
         return;
-    m_bButtonDown = false;
-    m_downPoint = m_lastPoint = PointOf(event);
-    m_bandRect.SetRectEmpty();
-    m_annotation.OnLButtonDown(FlagsOf(event), m_downPoint);
-    if (m_nMouseMode == ModeScroll) {
-        viewport()->setCursor(Qt::ClosedHandCursor);
-        viewport()->grabMouse();
-    }
-    m_bButtonDown = true;
+    const CPoint point = PointOf(event);
+    m_annotation.OnLButtonDown(FlagsOf(event), point);
+    BeginGesture(point);
 }
 
 void WvUIDividePartitionView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pImage || m_bLoading)
+    if (!m_pImage || IsLoading())
         return;
     const CPoint point = PointOf(event);
     m_annotation.OnMouseMove(FlagsOf(event), point);
-    if (m_nMouseMode == ModeScroll && !m_bButtonDown)
-        viewport()->setCursor(Qt::OpenHandCursor);
     emit StatusText(2, ToQString(ReadOut(ClientToData(point))));
-    if (m_nMouseMode == ModeScroll && m_bButtonDown &&
-        WvToolViewPaint::DragScroll(m_pScroll.get(), *this, m_lastPoint, point)) {
-        ComputeOrigin();
-        UpdateNavigationPosition();
-        Repaint();
-    } else if (m_nMouseMode == ModeZoomRange && m_bButtonDown) {
-        const CRect band = WvToolViewPaint::Band(m_downPoint, point);
-        if (band != m_bandRect) {
-            m_bandRect = band;
-            Repaint();
-        }
-    }
-    m_lastPoint = point;
+    TrackGesture(point);
 }
 
 void WvUIDividePartitionView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_pImage || event->button() != Qt::LeftButton)
         return;
-    m_bButtonDown = false;
-    if (m_nMouseMode == ModeScroll) {
-        viewport()->releaseMouse();
-        viewport()->setCursor(Qt::OpenHandCursor);
-    }
+    EndGesture();
     const int index = m_annotation.OnLButtonUp(FlagsOf(event), PointOf(event));
     if (index >= 0 && m_pAreaPane) {
         if (m_annotations.GetCount() > m_pAreaPane->GetAreaCount()) {
@@ -100,10 +56,7 @@ void WvUIDividePartitionView::mouseReleaseEvent(QMouseEvent* event)
         }
         emit StateChanged();
     }
-    if (m_nMouseMode == ModeZoomRange) {
-        if (!m_bandRect.IsRectEmpty())
-            ZoomToRect(m_bandRect);
-        m_bandRect.SetRectEmpty();
+    if (EndZoomBand()) {
         m_nMouseMode = ModeSelection;
         SetCursorForMode();
         emit StateChanged();

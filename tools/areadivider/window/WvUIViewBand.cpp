@@ -1,5 +1,7 @@
 #include "WvUIViewBand.h"
 
+#include "WvToolCommon/WvToolBandList.h"
+
 #include "WvUtil/WvQtBridge.h"
 
 #include <QCheckBox>
@@ -28,24 +30,14 @@ WvUIViewBand::WvUIViewBand(QWidget* parent)
 
 int WvUIViewBand::AddBand(int row, const CString& text)
 {
-    if (row < 0 || row > m_pList->rowCount())
-        row = m_pList->rowCount();
-    m_pList->insertRow(row);
-    auto* item = new QTableWidgetItem(ToQString(text));
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Checked);
-    m_pList->setItem(row, 0, item);
-    return row;
+    return WvToolBandList::AddBand(m_pList, row, text);
 }
 
 void WvUIViewBand::ClearBands() { m_pList->setRowCount(0); }
 
 int WvUIViewBand::GetCheckedCount() const
 {
-    int count = 0;
-    for (int r = 0; r < m_pList->rowCount(); ++r)
-        count += m_pList->item(r, 0)->checkState() == Qt::Checked;
-    return count;
+    return static_cast<int>(WvToolBandList::CheckedRows(*m_pList).size());
 }
 
 int WvUIViewBand::SetAllChecks(BOOL flag)
@@ -67,9 +59,8 @@ BOOL WvUIViewBand::CheckBands(const CArray<int, const int&>& rows)
 BOOL WvUIViewBand::GetCheckedBands(CArray<int, const int&>& rows) const
 {
     rows.RemoveAll();
-    for (int r = 0; r < m_pList->rowCount(); ++r)
-        if (m_pList->item(r, 0)->checkState() == Qt::Checked)
-            rows.Add(r);
+    for (const int r : WvToolBandList::CheckedRows(*m_pList))
+        rows.Add(r);
     return rows.GetSize() > 0;
 }
 

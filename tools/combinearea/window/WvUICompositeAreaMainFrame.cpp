@@ -7,9 +7,7 @@
 
 #include "WvToolCommon/WvToolApp.h"
 
-#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonCtrl/WvViewBar.h"
-#include "WvCommonObj/WvUITALVOption.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -25,7 +23,7 @@ WvUICompositeAreaMainFrame::WvUICompositeAreaMainFrame(QWidget* parent)
     setObjectName("WvUICompositeAreaMainFrame");
     setWindowTitle(kTitle);
     setMinimumSize(kMinWidth, kMinHeight);
-    setCentralWidget(m_pView);
+    SetImageView(m_pView);
 
     m_pBandBar = AddViewBar(m_pBandView, "Band Select", CSize(200, 400), Qt::LeftDockWidgetArea, kPaneId);
     m_pAreaBar = AddViewBar(m_pAreaView, "Area Information", CSize(240, 210), Qt::BottomDockWidgetArea, kPaneId);
@@ -38,17 +36,10 @@ WvUICompositeAreaMainFrame::WvUICompositeAreaMainFrame(QWidget* parent)
     m_pView->SetAreaPane(m_pAreaView);
     m_pView->SetBandPane(m_pBandView);
     m_pView->SetFileInfoPane(m_pFileView);
-    connect(m_pView, &WvUICompositeAreaView::StatusText, this, &WvToolMainFrame::OnSetStatusText);
-
-    SetCommands(CreateCommands());
-    connect(m_pView, &WvUICompositeAreaView::StateChanged, Commands(), &WvCommandTable::RequestRefresh);
-    OnSetStatusText(0, "Ready");
-    resize(1100, 800);
+    FinishFrame(CreateCommands());
 }
 
 WvUICompositeAreaMainFrame::~WvUICompositeAreaMainFrame() = default;
-
-WvToolView* WvUICompositeAreaMainFrame::GetActiveToolView() const { return m_pView; }
 
 bool WvUICompositeAreaMainFrame::IsCloseAllowed() const { return !m_pView->IsBusy(); }
 
@@ -59,11 +50,6 @@ void WvUICompositeAreaMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     WvToolMainFrame::closeEvent(event);
-}
-
-void WvUICompositeAreaMainFrame::OnHelpContents()
-{
-    WvUIUtil::ViewHelpUrl(GetOption()->GetHelpPath() + "/TALV_HELP.html");
 }
 
 void WvUICompositeAreaMainFrame::OnAbout()
@@ -79,50 +65,29 @@ std::vector<WvCommand> WvUICompositeAreaMainFrame::CreateCommands()
     auto files = [view] { return view->GetFileCount() > 0; };
     auto canvas = [view] { return view->HasCanvas(); };
     auto idle = [view] { return !view->IsBusy(); };
-    auto mode = [view](int m) { return [view, m] { return view->GetMouseMode() == m; }; };
-    auto row = [](const char* id, const QString& text, const QString& menu, std::function<void()> handler,
-                  std::function<bool()> enabled = {}, int toolbar = -1) {
-        WvCommand command{id, text, QString()};
-        command.menu = menu;
-        command.handler = std::move(handler);
-        command.enabled = std::move(enabled);
-        command.toolbar = toolbar;
-        return command;
-    };
 
     std::vector<WvCommand> rows;
-    rows.push_back(row("ID_FILE_OPEN", "&Add File", "&File", [view] { view->OnAddFiles(); }, {}, 0));
+    rows.push_back(Row("ID_FILE_OPEN", "&Add File", "&File", [view] { view->OnAddFiles(); }, {}, 0));
     rows.back().shortcut = QKeySequence("Ctrl+O");
-    rows.push_back(row("ID_FILE_CLOSE", "&Close File", "&File", [view] { view->OnCloseFile(); }, files, 2));
-    rows.push_back(row("ID_FILE_CLOSE_ALL", "&Close All", "&File", [view] { view->OnCloseAll(); }, files, 3));
-    rows.push_back(row("ID_APP_EXIT", "E&xit", "&File", [this] { close(); }, idle, 22));
+    rows.push_back(Row("ID_FILE_CLOSE", "&Close File", "&File", [view] { view->OnCloseFile(); }, files, 2));
+    rows.push_back(Row("ID_FILE_CLOSE_ALL", "&Close All", "&File", [view] { view->OnCloseAll(); }, files, 3));
+    rows.push_back(Row("ID_APP_EXIT", "E&xit", "&File", [this] { close(); }, idle, 22));
     rows.back().separatorBefore = true;
 
-    rows.push_back(row("ID_COMBINE_OPTION", "Combine &Option", "&Option", [view] { view->OnCombineOption(); }, {}, 7));
+    rows.push_back(Row("ID_COMBINE_OPTION", "Combine &Option", "&Option", [view] { view->OnCombineOption(); }, {}, 7));
 
-    rows.push_back(row("ID_ZOOM_IN", "Zoom In", "View", [view] { view->OnZoomIn(); }, canvas, 12));
-    rows.push_back(row("ID_ZOOM_OUT", "Zoom Out", "View", [view] { view->OnZoomOut(); }, canvas, 13));
-    rows.push_back(row("ID_ZOOM_FIT", "Zoom Fit", "View", [view] { view->OnZoomFit(); }, canvas, 14));
-    rows.push_back(row("ID_ZOOM_100", "Zoom 100", "View", [view] { view->OnZoom100(); }, canvas, 15));
-    rows.push_back(row("ID_ZOOM_RANGE", "Zoom In Range", "View",
-                       [view] { view->SetMouseMode(WvUICompositeAreaView::ModeZoomRange); }, canvas, 16));
-    rows.back().checked = mode(WvUICompositeAreaView::ModeZoomRange);
+    for (WvCommand& zoom : ZoomCommands(view, {"View", canvas, 12, 9}))
+        rows.push_back(std::move(zoom));
     rows.push_back(BarCommand("ID_VIEW_AREA_INFO", "&Area Information", "View", m_pAreaBar));
     rows.back().separatorBefore = true;
     rows.push_back(BarCommand("ID_VIEW_FILE_DESCRIPTION", "&File Description", "View", m_pFileBar));
     rows.push_back(BarCommand("ID_VIEW_BAND_SELECT", "&Band Select", "View", m_pBandBar));
-    rows.push_back(row("ID_MODE_SELECTION", "Selection", QString(),
-                       [view] { view->SetMouseMode(WvUICompositeAreaView::ModeSelection); }, canvas, 9));
-    rows.back().checked = mode(WvUICompositeAreaView::ModeSelection);
-    rows.push_back(row("ID_MODE_SCROLL", "View Scroll", QString(),
-                       [view] { view->SetMouseMode(WvUICompositeAreaView::ModeScroll); }, canvas, 10));
-    rows.back().checked = mode(WvUICompositeAreaView::ModeScroll);
 
-    rows.push_back(row("ID_RUN_COMBINE", "&Run Combine", "&Run", [view] { view->OnRunCombine(); },
+    rows.push_back(Row("ID_RUN_COMBINE", "&Run Combine", "&Run", [view] { view->OnRunCombine(); },
                        [view] { return view->GetFileCount() >= 2 && !view->IsBusy(); }, 5));
 
-    rows.push_back(row("ID_HELP_CONTENTS", "Contents", "&Help", [this] { OnHelpContents(); }, {}, 18));
+    rows.push_back(Row("ID_HELP_CONTENTS", "Contents", "&Help", [this] { OnHelpContents(); }, {}, 18));
     rows.back().tip = "TALV Manual";
-    rows.push_back(row("ID_APP_ABOUT", "&About Combine Area Tool", "&Help", [this] { OnAbout(); }, {}, 20));
+    rows.push_back(Row("ID_APP_ABOUT", "&About Combine Area Tool", "&Help", [this] { OnAbout(); }, {}, 20));
     return rows;
 }

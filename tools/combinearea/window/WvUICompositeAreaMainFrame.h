@@ -21,7 +21,6 @@ public:
     explicit WvUICompositeAreaMainFrame(QWidget* parent = nullptr);
     ~WvUICompositeAreaMainFrame() override;
 
-    WvToolView* GetActiveToolView() const override;
     WvUICompositeAreaView* GetView() const { return m_pView; }
     WvUIViewArea* GetAreaView() const { return m_pAreaView; }
     WvUIViewBand* GetBandView() const { return m_pBandView; }
@@ -37,7 +36,6 @@ protected:
 
 private:
     std::vector<WvCommand> CreateCommands();
-    void OnHelpContents();
     void OnAbout();
 
     WvUICompositeAreaView* m_pView;

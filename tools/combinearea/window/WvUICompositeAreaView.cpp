@@ -7,7 +7,6 @@
 
 #include "WvToolCommon/WvToolMainFrame.h"
 
-#include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvProcMakeCoastLineData.h"
 #include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
@@ -25,23 +24,15 @@
 #include "WvUtil/WvUtil.h"
 
 #include <QApplication>
-#include <QFileDialog>
 
 WvUICompositeAreaView::WvUICompositeAreaView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>()),
-      m_pOptions(std::make_unique<WvDataParmCA>(0)), m_pScroll(std::make_unique<CScrollHelper>())
+    : WvToolImageView(100.0f, parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>()),
+      m_pOptions(std::make_unique<WvDataParmCA>(0))
 {
     setObjectName("WvUICompositeAreaView");
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
     m_pOptions->SetMode(0);
     m_pOptions->SetBgValue(-999.0f);
-    m_pScroll->AttachWnd(this);
-    m_annotation.AttachWnd(viewport());
-    m_annotation.SetPointMain(m_origin);
-    m_annotation.SetZoom(m_fZoom);
+    AttachOverlays(&m_annotation, nullptr);
     m_annotation.SetFillColor(kAreaColour, TRUE);
     m_annotation.SetLineColor(kAreaColour);
     m_annotation.SetAnnoType(ANNO_RECT);
@@ -71,7 +62,7 @@ void WvUICompositeAreaView::SetBandPane(WvUIViewBand* pane)
 
 void WvUICompositeAreaView::showEvent(QShowEvent* event)
 {
-    QAbstractScrollArea::showEvent(event);
+    WvToolImageView::showEvent(event);
     if (!m_bMapStarted && !m_timer.isActive())
         m_timer.start(kInitDelayMs);
 }
@@ -127,8 +118,7 @@ void WvUICompositeAreaView::BuildCanvas()
         m_pCanvas->FreeDIBits();
         m_pMask->FreeDIBits();
     }
-    const CPoint space = m_pCanvas->GetSpaceValue();
-    m_pScroll->SetDisplaySize(m_nCanvasWidth + 2 * space.x, m_nCanvasHeight + 2 * space.y);
+    SetDisplayToPicture();
     OnZoomFit();
     emit StateChanged();
 }
@@ -215,13 +205,9 @@ int WvUICompositeAreaView::GetFileCount() const { return m_pFiles->GetCount(); }
 
 void WvUICompositeAreaView::OnAddFiles()
 {
-    QFileDialog dialog(this, "Open VEXA Image File", QString(), "VEXA Image File (*.he5)");
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setDefaultSuffix("he5");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    AddFiles(dialog.selectedFiles());
+    const QStringList chosen = AskProductFiles("VEXA Image File (*.he5)", true);
+    if (!chosen.isEmpty())
+        AddFiles(chosen);
 }
 
 int WvUICompositeAreaView::AddFiles(const QStringList& paths)

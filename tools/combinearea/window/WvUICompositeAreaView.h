@@ -9,7 +9,7 @@
 // be closed and no composite can be started.
 #pragma once
 
-#include "WvToolCommon/WvToolMainFrame.h"
+#include "WvToolCommon/WvToolImageView.h"
 
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvDataSet/WvGshhs.h"
@@ -19,13 +19,11 @@
 
 #include "platform/afx.h"
 
-#include <QAbstractScrollArea>
 #include <QTimer>
 
 #include <deque>
 #include <memory>
 
-class CScrollHelper;
 class WvDataParmCA;
 class WvDCMain;
 class WvDCMask;
@@ -44,15 +42,13 @@ struct CompositeAreaExtent {
     CArray<CString> files;
 };
 
-class WvUICompositeAreaView : public QAbstractScrollArea, public WvWorkStatOwner, public WvToolView {
+class WvUICompositeAreaView : public WvToolImageView, public WvWorkStatOwner {
     Q_OBJECT
 public:
-    enum MouseMode { ModeSelection = 0, ModeScroll = 1, ModeZoomRange = 3 };
     static constexpr int kCanvasWidth = WvImager::kGridColumns;
     static constexpr int kCanvasHeight = WvImager::kGridRows;
     // Fill and line colour of the file rectangles.
     static constexpr COLORREF kAreaColour = RGB(100, 100, 0);
-    static constexpr COLORREF kBackground = RGB(51, 51, 51);
     // Land of the base map.
     static constexpr unsigned long kMaskColour = 0x00FFFF;
     static constexpr int kMaskIndex = 3;
@@ -101,23 +97,14 @@ public:
     // Where the composite lies: the union of the files' windows.
     CompositeAreaExtent ComputeExtent() const;
 
-    // ---- zoom and tools ----
-    void SetZoom(float zoom, BOOL synchronise) override;
-    QWidget* GetViewWidget() override { return this; }
-    void OnZoomIn();
-    void OnZoomOut();
-    void OnZoomFit();
-    void OnZoom100();
-    void SetMouseMode(int mode);
+    // ---- tools ----
+    void SetMouseMode(int mode) override;
 
     // ---- state ----
     bool HasCanvas() const { return m_pCanvas != nullptr; }
     int GetFileCount() const;
     // A worker job is queued or running: no closing, no second run.
     bool IsBusy() const { return !m_processes.empty(); }
-    int GetMouseMode() const { return m_nMouseMode; }
-    float GetZoom() const { return m_fZoom; }
-    CPoint GetOrigin() const { return m_origin; }
     const WvDCMain* GetCanvas() const { return m_pCanvas.get(); }
     WvUIDataHeaderManager* GetFiles() const { return m_pFiles.get(); }
     WvDataParmCA* GetOptionRecord() const { return m_pOptions.get(); }
@@ -126,27 +113,20 @@ public:
     // The outcome text of the last composite ("Combine Finished" or the failure).
     CString GetLastOutcome() const { return m_strLastOutcome; }
     // Client point to canvas point.
-    CPoint ClientToCanvas(CPoint point) const;
+    CPoint ClientToCanvas(CPoint point) const { return ClientToPicture(point); }
     // The read-out of a canvas point: "Invalid pos." outside the canvas.
     CString ReadOut(CPoint point) const;
-    // The picture as painted.
-    QImage Render();
 
     LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
-signals:
-    // WM_SET_STATUS_TEXT.
-    void StatusText(int pane, const QString& text);
-    // Files, jobs or tools changed: the commands' states change.
-    void StateChanged();
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    WvDCMain* Picture() const override { return m_pCanvas.get(); }
+    // The smaller side of the canvas fits, unrounded.
+    float FitZoom(int side) const override;
+    // The canvas, the coast lines, the file rectangles and a white frame.
+    std::unique_ptr<WvDCMain> Draw() override;
+    void PaintOverlay(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -161,11 +141,6 @@ private:
     void ShowProgress(const CString& title, const CString& text);
     // The composite job's end: its outcome, with every error it reported.
     void ReportComposite(WvProcessGUI* job);
-    std::unique_ptr<WvDCMain> Draw();
-    CPoint ComputeOrigin();
-    void ZoomToRect(const CRect& band);
-    void SetCursorForMode();
-    void Repaint();
 
     WvUIViewArea* m_pAreaPane = nullptr;
     WvUIViewFileInfo* m_pFilePane = nullptr;
@@ -178,7 +153,6 @@ private:
     // The canvas: painted from, never copied by a paint.
     std::unique_ptr<WvDCMain> m_pCanvas;
     std::unique_ptr<WvDCMask> m_pMask;
-    std::unique_ptr<CScrollHelper> m_pScroll;
     WvDataParmAnnotation m_annotations{0};
     WvUIAnnotationHelper m_annotation;
     std::deque<std::unique_ptr<WvProcessGUI>> m_processes;
@@ -186,16 +160,9 @@ private:
     // The error texts the running composite reported.
     CString m_strErrors;
     CString m_strLastOutcome;
-    CPoint m_origin{0, 0};
-    float m_fZoom = 100.0f;
     QTimer m_timer;
     bool m_bMapStarted = false;
     int m_nCanvasWidth = 0;
     int m_nCanvasHeight = 0;
     WvGshhs m_shoreline;
-    int m_nMouseMode = ModeSelection;
-    bool m_bButtonDown = false;
-    CPoint m_downPoint{0, 0};
-    CPoint m_lastPoint{0, 0};
-    CRect m_bandRect{0, 0, 0, 0};
 };

@@ -2,12 +2,10 @@
 // rectangle, and the grid position under the cursor.
 #include "WvUICompositeAreaView.h"
 
-#include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDC/WvDCMain.h"
 #include "WvDCPaint/WvQtBridge.h"
-#include "WvToolCommon/WvToolViewPaint.h"
 #include "WvUtil/WvQtBridge.h"
 
 #include <QMouseEvent>
@@ -16,12 +14,6 @@ namespace {
 CPoint PointOf(const QMouseEvent* e) { return ToCPoint(e->position().toPoint()); }
 UINT FlagsOf(const QMouseEvent* e) { return ToMouseFlags(e->buttons(), e->modifiers()); }
 }  // namespace
-
-CPoint WvUICompositeAreaView::ClientToCanvas(CPoint point) const
-{
-    return CPoint(static_cast<int>((point.x - m_origin.x) * 100 / m_fZoom),
-                  static_cast<int>((point.y - m_origin.y) * 100 / m_fZoom));
-}
 
 CString WvUICompositeAreaView::ReadOut(CPoint point) const
 {
@@ -47,15 +39,6 @@ void WvUICompositeAreaView::SetMouseMode(int mode)
     emit StateChanged();
 }
 
-void WvUICompositeAreaView::SetCursorForMode()
-{
-    switch (m_nMouseMode) {
-    case ModeScroll: viewport()->setCursor(Qt::OpenHandCursor); break;
-    case ModeZoomRange: viewport()->setCursor(Qt::CrossCursor); break;
-    default: viewport()->unsetCursor(); break;
-    }
-}
-
 void WvUICompositeAreaView::mousePressEvent(QMouseEvent* event)
 {
     if (!m_pCanvas)
@@ -67,14 +50,7 @@ void WvUICompositeAreaView::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    m_bButtonDown = false;
-    m_downPoint = m_lastPoint = PointOf(event);
-    m_bandRect.SetRectEmpty();
-    if (m_nMouseMode == ModeScroll) {
-        viewport()->setCursor(Qt::ClosedHandCursor);
-        viewport()->grabMouse();
-    }
-    m_bButtonDown = true;
+    BeginGesture(PointOf(event));
 }
 
 void WvUICompositeAreaView::mouseMoveEvent(QMouseEvent* event)
@@ -85,34 +61,15 @@ void WvUICompositeAreaView::mouseMoveEvent(QMouseEvent* event)
     m_annotation.OnMouseMove(FlagsOf(event), point);
     if (m_pFiles->GetCount() > 0)
         emit StatusText(2, ToQString(ReadOut(ClientToCanvas(point))));
-    if (m_nMouseMode == ModeScroll && m_bButtonDown &&
-        WvToolViewPaint::DragScroll(m_pScroll.get(), *this, m_lastPoint, point)) {
-        ComputeOrigin();
-        Repaint();
-    } else if (m_nMouseMode == ModeZoomRange && m_bButtonDown) {
-        const CRect band = WvToolViewPaint::Band(m_downPoint, point);
-        if (band != m_bandRect) {
-            m_bandRect = band;
-            Repaint();
-        }
-    }
-    m_lastPoint = point;
+    TrackGesture(point);
 }
 
 void WvUICompositeAreaView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_pCanvas || event->button() != Qt::LeftButton)
         return;
-    m_bButtonDown = false;
-    if (m_nMouseMode == ModeScroll) {
-        viewport()->releaseMouse();
-        viewport()->setCursor(Qt::OpenHandCursor);
-    }
-    if (m_nMouseMode == ModeZoomRange) {
-        if (!m_bandRect.IsRectEmpty())
-            ZoomToRect(m_bandRect);
-        m_bandRect.SetRectEmpty();
+    EndGesture();
+    if (EndZoomBand())
         SetMouseMode(ModeSelection);
-    }
     Repaint();
 }

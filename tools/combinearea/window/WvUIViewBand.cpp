@@ -1,5 +1,7 @@
 #include "WvUIViewBand.h"
 
+#include "WvToolCommon/WvToolBandList.h"
+
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvUtil/WvQtBridge.h"
@@ -47,25 +49,14 @@ WvUIViewBand::WvUIViewBand(QWidget* parent)
 
 int WvUIViewBand::AddBand(int row, const CString& text)
 {
-    if (row < 0 || row > m_pList->rowCount())
-        row = m_pList->rowCount();
-    m_pList->insertRow(row);
-    auto* item = new QTableWidgetItem(ToQString(text));
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Checked);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pList->setItem(row, 0, item);
-    return row;
+    return WvToolBandList::AddBand(m_pList, row, text, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void WvUIViewBand::ClearBands() { m_pList->setRowCount(0); }
 
 int WvUIViewBand::GetCheckedCount() const
 {
-    int count = 0;
-    for (int r = 0; r < m_pList->rowCount(); ++r)
-        count += m_pList->item(r, 0)->checkState() == Qt::Checked;
-    return count;
+    return static_cast<int>(WvToolBandList::CheckedRows(*m_pList).size());
 }
 
 void WvUIViewBand::AddFile(WvUIDataHeader* header)
@@ -121,9 +112,8 @@ BOOL WvUIViewBand::GetCheckedProductIds(CArray<int>& ids) const
     const WvUIDataHeader* first = HeaderOf(0);
     if (first == nullptr)
         return 0;
-    for (int r = 0; r < m_pList->rowCount(); ++r)
-        if (m_pList->item(r, 0)->checkState() == Qt::Checked)
-            ids.Add(first->GetMeta()->GetProductIndex(r));
+    for (const int r : WvToolBandList::CheckedRows(*m_pList))
+        ids.Add(first->GetMeta()->GetProductIndex(r));
     return 1;
 }
 

@@ -25,42 +25,29 @@ WvUICompositeTimeMainFrame::WvUICompositeTimeMainFrame(QWidget* parent)
     setObjectName("WvUICompositeTimeMainFrame");
     setWindowTitle(kTitle);
     setMinimumSize(kMinWidth, kMinHeight);
-    setCentralWidget(m_pView);
+    SetImageView(m_pView);
 
     m_pToolBar = AddViewBar(m_pToolPane, "Animation Toolbar", CSize(400, 40), Qt::TopDockWidgetArea, kToolBarId);
     m_pFileBar = AddViewBar(m_pFilePane, "File List", CSize(300, 100), Qt::LeftDockWidgetArea, kFileBarId);
-    m_pNavigationBar =
-        AddViewBar(new WvUINavigation, "Navigation", CSize(355, 310), Qt::LeftDockWidgetArea, kNavigationBarId);
-    m_pNavigationBar->SetMinSize(CSize(180, 200));
-    DockControlBarNextTo(m_pNavigationBar, m_pFileBar);
+    m_pNavigationBar = AddNavigationBar(Qt::LeftDockWidgetArea, kNavigationBarId, m_pFileBar);
     m_pNavigation = m_pNavigationBar->GetView<WvUINavigation>();
-    m_pNavigation->ShowSyncCtrl(0);
     m_pNavigationBar->hide();
 
     // The colour tables are read before any file can be opened.
     LoadColorTable();
     m_pView->SetFilePane(m_pFilePane);
     m_pView->SetToolPane(m_pToolPane);
-    m_pView->SetNavigation(m_pNavigation);
     m_pView->SetOption(GetOption());
-    connect(m_pNavigation, &WvUINavigation::Navigation, this,
-            [this](QWidget*, WvNavigationRequest request) { m_pView->OnNavigation(request); });
-    connect(m_pView, &WvUICompositeTimeView::StatusText, this, &WvToolMainFrame::OnSetStatusText);
     connect(m_pView, &WvUICompositeTimeView::AboutRequested, this, &WvUICompositeTimeMainFrame::OnAbout);
 
-    SetCommands(CreateCommands());
+    FinishFrame(CreateCommands());
     // This tool has no toolbar of its own.
     if (auto* bar = findChild<QToolBar*>())
         bar->hide();
-    connect(m_pView, &WvUICompositeTimeView::StateChanged, Commands(), &WvCommandTable::RequestRefresh);
-    OnSetStatusText(0, "Ready");
-    resize(1100, 800);
     resizeDocks({m_pFileBar}, {300}, Qt::Horizontal);
 }
 
 WvUICompositeTimeMainFrame::~WvUICompositeTimeMainFrame() = default;
-
-WvToolView* WvUICompositeTimeMainFrame::GetActiveToolView() const { return m_pView; }
 
 void WvUICompositeTimeMainFrame::OnAbout()
 {
@@ -75,10 +62,8 @@ std::vector<WvCommand> WvUICompositeTimeMainFrame::CreateCommands()
     auto two = [view] { return view->GetFileCount() >= 2; };
     auto row = [](const char* id, const QString& text, const QString& tip, const QString& menu,
                   std::function<void()> handler, std::function<bool()> enabled = {}) {
-        WvCommand command{id, text, tip};
-        command.menu = menu;
-        command.handler = std::move(handler);
-        command.enabled = std::move(enabled);
+        WvCommand command = Row(id, text, menu, std::move(handler), std::move(enabled));
+        command.tip = tip;
         return command;
     };
 
@@ -108,13 +93,8 @@ std::vector<WvCommand> WvUICompositeTimeMainFrame::CreateCommands()
     rows.push_back(BarCommand("ID_VIEW_NAVIGATION", "Navigation", "&View", m_pNavigationBar));
     rows.back().tip = "Show or hide navigation\nShow/Hide Navigiation";
     rows.back().enabled = file;
-    rows.push_back(row("ID_ZOOM_IN", "Zoom In", "Zoom In\nZoom In", "&View", [view] { view->OnZoomIn(); }, file));
-    rows.push_back(row("ID_ZOOM_OUT", "Zoom Out", "Zoom Out\nZoom Out", "&View", [view] { view->OnZoomOut(); }, file));
-    rows.push_back(row("ID_ZOOM_FIT", "Zoom Fit", "Zoom Fit\nZoom Fit", "&View", [view] { view->OnZoomFit(); }, file));
-    rows.push_back(row("ID_ZOOM_100", "Zoom 100", "Zoom 100\nZoom 100", "&View", [view] { view->OnZoom100(); }, file));
-    rows.push_back(row("ID_ZOOM_RANGE", "Zoom In Range", "Zoom In Range.\nZoom In Range", "&View",
-                       [view] { view->SetMouseMode(WvUICompositeTimeView::ModeZoomRange); }, file));
-    rows.back().checked = [view] { return view->GetMouseMode() == WvUICompositeTimeView::ModeZoomRange; };
+    for (WvCommand& zoom : ZoomCommands(view, {"&View", file, -1, -1, true}))
+        rows.push_back(std::move(zoom));
     rows.push_back(BarCommand("ID_VIEW_FILE_LIST", "File List", "&View", m_pFileBar));
     rows.back().tip = "View File List\nView File List";
     rows.back().separatorBefore = true;

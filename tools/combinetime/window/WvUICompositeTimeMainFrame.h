@@ -21,7 +21,6 @@ public:
     explicit WvUICompositeTimeMainFrame(QWidget* parent = nullptr);
     ~WvUICompositeTimeMainFrame() override;
 
-    WvToolView* GetActiveToolView() const override;
     WvUICompositeTimeView* GetView() const { return m_pView; }
     WvUIViewFile* GetFilePane() const { return m_pFilePane; }
     WvUIViewTool* GetToolPane() const { return m_pToolPane; }

@@ -5,10 +5,8 @@
 #include "WvUIViewFile.h"
 #include "WvUIViewTool.h"
 
-#include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUINavigation.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -16,27 +14,17 @@
 #include "WvDC/WvDCMain.h"
 #include "WvDC/WvDCThumbnail.h"
 #include "WvDataSet/WvDataSet.h"
-#include "WvMask/WvProcLoadingImage.h"
-#include "WvProc/WvProcessException.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
 #include <QApplication>
-#include <QFileDialog>
 
 WvUICompositeTimeView::WvUICompositeTimeView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>()),
-      m_pScroll(std::make_unique<CScrollHelper>())
+    : WvToolImageView(1.0f, parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>()),
+      m_pLoad(std::make_unique<WvToolImageLoad>(this, this))
 {
     setObjectName("WvUICompositeTimeView");
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    m_pScroll->AttachWnd(this);
-    m_objects.AttachWnd(viewport());
-    m_objects.SetPointMain(m_origin);
-    m_objects.SetZoom(m_fZoom);
+    AttachOverlays(nullptr, &m_objects);
     m_options.SetBgValue(-999.0f);
     m_options.SetMode(2);
 }
@@ -44,10 +32,7 @@ WvUICompositeTimeView::WvUICompositeTimeView(QWidget* parent)
 // The worker reads an item of a file: it ends before the files go.
 WvUICompositeTimeView::~WvUICompositeTimeView()
 {
-    if (m_pNavigation && m_pNavigation->GetView() == this)
-        m_pNavigation->SetData(nullptr, nullptr);
-    m_pLoading.reset();
-    m_pProgress.reset();
+    m_pLoad.reset();
     m_objects.SetItem(nullptr);
 }
 
@@ -74,18 +59,14 @@ int WvUICompositeTimeView::GetFileCount() const { return m_pFiles->GetCount(); }
 
 void WvUICompositeTimeView::OnFileAdd()
 {
-    QFileDialog dialog(this, "Open VEXA Image File", QString(), "VEXA Image File (*.he5)");
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setDefaultSuffix("he5");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    AddFiles(dialog.selectedFiles());
+    const QStringList chosen = AskProductFiles("VEXA Image File (*.he5)", true);
+    if (!chosen.isEmpty())
+        AddFiles(chosen);
 }
 
 int WvUICompositeTimeView::AddFiles(const QStringList& paths)
 {
-    if (m_bLoading)
+    if (IsLoading())
         return 0;
     int added = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -153,7 +134,7 @@ BOOL WvUICompositeTimeView::CheckDataSet(WvUIDataHeader* header)
 BOOL WvUICompositeTimeView::LoadAndDisplay(int f, int b)
 {
     WvUIDataHeader* header = m_pFiles->GetHeader(f);
-    if (header == nullptr || m_bLoading)
+    if (header == nullptr || IsLoading())
         return 0;
     WvObjectTreeItem* item = b >= 0 && b < header->GetItemCount() ? header->GetItem(b) : nullptr;
     if (item == nullptr) {
@@ -165,65 +146,28 @@ BOOL WvUICompositeTimeView::LoadAndDisplay(int f, int b)
     m_pItem = item;
     m_objects.SetItem(item);
 
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
-    m_pProgress->Create(this);
-    m_pProgress->SetTotal(100.0f);
-    m_pProgress->SetTitle("Load and Display Image");
-    m_pProgress->SetInfo("Load and Display Image");
-    m_pProgress->show();
-
-    m_pLoading = std::make_unique<WvProcLoadingImage>(this);
-    m_pLoading->SetData(item, 1, 0, 0, 0);
-    try {
-        m_pLoading->Start();
-    } catch (WvProcessException* e) {
-        WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
-        e->Delete();
-        m_pLoading.reset();
-        m_pProgress.reset();
+    if (!m_pLoad->Start(item, "Load and Display Image"))
         return 0;
-    }
-    m_bLoading = true;
-    window()->setEnabled(false);
     emit StateChanged();
     return 1;
 }
 
 LRESULT WvUICompositeTimeView::OnWorkStat(WPARAM wParam, LPARAM)
 {
-    if (!m_pLoading)
-        return 0;
-    if (wParam == WORK_STAT_PROGRESS) {
-        if (m_pProgress)
-            m_pProgress->SetInfo(m_pLoading->GetErrorMessage(), m_pLoading->GetProgress());
-        return 0;
-    }
-    if (wParam == WORK_STAT_ERROR) {
-        window()->setEnabled(true);
-        if (m_pProgress)
-            m_pProgress->SetInfo(m_pLoading->GetErrorMessage());
-        return 0;
-    }
-    if (wParam != WORK_STAT_EXIT)
-        return 0;
-    window()->setEnabled(true);
-    m_pProgress.reset();
-    if (WvDCThumbnail* thumbnail = m_pLoading->GetThumbnail())
-        m_pThumbnail.reset(thumbnail);
-    SetDisplayDC(m_pLoading->GetData());
-    // The worker has left its loop; it goes after this notice returns.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_pLoading.reset();
-            m_bLoading = false;
-            if (m_bFitAfterLoad) {
-                m_bFitAfterLoad = false;
-                OnZoomFit();
-            }
-            emit StateChanged();
-        },
-        Qt::QueuedConnection);
+    const auto loaded = [this](WvDCMain* image, WvDCThumbnail* thumbnail) {
+        if (thumbnail)
+            m_pThumbnail.reset(thumbnail);
+        SetDisplayDC(image);
+    };
+    const bool failed = m_pLoad->OnWorkStat(wParam, loaded, [this] {
+        if (m_bFitAfterLoad) {
+            m_bFitAfterLoad = false;
+            OnZoomFit();
+        }
+        emit StateChanged();
+    });
+    if (failed)
+        m_pLoad->ShowError();
     return 0;
 }
 
@@ -234,23 +178,13 @@ BOOL WvUICompositeTimeView::SetDisplayDC(WvDCMain* image)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_objects.DrawScaleColor(m_pItem->IsLogScale());
     m_pImage.reset(image);
-    m_nImageWidth = m_pImage->GetRect().Width();
-    m_nImageHeight = m_pImage->GetRect().Height();
-    const CPoint space = m_pImage->GetSpaceValue();
-    m_pScroll->SetDisplaySize(m_nImageWidth + 2 * space.x, m_nImageHeight + 2 * space.y);
-    Refresh();
+    SetDisplayToPicture();
+    m_bFocus = true;
+    SetZoom(m_fZoom, TRUE);
     if (m_anim.display)
         StopAnimation();
     QApplication::restoreOverrideCursor();
     return 1;
-}
-
-void WvUICompositeTimeView::Refresh()
-{
-    m_bFocus = true;
-    if (!m_pImage)
-        return;
-    SetZoom(m_fZoom, TRUE);
 }
 
 void WvUICompositeTimeView::ClearImage()
@@ -277,7 +211,7 @@ void WvUICompositeTimeView::EndWithoutFiles()
 // with it, so no command reads a file that is no longer open.
 void WvUICompositeTimeView::RemoveFile(int index)
 {
-    if (m_bLoading)
+    if (IsLoading())
         return;
     if (index == kAllFiles) {
         if (m_pFilePane)
@@ -314,14 +248,3 @@ void WvUICompositeTimeView::SetMouseMode(int mode)
         SetCursorForMode();
     emit StateChanged();
 }
-
-void WvUICompositeTimeView::SetCursorForMode()
-{
-    switch (m_nMouseMode) {
-    case ModeScroll: viewport()->setCursor(Qt::OpenHandCursor); break;
-    case ModeZoomRange: viewport()->setCursor(Qt::CrossCursor); break;
-    default: viewport()->unsetCursor(); break;
-    }
-}
-
-void WvUICompositeTimeView::Repaint() { viewport()->update(); }

@@ -8,52 +8,41 @@
 #include "WvAnimationFrame.h"
 #include "WvAnimationPlayer.h"
 
-#include "WvToolCommon/WvToolMainFrame.h"
+#include "WvToolCommon/WvToolImageLoad.h"
+#include "WvToolCommon/WvToolImageView.h"
 
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
-#include "WvCommonCtrl/WvUINavigation.h"
 #include "WvParm/WvDataParmComposite.h"
 #include "WvProc/WvWorkStat.h"
 
 #include "platform/afx.h"
 
-#include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QPointer>
 
 #include <memory>
 #include <vector>
 
-class CScrollHelper;
 class WvDCMain;
-class WvDCThumbnail;
 class WvObjectTreeItem;
-class WvProcLoadingImage;
 class WvUIDataHeader;
 class WvUIDataHeaderManager;
-class WvUIProgress;
 class WvUITALVOption;
 class WvUIViewFile;
 class WvUIViewTool;
 
-class WvUICompositeTimeView : public QAbstractScrollArea, public WvWorkStatOwner, public WvToolView {
+class WvUICompositeTimeView : public WvToolImageView, public WvWorkStatOwner {
     Q_OBJECT
 public:
-    enum MouseMode { ModeSelection = 0, ModeScroll = 1, ModeReserved = 2, ModeZoomRange = 3 };
     // The file index of RemoveFile that removes every file.
     static constexpr int kAllFiles = -100;
-    static constexpr COLORREF kBackground = RGB(51, 51, 51);
 
     explicit WvUICompositeTimeView(QWidget* parent = nullptr);
     ~WvUICompositeTimeView() override;
 
     void SetFilePane(WvUIViewFile* pane);
     void SetToolPane(WvUIViewTool* pane);
-    // The frame's navigation panel (not owned).
-    void SetNavigation(WvUINavigation* navigation) { m_pNavigation = navigation; }
     // The frame's folders, for the colour scale and the help page.
     void SetOption(WvUITALVOption* option) { m_pOption = option; }
-    void OnNavigation(const WvNavigationRequest& request);
 
     // ---- files ----
     // "&Add": the open dialog, then AddFile for each chosen path in order;
@@ -72,14 +61,8 @@ public:
     // Removes file index (kAllFiles: every file).
     void RemoveFile(int index);
 
-    // ---- zoom and mouse ----
-    void SetZoom(float zoom, BOOL synchronise) override;
-    QWidget* GetViewWidget() override { return this; }
-    void OnZoomIn();
-    void OnZoomOut();
-    void OnZoomFit();
-    void OnZoom100();
-    void SetMouseMode(int mode);
+    // ---- mouse ----
+    void SetMouseMode(int mode) override;
 
     // ---- dialogs ----
     void OnCompositeOption();
@@ -109,39 +92,30 @@ public:
     int GetFileCount() const;
     bool HasFile() const { return GetFileCount() > 0; }
     bool HasImage() const { return m_pImage != nullptr; }
-    bool IsLoading() const { return m_bLoading; }
-    int GetMouseMode() const { return m_nMouseMode; }
+    bool IsLoading() const { return m_pLoad->IsLoading(); }
     int GetCurrentFile() const { return m_nCurFile; }
     int GetCurrentBand() const { return m_nCurBand; }
     WvObjectTreeItem* GetCurrentItem() const { return m_pItem; }
-    float GetZoom() const { return m_fZoom; }
-    CPoint GetOrigin() const { return m_origin; }
     WvDataParmCT* GetCompositeOptions() { return &m_options; }
     const WvDCMain* GetImage() const { return m_pImage.get(); }
-    CScrollHelper* GetScrollHelper() const { return m_pScroll.get(); }
     // Client point to image pixel.
-    CPoint ScreenToPixel(CPoint point) const;
+    CPoint ScreenToPixel(CPoint point) const { return ClientToPicture(point); }
     // The read-out of an image pixel: "Invalid pos." outside the image.
     CString ReadOut(CPoint pixel) const;
 
     LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
 signals:
-    // WM_SET_STATUS_TEXT.
-    void StatusText(int pane, const QString& text);
-    // Files, loading or mode changed: the commands change state.
-    void StateChanged();
     // The application's About command, asked for by a pane.
     void AboutRequested();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    WvDCMain* Picture() const override { return m_pImage.get(); }
+    // The loaded image, else the frame on screen.
+    WvDCMain* OriginPicture() const override;
+    // The picture on screen with the drawing objects; the name of the frame
+    // on screen into the status bar.
+    std::unique_ptr<WvDCMain> Draw() override;
     void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -149,51 +123,29 @@ protected:
 
 private:
     BOOL SetDisplayDC(WvDCMain* image);
-    void Refresh();
     // The view after the last file, or the file on screen, went: no item,
     // no picture.
     void ClearImage();
     // After the last file went: the animation stops, the tools go grey.
     void EndWithoutFiles();
-    void ZoomToRect(const CRect& band);
-    void SetCursorForMode();
-    void SyncNavigation();
-    void UpdateNavigationPosition();
-    void Repaint();
     // The picture painted: the current frame with the frame display on
     // (null past the frames), else the loaded image.
     WvDCMain* Source() const;
-    CPoint ComputeOrigin();
 
     std::unique_ptr<WvUIDataHeaderManager> m_pFiles;
     WvUIViewFile* m_pFilePane = nullptr;
     WvDataParmCT m_options{1};
     std::unique_ptr<WvDCMain> m_pImage;
-    std::unique_ptr<WvUIProgress> m_pProgress;
     // At most the one loading job; it ends before the view goes.
-    std::unique_ptr<WvProcLoadingImage> m_pLoading;
+    std::unique_ptr<WvToolImageLoad> m_pLoad;
     int m_nOpenCount = 0;
-    int m_nImageWidth = 0;
-    int m_nImageHeight = 0;
-    float m_fZoom = 1.0f;
-    CPoint m_origin{0, 0};
     int m_nCurFile = -1;
     int m_nCurBand = -1;
-    bool m_bFocus = false;
-    int m_nMouseMode = ModeSelection;
     bool m_bFitAfterLoad = false;
-    bool m_bLoading = false;
-    bool m_bButtonDown = false;
     WvUIDrawingObjectHelper m_objects;
     // Belongs to its file: cleared when that file goes.
     WvObjectTreeItem* m_pItem = nullptr;
-    std::unique_ptr<CScrollHelper> m_pScroll;
-    std::unique_ptr<WvDCThumbnail> m_pThumbnail;
-    QPointer<WvUINavigation> m_pNavigation;
     WvUITALVOption* m_pOption = nullptr;
-    CPoint m_downPoint{0, 0};
-    CPoint m_lastPoint{0, 0};
-    CRect m_bandRect{0, 0, 0, 0};
     WvUIViewTool* m_pToolPane = nullptr;
     std::vector<WvAnimationFrame> m_frames;
     CString m_strFrameBand;

@@ -51,7 +51,7 @@ void WvUICompositeTimeView::OnRunComposite()
 
 void WvUICompositeTimeView::OnColorScale()
 {
-    if (m_pOption == nullptr || m_pItem == nullptr || !m_pImage || m_bLoading || m_anim.display)
+    if (m_pOption == nullptr || m_pItem == nullptr || !m_pImage || IsLoading() || m_anim.display)
         return;
     WvObjectTreeItem* item = m_pItem;
     float* values = item->LoadData(0, 1, nullptr, nullptr);

@@ -1,9 +1,12 @@
 #include "WvToolCommon/WvToolMainFrame.h"
 
+#include "WvToolCommon/WvToolImageView.h"
 #include "WvToolCommon/WvToolLog.h"
 
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvStatusBarEx.h"
+#include "WvCommonCtrl/WvUINavigation.h"
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvCommonObj/WvUITALVOption.h"
@@ -100,4 +103,93 @@ WvCommand WvToolMainFrame::BarCommand(const char* id, const QString& text, const
     row.handler = [bar] { bar->setVisible(!bar->isVisible()); };
     row.checked = [bar] { return bar->isVisible(); };
     return row;
+}
+
+WvCommand WvToolMainFrame::Row(const char* id, const QString& text, const QString& menu, std::function<void()> handler,
+                               std::function<bool()> enabled, int toolbar)
+{
+    WvCommand row{id, text, QString()};
+    row.menu = menu;
+    row.handler = std::move(handler);
+    row.enabled = std::move(enabled);
+    row.toolbar = toolbar;
+    return row;
+}
+
+std::vector<WvCommand> WvToolMainFrame::ZoomCommands(WvToolImageView* view, const ZoomRows& where)
+{
+    struct Zoom {
+        const char* id;
+        const char* text;
+        const char* tip;
+        void (WvToolImageView::*handler)();
+    };
+    static constexpr Zoom kZooms[] = {
+        {"ID_ZOOM_IN", "Zoom In", "Zoom In\nZoom In", &WvToolImageView::OnZoomIn},
+        {"ID_ZOOM_OUT", "Zoom Out", "Zoom Out\nZoom Out", &WvToolImageView::OnZoomOut},
+        {"ID_ZOOM_FIT", "Zoom Fit", "Zoom Fit\nZoom Fit", &WvToolImageView::OnZoomFit},
+        {"ID_ZOOM_100", "Zoom 100", "Zoom 100\nZoom 100", &WvToolImageView::OnZoom100},
+    };
+    const auto slot = [&where](int offset) { return where.firstSlot < 0 ? -1 : where.firstSlot + offset; };
+    const auto mode = [view](int m) { return [view, m] { return view->GetMouseMode() == m; }; };
+    std::vector<WvCommand> rows;
+    for (const Zoom& zoom : kZooms) {
+        const auto handler = zoom.handler;
+        rows.push_back(Row(zoom.id, zoom.text, where.menu, [view, handler] { (view->*handler)(); }, where.enabled,
+                           slot(static_cast<int>(rows.size()))));
+        if (where.tips)
+            rows.back().tip = zoom.tip;
+    }
+    rows.push_back(Row("ID_ZOOM_RANGE", "Zoom In Range", where.menu,
+                       [view] { view->SetMouseMode(WvToolImageView::ModeZoomRange); }, where.enabled, slot(4)));
+    rows.back().checked = mode(WvToolImageView::ModeZoomRange);
+    if (where.tips)
+        rows.back().tip = "Zoom In Range.\nZoom In Range";
+    if (where.modeSlot < 0)
+        return rows;
+    rows.push_back(Row("ID_MODE_SELECTION", "Selection", QString(),
+                       [view] { view->SetMouseMode(WvToolImageView::ModeSelection); }, where.enabled, where.modeSlot));
+    rows.back().checked = mode(WvToolImageView::ModeSelection);
+    rows.push_back(Row("ID_MODE_SCROLL", "View Scroll", QString(),
+                       [view] { view->SetMouseMode(WvToolImageView::ModeScroll); }, where.enabled,
+                       where.modeSlot + 1));
+    rows.back().checked = mode(WvToolImageView::ModeScroll);
+    return rows;
+}
+
+WvToolView* WvToolMainFrame::GetActiveToolView() const { return m_pImageView; }
+
+void WvToolMainFrame::SetImageView(WvToolImageView* view)
+{
+    m_pImageView = view;
+    setCentralWidget(view);
+    connect(view, &WvToolImageView::StatusText, this, &WvToolMainFrame::OnSetStatusText);
+}
+
+WvViewBar* WvToolMainFrame::AddNavigationBar(Qt::DockWidgetArea area, UINT id, WvViewBar* beside)
+{
+    WvViewBar* bar = AddViewBar(new WvUINavigation, "Navigation", CSize(355, 310), area, id);
+    bar->SetMinSize(CSize(180, 200));
+    DockControlBarNextTo(bar, beside);
+    auto* navigation = bar->GetView<WvUINavigation>();
+    navigation->ShowSyncCtrl(0);
+    WvToolImageView* view = m_pImageView;
+    view->SetNavigation(navigation);
+    // WM_NAVIGATION reaches the view, also when the panel names the frame.
+    connect(navigation, &WvUINavigation::Navigation, this,
+            [view](QWidget*, WvNavigationRequest request) { view->OnNavigation(request); });
+    return bar;
+}
+
+void WvToolMainFrame::FinishFrame(std::vector<WvCommand> rows)
+{
+    SetCommands(std::move(rows));
+    connect(m_pImageView, &WvToolImageView::StateChanged, Commands(), &WvCommandTable::RequestRefresh);
+    OnSetStatusText(0, "Ready");
+    resize(1100, 800);
+}
+
+void WvToolMainFrame::OnHelpContents()
+{
+    WvUIUtil::ViewHelpUrl(GetOption()->GetHelpPath() + "/TALV_HELP.html");
 }

@@ -38,6 +38,9 @@ public:
     int Create6D(int d0, int d1, int d2, int d3, int d4, int d5);
     // `initial` (may be null) gives the element values instead of zeros.
     int CreateND(int rank, const int* dims, const T* initial);
+    // Elements left unset, for an image the caller fills whole: zeroing a
+    // full-grid array on one thread costs as much as the work on it.
+    int Create2DForOverwrite(int d0, int d1);
 
     // Buffer, count, dimensions and rank set, and the dimensions multiply to the count.
     int IsValid() const;
@@ -118,6 +121,7 @@ public:
     float IDLInterpolate_3(float x, float y, float z) const;
 
 private:
+    int Allocate(int rank, const int* dims, const T* initial, bool zero);
     void Take(WvArrayIDL& other) noexcept
     {
         m_pBuffer = other.m_pBuffer;

@@ -1,5 +1,5 @@
-// Raw array files of the dust retrieval (its tables and its temporary
-// files): the elements of one float array as little-endian IEEE-754 32-bit
+// Raw array files of the dust retrieval (its tables, and arrays kept for
+// inspection): the elements of one float array as little-endian IEEE-754 32-bit
 // values, first index fastest, no header. The size must be exactly the
 // element count x 4; the reader knows the dimensions.
 //

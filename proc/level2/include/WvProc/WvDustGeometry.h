@@ -45,6 +45,17 @@ public:
     // arrays differ in size or are invalid.
     static int SolarAngleMTSAT(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat, int month, int day,
                                int year, float hour, WvArrayIDL<float>* zenith, WvArrayIDL<float>* azimuth);
+    // What the solar angles of every pixel of one date and hour share.
+    struct Sun {
+        double sinDecl = 0.0, cosDecl = 0.0;
+        double eqHours = 0.0;  // the equation of time
+        float hour = 0.0f;
+    };
+    static Sun SunOf(int month, int day, int year, float hour);
+    // One element of SolarAngleMTSAT and of SatelliteAngle, for loops that
+    // make more of each pixel at once.
+    static void SolarPixel(const Sun& sun, float lon, float lat, float* zenith, float* azimuth);
+    static void SatellitePixel(float lon, float lat, float* azimuth, float* zenith);
     // Satellite azimuth and zenith for every element; as above.
     static int SatelliteAngle(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat, WvArrayIDL<float>* azimuth,
                               WvArrayIDL<float>* zenith);

@@ -1,14 +1,15 @@
 // The first per-pixel stage of the dust retrieval over the step's window
 // (W x H, column fastest): from the geometry set's latitude, longitude and
-// land mask and the scan time it makes the solar zenith (also written to a
-// temporary file, from which every band's reflectance is made later), the
-// satellite zenith and the relative azimuth; and it turns band radiances of
-// the level-1B set into top-of-atmosphere reflectances.
+// land mask and the scan time it makes the solar zenith (kept, from which
+// every band's reflectance is made later), the satellite zenith and the
+// relative azimuth; and it turns band radiances of the level-1B set into
+// top-of-atmosphere reflectances.
 //
 // To stay within memory on the whole grid, arrays live only as long as the
-// stage needs them: the land mask is dropped at once, latitude, longitude
-// and both azimuths once the relative azimuth is made. The peak is six
-// W x H float arrays (760 MB on 5567 x 5685).
+// stage needs them: both azimuths only while a pixel's relative azimuth is
+// made, latitude, longitude and land mask until the angles are made unless
+// the caller keeps them. The peak is six W x H float arrays (760 MB on
+// 5567 x 5685).
 #pragma once
 
 #include "WvProc/WvArrayIDL.h"
@@ -35,27 +36,36 @@ public:
     int ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, WvArrayIDL<float>* land);
     const CString& GetMissingProduct() const { return m_missing; }
 
-    // The scene values of the scan time, then the per-pixel geometry; the
-    // solar zenith goes to solarZenithFile. Progress lines through
-    // WvDustLog. 0 when an array cannot be made, an input cannot be read or
-    // the file cannot be written. A caller that needs latitude, longitude
-    // and land mask again later passes arrays to receive them (all three or
-    // none) instead of reading them a second time.
-    int Build(CTime scanTime, const CString& solarZenithFile, WvArrayIDL<float>* keepLat = nullptr,
-              WvArrayIDL<float>* keepLon = nullptr, WvArrayIDL<float>* keepLand = nullptr);
+    // The scene values of the scan time, then the per-pixel geometry on
+    // every core. Progress lines through WvDustLog. 0 when an array cannot
+    // be made, an input cannot be read, or on a force stop. A caller that
+    // needs latitude, longitude and land mask again later passes arrays to
+    // receive them (all three or none) instead of reading them a second time.
+    int Build(CTime scanTime, WvArrayIDL<float>* keepLat = nullptr, WvArrayIDL<float>* keepLon = nullptr,
+              WvArrayIDL<float>* keepLand = nullptr);
+    // Build's second half: the geometry of latitude and longitude already
+    // read (W x H each).
+    int MakeAngles(CTime scanTime, const WvArrayIDL<float>& lat, const WvArrayIDL<float>& lon);
     const WvDustSceneTime& GetScene() const { return m_scene; }
     WvArrayIDL<float>& GetSolarZenith() { return m_solarZenith; }
     WvArrayIDL<float>& GetSatelliteZenith() { return m_satelliteZenith; }
     WvArrayIDL<float>& GetRelativeAzimuth() { return m_relativeAzimuth; }
-    // Drops the three arrays once the later stages no longer need them.
+    // Drops the satellite zenith and the relative azimuth, then all three
+    // arrays, once the later stages no longer need them.
+    void ReleaseViewAngles();
     void Release();
 
-    // Radiance of band 1..8 over the window into a W x H array.
+    // Radiance of band 1..8 over the window into a W x H array. It reads
+    // the level-1B set alone, so another thread may call it while Build runs.
     int ReadL1B(int band, WvArrayIDL<float>* out);
-    // The band's top-of-atmosphere reflectance, with the solar zeniths of
-    // the file Build wrote. 0 when the radiance or the zeniths cannot be
-    // read: reflectances made with made-up zeniths would be wrong everywhere.
-    int ReadL1B(int band, WvArrayIDL<float>* out, const CString& solarZenithFile, float earthSun);
+    // The band's top-of-atmosphere reflectance, with the solar zeniths Build
+    // made. 0 when the radiance cannot be read, without zeniths (before
+    // Build, after Release: reflectances made with made-up zeniths would be
+    // wrong everywhere) and on a force stop.
+    int ReadL1B(int band, WvArrayIDL<float>* out, float earthSun);
+    // The second half of the above: a radiance read by ReadL1B(band, out)
+    // made the band's reflectance in place; 0 as above.
+    int Reflect(int band, WvArrayIDL<float>* radiance, float earthSun);
 
 private:
     bool IsWindowArray(const WvArrayIDL<float>* a) const;

@@ -5,17 +5,17 @@
 //
 //   mode  0 "1X1"  1 "4X4"  2 "8X8"  3 "12X12"  4 "16X16"   (other: block 12, no name)
 //
-// A mode run: the tables; per-pixel geometry (the solar zenith kept in a
-// file); the usable-pixel mask (WvDustMask.h); the image cut into pieces
-// of cells, each cell summarised by robust block means of the reflectances
-// and the mean position of the 12 x 12 pixels at its corner, retrieved
-// (WvDustRetrieval.h) and written into three mosaic files; then AOT and FMF
-// expanded block by block to the window and saved. Each input is read once
-// a run and kept while a stage still needs it (the eight band reflectances,
-// latitude, longitude and land mask: about 1.4 GB on the whole grid), so
-// that the many pieces of small blocks cost no reading. The temporary files of
-// a run live in a private folder of their own (mode 0700, unpredictable
-// name) inside the folder given to Create, removed when the run ends.
+// A mode run: the tables; per-pixel geometry; the usable-pixel mask
+// (WvDustMask.h); the image cut into pieces of cells, each cell summarised
+// by robust block means of the reflectances and the mean position of the
+// 12 x 12 pixels at its corner, retrieved (WvDustRetrieval.h) and placed
+// into the AOT and FMF mosaics; then both expanded block by block to the
+// window and saved from the writer thread. Each input is read once a run
+// and kept in memory while a stage still needs it (the eight band
+// reflectances, latitude, longitude and land mask: about 1.4 GB on the
+// whole grid), so that the many pieces of small blocks cost no reading and
+// nothing goes through temporary files. Every whole-grid loop runs on all
+// cores.
 #pragma once
 
 #include "WvProc/WvArrayIDL.h"
@@ -23,6 +23,9 @@
 #include "WvProc/WvProcL2.h"
 
 #include <platform/ctime.h>
+
+#include <memory>
+#include <vector>
 
 class WvDataSetL1B;
 class WvDataSetL2;
@@ -35,7 +38,7 @@ public:
     ~WvProcL2Dust() override;
 
     // The sets stay the caller's. The second parameter file is kept, not
-    // read; tempFolder empty means the system's folder for temporary files.
+    // read; the step writes no temporary files, so tempFolder is not used.
     // Returns 1.
     int Create(int bands, int xdim, int ydim, CString parameterFile, CString secondParameterFile, WvDataSetL1B* l1b,
                WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* geometry, int* const start, int* const edge,
@@ -47,11 +50,13 @@ public:
 
     // One run of the stages with blocks of rateX x rateY pixels; 1 when
     // AOT and FMF were saved.
-    int GenerateL2_sub(int rateX, int rateY, float fill, CTime scanTime, CString tempFolder);
+    int GenerateL2_sub(int rateX, int rateY, float fill, CTime scanTime);
 
-    // Writes product `id` of the level-2A set with the suffix and exports
-    // its image masked by the level-2A mask. 0 without set or data, and
-    // after the write report when the write fails.
+    // Queues product `id` of the level-2A set with the suffix and the
+    // export of its image masked by the level-2A mask (read once a mode
+    // run) on the writer thread: a failed write is reported when the step
+    // ends and fails it. 0 without set or data, and after the write report
+    // when the write cannot be queued.
     int SaveProduct(int id, float* data, CString suffix, CString imageFormat, int jpegQuality);
     // The selected mode's save without suffix and, when the mode runs for
     // its option bit, one under the mode's name; then the centre-pixel
@@ -67,16 +72,27 @@ public:
     static int MakeAverage(WvArrayIDL<float>& lat, WvArrayIDL<float>& lon, WvArrayIDL<float>& land,
                            WvArrayIDL<float>* cellLon, WvArrayIDL<float>* cellLat, WvArrayIDL<float>* cellLand,
                            int posM, int rangeM, int rateY, int posL, int rangeL, int rateX);
+    // The usable pixels (mask 1) of each rateX x rateY block of a piece of
+    // nx x ny cells, ranked by the key (band-8 reflectance; equal keys in
+    // row order, NaNs last): the same for every band, so worked out once.
+    struct BlockRanks {
+        int nx = 0, ny = 0, rateX = 0, rateY = 0;
+        int x0 = 0, y0 = 0, width = 0;          // the piece's first pixel, the image width
+        std::unique_ptr<unsigned char[]> order;  // per cell, rateX * rateY places (y * rateX + x), `count` used
+        std::unique_ptr<unsigned short[]> count;
+    };
+    // 0 for unusable arguments (blocks above 16 x 16 included) or on a force stop.
+    static int RankBlocks(const WvArrayIDL<float>* key, const WvArrayIDL<unsigned char>* mask, int nx, int ny,
+                          int rateX, int rateY, int posL, int posM, BlockRanks* ranks);
     // Robust block mean of one band (1..8) into layer band - 1 of the
-    // nx x ny x 8 cells: the usable pixels of the block ranked by the key
-    // (band-8 reflectance), the darkest and brightest quarters left out. A
-    // block with too few usable pixels keeps its value. 0 on a force stop.
-    static int MakeRefAll(int band, const WvArrayIDL<float>* reflectance, const WvArrayIDL<float>* key,
-                          WvArrayIDL<float>* cells, const WvArrayIDL<unsigned char>* mask, int rateX, int rateY,
-                          int posL, int posM);
+    // nx x ny x 8 cells: the ranked pixels of the block, the darkest and
+    // brightest quarters left out. A block with too few usable pixels keeps
+    // its value. 0 on a force stop.
+    static int MakeRefAll(int band, const WvArrayIDL<float>* reflectance, const BlockRanks& ranks,
+                          WvArrayIDL<float>* cells);
     // Block replication of nCols x nRows source cells into the target
     // (already sized); target pixels of no cell, and cells outside the
-    // source, take the fill value.
+    // source, take the fill value. 0 on a force stop.
     static int ExpandByBlock(const WvArrayIDL<float>* source, WvArrayIDL<float>* target, int nCols, int nRows,
                              int blockX, int blockY, float fill);
     // Fine-mode fraction of each mosaic cell from its albedo class and the
@@ -102,7 +118,8 @@ private:
     int m_nOption = 0;
     WvDustParam m_tables;
     CString m_strSecondParameterFile;
-    CString m_strTempFolder;
+    std::vector<unsigned char> m_pictureMask;  // empty: pictures unmasked
+    bool m_pictureMaskRead = false;
     CString m_strImageFormat;
     int m_nJpegQuality = 0;
 };

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <numeric>
+#include <type_traits>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -26,12 +30,29 @@ bool Before(T a, T b)
     return a < b;
 }
 
+constexpr size_t kHugePage = size_t{2} << 20;
+
+// Elements of an array: large ones on 2 MB pages where the system allows,
+// since a full-grid image on 4 kB pages costs 31 000 page faults at its
+// first touch; null when there is no memory.
+void* AllocateElements(size_t bytes)
+{
+    if (bytes < kHugePage)
+        return std::malloc(bytes);
+    void* elements = nullptr;
+    if (posix_memalign(&elements, kHugePage, (bytes + kHugePage - 1) & ~(kHugePage - 1)) != 0)
+        return nullptr;
+    // A hint only: refused, the array gets ordinary pages.
+    madvise(elements, (bytes + kHugePage - 1) & ~(kHugePage - 1), MADV_HUGEPAGE);
+    return elements;
+}
+
 }  // namespace
 
 template <class T>
 void WvArrayIDL<T>::Free()
 {
-    delete[] m_pBuffer;
+    std::free(m_pBuffer);
     delete[] m_pDims;
     m_pBuffer = nullptr;
     m_pDims = nullptr;
@@ -74,8 +95,22 @@ int WvArrayIDL<T>::Create6D(int d0, int d1, int d2, int d3, int d4, int d5)
 }
 
 template <class T>
+int WvArrayIDL<T>::Create2DForOverwrite(int d0, int d1)
+{
+    const int dims[] = {d0, d1};
+    return Allocate(2, dims, nullptr, false);
+}
+
+template <class T>
 int WvArrayIDL<T>::CreateND(int rank, const int* dims, const T* initial)
 {
+    return Allocate(rank, dims, initial, true);
+}
+
+template <class T>
+int WvArrayIDL<T>::Allocate(int rank, const int* dims, const T* initial, bool zero)
+{
+    static_assert(std::is_trivially_copyable_v<T>, "elements live in malloc'd memory");
     Free();
     if (rank < 1 || rank > 6 || !dims)
         return 0;
@@ -90,7 +125,8 @@ int WvArrayIDL<T>::CreateND(int rank, const int* dims, const T* initial)
             return 0;
         }
     }
-    m_pBuffer = initial ? new (std::nothrow) T[count] : new (std::nothrow) T[count]();
+    const size_t bytes = static_cast<size_t>(count) * sizeof(T);
+    m_pBuffer = static_cast<T*>(AllocateElements(bytes));
     m_pDims = new (std::nothrow) int[rank];
     if (!m_pBuffer || !m_pDims) {
         Free();
@@ -98,7 +134,9 @@ int WvArrayIDL<T>::CreateND(int rank, const int* dims, const T* initial)
         return 0;
     }
     if (initial)
-        std::memcpy(m_pBuffer, initial, static_cast<size_t>(count) * sizeof(T));
+        std::memcpy(m_pBuffer, initial, bytes);
+    else if (zero)
+        std::memset(m_pBuffer, 0, bytes);
     std::memcpy(m_pDims, dims, static_cast<size_t>(rank) * sizeof(int));
     m_nCount = static_cast<int>(count);
     m_nRank = rank;

@@ -1,6 +1,6 @@
 #include "WvProc/WvDustGeometry.h"
 
-#include <platform/parallel.h>
+#include "WvProc/WvPixelLoop.h"
 
 #include <cmath>
 #include <ctime>
@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double kDeg = WvDustGeometry::kDegToRad;
-constexpr int64_t kChunk = 1 << 16;
 
 // acos of a value that rounding may have pushed just past +-1 (the sun or
 // the satellite straight overhead); NaN stays NaN.
@@ -60,46 +59,69 @@ float WvDustGeometry::EarthSunFactor(int year, int month, int day)
                               0.000077 * std::sin(2 * g));
 }
 
-int WvDustGeometry::SolarAngleMTSAT(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat, int month, int day,
-                                    int year, float hour, WvArrayIDL<float>* zenith, WvArrayIDL<float>* azimuth)
+WvDustGeometry::Sun WvDustGeometry::SunOf(int month, int day, int year, float hour)
 {
-    if (!SameSize(lon, lat, zenith, azimuth))
-        return 0;
     const double days = IsLeap(year) ? 366.0 : 365.0;
     const double g = (DayOfYear(year, month, day) - 1 + hour / 24.0) * 2.0 * kPi / days;
     const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
                         0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
     const double eqTime = 0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) - 0.014615 * std::cos(2 * g) -
                           0.040849 * std::sin(2 * g);
-    const double eqHours = eqTime * 24.0 / (2.0 * kPi);
-    const double sinDecl = std::sin(decl), cosDecl = std::cos(decl);
+    Sun sun;
+    sun.eqHours = eqTime * 24.0 / (2.0 * kPi);
+    sun.sinDecl = std::sin(decl);
+    sun.cosDecl = std::cos(decl);
+    sun.hour = hour;
+    return sun;
+}
+
+void WvDustGeometry::SolarPixel(const Sun& sun, float lon, float lat, float* zenith, float* azimuth)
+{
+    const double noon = 12.0 - sun.eqHours - lon * 24.0 / 360.0;
+    // The hour angle within (-180, 180]: a scan late in the UT day is the
+    // next morning east of Greenwich, and the azimuth's side follows the sign.
+    double omega = std::remainder((sun.hour - noon) * 15.0, 360.0);
+    if (omega == -180.0)
+        omega = 180.0;
+    const double phi = lat * kDeg;
+    const double cosZ = std::cos(omega * kDeg) * std::cos(phi) * sun.cosDecl + std::sin(phi) * sun.sinDecl;
+    const double z = SafeAcos(cosZ);
+    double c = (sun.sinDecl - std::cos(z) * std::sin(phi)) / (std::cos(phi) * std::sin(z));
+    // Sun overhead (or at a pole): no azimuth to speak of, take south.
+    c = c > 1.0 ? 1.0 : (c >= -1.0 ? c : -1.0);
+    double a = std::acos(c) / kDeg;
+    if (omega > 0.0)
+        a = 360.0 - a;
+    *zenith = static_cast<float>(z / kDeg);
+    *azimuth = static_cast<float>(a);
+}
+
+void WvDustGeometry::SatellitePixel(float lon, float lat, float* azimuth, float* zenith)
+{
+    constexpr double re = kEarthRadius, r = kOrbitRadius;
+    // On the equator the azimuth would be atan2(x, 0): nudge north.
+    const double phi = (lat >= 0.0f && lat <= 0.0001f ? 0.0001f : lat) * kDeg;
+    const double delta = (lon - kSubSatelliteLon) * kDeg;
+    *azimuth = static_cast<float>(std::atan2(std::tan(delta), std::sin(phi)) / kDeg + 180.0);
+    const double gamma = SafeAcos(std::cos(delta) * std::cos(phi));
+    const double d = std::sqrt(re * re + r * r - 2.0 * re * r * std::cos(gamma));
+    *zenith = static_cast<float>(180.0 - SafeAcos((re * re + d * d - r * r) / (2.0 * d * re)) / kDeg);
+}
+
+int WvDustGeometry::SolarAngleMTSAT(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat, int month, int day,
+                                    int year, float hour, WvArrayIDL<float>* zenith, WvArrayIDL<float>* azimuth)
+{
+    if (!SameSize(lon, lat, zenith, azimuth))
+        return 0;
+    const Sun sun = SunOf(month, day, year, hour);
     const float* lonV = lon->GetBuffer();
     const float* latV = lat->GetBuffer();
     float* zen = zenith->GetBuffer();
     float* az = azimuth->GetBuffer();
-    platform::ForEachChunk(lat->GetCount(), kChunk, [&](int64_t begin, int64_t end) {
-        for (int64_t p = begin; p < end; ++p) {
-            const double noon = 12.0 - eqHours - lonV[p] * 24.0 / 360.0;
-            // The hour angle within (-180, 180]: a scan late in the UT day is
-            // the next morning east of Greenwich, and the azimuth's side
-            // follows the sign.
-            double omega = std::remainder((hour - noon) * 15.0, 360.0);
-            if (omega == -180.0)
-                omega = 180.0;
-            const double phi = latV[p] * kDeg;
-            const double cosZ = std::cos(omega * kDeg) * std::cos(phi) * cosDecl + std::sin(phi) * sinDecl;
-            const double z = SafeAcos(cosZ);
-            double c = (sinDecl - std::cos(z) * std::sin(phi)) / (std::cos(phi) * std::sin(z));
-            // Sun overhead (or at a pole): no azimuth to speak of, take south.
-            c = c > 1.0 ? 1.0 : (c >= -1.0 ? c : -1.0);
-            double a = std::acos(c) / kDeg;
-            if (omega > 0.0)
-                a = 360.0 - a;
-            zen[p] = static_cast<float>(z / kDeg);
-            az[p] = static_cast<float>(a);
-        }
-    });
-    return 1;
+    return wvproc::ForEachPixelChunk(lat->GetCount(), [&](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p)
+            SolarPixel(sun, lonV[p], latV[p], &zen[p], &az[p]);
+    }) ? 1 : 0;
 }
 
 int WvDustGeometry::SatelliteAngle(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat,
@@ -111,19 +133,10 @@ int WvDustGeometry::SatelliteAngle(const WvArrayIDL<float>* lon, const WvArrayID
     const float* latV = lat->GetBuffer();
     float* zen = zenith->GetBuffer();
     float* az = azimuth->GetBuffer();
-    constexpr double re = kEarthRadius, r = kOrbitRadius;
-    platform::ForEachChunk(lat->GetCount(), kChunk, [&](int64_t begin, int64_t end) {
-        for (int64_t p = begin; p < end; ++p) {
-            // On the equator the azimuth would be atan2(x, 0): nudge north.
-            const double phi = (latV[p] >= 0.0f && latV[p] <= 0.0001f ? 0.0001f : latV[p]) * kDeg;
-            const double delta = (lonV[p] - kSubSatelliteLon) * kDeg;
-            az[p] = static_cast<float>(std::atan2(std::tan(delta), std::sin(phi)) / kDeg + 180.0);
-            const double gamma = SafeAcos(std::cos(delta) * std::cos(phi));
-            const double d = std::sqrt(re * re + r * r - 2.0 * re * r * std::cos(gamma));
-            zen[p] = static_cast<float>(180.0 - SafeAcos((re * re + d * d - r * r) / (2.0 * d * re)) / kDeg);
-        }
-    });
-    return 1;
+    return wvproc::ForEachPixelChunk(lat->GetCount(), [&](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p)
+            SatellitePixel(lonV[p], latV[p], &az[p], &zen[p]);
+    }) ? 1 : 0;
 }
 
 float WvDustGeometry::ScatteringAngle(float solarZenith, float satelliteZenith, float relativeAzimuth)

@@ -1,21 +1,13 @@
 #include "WvProc/WvDustGeometryStage.h"
 
-#include "WvProc/WvDustArrayFile.h"
 #include "WvProc/WvDustLog.h"
+#include "WvProc/WvPixelLoop.h"
 
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
-#include <platform/parallel.h>
-
 #include <utility>
-
-namespace {
-
-constexpr int64_t kChunk = 1 << 16;
-
-}  // namespace
 
 WvDustGeometryStage::WvDustGeometryStage(WvDataSetL1B* l1b, WvDataSetL2* geometry, const int* start, const int* edge)
     : m_pL1B(l1b), m_pGeometry(geometry), m_start{start[0], start[1]}, m_edge{edge[0], edge[1]}
@@ -54,58 +46,68 @@ int WvDustGeometryStage::ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float
         return 0;
     }
     float* out = land->GetBuffer();
-    for (int p = 0; p < land->GetCount(); ++p)
-        out[p] = mask[p];
+    const bool widened = wvproc::ForEachPixelChunk(land->GetCount(), [&](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p)
+            out[p] = mask[p];
+    });
     m_pGeometry->RemoveProduct(L2P_LANDMASK);
+    return widened ? 1 : 0;
+}
+
+int WvDustGeometryStage::Build(CTime scanTime, WvArrayIDL<float>* keepLat, WvArrayIDL<float>* keepLon,
+                               WvArrayIDL<float>* keepLand)
+{
+    const int w = m_edge[0], h = m_edge[1];
+    WvArrayIDL<float> lat, lon, land;
+    if (!lat.Create2DForOverwrite(w, h) || !lon.Create2DForOverwrite(w, h) || !land.Create2DForOverwrite(w, h) ||
+        !ReadLatLonLand(&lat, &lon, &land) || !MakeAngles(scanTime, lat, lon))
+        return 0;
+    if (keepLat && keepLon && keepLand) {
+        *keepLat = std::move(lat);
+        *keepLon = std::move(lon);
+        *keepLand = std::move(land);
+    }
     return 1;
 }
 
-int WvDustGeometryStage::Build(CTime scanTime, const CString& solarZenithFile, WvArrayIDL<float>* keepLat,
-                               WvArrayIDL<float>* keepLon, WvArrayIDL<float>* keepLand)
+int WvDustGeometryStage::MakeAngles(CTime scanTime, const WvArrayIDL<float>& lat, const WvArrayIDL<float>& lon)
 {
     m_scene = WvDustGeometry::SceneTime(scanTime);
     const int w = m_edge[0], h = m_edge[1];
-    WvArrayIDL<float> lat, lon, solarAzimuth, satelliteAzimuth;
-    {
-        WvArrayIDL<float> land;
-        if (!lat.Create2D(w, h) || !lon.Create2D(w, h) || !land.Create2D(w, h) || !ReadLatLonLand(&lat, &lon, &land))
-            return 0;
-        if (keepLand)
-            *keepLand = std::move(land);
-    }
+    if (!IsWindowArray(&lat) || !IsWindowArray(&lon) || !m_solarZenith.Create2DForOverwrite(w, h) ||
+        !m_satelliteZenith.Create2DForOverwrite(w, h) || !m_relativeAzimuth.Create2DForOverwrite(w, h))
+        return 0;
+    // Both directions of a pixel at once: the azimuths live only as long
+    // as its relative azimuth takes.
     WvDustLog("Calculate solar angle");
-    if (!m_solarZenith.Create2D(w, h) || !solarAzimuth.Create2D(w, h) ||
-        !WvDustGeometry::SolarAngleMTSAT(&lon, &lat, m_scene.month, m_scene.day, m_scene.year, m_scene.decimalHour,
-                                         &m_solarZenith, &solarAzimuth))
-        return 0;
-    WvDustLog("Write solz at the temp path");
-    if (!ArrayWriteBin(&m_solarZenith, solarZenithFile))
-        return 0;
     WvDustLog("Calculate satellite angle");
-    if (!m_satelliteZenith.Create2D(w, h) || !satelliteAzimuth.Create2D(w, h) ||
-        !WvDustGeometry::SatelliteAngle(&lon, &lat, &satelliteAzimuth, &m_satelliteZenith))
-        return 0;
-    if (keepLat && keepLon) {
-        *keepLat = std::move(lat);
-        *keepLon = std::move(lon);
-    }
-    lat.Free();
-    lon.Free();
-    if (!m_relativeAzimuth.Create2D(w, h))
-        return 0;
-    const float* as = solarAzimuth.GetBuffer();
-    const float* av = satelliteAzimuth.GetBuffer();
+    const WvDustGeometry::Sun sun =
+        WvDustGeometry::SunOf(m_scene.month, m_scene.day, m_scene.year, m_scene.decimalHour);
+    const float* la = lat.GetBuffer();
+    const float* lo = lon.GetBuffer();
+    float* ts = m_solarZenith.GetBuffer();
+    float* tv = m_satelliteZenith.GetBuffer();
     float* phi = m_relativeAzimuth.GetBuffer();
-    for (int p = 0; p < m_relativeAzimuth.GetCount(); ++p)
-        phi[p] = WvDustGeometry::RelativeAzimuth(as[p], av[p]);
-    return 1;
+    return wvproc::ForEachPixelChunk(m_solarZenith.GetCount(), [&](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p) {
+            float solarAzimuth, satelliteAzimuth;
+            WvDustGeometry::SolarPixel(sun, lo[p], la[p], &ts[p], &solarAzimuth);
+            WvDustGeometry::SatellitePixel(lo[p], la[p], &satelliteAzimuth, &tv[p]);
+            phi[p] = WvDustGeometry::RelativeAzimuth(solarAzimuth, satelliteAzimuth);
+        }
+    }) ? 1 : 0;
+}
+
+void WvDustGeometryStage::ReleaseViewAngles()
+{
+    m_satelliteZenith.Free();
+    m_relativeAzimuth.Free();
 }
 
 void WvDustGeometryStage::Release()
 {
+    ReleaseViewAngles();
     m_solarZenith.Free();
-    m_satelliteZenith.Free();
-    m_relativeAzimuth.Free();
 }
 
 int WvDustGeometryStage::ReadL1B(int band, WvArrayIDL<float>* out)
@@ -117,18 +119,19 @@ int WvDustGeometryStage::ReadL1B(int band, WvArrayIDL<float>* out)
     return m_pL1B->ReadProductPhy(out->GetBuffer(), band - 1, start, edge, 0) ? 1 : 0;
 }
 
-int WvDustGeometryStage::ReadL1B(int band, WvArrayIDL<float>* out, const CString& solarZenithFile, float earthSun)
+int WvDustGeometryStage::ReadL1B(int band, WvArrayIDL<float>* out, float earthSun)
 {
-    if (!ReadL1B(band, out))
-        return 0;
-    WvArrayIDL<float> zenith;
-    if (!zenith.Create2D(m_edge[0], m_edge[1]) || !ArrayReadBin(&zenith, solarZenithFile))
+    return IsWindowArray(&m_solarZenith) && ReadL1B(band, out) ? Reflect(band, out, earthSun) : 0;
+}
+
+int WvDustGeometryStage::Reflect(int band, WvArrayIDL<float>* out, float earthSun)
+{
+    if (band < 1 || band > 8 || !IsWindowArray(&m_solarZenith) || !IsWindowArray(out))
         return 0;
     float* rho = out->GetBuffer();
-    const float* ts = zenith.GetBuffer();
-    platform::ForEachChunk(out->GetCount(), kChunk, [&](int64_t begin, int64_t end) {
+    const float* ts = m_solarZenith.GetBuffer();
+    return wvproc::ForEachPixelChunk(out->GetCount(), [&](int64_t begin, int64_t end) {
         for (int64_t p = begin; p < end; ++p)
             rho[p] = WvDustGeometry::Reflectance(rho[p], band, ts[p], earthSun);
-    });
-    return 1;
+    }) ? 1 : 0;
 }

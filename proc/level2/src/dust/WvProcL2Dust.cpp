@@ -35,7 +35,7 @@ WvProcL2Dust::~WvProcL2Dust()
 
 int WvProcL2Dust::Create(int bands, int xdim, int ydim, CString parameterFile, CString secondParameterFile,
                          WvDataSetL1B* l1b, WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* geometry,
-                         int* const start, int* const edge, WvDustParam& tables, CString tempFolder)
+                         int* const start, int* const edge, WvDustParam& tables, CString)
 {
     WvProcL2::Create(bands, xdim, ydim, parameterFile);
     m_pL1B = l1b;
@@ -45,7 +45,6 @@ int WvProcL2Dust::Create(int bands, int xdim, int ydim, CString parameterFile, C
     SetWindow(start, edge);
     m_tables = tables;
     m_strSecondParameterFile = secondParameterFile;
-    m_strTempFolder = tempFolder;
     return 1;
 }
 
@@ -89,7 +88,8 @@ int WvProcL2Dust::GenerateL2_main(int mode, int option)
     }
     const float fill = m_pL2A->GetProductFillValueF(kAot);
     const int block = GetBlockSize(mode);
-    if (!GenerateL2_sub(block, block, fill, scanTime, m_strTempFolder))
+    m_pictureMaskRead = false;
+    if (!GenerateL2_sub(block, block, fill, scanTime))
         return 0;
     m_pL2A->WriteFileAttr(2);
     return 1;
@@ -101,18 +101,20 @@ int WvProcL2Dust::SaveProduct(int id, float* data, CString suffix, CString image
         return 0;
     // The picture leaves masked pixels out when the mask is there; without
     // it the picture shows every pixel.
-    std::vector<unsigned char> mask;
-    const unsigned char* pictureMask = nullptr;
-    try {
-        mask.resize(static_cast<size_t>(m_nEdge[0]) * static_cast<size_t>(m_nEdge[1]));
-        if (m_pL2A->ReadProductFile(kMask, nullptr, nullptr, mask.data(), 0))
-            pictureMask = mask.data();
-    } catch (const std::bad_alloc&) {
-        pictureMask = nullptr;
+    if (!m_pictureMaskRead) {
+        m_pictureMaskRead = true;
+        try {
+            m_pictureMask.resize(static_cast<size_t>(m_nEdge[0]) * static_cast<size_t>(m_nEdge[1]));
+            if (!m_pL2A->ReadProductFile(kMask, nullptr, nullptr, m_pictureMask.data(), 0))
+                m_pictureMask.clear();
+        } catch (const std::bad_alloc&) {
+            m_pictureMask.clear();
+        }
     }
-    const WvDataSet::QueuedPicture picture{imageFormat, jpegQuality, pictureMask};
+    const WvDataSet::QueuedPicture picture{imageFormat, jpegQuality,
+                                           m_pictureMask.empty() ? nullptr : m_pictureMask.data()};
     if (!m_pL2A->QueueProductFile(id, m_nStart, m_nEdge, data, suffix, &picture, "L2A_DUST", -1)) {
-        SendErrorWriteImage("L2A_DUST", -1);
+        SendWriteFailure("L2A_DUST", -1);
         return 0;
     }
     return 1;

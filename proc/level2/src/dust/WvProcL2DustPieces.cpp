@@ -3,11 +3,18 @@
 #include "WvProc/WvProcL2Dust.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
 constexpr int kWindow = 12;    // pixels averaged for a cell's position, whatever the block
 constexpr int kMaxBlock = 16;  // the largest block of any mode
+
+// The image pixel of place `at` (y * rateX + x) of the block whose first pixel is (q, p).
+int64_t PixelOf(int at, int p, int q, int rateX, int w)
+{
+    return static_cast<int64_t>(p + at / rateX) * w + q + at % rateX;
+}
 
 // Ascending by key, equal keys in their order, NaNs last.
 bool Before(float a, float b)
@@ -58,28 +65,34 @@ int WvProcL2Dust::MakeAverage(WvArrayIDL<float>& lat, WvArrayIDL<float>& lon, Wv
     return 1;
 }
 
-int WvProcL2Dust::MakeRefAll(int band, const WvArrayIDL<float>* reflectance, const WvArrayIDL<float>* key,
-                             WvArrayIDL<float>* cells, const WvArrayIDL<unsigned char>* mask, int rateX, int rateY,
-                             int posL, int posM)
+int WvProcL2Dust::RankBlocks(const WvArrayIDL<float>* key, const WvArrayIDL<unsigned char>* mask, int nx, int ny,
+                             int rateX, int rateY, int posL, int posM, BlockRanks* ranks)
 {
-    if (!reflectance || !key || !cells || !mask || band < 1 || band > 8 || rateX < 1 || rateY < 1 ||
-        rateX > kMaxBlock || rateY > kMaxBlock || cells->GetDimCount() != 3 || mask->GetDimCount() != 2 ||
-        reflectance->GetCount() != mask->GetCount() || key->GetCount() != mask->GetCount())
+    if (!key || !mask || !ranks || nx < 1 || ny < 1 || rateX < 1 || rateY < 1 || rateX > kMaxBlock ||
+        rateY > kMaxBlock || mask->GetDimCount() != 2 || key->GetCount() != mask->GetCount())
         return 0;
-    const int nx = cells->GetDim(0), ny = cells->GetDim(1);
     const int w = mask->GetDim(0), h = mask->GetDim(1);
-    const int q0 = posL * rateX * nx, p0 = posM * rateY * ny;
-    // More usable pixels than this, or the block is skipped: 0, 5, 22, 50
-    // and 88 for blocks 1, 4, 8, 12 and 16.
-    const int threshold = (rateX * 50 * rateY / 12) / 12;
+    const int64_t cells = static_cast<int64_t>(nx) * ny, places = static_cast<int64_t>(rateX) * rateY;
+    ranks->nx = nx;
+    ranks->ny = ny;
+    ranks->rateX = rateX;
+    ranks->rateY = rateY;
+    ranks->x0 = posL * rateX * nx;
+    ranks->y0 = posM * rateY * ny;
+    ranks->width = w;
+    ranks->order.reset(new (std::nothrow) unsigned char[static_cast<size_t>(cells * places)]);
+    ranks->count.reset(new (std::nothrow) unsigned short[static_cast<size_t>(cells)]);
+    if (!ranks->order || !ranks->count)
+        return 0;
     const unsigned char* k = mask->GetBuffer();
-    const float* rho = reflectance->GetBuffer();
-    const float* order = key->GetBuffer();
-    return wvproc::ForEachPixelChunk(static_cast<int64_t>(nx) * ny, [&](int64_t begin, int64_t end) {
-        int64_t ranked[kMaxBlock * kMaxBlock];
+    const float* by = key->GetBuffer();
+    const int q0 = ranks->x0, p0 = ranks->y0;
+    return wvproc::ForEachPixelChunk(cells, [&](int64_t begin, int64_t end) {
         for (int64_t c = begin; c < end; ++c) {
             const int cx = static_cast<int>(c % nx), cy = static_cast<int>(c / nx);
             const int q = q0 + cx * rateX, p = p0 + cy * rateY;
+            unsigned char* ranked = ranks->order.get() + c * places;
+            float keys[kMaxBlock * kMaxBlock];  // the key of each ranked place, beside it
             int n = 0;
             for (int y = p; y < p + rateY && y < h; ++y) {
                 for (int x = q; x < q + rateX && x < w; ++x) {
@@ -87,21 +100,48 @@ int WvProcL2Dust::MakeRefAll(int band, const WvArrayIDL<float>* reflectance, con
                     if (k[i] != 1)
                         continue;
                     // Insertion keeps equal keys in row order.
+                    const float v = by[i];
                     int at = n++;
-                    while (at > 0 && Before(order[i], order[ranked[at - 1]])) {
+                    while (at > 0 && Before(v, keys[at - 1])) {
                         ranked[at] = ranked[at - 1];
+                        keys[at] = keys[at - 1];
                         --at;
                     }
-                    ranked[at] = i;
+                    ranked[at] = static_cast<unsigned char>((y - p) * rateX + (x - q));
+                    keys[at] = v;
                 }
             }
+            ranks->count[c] = static_cast<unsigned short>(n);
+        }
+    }) ? 1 : 0;
+}
+
+int WvProcL2Dust::MakeRefAll(int band, const WvArrayIDL<float>* reflectance, const BlockRanks& ranks,
+                             WvArrayIDL<float>* cells)
+{
+    if (!reflectance || !cells || band < 1 || band > 8 || !ranks.order || !ranks.count ||
+        cells->GetDimCount() != 3 || cells->GetDim(0) != ranks.nx || cells->GetDim(1) != ranks.ny ||
+        reflectance->GetDimCount() != 2 || reflectance->GetDim(0) != ranks.width)
+        return 0;
+    const int nx = ranks.nx, rateX = ranks.rateX, rateY = ranks.rateY, w = ranks.width;
+    const int64_t places = static_cast<int64_t>(rateX) * rateY;
+    // More usable pixels than this, or the block is skipped: 0, 5, 22, 50
+    // and 88 for blocks 1, 4, 8, 12 and 16.
+    const int threshold = (rateX * 50 * rateY / 12) / 12;
+    const float* rho = reflectance->GetBuffer();
+    return wvproc::ForEachPixelChunk(static_cast<int64_t>(nx) * ranks.ny, [&](int64_t begin, int64_t end) {
+        for (int64_t c = begin; c < end; ++c) {
+            const int n = ranks.count[c];
             if (n <= threshold)
                 continue;
+            const int cx = static_cast<int>(c % nx), cy = static_cast<int>(c / nx);
+            const int q = ranks.x0 + cx * rateX, p = ranks.y0 + cy * rateY;
+            const unsigned char* ranked = ranks.order.get() + c * places;
             const int lo = n < 5 ? 0 : static_cast<int>(0.25 * n);
             const int hi = n < 5 ? n : static_cast<int>(0.75 * n);
             float sum = 0.0f;
             for (int j = lo; j < hi; ++j)
-                sum += rho[ranked[j]];
+                sum += rho[PixelOf(ranked[j], p, q, rateX, w)];
             cells->Set3D(sum / static_cast<float>(hi - lo), cx, cy, band - 1);
         }
     }) ? 1 : 0;
@@ -112,20 +152,20 @@ int WvProcL2Dust::ExpandByBlock(const WvArrayIDL<float>* source, WvArrayIDL<floa
 {
     if (!source || !target || !target->IsValid() || target->GetDimCount() != 2 || blockX < 1 || blockY < 1)
         return 0;
-    const int w = target->GetDim(0), h = target->GetDim(1);
+    const int w = target->GetDim(0);
     float* out = target->GetBuffer();
-    for (int p = 0; p < target->GetCount(); ++p)
-        out[p] = fill;
-    for (int i = 0; i < nRows; ++i) {
-        for (int j = 0; j < nCols; ++j) {
-            // A cell the mosaic does not have is no retrieval.
-            const float v = source->IsInside2D(j, i) ? source->Get2D(j, i) : fill;
-            for (int y = blockY * i; y < blockY * (i + 1) && y < h; ++y)
-                for (int x = blockX * j; x < blockX * (j + 1) && x < w; ++x)
-                    out[static_cast<int64_t>(y) * w + x] = v;
+    return wvproc::ForEachPixelChunk(target->GetCount(), [&](int64_t begin, int64_t end) {
+        int x = static_cast<int>(begin % w), y = static_cast<int>(begin / w);
+        for (int64_t p = begin; p < end; ++p, ++x) {
+            if (x == w) {
+                x = 0;
+                ++y;
+            }
+            // A pixel of no cell, or of a cell the mosaic does not have, is no retrieval.
+            const int i = y / blockY, j = x / blockX;
+            out[p] = i < nRows && j < nCols && source->IsInside2D(j, i) ? source->Get2D(j, i) : fill;
         }
-    }
-    return 1;
+    }) ? 1 : 0;
 }
 
 float WvProcL2Dust::FineModeFraction(int k, int c, float fill)

@@ -1,6 +1,5 @@
 // One run of the dust stages: tables, per-pixel geometry, mask, the pieces
-// of cells into three mosaic files, and AOT and FMF expanded to the window.
-#include "WvProc/WvDustArrayFile.h"
+// of cells into the AOT and FMF mosaics, and both expanded to the window.
 #include "WvProc/WvDustGeometry.h"
 #include "WvProc/WvDustGeometryStage.h"
 #include "WvProc/WvDustLut.h"
@@ -8,11 +7,17 @@
 #include "WvProc/WvDustRetrieval.h"
 #include "WvProc/WvProcL2Dust.h"
 
-#include <platform/tempfile.h>
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
-#include <cerrno>
-#include <filesystem>
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,50 +25,58 @@
 namespace {
 
 constexpr int kCellWindow = 12;  // cells per piece: the window in steps of 12 pixels
-constexpr int kClasses = 4;
 constexpr float kNotAveraged = 1.0f;  // land sum of a cell whose position was never averaged: no retrieval
 
-// A raw float file written cell row by cell row at known places.
-class MosaicFile {
+// Asks the kernel to read the input files into the page cache, one after
+// the other in the order the stages need them, while the stages compute:
+// the bands are read long after the run starts, and a file read whole
+// from the front arrives faster than the chunks the reads ask for. Only a
+// hint: a file it cannot open is read when needed, as always.
+class ReadAhead {
 public:
-    ~MosaicFile()
+    explicit ReadAhead(std::vector<std::string> files)
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool Open(const std::string& path)
-    {
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        return m_fd >= 0;
-    }
-    // count floats at float index `at`, little-endian as the host (x86-64, ARM64).
-    bool Write(const float* values, int count, int64_t at)
-    {
-        const char* p = reinterpret_cast<const char*>(values);
-        size_t left = static_cast<size_t>(count) * sizeof(float);
-        off_t offset = static_cast<off_t>(at * static_cast<int64_t>(sizeof(float)));
-        while (left > 0) {
-            const ssize_t n = ::pwrite(m_fd, p, left, offset);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            p += n;
-            left -= static_cast<size_t>(n);
-            offset += n;
+        if (files.empty())
+            return;
+        try {
+            m_thread = std::thread([files = std::move(files)] {
+                for (const std::string& file : files) {
+                    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+                    if (fd < 0)
+                        continue;
+                    ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+                    ::close(fd);
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread: the reads go as they would without the hint.
         }
-        return true;
     }
-    bool Close()
+    ~ReadAhead()
     {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd >= 0 && ::close(fd) == 0;
+        if (m_thread.joinable())
+            m_thread.join();
     }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
 
 private:
-    int m_fd = -1;
+    std::thread m_thread;
 };
+
+// The files a run reads, in the order it reads them; none for a window
+// smaller than the grid, which reads only parts of them.
+std::vector<std::string> InputFiles(WvDataSetL2* geometry, WvDataSetL1B* l1b, const int* edge)
+{
+    using namespace WvProductId;
+    std::vector<std::string> files;
+    if (edge[0] != l1b->GetXDim() || edge[1] != l1b->GetYDim())
+        return files;
+    for (int id : {L2P_LAT, L2P_LON, L2P_LANDMASK})
+        files.emplace_back(geometry->MakeGridFileName(id, "", "he5").GetString());
+    files.emplace_back(l1b->GetFileName().GetString());
+    return files;
+}
 
 }  // namespace
 
@@ -74,21 +87,13 @@ public:
           m_geometry(step.m_pL1B, step.m_pGeometry, step.m_nStart, step.m_nEdge)
     {
     }
-    // The private folder and everything in it go, whatever the outcome.
-    ~Run()
-    {
-        if (!m_folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_folder, ignored);
-        }
-    }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
-    int Execute(CTime scanTime, const CString& tempFolder);
+    int Execute(CTime scanTime);
 
 private:
-    int MakeFolder(const CString& tempFolder);
+    int BuildGeometry(CTime scanTime);
     int ReadBand(int band, WvArrayIDL<float>* out);
     // The band's reflectance, read on first use and kept for the run; null
     // after the read's report.
@@ -101,7 +106,6 @@ private:
     int WriteCells(int posL, int posM, const WvArrayIDL<float>& aot, const WvArrayIDL<float>& fmfStep,
                    const WvArrayIDL<float>& ssaClass);
     int Output();
-    int ReadMosaic(WvArrayIDL<float>* array, int depth, const std::string& path);
 
     WvProcL2Dust& m_step;
     const int m_rateX, m_rateY;
@@ -112,41 +116,26 @@ private:
     WvArrayIDL<unsigned char> m_mask;
     WvArrayIDL<float> m_bands[WvDustLut::kBands];
     WvArrayIDL<float> m_lat, m_lon, m_land;
-    std::filesystem::path m_folder;
-    std::string m_solarZenithFile, m_aotFile, m_fmfIndexFile, m_ssaClassFile;
-    MosaicFile m_aot, m_fmfIndex, m_ssaClass;
+    // The cells of every piece at their places, wm x hm each.
+    WvArrayIDL<float> m_aot, m_fmf;
     // Piece layout.
     int m_nx = 0, m_ny = 0, m_numL = 0, m_numM = 0, m_rangeL = 0, m_rangeM = 0, m_wm = 0, m_hm = 0;
 };
 
-int WvProcL2Dust::GenerateL2_sub(int rateX, int rateY, float fill, CTime scanTime, CString tempFolder)
+int WvProcL2Dust::GenerateL2_sub(int rateX, int rateY, float fill, CTime scanTime)
 {
     if (rateX < 1 || rateY < 1)
         return 0;
     Run run(*this, rateX, rateY, fill);
-    return run.Execute(scanTime, tempFolder);
-}
-
-int WvProcL2Dust::Run::MakeFolder(const CString& tempFolder)
-{
-    const std::string folder = platform::MakeTempDir("DUS", tempFolder.GetString());
-    if (folder.empty()) {
-        m_step.SendErrorMessage("Cannot create a temporary folder in %s",
-                                tempFolder.IsEmpty() ? platform::TempDir().c_str() : tempFolder.GetString());
-        return 0;
-    }
-    m_folder = folder;
-    m_solarZenithFile = (m_folder / "solz.bin").string();
-    m_aotFile = (m_folder / "aot.bin").string();
-    m_fmfIndexFile = (m_folder / "fmfidx.bin").string();
-    m_ssaClassFile = (m_folder / "ssa.bin").string();
-    return 1;
+    return run.Execute(scanTime);
 }
 
 int WvProcL2Dust::Run::ReadBand(int band, WvArrayIDL<float>* out)
 {
-    if (m_geometry.ReadL1B(band, out, m_solarZenithFile.c_str(), m_geometry.GetScene().earthSun))
+    if (m_geometry.ReadL1B(band, out, m_geometry.GetScene().earthSun))
         return 1;
+    if (IsForceStop())
+        return 0;
     CString name;
     name.Format("L1B_BAND_%d", band);
     m_step.SendErrorLoadImage(name, -1);
@@ -158,31 +147,79 @@ const WvArrayIDL<float>* WvProcL2Dust::Run::Band(int band)
     if (band < 1 || band > WvDustLut::kBands)
         return nullptr;
     WvArrayIDL<float>& kept = m_bands[band - 1];
-    if (!kept.IsValid() && (!kept.Create2D(m_w, m_h) || !ReadBand(band, &kept))) {
+    if (!kept.IsValid() && (!kept.Create2DForOverwrite(m_w, m_h) || !ReadBand(band, &kept))) {
         kept.Free();
         return nullptr;
     }
     return &kept;
 }
 
-int WvProcL2Dust::Run::Execute(CTime scanTime, const CString& tempFolder)
+int WvProcL2Dust::Run::BuildGeometry(CTime scanTime)
+{
+    if (!m_lat.Create2DForOverwrite(m_w, m_h) || !m_lon.Create2DForOverwrite(m_w, m_h) ||
+        !m_land.Create2DForOverwrite(m_w, m_h))
+        return 0;
+    if (!m_geometry.ReadLatLonLand(&m_lat, &m_lon, &m_land)) {
+        if (!m_geometry.GetMissingProduct().IsEmpty())
+            m_step.SendErrorLoadImage(m_geometry.GetMissingProduct(), -1);
+        return 0;
+    }
+    // The radiances of the bands the mask tests are read on a helper
+    // thread while the geometry is computed, and become reflectances once
+    // the solar zeniths are there. One that fails there is read again, and
+    // reported, when it is first needed.
+    static constexpr int kEarly[] = {8, 3, 1, 5};
+    bool early[std::size(kEarly)] = {};
+    int built = 0;
+    {
+        std::jthread reader;
+        try {
+            reader = std::jthread([this, &early] {
+                for (size_t i = 0; i < std::size(kEarly); ++i) {
+                    WvArrayIDL<float>& band = m_bands[kEarly[i] - 1];
+                    early[i] = band.Create2DForOverwrite(m_w, m_h) && m_geometry.ReadL1B(kEarly[i], &band);
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread: the bands are read when first needed.
+        }
+        built = m_geometry.MakeAngles(scanTime, m_lat, m_lon);
+    }
+    if (!built)
+        return 0;
+    for (size_t i = 0; i < std::size(kEarly); ++i) {
+        WvArrayIDL<float>& band = m_bands[kEarly[i] - 1];
+        if (!early[i])
+            band.Free();
+        else if (!m_geometry.Reflect(kEarly[i], &band, m_geometry.GetScene().earthSun))
+            return 0;
+    }
+    return 1;
+}
+
+int WvProcL2Dust::Run::Execute(CTime scanTime)
 {
     if (m_w < kCellWindow || m_h < kCellWindow) {
         m_step.SendErrorMessage("The window %d x %d is smaller than one cell of 12 x 12 pixels", m_w, m_h);
         return 0;
     }
-    if (!MakeFolder(tempFolder) || !m_lut.ReadLut(m_step.m_tables))
+    if (!m_lut.ReadLut(m_step.m_tables))
         return 0;
-    if (!m_geometry.Build(scanTime, m_solarZenithFile.c_str(), &m_lat, &m_lon, &m_land)) {
-        if (!m_geometry.GetMissingProduct().IsEmpty())
-            m_step.SendErrorLoadImage(m_geometry.GetMissingProduct(), -1);
+    const ReadAhead readAhead(InputFiles(m_step.m_pGeometry, m_step.m_pL1B, m_step.m_nEdge));
+    if (!BuildGeometry(scanTime))
         return 0;
-    }
     WvDustMask mask;
     const int made = mask.Make(m_lut, m_geometry.GetSolarZenith(), m_geometry.GetSatelliteZenith(),
                                m_geometry.GetRelativeAzimuth(), [this](int band) { return Band(band); }, &m_mask);
+    m_geometry.ReleaseViewAngles();
+    if (!made)
+        return 0;
+    // Every band's reflectance while the solar zeniths are at hand.
+    for (int b = 1; b <= WvDustLut::kBands; ++b)
+        if (!Band(b))
+            return 0;
     m_geometry.Release();
-    if (!made || !Pieces())
+    if (!Pieces())
         return 0;
     m_mask.Free();
     m_lat.Free();
@@ -209,29 +246,13 @@ int WvProcL2Dust::Run::Pieces()
     m_step.SendProgressEx("numOfPieceM: %d", m_numM);
     m_step.SendProgressEx("rangeOfPieceL: %f", static_cast<double>(m_rangeL));
     m_step.SendProgressEx("rangeOfPieceM: %f", static_cast<double>(m_rangeM));
-    const struct {
-        MosaicFile& file;
-        const std::string& path;
-        const char* error;
-    } mosaics[] = {{m_aot, m_aotFile, "Write AOT_fin Error"},
-                   {m_fmfIndex, m_fmfIndexFile, "Write FMF idx Error"},
-                   {m_ssaClass, m_ssaClassFile, "Write SSA idx Error"}};
-    for (const auto& mosaic : mosaics) {
-        if (!mosaic.file.Open(mosaic.path)) {
-            m_step.SendErrorMessage("%s", mosaic.error);
-            return 0;
-        }
-    }
+    // The pieces together cover every cell of both mosaics.
+    if (!m_aot.Create2DForOverwrite(m_wm, m_hm) || !m_fmf.Create2DForOverwrite(m_wm, m_hm))
+        return 0;
     for (int posM = 0; posM < m_numM; ++posM)
         for (int posL = 0; posL < m_numL; ++posL)
             if (!Piece(posL, posM))
                 return 0;
-    for (const auto& mosaic : mosaics) {
-        if (!mosaic.file.Close()) {
-            m_step.SendErrorMessage("%s", mosaic.error);
-            return 0;
-        }
-    }
     return 1;
 }
 
@@ -257,13 +278,12 @@ int WvProcL2Dust::Run::Piece(int posL, int posM)
         return 0;
     for (int c = 0; c < cells.GetCount(); ++c)
         cells.GetBuffer()[c] = m_fill;
-    const WvArrayIDL<float>* key = Band(WvDustLut::kBands);
-    if (!key)
+    BlockRanks ranks;
+    if (!RankBlocks(Band(WvDustLut::kBands), &m_mask, m_nx, m_ny, m_rateX, m_rateY, posL, posM, &ranks))
         return 0;
     for (int b = 1; b <= WvDustLut::kBands; ++b) {
         m_step.SendProgressEx("Make ref_%d", b);
-        const WvArrayIDL<float>* rho = Band(b);
-        if (!rho || !MakeRefAll(b, rho, key, &cells, &m_mask, m_rateX, m_rateY, posL, posM))
+        if (!MakeRefAll(b, Band(b), ranks, &cells))
             return 0;
     }
 
@@ -308,60 +328,31 @@ int WvProcL2Dust::Run::CellGeometry(WvArrayIDL<float>& cellLon, WvArrayIDL<float
 int WvProcL2Dust::Run::WriteCells(int posL, int posM, const WvArrayIDL<float>& aot, const WvArrayIDL<float>& fmfStep,
                                   const WvArrayIDL<float>& ssaClass)
 {
+    WvArrayIDL<float> fmf;
+    if (!MakeFMFFromIndex(m_nx, &fmfStep, &ssaClass, &fmf, m_fill))
+        return 0;
     const int64_t column = static_cast<int64_t>(posL) * m_nx;
     for (int y = 0; y < m_ny; ++y) {
-        const int64_t row = static_cast<int64_t>(posM) * m_ny + y;
-        if (!m_aot.Write(aot.GetBuffer() + static_cast<int64_t>(y) * m_nx, m_nx, column + m_wm * row)) {
-            m_step.SendErrorMessage("%s", "Write AOT_fin Error");
-            return 0;
-        }
-        if (!m_ssaClass.Write(ssaClass.GetBuffer() + static_cast<int64_t>(y) * m_nx, m_nx, column + m_wm * row)) {
-            m_step.SendErrorMessage("%s", "Write SSA idx Error");
-            return 0;
-        }
-        for (int c = 0; c < kClasses; ++c) {
-            const float* values = fmfStep.GetBuffer() + (static_cast<int64_t>(c) * m_ny + y) * m_nx;
-            if (!m_fmfIndex.Write(values, m_nx, column + m_wm * (row + static_cast<int64_t>(c) * m_hm))) {
-                m_step.SendErrorMessage("%s", "Write FMF idx Error");
-                return 0;
-            }
-        }
+        const int64_t cell = static_cast<int64_t>(y) * m_nx;
+        const int64_t at = column + static_cast<int64_t>(m_wm) * (static_cast<int64_t>(posM) * m_ny + y);
+        std::copy_n(aot.GetBuffer() + cell, m_nx, m_aot.GetBuffer() + at);
+        std::copy_n(fmf.GetBuffer() + cell, m_nx, m_fmf.GetBuffer() + at);
     }
     return 1;
-}
-
-int WvProcL2Dust::Run::ReadMosaic(WvArrayIDL<float>* array, int depth, const std::string& path)
-{
-    const int made = depth == 1 ? array->Create2D(m_wm, m_hm) : array->Create3D(m_wm, m_hm, depth);
-    if (made && ArrayReadBin(array, path.c_str()))
-        return 1;
-    m_step.SendErrorMessage("Cannot read the temporary mosaic %s", path.c_str());
-    return 0;
 }
 
 int WvProcL2Dust::Run::Output()
 {
     m_step.SendProgress(CString("Make FMF for Projection"));
-    WvArrayIDL<float> fmf;
-    {
-        WvArrayIDL<float> fmfIndex, ssaClass;
-        if (!ReadMosaic(&fmfIndex, kClasses, m_fmfIndexFile) || !ReadMosaic(&ssaClass, 1, m_ssaClassFile) ||
-            !MakeFMFFromIndex(m_wm, &fmfIndex, &ssaClass, &fmf, m_fill))
-            return 0;
-    }
     m_step.SendProgress(CString("Expand AOD and FMF to 5567 * 5685 size"));
     WvArrayIDL<float> image;
-    if (!image.Create2D(m_w, m_h))
+    if (!image.Create2DForOverwrite(m_w, m_h) ||
+        !ExpandByBlock(&m_aot, &image, m_w / m_rateX, m_h / m_rateY, m_rateX, m_rateY, m_fill) ||
+        !m_step.WriteAOT(&image))
         return 0;
-    {
-        WvArrayIDL<float> aot;
-        if (!ReadMosaic(&aot, 1, m_aotFile) ||
-            !ExpandByBlock(&aot, &image, m_w / m_rateX, m_h / m_rateY, m_rateX, m_rateY, m_fill))
-            return 0;
-    }
-    if (!m_step.WriteAOT(&image))
-        return 0;
-    if (!ExpandByBlock(&fmf, &image, m_w / m_rateX, m_h / m_rateY, m_rateX, m_rateY, m_fill))
-        return 0;
-    return m_step.WriteFMF(&image);
+    m_aot.Free();
+    return ExpandByBlock(&m_fmf, &image, m_w / m_rateX, m_h / m_rateY, m_rateX, m_rateY, m_fill) &&
+                   m_step.WriteFMF(&image)
+               ? 1
+               : 0;
 }

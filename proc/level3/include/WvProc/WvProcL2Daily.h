@@ -17,6 +17,7 @@
 
 #include "platform/carray.h"
 
+#include <memory>
 #include <vector>
 
 class WvDataSetL2;
@@ -43,21 +44,43 @@ protected:
     int WriteMask(WvDataSetL2* level3, WvDataSetL2* l3p, int start[2], int edge[2], unsigned char* mask);
 
 private:
-    enum class Outcome { Written, Failed, Stopped };
-    // One hourly file: its mask is read once, when the first product needs
-    // it, and merged into the daily mask once (the merge is idempotent).
+    // One hourly file: its mask is read with the first product read from
+    // it, and merged into the daily mask once.
     struct Hour {
         WvDataSetL2* set = nullptr;  // null: refused
-        std::vector<unsigned char> mask;
+        std::unique_ptr<unsigned char[]> mask;
         int maskRead = 0;  // 0 not yet, 1 read, -1 failed
         bool maskMerged = false;
     };
-    // Composites row q of the product table.
-    Outcome CompositeProduct(int q, std::vector<Hour>& hours, int* counts, unsigned char* mask);
+    struct Fetched {
+        bool image = false;
+        bool maskFailed = false;  // the mask read with this image failed
+    };
+    // A selected row of the product table; out null when the L3 file
+    // cannot take the product.
+    struct ProductRow {
+        int q;
+        float* out;
+        float fill;
+    };
+    struct Read {
+        int q;
+        int hour;
+    };
+    struct Composite {
+        std::vector<Hour>& hours;
+        int* counts;
+        unsigned char* mask;
+        float* images[2];  // the read k goes into images[k % 2]
+        std::vector<ProductRow> rows;
+        std::vector<Read> reads;  // every read, in the order the rows take them
+    };
     // The hourly sets in list order, a refused one without its set after its report.
     std::vector<Hour> CheckedHours();
-    // The hour's mask, read on first use; null after the failure's report.
-    const unsigned char* HourMask(Hour& hour);
+    // Reads the hour's product, and its mask when not read yet.
+    Fetched Fetch(Hour& hour, int l2aId, float* image) const;
+    // Composites and writes the rows; the count of failed rows, -1 after a stop.
+    int CompositeAll(Composite& composite);
 
     HourlyList* m_pHourly = nullptr;
     WvDataSetL2* m_pL3 = nullptr;

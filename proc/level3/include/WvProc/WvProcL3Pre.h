@@ -33,7 +33,8 @@ public:
     // The day of the year of (month, day).
     static int GregToJuli(const int days[12], int month, int day);
     // count day lengths (hours) of the latitudes (degrees) on the date;
-    // fill for a latitude that is not one. 1.
+    // fill for a latitude that is not one, on every processor. 1; 0 after
+    // a stop (the flag as IsForceStop() reads it).
     static int CalcDL(float* dayLength, const float* latitude, int count, int year, int month, int day, float fill);
 
 protected:

@@ -16,6 +16,7 @@
 #include <vector>
 
 class WvStatusBarEx;
+class WvToolImageView;
 class WvUITALVOption;
 class WvViewBar;
 class WvZoomCombo;
@@ -58,7 +59,8 @@ public:
     WvCommandTable* Commands() const { return m_pCommands.get(); }
     CString GetStatusText(int pane) const;
 
-    virtual WvToolView* GetActiveToolView() const = 0;
+    // The view set by SetImageView unless a frame says otherwise.
+    virtual WvToolView* GetActiveToolView() const;
 
 protected:
     // A bar titled title hosting view, created with its initial size and
@@ -73,10 +75,41 @@ protected:
     // A "View" row showing the bar when hidden and hiding it when shown,
     // checked while it is visible.
     static WvCommand BarCommand(const char* id, const QString& text, const QString& menu, WvViewBar* bar);
+    // A row in menu (empty: in none) at toolbar slot (-1: on none).
+    static WvCommand Row(const char* id, const QString& text, const QString& menu, std::function<void()> handler,
+                         std::function<bool()> enabled = {}, int toolbar = -1);
+
+    // Where a frame puts the zoom rows.
+    struct ZoomRows {
+        QString menu;
+        std::function<bool()> enabled;
+        // Toolbar slot of "Zoom In", the other four after it; -1: none.
+        int firstSlot = -1;
+        // "Selection" and "View Scroll" (in no menu) at this slot and the
+        // next; -1: no such rows.
+        int modeSlot = -1;
+        // Each row with its status-bar prompt.
+        bool tips = false;
+    };
+    // "Zoom In", "Zoom Out", "Zoom Fit", "Zoom 100" and "Zoom In Range"
+    // over view, then the mouse-mode rows when asked for.
+    static std::vector<WvCommand> ZoomCommands(WvToolImageView* view, const ZoomRows& where);
+
+    // view in the centre; its status texts go into the status bar.
+    void SetImageView(WvToolImageView* view);
+    // The navigation panel in a bar at area (id), docked beside beside,
+    // showing view and moving it; the bar.
+    WvViewBar* AddNavigationBar(Qt::DockWidgetArea area, UINT id, WvViewBar* beside);
+    // The commands, refreshed whenever the view's state changes, "Ready"
+    // and the first size: the last step of a frame's constructor.
+    void FinishFrame(std::vector<WvCommand> rows);
+    // The help pages of the interactive configuration.
+    void OnHelpContents();
 
 private:
     std::unique_ptr<WvUITALVOption> m_pOption;
     WvStatusBarEx* m_pStatusBar;
     WvZoomCombo* m_pZoomCombo;
     std::unique_ptr<WvCommandTable> m_pCommands;
+    WvToolImageView* m_pImageView = nullptr;
 };

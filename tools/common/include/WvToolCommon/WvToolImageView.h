@@ -1,0 +1,141 @@
+// The image view the tools share: one picture drawn on a window-sized
+// surface at a zoom, scrolled by the bars, the wheel, the keys, the mouse
+// and the navigation panel, a zoom band dragged over it, and the area and
+// drawing-object editors kept on the picture's place and zoom. A tool's
+// view says what its picture is (Picture), draws it with what lies over it
+// (Draw) and handles the mouse through the gesture helpers.
+#pragma once
+
+#include "WvToolCommon/WvToolMainFrame.h"
+
+#include "WvCommonCtrl/WvUINavigation.h"
+
+#include "platform/afx.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+
+#include <memory>
+
+class CScrollHelper;
+class QPainter;
+class WvDCMain;
+class WvDCThumbnail;
+class WvObjectHDFMeta;
+class WvObjectTreeItem;
+class WvUIAnnotationHelper;
+class WvUIDrawingObjectHelper;
+
+class WvToolImageView : public QAbstractScrollArea, public WvToolView {
+    Q_OBJECT
+public:
+    enum MouseMode { ModeSelection = 0, ModeScroll = 1, ModeReserved = 2, ModeZoomRange = 3 };
+    static constexpr COLORREF kBackground = RGB(51, 51, 51);
+
+    // zoom: the zoom in percent before the first picture.
+    explicit WvToolImageView(float zoom, QWidget* parent = nullptr);
+    ~WvToolImageView() override;
+
+    QWidget* GetViewWidget() override { return this; }
+    // Nothing without a picture. synchronise: the navigation panel follows.
+    void SetZoom(float zoom, BOOL synchronise) override;
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomFit();
+    void OnZoom100();
+    // The mouse mode, a MouseMode.
+    virtual void SetMouseMode(int mode) = 0;
+
+    // The frame's navigation panel (not owned).
+    void SetNavigation(WvUINavigation* navigation) { m_pNavigation = navigation; }
+    // WM_NAVIGATION: the panel's zoom or move.
+    void OnNavigation(const WvNavigationRequest& request);
+
+    float GetZoom() const { return m_fZoom; }
+    CPoint GetOrigin() const { return m_origin; }
+    int GetMouseMode() const { return m_nMouseMode; }
+    CScrollHelper* GetScrollHelper() const { return m_pScroll.get(); }
+    // Client point to picture pixel, at the zoom and origin in force.
+    CPoint ClientToPicture(CPoint point) const;
+    // The picture as painted, without the gesture overlay.
+    QImage Render();
+
+signals:
+    // WM_SET_STATUS_TEXT.
+    void StatusText(int pane, const QString& text);
+    // What the commands' states hang on changed.
+    void StateChanged();
+
+protected:
+    // The picture the zoom and the scroll bars are measured on; null when
+    // there is none (the zoom commands then do nothing).
+    virtual WvDCMain* Picture() const = 0;
+    // The picture whose place decides the origin; the zoom's by default.
+    virtual WvDCMain* OriginPicture() const { return Picture(); }
+    // The zoom that fits the picture's width and margins into side pixels;
+    // 0 when nothing fits.
+    virtual float FitZoom(int side) const;
+    // A window-sized surface with the picture and all that lies over it.
+    virtual std::unique_ptr<WvDCMain> Draw() = 0;
+    // Drawn straight on the window over the surface, under the zoom band.
+    virtual void PaintOverlay(QPainter& painter);
+
+    // The read-out of a picture pixel: its place, its latitude and
+    // longitude by meta, and item's value with its unit; "Invalid pos."
+    // outside the picture or without an item.
+    CString PixelReadOut(const WvObjectTreeItem* item, const WvObjectHDFMeta* meta, CPoint pixel) const;
+    // The product files chosen in the open dialog ("Open VEXA Image File",
+    // filter: its file types); several when many. Empty when cancelled.
+    QStringList AskProductFiles(const QString& filter, bool many);
+    // The editors that follow the picture's place and zoom (either null).
+    void AttachOverlays(WvUIAnnotationHelper* annotation, WvUIDrawingObjectHelper* objects);
+    // The scroll extent after a new picture: it with its margins.
+    void SetDisplayToPicture();
+    // The surface: the window grown to the zoom's grid.
+    CRect SurfaceRect() const;
+    // The picture in a 3-pixel white frame on dc, only its visible part;
+    // returns where it stands.
+    CPoint DrawFramedPicture(WvDCMain* dc, WvDCMain* picture, const CRect& surface);
+    // The client position of the picture's top-left pixel at the zoom and
+    // scroll position in force, given to the editors.
+    CPoint ComputeOrigin();
+    void ZoomToRect(const CRect& band);
+    // The navigation panel shows this view's overview and position.
+    void SyncNavigation();
+    void UpdateNavigationPosition();
+    void SetCursorForMode();
+    void Repaint();
+
+    // The left button's gesture in the mouse mode: hand scrolling and the
+    // zoom band. Begin on the press, Track on every move, End on the
+    // release; then EndZoomBand zooms into the band when there is one:
+    // true in the zoom-band mode.
+    void BeginGesture(CPoint point);
+    void TrackGesture(CPoint point);
+    void EndGesture();
+    bool EndZoomBand();
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+    std::unique_ptr<CScrollHelper> m_pScroll;
+    float m_fZoom;
+    CPoint m_origin{0, 0};
+    int m_nMouseMode = ModeSelection;
+    bool m_bButtonDown = false;
+    bool m_bFocus = false;
+    std::unique_ptr<WvDCThumbnail> m_pThumbnail;
+    QPointer<WvUINavigation> m_pNavigation;
+
+private:
+    WvUIAnnotationHelper* m_pAnnotation = nullptr;
+    WvUIDrawingObjectHelper* m_pObjects = nullptr;
+    CPoint m_downPoint{0, 0};
+    CPoint m_lastPoint{0, 0};
+    CRect m_bandRect{0, 0, 0, 0};
+};
