@@ -1,9 +1,11 @@
 // Usage: l2chain_bench SCENE_FOLDER
 // SCENE_FOLDER holds an observation made by
 //   MakeSyntheticL1B --full --out SCENE_FOLDER --aux SCENE_FOLDER/aux
+// or of a window, e.g. the middle quarter of the grid:
+//   MakeSyntheticL1B --start 1392 1421 --size 2784 2842 --out SCENE_FOLDER --aux SCENE_FOLDER/aux
 // with the correction tables below aux/dozi1 and the bidirectional tables
 // in aux/ (the bench writes both). The bench runs the
-// generator's level-2 chain over the steps of this build on the whole grid
+// generator's level-2 chain over the steps of this build on the observation's window
 // through the run engine, as a command-line run does, and prints each
 // step's time, the total and the peak memory. In the same run it reads the
 // level-1B file cold and writes as many bytes as the run wrote, fsync'd like

@@ -18,6 +18,7 @@
 #include "WvUtil/WvUtil.h"
 
 #include "platform/messagebox.h"
+#include "platform/profile.h"
 #include "platform/tempfile.h"
 
 #include <chrono>
@@ -405,6 +406,9 @@ void WvL2GeneratorEngine::ReleaseDataSets()
     m_pWCVScene[0].reset();
     m_pWCVScene[1].reset();
     ReleaseL2AList();
+    // The parameter files the steps read stay open in the process's cache
+    // of parsed files: a run leaves no file of its folders open.
+    platform::FlushProfileCache();
 }
 
 void WvL2GeneratorEngine::SetStatus(const CString& text)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -130,6 +131,40 @@ TEST_F(DefaultCorrectionRun, MarksCloudsWithTheirNeighboursAndKeepsFlags)
         EXPECT_EQ(block.out[b * block.n + cloud], kFill);
         EXPECT_EQ(block.out[b * block.n + 5], kFill);
         EXPECT_NE(block.out[b * block.n + 6 * 5 - 1], kFill);
+    }
+}
+
+// A bright or land pixel marks the cross around it as far as the block
+// reaches: at a row's end the cross does not wrap into the next row, at
+// the first and last rows it stops.
+TEST_F(DefaultCorrectionRun, CrossOfMarksStopsAtTheBlockEdges)
+{
+    constexpr int w = 6, h = 5;
+    const struct {
+        int row, column;
+        bool land;
+    } cases[] = {{1, 5, false}, {2, 0, false}, {0, 2, false}, {4, 5, false}, {0, 0, false},
+                 {3, 5, true},  {2, 0, true},  {4, 3, true},  {0, 5, true}};
+    for (const auto& c : cases) {
+        Block block(w, h);
+        const int at = c.row * w + c.column;
+        if (c.land) {
+            block.mask[at] = 2;
+        } else {
+            synthetic::Surface bright = block.water;
+            bright.cloud = true;
+            bright.cloudReflectance = 0.5;
+            block.SetSurface(at, bright);
+        }
+        ASSERT_TRUE(block.Run(root));
+        const unsigned char bit = c.land ? 2 : 1;
+        for (int r = 0; r < h; ++r)
+            for (int x = 0; x < w; ++x) {
+                const bool inCross = std::abs(r - c.row) + std::abs(x - c.column) <= 1;
+                EXPECT_EQ((block.mask[r * w + x] & bit) != 0, inCross)
+                    << (c.land ? "land" : "cloud") << " at " << c.row << "," << c.column << ": pixel " << r << ","
+                    << x;
+            }
     }
 }
 

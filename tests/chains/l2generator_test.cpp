@@ -221,6 +221,7 @@ protected:
 
     void SetUp() override
     {
+        OperationLog();  // the records of the suite's earlier runs
         out = m_out.Path();
         engine.SetOptions(std::make_unique<WvUITALVOption>());
         engine.SetTempFolder(m_work.Path().c_str());
@@ -500,6 +501,24 @@ TEST_F(L2Generator, AlternativeCorrectionFailsTheRunCleanly)
     EXPECT_EQ(OpenFilesUnder(s_dir->Path()), 0);
 
     ExpectTheNextRunGoesThrough();
+}
+
+// A second run in the same process reads the parameter files the first
+// one wrote: neither leaves a file of the run's folders open.
+TEST_F(L2Generator, RunsInOneProcessLeaveNoFileOpen)
+{
+    engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
+    engine.SetCloseWhenDone(1);
+    for (int run = 0; run < 2; ++run) {
+        const talvtest::TempFolder folder("talv-l2gen-out-");
+        out = folder.Path();
+        engine.SetScheduleL2N(Schedule({BF}));
+        EXPECT_EQ(Run(), 1);
+        ASSERT_TRUE(engine.WaitForIdle(5min));
+        EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+        for (const std::string& under : {s_dir->Path(), m_work.Path(), out})
+            EXPECT_EQ(OpenFilesUnder(under), 0) << "run " << run << ": " << under;
+    }
 }
 
 // "Processing Stop" while the second step runs: that step ends its own

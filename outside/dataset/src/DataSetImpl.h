@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class StagedFile;
+}
+
 namespace dataset {
 
 // One image of a file: a product with what its attributes say.
@@ -76,6 +80,13 @@ bool WriteImageAttributes(He5File& file, const ImageEntry& image, std::string& e
 // into it, and only a complete file is renamed to `path`.
 bool CreateProductFile(const std::string& path, const Metadata& meta, std::string& error,
                        const std::function<bool(He5File&, std::string&)>& fill = {});
+// CreateProductFile in two halves: the complete temporary file (null with
+// the reason when it cannot be made, nothing then left), and its fsync and
+// rename to `path`.
+std::unique_ptr<platform::StagedFile> StageProductFile(const std::string& path, const Metadata& meta,
+                                                      std::string& error,
+                                                      const std::function<bool(He5File&, std::string&)>& fill);
+bool CommitProductFile(platform::StagedFile& staged, const std::string& path, std::string& error);
 
 // Header groups of a new file over `window` of kind `kind`.
 void DefaultHeaders(int kind, const Window& window, Metadata& meta);
@@ -108,6 +119,10 @@ bool SavePicture(const ProductInfo& product, WvParmColorTable table, int format,
 // values into the file there (which must cover meta's window).
 bool WriteOwnFile(const std::string& path, const Metadata& meta, const Block& block, const void* values,
                   std::string& error);
+// WriteOwnFile up to the commit of a new file, which `commit` is then set
+// to do (left empty when the values went into the file already there).
+bool WriteOwnFileStaged(const std::string& path, const Metadata& meta, const Block& block, const void* values,
+                        std::string& error, std::function<bool(std::string&)>& commit);
 
 }  // namespace dataset
 

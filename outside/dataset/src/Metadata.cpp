@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <set>
 
 namespace dataset {
@@ -350,17 +351,18 @@ static bool WriteMaskBits(He5File& file, int kind, const ImageEntry& image, std:
     return file.WriteText(image.info.name, kMaskBits, kMaskBitsText, error);
 }
 
-bool CreateProductFile(const std::string& path, const Metadata& meta, std::string& error,
-                       const std::function<bool(He5File&, std::string&)>& fill)
+std::unique_ptr<platform::StagedFile> StageProductFile(const std::string& path, const Metadata& meta,
+                                                      std::string& error,
+                                                      const std::function<bool(He5File&, std::string&)>& fill)
 {
-    platform::StagedFile staged(path);
-    if (staged.Error() != 0) {
-        error = "Cannot create a file in the folder of " + path + ": " + std::strerror(staged.Error());
-        return false;
+    auto staged = std::make_unique<platform::StagedFile>(path);
+    if (staged->Error() != 0) {
+        error = "Cannot create a file in the folder of " + path + ": " + std::strerror(staged->Error());
+        return nullptr;
     }
     bool ok = false;
     {
-        auto file = He5File::Create(staged.TempPath(), FileGrid(meta), error);
+        auto file = He5File::Create(staged->TempPath(), FileGrid(meta), error);
         if (file) {
             ok = WriteFileAttributes(*file, meta, error);
             for (const auto& image : meta.images) {
@@ -373,11 +375,23 @@ bool CreateProductFile(const std::string& path, const Metadata& meta, std::strin
             ok = file->Close(error) && ok;
         }
     }
-    if (const int committed = ok ? staged.Commit() : 0; committed != 0) {
+    return ok ? std::move(staged) : nullptr;
+}
+
+bool CommitProductFile(platform::StagedFile& staged, const std::string& path, std::string& error)
+{
+    if (const int committed = staged.Commit(); committed != 0) {
         error = "Cannot put the new file in place as " + path + ": " + std::strerror(committed);
-        ok = false;
+        return false;
     }
-    return ok;
+    return true;
+}
+
+bool CreateProductFile(const std::string& path, const Metadata& meta, std::string& error,
+                       const std::function<bool(He5File&, std::string&)>& fill)
+{
+    const auto staged = StageProductFile(path, meta, error, fill);
+    return staged && CommitProductFile(*staged, path, error);
 }
 
 }  // namespace dataset

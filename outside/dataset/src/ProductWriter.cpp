@@ -10,7 +10,7 @@ ProductWriter& ProductWriter::Instance()
     return writer;
 }
 
-ProductWriter::ProductWriter() : m_thread([this] { Run(); }) {}
+ProductWriter::ProductWriter() : m_writer([this] { Write(); }), m_committer([this] { CommitInOrder(); }) {}
 
 ProductWriter::~ProductWriter()
 {
@@ -19,7 +19,8 @@ ProductWriter::~ProductWriter()
         m_stop = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    m_writer.join();
+    m_committer.join();
 }
 
 bool ProductWriter::Reserve()
@@ -27,7 +28,7 @@ bool ProductWriter::Reserve()
     const auto me = std::this_thread::get_id();
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_tasks.size() + m_reserved < kDepth; });
-    if (m_failures.count(me) != 0) return false;
+    if (HasFailed(me)) return false;
     ++m_reserved;
     return true;
 }
@@ -47,8 +48,17 @@ void ProductWriter::Queue(std::string path, std::string label, int index, Writer
     {
         std::lock_guard lock(m_mutex);
         --m_reserved;
-        m_tasks.push_back(Task{std::this_thread::get_id(), std::move(path), std::move(label), index,
-                               std::move(values), std::move(mask), std::move(work)});
+        const auto me = std::this_thread::get_id();
+        const bool dropped = HasFailed(me);  // since the place was reserved
+        Task& task = m_tasks.emplace_back();
+        task.dropped = dropped;
+        task.owner = me;
+        task.path = std::move(path);
+        task.label = std::move(label);
+        task.index = index;
+        task.values = std::move(values);
+        task.mask = std::move(mask);
+        task.work = std::move(work);
     }
     m_changed.notify_all();
 }
@@ -68,27 +78,90 @@ std::vector<ProductWriter::Failure> ProductWriter::Finish()
     return failures;
 }
 
+bool ProductWriter::OnWriterThread() const
+{
+    const auto me = std::this_thread::get_id();
+    return me == m_writer.get_id() || me == m_committer.get_id();
+}
+
 void ProductWriter::WaitFor(const std::string& path)
 {
-    if (std::this_thread::get_id() == m_thread.get_id()) return;
+    if (OnWriterThread()) return;
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [&] {
         return std::none_of(m_tasks.begin(), m_tasks.end(), [&](const Task& t) { return t.path == path; });
     });
 }
 
-void ProductWriter::Run()
+// Writes the queued tasks in order; a task stays in place (list elements
+// do not move) while the committer takes the ones before it.
+void ProductWriter::Write()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
-        if (m_tasks.empty()) return;
-        Task& task = m_tasks.front();  // references stay valid while others are queued behind it
+        auto next = m_tasks.end();
+        m_changed.wait(lock, [&] {
+            next = std::find_if(m_tasks.begin(), m_tasks.end(), [](const Task& t) { return t.stage == Stage::Queued; });
+            return m_stop || next != m_tasks.end();
+        });
+        if (next == m_tasks.end()) return;
+        Task& task = *next;
+        if (task.dropped) {
+            task.stage = Stage::Written;
+            m_changed.notify_all();
+            continue;
+        }
+        task.stage = Stage::Writing;
         lock.unlock();
         std::string error;
-        const bool ok = task.work(task.values, task.mask, error);
+        Commit commit;
+        const bool ok = task.work(task.values, task.mask, error, commit);
         lock.lock();
-        if (!ok) m_failures[task.owner].push_back({task.label, task.index, error});
+        task.ok = ok;
+        task.error = std::move(error);
+        task.commit = std::move(commit);
+        task.stage = Stage::Written;
+        if (!ok) DropLaterOf(next);
+        m_changed.notify_all();
+    }
+}
+
+// A write of the owner failed and the owner was not told yet.
+bool ProductWriter::HasFailed(std::thread::id owner) const
+{
+    return m_failures.count(owner) != 0 || std::any_of(m_tasks.begin(), m_tasks.end(), [owner](const Task& t) {
+               return t.owner == owner && (t.dropped || (t.stage == Stage::Written && !t.ok));
+           });
+}
+
+// A failed product stops the products its owner queued after it: they are
+// neither committed nor told.
+void ProductWriter::DropLaterOf(std::list<Task>::iterator failed)
+{
+    for (auto later = std::next(failed); later != m_tasks.end(); ++later)
+        if (later->owner == failed->owner) later->dropped = true;
+}
+
+// Commits the written tasks in queue order and tells their failures.
+void ProductWriter::CommitInOrder()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] {
+            return (m_stop && m_tasks.empty()) || (!m_tasks.empty() && m_tasks.front().stage == Stage::Written);
+        });
+        if (m_tasks.empty()) return;
+        Task& task = m_tasks.front();
+        const bool dropped = task.dropped;
+        bool ok = task.ok;
+        lock.unlock();
+        if (!dropped && ok && task.commit) ok = task.commit(task.error);
+        lock.lock();
+        task.ok = ok;
+        if (!dropped && !ok) {
+            m_failures[task.owner].push_back({task.label, task.index, task.error});
+            DropLaterOf(m_tasks.begin());
+        }
         m_tasks.pop_front();
         m_changed.notify_all();
     }

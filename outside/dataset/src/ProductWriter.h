@@ -1,14 +1,16 @@
-// The process's writer thread for product files: a step hands it a copy of
-// a finished product and computes the next while this one is written,
-// fsync'd, renamed and drawn. One thread, so that products reach the disk
-// in the order the step made them, as when it wrote them itself (a full
-// disk stops the same product); HDF5 calls keep to the library's one lock.
+// The process's writer threads for product files: a step hands them a copy
+// of a finished product and computes the next while this one is written,
+// fsync'd, renamed and drawn. One thread writes the products in the order
+// the step made them, as when it wrote them itself (a full disk stops the
+// same product), keeping to HDF5's one lock; a second one commits them in
+// the same order (fsync, rename, picture), so that the disk takes one file
+// while the next is being written.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,8 +33,12 @@ public:
         int index = -1;
         std::string reason;
     };
-    // Runs on a writer thread; false with the reason.
-    using Work = std::function<bool(const WriterBuffer& values, const WriterBuffer& mask, std::string& error)>;
+    // What runs on the committing thread after a work, in queue order;
+    // false with the reason.
+    using Commit = std::function<bool(std::string& error)>;
+    // Runs on the writing thread; false with the reason; may set `commit`.
+    using Work =
+        std::function<bool(const WriterBuffer& values, const WriterBuffer& mask, std::string& error, Commit& commit)>;
 
     static ProductWriter& Instance();
     ~ProductWriter();
@@ -46,36 +52,50 @@ public:
     // the caller stops writing, as it did at a failed write of its own.
     bool Reserve();
     void Unreserve();
-    // Queues the work that writes `path` in the reserved place.
+    // Queues the work that writes `path` in the reserved place. A failed
+    // write or commit drops what the same thread queued after it (a full
+    // disk stops the same product as a write of its own would).
     void Queue(std::string path, std::string label, int index, WriterBuffer values, WriterBuffer mask, Work work);
     // Waits for the work the calling thread queued; its failures since the
     // last call, in queue order.
     std::vector<Failure> Finish();
-    // Waits until nothing queued writes `path` (no wait on the writer thread).
+    // Waits until nothing queued writes `path` (no wait on the writer threads).
     void WaitFor(const std::string& path);
 
 private:
     ProductWriter();
-    void Run();
+    void Write();
+    void CommitInOrder();
+    bool OnWriterThread() const;
 
+    enum class Stage { Queued, Writing, Written };
     struct Task {
         std::thread::id owner;
         std::string path;
         std::string label;
-        int index;
+        int index = -1;
         WriterBuffer values;
         WriterBuffer mask;
         Work work;
+        Stage stage = Stage::Queued;
+        bool dropped = false;  // an earlier product of its owner failed
+        bool ok = false;
+        std::string error;
+        Commit commit;
     };
-    static constexpr std::size_t kDepth = 2;  // the task being written and one waiting
+    void DropLaterOf(std::list<Task>::iterator failed);
+    bool HasFailed(std::thread::id owner) const;
+    // The task being committed, the one being written and one waiting.
+    static constexpr std::size_t kDepth = 3;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<Task> m_tasks;  // the front one runs; it stays listed until done
+    std::list<Task> m_tasks;  // in queue order; a task stays listed until committed
     std::size_t m_reserved = 0;
     std::map<std::thread::id, std::vector<Failure>> m_failures;
     bool m_stop = false;
-    std::thread m_thread;
+    std::thread m_writer;
+    std::thread m_committer;
 };
 
 }  // namespace dataset

@@ -8,6 +8,8 @@
 #include <WvParm/WvParmColorTable.h>
 #include <WvUtil/WvFreeImageEx.h>
 
+#include <platform/atomicfile.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -216,18 +218,40 @@ bool OwnFileMeta(WvDataSet::Impl& d, int id, Metadata& meta)
     return true;
 }
 
+// What a write of a product's own file needs, settled on the caller's thread.
+struct OwnFileWrite {
+    Block block;
+    const void* data = nullptr;
+    Metadata meta;
+    std::string path;
+};
+
+bool PrepareOwnFile(WvDataSet::Impl& d, int id, int* start, int* edge, const void* buffer, const CString& suffix,
+                    OwnFileWrite& w)
+{
+    if (!d.Writable() || !d.ResolveBlock(start, edge, w.block)) return false;
+    w.data = WriteSource(d, id, w.block, buffer);
+    if (!w.data || !OwnFileMeta(d, id, w.meta)) return false;
+    w.path = d.ProductFilePath(w.meta.images.front().info, suffix.str(), "he5");
+    return true;
+}
+
 }  // namespace
 
-bool dataset::WriteOwnFile(const std::string& own, const Metadata& meta, const Block& block, const void* data,
-                           std::string& error)
+bool dataset::WriteOwnFileStaged(const std::string& own, const Metadata& meta, const Block& block, const void* data,
+                                 std::string& error, std::function<bool(std::string&)>& commit)
 {
+    commit = {};
     const std::string& name = meta.images.front().info.name;
     const int type = meta.images.front().info.dataType;
     if (!Exists(own)) {
         auto write = [&](He5File& file, std::string& e) {
             return file.WriteField(name, type, block.x, block.y, block.width, block.height, data, e);
         };
-        return CreateProductFile(own, meta, error, write);
+        std::shared_ptr<platform::StagedFile> staged = StageProductFile(own, meta, error, write);
+        if (!staged) return false;
+        commit = [staged, own](std::string& e) { return CommitProductFile(*staged, own, e); };
+        return true;
     }
     Metadata stored;
     if (!ReadMetadata(own, 0, meta.kind, stored, error)) return false;
@@ -242,18 +266,21 @@ bool dataset::WriteOwnFile(const std::string& own, const Metadata& meta, const B
            file->Close(error);
 }
 
+bool dataset::WriteOwnFile(const std::string& own, const Metadata& meta, const Block& block, const void* data,
+                           std::string& error)
+{
+    std::function<bool(std::string&)> commit;
+    return WriteOwnFileStaged(own, meta, block, data, error, commit) && (!commit || commit(error));
+}
+
 int WvDataSet::WriteProductFile(int id, int* start, int* edge, void* buffer, const CString& suffix)
 {
     Impl& d = *m_impl;
-    Block block;
-    Metadata meta;
-    if (!d.Writable() || !d.ResolveBlock(start, edge, block)) return 0;
-    const void* data = WriteSource(d, id, block, buffer);
-    if (!data || !OwnFileMeta(d, id, meta)) return 0;
-    const std::string own = d.ProductFilePath(meta.images.front().info, suffix.str(), "he5");
-    ProductWriter::Instance().WaitFor(own);
+    OwnFileWrite w;
+    if (!PrepareOwnFile(d, id, start, edge, buffer, suffix, w)) return 0;
+    ProductWriter::Instance().WaitFor(w.path);
     std::string error;
-    return WriteOwnFile(own, meta, block, data, error) ? 1 : d.FailText(error);
+    return WriteOwnFile(w.path, w.meta, w.block, w.data, error) ? 1 : d.FailText(error);
 }
 
 namespace {
@@ -279,17 +306,14 @@ int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffe
                                 const QueuedPicture* picture, const CString& label, int index)
 {
     Impl& d = *m_impl;
-    Block block;
-    Metadata meta;
-    if (!d.Writable() || !d.ResolveBlock(start, edge, block)) return 0;
-    const void* data = WriteSource(d, id, block, buffer);
-    if (!data || !OwnFileMeta(d, id, meta)) return 0;
-    const ProductInfo& p = meta.images.front().info;
-    const std::string own = d.ProductFilePath(p, suffix.str(), "he5");
+    OwnFileWrite w;
+    if (!PrepareOwnFile(d, id, start, edge, buffer, suffix, w)) return 0;
+    const Block& block = w.block;
+    const ProductInfo& p = w.meta.images.front().info;
     ProductWriter& writer = ProductWriter::Instance();
     if (!writer.Reserve()) return d.Fail("Not written: an earlier product could not be written");
     WriterBuffer values, mask;
-    if (!CopyForWriter(data, block.Count() * ElementSize(p.dataType), values) ||
+    if (!CopyForWriter(w.data, block.Count() * ElementSize(p.dataType), values) ||
         (picture && picture->mask && !CopyForWriter(picture->mask, block.Count(), mask))) {
         writer.Unreserve();
         return d.Fail("Not enough memory for %d x %d values", block.width, block.height);
@@ -305,17 +329,25 @@ int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffe
         table = PictureTable(d.configFolder, p.name);
         jpegFlag = picture->jpegFlag;
     }
-    auto work = [own, meta = std::move(meta), block, table = std::move(table), picturePath, format, jpegFlag](
-                    const WriterBuffer& values, const WriterBuffer& mask, std::string& error) {
-        if (!WriteOwnFile(own, meta, block, values.bytes.get(), error)) return false;
-        // As ExportImage after a write: the picture's own failure fails nothing.
-        std::string ignored;
-        if (table)
-            SavePicture(meta.images.front().info, *table, format, jpegFlag, values.bytes.get(), block,
-                        reinterpret_cast<const unsigned char*>(mask.bytes.get()), picturePath, ignored);
+    auto work = [own = w.path, meta = std::move(w.meta), block, table = std::move(table), picturePath, format,
+                 jpegFlag](const WriterBuffer& values, const WriterBuffer& mask, std::string& error,
+                           ProductWriter::Commit& commit) {
+        ProductWriter::Commit file;
+        if (!WriteOwnFileStaged(own, meta, block, values.bytes.get(), error, file)) return false;
+        // The work and its buffers live until the commit is done.
+        commit = [&, file = std::move(file), pixels = values.bytes.get(),
+                  masked = reinterpret_cast<const unsigned char*>(mask.bytes.get())](std::string& e) {
+            if (file && !file(e)) return false;
+            // As ExportImage after a write: the picture's own failure fails nothing.
+            std::string ignored;
+            if (table)
+                SavePicture(meta.images.front().info, *table, format, jpegFlag, pixels, block, masked, picturePath,
+                            ignored);
+            return true;
+        };
         return true;
     };
-    writer.Queue(own, label.str(), index, std::move(values), std::move(mask), std::move(work));
+    writer.Queue(w.path, label.str(), index, std::move(values), std::move(mask), std::move(work));
     return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "TalvTest/TestSupport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -143,6 +144,32 @@ TEST_F(QueuedWrites, FailuresComeBackToTheThreadThatQueued)
     EXPECT_NE(other[0].reason.Find(Own("out", ".he5").c_str()), -1) << other[0].reason.GetString();
     // Told once.
     EXPECT_TRUE(WvDataSet::FinishQueuedWrites().empty());
+}
+
+// Products queued right behind one that fails are not written: a failed
+// write stops its thread's later products, queued already or not, as a
+// failed direct write stops a step. Nothing of them is left in the folder.
+TEST_F(QueuedWrites, FailedWriteStopsTheProductsQueuedBehindIt)
+{
+    const std::string path = MakeFile("out");
+    const std::vector<float> values = Values(1.0f);
+    fs::create_directories(Own("out", ".he5"));
+    WvDataSetL2 set(2, "");
+    ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
+    std::vector<WvDataSet::QueuedFailure> failures;
+    std::thread([&] {
+        EXPECT_TRUE(set.QueueProductFile(18, nullptr, nullptr, values.data(), "", nullptr, "L2A_CHL", 0));
+        for (const char* suffix : {"OC2", "OC3", "OC4"})
+            set.QueueProductFile(18, nullptr, nullptr, values.data(), suffix, nullptr, "L2A_CHL", 1);
+        failures = WvDataSet::FinishQueuedWrites();
+    }).join();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].index, 0);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Dir() / "out"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{std::string(kFile) + ".he5", std::string(kFile) + "_CHL.he5"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "WvProc/WvProcL2ABR_Normal.h"
 
 #include "WvProc/WvCorrectionLog.h"
+#include "WvProc/WvPixelLoop.h"
 #include "WvProc/WvProcL2ABR.h"
 #include "WvProc/cL2Gen_Rayleigh.h"
 #include "WvProc/cWvProcL2ABR_DefaultAC.h"
@@ -172,8 +173,15 @@ bool WvProcL2ABR_Normal::Process()
                 WriteCorrectionLog("Block %d : %d failed", start, rows);
                 return false;
             }
+            const float* const planes = output.get();
+            float* bands[kBands];
             for (int b = 0; b < kBands; ++b)
-                std::copy_n(output.get() + b * count, count, corrected[b].get() + first);
+                bands[b] = corrected[b].get() + first;
+            if (!wvproc::ForEachPixelChunk(static_cast<int64_t>(count), [=](int64_t begin, int64_t end) {
+                    for (int b = 0; b < kBands; ++b)
+                        std::copy(planes + b * count + begin, planes + b * count + end, bands[b] + begin);
+                }))
+                return false;
         }
     }
     radiance.reset();

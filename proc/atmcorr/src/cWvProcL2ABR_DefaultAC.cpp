@@ -1,13 +1,16 @@
 #include "WvProc/cWvProcL2ABR_DefaultAC.h"
 
 #include "WvProc/WvCorrectionLog.h"
+#include "WvProc/WvPixelLoop.h"
 #include "WvProc/WvProcL2GenACAerosol.h"
 #include "WvProc/cL2Gen_Rayleigh.h"
 
 #include <platform/parallel.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -99,48 +102,51 @@ bool cWvProcL2ABR_DefaultAC::SetBlock(int xdim, int rows, float l1bFill, float f
     return true;
 }
 
-void cWvProcL2ABR_DefaultAC::MarkCross(int p, unsigned char bit)
+// Whether pixel q or one of its four neighbours in the block (the cross
+// around it) has `has(q)`.
+template <class Has>
+bool cWvProcL2ABR_DefaultAC::CrossHas(int64_t p, int64_t n, Has has) const
 {
-    const int x = p % m_xdim;
-    m_work[p] |= bit;
-    if (x > 0)
-        m_work[p - 1] |= bit;
-    if (x + 1 < m_xdim)
-        m_work[p + 1] |= bit;
-    if (p >= m_xdim)
-        m_work[p - m_xdim] |= bit;
-    if (p + m_xdim < m_xdim * m_rows)
-        m_work[p + m_xdim] |= bit;
+    const int64_t x = p % m_xdim;
+    return has(p) || (x > 0 && has(p - 1)) || (x + 1 < m_xdim && has(p + 1)) || (p >= m_xdim && has(p - m_xdim)) ||
+           (p + m_xdim < n && has(p + m_xdim));
 }
 
+// A land pixel marks the cross around it as land; a bright pixel, by the
+// test of its own land bit, marks the cross around it as cloud. Each pixel
+// gathers the marks of its cross, so the chunks write their own pixels
+// only: land bits first, then the cloud bits that read them.
 bool cWvProcL2ABR_DefaultAC::BuildCloudMask(int n)
 {
     WriteCorrectionLog("%s", "Set Cloud Mask.\n");
+    std::unique_ptr<unsigned char[]> land;
     try {
-        m_work.assign(n, 0);
+        land = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(n));
     } catch (const std::bad_alloc&) {
         WriteCorrectionLog("%s", "Insufficient memory\n");
         return false;
     }
+    unsigned char* const work = land.get();
+    const unsigned char* const mask = m_mask;
+    if (!wvproc::ForEachPixelChunk(n, [this, work, mask, n](int64_t begin, int64_t end) {
+            for (int64_t p = begin; p < end; ++p)
+                work[p] = (CrossHas(p, n, [mask](int64_t q) { return (mask[q] & kLand) != 0; }) ? kLand : 0) |
+                          (mask[p] & kCarried);
+        }))
+        return false;
     const float* band0 = m_output;
-    const float* band6 = m_output + 6 * n;
-    const float* band7 = m_output + 7 * n;
-    for (int p = 0; p < n; ++p) {
-        if (m_mask[p] & kLand)
-            MarkCross(p, kLand);
-        if (m_mask[p] & kCarried)
-            m_work[p] |= kCarried;
-    }
-    for (int p = 0; p < n; ++p)
-        if ((m_work[p] & kLand) && band0[p] > kCloud412Land)
-            MarkCross(p, kCloud);
-    for (int p = 0; p < n; ++p)
-        if (!(m_work[p] & kLand) && band0[p] != m_fill && (band6[p] > kCloud745 || band7[p] > kCloud865))
-            MarkCross(p, kCloud);
-    for (int p = 0; p < n; ++p)
-        if (m_cosSolar[p] < kSolarLimit)
-            m_work[p] |= kCloud;
-    std::copy(m_work.begin(), m_work.end(), m_mask);
+    const float* band6 = m_output + 6 * static_cast<int64_t>(n);
+    const float* band7 = m_output + 7 * static_cast<int64_t>(n);
+    const float fill = m_fill;
+    const auto bright = [=](int64_t q) {
+        return (work[q] & kLand) ? band0[q] > kCloud412Land
+                                 : band0[q] != fill && (band6[q] > kCloud745 || band7[q] > kCloud865);
+    };
+    if (!wvproc::ForEachPixelChunk(n, [this, work, n, bright](int64_t begin, int64_t end) {
+            for (int64_t p = begin; p < end; ++p)
+                m_mask[p] = work[p] | (CrossHas(p, n, bright) || m_cosSolar[p] < kSolarLimit ? kCloud : 0);
+        }))
+        return false;
     WriteCorrectionLog("%s", "Cloud mask completely created");
     return true;
 }
@@ -155,7 +161,8 @@ bool cWvProcL2ABR_DefaultAC::Run()
         if (!rayleigh.SetRayleighReflectanceLUTPath(m_rayleighPath.c_str()))
             return false;
         WriteCorrectionLog("%s", "Removing Rayleigh reflectance.");
-        RemoveRayleigh(rayleigh, n);
+        if (!RemoveRayleigh(rayleigh, n))
+            return false;
     }
     if (!BuildCloudMask(n))
         return false;
@@ -167,7 +174,6 @@ bool cWvProcL2ABR_DefaultAC::Run()
     for (const char* model : kModels) {
         if (!aerosol.AddAerosolModel(model)) {
             WriteCorrectionLog("Aerosol %s load fail%s", model, "");
-            m_work.clear();
             return false;
         }
     }
@@ -179,38 +185,39 @@ bool cWvProcL2ABR_DefaultAC::Run()
                 CorrectPixel(tables, n, static_cast<int>(p));
     });
     WriteCorrectionLog("%s", "Rrs completely created");
-    m_work.clear();
     return true;
 }
 
-void cWvProcL2ABR_DefaultAC::RemoveRayleigh(const cL2Gen_Rayleigh& rayleigh, int n)
+// rho_t - rho_r of every band of a pixel, from the Rayleigh reflectance of
+// one table cell; fill where the sun is too low or the radiance missing.
+bool cWvProcL2ABR_DefaultAC::RemoveRayleigh(const cL2Gen_Rayleigh& rayleigh, int n)
 {
-    // The Rayleigh reflectance of all bands first, one table cell a pixel,
-    // parked in the output planes.
-    platform::ForEachChunk(n, kChunk, [this, n, &rayleigh](int64_t begin, int64_t end) {
+    const bool whole = wvproc::ForEachPixelChunk(n, [this, n, &rayleigh](int64_t begin, int64_t end) {
         for (int64_t p = begin; p < end; ++p) {
-            if (m_cosSolar[p] < kSolarLimit)
-                continue;
-            float rho[kBands];
-            rayleigh.GetReflectances(m_cosSolar[p], m_cosView[p], m_relAzimuth[p], rho);
-            for (int b = 0; b < kBands; ++b)
-                m_output[b * n + p] = rho[b];
-        }
-    });
-    for (int b = 0; b < kBands; ++b) {
-        const float* radiance = m_radiance + b * n;
-        float* out = m_output + b * n;
-        for (int p = 0; p < n; ++p) {
             const float mu0 = m_cosSolar[p];
-            if (radiance[p] == m_l1bFill || mu0 < kSolarLimit) {
-                out[p] = m_fill;
+            if (mu0 < kSolarLimit) {
+                for (int b = 0; b < kBands; ++b)
+                    m_output[b * n + p] = m_fill;
                 continue;
             }
-            const float rhoT = static_cast<float>(static_cast<double>(radiance[p]) * kPi / mu0 / m_f0[b]);
-            out[p] = rhoT - kScale[b] * out[p];
+            float rho[kBands];
+            rayleigh.GetReflectances(mu0, m_cosView[p], m_relAzimuth[p], rho);
+            for (int b = 0; b < kBands; ++b) {
+                const float radiance = m_radiance[b * n + p];
+                if (radiance == m_l1bFill) {
+                    m_output[b * n + p] = m_fill;
+                    continue;
+                }
+                const float rhoT = static_cast<float>(static_cast<double>(radiance) * kPi / mu0 / m_f0[b]);
+                m_output[b * n + p] = rhoT - kScale[b] * rho[b];
+            }
         }
+    });
+    if (!whole)
+        return false;
+    for (int b = 0; b < kBands; ++b)
         WriteCorrectionLog("band%d of 8 completed", b + 1);
-    }
+    return true;
 }
 
 // One pixel of the aerosol removal and the reflectance checks; touches

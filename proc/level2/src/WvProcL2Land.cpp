@@ -184,13 +184,12 @@ int WvProcL2Land::GenerateModeEVI(WvDataParmLAND* record, float* rrs2, float* rr
 
 int WvProcL2Land::SaveIndex(int id, const char* name, WvDataParmLAND* record, float* product)
 {
-    if (!m_pL2A->WriteProductFile(id, m_nStart, m_nEdge, product, "")) {
+    // The mask marks land, which is what these images show: only the
+    // index's own fill values are left out.
+    const WvDataSet::QueuedPicture picture{record->GetImageFormat(), record->GetJpgQuality(0, nullptr), nullptr};
+    if (!m_pL2A->QueueProductFile(id, m_nStart, m_nEdge, product, "", &picture, name, -1)) {
         SendWriteFailure(name, -1);
         return 0;
     }
-    // The mask marks land, which is what these images show: only the
-    // index's own fill values are left out.
-    m_pL2A->ExportImage(id, record->GetImageFormat(), record->GetJpgQuality(0, nullptr), product, m_nStart, m_nEdge,
-                        nullptr, "");
     return 1;
 }

@@ -48,8 +48,10 @@ int WvProcL2Mask::WriteMask(WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* l2c
                                                     {l2b, WvProductId::L2B_MASK},
                                                     {l2c, WvProductId::L2C_MASK},
                                                     {l2p, WvProductId::L2P_MASK}};
+    // A failed write of any of them is the mask's, as the steps report it.
     for (const auto& [set, id] : targets)
-        if (set == nullptr || mask == nullptr || !set->WriteProductFile(id, start, edge, mask, ""))
+        if (set == nullptr || mask == nullptr ||
+            !set->QueueProductFile(id, start, edge, mask, "", nullptr, "L2B_MASK", -1))
             return 0;
     return 1;
 }

@@ -11,8 +11,8 @@
 
 #include "WvUtil/WvImager.h"
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
 class cL2Gen_Rayleigh;
 class WvProcL2GenACAerosol;
@@ -34,8 +34,9 @@ public:
     bool SetBlock(int xdim, int rows, float l1bFill, float fill, int year, int month, int day, int hour, int minute,
                   int second, const char* workFolder, const char* lutRoot, float* radiance, unsigned char* mask,
                   float* cosSolar, float* cosView, float* relAzimuth, float* output);
-    // Corrects the block; false (logged) when a table cannot be loaded or
-    // memory is short, the output then being undefined.
+    // Corrects the block on every core; false (logged) when a table cannot
+    // be loaded, memory is short or a stop is asked, the output then being
+    // undefined.
     bool Run();
 
     // Day of the year of a calendar date.
@@ -53,8 +54,9 @@ public:
     const std::string& GetRayleighPath() const { return m_rayleighPath; }
 
 private:
-    void RemoveRayleigh(const cL2Gen_Rayleigh& rayleigh, int n);
-    void MarkCross(int p, unsigned char bit);
+    bool RemoveRayleigh(const cL2Gen_Rayleigh& rayleigh, int n);
+    template <class Has>
+    bool CrossHas(int64_t p, int64_t n, Has has) const;
     bool BuildCloudMask(int n);
     void CorrectPixel(WvProcL2GenACAerosol& aerosol, int n, int p);
 
@@ -68,7 +70,6 @@ private:
     float* m_cosView = nullptr;
     float* m_relAzimuth = nullptr;
     float* m_output = nullptr;
-    std::vector<unsigned char> m_work;
     float m_f0[kBands];
     std::string m_lutRoot;
     std::string m_rayleighPath;

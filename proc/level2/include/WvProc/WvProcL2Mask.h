@@ -18,8 +18,9 @@ public:
     int Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL1B* l1b, WvDataSetL2* l2p,
                WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* l2c, int start[2], int edge[2]);
 
-    // Writes the mask into L2A 26, L2B 40, L2C 8 and L2P 24 in this order;
-    // 0 at the first file that refuses it.
+    // Queues the mask's files of L2A 26, L2B 40, L2C 8 and L2P 24 in this
+    // order on the writer thread; 0 at the first that cannot be queued (a
+    // failed write is the step's when it finishes its queued writes).
     static int WriteMask(WvDataSetL2* l2a, WvDataSetL2* l2b, WvDataSetL2* l2c, WvDataSetL2* l2p, int start[2],
                          int edge[2], unsigned char* mask);
     // 1-based position of the single set bit of a flag; 0 for none or several.
