@@ -177,49 +177,4 @@ Direct ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_
     return failed.load() ? Direct::kFailed : Direct::kDone;
 }
 
-Direct WriteChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_t memType, int x, int y, int width,
-                         int height, const void* data)
-{
-    Layout layout;
-    if (!SuitableLayout(file, dataset, memType, layout)) return Direct::kUnsuitable;
-    const hsize_t x0 = static_cast<hsize_t>(x), y0 = static_cast<hsize_t>(y);
-    const hsize_t x1 = x0 + static_cast<hsize_t>(width), y1 = y0 + static_cast<hsize_t>(height);
-    if (x0 % layout.columns != 0 || x1 % layout.columns != 0 || y0 % layout.rows != 0 || y1 % layout.rows != 0)
-        return Direct::kUnsuitable;
-
-    // A band of one row of chunks at a time is put together on every core,
-    // then written in order.
-    const size_t element = layout.element;
-    const size_t rowBytes = static_cast<size_t>(width) * element;
-    const size_t chunkRowBytes = static_cast<size_t>(layout.columns) * element;
-    const hsize_t across = (x1 - x0) / layout.columns;
-    std::vector<char> band;
-    try {
-        band.resize(static_cast<size_t>(across * layout.bytes));
-    } catch (const std::bad_alloc&) {
-        return Direct::kUnsuitable;
-    }
-    const auto* in = static_cast<const char*>(data);
-    // Only to start write-back: without it, the flush comes later anyway.
-    const File written(path);
-    for (hsize_t r = y0; r < y1; r += layout.rows) {
-        platform::ForEachChunk(static_cast<int64_t>(across), 1, [&](int64_t first, int64_t last) {
-            for (int64_t k = first; k < last; ++k) {
-                char* chunk = band.data() + static_cast<size_t>(k) * layout.bytes;
-                const char* from = in + static_cast<size_t>(r - y0) * rowBytes + static_cast<size_t>(k) * chunkRowBytes;
-                for (size_t row = 0; row < layout.rows; ++row)
-                    std::memcpy(chunk + row * chunkRowBytes, from + row * rowBytes, chunkRowBytes);
-            }
-        });
-        for (hsize_t k = 0; k < across; ++k) {
-            const hsize_t offset[2] = {r, x0 + k * layout.columns};
-            if (H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, offset, static_cast<size_t>(layout.bytes),
-                               band.data() + k * layout.bytes) < 0)
-                return Direct::kFailed;
-        }
-        if (written.fd() >= 0) sync_file_range(written.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    }
-    return Direct::kDone;
-}
-
 }  // namespace dataset

@@ -438,12 +438,11 @@ bool He5File::WriteField(const std::string& name, int dataType, int x, int y, in
         error = "Cannot write field \"" + name + "\": no such field or the block leaves it";
         return false;
     }
-    const Direct direct =
-        WriteChunksDirect(m_path, m_h5File, block.Dataset(), MemoryType(dataType), x, y, width, height, data);
-    if (direct == Direct::kFailed ||
-        (direct == Direct::kUnsuitable &&
-         (!block.Select() || H5Dwrite(block.Dataset(), MemoryType(dataType), block.MemorySpace(), block.FileSpace(),
-                                      H5P_DEFAULT, data) < 0)) ||
+    // Through HDF5's own write: after a failed direct chunk write (a full
+    // disk) the file could no longer be closed.
+    if (!block.Select() ||
+        H5Dwrite(block.Dataset(), MemoryType(dataType), block.MemorySpace(), block.FileSpace(), H5P_DEFAULT,
+                 data) < 0 ||
         !block.CloseDataset()) {
         error = "Cannot write field \"" + name + "\" of " + m_path + SystemReason();
         return false;
