@@ -3,9 +3,8 @@
 #include "WvDataSet/WvDataSetL2.h"
 
 #include <platform/atomicfile.h>
+#include <platform/bigblock.h>
 #include <platform/contained.h>
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -69,15 +68,8 @@ bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, con
 
 GridFloats NewGrid()
 {
-    constexpr std::size_t kLargePage = std::size_t{2} << 20;
-    constexpr std::size_t bytes =
-        (static_cast<std::size_t>(kWidth) * kHeight * sizeof(float) + kLargePage - 1) & ~(kLargePage - 1);
-    void* grid = nullptr;
-    if (posix_memalign(&grid, kLargePage, bytes) != 0)
-        return nullptr;
-    // A hint only: refused, the grid gets small pages.
-    madvise(grid, bytes, MADV_HUGEPAGE);
-    return GridFloats(static_cast<float*>(grid));
+    return GridFloats(static_cast<float*>(
+        platform::AllocateBlock(static_cast<std::size_t>(kWidth) * kHeight * sizeof(float))));
 }
 
 namespace {

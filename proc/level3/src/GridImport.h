@@ -8,6 +8,7 @@
 #include "WvHdfEos/WvProjTALV.h"
 
 #include <platform/afx.h>
+#include <platform/bigblock.h>
 #include <platform/parallel.h>
 
 #include <atomic>
@@ -107,7 +108,7 @@ private:
 // system gives them: its first touch is then some sixty faults where
 // small pages take thirty thousand. Null when there is no memory.
 struct FreeGrid {
-    void operator()(float* grid) const noexcept { std::free(grid); }
+    void operator()(float* grid) const noexcept { platform::FreeBlock(grid); }
 };
 using GridFloats = std::unique_ptr<float[], FreeGrid>;
 GridFloats NewGrid();

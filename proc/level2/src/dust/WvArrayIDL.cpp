@@ -2,6 +2,8 @@
 
 #include "WvProc/WvDustLog.h"
 
+#include <platform/bigblock.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -11,8 +13,6 @@
 #include <numeric>
 #include <type_traits>
 #include <vector>
-
-#include <sys/mman.h>
 
 namespace {
 
@@ -30,29 +30,12 @@ bool Before(T a, T b)
     return a < b;
 }
 
-constexpr size_t kHugePage = size_t{2} << 20;
-
-// Elements of an array: large ones on 2 MB pages where the system allows,
-// since a full-grid image on 4 kB pages costs 31 000 page faults at its
-// first touch; null when there is no memory.
-void* AllocateElements(size_t bytes)
-{
-    if (bytes < kHugePage)
-        return std::malloc(bytes);
-    void* elements = nullptr;
-    if (posix_memalign(&elements, kHugePage, (bytes + kHugePage - 1) & ~(kHugePage - 1)) != 0)
-        return nullptr;
-    // A hint only: refused, the array gets ordinary pages.
-    madvise(elements, (bytes + kHugePage - 1) & ~(kHugePage - 1), MADV_HUGEPAGE);
-    return elements;
-}
-
 }  // namespace
 
 template <class T>
 void WvArrayIDL<T>::Free()
 {
-    std::free(m_pBuffer);
+    platform::FreeBlock(m_pBuffer);
     delete[] m_pDims;
     m_pBuffer = nullptr;
     m_pDims = nullptr;
@@ -110,7 +93,7 @@ int WvArrayIDL<T>::CreateND(int rank, const int* dims, const T* initial)
 template <class T>
 int WvArrayIDL<T>::Allocate(int rank, const int* dims, const T* initial, bool zero)
 {
-    static_assert(std::is_trivially_copyable_v<T>, "elements live in malloc'd memory");
+    static_assert(std::is_trivially_copyable_v<T>, "elements live in raw blocks");
     Free();
     if (rank < 1 || rank > 6 || !dims)
         return 0;
@@ -126,7 +109,7 @@ int WvArrayIDL<T>::Allocate(int rank, const int* dims, const T* initial, bool ze
         }
     }
     const size_t bytes = static_cast<size_t>(count) * sizeof(T);
-    m_pBuffer = static_cast<T*>(AllocateElements(bytes));
+    m_pBuffer = static_cast<T*>(platform::AllocateBlock(bytes));
     m_pDims = new (std::nothrow) int[rank];
     if (!m_pBuffer || !m_pDims) {
         Free();
