@@ -111,8 +111,11 @@ std::string PictureExtension(const CString& imageFormat);
 // configuration folder when it has one for the description, else the
 // built-in table.
 WvParmColorTable PictureTable(const std::string& configFolder, const std::string& description);
-// Draws the block's values through the table and saves the picture in the
-// FreeImage format; false with the reason.
+// Draws the block's values through the table into a picture encoded in
+// the FreeImage format; false with the reason.
+bool DrawPicture(const ProductInfo& product, WvParmColorTable table, int format, int jpegFlag, const void* values,
+                 const Block& block, const unsigned char* mask, std::string& encoded, std::string& error);
+// DrawPicture, then the picture saved at path; false with the reason.
 bool SavePicture(const ProductInfo& product, WvParmColorTable table, int format, int jpegFlag, const void* values,
                  const Block& block, const unsigned char* mask, const std::string& path, std::string& error);
 // Stores the one image of `meta` on its own at `path`: a new file, else the

@@ -144,8 +144,8 @@ WvParmColorTable PictureTable(const std::string& configFolder, const std::string
     return table;
 }
 
-bool SavePicture(const ProductInfo& p, WvParmColorTable table, int format, int jpegFlag, const void* buffer,
-                 const Block& block, const unsigned char* mask, const std::string& path, std::string& error)
+bool DrawPicture(const ProductInfo& p, WvParmColorTable table, int format, int jpegFlag, const void* buffer,
+                 const Block& block, const unsigned char* mask, std::string& encoded, std::string& error)
 {
     const float fill = static_cast<float>(p.fill);
     if (table.IsAutoRange()) {
@@ -178,7 +178,19 @@ bool SavePicture(const ProductInfo& p, WvParmColorTable table, int format, int j
         bitmap = std::move(full);
     }
     const int flags = fif == FIF_JPEG ? jpegFlag : 0;
-    if (!WvUtil_SaveImage(bitmap.get(), fif, flags, path)) {
+    if (!WvUtil_EncodeImage(bitmap.get(), fif, flags, encoded)) {
+        error = "Cannot encode the image";
+        return false;
+    }
+    return true;
+}
+
+bool SavePicture(const ProductInfo& p, WvParmColorTable table, int format, int jpegFlag, const void* buffer,
+                 const Block& block, const unsigned char* mask, const std::string& path, std::string& error)
+{
+    std::string encoded;
+    if (!DrawPicture(p, std::move(table), format, jpegFlag, buffer, block, mask, encoded, error) ||
+        !WvUtil_SaveImageBytes(encoded, path)) {
         error = "Cannot write the image " + path;
         return false;
     }

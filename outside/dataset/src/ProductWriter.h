@@ -7,6 +7,8 @@
 // while the next is being written.
 #pragma once
 
+#include <platform/bigblock.h>
+
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -22,7 +24,7 @@ namespace dataset {
 
 // Bytes a queued write owns.
 struct WriterBuffer {
-    std::unique_ptr<std::byte[]> bytes;
+    platform::BigBuffer<std::byte> bytes;
     std::size_t size = 0;
 };
 

@@ -7,13 +7,18 @@
 
 #include <WvParm/WvParmColorTable.h>
 #include <WvUtil/WvFreeImageEx.h>
+#include <WvUtil/WvImageSave.h>
 
 #include <platform/atomicfile.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <new>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -285,11 +290,11 @@ int WvDataSet::WriteProductFile(int id, int* start, int* edge, void* buffer, con
 
 namespace {
 
-// A copy of `bytes` bytes for a writer, on every processor; not
-// value-initialised first, as the copy is the first touch.
+// A copy of `bytes` bytes for a writer, on every processor, on big pages
+// where the kernel offers them: the copy is the first touch of the memory.
 bool CopyForWriter(const void* from, std::size_t bytes, WriterBuffer& to)
 {
-    to = {std::unique_ptr<std::byte[]>(new (std::nothrow) std::byte[bytes]), bytes};
+    to = {platform::MakeBigBuffer<std::byte>(bytes), bytes};
     if (!to.bytes) return false;
     constexpr int64_t kChunk = int64_t{1} << 22;
     const auto* source = static_cast<const std::byte*>(from);
@@ -298,6 +303,18 @@ bool CopyForWriter(const void* from, std::size_t bytes, WriterBuffer& to)
         std::memcpy(target + begin, source + begin, static_cast<std::size_t>(end - begin));
     });
     return true;
+}
+
+// draw() on a thread of its own; on this one when there is none.
+std::shared_future<std::string> DrawAside(std::function<std::string()> draw)
+{
+    try {
+        return std::async(std::launch::async, draw).share();
+    } catch (const std::system_error&) {
+        std::promise<std::string> drawn;
+        drawn.set_value(draw());
+        return drawn.get_future().share();
+    }
 }
 
 }  // namespace
@@ -332,17 +349,26 @@ int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffe
     auto work = [own = w.path, meta = std::move(w.meta), block, table = std::move(table), picturePath, format,
                  jpegFlag](const WriterBuffer& values, const WriterBuffer& mask, std::string& error,
                            ProductWriter::Commit& commit) {
+        // The picture is drawn while the file is written and saved once the
+        // file is in place. The work and its buffers live until the commit
+        // is done, and the commit until the drawing is.
+        std::shared_future<std::string> picture;
+        if (table)
+            picture = DrawAside([&, pixels = values.bytes.get(),
+                                 masked = reinterpret_cast<const unsigned char*>(mask.bytes.get())] {
+                std::string encoded, ignored;
+                return DrawPicture(meta.images.front().info, *table, format, jpegFlag, pixels, block, masked,
+                                   encoded, ignored)
+                           ? encoded
+                           : std::string();
+            });
         ProductWriter::Commit file;
         if (!WriteOwnFileStaged(own, meta, block, values.bytes.get(), error, file)) return false;
-        // The work and its buffers live until the commit is done.
-        commit = [&, file = std::move(file), pixels = values.bytes.get(),
-                  masked = reinterpret_cast<const unsigned char*>(mask.bytes.get())](std::string& e) {
+        commit = [&, file = std::move(file), picture](std::string& e) {
             if (file && !file(e)) return false;
             // As ExportImage after a write: the picture's own failure fails nothing.
-            std::string ignored;
-            if (table)
-                SavePicture(meta.images.front().info, *table, format, jpegFlag, pixels, block, masked, picturePath,
-                            ignored);
+            if (picture.valid() && !picture.get().empty())
+                WvUtil_SaveImageBytes(picture.get(), picturePath);
             return true;
         };
         return true;

@@ -14,6 +14,10 @@ struct FIBITMAP;
 // reason in the last error (WvUtil_SetLastError) and path untouched.
 int WvUtil_SaveImage(FIBITMAP* image, int format, int flags, const std::string& path);
 
+// Encodes image as above into `encoded`, for a caller that saves it later
+// with WvUtil_SaveImageBytes. Returns 1, or 0 with encoded empty.
+int WvUtil_EncodeImage(FIBITMAP* image, int format, int flags, std::string& encoded);
+
 // Makes encoded, a picture already in its file format, the whole content of
 // path, as above. Returns 1, or 0 with the reason in the last error.
 int WvUtil_SaveImageBytes(std::string_view encoded, const std::string& path);

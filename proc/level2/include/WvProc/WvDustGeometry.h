@@ -56,6 +56,24 @@ public:
     // make more of each pixel at once.
     static void SolarPixel(const Sun& sun, float lon, float lat, float* zenith, float* azimuth);
     static void SatellitePixel(float lon, float lat, float* azimuth, float* zenith);
+    // What both directions of a pixel take from its longitude alone and
+    // from its latitude alone. On a grid whose columns share a longitude
+    // and whose rows share a latitude a loop works these out once a column
+    // or a row; the pixel functions below then give the same angles as the
+    // ones above.
+    struct LonTerms {
+        double cosHourAngle = 0.0;
+        bool afternoon = false;  // hour angle above 0: the sun west of the meridian
+        double tanDelta = 0.0, cosDelta = 0.0;  // longitude from the sub-satellite point
+    };
+    struct LatTerms {
+        double sinLat = 0.0, cosLat = 0.0;
+        double sinView = 0.0, cosView = 0.0;  // the satellite's latitude, nudged off the equator
+    };
+    static LonTerms LonTermsOf(const Sun& sun, float lon);
+    static LatTerms LatTermsOf(float lat);
+    static void SolarPixel(const Sun& sun, const LonTerms& lon, const LatTerms& lat, float* zenith, float* azimuth);
+    static void SatellitePixel(const LonTerms& lon, const LatTerms& lat, float* azimuth, float* zenith);
     // Satellite azimuth and zenith for every element; as above.
     static int SatelliteAngle(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat, WvArrayIDL<float>* azimuth,
                               WvArrayIDL<float>* zenith);

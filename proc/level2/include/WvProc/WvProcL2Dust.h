@@ -22,10 +22,10 @@
 #include "WvProc/WvDustParam.h"
 #include "WvProc/WvProcL2.h"
 
+#include <platform/bigblock.h>
 #include <platform/ctime.h>
 
 #include <memory>
-#include <vector>
 
 class WvDataSetL1B;
 class WvDataSetL2;
@@ -118,7 +118,7 @@ private:
     int m_nOption = 0;
     WvDustParam m_tables;
     CString m_strSecondParameterFile;
-    std::vector<unsigned char> m_pictureMask;  // empty: pictures unmasked
+    platform::BigBuffer<unsigned char> m_pictureMask;  // null: pictures unmasked
     bool m_pictureMaskRead = false;
     CString m_strImageFormat;
     int m_nJpegQuality = 0;

@@ -7,7 +7,57 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <new>
 #include <utility>
+
+namespace {
+
+// A worker's longitude terms of each column and latitude terms of the last
+// row, kept while the next pixel has the same value (bit for bit, so that
+// the angles are those of the pixel's own terms).
+class TermCache {
+public:
+    explicit TermCache(int width) : m_columns(new (std::nothrow) Column[static_cast<size_t>(width)]) {}
+
+    const WvDustGeometry::LonTerms& Lon(const WvDustGeometry::Sun& sun, int x, float lon)
+    {
+        const uint32_t bits = std::bit_cast<uint32_t>(lon);
+        Column& c = m_columns ? m_columns[x] : m_single;
+        if (!c.made || c.bits != bits) {
+            c.terms = WvDustGeometry::LonTermsOf(sun, lon);
+            c.bits = bits;
+            c.made = true;
+        }
+        return c.terms;
+    }
+    const WvDustGeometry::LatTerms& Lat(float lat)
+    {
+        const uint32_t bits = std::bit_cast<uint32_t>(lat);
+        if (!m_latMade || m_latBits != bits) {
+            m_lat = WvDustGeometry::LatTermsOf(lat);
+            m_latBits = bits;
+            m_latMade = true;
+        }
+        return m_lat;
+    }
+
+private:
+    struct Column {
+        WvDustGeometry::LonTerms terms;
+        uint32_t bits = 0;
+        bool made = false;
+    };
+    std::unique_ptr<Column[]> m_columns;  // null without memory: one entry serves every column
+    Column m_single;
+    WvDustGeometry::LatTerms m_lat;
+    uint32_t m_latBits = 0;
+    bool m_latMade = false;
+};
+
+}  // namespace
 
 WvDustGeometryStage::WvDustGeometryStage(WvDataSetL1B* l1b, WvDataSetL2* geometry, const int* start, const int* edge)
     : m_pL1B(l1b), m_pGeometry(geometry), m_start{start[0], start[1]}, m_edge{edge[0], edge[1]}
@@ -88,14 +138,23 @@ int WvDustGeometryStage::MakeAngles(CTime scanTime, const WvArrayIDL<float>& lat
     float* ts = m_solarZenith.GetBuffer();
     float* tv = m_satelliteZenith.GetBuffer();
     float* phi = m_relativeAzimuth.GetBuffer();
-    return wvproc::ForEachPixelChunk(m_solarZenith.GetCount(), [&](int64_t begin, int64_t end) {
-        for (int64_t p = begin; p < end; ++p) {
-            float solarAzimuth, satelliteAzimuth;
-            WvDustGeometry::SolarPixel(sun, lo[p], la[p], &ts[p], &solarAzimuth);
-            WvDustGeometry::SatellitePixel(lo[p], la[p], &satelliteAzimuth, &tv[p]);
-            phi[p] = WvDustGeometry::RelativeAzimuth(solarAzimuth, satelliteAzimuth);
-        }
-    }) ? 1 : 0;
+    return wvproc::ForEachPixelChunkKeeping(
+               m_solarZenith.GetCount(), [w] { return TermCache(w); },
+               [&](TermCache& cache, int64_t begin, int64_t end) {
+                   int x = static_cast<int>(begin % w);
+                   for (int64_t p = begin; p < end; ++p, ++x) {
+                       if (x == w)
+                           x = 0;
+                       const WvDustGeometry::LonTerms& lonTerms = cache.Lon(sun, x, lo[p]);
+                       const WvDustGeometry::LatTerms& latTerms = cache.Lat(la[p]);
+                       float solarAzimuth, satelliteAzimuth;
+                       WvDustGeometry::SolarPixel(sun, lonTerms, latTerms, &ts[p], &solarAzimuth);
+                       WvDustGeometry::SatellitePixel(lonTerms, latTerms, &satelliteAzimuth, &tv[p]);
+                       phi[p] = WvDustGeometry::RelativeAzimuth(solarAzimuth, satelliteAzimuth);
+                   }
+               })
+               ? 1
+               : 0;
 }
 
 void WvDustGeometryStage::ReleaseViewAngles()

@@ -7,9 +7,6 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
-#include <new>
-#include <vector>
-
 IMPLEMENT_DYNAMIC(WvProcL2Dust, WvProcL2)
 
 namespace {
@@ -103,16 +100,14 @@ int WvProcL2Dust::SaveProduct(int id, float* data, CString suffix, CString image
     // it the picture shows every pixel.
     if (!m_pictureMaskRead) {
         m_pictureMaskRead = true;
-        try {
-            m_pictureMask.resize(static_cast<size_t>(m_nEdge[0]) * static_cast<size_t>(m_nEdge[1]));
-            if (!m_pL2A->ReadProductFile(kMask, nullptr, nullptr, m_pictureMask.data(), 0))
-                m_pictureMask.clear();
-        } catch (const std::bad_alloc&) {
-            m_pictureMask.clear();
-        }
+        // The read fills the buffer whole: nothing to clear first.
+        m_pictureMask =
+            platform::MakeBigBuffer<unsigned char>(static_cast<size_t>(m_nEdge[0]) * static_cast<size_t>(m_nEdge[1]));
+        if (m_pictureMask && !m_pL2A->ReadProductFile(kMask, nullptr, nullptr, m_pictureMask.get(), 0))
+            m_pictureMask.reset();
     }
     const WvDataSet::QueuedPicture picture{imageFormat, jpegQuality,
-                                           m_pictureMask.empty() ? nullptr : m_pictureMask.data()};
+                                           m_pictureMask.get()};
     if (!m_pL2A->QueueProductFile(id, m_nStart, m_nEdge, data, suffix, &picture, "L2A_DUST", -1)) {
         SendWriteFailure("L2A_DUST", -1);
         return 0;

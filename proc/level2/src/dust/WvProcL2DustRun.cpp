@@ -12,7 +12,10 @@
 #include "WvDataSet/WvProductIds.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -93,11 +96,26 @@ public:
     int Execute(CTime scanTime);
 
 private:
-    int BuildGeometry(CTime scanTime);
+    // Radiances read on a helper thread while the run computes. One that
+    // fails there is read again, and reported, when it is first needed.
+    struct Reading {
+        std::vector<int> bands;
+        std::unique_ptr<bool[]> read;
+        std::jthread thread;
+    };
+    void StartReading(std::initializer_list<int> bands, Reading* reading);
+    // Waits for the reads and makes the read radiances reflectances.
+    int FinishReading(Reading* reading);
+    int BuildGeometry(CTime scanTime, Reading* early);
     int ReadBand(int band, WvArrayIDL<float>* out);
     // The band's reflectance, read on first use and kept for the run; null
     // after the read's report.
     const WvArrayIDL<float>* Band(int band);
+    void Layout();
+    // The mean positions and land sums of every piece's cells, made at
+    // once so that latitude, longitude and land mask can go before the
+    // bands come.
+    int Averages();
     int Pieces();
     int Piece(int posL, int posM);
     int CellGeometry(WvArrayIDL<float>& cellLon, WvArrayIDL<float>& cellLat, WvArrayIDL<float>* solarZenith,
@@ -118,6 +136,11 @@ private:
     WvArrayIDL<float> m_lat, m_lon, m_land;
     // The cells of every piece at their places, wm x hm each.
     WvArrayIDL<float> m_aot, m_fmf;
+    // Per piece (posM * numL + posL): cell longitude, latitude, land sum.
+    struct PieceCells {
+        WvArrayIDL<float> lon, lat, land;
+    };
+    std::vector<PieceCells> m_cells;
     // Piece layout.
     int m_nx = 0, m_ny = 0, m_numL = 0, m_numM = 0, m_rangeL = 0, m_rangeM = 0, m_wm = 0, m_hm = 0;
 };
@@ -154,7 +177,40 @@ const WvArrayIDL<float>* WvProcL2Dust::Run::Band(int band)
     return &kept;
 }
 
-int WvProcL2Dust::Run::BuildGeometry(CTime scanTime)
+void WvProcL2Dust::Run::StartReading(std::initializer_list<int> bands, Reading* reading)
+{
+    reading->bands.assign(bands);
+    reading->read.reset(new (std::nothrow) bool[bands.size()]());
+    if (!reading->read)
+        return;
+    try {
+        reading->thread = std::jthread([this, reading] {
+            for (size_t i = 0; i < reading->bands.size(); ++i) {
+                WvArrayIDL<float>& band = m_bands[reading->bands[i] - 1];
+                reading->read[i] = band.Create2DForOverwrite(m_w, m_h) && m_geometry.ReadL1B(reading->bands[i], &band);
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread: the bands are read when first needed.
+    }
+}
+
+int WvProcL2Dust::Run::FinishReading(Reading* reading)
+{
+    if (reading->thread.joinable())
+        reading->thread.join();
+    for (size_t i = 0; i < reading->bands.size(); ++i) {
+        const int b = reading->bands[i];
+        WvArrayIDL<float>& band = m_bands[b - 1];
+        if (!reading->read || !reading->read[i])
+            band.Free();
+        else if (!m_geometry.Reflect(b, &band, m_geometry.GetScene().earthSun))
+            return 0;
+    }
+    return 1;
+}
+
+int WvProcL2Dust::Run::BuildGeometry(CTime scanTime, Reading* early)
 {
     if (!m_lat.Create2DForOverwrite(m_w, m_h) || !m_lon.Create2DForOverwrite(m_w, m_h) ||
         !m_land.Create2DForOverwrite(m_w, m_h))
@@ -164,37 +220,13 @@ int WvProcL2Dust::Run::BuildGeometry(CTime scanTime)
             m_step.SendErrorLoadImage(m_geometry.GetMissingProduct(), -1);
         return 0;
     }
-    // The radiances of the bands the mask tests are read on a helper
-    // thread while the geometry is computed, and become reflectances once
-    // the solar zeniths are there. One that fails there is read again, and
-    // reported, when it is first needed.
-    static constexpr int kEarly[] = {8, 3, 1, 5};
-    bool early[std::size(kEarly)] = {};
-    int built = 0;
-    {
-        std::jthread reader;
-        try {
-            reader = std::jthread([this, &early] {
-                for (size_t i = 0; i < std::size(kEarly); ++i) {
-                    WvArrayIDL<float>& band = m_bands[kEarly[i] - 1];
-                    early[i] = band.Create2DForOverwrite(m_w, m_h) && m_geometry.ReadL1B(kEarly[i], &band);
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread: the bands are read when first needed.
-        }
-        built = m_geometry.MakeAngles(scanTime, m_lat, m_lon);
-    }
-    if (!built)
+    // The radiances of the bands the mask tests are read while the
+    // geometry is computed, and become reflectances once the solar
+    // zeniths are there.
+    StartReading({8, 3, 1, 5}, early);
+    if (!m_geometry.MakeAngles(scanTime, m_lat, m_lon))
         return 0;
-    for (size_t i = 0; i < std::size(kEarly); ++i) {
-        WvArrayIDL<float>& band = m_bands[kEarly[i] - 1];
-        if (!early[i])
-            band.Free();
-        else if (!m_geometry.Reflect(kEarly[i], &band, m_geometry.GetScene().earthSun))
-            return 0;
-    }
-    return 1;
+    return FinishReading(early);
 }
 
 int WvProcL2Dust::Run::Execute(CTime scanTime)
@@ -206,13 +238,21 @@ int WvProcL2Dust::Run::Execute(CTime scanTime)
     if (!m_lut.ReadLut(m_step.m_tables))
         return 0;
     const ReadAhead readAhead(InputFiles(m_step.m_pGeometry, m_step.m_pL1B, m_step.m_nEdge));
-    if (!BuildGeometry(scanTime))
+    Reading early, late;
+    Layout();
+    if (!BuildGeometry(scanTime, &early) || !Averages())
         return 0;
+    // The other bands come while the mask is made; those the mask tests are
+    // there first (this thread reads one that failed on the helper).
+    for (int b : {8, 3, 1, 5})
+        if (!Band(b))
+            return 0;
+    StartReading({2, 4, 6, 7}, &late);
     WvDustMask mask;
     const int made = mask.Make(m_lut, m_geometry.GetSolarZenith(), m_geometry.GetSatelliteZenith(),
                                m_geometry.GetRelativeAzimuth(), [this](int band) { return Band(band); }, &m_mask);
     m_geometry.ReleaseViewAngles();
-    if (!made)
+    if (!made || !FinishReading(&late))
         return 0;
     // Every band's reflectance while the solar zeniths are at hand.
     for (int b = 1; b <= WvDustLut::kBands; ++b)
@@ -222,15 +262,11 @@ int WvProcL2Dust::Run::Execute(CTime scanTime)
     if (!Pieces())
         return 0;
     m_mask.Free();
-    m_lat.Free();
-    m_lon.Free();
-    m_land.Free();
-    for (WvArrayIDL<float>& band : m_bands)
-        band.Free();
+    m_cells.clear();
     return Output();
 }
 
-int WvProcL2Dust::Run::Pieces()
+void WvProcL2Dust::Run::Layout()
 {
     m_nx = m_w / kCellWindow;
     m_ny = m_h / kCellWindow;
@@ -240,6 +276,36 @@ int WvProcL2Dust::Run::Pieces()
     m_rangeM = m_ny * (m_rateY >= kCellWindow ? kCellWindow : m_rateY);
     m_wm = m_nx * m_numL;
     m_hm = m_ny * m_numM;
+}
+
+int WvProcL2Dust::Run::Averages()
+{
+    try {
+        m_cells.resize(static_cast<size_t>(m_numL) * static_cast<size_t>(m_numM));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (int posM = 0; posM < m_numM; ++posM) {
+        for (int posL = 0; posL < m_numL; ++posL) {
+            if (IsForceStop())
+                return 0;
+            PieceCells& c = m_cells[static_cast<size_t>(posM) * m_numL + posL];
+            if (!c.lon.Create2D(m_nx, m_ny) || !c.lat.Create2D(m_nx, m_ny) || !c.land.Create2D(m_nx, m_ny))
+                return 0;
+            std::fill_n(c.land.GetBuffer(), c.land.GetCount(), kNotAveraged);
+            if (!MakeAverage(m_lat, m_lon, m_land, &c.lon, &c.lat, &c.land, posM, m_rangeM, m_rateY, posL, m_rangeL,
+                             m_rateX))
+                return 0;
+        }
+    }
+    m_lat.Free();
+    m_lon.Free();
+    m_land.Free();
+    return 1;
+}
+
+int WvProcL2Dust::Run::Pieces()
+{
     m_step.SendProgressEx("rateX: %d", m_rateX);
     m_step.SendProgressEx("rateY: %d", m_rateY);
     m_step.SendProgressEx("numOfPieceL: %d", m_numL);
@@ -263,15 +329,8 @@ int WvProcL2Dust::Run::Piece(int posL, int posM)
     m_step.SendProgressEx("posL: %d", posL);
     m_step.SendProgressEx("posM: %d", posM);
 
-    WvArrayIDL<float> cellLon, cellLat, cellLand;
-    if (!cellLon.Create2D(m_nx, m_ny) || !cellLat.Create2D(m_nx, m_ny) || !cellLand.Create2D(m_nx, m_ny))
-        return 0;
-    for (int c = 0; c < cellLand.GetCount(); ++c)
-        cellLand.GetBuffer()[c] = kNotAveraged;
+    PieceCells& piece = m_cells[static_cast<size_t>(posM) * m_numL + posL];
     m_step.SendProgress(CString("Makes the average. (lat, lon, land_mask)"));
-    if (!MakeAverage(m_lat, m_lon, m_land, &cellLon, &cellLat, &cellLand, posM, m_rangeM, m_rateY, posL, m_rangeL,
-                     m_rateX))
-        return 0;
 
     WvArrayIDL<float> cells;
     if (!cells.Create3D(m_nx, m_ny, WvDustLut::kBands))
@@ -288,11 +347,11 @@ int WvProcL2Dust::Run::Piece(int posL, int posM)
     }
 
     WvArrayIDL<float> solarZenith, satelliteZenith, relativeAzimuth, scattering;
-    if (!CellGeometry(cellLon, cellLat, &solarZenith, &satelliteZenith, &relativeAzimuth, &scattering))
+    if (!CellGeometry(piece.lon, piece.lat, &solarZenith, &satelliteZenith, &relativeAzimuth, &scattering))
         return 0;
     WvDustCells in;
     in.reflectance = &cells;
-    in.land = &cellLand;
+    in.land = &piece.land;
     in.solarZenith = &solarZenith;
     in.satelliteZenith = &satelliteZenith;
     in.relativeAzimuth = &relativeAzimuth;
@@ -345,10 +404,14 @@ int WvProcL2Dust::Run::Output()
 {
     m_step.SendProgress(CString("Make FMF for Projection"));
     m_step.SendProgress(CString("Expand AOD and FMF to 5567 * 5685 size"));
-    WvArrayIDL<float> image;
-    if (!image.Create2DForOverwrite(m_w, m_h) ||
-        !ExpandByBlock(&m_aot, &image, m_w / m_rateX, m_h / m_rateY, m_rateX, m_rateY, m_fill) ||
-        !m_step.WriteAOT(&image))
+    // The first band's memory, already in place, takes the image.
+    WvArrayIDL<float> image = std::move(m_bands[0]);
+    for (WvArrayIDL<float>& band : m_bands)
+        band.Free();
+    if (!image.IsValid() ||
+        !ExpandByBlock(&m_aot, &image, m_w / m_rateX, m_h / m_rateY, m_rateX, m_rateY, m_fill))
+        return 0;
+    if (!m_step.WriteAOT(&image))
         return 0;
     m_aot.Free();
     return ExpandByBlock(&m_fmf, &image, m_w / m_rateX, m_h / m_rateY, m_rateX, m_rateY, m_fill) &&
