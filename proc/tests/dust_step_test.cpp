@@ -205,6 +205,8 @@ TEST_F(DustStep, FailuresFailTheStep)
 {
     const std::string fmfFile = m_l2a.MakeGridFileName(WvProductId::L2A_DUST_FMF, "", "he5").GetString();
     const std::string landFile = m_l2p.MakeGridFileName(WvProductId::L2P_LANDMASK, "", "he5").GetString();
+    const std::string latFile = m_l2p.MakeGridFileName(WvProductId::L2P_LAT, "", "he5").GetString();
+    const std::string lonFile = m_l2p.MakeGridFileName(WvProductId::L2P_LON, "", "he5").GetString();
     const struct {
         const char* what;
         std::function<void()> before, after;
@@ -217,6 +219,13 @@ TEST_F(DustStep, FailuresFailTheStep)
          "The size of file is differ from the size of array"},
         {"the land mask missing", [&] { fs::rename(landFile, landFile + ".aside"); },
          [&] { fs::rename(landFile + ".aside", landFile); }, "L2P_LANDMASK"},
+        // Latitude and longitude are read in stripes beside the angles.
+        {"the latitude missing", [&] { fs::rename(latFile, latFile + ".aside"); },
+         [&] { fs::rename(latFile + ".aside", latFile); }, "L2P_LAT"},
+        {"the longitude cut short", [&] {
+             fs::copy_file(lonFile, lonFile + ".aside");
+             fs::resize_file(lonFile, fs::file_size(lonFile) / 2);
+         }, [&] { fs::rename(lonFile + ".aside", lonFile); }, "L2P_LON"},
         // A folder where the FMF file must go: the FMF write fails.
         {"the FMF write failing", [&] {
              fs::remove(fmfFile);
@@ -257,16 +266,24 @@ TEST_F(DustStep, LevelTwoSetWithoutTheAotProduct)
     EXPECT_EQ(notices.back(), (Notice{0, -1, "[L2 DUST]: Failed, None Products Generated"}));
 }
 
-// A stop in the middle of the pieces: the step fails, saves nothing and
-// leaves no temporary file behind.
+// A stop in the middle of the angles (latitude, longitude and bands still
+// being read beside them) or of the pieces: the step fails, saves nothing
+// and leaves no temporary file behind.
 TEST_F(DustStep, ForceStopDuringThePieces)
 {
-    const std::vector<Notice> notices = Run(1, 0, [](WPARAM, WvProcess* step) {
-        if (step->GetErrorMessage().str().find("Make ref_3") != std::string::npos)
-            WvProcess::SetForceStopFlag(1);
-    });
-    WvProcess::SetForceStopFlag(0);
-    EXPECT_EQ(notices.back(), (Notice{0, -1, "[L2 DUST]: Failed, None Products Generated"}));
-    EXPECT_FALSE(Has(notices, "Make ref_4"));
-    EXPECT_FALSE(fs::exists(m_l2a.MakeGridFileName(22, "", "he5").GetString()));
+    const struct {
+        const char* at;
+        const char* never;  // a later stage's message
+    } cases[] = {{"Calculate satellite angle", "Calculate std"}, {"Make ref_3", "Make ref_4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        const std::vector<Notice> notices = Run(1, 0, [&](WPARAM, WvProcess* step) {
+            if (step->GetErrorMessage().str().find(c.at) != std::string::npos)
+                WvProcess::SetForceStopFlag(1);
+        });
+        WvProcess::SetForceStopFlag(0);
+        EXPECT_EQ(notices.back(), (Notice{0, -1, "[L2 DUST]: Failed, None Products Generated"}));
+        EXPECT_FALSE(Has(notices, c.never));
+        EXPECT_FALSE(fs::exists(m_l2a.MakeGridFileName(22, "", "he5").GetString()));
+    }
 }

@@ -21,35 +21,21 @@ inline constexpr int64_t kPixelChunk = 4096;
 // calling thread reads it) lets the chunks under way finish and begins no
 // other; false then.
 template <class Body>
-bool ForEachPixelChunk(int64_t count, Body body);
-
-// As ForEachPixelChunk, for a loop that keeps a state of its own on each
-// worker across the chunks it takes (values that many pixels share): a
-// worker makes one with makeState() and runs body(state, begin, end).
-template <class MakeState, class Body>
-bool ForEachPixelChunkKeeping(int64_t count, MakeState makeState, Body body)
+bool ForEachPixelChunk(int64_t count, Body body)
 {
     const WvProcess::ForceStopProbe stopRequested = WvProcess::GetForceStopProbe();
     std::atomic<bool> stopped{false};
     platform::RunOnAllCores(count, kPixelChunk, [&](platform::ChunkQueue& queue) {
-        auto state = makeState();
         int64_t begin, end;
         while (!stopped.load(std::memory_order_relaxed) && queue.Next(begin, end)) {
             if (stopRequested()) {
                 stopped.store(true, std::memory_order_relaxed);
                 return;
             }
-            body(state, begin, end);
+            body(begin, end);
         }
     });
     return !stopped.load(std::memory_order_relaxed);
-}
-
-template <class Body>
-bool ForEachPixelChunk(int64_t count, Body body)
-{
-    return ForEachPixelChunkKeeping(
-        count, [] { return 0; }, [&body](int, int64_t begin, int64_t end) { body(begin, end); });
 }
 
 }  // namespace wvproc

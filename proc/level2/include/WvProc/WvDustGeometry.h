@@ -56,24 +56,6 @@ public:
     // make more of each pixel at once.
     static void SolarPixel(const Sun& sun, float lon, float lat, float* zenith, float* azimuth);
     static void SatellitePixel(float lon, float lat, float* azimuth, float* zenith);
-    // What both directions of a pixel take from its longitude alone and
-    // from its latitude alone. On a grid whose columns share a longitude
-    // and whose rows share a latitude a loop works these out once a column
-    // or a row; the pixel functions below then give the same angles as the
-    // ones above.
-    struct LonTerms {
-        double cosHourAngle = 0.0;
-        bool afternoon = false;  // hour angle above 0: the sun west of the meridian
-        double tanDelta = 0.0, cosDelta = 0.0;  // longitude from the sub-satellite point
-    };
-    struct LatTerms {
-        double sinLat = 0.0, cosLat = 0.0;
-        double sinView = 0.0, cosView = 0.0;  // the satellite's latitude, nudged off the equator
-    };
-    static LonTerms LonTermsOf(const Sun& sun, float lon);
-    static LatTerms LatTermsOf(float lat);
-    static void SolarPixel(const Sun& sun, const LonTerms& lon, const LatTerms& lat, float* zenith, float* azimuth);
-    static void SatellitePixel(const LonTerms& lon, const LatTerms& lat, float* azimuth, float* zenith);
     // Satellite azimuth and zenith for every element; as above.
     static int SatelliteAngle(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat, WvArrayIDL<float>* azimuth,
                               WvArrayIDL<float>* zenith);
@@ -90,6 +72,11 @@ public:
     // Top-of-atmosphere reflectance of a radiance (W m-2 um-1 sr-1, as the
     // level-1B set gives it) of band 1..8: L pi / cos(ts) / E / F0.
     static float Reflectance(float radiance, int band, float solarZenith, float earthSun);
+    // The same with cos(ts) given, for loops that turn several bands of a pixel.
+    static float ReflectanceAt(float radiance, int band, float cosSolarZenith, float earthSun)
+    {
+        return radiance * kPi / cosSolarZenith / earthSun / kF0[band - 1];
+    }
     // Surface reflectance (rho - rhoR) / ((rho - rhoR) s + T(ts) T(tv)).
     static float SurfaceReflectance(float rho, float rhoRayleigh, float coupling, float transSun, float transView)
     {

@@ -35,6 +35,11 @@ public:
     // failed ("L2P_LAT", "L2P_LON", "L2P_LANDMASK").
     int ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, WvArrayIDL<float>* land);
     const CString& GetMissingProduct() const { return m_missing; }
+    // ReadLatLonLand in parts: rows [first, end) of latitude and longitude
+    // into their places in W x H arrays, and the land mask. Both may run on
+    // another thread while the angles of rows already read are made.
+    int ReadLatLonRows(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, int first, int end);
+    int ReadLand(WvArrayIDL<float>* land);
 
     // The scene values of the scan time, then the per-pixel geometry on
     // every core. Progress lines through WvDustLog. 0 when an array cannot
@@ -46,6 +51,10 @@ public:
     // Build's second half: the geometry of latitude and longitude already
     // read (W x H each).
     int MakeAngles(CTime scanTime, const WvArrayIDL<float>& lat, const WvArrayIDL<float>& lon);
+    // MakeAngles in parts: the scene values and the arrays, then the
+    // geometry of rows [first, end) of latitude and longitude.
+    int BeginAngles(CTime scanTime);
+    int MakeAngleRows(const WvArrayIDL<float>& lat, const WvArrayIDL<float>& lon, int first, int end);
     const WvDustSceneTime& GetScene() const { return m_scene; }
     WvArrayIDL<float>& GetSolarZenith() { return m_solarZenith; }
     WvArrayIDL<float>& GetSatelliteZenith() { return m_satelliteZenith; }
@@ -66,6 +75,8 @@ public:
     // The second half of the above: a radiance read by ReadL1B(band, out)
     // made the band's reflectance in place; 0 as above.
     int Reflect(int band, WvArrayIDL<float>* radiance, float earthSun);
+    // Reflect for `count` bands at once, each pixel's cos(ts) worked out once.
+    int Reflect(const int* bands, WvArrayIDL<float>* const* radiances, int count, float earthSun);
 
 private:
     bool IsWindowArray(const WvArrayIDL<float>* a) const;

@@ -75,66 +75,35 @@ WvDustGeometry::Sun WvDustGeometry::SunOf(int month, int day, int year, float ho
     return sun;
 }
 
-WvDustGeometry::LonTerms WvDustGeometry::LonTermsOf(const Sun& sun, float lon)
+void WvDustGeometry::SolarPixel(const Sun& sun, float lon, float lat, float* zenith, float* azimuth)
 {
-    LonTerms t;
     const double noon = 12.0 - sun.eqHours - lon * 24.0 / 360.0;
     // The hour angle within (-180, 180]: a scan late in the UT day is the
     // next morning east of Greenwich, and the azimuth's side follows the sign.
     double omega = std::remainder((sun.hour - noon) * 15.0, 360.0);
     if (omega == -180.0)
         omega = 180.0;
-    t.cosHourAngle = std::cos(omega * kDeg);
-    t.afternoon = omega > 0.0;
-    const double delta = (lon - kSubSatelliteLon) * kDeg;
-    t.tanDelta = std::tan(delta);
-    t.cosDelta = std::cos(delta);
-    return t;
-}
-
-WvDustGeometry::LatTerms WvDustGeometry::LatTermsOf(float lat)
-{
-    LatTerms t;
     const double phi = lat * kDeg;
-    t.sinLat = std::sin(phi);
-    t.cosLat = std::cos(phi);
-    // On the equator the satellite azimuth would be atan2(x, 0): nudge north.
-    const double view = (lat >= 0.0f && lat <= 0.0001f ? 0.0001f : lat) * kDeg;
-    t.sinView = std::sin(view);
-    t.cosView = std::cos(view);
-    return t;
-}
-
-void WvDustGeometry::SolarPixel(const Sun& sun, float lon, float lat, float* zenith, float* azimuth)
-{
-    SolarPixel(sun, LonTermsOf(sun, lon), LatTermsOf(lat), zenith, azimuth);
-}
-
-void WvDustGeometry::SatellitePixel(float lon, float lat, float* azimuth, float* zenith)
-{
-    SatellitePixel(LonTermsOf(Sun(), lon), LatTermsOf(lat), azimuth, zenith);
-}
-
-void WvDustGeometry::SolarPixel(const Sun& sun, const LonTerms& lon, const LatTerms& lat, float* zenith,
-                                float* azimuth)
-{
-    const double cosZ = lon.cosHourAngle * lat.cosLat * sun.cosDecl + lat.sinLat * sun.sinDecl;
+    const double cosZ = std::cos(omega * kDeg) * std::cos(phi) * sun.cosDecl + std::sin(phi) * sun.sinDecl;
     const double z = SafeAcos(cosZ);
-    double c = (sun.sinDecl - std::cos(z) * lat.sinLat) / (lat.cosLat * std::sin(z));
+    double c = (sun.sinDecl - std::cos(z) * std::sin(phi)) / (std::cos(phi) * std::sin(z));
     // Sun overhead (or at a pole): no azimuth to speak of, take south.
     c = c > 1.0 ? 1.0 : (c >= -1.0 ? c : -1.0);
     double a = std::acos(c) / kDeg;
-    if (lon.afternoon)
+    if (omega > 0.0)
         a = 360.0 - a;
     *zenith = static_cast<float>(z / kDeg);
     *azimuth = static_cast<float>(a);
 }
 
-void WvDustGeometry::SatellitePixel(const LonTerms& lon, const LatTerms& lat, float* azimuth, float* zenith)
+void WvDustGeometry::SatellitePixel(float lon, float lat, float* azimuth, float* zenith)
 {
     constexpr double re = kEarthRadius, r = kOrbitRadius;
-    *azimuth = static_cast<float>(std::atan2(lon.tanDelta, lat.sinView) / kDeg + 180.0);
-    const double gamma = SafeAcos(lon.cosDelta * lat.cosView);
+    // On the equator the azimuth would be atan2(x, 0): nudge north.
+    const double phi = (lat >= 0.0f && lat <= 0.0001f ? 0.0001f : lat) * kDeg;
+    const double delta = (lon - kSubSatelliteLon) * kDeg;
+    *azimuth = static_cast<float>(std::atan2(std::tan(delta), std::sin(phi)) / kDeg + 180.0);
+    const double gamma = SafeAcos(std::cos(delta) * std::cos(phi));
     const double d = std::sqrt(re * re + r * r - 2.0 * re * r * std::cos(gamma));
     *zenith = static_cast<float>(180.0 - SafeAcos((re * re + d * d - r * r) / (2.0 * d * re)) / kDeg);
 }
@@ -179,5 +148,5 @@ float WvDustGeometry::ScatteringAngle(float solarZenith, float satelliteZenith, 
 
 float WvDustGeometry::Reflectance(float radiance, int band, float solarZenith, float earthSun)
 {
-    return radiance * kPi / std::cos(solarZenith * kDegToRad) / earthSun / kF0[band - 1];
+    return ReflectanceAt(radiance, band, std::cos(solarZenith * kDegToRad), earthSun);
 }

@@ -7,57 +7,8 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
-#include <bit>
-#include <cstdint>
-#include <memory>
-#include <new>
+#include <cmath>
 #include <utility>
-
-namespace {
-
-// A worker's longitude terms of each column and latitude terms of the last
-// row, kept while the next pixel has the same value (bit for bit, so that
-// the angles are those of the pixel's own terms).
-class TermCache {
-public:
-    explicit TermCache(int width) : m_columns(new (std::nothrow) Column[static_cast<size_t>(width)]) {}
-
-    const WvDustGeometry::LonTerms& Lon(const WvDustGeometry::Sun& sun, int x, float lon)
-    {
-        const uint32_t bits = std::bit_cast<uint32_t>(lon);
-        Column& c = m_columns ? m_columns[x] : m_single;
-        if (!c.made || c.bits != bits) {
-            c.terms = WvDustGeometry::LonTermsOf(sun, lon);
-            c.bits = bits;
-            c.made = true;
-        }
-        return c.terms;
-    }
-    const WvDustGeometry::LatTerms& Lat(float lat)
-    {
-        const uint32_t bits = std::bit_cast<uint32_t>(lat);
-        if (!m_latMade || m_latBits != bits) {
-            m_lat = WvDustGeometry::LatTermsOf(lat);
-            m_latBits = bits;
-            m_latMade = true;
-        }
-        return m_lat;
-    }
-
-private:
-    struct Column {
-        WvDustGeometry::LonTerms terms;
-        uint32_t bits = 0;
-        bool made = false;
-    };
-    std::unique_ptr<Column[]> m_columns;  // null without memory: one entry serves every column
-    Column m_single;
-    WvDustGeometry::LatTerms m_lat;
-    uint32_t m_latBits = 0;
-    bool m_latMade = false;
-};
-
-}  // namespace
 
 WvDustGeometryStage::WvDustGeometryStage(WvDataSetL1B* l1b, WvDataSetL2* geometry, const int* start, const int* edge)
     : m_pL1B(l1b), m_pGeometry(geometry), m_start{start[0], start[1]}, m_edge{edge[0], edge[1]}
@@ -72,19 +23,35 @@ bool WvDustGeometryStage::IsWindowArray(const WvArrayIDL<float>* a) const
 int WvDustGeometryStage::ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, WvArrayIDL<float>* land)
 {
     m_missing.Empty();
-    if (!m_pGeometry || !IsWindowArray(lat) || !IsWindowArray(lon) || !IsWindowArray(land))
+    return ReadLatLonRows(lat, lon, 0, m_edge[1]) && ReadLand(land) ? 1 : 0;
+}
+
+int WvDustGeometryStage::ReadLatLonRows(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, int first, int end)
+{
+    if (!m_pGeometry || !IsWindowArray(lat) || !IsWindowArray(lon) || first < 0 || end > m_edge[1] || first >= end)
+        return 0;
+    int start[2] = {m_start[0], m_start[1] + first};
+    int edge[2] = {m_edge[0], end - first};
+    const int64_t at = static_cast<int64_t>(first) * m_edge[0];
+    using namespace WvProductId;
+    if (!m_pGeometry->ReadProductFile(L2P_LAT, start, edge, lat->GetBuffer() + at, 0)) {
+        m_missing = ReportName(SUBTYPE_L2P, L2P_LAT);
+        return 0;
+    }
+    if (!m_pGeometry->ReadProductFile(L2P_LON, start, edge, lon->GetBuffer() + at, 0)) {
+        m_missing = ReportName(SUBTYPE_L2P, L2P_LON);
+        return 0;
+    }
+    return 1;
+}
+
+int WvDustGeometryStage::ReadLand(WvArrayIDL<float>* land)
+{
+    if (!m_pGeometry || !IsWindowArray(land))
         return 0;
     int start[2] = {m_start[0], m_start[1]};
     int edge[2] = {m_edge[0], m_edge[1]};
     using namespace WvProductId;
-    if (!m_pGeometry->ReadProductFile(L2P_LAT, start, edge, lat->GetBuffer(), 0)) {
-        m_missing = ReportName(SUBTYPE_L2P, L2P_LAT);
-        return 0;
-    }
-    if (!m_pGeometry->ReadProductFile(L2P_LON, start, edge, lon->GetBuffer(), 0)) {
-        m_missing = ReportName(SUBTYPE_L2P, L2P_LON);
-        return 0;
-    }
     // The land mask is stored as bytes: read it as such, not into the
     // float array, then widen it.
     const auto* mask =
@@ -122,39 +89,45 @@ int WvDustGeometryStage::Build(CTime scanTime, WvArrayIDL<float>* keepLat, WvArr
 
 int WvDustGeometryStage::MakeAngles(CTime scanTime, const WvArrayIDL<float>& lat, const WvArrayIDL<float>& lon)
 {
+    return BeginAngles(scanTime) && MakeAngleRows(lat, lon, 0, m_edge[1]) ? 1 : 0;
+}
+
+int WvDustGeometryStage::BeginAngles(CTime scanTime)
+{
     m_scene = WvDustGeometry::SceneTime(scanTime);
     const int w = m_edge[0], h = m_edge[1];
-    if (!IsWindowArray(&lat) || !IsWindowArray(&lon) || !m_solarZenith.Create2DForOverwrite(w, h) ||
-        !m_satelliteZenith.Create2DForOverwrite(w, h) || !m_relativeAzimuth.Create2DForOverwrite(w, h))
+    if (!m_solarZenith.Create2DForOverwrite(w, h) || !m_satelliteZenith.Create2DForOverwrite(w, h) ||
+        !m_relativeAzimuth.Create2DForOverwrite(w, h))
+        return 0;
+    WvDustLog("Calculate solar angle");
+    WvDustLog("Calculate satellite angle");
+    return 1;
+}
+
+int WvDustGeometryStage::MakeAngleRows(const WvArrayIDL<float>& lat, const WvArrayIDL<float>& lon, int first, int end)
+{
+    if (!IsWindowArray(&lat) || !IsWindowArray(&lon) || !IsWindowArray(&m_solarZenith) ||
+        !IsWindowArray(&m_satelliteZenith) || !IsWindowArray(&m_relativeAzimuth) || first < 0 || end > m_edge[1] ||
+        first > end)
         return 0;
     // Both directions of a pixel at once: the azimuths live only as long
     // as its relative azimuth takes.
-    WvDustLog("Calculate solar angle");
-    WvDustLog("Calculate satellite angle");
     const WvDustGeometry::Sun sun =
         WvDustGeometry::SunOf(m_scene.month, m_scene.day, m_scene.year, m_scene.decimalHour);
-    const float* la = lat.GetBuffer();
-    const float* lo = lon.GetBuffer();
-    float* ts = m_solarZenith.GetBuffer();
-    float* tv = m_satelliteZenith.GetBuffer();
-    float* phi = m_relativeAzimuth.GetBuffer();
-    return wvproc::ForEachPixelChunkKeeping(
-               m_solarZenith.GetCount(), [w] { return TermCache(w); },
-               [&](TermCache& cache, int64_t begin, int64_t end) {
-                   int x = static_cast<int>(begin % w);
-                   for (int64_t p = begin; p < end; ++p, ++x) {
-                       if (x == w)
-                           x = 0;
-                       const WvDustGeometry::LonTerms& lonTerms = cache.Lon(sun, x, lo[p]);
-                       const WvDustGeometry::LatTerms& latTerms = cache.Lat(la[p]);
-                       float solarAzimuth, satelliteAzimuth;
-                       WvDustGeometry::SolarPixel(sun, lonTerms, latTerms, &ts[p], &solarAzimuth);
-                       WvDustGeometry::SatellitePixel(lonTerms, latTerms, &satelliteAzimuth, &tv[p]);
-                       phi[p] = WvDustGeometry::RelativeAzimuth(solarAzimuth, satelliteAzimuth);
-                   }
-               })
-               ? 1
-               : 0;
+    const int64_t at = static_cast<int64_t>(first) * m_edge[0];
+    const float* la = lat.GetBuffer() + at;
+    const float* lo = lon.GetBuffer() + at;
+    float* ts = m_solarZenith.GetBuffer() + at;
+    float* tv = m_satelliteZenith.GetBuffer() + at;
+    float* phi = m_relativeAzimuth.GetBuffer() + at;
+    return wvproc::ForEachPixelChunk(static_cast<int64_t>(end - first) * m_edge[0], [&](int64_t begin, int64_t stop) {
+        for (int64_t p = begin; p < stop; ++p) {
+            float solarAzimuth, satelliteAzimuth;
+            WvDustGeometry::SolarPixel(sun, lo[p], la[p], &ts[p], &solarAzimuth);
+            WvDustGeometry::SatellitePixel(lo[p], la[p], &satelliteAzimuth, &tv[p]);
+            phi[p] = WvDustGeometry::RelativeAzimuth(solarAzimuth, satelliteAzimuth);
+        }
+    }) ? 1 : 0;
 }
 
 void WvDustGeometryStage::ReleaseViewAngles()
@@ -185,12 +158,26 @@ int WvDustGeometryStage::ReadL1B(int band, WvArrayIDL<float>* out, float earthSu
 
 int WvDustGeometryStage::Reflect(int band, WvArrayIDL<float>* out, float earthSun)
 {
-    if (band < 1 || band > 8 || !IsWindowArray(&m_solarZenith) || !IsWindowArray(out))
+    return Reflect(&band, &out, 1, earthSun);
+}
+
+int WvDustGeometryStage::Reflect(const int* bands, WvArrayIDL<float>* const* radiances, int count, float earthSun)
+{
+    constexpr int kMost = 8;
+    if (count < 1 || count > kMost || !IsWindowArray(&m_solarZenith))
         return 0;
-    float* rho = out->GetBuffer();
+    float* rho[kMost];
+    for (int i = 0; i < count; ++i) {
+        if (bands[i] < 1 || bands[i] > 8 || !IsWindowArray(radiances[i]))
+            return 0;
+        rho[i] = radiances[i]->GetBuffer();
+    }
     const float* ts = m_solarZenith.GetBuffer();
-    return wvproc::ForEachPixelChunk(out->GetCount(), [&](int64_t begin, int64_t end) {
-        for (int64_t p = begin; p < end; ++p)
-            rho[p] = WvDustGeometry::Reflectance(rho[p], band, ts[p], earthSun);
+    return wvproc::ForEachPixelChunk(m_solarZenith.GetCount(), [&](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p) {
+            const float c = std::cos(ts[p] * WvDustGeometry::kDegToRad);
+            for (int i = 0; i < count; ++i)
+                rho[i][p] = WvDustGeometry::ReflectanceAt(rho[i][p], bands[i], c, earthSun);
+        }
     }) ? 1 : 0;
 }

@@ -12,6 +12,10 @@
 #include "WvDataSet/WvProductIds.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stop_token>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -29,6 +33,7 @@ namespace {
 
 constexpr int kCellWindow = 12;  // cells per piece: the window in steps of 12 pixels
 constexpr float kNotAveraged = 1.0f;  // land sum of a cell whose position was never averaged: no retrieval
+constexpr int kStripes = 6;  // of latitude and longitude rows, read while the angles of the stripe before are made
 
 // Asks the kernel to read the input files into the page cache, one after
 // the other in the order the stages need them, while the stages compute:
@@ -103,7 +108,10 @@ private:
         std::unique_ptr<bool[]> read;
         std::jthread thread;
     };
-    void StartReading(std::initializer_list<int> bands, Reading* reading);
+    // `first`, when given, runs on the helper thread before the bands; the
+    // bands are not read when it fails.
+    void StartReading(std::initializer_list<int> bands, Reading* reading,
+                      std::function<bool(const std::stop_token&)> first = {});
     // Waits for the reads and makes the read radiances reflectances.
     int FinishReading(Reading* reading);
     int BuildGeometry(CTime scanTime, Reading* early);
@@ -136,6 +144,15 @@ private:
     WvArrayIDL<float> m_lat, m_lon, m_land;
     // The cells of every piece at their places, wm x hm each.
     WvArrayIDL<float> m_aot, m_fmf;
+    // Latitude and longitude read in stripes of rows while the angles of
+    // the stripes before are made; then the land mask.
+    struct Stripes {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int read = 0;  // stripes read
+        bool failed = false;
+        int land = -1;  // the land mask: 1 read, 0 failed, -1 not yet
+    } m_stripes;
     // Per piece (posM * numL + posL): cell longitude, latitude, land sum.
     struct PieceCells {
         WvArrayIDL<float> lon, lat, land;
@@ -177,21 +194,24 @@ const WvArrayIDL<float>* WvProcL2Dust::Run::Band(int band)
     return &kept;
 }
 
-void WvProcL2Dust::Run::StartReading(std::initializer_list<int> bands, Reading* reading)
+void WvProcL2Dust::Run::StartReading(std::initializer_list<int> bands, Reading* reading,
+                                     std::function<bool(const std::stop_token&)> first)
 {
     reading->bands.assign(bands);
     reading->read.reset(new (std::nothrow) bool[bands.size()]());
-    if (!reading->read)
-        return;
     try {
-        reading->thread = std::jthread([this, reading] {
-            for (size_t i = 0; i < reading->bands.size(); ++i) {
+        reading->thread = std::jthread([this, reading, first](const std::stop_token& stop) {
+            if (first && !first(stop))
+                return;
+            for (size_t i = 0; reading->read && i < reading->bands.size() && !stop.stop_requested(); ++i) {
                 WvArrayIDL<float>& band = m_bands[reading->bands[i] - 1];
                 reading->read[i] = band.Create2DForOverwrite(m_w, m_h) && m_geometry.ReadL1B(reading->bands[i], &band);
             }
         });
     } catch (const std::system_error&) {
-        // No thread: the bands are read when first needed.
+        // No thread: `first` runs here and the bands are read when first needed.
+        if (first)
+            first(std::stop_token());
     }
 }
 
@@ -199,34 +219,72 @@ int WvProcL2Dust::Run::FinishReading(Reading* reading)
 {
     if (reading->thread.joinable())
         reading->thread.join();
+    int read[WvDustLut::kBands];
+    WvArrayIDL<float>* radiances[WvDustLut::kBands];
+    int count = 0;
     for (size_t i = 0; i < reading->bands.size(); ++i) {
         const int b = reading->bands[i];
         WvArrayIDL<float>& band = m_bands[b - 1];
-        if (!reading->read || !reading->read[i])
+        if (!reading->read || !reading->read[i]) {
             band.Free();
-        else if (!m_geometry.Reflect(b, &band, m_geometry.GetScene().earthSun))
-            return 0;
+            continue;
+        }
+        read[count] = b;
+        radiances[count++] = &band;
     }
-    return 1;
+    return count == 0 || m_geometry.Reflect(read, radiances, count, m_geometry.GetScene().earthSun);
 }
 
 int WvProcL2Dust::Run::BuildGeometry(CTime scanTime, Reading* early)
 {
     if (!m_lat.Create2DForOverwrite(m_w, m_h) || !m_lon.Create2DForOverwrite(m_w, m_h) ||
-        !m_land.Create2DForOverwrite(m_w, m_h))
+        !m_land.Create2DForOverwrite(m_w, m_h) || !m_geometry.BeginAngles(scanTime))
         return 0;
-    if (!m_geometry.ReadLatLonLand(&m_lat, &m_lon, &m_land)) {
-        if (!m_geometry.GetMissingProduct().IsEmpty())
-            m_step.SendErrorLoadImage(m_geometry.GetMissingProduct(), -1);
-        return 0;
+    // The helper reads latitude and longitude in stripes, the land mask,
+    // then the radiances of the bands the mask tests; those become
+    // reflectances once the solar zeniths are there.
+    const int rows = (m_h + kStripes - 1) / kStripes;
+    StartReading({8, 3, 1, 5}, early, [this, rows](const std::stop_token& stop) {
+        for (int first = 0; first < m_h; first += rows) {
+            const bool read = !stop.stop_requested() && m_geometry.ReadLatLonRows(&m_lat, &m_lon, first,
+                                                                                  std::min(m_h, first + rows));
+            std::lock_guard lock(m_stripes.mutex);
+            m_stripes.failed = !read;
+            m_stripes.read += read ? 1 : 0;
+            m_stripes.changed.notify_all();
+            if (!read)
+                return false;
+        }
+        const bool land = m_geometry.ReadLand(&m_land);
+        std::lock_guard lock(m_stripes.mutex);
+        m_stripes.land = land ? 1 : 0;
+        m_stripes.changed.notify_all();
+        return land;
+    });
+    for (int stripe = 0, first = 0; first < m_h; ++stripe, first += rows) {
+        {
+            std::unique_lock lock(m_stripes.mutex);
+            m_stripes.changed.wait(lock, [&] { return m_stripes.read > stripe || m_stripes.failed; });
+            if (m_stripes.read <= stripe)
+                break;
+        }
+        if (!m_geometry.MakeAngleRows(m_lat, m_lon, first, std::min(m_h, first + rows)))
+            return 0;
     }
-    // The radiances of the bands the mask tests are read while the
-    // geometry is computed, and become reflectances once the solar
-    // zeniths are there.
-    StartReading({8, 3, 1, 5}, early);
-    if (!m_geometry.MakeAngles(scanTime, m_lat, m_lon))
-        return 0;
-    return FinishReading(early);
+    // The bands may still be coming; the land mask is there or failed.
+    bool read = false;
+    {
+        std::unique_lock lock(m_stripes.mutex);
+        m_stripes.changed.wait(lock, [&] { return m_stripes.land >= 0 || m_stripes.failed; });
+        read = m_stripes.read * rows >= m_h && m_stripes.land == 1;
+    }
+    if (read)
+        return 1;
+    // The helper has stopped: what it left unread it named.
+    early->thread = {};
+    if (!m_geometry.GetMissingProduct().IsEmpty())
+        m_step.SendErrorLoadImage(m_geometry.GetMissingProduct(), -1);
+    return 0;
 }
 
 int WvProcL2Dust::Run::Execute(CTime scanTime)
@@ -240,7 +298,8 @@ int WvProcL2Dust::Run::Execute(CTime scanTime)
     const ReadAhead readAhead(InputFiles(m_step.m_pGeometry, m_step.m_pL1B, m_step.m_nEdge));
     Reading early, late;
     Layout();
-    if (!BuildGeometry(scanTime, &early) || !Averages())
+    // The cell positions are averaged while the first bands come.
+    if (!BuildGeometry(scanTime, &early) || !Averages() || !FinishReading(&early))
         return 0;
     // The other bands come while the mask is made; those the mask tests are
     // there first (this thread reads one that failed on the helper).
