@@ -3,6 +3,8 @@
 #include "WvProc/WvDustCorners.h"
 #include "WvProc/WvPixelLoop.h"
 
+#include <platform/bigblock.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -136,7 +138,13 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
             valid.push_back(c);
     }
 
-    std::vector<float> measured, tau;
+    // Every value of a batch the passes read is written first: the
+    // buffers need no clearing.
+    const size_t most = std::min<size_t>(kBatch, valid.size());
+    const platform::BigBuffer<float> measured = platform::MakeBigBuffer<float>(most * kBands);
+    const platform::BigBuffer<float> tau = platform::MakeBigBuffer<float>(most * kBands * kModels);
+    if (!valid.empty() && (!measured || !tau))
+        return 0;
     std::vector<int> order, high;
     float* outAot = aot->GetBuffer();
     float* outStep = fmfStep->GetBuffer();
@@ -144,14 +152,12 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
     for (size_t first = 0; first < valid.size(); first += kBatch) {
         const int n = static_cast<int>(std::min<size_t>(kBatch, valid.size() - first));
         try {
-            measured.assign(static_cast<size_t>(n) * kBands, 0.0f);
-            tau.assign(static_cast<size_t>(n) * kBands * kModels, 0.0f);
             order.resize(static_cast<size_t>(n));
             high.reserve(static_cast<size_t>(n));
         } catch (const std::bad_alloc&) {
             return 0;
         }
-        const Batch batch{valid.data() + first, measured.data(), tau.data()};
+        const Batch batch{valid.data() + first, measured.get(), tau.get()};
         for (int i = 0; i < n; ++i) {
             order[static_cast<size_t>(i)] = i;
             for (int b = 0; b < kBands; ++b)

@@ -2,8 +2,10 @@
 #include "WvProc/WvPixelLoop.h"
 #include "WvProc/WvProcL2Dust.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -22,6 +24,36 @@ bool Before(float a, float b)
     if (std::isnan(a))
         return false;
     return std::isnan(b) || a < b;
+}
+
+// Sorts the n keys with their places by Before, equal keys in their order
+// (a merge sort: blocks of up to 256 pixels are too many for insertion);
+// the result in keys and places, `spare` room for as many of each.
+void SortRanked(float* keys, unsigned char* places, float* spareKeys, unsigned char* sparePlaces, int n)
+{
+    float* fromKeys = keys;
+    unsigned char* fromPlaces = places;
+    float* toKeys = spareKeys;
+    unsigned char* toPlaces = sparePlaces;
+    for (int width = 1; width < n; width *= 2) {
+        for (int lo = 0; lo < n; lo += 2 * width) {
+            const int mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            int a = lo, b = mid, to = lo;
+            while (a < mid || b < hi) {
+                // The right run's key goes first only when strictly before.
+                const bool right = a == mid || (b < hi && Before(fromKeys[b], fromKeys[a]));
+                const int from = right ? b++ : a++;
+                toKeys[to] = fromKeys[from];
+                toPlaces[to++] = fromPlaces[from];
+            }
+        }
+        std::swap(fromKeys, toKeys);
+        std::swap(fromPlaces, toPlaces);
+    }
+    if (fromKeys != keys) {
+        std::copy_n(fromKeys, n, keys);
+        std::copy_n(fromPlaces, n, places);
+    }
 }
 
 }  // namespace
@@ -92,25 +124,20 @@ int WvProcL2Dust::RankBlocks(const WvArrayIDL<float>* key, const WvArrayIDL<unsi
             const int cx = static_cast<int>(c % nx), cy = static_cast<int>(c / nx);
             const int q = q0 + cx * rateX, p = p0 + cy * rateY;
             unsigned char* ranked = ranks->order.get() + c * places;
-            float keys[kMaxBlock * kMaxBlock];  // the key of each ranked place, beside it
+            // The usable pixels in row order, then ranked with equal keys kept so.
+            float keys[kMaxBlock * kMaxBlock], spareKeys[kMaxBlock * kMaxBlock];
+            unsigned char spare[kMaxBlock * kMaxBlock];
             int n = 0;
             for (int y = p; y < p + rateY && y < h; ++y) {
                 for (int x = q; x < q + rateX && x < w; ++x) {
                     const int64_t i = static_cast<int64_t>(y) * w + x;
                     if (k[i] != 1)
                         continue;
-                    // Insertion keeps equal keys in row order.
-                    const float v = by[i];
-                    int at = n++;
-                    while (at > 0 && Before(v, keys[at - 1])) {
-                        ranked[at] = ranked[at - 1];
-                        keys[at] = keys[at - 1];
-                        --at;
-                    }
-                    ranked[at] = static_cast<unsigned char>((y - p) * rateX + (x - q));
-                    keys[at] = v;
+                    ranked[n] = static_cast<unsigned char>((y - p) * rateX + (x - q));
+                    keys[n++] = by[i];
                 }
             }
+            SortRanked(keys, ranked, spareKeys, spare, n);
             ranks->count[c] = static_cast<unsigned short>(n);
         }
     }) ? 1 : 0;
