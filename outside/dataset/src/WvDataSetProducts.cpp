@@ -346,29 +346,28 @@ int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffe
         table = PictureTable(d.configFolder, p.name);
         jpegFlag = picture->jpegFlag;
     }
-    auto work = [own = w.path, meta = std::move(w.meta), block, table = std::move(table), picturePath, format,
-                 jpegFlag](const WriterBuffer& values, const WriterBuffer& mask, std::string& error,
-                           ProductWriter::Commit& commit) {
-        // The picture is drawn while the file is written and saved once the
-        // file is in place. The work and its buffers live until the commit
-        // is done, and the commit until the drawing is.
-        std::shared_future<std::string> picture;
-        if (table)
-            picture = DrawAside([&, pixels = values.bytes.get(),
-                                 masked = reinterpret_cast<const unsigned char*>(mask.bytes.get())] {
-                std::string encoded, ignored;
-                return DrawPicture(meta.images.front().info, *table, format, jpegFlag, pixels, block, masked,
-                                   encoded, ignored)
-                           ? encoded
-                           : std::string();
-            });
+    // The picture is drawn from now on, while the products before it and
+    // its file are written, and saved once the file is in place. The
+    // buffers live as long as the task, the task until the drawing is done.
+    std::shared_future<std::string> drawn;
+    if (table)
+        drawn = DrawAside([info = p, table = *table, format, jpegFlag, block, pixels = values.bytes.get(),
+                           masked = reinterpret_cast<const unsigned char*>(mask.bytes.get())] {
+            std::string encoded, ignored;
+            return DrawPicture(info, table, format, jpegFlag, pixels, block, masked, encoded, ignored)
+                       ? encoded
+                       : std::string();
+        });
+    auto work = [own = w.path, meta = std::move(w.meta), block, drawn, picturePath](
+                    const WriterBuffer& values, const WriterBuffer&, std::string& error,
+                    ProductWriter::Commit& commit) {
         ProductWriter::Commit file;
         if (!WriteOwnFileStaged(own, meta, block, values.bytes.get(), error, file)) return false;
-        commit = [&, file = std::move(file), picture](std::string& e) {
+        commit = [&, file = std::move(file)](std::string& e) {
             if (file && !file(e)) return false;
             // As ExportImage after a write: the picture's own failure fails nothing.
-            if (picture.valid() && !picture.get().empty())
-                WvUtil_SaveImageBytes(picture.get(), picturePath);
+            if (drawn.valid() && !drawn.get().empty())
+                WvUtil_SaveImageBytes(drawn.get(), picturePath);
             return true;
         };
         return true;

@@ -463,18 +463,16 @@ int WvProcL2Dust::Run::Output()
 {
     m_step.SendProgress(CString("Make FMF for Projection"));
     m_step.SendProgress(CString("Expand AOD and FMF to 5567 * 5685 size"));
-    // The first band's memory, already in place, takes the image.
-    WvArrayIDL<float> image = std::move(m_bands[0]);
+    // The memory of the first two bands, already in place, takes both
+    // images; both are queued at once, so their pictures are drawn together.
+    WvArrayIDL<float> aot = std::move(m_bands[0]), fmf = std::move(m_bands[1]);
     for (WvArrayIDL<float>& band : m_bands)
         band.Free();
-    if (!image.IsValid() ||
-        !ExpandByBlock(&m_aot, &image, m_w / m_rateX, m_h / m_rateY, m_rateX, m_rateY, m_fill))
-        return 0;
-    if (!m_step.WriteAOT(&image))
+    const int cols = m_w / m_rateX, rows = m_h / m_rateY;
+    if (!aot.IsValid() || !fmf.IsValid() || !ExpandByBlock(&m_aot, &aot, cols, rows, m_rateX, m_rateY, m_fill) ||
+        !ExpandByBlock(&m_fmf, &fmf, cols, rows, m_rateX, m_rateY, m_fill))
         return 0;
     m_aot.Free();
-    return ExpandByBlock(&m_fmf, &image, m_w / m_rateX, m_h / m_rateY, m_rateX, m_rateY, m_fill) &&
-                   m_step.WriteFMF(&image)
-               ? 1
-               : 0;
+    m_fmf.Free();
+    return m_step.WriteAOT(&aot) && m_step.WriteFMF(&fmf) ? 1 : 0;
 }
