@@ -10,6 +10,8 @@
 
 #include <platform/geometry.h>
 
+#include <cmath>
+
 template <class T>
 class WvArrayIDL {
 public:
@@ -156,6 +158,23 @@ private:
     int* m_pDims = nullptr;
     int m_nRank = 0;
 };
+
+// IDLInterpolate_1 on n values (n of 2 or more), for loops that look up one
+// small table many times.
+template <class T>
+float InterpolateLinear(const T* values, int n, float x)
+{
+    if (std::isnan(x))
+        return x;
+    if (x >= static_cast<float>(n - 1))
+        return static_cast<float>(values[n - 1]);
+    if (x <= -1.0f)
+        return static_cast<float>(values[0]);
+    const int i = static_cast<int>(x);
+    const float lo = static_cast<float>(values[i]);
+    const float hi = static_cast<float>(values[i + 1]);
+    return lo + (hi - lo) * (x - static_cast<float>(i));
+}
 
 extern template class WvArrayIDL<float>;
 extern template class WvArrayIDL<unsigned char>;

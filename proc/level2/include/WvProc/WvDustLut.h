@@ -71,7 +71,11 @@ public:
         return slice.IDLInterpolate_3(satZenith / 10.0f, relAzimuth / 10.0f, solZenith / 10.0f);
     }
     // One-way transmittance of band b at a zenith (degrees); beyond 70 degrees the 70-degree value.
-    float Transmittance(int b, float zenith) const { return m_profile[b].IDLInterpolate_1(zenith / 10.0f); }
+    float Transmittance(int b, float zenith) const
+    {
+        const float* profile = m_profile[b].GetBuffer();
+        return profile ? InterpolateLinear(profile, kZeniths, zenith / 10.0f) : 0.0f;
+    }
     // s_b = (t2 - t0) / (0.2 t2) with t0 = (0, b, 0, 0), t2 = (0, b, 2, 0).
     float Coupling(int b) const { return m_coupling[b]; }
 

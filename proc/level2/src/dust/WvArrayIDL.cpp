@@ -175,17 +175,7 @@ float WvArrayIDL<T>::IDLInterpolate_1(float x) const
         WvDustLog("IDLInterpolate_1() error.");
         return 0.0f;
     }
-    if (std::isnan(x))
-        return x;
-    const int n = m_nCount;
-    if (x >= static_cast<float>(n - 1))
-        return static_cast<float>(m_pBuffer[n - 1]);
-    if (x <= -1.0f)
-        return static_cast<float>(m_pBuffer[0]);
-    const int i = static_cast<int>(x);
-    const float lo = static_cast<float>(m_pBuffer[i]);
-    const float hi = static_cast<float>(m_pBuffer[i + 1]);
-    return lo + (hi - lo) * (x - static_cast<float>(i));
+    return InterpolateLinear(m_pBuffer, m_nCount, x);
 }
 
 namespace {
