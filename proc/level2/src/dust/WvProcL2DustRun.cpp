@@ -106,6 +106,9 @@ private:
     struct Reading {
         std::vector<int> bands;
         std::unique_ptr<bool[]> read;
+        // W x H arrays done with, whose memory the bands take before any
+        // fresh (fresh pages cost their first touch).
+        std::vector<WvArrayIDL<float>> spare;
         std::jthread thread;
     };
     // `first`, when given, runs on the helper thread before the bands; the
@@ -121,8 +124,8 @@ private:
     const WvArrayIDL<float>* Band(int band);
     void Layout();
     // The mean positions and land sums of every piece's cells, made at
-    // once so that latitude, longitude and land mask can go before the
-    // bands come.
+    // once so that the memory of latitude, longitude and land mask can take
+    // the last bands.
     int Averages();
     int Pieces();
     int Piece(int posL, int posM);
@@ -205,7 +208,12 @@ void WvProcL2Dust::Run::StartReading(std::initializer_list<int> bands, Reading* 
                 return;
             for (size_t i = 0; reading->read && i < reading->bands.size() && !stop.stop_requested(); ++i) {
                 WvArrayIDL<float>& band = m_bands[reading->bands[i] - 1];
-                reading->read[i] = band.Create2DForOverwrite(m_w, m_h) && m_geometry.ReadL1B(reading->bands[i], &band);
+                if (!reading->spare.empty()) {
+                    band = std::move(reading->spare.back());
+                    reading->spare.pop_back();
+                }
+                reading->read[i] = (band.IsValid() || band.Create2DForOverwrite(m_w, m_h)) &&
+                                   m_geometry.ReadL1B(reading->bands[i], &band);
             }
         });
     } catch (const std::system_error&) {
@@ -219,6 +227,7 @@ int WvProcL2Dust::Run::FinishReading(Reading* reading)
 {
     if (reading->thread.joinable())
         reading->thread.join();
+    reading->spare.clear();
     int read[WvDustLut::kBands];
     WvArrayIDL<float>* radiances[WvDustLut::kBands];
     int count = 0;
@@ -306,6 +315,12 @@ int WvProcL2Dust::Run::Execute(CTime scanTime)
     for (int b : {8, 3, 1, 5})
         if (!Band(b))
             return 0;
+    try {
+        for (WvArrayIDL<float>* done : {&m_lat, &m_lon, &m_land})
+            late.spare.push_back(std::move(*done));
+    } catch (const std::bad_alloc&) {
+        // The bands take fresh memory.
+    }
     StartReading({2, 4, 6, 7}, &late);
     WvDustMask mask;
     const int made = mask.Make(m_lut, m_geometry.GetSolarZenith(), m_geometry.GetSatelliteZenith(),
@@ -357,9 +372,6 @@ int WvProcL2Dust::Run::Averages()
                 return 0;
         }
     }
-    m_lat.Free();
-    m_lon.Free();
-    m_land.Free();
     return 1;
 }
 
