@@ -1,10 +1,10 @@
 // The process's writer threads for product files: a step hands them a copy
 // of a finished product and computes the next while this one is written,
-// fsync'd, renamed and drawn. One thread writes the products in the order
-// the step made them, as when it wrote them itself (a full disk stops the
-// same product), keeping to HDF5's one lock; a second one commits them in
-// the same order (fsync, rename, picture), so that the disk takes one file
-// while the next is being written.
+// fsync'd and renamed. One thread writes the products in the order the
+// step made them, as when it wrote them itself (a full disk stops the same
+// product), keeping to HDF5's one lock; a second one commits them in the
+// same order (fsync, rename, then the picture drawn beside them saved), so
+// that the disk takes one file while the next is being written.
 #pragma once
 
 #include <platform/bigblock.h>

@@ -10,12 +10,13 @@
 // by robust block means of the reflectances and the mean position of the
 // 12 x 12 pixels at its corner, retrieved (WvDustRetrieval.h) and placed
 // into the AOT and FMF mosaics; then both expanded block by block to the
-// window and saved from the writer thread. Each input is read once a run
-// and kept in memory while a stage still needs it (the eight band
-// reflectances, latitude, longitude and land mask: about 1.4 GB on the
-// whole grid), so that the many pieces of small blocks cost no reading and
-// nothing goes through temporary files. Every whole-grid loop runs on all
-// cores.
+// window and saved from the writer thread. Each input is read once a run,
+// on a helper thread while the stage before computes (latitude and
+// longitude in stripes beside the angles, four bands beside the angles,
+// the other four beside the mask), and kept in memory while a stage still
+// needs it (at most about 1.4 GB on the whole grid), so that the many
+// pieces of small blocks cost no reading and nothing goes through
+// temporary files. Every whole-grid loop runs on all cores.
 #pragma once
 
 #include "WvProc/WvArrayIDL.h"
