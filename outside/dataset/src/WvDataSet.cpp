@@ -377,6 +377,11 @@ int WvDataSet::CreateBlank(const CString& path, int width, int height, int kind,
     return 1;
 }
 
+int WvDataSet::ChunkBandRows(int height)
+{
+    return dataset::He5File::ChunkRows(height);
+}
+
 void WvDataSet::SetFileMode(int mode)
 {
     m_impl->mode = mode;

@@ -37,9 +37,10 @@ void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list 
 // the child with `owner` pointing to a stand-in that passes its notices
 // back; they reach the caller's owner in order. The child shares nothing
 // with the caller but memory from platform::SharedMemory: results it must
-// hand back (a period, the cells) go there. True when read returned true.
+// hand back (a period, the cells) go there. meanwhile runs in the caller
+// while the child reads. True when read returned true.
 bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, const CString& path,
-                   const std::function<bool()>& read);
+                   const std::function<bool()>& read, const std::function<void()>& meanwhile = {});
 
 // True when the caller's stop flag exists and holds 1. The flag may be set
 // from another thread while a loop runs.
@@ -72,7 +73,7 @@ struct SourceCells {
     // cells around it: the cell boundary nearest to the point lies between
     // them. kFill when one of the four is missing. Each cell index is
     // worked out once, as At would.
-    float Bilinear(float x, float y) const
+    [[gnu::always_inline]] float Bilinear(float x, float y) const
     {
         const float cx = static_cast<float>(Round(x / stepX)) * stepX;
         const float cy = static_cast<float>(Round(y / stepY)) * stepY;
@@ -131,15 +132,23 @@ private:
 // Longitude and latitude of every pixel of the system grid, row by row;
 // NaN where a pixel has no earth position. Made once per process, on every
 // processor, and kept: every import of the process (SST, PAR) samples the
-// same fixed grid. Null arrays when there was no memory for them. The
-// extent is the least and greatest longitude and latitude of the pixels
-// with a position (the whole earth without the arrays).
+// same fixed grid. Null arrays when there was no memory for them.
 struct GridLonLat {
     GridFloats lon;
     GridFloats lat;
-    float minLon = -180, maxLon = 180, minLat = -90, maxLat = 90;
 };
 const GridLonLat& SystemGridLonLat();
+
+// The least and greatest longitude and latitude of the system grid's
+// pixels, from its edge pixels alone: neither pole lies on the grid, so
+// neither coordinate has an extreme inside it. The whole earth when an
+// edge pixel has no earth position. Made once per process in a few
+// milliseconds, where the whole grid's positions take a second of
+// processor time: a source's cells can be chosen and read before those.
+struct GridExtent {
+    float minLon = -180, maxLon = 180, minLat = -90, maxLat = 90;
+};
+const GridExtent& SystemGridExtent();
 
 // A block of source cells: its first column and row (north row first) and
 // its size.
@@ -155,17 +164,17 @@ struct CellBlock {
 // least one cell.
 CellBlock GridCells(float north, float stepX, float stepY, int firstColumn, int columns, int rows);
 
-// Fills the whole system grid `out` with sample(lon, lat) for each pixel
-// with an earth position, and the fill value elsewhere; the rows are shared
-// over the processors and the stop flag is polled per row. False when
-// stopped.
+// Fills rows [firstRow, lastRow) of the system grid `out` with
+// sample(lon, lat) for each pixel with an earth position, and the fill
+// value elsewhere; the rows are shared over the processors and the stop
+// flag is polled per row. False when stopped.
 template <class Sample>
-bool Resample(int* stopFlag, float* out, const Sample& sample)
+bool ResampleRows(int* stopFlag, float* out, int firstRow, int lastRow, const Sample& sample)
 {
     const GridLonLat& grid = SystemGridLonLat();
     std::atomic<bool> stopped{false};
-    platform::ForEachChunk(kHeight, 16, [&](int64_t first, int64_t last) {
-        for (int64_t i = first; i < last; ++i) {
+    platform::ForEachChunk(lastRow - firstRow, 16, [&](int64_t first, int64_t last) {
+        for (int64_t i = firstRow + first; i < firstRow + last; ++i) {
             if (stopped.load(std::memory_order_relaxed) || Stopped(stopFlag)) {
                 stopped = true;
                 return;
@@ -189,12 +198,30 @@ bool Resample(int* stopFlag, float* out, const Sample& sample)
     return !stopped;
 }
 
-// Saves the grid as the one product `id` of a file of `kind` named
-// "<prefix>_<start %Y%m%d%H%M%S>.he5" in the folder. The file is built under
-// a hidden temporary name beside it and renamed into place only when
-// complete; on any failure nothing is left behind. The new file's path, or
-// an empty text with the reason in `error`.
+// Fills the grid band by band with fillRows(first, last) and saves it as
+// the one product `id` of a file of `kind` named "<prefix>_<start
+// %Y%m%d%H%M%S>.he5" in the folder: each band is written, and its pages
+// sent on to the disk, while the next is filled. fillRows returns false
+// when stopped. The file is built under a hidden temporary name beside it
+// and renamed into place only when complete; on any failure or a stop
+// nothing is left behind. The new file's path, or an empty text with the
+// reason in `error` (empty when stopped).
 CString SaveGrid(const CString& folder, const char* prefix, int kind, int id, CTime start, CTime stop,
-                 float* grid, CString& error);
+                 float* grid, const std::function<bool(int first, int last)>& fillRows, CString& error);
+
+// Resamples the whole grid `out` with sample, as Resample, and with a
+// folder saves it as SaveGrid does, band by band as the rows are done.
+// True when every row is done (and saved, with a folder; `path` is then
+// the file's); `error` tells why not, empty when stopped.
+template <class Sample>
+bool ResampleAndSave(int* stopFlag, float* out, const Sample& sample, const CString& folder, const char* prefix,
+                     int kind, int id, CTime start, CTime stop, CString& path, CString& error)
+{
+    const auto fill = [&](int first, int last) { return ResampleRows(stopFlag, out, first, last, sample); };
+    if (folder.IsEmpty())
+        return fill(0, kHeight);
+    path = SaveGrid(folder, prefix, kind, id, start, stop, out, fill, error);
+    return !path.IsEmpty();
+}
 
 }  // namespace gridimport
