@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -55,6 +56,33 @@ inline int Round(float v)
     return static_cast<int>(v + 0.5f);
 }
 
+// Four floats or ints worked on at once: the same IEEE operations, in the
+// same order, as on one value, so each lane gives the very bits the
+// single-value form gives.
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = int __attribute__((vector_size(16)));
+
+inline Floats4 Broadcast(float v)
+{
+    return Floats4{v, v, v, v};
+}
+
+inline Ints4 Broadcast(int v)
+{
+    return Ints4{v, v, v, v};
+}
+
+// The value scaled, kFill kept.
+inline float Scaled(float v, float scale)
+{
+    return v == kFill ? kFill : v * scale;
+}
+
+inline Floats4 Scaled(Floats4 v, float scale)
+{
+    return v == kFill ? Broadcast(kFill) : v * scale;
+}
+
 // Source cells in memory: the block of `columns` x `rows` cells whose
 // first is the source's cell (column, row), north row first, of stepX x
 // stepY degrees, where x = longitude + 180 and y = north - latitude.
@@ -87,6 +115,29 @@ struct SourceCells {
         return ((y1 - y) * top + (y - y0) * bottom) / (y1 - y0);
     }
 
+    // Bilinear at four points at once.
+    [[gnu::always_inline]] Floats4 Bilinear(Floats4 x, Floats4 y) const
+    {
+        const Floats4 cx = __builtin_convertvector(__builtin_convertvector(x / stepX + 0.5f, Ints4), Floats4) * stepX;
+        const Floats4 cy = __builtin_convertvector(__builtin_convertvector(y / stepY + 0.5f, Ints4), Floats4) * stepY;
+        const Floats4 x0 = cx - stepX / 2, x1 = cx + stepX / 2;
+        const Floats4 y0 = cy - stepY / 2, y1 = cy + stepY / 2;
+        const Ints4 c0 = Index(x0, stepX, column, columns), c1 = Index(x1, stepX, column, columns);
+        const Ints4 r0 = Index(y0, stepY, row, rows), r1 = Index(y1, stepY, row, rows);
+        Floats4 s00, s10, s01, s11;
+        for (int k = 0; k < 4; ++k) {
+            s00[k] = Value(c0[k], r0[k]);
+            s10[k] = Value(c1[k], r0[k]);
+            s01[k] = Value(c0[k], r1[k]);
+            s11[k] = Value(c1[k], r1[k]);
+        }
+        const Ints4 absent = (s00 == missing) | (s10 == missing) | (s01 == missing) | (s11 == missing);
+        const Floats4 top = ((x1 - x) * s00 + (x - x0) * s10) / (x1 - x0);
+        const Floats4 bottom = ((x1 - x) * s01 + (x - x0) * s11) / (x1 - x0);
+        const Floats4 value = ((y1 - y) * top + (y - y0) * bottom) / (y1 - y0);
+        return absent ? Broadcast(kFill) : value;
+    }
+
 private:
     // Index in the block along one axis, -1 outside it. Each axis is
     // checked on its own: a point beside the block must not wrap into its
@@ -96,6 +147,11 @@ private:
         if (!(p >= 0.0f)) return -1;
         const int i = static_cast<int>(p / step) - first;
         return i >= 0 && i < count ? i : -1;
+    }
+    static Ints4 Index(Floats4 p, float step, int first, int count)
+    {
+        const Ints4 i = __builtin_convertvector(p / step, Ints4) - first;
+        return (p >= 0.0f) & (i >= 0) & (i < count) ? i : Broadcast(-1);
     }
     int Column(float x) const { return Index(x, stepX, column, columns); }
     int Row(float y) const { return Index(y, stepY, row, rows); }
@@ -166,8 +222,9 @@ CellBlock GridCells(float north, float stepX, float stepY, int firstColumn, int 
 
 // Fills rows [firstRow, lastRow) of the system grid `out` with
 // sample(lon, lat) for each pixel with an earth position, and the fill
-// value elsewhere; the rows are shared over the processors and the stop
-// flag is polled per row. False when stopped.
+// value elsewhere; sample takes floats and Floats4 alike (four pixels at
+// once). The rows are shared over the processors and the stop flag is
+// polled per row. False when stopped.
 template <class Sample>
 bool ResampleRows(int* stopFlag, float* out, int firstRow, int lastRow, const Sample& sample)
 {
@@ -183,7 +240,15 @@ bool ResampleRows(int* stopFlag, float* out, int firstRow, int lastRow, const Sa
             if (grid.lon) {
                 const float* lon = grid.lon.get() + i * kWidth;
                 const float* lat = grid.lat.get() + i * kWidth;
-                for (int j = 0; j < kWidth; ++j)
+                int j = 0;
+                for (; j + 4 <= kWidth; j += 4) {
+                    Floats4 lons, lats;
+                    std::memcpy(&lons, lon + j, sizeof lons);
+                    std::memcpy(&lats, lat + j, sizeof lats);
+                    const Floats4 values = lons != lons ? Broadcast(kFill) : sample(lons, lats);
+                    std::memcpy(row + j, &values, sizeof values);
+                }
+                for (; j < kWidth; ++j)
                     row[j] = std::isnan(lon[j]) ? kFill : sample(lon[j], lat[j]);
                 continue;
             }

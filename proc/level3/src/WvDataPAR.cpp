@@ -168,9 +168,7 @@ int WvDataPAR::Resample(const float* buffer, CPoint origin, CSize size, float* o
 {
     if (!out) return 0;
     const gridimport::SourceCells<float> cells = Cells(buffer, origin, size, StepX(), StepY());
-    const auto sample = [cells](float lon, float lat) {
-        return cells.Bilinear(lon + 180.0f, 90.0f - lat);
-    };
+    const auto sample = [cells](auto lon, auto lat) { return cells.Bilinear(lon + 180.0f, 90.0f - lat); };
     CString path, error;
     const bool done = gridimport::ResampleAndSave(m_stopFlag, out, sample, folder, "PAR", SUBTYPE_PAR,
                                                   WvProductId::PAR_PAR, m_start, m_stop, path, error);

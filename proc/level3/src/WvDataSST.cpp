@@ -283,9 +283,8 @@ int WvDataSST::Resample(const short* buffer, CPoint origin, CSize size, float* o
 {
     if (!out) return 0;
     const gridimport::SourceCells<short> cells = Cells(buffer, origin, size, StepX(), StepY());
-    const auto sample = [cells](float lon, float lat) {
-        const float v = cells.Bilinear(lon + 180.0f, 80.0f - lat);
-        return v == kFill ? kFill : v * 0.01f;
+    const auto sample = [cells](auto lon, auto lat) {
+        return gridimport::Scaled(cells.Bilinear(lon + 180.0f, 80.0f - lat), 0.01f);
     };
     CString path, error;
     const bool done = gridimport::ResampleAndSave(m_stopFlag, out, sample, folder, "SST", SUBTYPE_SST,
