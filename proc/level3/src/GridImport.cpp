@@ -231,13 +231,14 @@ CString SaveGrid(const CString& folder, const char* prefix, int kind, int id, CT
     }
     {
         WvDataSetL2 set(WvDataSet::kModeCreate, CString());
+        set.SetCreateInPlace(true);
         const int ids[1] = {id};
         if (!set.CreateBlank(CString(staged.TempPath()), kWidth, kHeight, kind, 1, ids, nullptr, start, start,
                              stop)) {
             error.Format("Cannot write %s: %s", target.c_str(), set.GetLastError().GetString());
             return CString();
         }
-        // The data set made its file anew under the temporary's name.
+        // A descriptor of the file HDF5 made under the temporary's name.
         const FileDescriptor file(open(staged.TempPath().c_str(), O_WRONLY | O_CLOEXEC));
         const int reserved = file.fd < 0 ? errno
                                          : ReserveRoom(file.fd, static_cast<off_t>(kWidth) * kHeight * sizeof(float));
