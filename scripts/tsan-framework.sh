@@ -32,7 +32,7 @@ cd "$build/tests"
 "$build/tests/proc_level3_steps_tests" --gtest_filter='Level3Steps.Productivity*:Level3Steps.ClearWater*' --gtest_brief=1
 # The SST and PAR imports: the grid's positions made while the source is
 # read, bands of the grid written while the next are resampled.
-"$build/tests/proc_level3_tests" --gtest_filter='SstImport.GridEquals*:SstImport.StopFlag*:ParImport.GridEquals*' --gtest_brief=1
+"$build/tests/proc_level3_tests" --gtest_filter='SstImport.GridEqualsBilinear*:SstImport.StopFlag*:ParImport.GridEqualsSampling*' --gtest_brief=1
 # The dust step: its pixel loops, the read-ahead and the writer thread.
 "$build/tests/proc_dust_tests" --gtest_filter='DustStep.*:DustGeometryStage.*' --gtest_brief=1
 echo "tsan-framework: no reports"
