@@ -155,11 +155,10 @@ bool BlockInside(hid_t space, int x, int y, int width, int height)
 
 // A block of one field for reading or writing: the dataset, its file
 // space and a memory space of the block's shape. A reader gets a chunk
-// cache big enough for a full-width window. A writer gets none: one write
-// touches each chunk once, and every chunk then reaches the file within
-// the write, so a failed one (a full disk) fails the write itself and
-// leaves nothing for the dataset's close to flush; HDF5 cannot close a
-// dataset or a file whose flush failed.
+// cache big enough for a full-width window. A writer gets none: a write
+// touches each chunk once and the dataset is closed after it, so a cache
+// would only cost fresh memory for every chunk; each chunk goes to the
+// file as soon as it is filled.
 class FieldBlock {
 public:
     enum class Use { kRead, kWrite };
