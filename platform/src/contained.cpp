@@ -131,7 +131,8 @@ std::string Describe(int status)
 }  // namespace
 
 ContainedRun RunContained(const std::function<bool(const std::function<void(const std::string&)>& tell)>& work,
-                          const ContainLimits& limits, const std::function<bool()>& stop)
+                          const ContainLimits& limits, const std::function<bool()>& stop,
+                          const std::function<void()>& meanwhile)
 {
     ContainedRun run;
     int pipeEnds[2];
@@ -154,6 +155,8 @@ ContainedRun RunContained(const std::function<bool(const std::function<void(cons
     close(pipeEnds[1]);
 
     const auto deadline = Clock::now() + std::chrono::seconds(limits.seconds);
+    if (meanwhile)
+        meanwhile();
     std::string pending;
     bool ended = false;
     while (!ended) {

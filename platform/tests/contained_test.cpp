@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -89,6 +90,41 @@ TEST(Contained, AStopEndsTheChildAtOnce)
                                   [&] { return ++polls > 3; });
     EXPECT_FALSE(run.done);
     EXPECT_EQ(run.failure, "stopped");
+}
+
+// The caller works while the child does: each waits for a mark of the
+// other in shared memory, which only succeeds when both run at once.
+TEST(Contained, MeanwhileRunsInTheCallerWhileTheChildWorks)
+{
+    platform::SharedMemory shared(2 * sizeof(std::atomic<int>));
+    ASSERT_NE(shared.Data(), nullptr);
+    auto* const marks = new (shared.Data()) std::atomic<int>[2] {};
+    const auto waitFor = [](const std::atomic<int>& mark) {
+        for (int k = 0; k < 2000 && mark.load() == 0; ++k)
+            usleep(5000);
+        return mark.load() == 1;
+    };
+    const pid_t caller = getpid();
+    pid_t ranIn = 0;
+    bool sawChild = false;
+    const auto run = RunContained(
+        [&](const Tell& tell) {
+            tell("started");
+            marks[0] = 1;
+            const bool answered = waitFor(marks[1]);
+            tell(answered ? "answered" : "alone");
+            return answered;
+        },
+        ContainLimits {}, {},
+        [&] {
+            ranIn = getpid();
+            sawChild = waitFor(marks[0]);
+            marks[1] = 1;
+        });
+    EXPECT_TRUE(run.done) << run.failure;
+    EXPECT_EQ(ranIn, caller);
+    EXPECT_TRUE(sawChild);
+    EXPECT_EQ(run.texts, (std::vector<std::string> {"started", "answered"}));
 }
 
 }  // namespace

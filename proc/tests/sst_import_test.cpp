@@ -8,12 +8,19 @@
 
 #include "TalvTest/TestSupport.h"
 
+#include <hdf5.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -273,6 +280,73 @@ TEST_F(SstImport, StopFlagOrEmptyFolderWritesNothing)
     WvDataSST noFolder = Importer();
     EXPECT_TRUE(noFolder.Sst2Vexa(CString(source), CString()).IsEmpty());
     EXPECT_TRUE(importtest::Listing(m_out).empty());
+
+    // A stop once the source is read: the file under way is dropped.
+    struct StopOnRead : TextOwner {
+        LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override
+        {
+            TextOwner::OnWorkStat(wParam, lParam);
+            if (Has("dimensions time=1")) stop = 1;
+            return 0;
+        }
+        int stop = 0;
+    } owner;
+    WvDataSST late(&owner, &owner.stop);
+    late.SetSourceSize(kColumns, kRows);
+    EXPECT_TRUE(late.Sst2Vexa(CString(source), CString(m_out)).IsEmpty());
+    EXPECT_TRUE(owner.Has("dimensions time=1")) << ::testing::PrintToString(owner.texts);
+    EXPECT_FALSE(owner.Has("Cannot")) << ::testing::PrintToString(owner.texts);
+    EXPECT_TRUE(importtest::Listing(m_out).empty());
+}
+
+// On a disk without room for the grid (a small tmpfs in a mount namespace
+// of a child process of its own) the import fails with the system's
+// reason and leaves nothing open in HDF5 and no file; the same process
+// then imports into a folder with room, and HDF5 closes without complaint.
+TEST_F(SstImport, FullDiskFailsLeavesNothingAndTheNextImportWorks)
+{
+    const std::string source = Path("sst.nc");
+    MakeSource(source, kColumns, kRows, {}, true);
+    const std::string small = Path("small"), roomy = Path("roomy");
+    fs::create_directory(small);
+    fs::create_directory(roomy);
+    // Exit codes of the child: which step went wrong.
+    enum : int { kFine = 0, kNoNamespace = 10, kFullSucceeded, kNoReason, kLeftovers, kLeftOpen, kNextFailed };
+    const std::string errors = Path("stderr.txt");
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int log = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (log < 0 || dup2(log, STDERR_FILENO) < 0) _exit(kNoNamespace + 100);
+        // A third of the grid's bytes.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", small.c_str(), "tmpfs", 0, "size=40m") != 0)
+            _exit(kNoNamespace);
+        // No file or part of one stays open (HDF-EOS5 keeps a few datatypes
+        // of every file it makes, whatever happens to the file).
+        constexpr unsigned kHeld = H5F_OBJ_FILE | H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_ATTR;
+        TextOwner owner;
+        WvDataSST full(&owner, nullptr);
+        full.SetSourceSize(kColumns, kRows);
+        if (!full.Sst2Vexa(CString(source), CString(small)).IsEmpty()) _exit(kFullSucceeded);
+        if (!owner.Has("No space left on device")) _exit(kNoReason);
+        if (!importtest::Listing(small).empty()) _exit(kLeftovers);
+        if (H5Fget_obj_count(H5F_OBJ_ALL, kHeld) != 0) _exit(kLeftOpen);
+        WvDataSST next(&owner, nullptr);
+        next.SetSourceSize(kColumns, kRows);
+        if (next.Sst2Vexa(CString(source), CString(roomy)).IsEmpty()) _exit(kNextFailed);
+        // Not exit(): the parent's threads (a writer's) are not in this process.
+        H5close();
+        _exit(kFine);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), kFine);
+    EXPECT_EQ(talvtest::ReadText(errors), "");
+    EXPECT_EQ(importtest::Listing(roomy), std::vector<std::string>{"SST_20200701000000.he5"});
 }
 
 }  // namespace

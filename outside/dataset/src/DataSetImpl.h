@@ -80,6 +80,10 @@ bool WriteImageAttributes(He5File& file, const ImageEntry& image, std::string& e
 // into it, and only a complete file is renamed to `path`.
 bool CreateProductFile(const std::string& path, const Metadata& meta, std::string& error,
                        const std::function<bool(He5File&, std::string&)>& fill = {});
+// What CreateProductFile puts in its temporary, made at `path` itself: for
+// a path that is a temporary of the caller's, put in place by it.
+bool BuildProductFile(const std::string& path, const Metadata& meta, std::string& error,
+                      const std::function<bool(He5File&, std::string&)>& fill = {});
 // CreateProductFile in two halves: the complete temporary file (null with
 // the reason when it cannot be made, nothing then left), and its fsync and
 // rename to `path`.
@@ -134,6 +138,7 @@ struct WvDataSet::Impl {
     bool open = false;
     dataset::Metadata meta;
     bool headerPending = false;
+    bool createInPlace = false;
     std::map<int, dataset::OwnedBuffer> products;      // by product id
     std::map<int, dataset::OwnedBuffer> imageBuffers;  // by image index
     std::map<int, dataset::OwnedBuffer> maskBuffer;    // one, under key 0

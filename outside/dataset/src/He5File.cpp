@@ -153,15 +153,19 @@ bool BlockInside(hid_t space, int x, int y, int width, int height)
            static_cast<hsize_t>(height) <= dims[0] - y;
 }
 
-// A block of one field for reading or writing: the dataset (with a chunk
-// cache big enough for a full-width window), its file space and a memory
-// space of the block's shape.
+// A block of one field for reading or writing: the dataset, its file
+// space and a memory space of the block's shape. A reader gets a chunk
+// cache big enough for a full-width window. A writer gets none: a write
+// touches each chunk once and the dataset is closed after it, so a cache
+// would only cost fresh memory for every chunk; each chunk goes to the
+// file as soon as it is filled.
 class FieldBlock {
 public:
-    FieldBlock(hid_t file, const std::string& name, int x, int y, int width, int height)
+    enum class Use { kRead, kWrite };
+    FieldBlock(hid_t file, const std::string& name, int x, int y, int width, int height, Use use)
         : m_start{static_cast<hsize_t>(y), static_cast<hsize_t>(x)},
           m_count{static_cast<hsize_t>(height), static_cast<hsize_t>(width)},
-          m_access(ChunkCachedAccess()),
+          m_access(ChunkCachedAccess(use == Use::kRead ? kChunkCacheBytes : 0)),
           m_dataset(H5Dopen2(file, FieldPath(name).c_str(), m_access.get())),
           m_space(m_dataset.ok() ? H5Dget_space(m_dataset.get()) : -1),
           m_inside(m_space.ok() && BlockInside(m_space.get(), x, y, width, height)),
@@ -182,11 +186,11 @@ public:
     hid_t MemorySpace() const { return m_memory.get(); }
 
 private:
-    static hid_t ChunkCachedAccess()
+    static hid_t ChunkCachedAccess(size_t bytes)
     {
         const hid_t access = H5Pcreate(H5P_DATASET_ACCESS);
         if (access >= 0)
-            H5Pset_chunk_cache(access, 12421, kChunkCacheBytes, 1.0);
+            H5Pset_chunk_cache(access, 12421, bytes, 1.0);
         return access;
     }
 
@@ -382,6 +386,11 @@ bool He5File::HasField(const std::string& name) const
     return LinkExists(m_h5File, FieldPath(name).c_str());
 }
 
+int He5File::ChunkRows(int rows)
+{
+    return rows > 0 ? static_cast<int>(ChunkDim(rows, FieldStorage().chunkRows)) : 1;
+}
+
 bool He5File::DefineField(const std::string& name, int dataType, double fill, int rows,
                           int columns, std::string& error)
 {
@@ -433,7 +442,7 @@ bool He5File::WriteField(const std::string& name, int dataType, int x, int y, in
         return false;
     }
     hdfeos::He5Lock lock;
-    FieldBlock block(m_h5File, name, x, y, width, height);
+    FieldBlock block(m_h5File, name, x, y, width, height, FieldBlock::Use::kWrite);
     if (!block.Inside()) {
         error = "Cannot write field \"" + name + "\": no such field or the block leaves it";
         return false;
@@ -454,7 +463,7 @@ bool He5File::ReadField(const std::string& name, int dataType, int x, int y, int
                         int height, void* data, std::string& error) const
 {
     hdfeos::He5Lock lock;
-    FieldBlock block(m_h5File, name, x, y, width, height);
+    FieldBlock block(m_h5File, name, x, y, width, height, FieldBlock::Use::kRead);
     if (!block.Inside()) {
         error = "Cannot read field \"" + name + "\": no such field or the block leaves it";
         return false;

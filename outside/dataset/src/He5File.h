@@ -73,6 +73,8 @@ public:
     bool HasField(const std::string& name) const;
     bool DefineField(const std::string& name, int dataType, double fill, int rows, int columns,
                      std::string& error);
+    // Rows of the chunks DefineField gives a field of `rows` rows.
+    static int ChunkRows(int rows);
     // Values of the block (x, y, width, height) of a field, row by row.
     bool WriteField(const std::string& name, int dataType, int x, int y, int width, int height,
                     const void* data, std::string& error);

@@ -351,6 +351,22 @@ static bool WriteMaskBits(He5File& file, int kind, const ImageEntry& image, std:
     return file.WriteText(image.info.name, kMaskBits, kMaskBitsText, error);
 }
 
+bool BuildProductFile(const std::string& path, const Metadata& meta, std::string& error,
+                      const std::function<bool(He5File&, std::string&)>& fill)
+{
+    auto file = He5File::Create(path, FileGrid(meta), error);
+    if (!file) return false;
+    bool ok = WriteFileAttributes(*file, meta, error);
+    for (const auto& image : meta.images) {
+        ok = ok &&
+             file->DefineField(image.info.name, image.info.dataType, image.info.fill, meta.window.height,
+                               meta.window.width, error) &&
+             WriteImageAttributes(*file, image, error) && WriteMaskBits(*file, meta.kind, image, error);
+    }
+    ok = ok && (!fill || fill(*file, error));
+    return file->Close(error) && ok;
+}
+
 std::unique_ptr<platform::StagedFile> StageProductFile(const std::string& path, const Metadata& meta,
                                                       std::string& error,
                                                       const std::function<bool(He5File&, std::string&)>& fill)
@@ -360,22 +376,7 @@ std::unique_ptr<platform::StagedFile> StageProductFile(const std::string& path, 
         error = "Cannot create a file in the folder of " + path + ": " + std::strerror(staged->Error());
         return nullptr;
     }
-    bool ok = false;
-    {
-        auto file = He5File::Create(staged->TempPath(), FileGrid(meta), error);
-        if (file) {
-            ok = WriteFileAttributes(*file, meta, error);
-            for (const auto& image : meta.images) {
-                ok = ok &&
-                     file->DefineField(image.info.name, image.info.dataType, image.info.fill,
-                                       meta.window.height, meta.window.width, error) &&
-                     WriteImageAttributes(*file, image, error) && WriteMaskBits(*file, meta.kind, image, error);
-            }
-            ok = ok && (!fill || fill(*file, error));
-            ok = file->Close(error) && ok;
-        }
-    }
-    return ok ? std::move(staged) : nullptr;
+    return BuildProductFile(staged->TempPath(), meta, error, fill) ? std::move(staged) : nullptr;
 }
 
 bool CommitProductFile(platform::StagedFile& staged, const std::string& path, std::string& error)

@@ -335,7 +335,8 @@ int WvDataSet::CreateDataSet(int kind, int count, const int* ids, int startX, in
     std::sort(meta.images.begin(), meta.images.end(),
               [](const ImageEntry& a, const ImageEntry& b) { return a.info.id < b.info.id; });
     std::string error;
-    if (!CreateProductFile(d.path, meta, error)) return d.FailText(error);
+    if (!(d.createInPlace ? BuildProductFile(d.path, meta, error) : CreateProductFile(d.path, meta, error)))
+        return d.FailText(error);
     d.meta = std::move(meta);
     d.open = true;
     d.headerPending = false;
@@ -375,6 +376,16 @@ int WvDataSet::CreateBlank(const CString& path, int width, int height, int kind,
     for (int i = 0; i < count; ++i)
         if (buffers && buffers[i] && !WriteProduct(ids[i], nullptr, nullptr, buffers[i])) return 0;
     return 1;
+}
+
+void WvDataSet::SetCreateInPlace(bool inPlace)
+{
+    m_impl->createInPlace = inPlace;
+}
+
+int WvDataSet::ChunkBandRows(int height)
+{
+    return dataset::He5File::ChunkRows(height);
 }
 
 void WvDataSet::SetFileMode(int mode)

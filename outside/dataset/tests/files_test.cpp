@@ -10,12 +10,15 @@
 #include "TalvTest/TestSupport.h"
 
 #include <WvUtil/WvProcTime.h>
+#include <platform/atomicfile.h>
 
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -122,6 +125,40 @@ TEST_F(FileLayout, FillValuesByTypeAndChosenOnes)
     const float* chl = static_cast<float*>(set.ReadProduct(18, nullptr, nullptr, nullptr));
     ASSERT_NE(chl, nullptr);
     EXPECT_EQ(chl[63], 1.0e30f);  // never written: the fill value
+}
+
+// A file built in place goes into its caller's temporary itself: the same
+// file (inode), no temporary of the set's own beside it, and the caller's
+// commit puts a complete file in place.
+TEST_F(FileLayout, CreatedInPlaceFillsTheCallersTemporary)
+{
+    const std::string target = Path("in_place/SST_20200701000000.he5");
+    std::filesystem::create_directory(Path("in_place"));
+    platform::StagedFile staged(target);
+    ASSERT_EQ(staged.Error(), 0);
+    struct stat before {};
+    ASSERT_EQ(fstat(staged.Descriptor(), &before), 0);
+    {
+        WvDataSetL2 set(1, "");
+        set.SetCreateInPlace(true);
+        const int ids[] = {18};
+        std::vector<float> values(64, 2.5f);
+        void* const buffers[] = {values.data()};
+        const CTime time(2020, 7, 1, 0, 0, 0);
+        ASSERT_TRUE(set.CreateBlank(staged.TempPath().c_str(), 8, 8, 4, 1, ids, buffers, time, time, time) &&
+                    set.CloseFile())
+            << set.GetLastError().GetString();
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(staged.TempPath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("in_place")), {}), 1);
+    ASSERT_EQ(staged.Commit(), 0);
+    WvDataSetL2 set(3, "");
+    ASSERT_TRUE(set.OpenDataSet(target.c_str(), 4));
+    const float* read = static_cast<float*>(set.ReadProduct(18, nullptr, nullptr, nullptr));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read[63], 2.5f);
 }
 
 TEST_F(FileLayout, OpeningChecksClassAndKind)

@@ -4,11 +4,14 @@
 
 #include <mfhdf.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +62,43 @@ private:
     int32 m_sds = FAIL;
 };
 
+// True when the data set's values lie in the file one row after another,
+// neither chunked nor compressed.
+bool StoredWhole(int32 sds)
+{
+    HDF_CHUNK_DEF chunks{};
+    int32 flags = HDF_NONE;
+    comp_coder_t coder = COMP_CODE_NONE;
+    comp_info info{};
+    return SDgetchunkinfo(sds, &chunks, &flags) != FAIL && flags == HDF_NONE &&
+           SDgetcompinfo(sds, &coder, &info) != FAIL && coder == COMP_CODE_NONE;
+}
+
+// Reads the block of rows first[0].. and columns first[1].. of a
+// two-dimensional data set stored whole, `columns` wide, in bands of whole
+// rows: a band is one read at the disk's pace, where the block's part of
+// each row alone would be a read of its own.
+bool ReadRowBands(int32 sds, const int32* first, const int32* count, int32 columns, size_t elementSize,
+                  void* buffer)
+{
+    constexpr size_t kBandBytes = size_t{4} << 20;
+    const size_t rowBytes = static_cast<size_t>(columns) * elementSize;
+    const int32 bandRows = static_cast<int32>(std::max<size_t>(1, kBandBytes / rowBytes));
+    std::vector<char> band(static_cast<size_t>(std::min(bandRows, count[0])) * rowBytes);
+    const size_t blockRowBytes = static_cast<size_t>(count[1]) * elementSize;
+    char* target = static_cast<char*>(buffer);
+    for (int32 done = 0; done < count[0];) {
+        int32 start[2] = {first[0] + done, 0};
+        int32 edge[2] = {std::min(bandRows, count[0] - done), columns};
+        if (SDreaddata(sds, start, nullptr, edge, band.data()) == FAIL) return false;
+        for (int32 r = 0; r < edge[0]; ++r, target += blockRowBytes)
+            std::memcpy(target, band.data() + r * rowBytes + static_cast<size_t>(first[1]) * elementSize,
+                        blockRowBytes);
+        done += edge[0];
+    }
+    return true;
+}
+
 }  // namespace
 
 int WvHdf4::ReadImage(const CString& path, const CString& name, long* start, long* edge,
@@ -99,7 +139,9 @@ int WvHdf4::ReadImage(const CString& path, const CString& name, long* start, lon
     if (bytes > bufferBytes)
         return Fail("Data set %s needs %zu bytes, the buffer holds %zu", name.GetString(), bytes,
                     bufferBytes);
-    if (SDreaddata(file.Sds(), first, nullptr, count, buffer) == FAIL)
+    const bool partRows = rank == 2 && count[1] < dims[1] && StoredWhole(file.Sds());
+    if (partRows ? !ReadRowBands(file.Sds(), first, count, dims[1], static_cast<size_t>(elementSize), buffer)
+                 : SDreaddata(file.Sds(), first, nullptr, count, buffer) == FAIL)
         return Fail("Cannot read data set %s of %s", name.GetString(), path.GetString());
     return 1;
 }

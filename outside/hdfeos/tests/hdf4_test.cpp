@@ -66,6 +66,58 @@ TEST_F(Hdf4Read, WholeDataSetAndBlock)
     EXPECT_EQ(block, (std::vector<float>{12, 13, 14, 22, 23, 24}));
 }
 
+// Blocks of a data set too wide for one band of whole rows, stored whole
+// (read in bands of rows), in chunks and compressed: each value is where
+// its row and column say, across the bands' seams.
+TEST_F(Hdf4Read, BlocksOfEveryStorageAcrossBandsOfRows)
+{
+    constexpr int32 kRows = 1000, kColumns = 3000;  // 12 kB rows, 4 MB bands of 349 rows
+    const auto value = [](long r, long c) { return static_cast<float>(r * kColumns + c); };
+    enum class Storage { kWhole, kChunked, kDeflated };
+    for (const Storage storage : {Storage::kWhole, Storage::kChunked, Storage::kDeflated}) {
+        SCOPED_TRACE(static_cast<int>(storage));
+        const std::string path = Path("wide" + std::to_string(static_cast<int>(storage)) + ".hdf");
+        const int32 sd = SDstart(path.c_str(), DFACC_CREATE);
+        ASSERT_NE(sd, kFail);
+        int32 dims[2] = {kRows, kColumns};
+        const int32 sds = SDcreate(sd, "l3m_data", DFNT_FLOAT32, 2, dims);
+        ASSERT_NE(sds, kFail);
+        if (storage == Storage::kChunked) {
+            HDF_CHUNK_DEF chunks{};
+            chunks.chunk_lengths[0] = 100;
+            chunks.chunk_lengths[1] = 300;
+            ASSERT_NE(SDsetchunk(sds, chunks, HDF_CHUNK), kFail);
+        } else if (storage == Storage::kDeflated) {
+            comp_info info{};
+            info.deflate.level = 1;
+            ASSERT_NE(SDsetcompress(sds, COMP_CODE_DEFLATE, &info), kFail);
+        }
+        std::vector<float> values(static_cast<size_t>(kRows) * kColumns);
+        for (long r = 0; r < kRows; ++r)
+            for (long c = 0; c < kColumns; ++c) values[r * kColumns + c] = value(r, c);
+        int32 origin[2] = {0, 0};
+        ASSERT_NE(SDwritedata(sds, origin, nullptr, dims, values.data()), kFail);
+        SDendaccess(sds);
+        SDend(sd);
+
+        const struct {
+            long start[2], edge[2];
+        } blocks[] = {{{0, 0}, {kRows, 1}}, {{340, 1234}, {400, 567}}, {{1, 2999}, {999, 1}}, {{698, 0}, {3, 2999}}};
+        for (const auto& b : blocks) {
+            long start[2] = {b.start[0], b.start[1]}, edge[2] = {b.edge[0], b.edge[1]};
+            std::vector<float> block(static_cast<size_t>(edge[0] * edge[1]), -1.0f);
+            ASSERT_TRUE(WvHdf4::ReadImage(path.c_str(), "l3m_data", start, edge, block.data(),
+                                          block.size() * sizeof(float)))
+                << WvHdf4::GetLastError().GetString();
+            size_t wrong = 0;
+            for (long r = 0; r < edge[0]; ++r)
+                for (long c = 0; c < edge[1]; ++c)
+                    wrong += block[r * edge[1] + c] != value(start[0] + r, start[1] + c);
+            EXPECT_EQ(wrong, 0u) << start[0] << "," << start[1];
+        }
+    }
+}
+
 TEST_F(Hdf4Read, ShapeBeforeReading)
 {
     int rank = 0, type = 0;

@@ -50,8 +50,12 @@ struct ContainedRun {
 // Runs work(tell) in a forked child. The child must touch nothing the
 // parent owns except shared memory: no owners, windows or open files of
 // the caller. stop, polled while the child runs, ends it at once when it
-// returns true.
+// returns true. meanwhile, when given, runs in the caller once the child
+// has started, so the child works while the caller does: threads the
+// caller starts there are never copied into a child. The child's texts
+// wait for it, and its time limit counts on.
 ContainedRun RunContained(const std::function<bool(const std::function<void(const std::string&)>& tell)>& work,
-                          const ContainLimits& limits, const std::function<bool()>& stop = {});
+                          const ContainLimits& limits, const std::function<bool()>& stop = {},
+                          const std::function<void()>& meanwhile = {});
 
 }  // namespace platform

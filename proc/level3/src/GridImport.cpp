@@ -8,9 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
 #include <limits>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -49,7 +54,7 @@ void SendText(WvWorkStatOwner* owner, CString& message, const char* format, ...)
 }  // namespace
 
 bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, const CString& path,
-                   const std::function<bool()>& read)
+                   const std::function<bool()>& read, const std::function<void()>& meanwhile)
 {
     WvWorkStatOwner* const caller = owner;
     const platform::ContainedRun run = platform::RunContained(
@@ -58,7 +63,7 @@ bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, con
             owner = &texts;
             return read();
         },
-        kReadLimits, [stopFlag] { return Stopped(stopFlag); });
+        kReadLimits, [stopFlag] { return Stopped(stopFlag); }, meanwhile);
     for (const std::string& text : run.texts)
         SendText(caller, message, "%s", text.c_str());
     if (!run.failure.empty() && !Stopped(stopFlag))
@@ -104,15 +109,8 @@ const GridLonLat& SystemGridLonLat()
             return GridLonLat{};
         float* const lons = made.lon.get();
         float* const lats = made.lat.get();
-        // Each chunk of rows keeps its own extent; they are merged after.
-        constexpr int64_t kRowsPerChunk = 16;
-        struct Extent {
-            float minLon = INFINITY, maxLon = -INFINITY, minLat = INFINITY, maxLat = -INFINITY;
-        };
-        std::vector<Extent> extents((kHeight + kRowsPerChunk - 1) / kRowsPerChunk);
         // Each pixel of a row's western half gives its eastern mirror too.
-        platform::ForEachChunk(kHeight, kRowsPerChunk, [&](int64_t first, int64_t last) {
-            Extent& e = extents[static_cast<std::size_t>(first / kRowsPerChunk)];
+        platform::ForEachChunk(kHeight, 16, [&](int64_t first, int64_t last) {
             for (int64_t i = first; i < last; ++i)
                 for (int j = 0; j <= (kWidth - 1) / 2; ++j) {
                     const std::size_t k = static_cast<std::size_t>(i) * kWidth + j;
@@ -125,28 +123,36 @@ const GridLonLat& SystemGridLonLat()
                     lons[k] = lon;
                     lons[m] = mirrored;
                     lats[k] = lats[m] = lat;
-                    e.minLon = std::min({e.minLon, lon, mirrored});
-                    e.maxLon = std::max({e.maxLon, lon, mirrored});
-                    e.minLat = std::min(e.minLat, lat);
-                    e.maxLat = std::max(e.maxLat, lat);
                 }
         });
-        Extent all;
-        for (const Extent& e : extents) {
-            all.minLon = std::min(all.minLon, e.minLon);
-            all.maxLon = std::max(all.maxLon, e.maxLon);
-            all.minLat = std::min(all.minLat, e.minLat);
-            all.maxLat = std::max(all.maxLat, e.maxLat);
-        }
-        if (all.minLon <= all.maxLon) {
-            made.minLon = all.minLon;
-            made.maxLon = all.maxLon;
-            made.minLat = all.minLat;
-            made.maxLat = all.maxLat;
-        }
         return made;
     }();
     return grid;
+}
+
+const GridExtent& SystemGridExtent()
+{
+    static const GridExtent extent = [] {
+        GridExtent e{INFINITY, -INFINITY, INFINITY, -INFINITY};
+        const auto add = [&e](int column, int row) {
+            float lon = 0, lat = 0;
+            if (WvProjTALV::Default_GDij2ll(column, row, lon, lat) != 0)
+                return false;
+            e.minLon = std::min(e.minLon, lon);
+            e.maxLon = std::max(e.maxLon, lon);
+            e.minLat = std::min(e.minLat, lat);
+            e.maxLat = std::max(e.maxLat, lat);
+            return true;
+        };
+        for (int j = 0; j < kWidth; ++j)
+            if (!add(j, 0) || !add(j, kHeight - 1))
+                return GridExtent{};
+        for (int i = 0; i < kHeight; ++i)
+            if (!add(0, i) || !add(kWidth - 1, i))
+                return GridExtent{};
+        return e;
+    }();
+    return extent;
 }
 
 namespace {
@@ -164,7 +170,7 @@ std::pair<int, int> AxisCells(float lo, float hi, float step)
 
 CellBlock GridCells(float north, float stepX, float stepY, int firstColumn, int columns, int rows)
 {
-    const GridLonLat& grid = SystemGridLonLat();
+    const GridExtent& grid = SystemGridExtent();
     const auto [west, east] = AxisCells(grid.minLon + 180.0f, grid.maxLon + 180.0f, stepX);
     const auto [top, bottom] = AxisCells(north - grid.maxLat, north - grid.minLat, stepY);
     CellBlock block;
@@ -181,8 +187,36 @@ void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list 
     SendWorkStat(owner, WORK_STAT_ERROR, reinterpret_cast<LPARAM>(&message));
 }
 
+namespace {
+
+// Takes the disk room for `bytes` more at the end of the file, leaving
+// its size: a disk that fills up while HDF5 writes leaves it with chunks
+// it can neither write nor drop, and the file cannot be closed. 0, or the
+// errno value when there is no room; a file system that cannot reserve
+// room is written without.
+struct FileDescriptor {
+    explicit FileDescriptor(int opened) : fd(opened) {}
+    ~FileDescriptor()
+    {
+        if (fd >= 0) close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    const int fd;
+};
+
+int ReserveRoom(int fd, off_t bytes)
+{
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, info.st_size, bytes) == 0)
+        return 0;
+    return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? errno : 0;
+}
+
+}  // namespace
+
 CString SaveGrid(const CString& folder, const char* prefix, int kind, int id, CTime start, CTime stop,
-                 float* grid, CString& error)
+                 float* grid, const std::function<bool(int first, int last)>& fillRows, CString& error)
 {
     std::string base = folder.GetString();
     if (base.back() != '/' && base.back() != '\\') base += '/';
@@ -197,14 +231,47 @@ CString SaveGrid(const CString& folder, const char* prefix, int kind, int id, CT
     }
     {
         WvDataSetL2 set(WvDataSet::kModeCreate, CString());
+        set.SetCreateInPlace(true);
         const int ids[1] = {id};
-        void* const buffers[1] = {grid};
-        if (!set.CreateBlank(CString(staged.TempPath()), kWidth, kHeight, kind, 1, ids, buffers, start,
-                             start, stop) ||
-            !set.CloseFile()) {
+        if (!set.CreateBlank(CString(staged.TempPath()), kWidth, kHeight, kind, 1, ids, nullptr, start, start,
+                             stop)) {
             error.Format("Cannot write %s: %s", target.c_str(), set.GetLastError().GetString());
             return CString();
         }
+        // A descriptor of the file HDF5 made under the temporary's name.
+        const FileDescriptor file(open(staged.TempPath().c_str(), O_WRONLY | O_CLOEXEC));
+        const int reserved = file.fd < 0 ? errno
+                                         : ReserveRoom(file.fd, static_cast<off_t>(kWidth) * kHeight * sizeof(float));
+        if (reserved != 0) {
+            error.Format("Cannot write %s: %s", target.c_str(), std::strerror(reserved));
+            return CString();
+        }
+        const int band = WvDataSet::ChunkBandRows(kHeight);
+        const auto write = [&](int first) {
+            int corner[2] = {0, first}, edge[2] = {kWidth, std::min(band, kHeight - first)};
+            if (!set.WriteProduct(id, corner, edge, grid + static_cast<std::size_t>(first) * kWidth))
+                return false;
+            // The disk takes the band now, so that the flush before the
+            // rename finds little left to write.
+            sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            return true;
+        };
+        bool filled = fillRows(0, std::min(band, kHeight));
+        bool written = true;
+        for (int first = 0; filled && written && first < kHeight; first += band) {
+            // On a thread of its own where one can be had, else in turn.
+            std::future<bool> writing = std::async(std::launch::async | std::launch::deferred, write, first);
+            const int next = first + band;
+            if (next < kHeight)
+                filled = fillRows(next, std::min(next + band, kHeight));
+            written = writing.get();
+        }
+        if (!written || (filled && !set.CloseFile())) {
+            error.Format("Cannot write %s: %s", target.c_str(), set.GetLastError().GetString());
+            return CString();
+        }
+        if (!filled)
+            return CString();
     }
     if (staged.Commit() != 0) {
         error.Format("Cannot put %s in place", target.c_str());

@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -37,9 +38,10 @@ void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list 
 // the child with `owner` pointing to a stand-in that passes its notices
 // back; they reach the caller's owner in order. The child shares nothing
 // with the caller but memory from platform::SharedMemory: results it must
-// hand back (a period, the cells) go there. True when read returned true.
+// hand back (a period, the cells) go there. meanwhile runs in the caller
+// while the child reads. True when read returned true.
 bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, const CString& path,
-                   const std::function<bool()>& read);
+                   const std::function<bool()>& read, const std::function<void()>& meanwhile = {});
 
 // True when the caller's stop flag exists and holds 1. The flag may be set
 // from another thread while a loop runs.
@@ -52,6 +54,33 @@ inline bool Stopped(int* stopFlag)
 inline int Round(float v)
 {
     return static_cast<int>(v + 0.5f);
+}
+
+// Four floats or ints worked on at once: the same IEEE operations, in the
+// same order, as on one value, so each lane gives the very bits the
+// single-value form gives.
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = int __attribute__((vector_size(16)));
+
+inline Floats4 Broadcast(float v)
+{
+    return Floats4{v, v, v, v};
+}
+
+inline Ints4 Broadcast(int v)
+{
+    return Ints4{v, v, v, v};
+}
+
+// The value scaled, kFill kept.
+inline float Scaled(float v, float scale)
+{
+    return v == kFill ? kFill : v * scale;
+}
+
+inline Floats4 Scaled(Floats4 v, float scale)
+{
+    return v == kFill ? Broadcast(kFill) : v * scale;
 }
 
 // Source cells in memory: the block of `columns` x `rows` cells whose
@@ -72,7 +101,7 @@ struct SourceCells {
     // cells around it: the cell boundary nearest to the point lies between
     // them. kFill when one of the four is missing. Each cell index is
     // worked out once, as At would.
-    float Bilinear(float x, float y) const
+    [[gnu::always_inline]] float Bilinear(float x, float y) const
     {
         const float cx = static_cast<float>(Round(x / stepX)) * stepX;
         const float cy = static_cast<float>(Round(y / stepY)) * stepY;
@@ -86,6 +115,29 @@ struct SourceCells {
         return ((y1 - y) * top + (y - y0) * bottom) / (y1 - y0);
     }
 
+    // Bilinear at four points at once.
+    [[gnu::always_inline]] Floats4 Bilinear(Floats4 x, Floats4 y) const
+    {
+        const Floats4 cx = __builtin_convertvector(__builtin_convertvector(x / stepX + 0.5f, Ints4), Floats4) * stepX;
+        const Floats4 cy = __builtin_convertvector(__builtin_convertvector(y / stepY + 0.5f, Ints4), Floats4) * stepY;
+        const Floats4 x0 = cx - stepX / 2, x1 = cx + stepX / 2;
+        const Floats4 y0 = cy - stepY / 2, y1 = cy + stepY / 2;
+        const Ints4 c0 = Index(x0, stepX, column, columns), c1 = Index(x1, stepX, column, columns);
+        const Ints4 r0 = Index(y0, stepY, row, rows), r1 = Index(y1, stepY, row, rows);
+        Floats4 s00, s10, s01, s11;
+        for (int k = 0; k < 4; ++k) {
+            s00[k] = Value(c0[k], r0[k]);
+            s10[k] = Value(c1[k], r0[k]);
+            s01[k] = Value(c0[k], r1[k]);
+            s11[k] = Value(c1[k], r1[k]);
+        }
+        const Ints4 absent = (s00 == missing) | (s10 == missing) | (s01 == missing) | (s11 == missing);
+        const Floats4 top = ((x1 - x) * s00 + (x - x0) * s10) / (x1 - x0);
+        const Floats4 bottom = ((x1 - x) * s01 + (x - x0) * s11) / (x1 - x0);
+        const Floats4 value = ((y1 - y) * top + (y - y0) * bottom) / (y1 - y0);
+        return absent ? Broadcast(kFill) : value;
+    }
+
 private:
     // Index in the block along one axis, -1 outside it. Each axis is
     // checked on its own: a point beside the block must not wrap into its
@@ -95,6 +147,11 @@ private:
         if (!(p >= 0.0f)) return -1;
         const int i = static_cast<int>(p / step) - first;
         return i >= 0 && i < count ? i : -1;
+    }
+    static Ints4 Index(Floats4 p, float step, int first, int count)
+    {
+        const Ints4 i = __builtin_convertvector(p / step, Ints4) - first;
+        return (p >= 0.0f) & (i >= 0) & (i < count) ? i : Broadcast(-1);
     }
     int Column(float x) const { return Index(x, stepX, column, columns); }
     int Row(float y) const { return Index(y, stepY, row, rows); }
@@ -131,15 +188,23 @@ private:
 // Longitude and latitude of every pixel of the system grid, row by row;
 // NaN where a pixel has no earth position. Made once per process, on every
 // processor, and kept: every import of the process (SST, PAR) samples the
-// same fixed grid. Null arrays when there was no memory for them. The
-// extent is the least and greatest longitude and latitude of the pixels
-// with a position (the whole earth without the arrays).
+// same fixed grid. Null arrays when there was no memory for them.
 struct GridLonLat {
     GridFloats lon;
     GridFloats lat;
-    float minLon = -180, maxLon = 180, minLat = -90, maxLat = 90;
 };
 const GridLonLat& SystemGridLonLat();
+
+// The least and greatest longitude and latitude of the system grid's
+// pixels, from its edge pixels alone: neither pole lies on the grid, so
+// neither coordinate has an extreme inside it. The whole earth when an
+// edge pixel has no earth position. Made once per process in a few
+// milliseconds, where the whole grid's positions take a second of
+// processor time: a source's cells can be chosen and read before those.
+struct GridExtent {
+    float minLon = -180, maxLon = 180, minLat = -90, maxLat = 90;
+};
+const GridExtent& SystemGridExtent();
 
 // A block of source cells: its first column and row (north row first) and
 // its size.
@@ -155,17 +220,18 @@ struct CellBlock {
 // least one cell.
 CellBlock GridCells(float north, float stepX, float stepY, int firstColumn, int columns, int rows);
 
-// Fills the whole system grid `out` with sample(lon, lat) for each pixel
-// with an earth position, and the fill value elsewhere; the rows are shared
-// over the processors and the stop flag is polled per row. False when
-// stopped.
+// Fills rows [firstRow, lastRow) of the system grid `out` with
+// sample(lon, lat) for each pixel with an earth position, and the fill
+// value elsewhere; sample takes floats and Floats4 alike (four pixels at
+// once). The rows are shared over the processors and the stop flag is
+// polled per row. False when stopped.
 template <class Sample>
-bool Resample(int* stopFlag, float* out, const Sample& sample)
+bool ResampleRows(int* stopFlag, float* out, int firstRow, int lastRow, const Sample& sample)
 {
     const GridLonLat& grid = SystemGridLonLat();
     std::atomic<bool> stopped{false};
-    platform::ForEachChunk(kHeight, 16, [&](int64_t first, int64_t last) {
-        for (int64_t i = first; i < last; ++i) {
+    platform::ForEachChunk(lastRow - firstRow, 16, [&](int64_t first, int64_t last) {
+        for (int64_t i = firstRow + first; i < firstRow + last; ++i) {
             if (stopped.load(std::memory_order_relaxed) || Stopped(stopFlag)) {
                 stopped = true;
                 return;
@@ -174,7 +240,15 @@ bool Resample(int* stopFlag, float* out, const Sample& sample)
             if (grid.lon) {
                 const float* lon = grid.lon.get() + i * kWidth;
                 const float* lat = grid.lat.get() + i * kWidth;
-                for (int j = 0; j < kWidth; ++j)
+                int j = 0;
+                for (; j + 4 <= kWidth; j += 4) {
+                    Floats4 lons, lats;
+                    std::memcpy(&lons, lon + j, sizeof lons);
+                    std::memcpy(&lats, lat + j, sizeof lats);
+                    const Floats4 values = lons != lons ? Broadcast(kFill) : sample(lons, lats);
+                    std::memcpy(row + j, &values, sizeof values);
+                }
+                for (; j < kWidth; ++j)
                     row[j] = std::isnan(lon[j]) ? kFill : sample(lon[j], lat[j]);
                 continue;
             }
@@ -189,12 +263,30 @@ bool Resample(int* stopFlag, float* out, const Sample& sample)
     return !stopped;
 }
 
-// Saves the grid as the one product `id` of a file of `kind` named
-// "<prefix>_<start %Y%m%d%H%M%S>.he5" in the folder. The file is built under
-// a hidden temporary name beside it and renamed into place only when
-// complete; on any failure nothing is left behind. The new file's path, or
-// an empty text with the reason in `error`.
+// Fills the grid band by band with fillRows(first, last) and saves it as
+// the one product `id` of a file of `kind` named "<prefix>_<start
+// %Y%m%d%H%M%S>.he5" in the folder: each band is written, and its pages
+// sent on to the disk, while the next is filled. fillRows returns false
+// when stopped. The file is built under a hidden temporary name beside it
+// and renamed into place only when complete; on any failure or a stop
+// nothing is left behind. The new file's path, or an empty text with the
+// reason in `error` (empty when stopped).
 CString SaveGrid(const CString& folder, const char* prefix, int kind, int id, CTime start, CTime stop,
-                 float* grid, CString& error);
+                 float* grid, const std::function<bool(int first, int last)>& fillRows, CString& error);
+
+// Resamples the whole grid `out` with sample, as Resample, and with a
+// folder saves it as SaveGrid does, band by band as the rows are done.
+// True when every row is done (and saved, with a folder; `path` is then
+// the file's); `error` tells why not, empty when stopped.
+template <class Sample>
+bool ResampleAndSave(int* stopFlag, float* out, const Sample& sample, const CString& folder, const char* prefix,
+                     int kind, int id, CTime start, CTime stop, CString& path, CString& error)
+{
+    const auto fill = [&](int first, int last) { return ResampleRows(stopFlag, out, first, last, sample); };
+    if (folder.IsEmpty())
+        return fill(0, kHeight);
+    path = SaveGrid(folder, prefix, kind, id, start, stop, out, fill, error);
+    return !path.IsEmpty();
+}
 
 }  // namespace gridimport

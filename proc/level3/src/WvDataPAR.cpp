@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -54,27 +53,16 @@ CString WvDataPAR::Par2Vexa(CString inputPath, CString outputFolder)
     const CSize size(block.columns, block.rows);
     const size_t cells = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy);
     // Pages are taken only as the reading fills them.
-    auto buffer = std::make_unique<platform::SharedMemory>(cells * sizeof(float));
+    const platform::SharedMemory buffer(cells * sizeof(float));
     const gridimport::ResultGrid output;
-    if (!buffer->Data() || !output.get()) {
+    if (!buffer.Data() || !output.get()) {
         HandleError("Memory allocation error. (analysed_sst)");
         return CString();
     }
-    float* const cellsRead = static_cast<float*>(buffer->Data());
-    if (!ReadContained(inputPath, cellsRead, origin, size) || !Resample(cellsRead, origin, size, output.get()))
-        return CString();
-    buffer.reset();
-    if (outputFolder.IsEmpty()) return CString();
-
-    CString error;
-    const CString path =
-        gridimport::SaveGrid(outputFolder, "PAR", SUBTYPE_PAR, WvProductId::PAR_PAR, m_start, m_stop, output.get(), error);
-    if (path.IsEmpty()) {
-        HandleError("%s", error.GetString());
-        return CString();
-    }
-    m_outputPath = path;
-    return path;
+    float* const cellsRead = static_cast<float*>(buffer.Data());
+    if (!ReadContained(inputPath, cellsRead, origin, size)) return CString();
+    if (!Resample(cellsRead, origin, size, output.get(), outputFolder) || outputFolder.IsEmpty()) return CString();
+    return m_outputPath;
 }
 
 int WvDataPAR::CheckSource(const CString& path)
@@ -118,12 +106,14 @@ int WvDataPAR::ReadContained(const CString& path, float* shared, CPoint origin, 
     platform::SharedMemory period(2 * sizeof(int64_t));
     auto* const times = static_cast<int64_t*>(period.Data());
     if (!times) return 0;
+    // The grid's positions are worked out while the child reads.
+    const auto positions = [] { gridimport::SystemGridLonLat(); };
     const bool read = gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, [&] {
         if (!ReadSource(path, shared, origin, size)) return false;
         times[0] = m_start.GetTime();
         times[1] = m_stop.GetTime();
         return true;
-    });
+    }, positions);
     if (!read) return 0;
     m_start = CTime(times[0]);
     m_stop = CTime(times[1]);
@@ -171,16 +161,19 @@ int WvDataPAR::ReadSource(const CString& path, float* buffer, CPoint origin, CSi
 
 int WvDataPAR::CalcPar(float* buffer, float* out)
 {
-    return Resample(buffer, CPoint(0, 0), CSize(m_sourceColumns, m_sourceRows), out);
+    return Resample(buffer, CPoint(0, 0), CSize(m_sourceColumns, m_sourceRows), out, CString());
 }
 
-int WvDataPAR::Resample(const float* buffer, CPoint origin, CSize size, float* out)
+int WvDataPAR::Resample(const float* buffer, CPoint origin, CSize size, float* out, const CString& folder)
 {
     if (!out) return 0;
     const gridimport::SourceCells<float> cells = Cells(buffer, origin, size, StepX(), StepY());
-    const bool done = gridimport::Resample(m_stopFlag, out, [cells](float lon, float lat) {
-        return cells.Bilinear(lon + 180.0f, 90.0f - lat);
-    });
+    const auto sample = [cells](auto lon, auto lat) { return cells.Bilinear(lon + 180.0f, 90.0f - lat); };
+    CString path, error;
+    const bool done = gridimport::ResampleAndSave(m_stopFlag, out, sample, folder, "PAR", SUBTYPE_PAR,
+                                                  WvProductId::PAR_PAR, m_start, m_stop, path, error);
+    if (!error.IsEmpty()) HandleError("%s", error.GetString());
+    if (!path.IsEmpty()) m_outputPath = path;
     if (!done) return 0;
     const int row = m_height / 2, column = m_width / 2;
     m_sample.Format("[ROW]=%d [COL]=%d >> [PAR]=%f", row, column,

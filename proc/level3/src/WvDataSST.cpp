@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <sys/stat.h>
 #include <vector>
 
@@ -63,29 +62,18 @@ CString WvDataSST::Sst2Vexa(CString inputPath, CString outputFolder)
     const CSize size(block.columns, block.rows);
     const size_t cells = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy);
     // Pages are taken only as the reading fills them.
-    auto buffer = std::make_unique<platform::SharedMemory>(cells * sizeof(short));
+    const platform::SharedMemory buffer(cells * sizeof(short));
     const gridimport::ResultGrid output;
-    if (!buffer->Data() || !output.get()) {
+    if (!buffer.Data() || !output.get()) {
         HandleError("Memory allocation error. (analysed_sst)");
         return CString();
     }
-    short* const cellsRead = static_cast<short*>(buffer->Data());
+    short* const cellsRead = static_cast<short*>(buffer.Data());
     // The file keeps the southernmost row first.
     const CPoint fileOrigin(origin.x, m_sourceRows - origin.y - size.cy);
-    if (!ReadContained(inputPath, cellsRead, fileOrigin, size) || !Resample(cellsRead, origin, size, output.get()))
-        return CString();
-    buffer.reset();
-    if (outputFolder.IsEmpty()) return CString();
-
-    CString error;
-    const CString path =
-        gridimport::SaveGrid(outputFolder, "SST", SUBTYPE_SST, WvProductId::SST_SST, m_start, m_stop, output.get(), error);
-    if (path.IsEmpty()) {
-        HandleError("%s", error.GetString());
-        return CString();
-    }
-    m_outputPath = path;
-    return path;
+    if (!ReadContained(inputPath, cellsRead, fileOrigin, size)) return CString();
+    if (!Resample(cellsRead, origin, size, output.get(), outputFolder) || outputFolder.IsEmpty()) return CString();
+    return m_outputPath;
 }
 
 int WvDataSST::ReadSst(CString path, short* buffer, CPoint origin, CSize count)
@@ -112,6 +100,8 @@ int WvDataSST::ReadContained(const CString& path, short* shared, CPoint origin, 
     platform::SharedMemory period(2 * sizeof(int64_t));
     auto* const times = static_cast<int64_t*>(period.Data());
     if (!times) return 0;
+    // The grid's positions are worked out while the child reads.
+    const auto positions = [] { gridimport::SystemGridLonLat(); };
     const bool read = gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, [&] {
         int varid = -1;
         const int ncid = OpenSource(path, varid);
@@ -119,7 +109,7 @@ int WvDataSST::ReadContained(const CString& path, short* shared, CPoint origin, 
         times[0] = m_start.GetTime();
         times[1] = m_stop.GetTime();
         return true;
-    });
+    }, positions);
     if (!read) return 0;
     m_start = CTime(times[0]);
     m_stop = CTime(times[1]);
@@ -286,17 +276,21 @@ int WvDataSST::ReadBlock(int ncid, int varid, short* buffer, CPoint origin, CSiz
 
 int WvDataSST::CalcSst(short* buffer, CSize size, float* out)
 {
-    return Resample(buffer, CPoint(WindowColumn(m_sourceColumns), 0), size, out);
+    return Resample(buffer, CPoint(WindowColumn(m_sourceColumns), 0), size, out, CString());
 }
 
-int WvDataSST::Resample(const short* buffer, CPoint origin, CSize size, float* out)
+int WvDataSST::Resample(const short* buffer, CPoint origin, CSize size, float* out, const CString& folder)
 {
     if (!out) return 0;
     const gridimport::SourceCells<short> cells = Cells(buffer, origin, size, StepX(), StepY());
-    const bool done = gridimport::Resample(m_stopFlag, out, [cells](float lon, float lat) {
-        const float v = cells.Bilinear(lon + 180.0f, 80.0f - lat);
-        return v == kFill ? kFill : v * 0.01f;
-    });
+    const auto sample = [cells](auto lon, auto lat) {
+        return gridimport::Scaled(cells.Bilinear(lon + 180.0f, 80.0f - lat), 0.01f);
+    };
+    CString path, error;
+    const bool done = gridimport::ResampleAndSave(m_stopFlag, out, sample, folder, "SST", SUBTYPE_SST,
+                                                  WvProductId::SST_SST, m_start, m_stop, path, error);
+    if (!error.IsEmpty()) HandleError("%s", error.GetString());
+    if (!path.IsEmpty()) m_outputPath = path;
     if (!done) return 0;
     const int row = m_height / 2, column = m_width / 2;
     m_sample.Format("[ROW]=%d [COL]=%d >> [SST]=%f", row, column,

@@ -65,6 +65,13 @@ public:
     // (one buffer per id, width x height values) in one go.
     int CreateBlank(const CString& path, int width, int height, int kind, int count,
                     const int* ids, void* const* buffers, CTime first, CTime centre, CTime last);
+    // Files this set creates from now on are built at their path itself,
+    // without a temporary of their own: for a path that is already a
+    // temporary its caller puts in place whole (platform::StagedFile).
+    void SetCreateInPlace(bool inPlace);
+    // Rows of one row of chunks of a product `height` rows high: a write of
+    // whole such bands of rows leaves no chunk half written between writes.
+    static int ChunkBandRows(int height);
     // Cuts the rectangle (x, y, width, height of `source`'s own window) out
     // of `source` into a new file of its kind in `folder`, named by its
     // kind, `area` and file-name time: every product's pixels and

@@ -65,8 +65,10 @@ private:
     // CheckSource, the block of `size` cells at `origin` (column, row) of
     // the data set and the period attributes, in this process.
     int ReadSource(const CString& path, float* buffer, CPoint origin, CSize size);
-    // The block of `size` cells at `origin` is in buffer: CalcPar on it.
-    int Resample(const float* buffer, CPoint origin, CSize size, float* out);
+    // The block of `size` cells at `origin` is in buffer: CalcPar on it,
+    // and with a folder the grid saved there as it is made (its path kept
+    // as the output path).
+    int Resample(const float* buffer, CPoint origin, CSize size, float* out, const CString& folder);
     // Degrees per source cell.
     float StepX() const;
     float StepY() const;

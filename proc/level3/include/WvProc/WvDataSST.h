@@ -78,8 +78,9 @@ private:
     int ReadBlock(int ncid, int varid, short* buffer, CPoint origin, CSize count);
     int ReadPeriod(int ncid, const CString& path);
     // The block of `size` cells at `origin` (column, row counted from the
-    // north) is in buffer: CalcSst on it.
-    int Resample(const short* buffer, CPoint origin, CSize size, float* out);
+    // north) is in buffer: CalcSst on it, and with a folder the grid saved
+    // there as it is made (its path kept as the output path).
+    int Resample(const short* buffer, CPoint origin, CSize size, float* out, const CString& folder);
     // Degrees per source cell.
     float StepX() const;
     float StepY() const;
