@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the pixel loops' thread pool, the worker-process framework, the batch stage workers, the product
-# writer threads, the dust step, the level-3 steps that read and write beside
-# their pixel loops, the SST and PAR imports and their tests with
+# Builds the pixel loops' thread pool, the worker-process framework, the
+# batch stage workers, the product writer threads, the dust step, the
+# level-3 steps that read and write beside their pixel loops, the SST and PAR imports and their tests with
 # ThreadSanitizer in a build folder of their own, ${TSAN_BUILD_DIR:-build-tsan},
 # and runs them.
 # Any report fails the run. Called by scripts/test.sh after the main tests.
