@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <system_error>
+#include <functional>
 #include <thread>
-#include <vector>
 
 #include <sched.h>
 
@@ -47,6 +46,17 @@ private:
     std::atomic<int64_t> m_next{0};
 };
 
+namespace detail {
+// Runs work() on the calling thread and on up to `helpers` threads of the
+// process's pool at once, and returns when every run of it has returned.
+// The pool's threads live as long as the process: a loop costs a wake-up,
+// not a thread's creation and end (milliseconds a loop on a virtual
+// machine, which the steps paid hundreds of times, one thread working).
+// Helpers busy with other loops simply do not join this one; a loop run
+// from a helper is fine.
+void RunWithHelpers(int64_t helpers, const std::function<void()>& work);
+}  // namespace detail
+
 // Runs worker(queue) on every usable processor (at most 16, at most one a
 // chunk) until the queue is empty. A worker keeps its own state (a table
 // cache, say) across its chunks and writes only the items it takes.
@@ -55,17 +65,11 @@ void RunOnAllCores(int64_t count, int64_t chunk, Worker worker)
 {
     ChunkQueue queue(count, chunk);
     const int64_t threads = std::min<int64_t>({UsableProcessors(), 16, queue.Chunks()});
-    std::vector<std::thread> helpers;
-    for (int64_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back([&worker, &queue] { worker(queue); });
-        } catch (const std::system_error&) {
-            break;  // no more threads: the others take the work
-        }
+    if (threads <= 1) {
+        worker(queue);
+        return;
     }
-    worker(queue);
-    for (std::thread& helper : helpers)
-        helper.join();
+    detail::RunWithHelpers(threads - 1, [&worker, &queue] { worker(queue); });
 }
 
 // body(begin, end) for every chunk, on every usable processor; for loops
