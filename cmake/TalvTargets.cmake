@@ -8,8 +8,12 @@ set(TALV_WARNINGS -Wall -Wextra -Wformat=2 -Wformat-security -Werror=format
 
 # A library's calls to its own functions need not go through the PLT (nobody
 # interposes them), so the compiler may inline them as in a program.
+#
+# Line tables are enough for backtraces, profiles and sanitizer reports;
+# full debug information made every compile and link a third slower.
 function(talv_target_defaults target)
-  target_compile_options(${target} PRIVATE ${TALV_WARNINGS} -fno-semantic-interposition)
+  target_compile_options(${target} PRIVATE ${TALV_WARNINGS} -fno-semantic-interposition
+    $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
 
 # talv_add_library(<name> SOURCES ... [PUBLIC ...] [PRIVATE ...]): one shared
