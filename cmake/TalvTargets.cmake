@@ -62,7 +62,9 @@ endfunction()
 
 # talv_add_test(<name> SOURCES ... [LIBS ...] [PROGRAMS <target> ...]): one
 # GoogleTest executable with the shared test library and its private store,
-# registered with CTest test by test. Each program named in PROGRAMS is
+# registered with CTest test by test, its sources compiled as one unit
+# (GoogleTest's and the GUI kit's headers once a program instead of once a
+# file: a third of the compile time). Each program named in PROGRAMS is
 # built first and its path given to the code as a macro of its name in
 # capitals, words split by '_' (MakeSyntheticL1B -> MAKE_SYNTHETIC_L1B).
 function(talv_add_test name)
@@ -73,7 +75,11 @@ function(talv_add_test name)
   add_executable(${name} ${T_SOURCES})
   talv_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} TalvTestSupport TalvTestEnvironment GTest::gtest GTest::gtest_main)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  # A fixture of one file deriving from a type of its own unnamed namespace
+  # is only a fault in a header; the unit includes every file like one.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   foreach(program IN LISTS T_PROGRAMS)
     string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" macro ${program})
     string(TOUPPER ${macro} macro)

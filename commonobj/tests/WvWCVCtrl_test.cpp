@@ -10,7 +10,6 @@
 
 namespace {
 
-using talvtest::TempFolder;
 
 void WriteVectors(const std::string& path, int count, int form)
 {
@@ -56,7 +55,7 @@ TEST(WvWCVCtrl, ANewHolderIsShownAndEmpty)
 
 TEST(WvWCVCtrl, ReadsBothFormsAndASecondFileReplacesTheFirst)
 {
-    TempFolder folder;
+    talvtest::TempFolder folder;
     WriteVectors(folder.File("a.txt"), 120, WvFileWCV::kText);
     WriteVectors(folder.File("b.bin"), 7, WvFileWCV::kBinary);
     WvWCVCtrl vectors;
@@ -71,7 +70,7 @@ TEST(WvWCVCtrl, ReadsBothFormsAndASecondFileReplacesTheFirst)
 
 TEST(WvWCVCtrl, AMissingFileFailsQuietlyAnotherFileWithAMessage)
 {
-    TempFolder folder;
+    talvtest::TempFolder folder;
     Messages messages;
     WvWCVCtrl vectors;
     EXPECT_FALSE(vectors.Read(folder.File("none.txt").c_str(), 0));

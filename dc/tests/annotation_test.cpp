@@ -22,7 +22,7 @@ constexpr COLORREF kText = RGB(0, 0, 255);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kMaskInside = 0x010000;
 
-COLORREF Pixel(const WvMemDC& dc, int x, int y)
+COLORREF AnnotationPixel(const WvMemDC& dc, int x, int y)
 {
     const QColor c = dc.GetSelectedImage().pixelColor(x, y);
     return RGB(c.red(), c.green(), c.blue());
@@ -34,7 +34,7 @@ std::map<COLORREF, int> Histogram(const WvMemDC& dc)
     const CRect r = dc.GetRect();
     for (int y = 0; y < r.Height(); ++y)
         for (int x = 0; x < r.Width(); ++x)
-            ++counts[Pixel(dc, x, y)];
+            ++counts[AnnotationPixel(dc, x, y)];
     return counts;
 }
 
@@ -100,7 +100,7 @@ TEST(AnnotationTest, EveryTypeHasItsHandlesAndMaskColours)
             dc->GetPointList(points);
             EXPECT_EQ(handles, c.handles) << what;
             EXPECT_EQ(points, c.points) << what;
-            EXPECT_EQ(Pixel(*dc, c.inside.x, c.inside.y), mask ? c.maskInside : c.normalInside) << what;
+            EXPECT_EQ(AnnotationPixel(*dc, c.inside.x, c.inside.y), mask ? c.maskInside : c.normalInside) << what;
             const auto colours = Histogram(*dc);
             if (mask) {
                 // Labels of distances come in their own colours; the shape
@@ -129,7 +129,7 @@ TEST(AnnotationTest, MaskWidensLinesAndPointsThreefold)
         auto dc = Draw(a, mask, box);
         int rows = 0;
         for (int y = 0; y < 80; ++y)
-            rows += Pixel(*dc, 60, y) == (mask ? kGrey : kLine);
+            rows += AnnotationPixel(*dc, 60, y) == (mask ? kGrey : kLine);
         EXPECT_EQ(rows, mask ? 6 : 2);
     }
 }
@@ -197,11 +197,11 @@ TEST(AnnotationTest, DistanceLabelsAndCaptionsAppearWhereTheyBelong)
     auto dc = Draw(d, false, box);
     // Each label is a white box with near-black text right and below its vertex.
     for (const CPoint& p : at) {
-        EXPECT_EQ(Pixel(*dc, p.x + 4, p.y + 4), RGB(255, 255, 255));
+        EXPECT_EQ(AnnotationPixel(*dc, p.x + 4, p.y + 4), RGB(255, 255, 255));
         int ink = 0;
         for (int y = p.y + 4; y < p.y + 20; ++y)
             for (int x = p.x + 4; x < p.x + 40; ++x)
-                ink += Pixel(*dc, x, y) == RGB(1, 1, 1);
+                ink += AnnotationPixel(*dc, x, y) == RGB(1, 1, 1);
         EXPECT_GT(ink, 10) << p.x << "," << p.y;
     }
 
@@ -214,7 +214,7 @@ TEST(AnnotationTest, DistanceLabelsAndCaptionsAppearWhereTheyBelong)
         int inkLeft = 0, inkRight = 0, inkTop = 0, inkBottom = 0, ink = 0;
         for (int y = 0; y < 160; ++y)
             for (int x = 0; x < 240; ++x)
-                if (Pixel(*c, x, y) == kText) {
+                if (AnnotationPixel(*c, x, y) == kText) {
                     ++ink;
                     inkLeft += x < 120;
                     inkRight += x >= 120;

@@ -27,7 +27,7 @@ namespace {
 
 using talvtest::TempFolder;
 
-std::unique_ptr<WvDCMain> Surface(int width, int height)
+std::unique_ptr<WvDCMain> DcmainSurface(int width, int height)
 {
     const CRect rect(0, 0, width, height);
     return std::make_unique<WvDCMain>(nullptr, &rect);
@@ -93,7 +93,7 @@ TEST(WvDCColorMap, EveryPixelEqualsTheNumpyColourMapping)
                   0);
         const std::string expected = talvtest::ReadText(folder.File("expected"));
 
-        auto dc = Surface(W, H);
+        auto dc = DcmainSurface(W, H);
         WvDCColorMap map(table, c.min, c.max, false);
         ASSERT_EQ(map.MapInto(*dc, band.data(), W, 1, 1, W, H), 1);
         for (int y = 0; y < H; ++y)
@@ -222,7 +222,7 @@ TEST(WvDCColorMap, CompositeValuesArePackedColoursAndSamplingSkipsPixels)
         band[i] = static_cast<float>(RGB(i, 2 * i, 3 * i));
     WvParmColorTable table;
     WvDCColorMap map(table, 0.0f, 1.0f, true);
-    auto dc = Surface(cx / 2, cy / 2);
+    auto dc = DcmainSurface(cx / 2, cy / 2);
     ASSERT_EQ(map.MapInto(*dc, band.data(), cx, 2, 2, cx / 2, cy / 2), 1);
     for (int r = 0; r < cy / 2; ++r)
         for (int c = 0; c < cx / 2; ++c) {
@@ -237,7 +237,7 @@ TEST(WvDCMain, SetDataWidensAnEmptyRange)
         float min, max, wantMin, wantMax;
     } cases[] = {{4, 4, 2, 6}, {-4, -4, -6, -2}, {0, 0, 0, 0}, {1, 3, 1, 3}};
     for (const auto& c : cases) {
-        auto dc = Surface(4, 4);
+        auto dc = DcmainSurface(4, 4);
         dc->SetData(nullptr, 10, 20, c.min, c.max, -1);
         EXPECT_EQ(dc->GetMinValue(), c.wantMin) << c.min;
         EXPECT_EQ(dc->GetMaxValue(), c.wantMax) << c.max;
@@ -261,13 +261,13 @@ TEST(WvDCMain, BufferToScreenAcrossZoomsAndScrolls)
         {2.7f, 0, 0, 0, 0, {10, 10}, {27, 27}},
     };
     for (const auto& c : cases) {
-        auto dc = Surface(8, 8);
+        auto dc = DcmainSurface(8, 8);
         dc->SetPositionData(c.scale, c.offsetX, c.offsetY, c.originX, c.originY);
         const CPoint p = dc->Buf2Screen(c.in);
         EXPECT_EQ(p.x, c.out.x) << "scale " << c.scale << " at " << c.in.x << "," << c.in.y;
         EXPECT_EQ(p.y, c.out.y) << "scale " << c.scale << " at " << c.in.x << "," << c.in.y;
     }
-    auto dc = Surface(8, 8);
+    auto dc = DcmainSurface(8, 8);
     dc->SetPositionData(2.0f, 10, 20, 5, 5);
     const CRect r = dc->Buf2Screen(CRect(7, 9, 8, 12));
     talvtest::ExpectRect(r, 14, 28, 16, 34);
@@ -277,7 +277,7 @@ TEST(WvDCMain, TheImagesRotationAndOriginComeBeforeTheScale)
 {
     const CRect placed(3, 4, 103, 104);
     WvMemDC image(nullptr, &placed);
-    auto dc = Surface(8, 8);
+    auto dc = DcmainSurface(8, 8);
     ASSERT_EQ(dc->CopyAttribute(&image), 1);
     dc->SetPositionData(2.0f, 1, 1, 0, 0);
     CPoint p = dc->Buf2Screen(CPoint(10, 0));
@@ -298,7 +298,7 @@ TEST(WvDCMain, TheImagesRotationAndOriginComeBeforeTheScale)
 
 TEST(WvDCMain, CoastLinesTakeTheScaleAsWidthAndHandBackScreenPoints)
 {
-    auto dc = Surface(60, 60);
+    auto dc = DcmainSurface(60, 60);
     dc->SetPositionData(2.7f, 1, 2, 0, 0);
     CPoint points[2] = {{2, 10}, {18, 10}};
     dc->DrawCoastLine(points, 2, RGB(255, 0, 0), 0, 0);
@@ -325,7 +325,7 @@ WvVertex* Refill(WvVertex* list, std::initializer_list<std::pair<float, float>> 
 
 TEST(WvDCMain, ContourSegmentsArePairsAndLabelsLieAboveLines)
 {
-    auto dc = Surface(80, 80);
+    auto dc = DcmainSurface(80, 80);
     dc->SetPositionData(1.0f, 0, 0, 0, 0);
     CTypedPtrList<CPtrList, WvDataContour*> levels;
     EXPECT_EQ(dc->DrawContour(&levels, 1, 1, 1), 0);
@@ -398,7 +398,7 @@ TEST(WvDCMain, VectorsLandOnTheirPixelsAndTheLegendStandsOnTheCorner)
     styles->AddParameter(0.0f, RGB(0, 0, 200), PS_SOLID, "");
     styles->SetLineSize(1);
 
-    auto dc = Surface(400, 400);
+    auto dc = DcmainSurface(400, 400);
     dc->SetData(nullptr, 100, 100, 0, 1, -1);
     dc->SetPositionData(2.0f, 150, 10, 0, 0);
     ASSERT_EQ(dc->DrawWCV(&vectors, CSize(100, 100)), 1);
@@ -438,7 +438,7 @@ TEST(WvDCMain, AVectorEndingOnTheDataEdgeIsDrawnOnePastItIsNot)
         v->SetTargetPos(CPoint(x, 50));
         vectors.GetWCVStyeListPtr()->ClearList();
         vectors.GetWCVStyeListPtr()->AddParameter(0.0f, RGB(0, 0, 200), PS_SOLID, "");
-        auto dc = Surface(120, 120);
+        auto dc = DcmainSurface(120, 120);
         dc->SetData(nullptr, 100, 100, 0, 1, -1);
         ASSERT_EQ(dc->DrawWCV(&vectors, CSize(100, 100)), 1);
         EXPECT_EQ(Pixel(*dc, 75, 50) == RGB(0, 0, 200), x == 100) << x;
@@ -460,7 +460,7 @@ TEST(WvDCMain, GraticuleCrossingsLieWherePyprojPutsThem)
     ASSERT_EQ(xs.size(), static_cast<size_t>(cols * rows));
 
     // A 600 x 500 window at 50 % over the image from buffer (2200, 1700).
-    auto dc = Surface(600, 500);
+    auto dc = DcmainSurface(600, 500);
     dc->SetData(nullptr, W, H, 0, 1, -1);
     const float scale = 0.5f;
     dc->SetPositionData(scale, 0, 0, 2200, 1700);
@@ -490,7 +490,7 @@ TEST(WvDCMain, GraticuleCrossingsLieWherePyprojPutsThem)
 TEST(WvDCMain, MarginsHideTheGraticuleBeyondTheImage)
 {
     int xs[4] = {0, 50, 0, 50}, ys[4] = {0, 0, 40, 40};
-    auto dc = Surface(200, 200);
+    auto dc = DcmainSurface(200, 200);
     dc->SetData(nullptr, 50, 40, 0, 1, -1);
     dc->SetPositionData(2.0f, 20, 30, 0, 0);
     dc->DrawGridData(TRUE, xs, ys, 2, 2, nullptr, nullptr, RGB(0, 255, 0), 0, TRUE, 0, 1);
@@ -510,7 +510,7 @@ TEST(WvDCMain, MaskCloudDrawsEveryCoastLineAndNeedsData)
     const CPoint b[2] = {{0, 15}, {20, 15}};
     coast.AddData(a, 2);
     coast.AddData(b, 2);
-    auto dc = Surface(50, 50);
+    auto dc = DcmainSurface(50, 50);
     dc->SetPositionData(2.0f, 0, 0, 0, 0);
     dc->SetCoastLineData(&coast);
     dc->DrawMaskCloud(nullptr, RGB(255, 0, 0), 0);

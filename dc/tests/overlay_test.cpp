@@ -21,7 +21,7 @@
 
 namespace {
 
-COLORREF Pixel(const WvMemDC& dc, int x, int y)
+COLORREF OverlayPixel(const WvMemDC& dc, int x, int y)
 {
     const QColor c = dc.GetSelectedImage().pixelColor(x, y);
     return RGB(c.red(), c.green(), c.blue());
@@ -32,7 +32,7 @@ int Count(const WvMemDC& dc, CRect area, COLORREF colour)
     int n = 0;
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
-            n += Pixel(dc, x, y) == colour;
+            n += OverlayPixel(dc, x, y) == colour;
     return n;
 }
 
@@ -42,7 +42,7 @@ int Ink(const WvMemDC& dc, CRect area, COLORREF background)
     int n = 0;
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
-            n += Pixel(dc, x, y) != background;
+            n += OverlayPixel(dc, x, y) != background;
     return n;
 }
 
@@ -59,13 +59,13 @@ TEST(CompassTest, KeyStaysOutsideTheDiscAndNorthFollowsTheDirection)
             for (int y = 0; y < 120; ++y)
                 for (int x = 0; x < 120; ++x) {
                     const double r = std::hypot(x + 0.5 - 60, y + 0.5 - 60);
-                    const bool key = Pixel(dc, x, y) == kCompassKey;
+                    const bool key = OverlayPixel(dc, x, y) == kCompassKey;
                     wrongOutside += r > 61 && !key;
                     keyInside += r < 58 && key;
                 }
             EXPECT_EQ(wrongOutside, 0) << direction << " shape " << shape;
             EXPECT_EQ(keyInside, 0) << direction << " shape " << shape;
-            EXPECT_EQ(Pixel(dc, 45, 65), shape == 1 ? RGB(180, 180, 180) : RGB(0x28, 0x50, 0x32)) << "inner disc";
+            EXPECT_EQ(OverlayPixel(dc, 45, 65), shape == 1 ? RGB(180, 180, 180) : RGB(0x28, 0x50, 0x32)) << "inner disc";
         }
     }
     // N (red) above the centre at direction 0, right of it at 90; the
@@ -99,10 +99,10 @@ TEST(ColourBarTest, BarShowsTheEntriesAndPegsLabelFirstMiddleLast)
     gradient.MakeEntries(entries.data(), n);
     for (int j = 1; j < bar - 1; ++j) {
         const RGBTRIPLE e = entries[static_cast<std::size_t>(j) * n / bar];
-        ASSERT_EQ(Pixel(dc, 5 + j, 5 + barHeight / 2), RGB(e.rgbtRed, e.rgbtGreen, e.rgbtBlue)) << j;
+        ASSERT_EQ(OverlayPixel(dc, 5 + j, 5 + barHeight / 2), RGB(e.rgbtRed, e.rgbtGreen, e.rgbtBlue)) << j;
     }
-    EXPECT_EQ(Pixel(dc, 100, 5), RGB(0, 0, 0)) << "frame";
-    EXPECT_EQ(Pixel(dc, 100, 3), RGB(255, 255, 255));
+    EXPECT_EQ(OverlayPixel(dc, 100, 5), RGB(0, 0, 0)) << "frame";
+    EXPECT_EQ(OverlayPixel(dc, 100, 3), RGB(255, 255, 255));
     // Anchors at trunc(p * 590) + 4: 4, 151, 299, 446, 594.
     const CRect under(0, 16, 600, 30);
     auto inkNear = [&](int left, int right) {
@@ -128,13 +128,13 @@ TEST(RulerTest, PartExampleTicksAndLabels)
     dc.SetData(40, 10, 100, 100, 30000, 30000, 1000, 1000, 12);
     EXPECT_EQ(dc.DrawRuler(), 1);
     const COLORREF red = RGB(255, 0, 0), white = RGB(255, 255, 255);
-    EXPECT_EQ(Pixel(dc, 180, 5), white) << "(font AND line) XOR white";
-    EXPECT_EQ(Pixel(dc, 0, 0), RGB(0, 0, 0)) << "frame without the boundary flag";
+    EXPECT_EQ(OverlayPixel(dc, 180, 5), white) << "(font AND line) XOR white";
+    EXPECT_EQ(OverlayPixel(dc, 0, 0), RGB(0, 0, 0)) << "frame without the boundary flag";
     // Ticks at x = 40 + 0, 30, 60, 90, 120 over the bottom y = 110; the last 8 long.
     for (int x : {70, 100, 130})
-        EXPECT_TRUE(Pixel(dc, x, 107) == red && Pixel(dc, x, 103) == white) << x;
-    EXPECT_EQ(Pixel(dc, 160, 103), red) << "last tick beyond the end, 8 pixels";
-    EXPECT_EQ(Pixel(dc, 115, 105), white) << "no tick between";
+        EXPECT_TRUE(OverlayPixel(dc, x, 107) == red && OverlayPixel(dc, x, 103) == white) << x;
+    EXPECT_EQ(OverlayPixel(dc, 160, 103), red) << "last tick beyond the end, 8 pixels";
+    EXPECT_EQ(OverlayPixel(dc, 115, 105), white) << "no tick between";
     // Labels "0" under 40 and "60" under 100; not under 70 (odd tick) nor 160.
     auto inkUnder = [&](int x) { return Ink(dc, CRect(x - 5, 113, x + 6, 126), white); };
     EXPECT_GT(inkUnder(40), 3);
@@ -170,16 +170,16 @@ TEST(CoastTest, EmptySetsDrawNothingAndEmptyLinesAreSkipped)
     WvDataCoastLine coast;
     dc.SetShape(&coast);
     EXPECT_EQ(dc.Draw(nullptr), 0);
-    EXPECT_EQ(Pixel(dc, 0, 0), RGB(0, 0, 0)) << "the new surface's frame is left";
+    EXPECT_EQ(OverlayPixel(dc, 0, 0), RGB(0, 0, 0)) << "the new surface's frame is left";
 
     coast.AddData(nullptr, 0);
     const CPoint line[3] = {{5, 5}, {50, 5}, {50, 30}};
     coast.AddData(line, 3);
     EXPECT_EQ(dc.Draw(nullptr), 1);
-    EXPECT_EQ(Pixel(dc, 0, 0), RGB(255, 255, 255)) << "white frame";
-    EXPECT_EQ(Pixel(dc, 20, 5), RGB(0, 0, 255));
-    EXPECT_EQ(Pixel(dc, 50, 20), RGB(0, 0, 255));
-    EXPECT_EQ(Pixel(dc, 20, 20), RGB(255, 255, 255));
+    EXPECT_EQ(OverlayPixel(dc, 0, 0), RGB(255, 255, 255)) << "white frame";
+    EXPECT_EQ(OverlayPixel(dc, 20, 5), RGB(0, 0, 255));
+    EXPECT_EQ(OverlayPixel(dc, 50, 20), RGB(0, 0, 255));
+    EXPECT_EQ(OverlayPixel(dc, 20, 20), RGB(255, 255, 255));
 }
 
 TEST(UserGCPTest, PositionsCrossesAndArrowsEndAtTheirPoints)
@@ -198,13 +198,13 @@ TEST(UserGCPTest, PositionsCrossesAndArrowsEndAtTheirPoints)
         WvDCUserGCP dc(nullptr, &rect);
         dc.SetData(0, 0, 120, 120, 100);
         EXPECT_EQ(dc.DrawGCP(&point, mode), 1);
-        EXPECT_EQ(Pixel(dc, 20 - 6, 20) == yellow, mode != 1) << mode;
-        EXPECT_EQ(Pixel(dc, 80 - 6, 80) == red, mode != 1) << mode;
+        EXPECT_EQ(OverlayPixel(dc, 20 - 6, 20) == yellow, mode != 1) << mode;
+        EXPECT_EQ(OverlayPixel(dc, 80 - 6, 80) == red, mode != 1) << mode;
         const bool line = mode == 0;
-        EXPECT_EQ(Pixel(dc, 30, 30) == red, line) << mode;
-        EXPECT_EQ(Pixel(dc, 79, 79) == red, line) << "the line's end";
-        EXPECT_NE(Pixel(dc, 83, 83), red) << "the line stops at its point";
-        EXPECT_NE(Pixel(dc, 17, 17), red);
+        EXPECT_EQ(OverlayPixel(dc, 30, 30) == red, line) << mode;
+        EXPECT_EQ(OverlayPixel(dc, 79, 79) == red, line) << "the line's end";
+        EXPECT_NE(OverlayPixel(dc, 83, 83), red) << "the line stops at its point";
+        EXPECT_NE(OverlayPixel(dc, 17, 17), red);
         // The arrow head at the middle fills more than the line's pixels.
         EXPECT_EQ(Count(dc, CRect(40, 40, 60, 60), red) > 40, line) << mode;
     }
@@ -216,7 +216,7 @@ TEST(UserGCPTest, PositionsCrossesAndArrowsEndAtTheirPoints)
     dc.SetData(0, 0, 120, 120, 100);
     dc.DrawGCP(&list, FALSE);
     for (CPoint p : {CPoint(10, 10), CPoint(60, 30), CPoint(30, 90)}) {
-        EXPECT_EQ(Pixel(dc, p.x - 5, p.y), yellow);
+        EXPECT_EQ(OverlayPixel(dc, p.x - 5, p.y), yellow);
         EXPECT_GT(Count(dc, CRect(p.x + 1, p.y + 1, p.x + 14, p.y + 18), RGB(0, 0, 0)), 5) << "number";
     }
 }

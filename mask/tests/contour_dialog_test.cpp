@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kWidth = 12, kHeight = 10;
+constexpr int kContourDialogWidth = 12, kContourDialogHeight = 10;
 
 class ContourDialogTest : public talvtest::TempFolderTest {
 protected:
@@ -34,11 +34,11 @@ protected:
     {
         guitest::App();
         // Values 0 .. 8: the data range the levels are generated over.
-        std::vector<float> chl(kWidth * kHeight);
-        for (int k = 0; k < kWidth * kHeight; ++k)
-            chl[k] = static_cast<float>((k % kWidth + k / kWidth) % 9);
+        std::vector<float> chl(kContourDialogWidth * kContourDialogHeight);
+        for (int k = 0; k < kContourDialogWidth * kContourDialogHeight; ++k)
+            chl[k] = static_cast<float>((k % kContourDialogWidth + k / kContourDialogWidth) % 9);
         ASSERT_EQ(masktest::WriteProducts(Path("chl.he5"), SUBTYPE_L2A, {WvProductId::L2A_CHL}, {chl.data()}, 300,
-                                          400, kWidth, kHeight),
+                                          400, kContourDialogWidth, kContourDialogHeight),
                   "");
         m_meta = std::make_unique<WvObjectHDFMeta>();
         ASSERT_TRUE(m_meta->ReadFileMeta(CString(Path("chl.he5").c_str())));

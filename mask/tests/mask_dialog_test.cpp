@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kWidth = 24, kHeight = 16;
+constexpr int kMaskDialogWidth = 24, kMaskDialogHeight = 16;
 
 template <class W>
 W* Find(QWidget* dialog, const char* id)
@@ -58,15 +58,15 @@ class MaskDialogTest : public talvtest::TempFolderTest {
 protected:
     void SetUp() override
     {
-        std::vector<float> chl(kWidth * kHeight, 2.0f);
+        std::vector<float> chl(kMaskDialogWidth * kMaskDialogHeight, 2.0f);
         std::vector<unsigned char> mask(chl.size());
         for (size_t k = 0; k < mask.size(); ++k)
             mask[k] = static_cast<unsigned char>((k * 5 + k / 7) % 4);
         ASSERT_EQ(masktest::WriteProducts(Path("own.he5"), SUBTYPE_L2A, {WvProductId::L2A_CHL, WvProductId::L2A_MASK},
-                                          {chl.data(), mask.data()}, 300, 400, kWidth, kHeight),
+                                          {chl.data(), mask.data()}, 300, 400, kMaskDialogWidth, kMaskDialogHeight),
                   "");
         ASSERT_EQ(masktest::WriteProducts(Path("bare.he5"), SUBTYPE_L2A, {WvProductId::L2A_CHL}, {chl.data()}, 300,
-                                          400, kWidth, kHeight),
+                                          400, kMaskDialogWidth, kMaskDialogHeight),
                   "");
         std::filesystem::create_directories(Dir() / "aux");
         WriteShoreline((Dir() / "aux" / WvUIDlgMask::kCoastFile).string());
@@ -229,9 +229,9 @@ TEST_F(MaskDialogTest, OkLoadsTheCoastLinesThenTheMaskAndClosesAfterTheLastStep)
     ASSERT_TRUE(mask);
     const std::string expected =
         masktest::Oracle(m_folder, "mask_oracle.py", {"bytes", "picture"}, {Path("own.he5"), "-", "1", "0", "0"})[0];
-    ASSERT_EQ(expected.size(), static_cast<size_t>(kWidth * kHeight));
+    ASSERT_EQ(expected.size(), static_cast<size_t>(kMaskDialogWidth * kMaskDialogHeight));
     EXPECT_TRUE(masktest::SameBytes(std::string(reinterpret_cast<const char*>(mask.get()), expected.size()), expected,
-                                    kWidth));
+                                    kMaskDialogWidth));
 }
 
 }  // namespace

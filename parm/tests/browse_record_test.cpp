@@ -20,7 +20,7 @@ using talvtest::TempFolder;
 using talvtest::IniValue;
 using talvtest::WriteText;
 
-const char* kHeader = "[FILE_INFO]\nTITLE=BrI\nVERSION=1.000000\nVERSION_TIME=2012-05-01 10:20:30\n"
+const char* kBrowseRecordHeader = "[FILE_INFO]\nTITLE=BrI\nVERSION=1.000000\nVERSION_TIME=2012-05-01 10:20:30\n"
                       "AUTHOR=TALV\nDESCRIPTION=TALV\n[COLOR_INFO]\nIMAGE_FILE_FORMAT=JPG\n"
                       "IMAGE_JPG_QUALITY=0\n";
 const char* kLong = "ARDE VEXA #%s# Level 1B RGB Color Image processed by TALV@Belmora Station";
@@ -85,7 +85,7 @@ TEST(BrowseImage, FillColourTextsCutComponentsToAByteAndNeedThreeOfThem)
     for (const Case& c : {Case{"300,0,0", 44}, Case{"255,0", held}, Case{"255,255,0", 65535},
                           Case{"0, 128 ,7", RGB(0, 128, 7)}, Case{"-1,0,0", 255}}) {
         const std::string path = folder.File("fill.ini");
-        WriteText(path, std::string(kHeader) + "[BROWSING_IMAGE_FORMAT]\nFILL_COLOR=" + c.text +
+        WriteText(path, std::string(kBrowseRecordHeader) + "[BROWSING_IMAGE_FORMAT]\nFILL_COLOR=" + c.text +
                             "\n");
         WvDataParmBI record(path.c_str(), 0);
         record.SetFillColor(held);
@@ -129,7 +129,7 @@ TEST(BrowseImage, ACaptionLineOfFewerThanFourFieldsKeepsTheLine)
 {
     TempFolder folder;
     const std::string path = folder.File("L2ParameterBrI.ini");
-    WriteText(path, std::string(kHeader) +
+    WriteText(path, std::string(kBrowseRecordHeader) +
                         "[BROWSING_IMAGE_FORMAT]\nIMAGE_TITLE1=0,30\nIMAGE_TITLE2=x,,7,\n"
                         "IMAGE_TITLE3=2,16,255,Scene %s, band 5\n");
     WvDataParmBI record(path.c_str(), 0);
@@ -148,7 +148,7 @@ TEST(BrowseImage, MissingKeysAreWrittenBackByKind)
 {
     TempFolder folder;
     const std::string path = folder.File("L2ParameterBrI.ini");
-    WriteText(path, std::string(kHeader) +
+    WriteText(path, std::string(kBrowseRecordHeader) +
                         "[BROWSING_IMAGE_FORMAT]\nIMAGE_TITLE1=1,72,65535,one\n"
                         "IMAGE_TITLE3=1,12,65535,three\n[BAND_COMPOSITE]\nGREEN_BAND=2\n"
                         "BLUE_BAND=1\n");

@@ -28,7 +28,7 @@ using talvtest::TempFolder;
 using talvtest::IniValue;
 using talvtest::WriteText;
 
-const char* kHeader = "[FILE_INFO]\nTITLE=Tool\nVERSION=1.000000\n"
+const char* kToolRecordHeader = "[FILE_INFO]\nTITLE=Tool\nVERSION=1.000000\n"
                       "VERSION_TIME=2012-05-01 10:20:30\nAUTHOR=TALV\nDESCRIPTION=TALV\n";
 
 // ---- composites ----
@@ -76,7 +76,7 @@ TEST(CompositeRecords, ReadingTakesAnyModeAndAlwaysWritesMissingKeysBack)
 {
     TempFolder folder;
     const std::string path = folder.File("composite.ini");
-    WriteText(path, std::string(kHeader) + "[COMPOSITE_TIME]\nCOMPOSITE_MODE=7\nBG_VALUE=-1.5\n");
+    WriteText(path, std::string(kToolRecordHeader) + "[COMPOSITE_TIME]\nCOMPOSITE_MODE=7\nBG_VALUE=-1.5\n");
     WvDataParmCT record(path.c_str(), 0);
     record.SetMaxImages(24);
     record.SetSavePathname("/keep");
@@ -160,7 +160,7 @@ TEST(LritRecord, AFileWithoutImagesKeepsAndWritesTheCurrentOnes)
     TempFolder folder;
     for (const char* count : {"IMAGE_COUNT=0\n", ""}) {
         const std::string path = folder.File("L2ParameterLRIT.ini");
-        WriteText(path, std::string(kHeader) + "[LRIT_FORMAT]\nRESIZE_IMAGE_SIZE_1=500\n" + count);
+        WriteText(path, std::string(kToolRecordHeader) + "[LRIT_FORMAT]\nRESIZE_IMAGE_SIZE_1=500\n" + count);
         WvDataParmLRIT record(path.c_str(), 0);
         ASSERT_EQ(record.ReadParameters(), 1);
         EXPECT_EQ(Images(record), kBuiltIn);
@@ -176,7 +176,7 @@ TEST(LritRecord, AnEntryWithoutKeysTakesTheEntryDefaults)
 {
     TempFolder folder;
     const std::string path = folder.File("L2ParameterLRIT.ini");
-    WriteText(path, std::string(kHeader) +
+    WriteText(path, std::string(kToolRecordHeader) +
                         "[LRIT_FORMAT]\nIMAGE_FILE_FORMAT=PNG\nIMAGE_COUNT=2\n"
                         "[LRIT_IMAGE_DATA_0]\nFILE_TYPE=5\nDATA_TYPE=30\nIMAGE_NAME=KD490\n"
                         "UTC_DELTA=9\nSEQUENTIAL_NUMBER=4\n");
@@ -196,7 +196,7 @@ TEST(LritRecord, AnImageNameThatIsNoPlainNameFailsTheRead)
     TempFolder folder;
     const std::string path = folder.File("L2ParameterLRIT.ini");
     for (const char* name : {"../../etc/cron.d/x", "sub/CHL", "..\\CHL", ".."}) {
-        WriteText(path, std::string(kHeader) +
+        WriteText(path, std::string(kToolRecordHeader) +
                             "[LRIT_FORMAT]\nIMAGE_COUNT=3\n[LRIT_IMAGE_DATA_0]\nIMAGE_NAME=TSS\n"
                             "[LRIT_IMAGE_DATA_1]\nIMAGE_NAME=" +
                             name + "\n[LRIT_IMAGE_DATA_2]\nIMAGE_NAME=CDOM\n");
@@ -286,7 +286,7 @@ TEST(BandMathRecord, KeepsTheExpressionAsTextAndAnEmptyMessage)
               (std::vector<std::string>{"EXPRESSION=(b1 - b2) / (b1 + b2) * 100%",
                                         "MSG=NDVI, scaled"}));
 
-    WriteText(path, std::string(kHeader) + "[BANDMATH]\nEXPRESSION=b3*2\n");
+    WriteText(path, std::string(kToolRecordHeader) + "[BANDMATH]\nEXPRESSION=b3*2\n");
     WvDataParmBandMath reader(path.c_str(), 0);
     ASSERT_EQ(reader.ReadParameters(), 1);
     EXPECT_EQ(reader.GetExpression(), "b3*2");
@@ -309,7 +309,7 @@ TEST(BandCompositeRecord, WritesTwentySevenZeroBasedKeys)
               (std::vector<std::string>{"FILE_INFO", "BAND_COMPOSITE"}));
     EXPECT_EQ(SectionLines(dump, "BAND_COMPOSITE"), expected);
 
-    WriteText(path, std::string(kHeader) + "[BAND_COMPOSITE]\nGREEN_COEFFS_0=1.25\n"
+    WriteText(path, std::string(kToolRecordHeader) + "[BAND_COMPOSITE]\nGREEN_COEFFS_0=1.25\n"
                                            "BLUE_COEFFS_8=-2\nRED_COEFFS_9=7\n");
     WvDataParmBandComp reader(path.c_str(), 0);
     ASSERT_EQ(reader.ReadParameters(), 1);
@@ -351,7 +351,7 @@ TEST(PlaceholderRecord, WritesNoFileAndRefusesAnExistingOne)
     EXPECT_FALSE(talvtest::Exists(path));
     EXPECT_EQ(record.WriteParameters(), 0);
 
-    WriteText(path, kHeader);
+    WriteText(path, kToolRecordHeader);
     EXPECT_EQ(WvDataParmRC(path.c_str(), 1).ReadParameters(), 0);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using talvtest::TempFolder;
 
-std::string Read(const std::string& file, const std::string& section, const std::string& key)
+std::string ConcurrentRead(const std::string& file, const std::string& section, const std::string& key)
 {
     char buffer[256];
     GetPrivateProfileString(section.c_str(), key.c_str(), "<missing>", buffer, sizeof buffer, file.c_str());
@@ -50,7 +50,7 @@ TEST(ProfileConcurrency, ThreadsAndProcessesLoseNoKeys)
                 const std::string key = "T" + std::to_string(t) + "_" + std::to_string(j);
                 const std::string value = "t" + std::to_string(j);
                 if (!WritePrivateProfileString("Shared", key.c_str(), value.c_str(), file.c_str())
-                    || Read(file, "Shared", key) != value) {
+                    || ConcurrentRead(file, "Shared", key) != value) {
                     ++failures;
                 }
             }
@@ -62,9 +62,9 @@ TEST(ProfileConcurrency, ThreadsAndProcessesLoseNoKeys)
     EXPECT_EQ(failures.load(), 0);
 
     for (int j = 0; j < kKeys; ++j) {
-        EXPECT_EQ(Read(file, "Shared", "P_" + std::to_string(j)), "p" + std::to_string(j));
+        EXPECT_EQ(ConcurrentRead(file, "Shared", "P_" + std::to_string(j)), "p" + std::to_string(j));
         for (int t = 0; t < kThreads; ++t)
-            EXPECT_EQ(Read(file, "Shared", "T" + std::to_string(t) + "_" + std::to_string(j)), "t" + std::to_string(j));
+            EXPECT_EQ(ConcurrentRead(file, "Shared", "T" + std::to_string(t) + "_" + std::to_string(j)), "t" + std::to_string(j));
     }
     // One line per key and the header: nothing doubled.
     const std::string text = talvtest::ReadText(file);
@@ -120,7 +120,7 @@ TEST(ProfileConcurrency, ReadersNeverSeeATornFile)
     EXPECT_EQ(torn, 0);
     EXPECT_GT(reads, 0);
     EXPECT_GE(seen.size(), 2u) << "the reader never overlapped the writer";
-    EXPECT_EQ(Read(file, "Pair", "A"), std::to_string(kRounds));
+    EXPECT_EQ(ConcurrentRead(file, "Pair", "A"), std::to_string(kRounds));
 }
 
 }  // namespace

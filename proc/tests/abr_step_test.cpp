@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr float kFill = -999.0f;
+constexpr float kAbrStepFill = -999.0f;
 
 // The four level-2 files of a window, and an observation.
 class AbrFiles {
@@ -112,7 +112,7 @@ protected:
         std::vector<unsigned char> mask = {0, 0, 1, 0, 0, 0};
         ASSERT_TRUE(l2a.WriteProductFile(WvProductId::L2A_MASK, nullptr, nullptr, mask.data(), ""));
         ASSERT_TRUE(l2p.OpenDataSet(files.Path("L2P").c_str(), SUBTYPE_L2P));
-        std::vector<float> bf = {1.0f, 1.0f, 1.0f, 2.0f, kFill, 1.0f};
+        std::vector<float> bf = {1.0f, 1.0f, 1.0f, 2.0f, kAbrStepFill, 1.0f};
         for (int b = 0; b < 8; ++b)
             ASSERT_TRUE(l2p.WriteProductFile(WvProductId::L2P_BF + b, nullptr, nullptr, bf.data(), ""));
         WvDataParmAC ac(dir.File("L2ParameterAC.ini").c_str(), 1);
@@ -145,8 +145,8 @@ TEST_F(DoziMode, CorrectsByHandAndReportsTheFailingBands)
     EXPECT_TRUE(run.Reported("Parameter [f0] is Zero"));
     EXPECT_TRUE(run.Reported("Calculating 8th Band"));
     // Lw = Lt - (0.25 Lt + 2) / 0.5 = 0.5 Lt - 4; Lt 40 30 50 60 0.001.
-    const std::vector<float> lw = {16.0f, kFill, kFill, 21.0f, 26.0f, kFill};
-    const std::vector<float> nlw = {16.0f, kFill, kFill, 42.0f, kFill, kFill};
+    const std::vector<float> lw = {16.0f, kAbrStepFill, kAbrStepFill, 21.0f, 26.0f, kAbrStepFill};
+    const std::vector<float> nlw = {16.0f, kAbrStepFill, kAbrStepFill, 42.0f, kAbrStepFill, kAbrStepFill};
     for (int b : {0, 7}) {
         EXPECT_EQ(Stored(files.Path("L2A"), 4, b), lw) << b;
         EXPECT_EQ(Stored(files.Path("L2A"), 4, 8 + b), nlw) << b;
@@ -155,7 +155,7 @@ TEST_F(DoziMode, CorrectsByHandAndReportsTheFailingBands)
         ASSERT_EQ(rrs.size(), 6u);
         EXPECT_FLOAT_EQ(rrs[0], 16.0f / f0[b]);
         EXPECT_FLOAT_EQ(rrs[3], 42.0f / f0[b]);
-        EXPECT_EQ(rrs[4], kFill);
+        EXPECT_EQ(rrs[4], kAbrStepFill);
     }
     EXPECT_TRUE(Stored(files.Path("L2A"), 4, 3).empty());       // td 0: nothing for band 4
     EXPECT_FALSE(Stored(files.Path("L2A"), 4, 8 + 5).empty());  // F0 0: nLw yes,

@@ -24,10 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWidth = 30;
-constexpr int kHeight = 20;
-const char* const kL2A = "ARDE_VEXA_L2A_GA_20110401031640.he5";
-const char* const kL1B = "ARDE_VEXA_L1B_GA_20110401031640.he5";
+constexpr int kDivideAreaWidth = 30;
+constexpr int kDivideAreaHeight = 20;
+const char* const kDivideAreaL2A = "ARDE_VEXA_L2A_GA_20110401031640.he5";
+const char* const kDivideAreaL1B = "ARDE_VEXA_L1B_GA_20110401031640.he5";
 
 struct Area {
     const char* name;
@@ -42,21 +42,21 @@ protected:
         std::vector<float> chl;
         std::vector<uint8_t> mask;
         std::vector<uint32_t> counts;
-        for (int k = 0; k < kWidth * kHeight; ++k) {
+        for (int k = 0; k < kDivideAreaWidth * kDivideAreaHeight; ++k) {
             chl.push_back(k % 9 == 0 ? -999.0f : 0.1f * static_cast<float>(k));
             mask.push_back(static_cast<uint8_t>(k % 3));
             counts.push_back(static_cast<uint32_t>(k * 77));
         }
-        ASSERT_EQ(CreateLevel2File(Path(kL2A), 4, {18, 26}, kWidth, kHeight), "");
-        ASSERT_TRUE(m_l2a.OpenDataSet(Path(kL2A).c_str(), 4));
+        ASSERT_EQ(CreateLevel2File(Path(kDivideAreaL2A), 4, {18, 26}, kDivideAreaWidth, kDivideAreaHeight), "");
+        ASSERT_TRUE(m_l2a.OpenDataSet(Path(kDivideAreaL2A).c_str(), 4));
         ASSERT_TRUE(m_l2a.WriteProduct(18, nullptr, nullptr, chl.data()));
         ASSERT_TRUE(m_l2a.WriteProduct(26, nullptr, nullptr, mask.data()));
         ASSERT_TRUE(m_l2a.SetProductAttr(18, "OC4", "5", "1,2,3,4,5", "mg/m3"));
         ASSERT_TRUE(m_l2a.WriteFileAttr(2));
 
-        m_l1b.SetFileName(Path(kL1B).c_str());
+        m_l1b.SetFileName(Path(kDivideAreaL1B).c_str());
         const int bands[2] = {0, 3};
-        ASSERT_TRUE(m_l1b.CreateDataSet(1, 2, bands, 2300, 2900, kWidth, kHeight, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(m_l1b.CreateDataSet(1, 2, bands, 2300, 2900, kDivideAreaWidth, kDivideAreaHeight, nullptr, nullptr, nullptr));
         ASSERT_TRUE(m_l1b.WriteProduct(3, nullptr, nullptr, counts.data()));
     }
 
@@ -74,7 +74,7 @@ protected:
         tagWvParmWork work;
         work.processMode = mode;
         WvProcDivideArea step(&owner, &work);
-        step.Create(8, kWidth, kHeight, m_parameters.c_str(), source, m_out.c_str());
+        step.Create(8, kDivideAreaWidth, kDivideAreaHeight, m_parameters.c_str(), source, m_out.c_str());
         return step.GenerateL2();
     }
 
@@ -118,13 +118,13 @@ TEST_F(DivideArea, EveryAreaBecomesAFileOfTheSourceRectangle)
                                }));
     EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"ARDE_VEXA_L2A_GA1_20110401031640.he5",
                                                        "ARDE_VEXA_L2A_GA3_20110401031640.he5"}));
-    auto north = Compare(kL2A, "ARDE_VEXA_L2A_GA1_20110401031640.he5", first);
+    auto north = Compare(kDivideAreaL2A, "ARDE_VEXA_L2A_GA1_20110401031640.he5", first);
     EXPECT_EQ(north["window"], "2300,2900,10,8");
     EXPECT_EQ(north["area"], "1");
     EXPECT_EQ(north["kind"], "4");
     EXPECT_EQ(north["fields"], "2");
     EXPECT_EQ(north["equal"], "1");
-    auto south = Compare(kL2A, "ARDE_VEXA_L2A_GA3_20110401031640.he5", last);
+    auto south = Compare(kDivideAreaL2A, "ARDE_VEXA_L2A_GA3_20110401031640.he5", last);
     EXPECT_EQ(south["window"], "2310,2905,20,15");
     EXPECT_EQ(south["area"], "3");
     EXPECT_EQ(south["equal"], "1");
@@ -145,7 +145,7 @@ TEST_F(DivideArea, Level1BCountsAreDividedToo)
     WriteList({a});
     RecordingOwner owner;
     ASSERT_EQ(Run(1, &m_l1b, owner), 1);
-    auto check = Compare(kL1B, "ARDE_VEXA_L1B_GA7_20110401031640.he5", a);
+    auto check = Compare(kDivideAreaL1B, "ARDE_VEXA_L1B_GA7_20110401031640.he5", a);
     EXPECT_EQ(check["window"], "2320,2910,10,10");
     EXPECT_EQ(check["kind"], "1");
     EXPECT_EQ(check["equal"], "1");

@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr int kWidth = 12;
-constexpr int kHeight = 9;
-constexpr int kPixels = kWidth * kHeight;
-const char* const kL2A = "ARDE_VEXA_L2A_GA_20110401031640.he5";
+constexpr int kEnviExportWidth = 12;
+constexpr int kEnviExportHeight = 9;
+constexpr int kPixels = kEnviExportWidth * kEnviExportHeight;
+const char* const kEnviExportL2A = "ARDE_VEXA_L2A_GA_20110401031640.he5";
 const char* const kL1B = "ARDE_VEXA_L1B_GA_20110401031640.he5";
 
 class EnviExport : public talvtest::TempFolderTest {
@@ -38,9 +38,9 @@ protected:
             m_counts[1].push_back(static_cast<uint32_t>(k * 1000));
         }
         // Images by index: CHL 0, TSS 1, mask 2.
-        ASSERT_EQ(CreateLevel2File(Path(kL2A), 4, {18, 20, 26}, kWidth, kHeight), "");
+        ASSERT_EQ(CreateLevel2File(Path(kEnviExportL2A), 4, {18, 20, 26}, kEnviExportWidth, kEnviExportHeight), "");
         WvDataSetL2 l2a(2, "");
-        ASSERT_TRUE(l2a.OpenDataSet(Path(kL2A).c_str(), 4));
+        ASSERT_TRUE(l2a.OpenDataSet(Path(kEnviExportL2A).c_str(), 4));
         ASSERT_TRUE(l2a.WriteProduct(18, nullptr, nullptr, m_chl.data()));
         ASSERT_TRUE(l2a.WriteProduct(20, nullptr, nullptr, m_tss.data()));
         ASSERT_TRUE(l2a.WriteProduct(26, nullptr, nullptr, m_mask.data()));
@@ -48,7 +48,7 @@ protected:
         WvDataSetL1B l1b(1);
         l1b.SetFileName(Path(kL1B).c_str());
         const int bands[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-        ASSERT_TRUE(l1b.CreateDataSet(1, 8, bands, 2300, 2900, kWidth, kHeight, nullptr, nullptr, nullptr))
+        ASSERT_TRUE(l1b.CreateDataSet(1, 8, bands, 2300, 2900, kEnviExportWidth, kEnviExportHeight, nullptr, nullptr, nullptr))
             << l1b.GetLastError();
         ASSERT_TRUE(l1b.WriteProduct(0, nullptr, nullptr, m_counts[0].data()));
         ASSERT_TRUE(l1b.WriteProduct(1, nullptr, nullptr, m_counts[1].data()));
@@ -85,7 +85,7 @@ protected:
 TEST_F(EnviExport, FloatAndByteImagesOfALevel2FileReadBackInGdal)
 {
     RecordingOwner owner;
-    ASSERT_EQ(Export(2, kL2A, {0, 1, 2}, owner), (Notice{0, 1, "Composite Area: Products Generated"}));
+    ASSERT_EQ(Export(2, kEnviExportL2A, {0, 1, 2}, owner), (Notice{0, 1, "Composite Area: Products Generated"}));
     // The window (2300, 2900) of the grid: its upper-left corner in metres.
     EXPECT_EQ(talvtest::ReadText(Path("out.hdr")),
               "ENVI \n"
@@ -136,7 +136,7 @@ TEST_F(EnviExport, FloatAndByteImagesOfALevel2FileReadBackInGdal)
 TEST_F(EnviExport, TheByteImageAloneIsExportedAsBytes)
 {
     RecordingOwner owner;
-    ASSERT_EQ(Export(2, kL2A, {2}, owner).code, 1);
+    ASSERT_EQ(Export(2, kEnviExportL2A, {2}, owner).code, 1);
     EXPECT_NE(talvtest::ReadText(Path("out.hdr")).find("\ndata type = 1 \n"), std::string::npos);
     auto gdal = ReadWithGdal(std::vector<double>(m_mask.begin(), m_mask.end()));
     EXPECT_EQ(gdal["bands"], "1");
@@ -169,7 +169,7 @@ TEST_F(EnviExport, AnUnreadableImageFailsAndLeavesBothFilesAlone)
         std::vector<int> ids;
         std::string error;
     } cases[] = {
-        {"no such image", 2, kL2A, {0, 7}, "Composite Area: Failed to Load Image"},
+        {"no such image", 2, kEnviExportL2A, {0, 7}, "Composite Area: Failed to Load Image"},
         {"no such file", 2, "missing.he5", {0}, "Composite Area: fail source file open"},
         {"level-1B read as level-2", 2, kL1B, {0}, "Composite Area: fail source file open"},
     };
@@ -187,7 +187,7 @@ TEST_F(EnviExport, AnUnreadableImageFailsAndLeavesBothFilesAlone)
         EXPECT_EQ(talvtest::ReadText(Path("out.img")), "old data");
     }
     RecordingOwner owner;
-    EXPECT_EQ(Export(2, kL2A, {}, owner).code, -1);
+    EXPECT_EQ(Export(2, kEnviExportL2A, {}, owner).code, -1);
 }
 
 }  // namespace

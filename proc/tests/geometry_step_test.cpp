@@ -40,8 +40,8 @@ constexpr float kFill = -999.0f;
 const char* const kTime = "20071018030000";
 
 // Linear in every axis, so the tables' interpolation is exact between nodes.
-double Term2(double band, double taua, double theta) { return 0.9 + 0.0001 * band - 0.1 * taua - 0.001 * theta; }
-double Term3(double band, double chl, double ts, double tv, double dphi)
+double GeometryStepTerm2(double band, double taua, double theta) { return 0.9 + 0.0001 * band - 0.1 * taua - 0.001 * theta; }
+double GeometryStepTerm3(double band, double chl, double ts, double tv, double dphi)
 {
     return 1.0 + 0.0001 * band + 0.01 * chl + 0.002 * ts - 0.001 * tv + 0.0005 * dphi;
 }
@@ -61,7 +61,7 @@ void WriteTables(const std::string& folder)
     for (int l = 0; l < 8; ++l)
         for (int j = 0; j < 3; ++j)
             for (int k = 0; k < 19; ++k)
-                term2.GetTCosTHS(l, j)[k] = static_cast<float>(Term2(bands[l], tauas[j], 5 * k));
+                term2.GetTCosTHS(l, j)[k] = static_cast<float>(GeometryStepTerm2(bands[l], tauas[j], 5 * k));
     ASSERT_TRUE(term2.WriteTable(folder.c_str()));
 
     WvDataBFTable term3;
@@ -80,7 +80,7 @@ void WriteTables(const std::string& folder)
             for (int s = 0; s < 19; ++s)
                 for (int v = 0; v < 19; ++v)
                     for (int d = 0; d < 13; ++d)
-                        term3.GetBF(l, m, s, v)[d] = static_cast<float>(Term3(bands[l], chls[m], 5 * s, 5 * v, 15 * d));
+                        term3.GetBF(l, m, s, v)[d] = static_cast<float>(GeometryStepTerm3(bands[l], chls[m], 5 * s, 5 * v, 15 * d));
     ASSERT_TRUE(term3.WriteTable(folder.c_str()));
 }
 
@@ -214,7 +214,7 @@ TEST_F(GeometryStep, WritesTheGeometryOfTheObservation)
             double dphi = std::fmod(std::fabs(sola[i] - phv[i]), 360.0);
             dphi = dphi > 180 ? 360 - dphi : dphi;
             const double ts = std::clamp<double>(solz[i], 0, 90), tv = std::clamp<double>(thv[i], 0, 90);
-            const double expected = spencer * Term2(bands[b], 0.1, ts) * Term3(bands[b], 1.0, ts, tv, dphi);
+            const double expected = spencer * GeometryStepTerm2(bands[b], 0.1, ts) * GeometryStepTerm3(bands[b], 1.0, ts, tv, dphi);
             EXPECT_NEAR(bf[i], expected, 1e-4 * expected) << b << " " << i;
         }
     }

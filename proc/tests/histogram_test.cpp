@@ -23,7 +23,7 @@ namespace {
 
 constexpr float F = -999.0f;
 
-void WriteRaw(const std::string& path, const std::vector<float>& v)
+void HistogramWriteRaw(const std::string& path, const std::vector<float>& v)
 {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float));
 }
@@ -35,7 +35,7 @@ void WriteRaw(const std::string& path, const std::vector<float>& v)
 std::vector<double> NumPy(const talvtest::TempFolder& folder, const std::vector<float>& image, int step, bool logScale,
                           const std::vector<double>& edges)
 {
-    WriteRaw(folder.File("image.raw"), image);
+    HistogramWriteRaw(folder.File("image.raw"), image);
     std::ostringstream list;
     list.precision(17);
     for (double e : edges)

@@ -17,26 +17,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kColumns = 121, kRows = 101;  // odd sizes: the corners use the halves
+constexpr int kNoaaSstColumns = 121, kNoaaSstRows = 101;  // odd sizes: the corners use the halves
 constexpr float kScale = 0.1f;
 constexpr unsigned char kFillByte = 255;
 constexpr double kCentreLon = 128.5, kCentreLat = 35.25;
 
 // Byte of cell (column, row) = column + row: a linear field, which the
 // interpolation reproduces exactly at any position.
-void MakeSource(const std::string& path, const std::string& projection, double scale = kScale,
+void MakeNoaaSource(const std::string& path, const std::string& projection, double scale = kScale,
                 double offset = 0.0)
 {
-    std::vector<unsigned char> bytes(static_cast<size_t>(kColumns) * kRows);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) bytes[static_cast<size_t>(r) * kColumns + c] = static_cast<unsigned char>(c + r);
+    std::vector<unsigned char> bytes(static_cast<size_t>(kNoaaSstColumns) * kNoaaSstRows);
+    for (int r = 0; r < kNoaaSstRows; ++r)
+        for (int c = 0; c < kNoaaSstColumns; ++c) bytes[static_cast<size_t>(r) * kNoaaSstColumns + c] = static_cast<unsigned char>(c + r);
     bytes[0] = kFillByte;
     bytes[1] = 200;
     importtest::Hdf4Writer file(path);
     file.Text("projection_name", projection);
     file.Attr("center_lat", DFNT_FLOAT64, 1, &kCentreLat);
     file.Attr("center_lon", DFNT_FLOAT64, 1, &kCentreLon);
-    file.DataSet("mcsst", DFNT_UINT8, kRows, kColumns, bytes.data());
+    file.DataSet("mcsst", DFNT_UINT8, kNoaaSstRows, kNoaaSstColumns, bytes.data());
     file.Attr("_FillValue", DFNT_UINT8, 1, &kFillByte, true);
     file.Attr("scale_factor", DFNT_FLOAT64, 1, &scale, true);
     file.Attr("add_offset", DFNT_FLOAT64, 1, &offset, true);
@@ -65,7 +65,7 @@ protected:
     {
         EXPECT_EQ(talvtest::RunPython(LEVEL3_SCRIPT_DIR "/grid_oracle.py",
                                       {"position", kind, std::to_string(kCentreLon), std::to_string(kCentreLat),
-                                       std::to_string(kColumns), std::to_string(kRows), cell, Path("lon.f32"),
+                                       std::to_string(kNoaaSstColumns), std::to_string(kNoaaSstRows), cell, Path("lon.f32"),
                                        Path("lat.f32"), Path("positions.txt")}),
                   0);
         return importtest::ReadNumbers(Path("positions.txt"));
@@ -77,16 +77,16 @@ protected:
 
 TEST_F(NoaaSst, ScalesBytesAndMapsTheFillByteToTheCallersFill)
 {
-    MakeSource(Path("sst.hdf"), "mercator", 0.15, -3.0);
+    MakeNoaaSource(Path("sst.hdf"), "mercator", 0.15, -3.0);
     WvDataNoaaSST reader;
     ASSERT_TRUE(reader.ReadData(CString(Path("sst.hdf")), -5.0f));
     EXPECT_EQ(reader.GetProjectionKind(), WvDataNoaaSST::PROJ_MERCATOR);
-    EXPECT_EQ(reader.GetColumns(), kColumns);
-    EXPECT_EQ(reader.GetRows(), kRows);
+    EXPECT_EQ(reader.GetColumns(), kNoaaSstColumns);
+    EXPECT_EQ(reader.GetRows(), kNoaaSstRows);
     EXPECT_EQ(reader.GetGrid()[0], -5.0f);
     EXPECT_FLOAT_EQ(reader.GetGrid()[1], 27.0f);
     for (const char* name : {"RECTANGULAR", "rectangular"}) {
-        MakeSource(Path(std::string(name) + ".hdf"), name);
+        MakeNoaaSource(Path(std::string(name) + ".hdf"), name);
         ASSERT_TRUE(reader.ReadData(CString(Path(std::string(name) + ".hdf")), -999.0f));
         EXPECT_EQ(reader.GetProjectionKind(), WvDataNoaaSST::PROJ_GEOGRAPHIC) << name;
     }
@@ -94,7 +94,7 @@ TEST_F(NoaaSst, ScalesBytesAndMapsTheFillByteToTheCallersFill)
 
 TEST_F(NoaaSst, MercatorResamplesAtProjPositions)
 {
-    MakeSource(Path("sst.hdf"), "mercator");
+    MakeNoaaSource(Path("sst.hdf"), "mercator");
     WvDataNoaaSST reader;
     ASSERT_TRUE(reader.ReadData(CString(Path("sst.hdf")), -999.0f));
     // 2 km target pixels over about 160 km: the 135 km source and a rim.
@@ -107,10 +107,10 @@ TEST_F(NoaaSst, MercatorResamplesAtProjPositions)
     int inside = 0, outside = 0;
     for (size_t k = 0; k < out.size(); ++k) {
         const double x = positions[2 * k], y = positions[2 * k + 1];
-        if (x >= 0.02 && y >= 0.02 && x < kColumns - 1.02 && y < kRows - 1.02 && x + y > 3) {
+        if (x >= 0.02 && y >= 0.02 && x < kNoaaSstColumns - 1.02 && y < kNoaaSstRows - 1.02 && x + y > 3) {
             ++inside;
             EXPECT_NEAR(out[k], kScale * (x + y), 2e-3) << k;
-        } else if (x < -0.02 || y < -0.02 || x > kColumns - 0.98 || y > kRows - 0.98) {
+        } else if (x < -0.02 || y < -0.02 || x > kNoaaSstColumns - 0.98 || y > kNoaaSstRows - 0.98) {
             ++outside;
             EXPECT_EQ(out[k], -999.0f) << k;
         }
@@ -121,7 +121,7 @@ TEST_F(NoaaSst, MercatorResamplesAtProjPositions)
 
 TEST_F(NoaaSst, LatLonLayoutTakesTheCellAtEachPosition)
 {
-    MakeSource(Path("sst.hdf"), "Rectangular");
+    MakeNoaaSource(Path("sst.hdf"), "Rectangular");
     WvDataNoaaSST reader;
     ASSERT_TRUE(reader.ReadData(CString(Path("sst.hdf")), -999.0f));
     MakeTargets(3);
@@ -135,10 +135,10 @@ TEST_F(NoaaSst, LatLonLayoutTakesTheCellAtEachPosition)
         // Away from cell borders, where a rounding step may go either way.
         if (std::fabs(x - std::round(x)) < 1e-3 || std::fabs(y - std::round(y)) < 1e-3) continue;
         const int c = static_cast<int>(std::floor(x)), r = static_cast<int>(std::floor(y));
-        if (c >= 0 && r >= 0 && c + 1 < kColumns && r + 1 < kRows && c + r > 1) {
+        if (c >= 0 && r >= 0 && c + 1 < kNoaaSstColumns && r + 1 < kNoaaSstRows && c + r > 1) {
             ++inside;
             EXPECT_FLOAT_EQ(out[k], kScale * static_cast<float>(c + r)) << k;
-        } else if (c < 0 || r < 0 || c >= kColumns - 1 || r >= kRows - 1) {
+        } else if (c < 0 || r < 0 || c >= kNoaaSstColumns - 1 || r >= kNoaaSstRows - 1) {
             EXPECT_EQ(out[k], -999.0f) << k;  // the last column and row have no right or lower cell
         }
     }
@@ -169,7 +169,7 @@ TEST_F(NoaaSst, ProjectionOffsetIsProjsMercator)
 
 TEST_F(NoaaSst, DamagedFilesAreRefused)
 {
-    MakeSource(Path("sst.hdf"), "mercator");
+    MakeNoaaSource(Path("sst.hdf"), "mercator");
     fs::copy_file(Path("sst.hdf"), Path("cut.hdf"));
     fs::resize_file(Path("cut.hdf"), fs::file_size(Path("cut.hdf")) / 2);
     importtest::Hdf4Writer noAttributes(Path("bare.hdf"));

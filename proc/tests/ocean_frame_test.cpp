@@ -29,8 +29,8 @@ using namespace wvproc;
 // Runs an ocean step over a whole window of both files to its end; the
 // owner's notices.
 template <class Step>
-std::vector<Notice> RunStep(int mode, int optionMask, int width, int height, const std::string& parameters,
-                            WvDataSetL2& l2p, WvDataSetL2& l2a)
+std::vector<Notice> RunFrameStep(int mode, int optionMask, int width, int height, const std::string& parameters,
+                                 WvDataSetL2& l2p, WvDataSetL2& l2a)
 {
     tagWvParmWork work;
     work.processMode = mode;
@@ -112,7 +112,7 @@ TEST(OceanFrame, SameBytesOnOneAndOnAllProcessors)
 
     const auto runAllModes = [&] {
         const auto notices =
-            RunStep<WvProcL2CHL>(0, 0b111111, kW, kH, folder.File("L2ParameterCHL.ini"), l2p, l2a);
+            RunFrameStep<WvProcL2CHL>(0, 0b111111, kW, kH, folder.File("L2ParameterCHL.ini"), l2p, l2a);
         EXPECT_EQ(notices.back().code, 1);
         std::vector<std::vector<unsigned char>> products;
         for (int mode = 0; mode < WvProcL2CHL::MODE_COUNT; ++mode)
@@ -181,7 +181,7 @@ TEST(OceanFrame, StopsWithinAChunk)
     ASSERT_TRUE(l2p.WriteProductFile(0, nullptr, nullptr, rrs.data(), ""));
 
     g_pixels = 0;
-    const auto notices = RunStep<StopStep>(0, 0, kW, kH, folder.File("L2ParameterCHL.ini"), l2p, l2a);
+    const auto notices = RunFrameStep<StopStep>(0, 0, kW, kH, folder.File("L2ParameterCHL.ini"), l2p, l2a);
     WvProcess::SetForceStopFlag(0);
 
     EXPECT_EQ(notices, (std::vector<Notice>{

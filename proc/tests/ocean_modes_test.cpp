@@ -28,11 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 9;
-constexpr int kHeight = 7;
-constexpr int kPixels = kWidth * kHeight;
-constexpr float kFill = -999.0f;
-const char* const kTime = "20071018050000";
+constexpr int kOceanModesWidth = 9;
+constexpr int kOceanModesHeight = 7;
+constexpr int kOceanModesPixels = kOceanModesWidth * kOceanModesHeight;
+constexpr float kOceanModesFill = -999.0f;
+const char* const kOceanModesTime = "20071018050000";
 
 // FNV-1a over the bytes: a product's values in eight hex digits.
 std::string Digest(const void* data, size_t size)
@@ -51,10 +51,10 @@ class OceanModes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_l2aFile = m_folder.File(std::string("ARDE_VEXA_L2A_GA_") + kTime + ".he5");
-        m_l2pFile = m_folder.File(std::string("ARDE_VEXA_L2P_GA_") + kTime + ".he5");
-        ASSERT_EQ(CreateLevel2File(m_l2aFile, 4, {1, 2, 3, 17, 18, 19, 20, 26}, kWidth, kHeight), "");
-        ASSERT_EQ(CreateLevel2File(m_l2pFile, 8, {0, 1, 2, 3, 4, 5, 6, 24}, kWidth, kHeight), "");
+        m_l2aFile = m_folder.File(std::string("ARDE_VEXA_L2A_GA_") + kOceanModesTime + ".he5");
+        m_l2pFile = m_folder.File(std::string("ARDE_VEXA_L2P_GA_") + kOceanModesTime + ".he5");
+        ASSERT_EQ(CreateLevel2File(m_l2aFile, 4, {1, 2, 3, 17, 18, 19, 20, 26}, kOceanModesWidth, kOceanModesHeight), "");
+        ASSERT_EQ(CreateLevel2File(m_l2pFile, 8, {0, 1, 2, 3, 4, 5, 6, 24}, kOceanModesWidth, kOceanModesHeight), "");
         m_l2a = std::make_unique<WvDataSetL2>(2, m_folder.Path().c_str());
         m_l2p = std::make_unique<WvDataSetL2>(2, m_folder.Path().c_str());
         ASSERT_TRUE(m_l2a->OpenDataSet(m_l2aFile.c_str(), 4));
@@ -62,24 +62,24 @@ protected:
 
         // Water of many kinds over the window, one pixel masked, an input
         // at fill in each band, zeros and negatives where rules reject them.
-        std::vector<unsigned char> mask(kPixels, 0);
+        std::vector<unsigned char> mask(kOceanModesPixels, 0);
         mask[4] = 1;
         ASSERT_TRUE(m_l2a->WriteProductFile(26, nullptr, nullptr, mask.data(), ""));
         for (int band = 0; band < 7; ++band) {
-            std::vector<float> rrs(kPixels);
-            for (int p = 0; p < kPixels; ++p)
+            std::vector<float> rrs(kOceanModesPixels);
+            for (int p = 0; p < kOceanModesPixels; ++p)
                 rrs[p] = 0.0015f + 0.00037f * static_cast<float>((p * (band + 2) + band) % 13) +
                          0.0009f * static_cast<float>((band * 5) % 4);
-            rrs[(band * 7 + 5) % kPixels] = kFill;
-            rrs[(band * 11 + 2) % kPixels] = 0.0f;
-            rrs[(band * 3 + 40) % kPixels] = -0.001f;
+            rrs[(band * 7 + 5) % kOceanModesPixels] = kOceanModesFill;
+            rrs[(band * 11 + 2) % kOceanModesPixels] = 0.0f;
+            rrs[(band * 3 + 40) % kOceanModesPixels] = -0.001f;
             ASSERT_TRUE(m_l2p->WriteProductFile(band, nullptr, nullptr, rrs.data(), ""));
         }
         for (int band = 0; band < 3; ++band) {
-            std::vector<float> lw(kPixels);
-            for (int p = 0; p < kPixels; ++p)
+            std::vector<float> lw(kOceanModesPixels);
+            for (int p = 0; p < kOceanModesPixels; ++p)
                 lw[p] = 2.0f + 0.7f * static_cast<float>((p * (band + 3)) % 17) + 5.0f * band;
-            lw[(band * 5 + 12) % kPixels] = kFill;
+            lw[(band * 5 + 12) % kOceanModesPixels] = kOceanModesFill;
             ASSERT_TRUE(m_l2a->WriteProductFile(1 + band, nullptr, nullptr, lw.data(), ""));
         }
     }
@@ -96,8 +96,8 @@ protected:
         {
             Step step(&owner, &work);
             int start[2] = {0, 0};
-            int edge[2] = {kWidth, kHeight};
-            step.Create(8, kWidth, kHeight, m_folder.File(parameters).c_str(), data..., start, edge);
+            int edge[2] = {kOceanModesWidth, kOceanModesHeight};
+            step.Create(8, kOceanModesWidth, kOceanModesHeight, m_folder.File(parameters).c_str(), data..., start, edge);
             step.Start();
             EXPECT_TRUE(owner.WaitForExit());
             DWORD exitCode = 1;
@@ -113,7 +113,7 @@ protected:
             if (set.OpenDataSet(m_l2a->MakeGridFileName(id, suffix, "he5"), 4))
                 values = set.ReadProduct(id, nullptr, nullptr, nullptr);
             out << "product '" << suffix.GetString() << "' "
-                << (values ? Digest(values, sizeof(float) * kPixels) : std::string("none")) << "\n";
+                << (values ? Digest(values, sizeof(float) * kOceanModesPixels) : std::string("none")) << "\n";
         }
         for (const char* attribute : {"Algorithm", "CoefficientCount", "Coefficients", "Unit"})
             out << attribute << " " << AttributeValue(image, attribute) << "\n";

@@ -32,7 +32,7 @@ using namespace wvproc;
 constexpr int kWidth = 7;
 constexpr int kHeight = 5;
 constexpr int kPixels = kWidth * kHeight;
-constexpr float kFill = -999.0f;
+constexpr float kOceanStepsFill = -999.0f;
 const char* const kTime = "20071018050000";
 
 tagWvParmWork Work(int mode, int optionMask)
@@ -88,13 +88,13 @@ protected:
             for (int p = 0; p < kPixels; ++p)
                 m_rrs[band][p] = 0.002f + 0.0004f * static_cast<float>((p * (band + 3)) % 11) + 0.001f * (3 - band % 4);
         }
-        m_rrs[2][1] = kFill;
+        m_rrs[2][1] = kOceanStepsFill;
         for (int band = 0; band < 3; ++band) {
             m_lw[band].resize(kPixels);
             for (int p = 0; p < kPixels; ++p)
                 m_lw[band][p] = 4.0f + 0.5f * static_cast<float>(p % 9) + 6.0f * band;
         }
-        m_lw[0][2] = kFill;
+        m_lw[0][2] = kOceanStepsFill;
         m_start[0] = m_start[1] = 0;
         m_edge[0] = kWidth;
         m_edge[1] = kHeight;
@@ -172,10 +172,10 @@ TEST_F(OceanSteps, ChlorophyllModesOutputsAndReports)
     const float oc4[5] = {0.366f, -3.067f, 1.930f, 0.649f, -1.532f};
     const std::vector<float> chl = Stored(18);
     ASSERT_EQ(chl.size(), static_cast<size_t>(kPixels));
-    EXPECT_EQ(chl[0], kFill);  // masked
-    EXPECT_EQ(chl[1], kFill);  // Rrs490 at fill
+    EXPECT_EQ(chl[0], kOceanStepsFill);  // masked
+    EXPECT_EQ(chl[1], kOceanStepsFill);  // Rrs490 at fill
     for (int p = 2; p < kPixels; ++p)
-        EXPECT_EQ(chl[p], ocean::ChlOC4(oc4, m_rrs[1][p], m_rrs[2][p], m_rrs[3][p], kFill)) << p;
+        EXPECT_EQ(chl[p], ocean::ChlOC4(oc4, m_rrs[1][p], m_rrs[2][p], m_rrs[3][p], kOceanStepsFill)) << p;
     line.Format("[L2 CHL]: [ROW]=2 [COL]=3 >> [CHL]=%f", chl[c]);
     EXPECT_EQ(notices[4].message, line.GetString());
     EXPECT_EQ(Stored(18, "OC3G"), chl);
@@ -243,7 +243,7 @@ TEST_F(OceanSteps, CdomAndRedTideAttributesAndValues)
     const std::vector<float> cdom = Stored(17);
     ASSERT_EQ(cdom.size(), static_cast<size_t>(kPixels));
     for (int p = 1; p < kPixels; ++p)
-        EXPECT_EQ(cdom[p], ocean::CdomMoon(0.2047f, -1.3351f, m_rrs[0][p], m_rrs[3][p], kFill)) << p;
+        EXPECT_EQ(cdom[p], ocean::CdomMoon(0.2047f, -1.3351f, m_rrs[0][p], m_rrs[3][p], kOceanStepsFill)) << p;
     EXPECT_NE(Attribute(m_l2aFile, "CDOM Image Pixel Values", "CoefficientCount").find("\"4\""), std::string::npos);
 
     notices = RunStep<WvProcL2RI>(Work(2, 0b011), Parameters("L2ParameterRI.ini"), m_start, m_edge, m_l2a.get());
@@ -255,10 +255,10 @@ TEST_F(OceanSteps, CdomAndRedTideAttributesAndValues)
     const float r[2] = {0.316f, 0.61f};
     const std::vector<float> ri = Stored(19);
     ASSERT_EQ(ri.size(), static_cast<size_t>(kPixels));
-    EXPECT_EQ(ri[0], kFill);
-    EXPECT_EQ(ri[2], kFill);  // Lw443 at fill
+    EXPECT_EQ(ri[0], kOceanStepsFill);
+    EXPECT_EQ(ri[2], kOceanStepsFill);  // Lw443 at fill
     for (int p = 3; p < kPixels; ++p)
-        EXPECT_EQ(ri[p], ocean::RiRca(e, r, m_lw[0][p], kFill)) << p;
+        EXPECT_EQ(ri[p], ocean::RiRca(e, r, m_lw[0][p], kOceanStepsFill)) << p;
     const std::string text = Attribute(m_l2aFile, "RI Image Pixel Values", "Coefficients");
     EXPECT_NE(text.find("[c0]=0.604200\t[c1]=1.665700\t[c2]=0.921200\t[c3]=0.201100\t[r0]=0.316000\t"
                         "[r1]=0.610000"),
@@ -312,7 +312,7 @@ TEST_F(OceanSteps, SedimentPictureInRealTime)
     ASSERT_NE(table, nullptr);
     for (DWORD i = 0; i < 256; ++i)
         table->SetColor(i, RGB(i, 255 - i, (i * 7) & 0xFF));
-    table->SetFillInfo(kFill, RGB(1, 2, 3));
+    table->SetFillInfo(kOceanStepsFill, RGB(1, 2, 3));
     ASSERT_TRUE(colours.Export((m_config + "/TALV_color.ini").c_str()));
 
     // Sediment between 1 and 10 and beyond: YOC over a range of Rrs555.
@@ -344,8 +344,8 @@ TEST_F(OceanSteps, SedimentPictureInRealTime)
     for (int r = 0; r < edge[1]; ++r) {
         for (int c = 0; c < edge[0]; ++c) {
             const int p = (r + start[1]) * kWidth + c + start[0];  // the file pixel under window pixel (c, r)
-            const float tss = ocean::TssYoc(0.649f, 25.623f, 0.646f, m_rrs[2][p], m_rrs[3][p], m_rrs[4][p], kFill);
-            const int index = m_mask[p] ? 0 : WvProcL2TSS::GetBmpIndex(tss, kFill);
+            const float tss = ocean::TssYoc(0.649f, 25.623f, 0.646f, m_rrs[2][p], m_rrs[3][p], m_rrs[4][p], kOceanStepsFill);
+            const int index = m_mask[p] ? 0 : WvProcL2TSS::GetBmpIndex(tss, kOceanStepsFill);
             EXPECT_EQ(bmp.rows[r][c], index) << r << " " << c;
             ++seen[index];
         }
@@ -417,7 +417,7 @@ TEST(OceanSyntheticScene, ChlorophyllMatchesThePlantedField)
     int water = 0;
     for (int p = 0; p < n; ++p) {
         if (mask[p] != 0) {
-            EXPECT_EQ(chl[p], kFill) << p;
+            EXPECT_EQ(chl[p], kOceanStepsFill) << p;
             continue;
         }
         ++water;

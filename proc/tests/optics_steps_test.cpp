@@ -30,7 +30,7 @@ constexpr int kWidth = 6;
 constexpr int kHeight = 5;
 constexpr int kPixels = kWidth * kHeight;
 constexpr int kCentre = (kHeight / 2) * kWidth + kWidth / 2;
-constexpr float kFill = -999.0f;
+constexpr float kOpticsStepsFill = -999.0f;
 const char* const kTime = "20071018050000";
 
 // Product ids of the files the steps work on.
@@ -80,7 +80,7 @@ protected:
                 m_nlw[b][p] = ((1 - t) * clear[b] + t * green[b]) * ocean::kQaaF0[b];
             }
         }
-        m_nlw[4][1] = kFill;
+        m_nlw[4][1] = kOpticsStepsFill;
         for (int b = 0; b < 2; ++b) {
             m_rrs[b].resize(kPixels);
             for (int p = 0; p < kPixels; ++p)
@@ -93,7 +93,7 @@ protected:
             m_chl[p] = 0.05f + 0.2f * static_cast<float>(p);
             m_solz[p] = 10.0f + 2.0f * static_cast<float>(p);
         }
-        m_chl[3] = kFill;
+        m_chl[3] = kOpticsStepsFill;
     }
 
     std::unique_ptr<WvDataSetL2> Open(const std::string& file, int kind, int mode)
@@ -195,19 +195,19 @@ TEST_F(OpticsSteps, AttenuationModesOutputsAndReports)
     ASSERT_EQ(kdLee.size(), static_cast<size_t>(kPixels));
     EXPECT_FALSE(Exists(*m_l2a, kKd, "LEE"));
     for (const auto* product : {&kdMueller, &kdMorel, &kdLee})
-        EXPECT_EQ((*product)[0], kFill);  // masked
-    EXPECT_EQ(kdMueller[2], kFill);       // Rrs555 = 0
-    EXPECT_EQ(kdMorel[3], kFill);         // chlorophyll at fill
-    EXPECT_EQ(kdLee[1], kFill);           // a radiance at fill
+        EXPECT_EQ((*product)[0], kOpticsStepsFill);  // masked
+    EXPECT_EQ(kdMueller[2], kOpticsStepsFill);       // Rrs555 = 0
+    EXPECT_EQ(kdMorel[3], kOpticsStepsFill);         // chlorophyll at fill
+    EXPECT_EQ(kdLee[1], kOpticsStepsFill);           // a radiance at fill
     int lees = 0;
     for (int p = 1; p < kPixels; ++p) {
-        EXPECT_FLOAT_EQ(kdMueller[p], ocean::KdMueller(mueller, m_rrs[0][p], m_rrs[1][p], kFill)) << p;
-        EXPECT_FLOAT_EQ(kdMorel[p], ocean::KdMorel(morel, m_chl[p], kFill)) << p;
+        EXPECT_FLOAT_EQ(kdMueller[p], ocean::KdMueller(mueller, m_rrs[0][p], m_rrs[1][p], kOpticsStepsFill)) << p;
+        EXPECT_FLOAT_EQ(kdMorel[p], ocean::KdMorel(morel, m_chl[p], kOpticsStepsFill)) << p;
         const float nlw[5] = {m_nlw[0][p], m_nlw[1][p], m_nlw[2][p], m_nlw[3][p], m_nlw[4][p]};
-        float a = kFill, bb = kFill;
-        if (ocean::Iop490(nlw, kFill, a, bb))
+        float a = kOpticsStepsFill, bb = kOpticsStepsFill;
+        if (ocean::Iop490(nlw, kOpticsStepsFill, a, bb))
             ++lees;
-        EXPECT_FLOAT_EQ(kdLee[p], ocean::KdLee(lee, m_solz[p], a, bb, kFill)) << p;
+        EXPECT_FLOAT_EQ(kdLee[p], ocean::KdLee(lee, m_solz[p], a, bb, kOpticsStepsFill)) << p;
         EXPECT_TRUE(p == 1 || (kdLee[p] > 0.02f && kdLee[p] < 0.3f)) << p << ' ' << kdLee[p];
     }
     EXPECT_EQ(lees, kPixels - 2);
@@ -295,7 +295,7 @@ TEST_F(OpticsSteps, VisibilityFromAttenuation)
     StoreInputs();
     std::vector<float> kd(kPixels, 0.1f);
     kd[1] = 0.5f;   // visibility below zero
-    kd[2] = kFill;  // no attenuation
+    kd[2] = kOpticsStepsFill;  // no attenuation
     kd[3] = 0.3f;
     ASSERT_TRUE(m_l2a->WriteProductFile(kKd, nullptr, nullptr, kd.data(), ""));
     const auto notices = RunVis(Work(2, 0xff));
@@ -306,9 +306,9 @@ TEST_F(OpticsSteps, VisibilityFromAttenuation)
 
     const auto vis = Stored(kVis);
     ASSERT_EQ(vis.size(), static_cast<size_t>(kPixels));
-    EXPECT_EQ(vis[0], kFill);  // masked
-    EXPECT_EQ(vis[1], kFill);
-    EXPECT_EQ(vis[2], kFill);
+    EXPECT_EQ(vis[0], kOpticsStepsFill);  // masked
+    EXPECT_EQ(vis[1], kOpticsStepsFill);
+    EXPECT_EQ(vis[2], kOpticsStepsFill);
     EXPECT_NEAR(vis[3], 4.9256f, 1e-4f);
     for (int p = 4; p < kPixels; ++p)
         EXPECT_NEAR(vis[p], 10.4252f, 1e-4f) << p;
@@ -372,7 +372,7 @@ TEST_F(OpticsSteps, InherentOpticalPropertiesStepAndCalculation)
     for (int p = 0; p < kPixels; ++p) {
         const float nlw[5] = {m_nlw[0][p], m_nlw[1][p], m_nlw[2][p], m_nlw[3][p], m_nlw[4][p]};
         float ea = 5.0f, ebb = 6.0f;
-        const bool valid = ocean::Iop490(nlw, kFill, ea, ebb);
+        const bool valid = ocean::Iop490(nlw, kOpticsStepsFill, ea, ebb);
         EXPECT_EQ(valid, p != 1) << p;
         EXPECT_EQ(a[p], ea) << p;
         EXPECT_EQ(bb[p], ebb) << p;

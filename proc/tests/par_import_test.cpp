@@ -19,37 +19,37 @@ namespace fs = std::filesystem;
 using importtest::TextOwner;
 
 // A coarse source of the real layout: 1 degree cells, north row first.
-constexpr int kColumns = 360, kRows = 180;
+constexpr int kParImportColumns = 360, kParImportRows = 180;
 
 std::vector<float> Cells()
 {
-    std::vector<float> cells(static_cast<size_t>(kColumns) * kRows);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
+    std::vector<float> cells(static_cast<size_t>(kParImportColumns) * kParImportRows);
+    for (int r = 0; r < kParImportRows; ++r)
+        for (int c = 0; c < kParImportColumns; ++c) {
             const double lon = -180.0 + c + 0.5, lat = 90.0 - r - 0.5;
-            cells[static_cast<size_t>(r) * kColumns + c] =
+            cells[static_cast<size_t>(r) * kParImportColumns + c] =
                 static_cast<float>(40.0 + 20.0 * std::cos(lat * 0.03) * std::sin(lon * 0.11) + (c * 7 + r * 3) % 5);
         }
-    cells[54 * kColumns + 310] = -32767.0f;  // 130.5 E, 35.5 N: no data
+    cells[54 * kParImportColumns + 310] = -32767.0f;  // 130.5 E, 35.5 N: no data
     return cells;
 }
 
 struct Options {
-    int rows = kRows;
+    int rows = kParImportRows;
     int32 type = DFNT_FLOAT32;
     bool startDay = true;
 };
 
-void MakeSource(const std::string& path, const Options& options = {})
+void MakeParSource(const std::string& path, const Options& options = {})
 {
     importtest::Hdf4Writer file(path);
     std::vector<float> cells = Cells();
-    cells.resize(static_cast<size_t>(kColumns) * options.rows, 1.0f);
+    cells.resize(static_cast<size_t>(kParImportColumns) * options.rows, 1.0f);
     std::vector<double> wide(cells.begin(), cells.end());
     if (options.type == DFNT_FLOAT64)
-        file.DataSet("l3m_data", DFNT_FLOAT64, options.rows, kColumns, wide.data());
+        file.DataSet("l3m_data", DFNT_FLOAT64, options.rows, kParImportColumns, wide.data());
     else
-        file.DataSet("l3m_data", DFNT_FLOAT32, options.rows, kColumns, cells.data());
+        file.DataSet("l3m_data", DFNT_FLOAT32, options.rows, kParImportColumns, cells.data());
     const int16_t year = 2020, startDay = 183, endDay = 184;
     const int32_t millisec = 0;
     file.Attr("Start Year", DFNT_INT16, 1, &year);
@@ -75,9 +75,9 @@ protected:
 TEST_F(ParImport, GridEqualsBilinearEvaluationAtProjPositions)
 {
     const std::string source = Path("par.hdf");
-    MakeSource(source);
+    MakeParSource(source);
     WvDataPAR par(&m_owner, nullptr);
-    par.SetSourceSize(kColumns, kRows);
+    par.SetSourceSize(kParImportColumns, kParImportRows);
     const CString written = par.Par2Vexa(CString(source), CString(m_out));
     // Day 183 of 2020 is 1 July.
     ASSERT_EQ(written.str(), m_out + "/PAR_20200701000000.he5") << ::testing::PrintToString(m_owner.texts);
@@ -113,14 +113,14 @@ TEST_F(ParImport, GridEqualsBilinearEvaluationAtProjPositions)
 TEST_F(ParImport, GridEqualsSamplingOfTheWholeSource)
 {
     const std::string source = Path("par.hdf");
-    MakeSource(source);
+    MakeParSource(source);
     WvDataPAR par(&m_owner, nullptr);
-    par.SetSourceSize(kColumns, kRows);
+    par.SetSourceSize(kParImportColumns, kParImportRows);
     const CString written = par.Par2Vexa(CString(source), CString(m_out));
     ASSERT_FALSE(written.IsEmpty()) << ::testing::PrintToString(m_owner.texts);
 
-    std::vector<float> cells(static_cast<size_t>(kColumns) * kRows);
-    ASSERT_EQ(par.ReadPar(CString(source), cells.data(), CSize(kColumns, kRows)), 1);
+    std::vector<float> cells(static_cast<size_t>(kParImportColumns) * kParImportRows);
+    ASSERT_EQ(par.ReadPar(CString(source), cells.data(), CSize(kParImportColumns, kParImportRows)), 1);
     std::vector<float> whole(static_cast<size_t>(WvProjTALV::kColumns) * WvProjTALV::kRows);
     ASSERT_EQ(par.CalcPar(cells.data(), whole.data()), 1);
     const auto grid = importtest::ReadGrid(written.str(), 16);
@@ -138,10 +138,10 @@ TEST_F(ParImport, BadSourcesAreRefusedWithANotice)
 {
     const std::string shortGrid = Path("short.hdf"), doubles = Path("double.hdf"),
                       noDay = Path("noday.hdf"), cut = Path("cut.hdf");
-    MakeSource(shortGrid, {.rows = kRows - 1});
-    MakeSource(doubles, {.type = DFNT_FLOAT64});
-    MakeSource(noDay, {.startDay = false});
-    MakeSource(cut);
+    MakeParSource(shortGrid, {.rows = kParImportRows - 1});
+    MakeParSource(doubles, {.type = DFNT_FLOAT64});
+    MakeParSource(noDay, {.startDay = false});
+    MakeParSource(cut);
     fs::resize_file(cut, fs::file_size(cut) / 2);
     for (const auto& [path, expected] : {std::pair{shortGrid, std::string("l3m_data is not a 360 x 180 grid")},
                                          std::pair{doubles, std::string("l3m_data is not a 360 x 180 grid")},
@@ -149,7 +149,7 @@ TEST_F(ParImport, BadSourcesAreRefusedWithANotice)
                                          std::pair{cut, std::string("cut.hdf")}}) {
         m_owner.texts.clear();
         WvDataPAR par(&m_owner, nullptr);
-        par.SetSourceSize(kColumns, kRows);
+        par.SetSourceSize(kParImportColumns, kParImportRows);
         EXPECT_TRUE(par.Par2Vexa(CString(path), CString(m_out)).IsEmpty()) << path;
         EXPECT_TRUE(m_owner.Has(expected)) << path << ::testing::PrintToString(m_owner.texts);
         EXPECT_TRUE(m_owner.Has(fs::path(path).filename().string())) << path;
@@ -160,11 +160,11 @@ TEST_F(ParImport, BadSourcesAreRefusedWithANotice)
 TEST(ParSampling, EastEdgeDoesNotWrapAndMissingCornersGiveFill)
 {
     WvDataPAR par(nullptr, nullptr);
-    par.SetSourceSize(kColumns, kRows);
+    par.SetSourceSize(kParImportColumns, kParImportRows);
     std::vector<float> cells = Cells();
     // x = 360 (180 E) would be column 360, the first cell of the next row.
     EXPECT_EQ(par.GetParFromLonLat(cells.data(), 360.0f, 10.5f), WvDataPAR::kMissing);
-    EXPECT_EQ(par.GetParFromLonLat(cells.data(), 359.5f, 10.5f), cells[10 * kColumns + 359]);
+    EXPECT_EQ(par.GetParFromLonLat(cells.data(), 359.5f, 10.5f), cells[10 * kParImportColumns + 359]);
     EXPECT_EQ(par.GetBilinearInterpolatedPar(cells.data(), 310.5f + 0.2f, 54.5f + 0.2f), WvDataPAR::kFill);
 }
 

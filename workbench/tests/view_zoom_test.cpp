@@ -32,8 +32,8 @@
 
 namespace {
 
-constexpr int kColumns = 300;
-constexpr int kRows = 200;
+constexpr int kViewZoomColumns = 300;
+constexpr int kViewZoomRows = 200;
 constexpr float kFill = -999.0f;
 constexpr COLORREF kFillColour = RGB(10, 20, 30);
 const QColor kBackground(0x33, 0x33, 0x33);
@@ -44,16 +44,16 @@ protected:
     {
         // Neighbouring pixels 37 and 101 palette steps apart, so a pixel off
         // by one shows; a fill every 53rd pixel.
-        std::vector<float> band(kColumns * kRows);
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kColumns; ++c)
-                band[r * kColumns + c] =
-                    (r * kColumns + c) % 53 == 7 ? kFill : ((c * 37 + r * 101) % 256 + 0.5f) * 20.0f / 256.0f;
+        std::vector<float> band(kViewZoomColumns * kViewZoomRows);
+        for (int r = 0; r < kViewZoomRows; ++r)
+            for (int c = 0; c < kViewZoomColumns; ++c)
+                band[r * kViewZoomColumns + c] =
+                    (r * kViewZoomColumns + c) % 53 == 7 ? kFill : ((c * 37 + r * 101) % 256 + 0.5f) * 20.0f / 256.0f;
         WvDataSetL2 set(WvDataSet::kModeCreate, "");
         set.SetFileName(Path("band.he5").c_str());
         int ids[1] = {WvProductId::L2A_CHL};
-        int start[2] = {0, 0}, edge[2] = {kColumns, kRows};
-        ASSERT_TRUE(set.CreateDataSet(SUBTYPE_L2A, 1, ids, 0, 0, kColumns, kRows, nullptr, nullptr, nullptr) &&
+        int start[2] = {0, 0}, edge[2] = {kViewZoomColumns, kViewZoomRows};
+        ASSERT_TRUE(set.CreateDataSet(SUBTYPE_L2A, 1, ids, 0, 0, kViewZoomColumns, kViewZoomRows, nullptr, nullptr, nullptr) &&
                     set.WriteProduct(ids[0], start, edge, band.data()) && set.CloseFile())
             << set.GetLastError().GetString();
 
@@ -81,12 +81,12 @@ protected:
                                                      "-999", std::to_string(kFillColour), "0", "0", "0", "20", "0"}),
                   0);
         m_expected = talvtest::ReadText(Path("picture"));
-        ASSERT_EQ(m_expected.size(), static_cast<size_t>(kColumns * kRows * 3));
+        ASSERT_EQ(m_expected.size(), static_cast<size_t>(kViewZoomColumns * kViewZoomRows * 3));
     }
 
     QColor Expected(int x, int y) const
     {
-        const auto* p = reinterpret_cast<const unsigned char*>(m_expected.data()) + 3 * (y * kColumns + x);
+        const auto* p = reinterpret_cast<const unsigned char*>(m_expected.data()) + 3 * (y * kViewZoomColumns + x);
         return QColor(p[2], p[1], p[0]);
     }
 
@@ -140,14 +140,14 @@ TEST_F(ViewZoomTest, ZoomedAndScrolledPixelsAreTheTableColoursOfTheBand)
             const int x0 = std::max(0, -o.x / k), y0 = std::max(0, -o.y / k);
             for (int i = 0; i < 9; ++i)
                 for (int j = 0; j < 9; ++j) {
-                    const int x = std::min(kColumns - 1, x0 + j * 7), y = std::min(kRows - 1, y0 + i * 5);
+                    const int x = std::min(kViewZoomColumns - 1, x0 + j * 7), y = std::min(kViewZoomRows - 1, y0 + i * 5);
                     for (const int corner : {0, k - 1})
                         probe(o.x + k * x + corner, o.y + k * y + corner, Expected(x, y));
                 }
         } else {
             const int f = static_cast<int>(100 / c.zoom);
-            for (int sy = std::max(0, o.y); sy < o.y + kRows / f; sy += 9)
-                for (int sx = std::max(0, o.x); sx < o.x + kColumns / f; sx += 5)
+            for (int sy = std::max(0, o.y); sy < o.y + kViewZoomRows / f; sy += 9)
+                for (int sx = std::max(0, o.x); sx < o.x + kViewZoomColumns / f; sx += 5)
                     probe(sx, sy, Expected(f * (sx - o.x), f * (sy - o.y)));
             // Around the image the background shows, past its white frame.
             probe(o.x - 2, o.y + 5, kBackground);

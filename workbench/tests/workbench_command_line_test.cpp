@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kL1B = "ARDE_VEXA_L1B_GA_20071018030000.he5";
+const char* const kCommandLineL1B = "ARDE_VEXA_L1B_GA_20071018030000.he5";
 const char* const kBandField = "/HDFEOS/GRIDS/Image Data/Data Fields/";
 
 class WorkbenchCommandLineTest : public talvtest::TempFolderTest {
@@ -18,7 +18,7 @@ protected:
     {
         talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Dir().string(), "--size", "16", "12"}, &rc_);
         ASSERT_EQ(rc_, 0);
-        input_ = Path(kL1B);
+        input_ = Path(kCommandLineL1B);
     }
 
     // The planted longitude or latitude of a pixel, read with h5dump.

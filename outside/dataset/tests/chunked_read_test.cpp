@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kWidth = 24;
-constexpr int kHeight = 16;
+constexpr int kChunkedReadWidth = 24;
+constexpr int kChunkedReadHeight = 16;
 constexpr int kChl = 18;
 constexpr int kMask = 26;
 
@@ -34,7 +34,7 @@ protected:
         WvDataSetL2 set(1, "");
         set.SetFileName(path.c_str());
         int ids[2] = {kChl, kMask};
-        EXPECT_TRUE(set.CreateDataSet(4, 2, ids, 100, 200, kWidth, kHeight, nullptr, nullptr, nullptr))
+        EXPECT_TRUE(set.CreateDataSet(4, 2, ids, 100, 200, kChunkedReadWidth, kChunkedReadHeight, nullptr, nullptr, nullptr))
             << set.GetLastError().GetString();
         return path;
     }
@@ -64,18 +64,18 @@ TEST_F(ChunkedRead, WindowsOfRawAndCompressedChunksReadBackBitIdentical)
         {"raw.he5", {4, 6, 0, false, 0}},
         {"deflated.he5", {4, 6, 1, true, 1}},
     };
-    const std::vector<float> chl = Floats(kWidth * kHeight);
+    const std::vector<float> chl = Floats(kChunkedReadWidth * kChunkedReadHeight);
     std::vector<uint8_t> mask(chl.size());
     for (size_t k = 0; k < mask.size(); ++k) mask[k] = static_cast<uint8_t>(k * 37 + 11);
     const struct {
         int x, y, width, height;
     } windows[] = {
-        {0, 0, kWidth, kHeight},  // every chunk whole
-        {0, 4, kWidth, 8},        // whole chunk rows
-        {6, 0, 12, kHeight},      // whole chunk columns
+        {0, 0, kChunkedReadWidth, kChunkedReadHeight},  // every chunk whole
+        {0, 4, kChunkedReadWidth, 8},        // whole chunk rows
+        {6, 0, 12, kChunkedReadHeight},      // whole chunk columns
         {3, 2, 10, 7},            // parts of chunks on every side
         {5, 3, 2, 2},             // across four chunk corners
-        {kWidth - 1, kHeight - 1, 1, 1},
+        {kChunkedReadWidth - 1, kChunkedReadHeight - 1, 1, 1},
         {1, 9, 4, 1},  // inside one chunk
     };
     for (const auto& layout : layouts) {
@@ -84,7 +84,7 @@ TEST_F(ChunkedRead, WindowsOfRawAndCompressedChunksReadBackBitIdentical)
         {
             WvDataSetL2 set(2, "");
             ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
-            int start[2] = {0, 0}, edge[2] = {kWidth, kHeight};
+            int start[2] = {0, 0}, edge[2] = {kChunkedReadWidth, kChunkedReadHeight};
             ASSERT_TRUE(set.WriteProduct(kChl, start, edge, const_cast<float*>(chl.data())));
             ASSERT_TRUE(set.WriteProduct(kMask, start, edge, mask.data()));
         }
@@ -98,7 +98,7 @@ TEST_F(ChunkedRead, WindowsOfRawAndCompressedChunksReadBackBitIdentical)
             ASSERT_EQ(set.ReadProduct(kChl, start, edge, floats.data()), floats.data());
             ASSERT_EQ(set.ReadProduct(kMask, start, edge, bytes.data()), bytes.data());
             for (int r = 0; r < w.height; ++r) {
-                const size_t from = static_cast<size_t>((w.y + r) * kWidth + w.x), to = static_cast<size_t>(r * w.width);
+                const size_t from = static_cast<size_t>((w.y + r) * kChunkedReadWidth + w.x), to = static_cast<size_t>(r * w.width);
                 EXPECT_EQ(std::memcmp(&floats[to], &chl[from], w.width * sizeof(float)), 0) << "row " << r;
                 EXPECT_EQ(std::memcmp(&bytes[to], &mask[from], w.width), 0) << "row " << r;
             }
@@ -135,11 +135,11 @@ TEST_F(ChunkedRead, ChunksNeverWrittenReadAsTheFillValue)
 TEST_F(ChunkedRead, WholeChunkAndPartialWritesReadBackByH5dump)
 {
     const std::string path = MakeFile("written.he5", {4, 6, 0, false, 0});
-    std::vector<float> expected = Floats(kWidth * kHeight);
+    std::vector<float> expected = Floats(kChunkedReadWidth * kChunkedReadHeight);
     const struct {
         int x, y, width, height;
     } blocks[] = {
-        {0, 0, kWidth, kHeight},  // every chunk, straight
+        {0, 0, kChunkedReadWidth, kChunkedReadHeight},  // every chunk, straight
         {6, 4, 12, 8},            // whole chunks inside, straight
         {3, 2, 10, 7},            // parts of chunks, through HDF5
     };
@@ -149,9 +149,9 @@ TEST_F(ChunkedRead, WholeChunkAndPartialWritesReadBackByH5dump)
         std::vector<float> values(static_cast<size_t>(b.width * b.height));
         for (float& v : values) v = static_cast<float>(seed++) + 0.25f;
         for (int r = 0; r < b.height; ++r)
-            std::memcpy(&expected[static_cast<size_t>((b.y + r) * kWidth + b.x)], &values[static_cast<size_t>(r * b.width)],
+            std::memcpy(&expected[static_cast<size_t>((b.y + r) * kChunkedReadWidth + b.x)], &values[static_cast<size_t>(r * b.width)],
                         b.width * sizeof(float));
-        if (b.width == kWidth) values = expected;  // the first block: values with NaN payloads
+        if (b.width == kChunkedReadWidth) values = expected;  // the first block: values with NaN payloads
         WvDataSetL2 set(2, "");
         ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
         int start[2] = {b.x, b.y}, edge[2] = {b.width, b.height};
@@ -165,9 +165,9 @@ TEST_F(ChunkedRead, WholeChunkAndPartialWritesReadBackByH5dump)
     ASSERT_EQ(status, 0);
     const std::string bytes = talvtest::ReadText(raw);
     ASSERT_EQ(bytes.size(), expected.size() * sizeof(float));
-    for (int r = 0; r < kHeight; ++r)
-        EXPECT_EQ(std::memcmp(bytes.data() + r * kWidth * sizeof(float), &expected[static_cast<size_t>(r * kWidth)],
-                              kWidth * sizeof(float)),
+    for (int r = 0; r < kChunkedReadHeight; ++r)
+        EXPECT_EQ(std::memcmp(bytes.data() + r * kChunkedReadWidth * sizeof(float), &expected[static_cast<size_t>(r * kChunkedReadWidth)],
+                              kChunkedReadWidth * sizeof(float)),
                   0)
             << "row " << r;
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kWidth = 6;
-constexpr int kHeight = 4;
+constexpr int kExportWidth = 6;
+constexpr int kExportHeight = 4;
 
 class ImageExport : public talvtest::TempFolderTest {
 protected:
@@ -24,12 +24,12 @@ protected:
         WvDataSetL2 set(1, "");
         set.SetFileName(m_path.c_str());
         const int ids[] = {18, 26};
-        ASSERT_TRUE(set.CreateDataSet(4, 2, ids, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(set.CreateDataSet(4, 2, ids, 0, 0, kExportWidth, kExportHeight, nullptr, nullptr, nullptr));
         // A ramp over 0..5 with one fill value and one masked pixel.
-        m_values.resize(kWidth * kHeight);
-        for (int k = 0; k < kWidth * kHeight; ++k) m_values[k] = 5.0f * k / (kWidth * kHeight - 1);
+        m_values.resize(kExportWidth * kExportHeight);
+        for (int k = 0; k < kExportWidth * kExportHeight; ++k) m_values[k] = 5.0f * k / (kExportWidth * kExportHeight - 1);
         m_values[7] = -999.0f;
-        m_mask.assign(kWidth * kHeight, 0);
+        m_mask.assign(kExportWidth * kExportHeight, 0);
         m_mask[8] = 2;
     }
 
@@ -52,17 +52,17 @@ TEST_F(ImageExport, PaletteImageOfTheColourTable)
 
     FIBITMAP* image = FreeImage_Load(FIF_PNG, png.c_str(), 0);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(FreeImage_GetWidth(image), static_cast<unsigned>(kWidth));
-    EXPECT_EQ(FreeImage_GetHeight(image), static_cast<unsigned>(kHeight));
+    EXPECT_EQ(FreeImage_GetWidth(image), static_cast<unsigned>(kExportWidth));
+    EXPECT_EQ(FreeImage_GetHeight(image), static_cast<unsigned>(kExportHeight));
     ASSERT_EQ(FreeImage_GetBPP(image), 8u);
     const RGBQUAD* colours = FreeImage_GetPalette(image);
     EXPECT_EQ(colours[0].rgbRed, 1);  // entry 0: no data, in the fill colour
     EXPECT_EQ(colours[0].rgbBlue, 3);
     EXPECT_EQ(colours[200].rgbRed, 200);
     EXPECT_EQ(colours[200].rgbGreen, 55);
-    auto index = [&](int x, int y) { return FreeImage_GetScanLine(image, kHeight - 1 - y)[x]; };
+    auto index = [&](int x, int y) { return FreeImage_GetScanLine(image, kExportHeight - 1 - y)[x]; };
     EXPECT_EQ(index(0, 0), 1);                    // the minimum
-    EXPECT_EQ(index(kWidth - 1, kHeight - 1), 255);  // the maximum
+    EXPECT_EQ(index(kExportWidth - 1, kExportHeight - 1), 255);  // the maximum
     EXPECT_EQ(index(1, 1), 0);                    // fill value (pixel 7)
     EXPECT_EQ(index(2, 1), 0);                    // masked (pixel 8)
     EXPECT_EQ(index(3, 1), static_cast<int>(255.0 / 5.0 * m_values[9]));
@@ -79,7 +79,7 @@ TEST_F(ImageExport, ProductImageBesideTheFile)
     ASSERT_TRUE(std::filesystem::exists(jpg));
     FIBITMAP* image = FreeImage_Load(FIF_JPEG, jpg.c_str(), 0);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(FreeImage_GetWidth(image), static_cast<unsigned>(kWidth));
+    EXPECT_EQ(FreeImage_GetWidth(image), static_cast<unsigned>(kExportWidth));
     EXPECT_EQ(FreeImage_GetBPP(image), 24u);  // JPEG holds no palette
     FreeImage_Unload(image);
 

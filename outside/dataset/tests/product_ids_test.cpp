@@ -59,7 +59,7 @@ double PublishedFill(int dataType)
     }
 }
 
-std::unique_ptr<WvDataSet> NewSet(int subType, int mode)
+std::unique_ptr<WvDataSet> ProductIdsNewSet(int subType, int mode)
 {
     const dataset::KindInfo* kind = dataset::FindKind(subType);
     if (kind != nullptr && kind->setType == 1)
@@ -165,14 +165,14 @@ TEST_F(ProductIds, FilesOfEveryKindCarryTheTable)
             ids.push_back(entry.first);
         const std::string path = Path("kind" + std::to_string(subType) + ".he5");
         {
-            auto set = NewSet(subType, 1);
+            auto set = ProductIdsNewSet(subType, 1);
             set->SetFileName(path.c_str());
             ASSERT_TRUE(set->CreateDataSet(subType, static_cast<int>(ids.size()), ids.data(), 100, 200, 4, 3,
                                            nullptr, nullptr, nullptr))
                 << subType << ": " << set->GetLastError().GetString();
             ASSERT_TRUE(set->CloseFile());
         }
-        auto set = NewSet(subType, 3);
+        auto set = ProductIdsNewSet(subType, 3);
         ASSERT_TRUE(set->OpenDataSet(path.c_str(), subType)) << set->GetLastError().GetString();
         for (const auto& [id, e] : table) {
             EXPECT_EQ(set->GetProductName(id).str(), e.imageName) << subType << "/" << id;
@@ -182,7 +182,7 @@ TEST_F(ProductIds, FilesOfEveryKindCarryTheTable)
         }
 
         const int beyond = table.rbegin()->first + 1;
-        auto refused = NewSet(subType, 1);
+        auto refused = ProductIdsNewSet(subType, 1);
         refused->SetFileName(Path("beyond" + std::to_string(subType) + ".he5").c_str());
         EXPECT_FALSE(refused->CreateDataSet(subType, 1, &beyond, 100, 200, 4, 3, nullptr, nullptr, nullptr))
             << subType << "/" << beyond;

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 24;
 constexpr int kHeight = 16;
 
-std::vector<int> AllIds(int kind)
+std::vector<int> ProductsAllIds(int kind)
 {
     std::vector<int> ids;
     for (const auto& p : dataset::KindProducts(kind)) ids.push_back(p.id);
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(Products, WindowsReadBackBitIdentical)
 {
-    const std::string path = MakeFile(4, AllIds(4));
+    const std::string path = MakeFile(4, ProductsAllIds(4));
     int start[2] = {3, 4}, edge[2] = {10, 7};
     const auto chl = AwkwardFloats(70);
     std::vector<uint8_t> mask(70);
@@ -101,7 +101,7 @@ TEST_F(Products, WindowsReadBackBitIdentical)
 
 TEST_F(Products, Level1BCountsAndRadiances)
 {
-    const std::string path = MakeFile(1, AllIds(1), "ARDE_VEXA_L1B_GA_20071018050000.he5");
+    const std::string path = MakeFile(1, ProductsAllIds(1), "ARDE_VEXA_L1B_GA_20071018050000.he5");
     std::vector<uint32_t> counts(kWidth * kHeight, 0);
     counts[1] = 1;
     counts[2] = 100000;
@@ -145,7 +145,7 @@ TEST_F(Products, Level1BCountsAndRadiances)
 TEST_F(Products, RadiancesOfALargeWindowConvertEveryRow)
 {
     constexpr int kW = 600, kH = 1000;
-    const std::string path = MakeFile(1, AllIds(1), "ARDE_VEXA_L1B_GA_20071018050000.he5", kW, kH);
+    const std::string path = MakeFile(1, ProductsAllIds(1), "ARDE_VEXA_L1B_GA_20071018050000.he5", kW, kH);
     std::vector<uint32_t> counts(static_cast<size_t>(kW) * kH);
     for (size_t k = 0; k < counts.size(); ++k) counts[k] = k % 7 == 0 ? 0u : static_cast<uint32_t>(k * 2654435761u);
     {
@@ -167,7 +167,7 @@ TEST_F(Products, RadiancesOfALargeWindowConvertEveryRow)
 
 TEST_F(Products, OwnedBuffersStayUntilRemoved)
 {
-    const std::string path = MakeFile(4, AllIds(4));
+    const std::string path = MakeFile(4, ProductsAllIds(4));
     WvDataSetL2 set(2, "");
     ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
     auto* created = static_cast<float*>(set.CreateProduct(18, nullptr, nullptr));
@@ -200,7 +200,7 @@ TEST_F(Products, OwnedBuffersStayUntilRemoved)
 
 TEST_F(Products, StoredProductsLiveInTheirOwnFiles)
 {
-    const std::string path = MakeFile(4, AllIds(4));
+    const std::string path = MakeFile(4, ProductsAllIds(4));
     WvDataSetL2 set(2, "");
     ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
     EXPECT_EQ(set.ReadProductFile(18, nullptr, nullptr, nullptr, 0), nullptr);
@@ -252,7 +252,7 @@ TEST_F(Products, StoredProductsLiveInTheirOwnFiles)
 
 TEST_F(Products, AttributesReachTheFileAndTheStoredProduct)
 {
-    const std::string path = MakeFile(4, AllIds(4));
+    const std::string path = MakeFile(4, ProductsAllIds(4));
     {
         WvDataSetL2 set(2, "");
         ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
@@ -276,7 +276,7 @@ TEST_F(Products, AttributesReachTheFileAndTheStoredProduct)
 
 TEST_F(Products, WritesAreRefusedAndFailuresReported)
 {
-    const std::string path = MakeFile(4, AllIds(4));
+    const std::string path = MakeFile(4, ProductsAllIds(4));
     std::vector<float> values(kWidth * kHeight, 1.0f);
     {
         WvDataSetL2 set(3, "");
@@ -301,7 +301,7 @@ TEST_F(Products, WritesAreRefusedAndFailuresReported)
 
 TEST_F(Products, ImagesByIndexAndTheMask)
 {
-    const std::string path = MakeFile(4, AllIds(4));
+    const std::string path = MakeFile(4, ProductsAllIds(4));
     std::vector<uint8_t> mask(kWidth * kHeight);
     for (size_t k = 0; k < mask.size(); ++k) mask[k] = k % 3 == 0 ? 1 : k % 3 == 1 ? 2 : 0;
     {

@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Wider than a chunk and of odd sizes, so that the write covers partial chunks.
-constexpr int kWidth = 700;
-constexpr int kHeight = 530;
+constexpr int kQueuedWriteWidth = 700;
+constexpr int kQueuedWriteHeight = 530;
 constexpr const char* kFile = "ARDE_VEXA_L2A_GA_20071018050000";
 
 std::string Bytes(const std::string& path)
@@ -39,7 +39,7 @@ protected:
         WvDataSetL2 set(1, "");
         set.SetFileName(path.c_str());
         const int ids[] = {18, 26};
-        EXPECT_TRUE(set.CreateDataSet(4, 2, ids, 100, 200, kWidth, kHeight, nullptr, nullptr, nullptr))
+        EXPECT_TRUE(set.CreateDataSet(4, 2, ids, 100, 200, kQueuedWriteWidth, kQueuedWriteHeight, nullptr, nullptr, nullptr))
             << set.GetLastError().GetString();
         return path;
     }
@@ -50,7 +50,7 @@ protected:
 
     static std::vector<float> Values(float scale)
     {
-        std::vector<float> v(static_cast<size_t>(kWidth) * kHeight);
+        std::vector<float> v(static_cast<size_t>(kQueuedWriteWidth) * kQueuedWriteHeight);
         uint32_t state = 99;
         for (size_t k = 0; k < v.size(); ++k) {
             state = state * 1664525u + 1013904223u;
@@ -66,7 +66,7 @@ TEST_F(QueuedWrites, MatchTheDirectWritesAndTheirPictures)
     std::vector<float> values = Values(10.0f), oc2 = Values(3.0f);
     std::vector<unsigned char> mask(values.size());
     for (size_t k = 0; k < mask.size(); ++k) mask[k] = k % 13 == 0 ? 2 : 0;
-    int start[2] = {0, 0}, edge[2] = {kWidth, kHeight};
+    int start[2] = {0, 0}, edge[2] = {kQueuedWriteWidth, kQueuedWriteHeight};
     {
         WvDataSetL2 set(2, "");
         ASSERT_TRUE(set.OpenDataSet(direct.c_str(), 4));
