@@ -76,9 +76,10 @@ int WvUIUtil::GetL2FileName(CString level1BPath, CString* l2a, CString* l2b, CSt
 
 int WvUIUtil::GetL3FileNameRegular(const CStringArray& level2Paths, CString* l3, CString* l3p, int showErrors)
 {
-    auto fail = [showErrors](const char* format, const CString& what) {
+    // Every message is "[<file>] <what is wrong>".
+    auto fail = [showErrors](const char* wrong, const CString& what) {
         if (showErrors)
-            WvUtil::AfxMessageBox(format, what.GetString());
+            WvUtil::AfxMessageBox("[%s] %s", what.GetString(), wrong);
         return 0;
     };
     if (level2Paths.GetSize() == 0)
@@ -92,16 +93,16 @@ int WvUIUtil::GetL3FileNameRegular(const CStringArray& level2Paths, CString* l3,
             name = path;
         WvDataSetL2 set(3, CString());
         if (!set.OpenDataSet(dir, name, 0))
-            return fail("[%s] is open fail.", name);
+            return fail("is open fail.", name);
         if (set.GetDataSetTypeSub() != kSubTypeL2A)
-            return fail("[%s] is Not L2A File", name);
+            return fail("is Not L2A File", name);
         if (area == -1)
             area = set.GetAreaIndex();
         else if (set.GetAreaIndex() != area)
-            return fail("[%s] area information is wrong", name);
+            return fail("area information is wrong", name);
         for (INT_PTR j = 0; j < level2Paths.GetSize(); ++j)
             if (j != i && level2Paths.GetAt(j).CompareNoCase(path) == 0)
-                return fail("[%s] file is duplicate", path);
+                return fail("file is duplicate", path);
         const CTime time = set.GetFileNameTime();
         if (!earliest || time < *earliest)
             earliest = time;

@@ -57,6 +57,8 @@ public:
     constexpr void Offset(SIZE size) { Offset(size.cx, size.cy); }
 
     constexpr bool operator==(POINT point) const { return x == point.x && y == point.y; }
+    // Exact for two CPoints: C++20 would otherwise weigh it against its reversed form.
+    constexpr bool operator==(const CPoint& point) const { return x == point.x && y == point.y; }
     constexpr CPoint& operator+=(SIZE size)
     {
         Offset(size);

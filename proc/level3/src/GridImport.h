@@ -151,7 +151,7 @@ private:
     static Ints4 Index(Floats4 p, float step, int first, int count)
     {
         const Ints4 i = __builtin_convertvector(p / step, Ints4) - first;
-        return (p >= 0.0f) & (i >= 0) & (i < count) ? i : Broadcast(-1);
+        return ((p >= 0.0f) & (i >= 0) & (i < count)) ? i : Broadcast(-1);
     }
     int Column(float x) const { return Index(x, stepX, column, columns); }
     int Row(float y) const { return Index(y, stepY, row, rows); }
