@@ -121,12 +121,8 @@ int WvDustGeometryStage::MakeAngleRows(const WvArrayIDL<float>& lat, const WvArr
     float* tv = m_satelliteZenith.GetBuffer() + at;
     float* phi = m_relativeAzimuth.GetBuffer() + at;
     return wvproc::ForEachPixelChunk(static_cast<int64_t>(end - first) * m_edge[0], [&](int64_t begin, int64_t stop) {
-        for (int64_t p = begin; p < stop; ++p) {
-            float solarAzimuth, satelliteAzimuth;
-            WvDustGeometry::SolarPixel(sun, lo[p], la[p], &ts[p], &solarAzimuth);
-            WvDustGeometry::SatellitePixel(lo[p], la[p], &satelliteAzimuth, &tv[p]);
-            phi[p] = WvDustGeometry::RelativeAzimuth(solarAzimuth, satelliteAzimuth);
-        }
+        for (int64_t p = begin; p < stop; ++p)
+            WvDustGeometry::AnglesPixel(sun, lo[p], la[p], &ts[p], &tv[p], &phi[p]);
     }) ? 1 : 0;
 }
 
