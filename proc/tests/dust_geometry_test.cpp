@@ -359,6 +359,40 @@ TEST_F(DustGeometryStage, BuildsTheSceneGeometryAndReflectances)
     EXPECT_FALSE(stopped);
 }
 
+// Several bands turned at once, four pixels a step, give each pixel the
+// bits of one pixel at a time, the last pixels of a window that is no
+// multiple of four included.
+TEST_F(DustGeometryStage, ReflectsSeveralBandsAsOnePixelAtATime)
+{
+    int start[2] = {1, 2}, edge[2] = {kWidth - 3, kHeight - 5};
+    const int n = edge[0] * edge[1];
+    ASSERT_NE(n % 4, 0);
+    WvDustGeometryStage stage(&m_l1b, &m_l2p, start, edge);
+    ASSERT_TRUE(stage.Build(m_l1b.GetScanTime()));
+    const float earthSun = stage.GetScene().earthSun;
+    const int bands[] = {8, 1, 4, 6};
+    constexpr int kCount = 4;
+    WvArrayIDL<float> radiance[kCount], rho[kCount];
+    WvArrayIDL<float>* turned[kCount];
+    for (int i = 0; i < kCount; ++i) {
+        radiance[i].Create2D(edge[0], edge[1]);
+        rho[i].Create2D(edge[0], edge[1]);
+        ASSERT_TRUE(stage.ReadL1B(bands[i], &radiance[i]));
+        ASSERT_TRUE(stage.ReadL1B(bands[i], &rho[i]));
+        turned[i] = &rho[i];
+    }
+    ASSERT_TRUE(stage.Reflect(bands, turned, kCount, earthSun));
+    for (int i = 0; i < kCount; ++i) {
+        for (int p = 0; p < n; ++p) {
+            const float want = WvDustGeometry::Reflectance(radiance[i].GetAt(p), bands[i],
+                                                           stage.GetSolarZenith().GetAt(p), earthSun);
+            ASSERT_EQ(std::memcmp(rho[i].GetPointer(p), &want, sizeof want), 0) << bands[i] << " " << p;
+        }
+    }
+    const int wrong[] = {9};
+    EXPECT_FALSE(stage.Reflect(wrong, turned, 1, earthSun));
+}
+
 TEST_F(DustGeometryStage, NamesTheMissingGeometryProduct)
 {
     const struct {

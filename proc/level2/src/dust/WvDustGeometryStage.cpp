@@ -8,12 +8,20 @@
 #include "WvDataSet/WvProductIds.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 WvDustGeometryStage::WvDustGeometryStage(WvDataSetL1B* l1b, WvDataSetL2* geometry, const int* start, const int* edge)
     : m_pL1B(l1b), m_pGeometry(geometry), m_start{start[0], start[1]}, m_edge{edge[0], edge[1]}
 {
 }
+
+namespace {
+
+// Four floats worked on at once, lane by lane the very IEEE operations of one.
+using Floats4 = float __attribute__((vector_size(16)));
+
+}  // namespace
 
 bool WvDustGeometryStage::IsWindowArray(const WvArrayIDL<float>* a) const
 {
@@ -170,10 +178,25 @@ int WvDustGeometryStage::Reflect(const int* bands, WvArrayIDL<float>* const* rad
     }
     const float* ts = m_solarZenith.GetBuffer();
     return wvproc::ForEachPixelChunk(m_solarZenith.GetCount(), [&](int64_t begin, int64_t end) {
-        for (int64_t p = begin; p < end; ++p) {
-            const float c = std::cos(ts[p] * WvDustGeometry::kDegToRad);
-            for (int i = 0; i < count; ++i)
-                rho[i][p] = WvDustGeometry::ReflectanceAt(rho[i][p], bands[i], c, earthSun);
+        const int n = static_cast<int>(end - begin);
+        float cosines[wvproc::kPixelChunk];
+        for (int j = 0; j < n; ++j)
+            cosines[j] = std::cos(ts[begin + j] * WvDustGeometry::kDegToRad);
+        for (int i = 0; i < count; ++i) {
+            // Four pixels a step: the divisions were most of the time, and
+            // each lane divides as ReflectanceAt does, in its order.
+            float* r = rho[i] + begin;
+            const float f0 = WvDustGeometry::kF0[bands[i] - 1];
+            int j = 0;
+            for (; j + 4 <= n; j += 4) {
+                Floats4 v, c;
+                std::memcpy(&v, r + j, sizeof v);
+                std::memcpy(&c, cosines + j, sizeof c);
+                v = v * WvDustGeometry::kPi / c / earthSun / f0;
+                std::memcpy(r + j, &v, sizeof v);
+            }
+            for (; j < n; ++j)
+                r[j] = WvDustGeometry::ReflectanceAt(r[j], bands[i], cosines[j], earthSun);
         }
     }) ? 1 : 0;
 }
