@@ -181,16 +181,29 @@ int WvProcL2Dust::ExpandByBlock(const WvArrayIDL<float>* source, WvArrayIDL<floa
         return 0;
     const int w = target->GetDim(0);
     float* out = target->GetBuffer();
+    // A pixel of no cell, or of a cell the mosaic does not have, is no
+    // retrieval: the cells with a value are the first `rows` x `cols`.
+    const bool mosaic = source->IsValid() && source->GetDimCount() == 2;
+    const int sourceW = mosaic ? source->GetDim(0) : 0;
+    const int64_t rows = mosaic ? std::min(nRows, source->GetDim(1)) : 0;
+    const int64_t covered = std::max<int64_t>(0, static_cast<int64_t>(std::min(nCols, sourceW)) * blockX);
+    // Row pieces, a cell's value a run of pixels: no division per pixel.
     return wvproc::ForEachPixelChunk(target->GetCount(), [&](int64_t begin, int64_t end) {
-        int x = static_cast<int>(begin % w), y = static_cast<int>(begin / w);
-        for (int64_t p = begin; p < end; ++p, ++x) {
-            if (x == w) {
-                x = 0;
-                ++y;
+        for (int64_t p = begin; p < end;) {
+            const int64_t y = p / w, first = p - y * w;
+            const int64_t last = std::min<int64_t>(w, first + (end - p));
+            float* row = out + y * w;
+            int64_t x = first;
+            if (y / blockY < rows) {
+                const float* cells = source->GetBuffer() + (y / blockY) * sourceW;
+                for (int64_t j = first / blockX; x < std::min(last, covered); ++j) {
+                    const int64_t stop = std::min({last, covered, (j + 1) * blockX});
+                    std::fill(row + x, row + stop, cells[j]);
+                    x = stop;
+                }
             }
-            // A pixel of no cell, or of a cell the mosaic does not have, is no retrieval.
-            const int i = y / blockY, j = x / blockX;
-            out[p] = i < nRows && j < nCols && source->IsInside2D(j, i) ? source->Get2D(j, i) : fill;
+            std::fill(row + x, row + last, fill);
+            p += last - first;
         }
     }) ? 1 : 0;
 }
