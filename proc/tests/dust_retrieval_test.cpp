@@ -3,6 +3,8 @@
 // answer; the mask stage's counts on a small scene built cell by cell; the
 // block means, the FMF of the index mosaics and the block expansion at the
 // edges of the window.
+#include "WvProc/WvDustCorners.h"
+#include "WvProc/WvDustGeometry.h"
 #include "WvProc/WvDustLut.h"
 #include "WvProc/WvDustMask.h"
 #include "WvProc/WvDustRetrieval.h"
@@ -347,6 +349,101 @@ TEST_F(LinearTables, MaskJudgesEachCellByItsLastWindow)
             EXPECT_GT(usable, 0);
         }
     }
+}
+
+// The mask on real tables with angles that differ from pixel to pixel (NaN
+// and beyond the tables in places), against the rule worked out here one
+// pixel at a time with the corner and transmittance routines: the same
+// mask and counts, whatever the stage does with several pixels at once.
+TEST(DustMask, PixelByPixelRuleOnVaryingAngles)
+{
+    talvtest::TempFolder folder;
+    ASSERT_TRUE(dust_tables::WriteDustTables(folder / "real"));
+    WvDustParam param;
+    param.m_strMergedLut = (folder / "real/LUT_merge.data").c_str();
+    param.m_strRayleighLut = (folder / "real/LUT_ray.data").c_str();
+    param.m_strTransmittance = (folder / "real/trans_ori.data").c_str();
+    WvDustLut lut;
+    ASSERT_TRUE(lut.ReadLut(param));
+
+    constexpr int w = 61, h = 47;
+    WvArrayIDL<float> ts(w, h), tv(w, h), phi(w, h), bands[9];
+    for (int b : {1, 3, 5, 8})
+        bands[b].Create2D(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Smooth angles leave uniform cells; a corner runs off the tables.
+            ts.Set2D(x > 50 && y > 40 ? 75.0f + x : 25.0f + 0.031f * x + 0.017f * y, x, y);
+            tv.Set2D(x < 4 && y > 40 ? -3.0f : 35.0f + 0.023f * y, x, y);
+            phi.Set2D(y < 3 ? 182.0f + x : 60.0f + 0.05f * x, x, y);
+            const bool cloudy = (x / 9 + y / 7) % 2 == 0, dusty = cloudy && (x + y) % 5 < 2;
+            bands[8].Set2D(cloudy ? 0.85f + 0.0001f * x : 0.03f + 0.00002f * y + ((x * 7 + y * 13) % 23 == 0 ? 0.05f : 0.0f),
+                           x, y);
+            bands[3].Set2D((x * 5 + y * 3) % 19 == 4 ? 0.5f : 0.1f, x, y);
+            bands[1].Set2D(dusty ? 0.2f : 0.6f, x, y);
+            bands[5].Set2D(dusty ? 0.6f : 0.4f + 0.001f * x, x, y);
+        }
+    }
+    for (int p : {5 * w + 7, 20 * w + 33, 33 * w + 12})
+        tv.SetAt(std::nanf(""), p);
+    phi.SetAt(std::nanf(""), 9 * w + 40);
+    ts.SetAt(std::nanf(""), 30 * w + 2);
+
+    const auto surface = [&](int b, int p, const WvDustCorners& corners) {
+        return WvDustGeometry::SurfaceReflectance(bands[b == 7 ? 8 : b == 0 ? 1 : 5].GetAt(p),
+                                                  corners.At(lut.RayleighSlice(b)), lut.Coupling(b),
+                                                  lut.Transmittance(b, ts.GetAt(p)), lut.Transmittance(b, tv.GetAt(p)));
+    };
+    const auto corners = [&](int p) {
+        WvDustCorners c;
+        c.Set(tv.GetAt(p), phi.GetAt(p), ts.GetAt(p));
+        return c;
+    };
+    // Windows every 2 pixels, each judging the cell of its first pixel; the last written stands.
+    const int cw = w / 3, ch = h / 3;
+    std::vector<int> uniform(cw * ch, 0);
+    for (int y = 0; y <= h - 3; y += 2) {
+        for (int x = 0; x <= w - 3; x += 2) {
+            float v[9], mean = 0.0f, sum = 0.0f;
+            for (int j = 0; j < 9; ++j) {
+                const int p = (y + j / 3) * w + x + j % 3;
+                v[j] = surface(7, p, corners(p));
+                mean += v[j];
+            }
+            mean /= 9.0f;
+            for (float e : v)
+                sum += (e - mean) * (e - mean);
+            uniform[(y / 3) * cw + x / 3] = std::sqrt(sum / 8.0f) <= WvDustMask::kUniformity;
+        }
+    }
+    const float* heaviest = lut.MergedSlice(WvDustLut::kTauNodes - 1, 7, WvDustLut::kModels - 1);
+    std::vector<unsigned char> want(w * h, 0);
+    int clouds = 0, dusts = 0;
+    for (int y = 0; y < 3 * ch; ++y) {
+        for (int x = 0; x < 3 * cw; ++x) {
+            const int p = y * w + x;
+            if (!uniform[(y / 3) * cw + x / 3] || bands[3].GetAt(p) > WvDustMask::kBright)
+                continue;
+            want[p] = 1;
+            const WvDustCorners c = corners(p);
+            if (!(bands[8].GetAt(p) > c.At(heaviest)))
+                continue;
+            ++clouds;
+            want[p] = surface(0, p, c) / surface(4, p, c) < WvDustMask::kDustRatio;
+            dusts += want[p];
+        }
+    }
+    ASSERT_GT(clouds, 50);
+    ASSERT_GT(dusts, 10);
+    ASSERT_GT(std::count(want.begin(), want.end(), 1) - dusts, 200);
+
+    WvDustMask stage;
+    WvArrayIDL<unsigned char> mask;
+    ASSERT_TRUE(stage.Make(lut, ts, tv, phi, [&](int band) { return &bands[band]; }, &mask));
+    EXPECT_EQ(stage.GetCloudCount(), clouds);
+    EXPECT_EQ(stage.GetDustCount(), dusts);
+    for (int p = 0; p < w * h; ++p)
+        ASSERT_EQ(mask.GetAt(p), want[p]) << p % w << "," << p / w;
 }
 
 // ---- block means ----
