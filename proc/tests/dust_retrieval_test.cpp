@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -214,6 +216,43 @@ TEST_F(LinearTables, RunsInBatches)
                  step.Get3D(i, 0, cls) != static_cast<float>(q.model - dust_tables::kClassOffset[cls]);
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// A cell comes out the same whatever cells share its batch and chunk (the
+// inversion works on several cells at once): each of cells of differing
+// angles, retrieved together, against the same cell retrieved alone.
+TEST_F(LinearTables, EachCellAsIfRetrievedAlone)
+{
+    const int n = 27;
+    Cells cells(n);
+    for (int i = 0; i < n; ++i) {
+        Cell c;
+        c.solarZenith = 12.0f + 2.1f * static_cast<float>(i);
+        cells.Set(i, kPlanted[i % std::size(kPlanted)], c);
+        cells.satelliteZenith.SetAt(5.0f + 2.7f * static_cast<float>(i), i);
+        cells.relativeAzimuth.SetAt(3.0f + 6.3f * static_cast<float>(i), i);
+    }
+    WvArrayIDL<float> aot, step, ssa;
+    ASSERT_TRUE(WvDustRetrieval::Retrieve(m_lut, cells.In(), kFill, &aot, &step, &ssa));
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    int retrieved = 0;
+    for (int i = 0; i < n; ++i) {
+        Cells one(1);
+        for (int b = 0; b < 8; ++b)
+            one.reflectance.Set3D(cells.reflectance.Get3D(i, 0, b), 0, 0, b);
+        for (auto [from, to] : {std::pair{&cells.land, &one.land}, {&cells.solarZenith, &one.solarZenith},
+                                {&cells.satelliteZenith, &one.satelliteZenith},
+                                {&cells.relativeAzimuth, &one.relativeAzimuth}, {&cells.scattering, &one.scattering}})
+            to->SetAt(from->GetAt(i), 0);
+        WvArrayIDL<float> aot1, step1, ssa1;
+        ASSERT_TRUE(WvDustRetrieval::Retrieve(m_lut, one.In(), kFill, &aot1, &step1, &ssa1));
+        EXPECT_TRUE(same(aot.GetAt(i), aot1.GetAt(0))) << i;
+        EXPECT_TRUE(same(ssa.GetAt(i), ssa1.GetAt(0))) << i;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_TRUE(same(step.Get3D(i, 0, c), step1.Get3D(0, 0, c))) << i << " " << c;
+        retrieved += aot1.GetAt(0) != kFill;
+    }
+    EXPECT_GT(retrieved, n / 2);
 }
 
 // ---- the mask stage on a 12 x 12 scene, geometry everywhere the same ----

@@ -53,22 +53,34 @@ struct Batch {
 void InvertModels(const WvDustLut& lut, const WvDustCells& in, const Batch& batch, const int* which, int64_t begin,
                   int64_t end, int first, int last, float fill)
 {
-    WvDustCorners corners[kChunk];
+    // Cells four at a time; the last of the chunk, fewer than four, one at a time.
+    WvDustCorners4 corners[kChunk / 4];
+    WvDustCorners rest[3];
     float node[kChunk][kNodes];
-    const int n = static_cast<int>(end - begin);
+    const int n = static_cast<int>(end - begin), fours = n / 4;
     const float* ts = in.solarZenith->GetBuffer();
     const float* tv = in.satelliteZenith->GetBuffer();
     const float* phi = in.relativeAzimuth->GetBuffer();
-    for (int j = 0; j < n; ++j) {
-        const int c = batch.cell[which[begin + j]];
-        corners[j].Set(tv[c], phi[c], ts[c]);
+    const auto cell = [&](int j) { return batch.cell[which[begin + j]]; };
+    for (int q = 0; q < fours; ++q) {
+        const int c[4] = {cell(4 * q), cell(4 * q + 1), cell(4 * q + 2), cell(4 * q + 3)};
+        corners[q].Set(WvDustFloats4{tv[c[0]], tv[c[1]], tv[c[2]], tv[c[3]]},
+                       WvDustFloats4{phi[c[0]], phi[c[1]], phi[c[2]], phi[c[3]]},
+                       WvDustFloats4{ts[c[0]], ts[c[1]], ts[c[2]], ts[c[3]]});
     }
+    for (int j = 4 * fours; j < n; ++j)
+        rest[j - 4 * fours].Set(tv[cell(j)], phi[cell(j)], ts[cell(j)]);
     for (int m = first; m <= last; ++m) {
         for (int b = 0; b < kBands; ++b) {
             for (int a = 0; a < kNodes; ++a) {
                 const float* slice = lut.MergedSlice(a, b, m);
-                for (int j = 0; j < n; ++j)
-                    node[j][a] = corners[j].At(slice);
+                for (int q = 0; q < fours; ++q) {
+                    const WvDustFloats4 v = corners[q].At(slice);
+                    for (int l = 0; l < 4; ++l)
+                        node[4 * q + l][a] = v[l];
+                }
+                for (int j = 4 * fours; j < n; ++j)
+                    node[j][a] = rest[j - 4 * fours].At(slice);
             }
             for (int j = 0; j < n; ++j) {
                 const int i = which[begin + j];
