@@ -117,6 +117,9 @@ private:
                       std::function<bool(const std::stop_token&)> first = {});
     // Waits for the reads and makes the read radiances reflectances.
     int FinishReading(Reading* reading);
+    // Starts reading latitude, longitude, land mask and the first bands on
+    // the helper; BuildGeometry makes the angles of the stripes as they come.
+    int StartGeometry(Reading* early);
     int BuildGeometry(CTime scanTime, Reading* early);
     int ReadBand(int band, WvArrayIDL<float>* out);
     // The band's reflectance, read on first use and kept for the run; null
@@ -244,10 +247,10 @@ int WvProcL2Dust::Run::FinishReading(Reading* reading)
     return count == 0 || m_geometry.Reflect(read, radiances, count, m_geometry.GetScene().earthSun);
 }
 
-int WvProcL2Dust::Run::BuildGeometry(CTime scanTime, Reading* early)
+int WvProcL2Dust::Run::StartGeometry(Reading* early)
 {
     if (!m_lat.Create2DForOverwrite(m_w, m_h) || !m_lon.Create2DForOverwrite(m_w, m_h) ||
-        !m_land.Create2DForOverwrite(m_w, m_h) || !m_geometry.BeginAngles(scanTime))
+        !m_land.Create2DForOverwrite(m_w, m_h))
         return 0;
     // The helper reads latitude and longitude in stripes, the land mask,
     // then the radiances of the bands the mask tests; those become
@@ -270,6 +273,14 @@ int WvProcL2Dust::Run::BuildGeometry(CTime scanTime, Reading* early)
         m_stripes.changed.notify_all();
         return land;
     });
+    return 1;
+}
+
+int WvProcL2Dust::Run::BuildGeometry(CTime scanTime, Reading* early)
+{
+    if (!m_geometry.BeginAngles(scanTime))
+        return 0;
+    const int rows = (m_h + kStripes - 1) / kStripes;
     for (int stripe = 0, first = 0; first < m_h; ++stripe, first += rows) {
         {
             std::unique_lock lock(m_stripes.mutex);
@@ -302,13 +313,13 @@ int WvProcL2Dust::Run::Execute(CTime scanTime)
         m_step.SendErrorMessage("The window %d x %d is smaller than one cell of 12 x 12 pixels", m_w, m_h);
         return 0;
     }
-    if (!m_lut.ReadLut(m_step.m_tables))
-        return 0;
     const ReadAhead readAhead(InputFiles(m_step.m_pGeometry, m_step.m_pL1B, m_step.m_nEdge));
     Reading early, late;
     Layout();
-    // The cell positions are averaged while the first bands come.
-    if (!BuildGeometry(scanTime, &early) || !Averages() || !FinishReading(&early))
+    // The tables are read while the first stripe comes; the cell positions
+    // are averaged while the first bands come.
+    if (!StartGeometry(&early) || !m_lut.ReadLut(m_step.m_tables) || !BuildGeometry(scanTime, &early) ||
+        !Averages() || !FinishReading(&early))
         return 0;
     // The other bands come while the mask is made; those the mask tests are
     // there first (this thread reads one that failed on the helper).
