@@ -594,6 +594,44 @@ TEST(DustPieces, BlockMeansOfAPieceFollowAStableRanking)
     EXPECT_FALSE(WvProcL2Dust::RankBlocks(&key, &mask, 1, 1, 17, 17, 0, 0, &ranks));
 }
 
+// The ranking of every block size, on keys with many ties, both zeros,
+// negatives, infinities and NaNs, is the stable sort of its usable pixels.
+TEST(DustPieces, RankingIsTheStableSortOfEveryBlock)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 0.25f, -0.25f, 1e-30f, -1e-30f, inf, -inf, nan, 0.125f, 3.0f};
+    for (int block : {1, 4, 8, 12, 16}) {
+        SCOPED_TRACE(testing::Message() << "block " << block);
+        constexpr int nx = 3, ny = 2;
+        const int w = nx * block + 1, h = ny * block + 2;
+        WvArrayIDL<float> key(w, h);
+        WvArrayIDL<unsigned char> mask(w, h);
+        for (int i = 0; i < w * h; ++i) {
+            mask.SetAt(i % 7 == 3 ? 0 : 1, i);
+            key.SetAt(values[(i * 5 + i / 3) % std::size(values)], i);
+        }
+        WvProcL2Dust::BlockRanks ranks;
+        ASSERT_TRUE(WvProcL2Dust::RankBlocks(&key, &mask, nx, ny, block, block, 0, 0, &ranks));
+        for (int c = 0; c < nx * ny; ++c) {
+            const int q = (c % nx) * block, p = (c / nx) * block;
+            std::vector<int> usable;  // places in the block, row order
+            for (int y = p; y < p + block; ++y)
+                for (int x = q; x < q + block; ++x)
+                    if (mask.Get2D(x, y) == 1)
+                        usable.push_back((y - p) * block + (x - q));
+            const auto keyOf = [&](int place) { return key.Get2D(q + place % block, p + place / block); };
+            std::stable_sort(usable.begin(), usable.end(), [&](int a, int b) {
+                const float ka = keyOf(a), kb = keyOf(b);
+                return !std::isnan(ka) && (std::isnan(kb) || ka < kb);
+            });
+            ASSERT_EQ(ranks.count[c], usable.size()) << c;
+            const unsigned char* order = ranks.order.get() + static_cast<size_t>(c) * block * block;
+            for (size_t j = 0; j < usable.size(); ++j)
+                ASSERT_EQ(order[j], usable[j]) << c << " " << j;
+        }
+    }
+}
+
 TEST(DustPieces, FineModeFractionOfTheIndexMosaics)
 {
     const struct {

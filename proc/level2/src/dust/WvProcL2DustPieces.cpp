@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -18,42 +20,58 @@ int64_t PixelOf(int at, int p, int q, int rateX, int w)
     return static_cast<int64_t>(p + at / rateX) * w + q + at % rateX;
 }
 
-// Ascending by key, equal keys in their order, NaNs last.
-bool Before(float a, float b)
+// A key as an unsigned number in the order of the ranking: ascending, the
+// two zeros equal, every NaN equal and after every number.
+uint32_t RankOf(float key)
 {
-    if (std::isnan(a))
-        return false;
-    return std::isnan(b) || a < b;
+    if (std::isnan(key))
+        return 0xFFFFFFFFu;
+    const float k = key == 0.0f ? 0.0f : key;
+    uint32_t bits;
+    std::memcpy(&bits, &k, sizeof bits);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
 }
 
-// Sorts the n keys with their places by Before, equal keys in their order
-// (a merge sort: blocks of up to 256 pixels are too many for insertion);
-// the result in keys and places, `spare` room for as many of each.
-void SortRanked(float* keys, unsigned char* places, float* spareKeys, unsigned char* sparePlaces, int n)
+// Sorts the n places (ascending, as they were gathered in row order) by
+// their keys, equal keys in their order. Each place goes below its key's
+// rank, so the n numbers differ and their plain order is the stable
+// ranking; runs of 8 by insertion, then merged (blocks of up to 256 pixels
+// are too many for insertion alone).
+void SortRanked(const float* keys, unsigned char* places, int n)
 {
-    float* fromKeys = keys;
-    unsigned char* fromPlaces = places;
-    float* toKeys = spareKeys;
-    unsigned char* toPlaces = sparePlaces;
-    for (int width = 1; width < n; width *= 2) {
+    constexpr int kRun = 8;
+    uint64_t a[kMaxBlock * kMaxBlock], b[kMaxBlock * kMaxBlock];
+    for (int i = 0; i < n; ++i)
+        a[i] = static_cast<uint64_t>(RankOf(keys[i])) << 8 | places[i];
+    for (int lo = 0; lo < n; lo += kRun) {
+        const int hi = std::min(lo + kRun, n);
+        for (int i = lo + 1; i < hi; ++i) {
+            const uint64_t v = a[i];
+            int j = i;
+            for (; j > lo && a[j - 1] > v; --j)
+                a[j] = a[j - 1];
+            a[j] = v;
+        }
+    }
+    uint64_t* from = a;
+    uint64_t* to = b;
+    for (int width = kRun; width < n; width *= 2) {
         for (int lo = 0; lo < n; lo += 2 * width) {
             const int mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
-            int a = lo, b = mid, to = lo;
-            while (a < mid || b < hi) {
-                // The right run's key goes first only when strictly before.
-                const bool right = a == mid || (b < hi && Before(fromKeys[b], fromKeys[a]));
-                const int from = right ? b++ : a++;
-                toKeys[to] = fromKeys[from];
-                toPlaces[to++] = fromPlaces[from];
+            int x = lo, y = mid, at = lo;
+            while (x < mid && y < hi) {
+                const bool right = from[y] < from[x];
+                to[at++] = right ? from[y] : from[x];
+                y += right;
+                x += !right;
             }
+            at = std::copy(from + x, from + mid, to + at) - to;
+            std::copy(from + y, from + hi, to + at);
         }
-        std::swap(fromKeys, toKeys);
-        std::swap(fromPlaces, toPlaces);
+        std::swap(from, to);
     }
-    if (fromKeys != keys) {
-        std::copy_n(fromKeys, n, keys);
-        std::copy_n(fromPlaces, n, places);
-    }
+    for (int i = 0; i < n; ++i)
+        places[i] = static_cast<unsigned char>(from[i]);
 }
 
 }  // namespace
@@ -125,8 +143,7 @@ int WvProcL2Dust::RankBlocks(const WvArrayIDL<float>* key, const WvArrayIDL<unsi
             const int q = q0 + cx * rateX, p = p0 + cy * rateY;
             unsigned char* ranked = ranks->order.get() + c * places;
             // The usable pixels in row order, then ranked with equal keys kept so.
-            float keys[kMaxBlock * kMaxBlock], spareKeys[kMaxBlock * kMaxBlock];
-            unsigned char spare[kMaxBlock * kMaxBlock];
+            float keys[kMaxBlock * kMaxBlock];
             int n = 0;
             for (int y = p; y < p + rateY && y < h; ++y) {
                 for (int x = q; x < q + rateX && x < w; ++x) {
@@ -137,7 +154,7 @@ int WvProcL2Dust::RankBlocks(const WvArrayIDL<float>* key, const WvArrayIDL<unsi
                     keys[n++] = by[i];
                 }
             }
-            SortRanked(keys, ranked, spareKeys, spare, n);
+            SortRanked(keys, ranked, n);
             ranks->count[c] = static_cast<unsigned short>(n);
         }
     }) ? 1 : 0;
