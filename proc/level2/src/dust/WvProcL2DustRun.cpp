@@ -5,6 +5,7 @@
 #include "WvProc/WvDustLut.h"
 #include "WvProc/WvDustMask.h"
 #include "WvProc/WvDustRetrieval.h"
+#include "WvProc/WvPixelLoop.h"
 #include "WvProc/WvProcL2Dust.h"
 
 #include "WvDataSet/WvDataSetL1B.h"
@@ -449,21 +450,25 @@ int WvProcL2Dust::Run::CellGeometry(WvArrayIDL<float>& cellLon, WvArrayIDL<float
                                     WvArrayIDL<float>* relativeAzimuth, WvArrayIDL<float>* scattering)
 {
     const WvDustSceneTime& scene = m_geometry.GetScene();
-    WvArrayIDL<float> solarAzimuth, satelliteAzimuth;
-    if (!solarZenith->Create2D(m_nx, m_ny) || !solarAzimuth.Create2D(m_nx, m_ny) ||
-        !satelliteZenith->Create2D(m_nx, m_ny) || !satelliteAzimuth.Create2D(m_nx, m_ny) ||
-        !relativeAzimuth->Create2D(m_nx, m_ny) || !scattering->Create2D(m_nx, m_ny))
+    if (!solarZenith->Create2D(m_nx, m_ny) || !satelliteZenith->Create2D(m_nx, m_ny) ||
+        !relativeAzimuth->Create2D(m_nx, m_ny) || !scattering->Create2D(m_nx, m_ny) ||
+        cellLon.GetCount() != solarZenith->GetCount() || cellLat.GetCount() != solarZenith->GetCount())
         return 0;
-    if (!WvDustGeometry::SolarAngleMTSAT(&cellLon, &cellLat, scene.month, scene.day, scene.year, scene.decimalHour,
-                                         solarZenith, &solarAzimuth) ||
-        !WvDustGeometry::SatelliteAngle(&cellLon, &cellLat, &satelliteAzimuth, satelliteZenith))
-        return 0;
-    for (int c = 0; c < solarZenith->GetCount(); ++c) {
-        const float phi = WvDustGeometry::RelativeAzimuth(solarAzimuth.GetAt(c), satelliteAzimuth.GetAt(c));
-        relativeAzimuth->SetAt(phi, c);
-        scattering->SetAt(WvDustGeometry::ScatteringAngle(solarZenith->GetAt(c), satelliteZenith->GetAt(c), phi), c);
-    }
-    return 1;
+    // The cells' angles as the pixels' (AnglesPixel is the solar and the
+    // satellite angles apart, bit for bit), on every core.
+    const WvDustGeometry::Sun sun = WvDustGeometry::SunOf(scene.month, scene.day, scene.year, scene.decimalHour);
+    const float* lo = cellLon.GetBuffer();
+    const float* la = cellLat.GetBuffer();
+    float* ts = solarZenith->GetBuffer();
+    float* tv = satelliteZenith->GetBuffer();
+    float* phi = relativeAzimuth->GetBuffer();
+    float* theta = scattering->GetBuffer();
+    return wvproc::ForEachPixelChunk(solarZenith->GetCount(), [&](int64_t begin, int64_t end) {
+        for (int64_t c = begin; c < end; ++c) {
+            WvDustGeometry::AnglesPixel(sun, lo[c], la[c], &ts[c], &tv[c], &phi[c]);
+            theta[c] = WvDustGeometry::ScatteringAngle(ts[c], tv[c], phi[c]);
+        }
+    }) ? 1 : 0;
 }
 
 int WvProcL2Dust::Run::WriteCells(int posL, int posM, const WvArrayIDL<float>& aot, const WvArrayIDL<float>& fmfStep,
