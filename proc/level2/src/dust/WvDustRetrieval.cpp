@@ -19,6 +19,7 @@ constexpr int kClasses = 4;
 constexpr int kMaxSteps = 9;
 constexpr float kNone = 999.0f;  // start of every minimum search
 constexpr int kChunk = static_cast<int>(wvproc::kPixelChunk);
+constexpr int kFirstPassBand = 4;  // the first pass judges models on bands 5 to 8
 
 // Band optical thickness from the nine node reflectances of one band and
 // model: the first interval that strictly brackets r, or the last when r
@@ -48,10 +49,10 @@ struct Batch {
     float* tau;             // [cell][band][model]
 };
 
-// Band optical thicknesses of models first..last for cells [begin, end) of
-// the list `which` (positions in the batch).
+// Band optical thicknesses of models first..last, bands firstBand..8 (0..7),
+// for cells [begin, end) of the list `which` (positions in the batch).
 void InvertModels(const WvDustLut& lut, const WvDustCells& in, const Batch& batch, const int* which, int64_t begin,
-                  int64_t end, int first, int last, float fill)
+                  int64_t end, int first, int last, int firstBand, float fill)
 {
     // Cells four at a time; the last of the chunk, fewer than four, one at a time.
     WvDustCorners4 corners[kChunk / 4];
@@ -71,7 +72,7 @@ void InvertModels(const WvDustLut& lut, const WvDustCells& in, const Batch& batc
     for (int j = 4 * fours; j < n; ++j)
         rest[j - 4 * fours].Set(tv[cell(j)], phi[cell(j)], ts[cell(j)]);
     for (int m = first; m <= last; ++m) {
-        for (int b = 0; b < kBands; ++b) {
+        for (int b = firstBand; b < kBands; ++b) {
             for (int a = 0; a < kNodes; ++a) {
                 const float* slice = lut.MergedSlice(a, b, m);
                 for (int q = 0; q < fours; ++q) {
@@ -178,17 +179,19 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
 
         // First pass: class 0 on bands 5 to 8.
         const bool done = wvproc::ForEachPixelChunk(n, [&](int64_t begin, int64_t end) {
-            InvertModels(lut, in, batch, order.data(), begin, end, 0, WvDustLut::kClassSteps[0] - 1, fill);
+            // Bands 1 to 4 of class 0 are never read: not worked out.
+            InvertModels(lut, in, batch, order.data(), begin, end, 0, WvDustLut::kClassSteps[0] - 1, kFirstPassBand,
+                         fill);
             for (int64_t i = begin; i < end; ++i) {
                 const float* t = batch.tau + i * kBands * kModels;
                 float z[kMaxSteps];
                 for (int f = 0; f < WvDustLut::kClassSteps[0]; ++f) {
                     float mean = 0.0f;
-                    for (int b = 4; b < kBands; ++b)
+                    for (int b = kFirstPassBand; b < kBands; ++b)
                         mean += t[b * kModels + f];
                     mean /= 4.0f;
                     float sum = 0.0f;
-                    for (int b = 4; b < kBands; ++b)
+                    for (int b = kFirstPassBand; b < kBands; ++b)
                         sum += (t[b * kModels + f] - mean) * (t[b * kModels + f] - mean);
                     z[f] = std::sqrt(sum / 3.0f);
                 }
@@ -214,7 +217,7 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
 
         // Second pass: classes 1 to 3 on every band, for the high cells.
         const bool second = wvproc::ForEachPixelChunk(static_cast<int64_t>(high.size()), [&](int64_t begin, int64_t end) {
-            InvertModels(lut, in, batch, high.data(), begin, end, WvDustLut::kClassOffset[1], kModels - 1, fill);
+            InvertModels(lut, in, batch, high.data(), begin, end, WvDustLut::kClassOffset[1], kModels - 1, 0, fill);
             for (int64_t h = begin; h < end; ++h) {
                 const int i = high[static_cast<size_t>(h)];
                 const float* t = batch.tau + static_cast<int64_t>(i) * kBands * kModels;
