@@ -20,6 +20,9 @@ constexpr int kMaxSteps = 9;
 constexpr float kNone = 999.0f;  // start of every minimum search
 constexpr int kChunk = static_cast<int>(wvproc::kPixelChunk);
 constexpr int kFirstPassBand = 4;  // the first pass judges models on bands 5 to 8
+// Cells handed out at once: a cell's inversions cost as much as thousands
+// of pixels, and a batch of cells in chunks of kChunk left cores idle.
+constexpr int64_t kCellChunk = 1024;
 
 // Band optical thickness from the nine node reflectances of one band and
 // model: the first interval that strictly brackets r, or the last when r
@@ -138,18 +141,27 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    for (int c = 0; c < cells; ++c) {
-        if (!(in.solarZenith->GetAt(c) < kMaxSolarZenith) || !(in.scattering->GetAt(c) > kMinScattering) ||
-            in.land->GetAt(c) != 0.0f)
-            continue;
-        bool ok = true;
-        for (int b = 0; b < kBands && ok; ++b) {
-            const float r = refl[c + static_cast<int64_t>(cells) * b];
-            ok = r != fill && std::isfinite(r);
-        }
-        if (ok)
+    // Judged on every core into a flag per cell, then listed.
+    const platform::BigBuffer<unsigned char> usable = platform::MakeBigBuffer<unsigned char>(cells);
+    if (!usable)
+        return 0;
+    const float* ts = in.solarZenith->GetBuffer();
+    const float* theta = in.scattering->GetBuffer();
+    const float* land = in.land->GetBuffer();
+    if (!wvproc::ForEachPixelChunk(cells, [&](int64_t begin, int64_t end) {
+            for (int64_t c = begin; c < end; ++c) {
+                bool ok = ts[c] < kMaxSolarZenith && theta[c] > kMinScattering && land[c] == 0.0f;
+                for (int b = 0; b < kBands && ok; ++b) {
+                    const float r = refl[c + static_cast<int64_t>(cells) * b];
+                    ok = r != fill && std::isfinite(r);
+                }
+                usable[c] = ok ? 1 : 0;
+            }
+        }))
+        return 0;
+    for (int c = 0; c < cells; ++c)
+        if (usable[c])
             valid.push_back(c);
-    }
 
     // Every value of a batch the passes read is written first: the
     // buffers need no clearing.
@@ -171,14 +183,17 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
             return 0;
         }
         const Batch batch{valid.data() + first, measured.get(), tau.get()};
-        for (int i = 0; i < n; ++i) {
-            order[static_cast<size_t>(i)] = i;
-            for (int b = 0; b < kBands; ++b)
-                measured[static_cast<size_t>(i) * kBands + b] = refl[batch.cell[i] + static_cast<int64_t>(cells) * b];
-        }
+        if (!wvproc::ForEachPixelChunk(n, [&](int64_t begin, int64_t end) {
+                for (int64_t i = begin; i < end; ++i) {
+                    order[static_cast<size_t>(i)] = static_cast<int>(i);
+                    for (int b = 0; b < kBands; ++b)
+                        measured[i * kBands + b] = refl[batch.cell[i] + static_cast<int64_t>(cells) * b];
+                }
+            }))
+            return 0;
 
         // First pass: class 0 on bands 5 to 8.
-        const bool done = wvproc::ForEachPixelChunk(n, [&](int64_t begin, int64_t end) {
+        const bool done = wvproc::ForEachPixelChunk(n, kCellChunk, [&](int64_t begin, int64_t end) {
             // Bands 1 to 4 of class 0 are never read: not worked out.
             InvertModels(lut, in, batch, order.data(), begin, end, 0, WvDustLut::kClassSteps[0] - 1, kFirstPassBand,
                          fill);
@@ -216,7 +231,8 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
             continue;
 
         // Second pass: classes 1 to 3 on every band, for the high cells.
-        const bool second = wvproc::ForEachPixelChunk(static_cast<int64_t>(high.size()), [&](int64_t begin, int64_t end) {
+        const bool second = wvproc::ForEachPixelChunk(static_cast<int64_t>(high.size()), kCellChunk,
+                                                      [&](int64_t begin, int64_t end) {
             InvertModels(lut, in, batch, high.data(), begin, end, WvDustLut::kClassOffset[1], kModels - 1, 0, fill);
             for (int64_t h = begin; h < end; ++h) {
                 const int i = high[static_cast<size_t>(h)];
