@@ -116,8 +116,18 @@ private:
     // bands are not read when it fails.
     void StartReading(std::initializer_list<int> bands, Reading* reading,
                       std::function<bool(const std::stop_token&)> first = {});
-    // Waits for the reads and makes the read radiances reflectances.
-    int FinishReading(Reading* reading);
+    // Waits for the reads; true when every band was read.
+    bool JoinReading(Reading* reading);
+    // Makes the read radiances reflectances, after JoinReading.
+    int ReflectRead(Reading* reading);
+    int FinishReading(Reading* reading)
+    {
+        JoinReading(reading);
+        return ReflectRead(reading);
+    }
+    // The last bands read on the helper into the memory of latitude,
+    // longitude and land mask, done with once the positions are averaged.
+    void StartLateReading(Reading* late);
     // Starts reading latitude, longitude, land mask and the first bands on
     // the helper; BuildGeometry makes the angles of the stripes as they come.
     int StartGeometry(Reading* early);
@@ -227,11 +237,30 @@ void WvProcL2Dust::Run::StartReading(std::initializer_list<int> bands, Reading* 
     }
 }
 
-int WvProcL2Dust::Run::FinishReading(Reading* reading)
+bool WvProcL2Dust::Run::JoinReading(Reading* reading)
 {
     if (reading->thread.joinable())
         reading->thread.join();
     reading->spare.clear();
+    for (size_t i = 0; i < reading->bands.size(); ++i)
+        if (!reading->read || !reading->read[i])
+            return false;
+    return true;
+}
+
+void WvProcL2Dust::Run::StartLateReading(Reading* late)
+{
+    try {
+        for (WvArrayIDL<float>* done : {&m_lat, &m_lon, &m_land})
+            late->spare.push_back(std::move(*done));
+    } catch (const std::bad_alloc&) {
+        // The bands take fresh memory.
+    }
+    StartReading({2, 4, 6, 7}, late);
+}
+
+int WvProcL2Dust::Run::ReflectRead(Reading* reading)
+{
     int read[WvDustLut::kBands];
     WvArrayIDL<float>* radiances[WvDustLut::kBands];
     int count = 0;
@@ -320,20 +349,21 @@ int WvProcL2Dust::Run::Execute(CTime scanTime)
     // The tables are read while the first stripe comes; the cell positions
     // are averaged while the first bands come.
     if (!StartGeometry(&early) || !m_lut.ReadLut(m_step.m_tables) || !BuildGeometry(scanTime, &early) ||
-        !Averages() || !FinishReading(&early))
+        !Averages())
         return 0;
-    // The other bands come while the mask is made; those the mask tests are
-    // there first (this thread reads one that failed on the helper).
+    // The other bands come while the first become reflectances and the mask
+    // is made. Those the mask tests are there first: one that failed on the
+    // helper this thread reads again, before the helper reads the set anew.
+    const bool allRead = JoinReading(&early);
+    if (allRead)
+        StartLateReading(&late);
+    if (!ReflectRead(&early))
+        return 0;
     for (int b : {8, 3, 1, 5})
         if (!Band(b))
             return 0;
-    try {
-        for (WvArrayIDL<float>* done : {&m_lat, &m_lon, &m_land})
-            late.spare.push_back(std::move(*done));
-    } catch (const std::bad_alloc&) {
-        // The bands take fresh memory.
-    }
-    StartReading({2, 4, 6, 7}, &late);
+    if (!allRead)
+        StartLateReading(&late);
     WvDustMask mask;
     const int made = mask.Make(m_lut, m_geometry.GetSolarZenith(), m_geometry.GetSatelliteZenith(),
                                m_geometry.GetRelativeAzimuth(), [this](int band) { return Band(band); }, &m_mask);
