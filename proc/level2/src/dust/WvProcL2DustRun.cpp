@@ -522,15 +522,17 @@ int WvProcL2Dust::Run::Output()
     m_step.SendProgress(CString("Make FMF for Projection"));
     m_step.SendProgress(CString("Expand AOD and FMF to 5567 * 5685 size"));
     // The memory of the first two bands, already in place, takes both
-    // images; both are queued at once, so their pictures are drawn together.
+    // images. AOT is queued before FMF is expanded, so that the writer
+    // starts on it at once; the pictures are still drawn nearly together.
     WvArrayIDL<float> aot = std::move(m_bands[0]), fmf = std::move(m_bands[1]);
     for (WvArrayIDL<float>& band : m_bands)
         band.Free();
     const int cols = m_w / m_rateX, rows = m_h / m_rateY;
-    if (!aot.IsValid() || !fmf.IsValid() || !ExpandByBlock(&m_aot, &aot, cols, rows, m_rateX, m_rateY, m_fill) ||
-        !ExpandByBlock(&m_fmf, &fmf, cols, rows, m_rateX, m_rateY, m_fill))
+    if (!aot.IsValid() || !fmf.IsValid() || !ExpandByBlock(&m_aot, &aot, cols, rows, m_rateX, m_rateY, m_fill))
         return 0;
     m_aot.Free();
+    if (!m_step.WriteAOT(&aot) || !ExpandByBlock(&m_fmf, &fmf, cols, rows, m_rateX, m_rateY, m_fill))
+        return 0;
     m_fmf.Free();
-    return m_step.WriteAOT(&aot) && m_step.WriteFMF(&fmf) ? 1 : 0;
+    return m_step.WriteFMF(&fmf);
 }
