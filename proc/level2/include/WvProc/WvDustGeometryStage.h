@@ -54,6 +54,11 @@ public:
     // MakeAngles in parts: the scene values and the arrays, then the
     // geometry of rows [first, end) of latitude and longitude.
     int BeginAngles(CTime scanTime);
+    // The arrays BeginAngles makes, made now with every page brought into
+    // memory on every core, so that the angles do not pay for fresh pages:
+    // for a caller that has cores to spare before the angles (while it
+    // reads the tables). BeginAngles keeps them. 0 without memory.
+    int ReserveAngles();
     int MakeAngleRows(const WvArrayIDL<float>& lat, const WvArrayIDL<float>& lon, int first, int end);
     const WvDustSceneTime& GetScene() const { return m_scene; }
     WvArrayIDL<float>& GetSolarZenith() { return m_solarZenith; }

@@ -7,6 +7,8 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
+#include <platform/bigblock.h>
+
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -100,13 +102,23 @@ int WvDustGeometryStage::MakeAngles(CTime scanTime, const WvArrayIDL<float>& lat
     return BeginAngles(scanTime) && MakeAngleRows(lat, lon, 0, m_edge[1]) ? 1 : 0;
 }
 
+int WvDustGeometryStage::ReserveAngles()
+{
+    for (WvArrayIDL<float>* a : {&m_solarZenith, &m_satelliteZenith, &m_relativeAzimuth}) {
+        if (!a->Create2DForOverwrite(m_edge[0], m_edge[1]))
+            return 0;
+        platform::TouchBlock(a->GetBuffer(), static_cast<size_t>(a->GetCount()) * sizeof(float));
+    }
+    return 1;
+}
+
 int WvDustGeometryStage::BeginAngles(CTime scanTime)
 {
     m_scene = WvDustGeometry::SceneTime(scanTime);
     const int w = m_edge[0], h = m_edge[1];
-    if (!m_solarZenith.Create2DForOverwrite(w, h) || !m_satelliteZenith.Create2DForOverwrite(w, h) ||
-        !m_relativeAzimuth.Create2DForOverwrite(w, h))
-        return 0;
+    for (WvArrayIDL<float>* a : {&m_solarZenith, &m_satelliteZenith, &m_relativeAzimuth})
+        if (!IsWindowArray(a) && !a->Create2DForOverwrite(w, h))
+            return 0;
     WvDustLog("Calculate solar angle");
     WvDustLog("Calculate satellite angle");
     return 1;

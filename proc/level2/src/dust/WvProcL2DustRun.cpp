@@ -128,6 +128,9 @@ private:
     // The last bands read on the helper into the memory of latitude,
     // longitude and land mask, done with once the positions are averaged.
     void StartLateReading(Reading* late);
+    // The tables, while the pages of the angles' arrays are brought in on
+    // the cores that would otherwise wait for the first stripe.
+    int ReadTables();
     // Starts reading latitude, longitude, land mask and the first bands on
     // the helper; BuildGeometry makes the angles of the stripes as they come.
     int StartGeometry(Reading* early);
@@ -306,6 +309,20 @@ int WvProcL2Dust::Run::StartGeometry(Reading* early)
     return 1;
 }
 
+int WvProcL2Dust::Run::ReadTables()
+{
+    std::thread reserving;
+    try {
+        reserving = std::thread([this] { m_geometry.ReserveAngles(); });
+    } catch (const std::system_error&) {
+        // No thread: the angles take fresh pages as they go.
+    }
+    const int read = m_lut.ReadLut(m_step.m_tables);
+    if (reserving.joinable())
+        reserving.join();
+    return read;
+}
+
 int WvProcL2Dust::Run::BuildGeometry(CTime scanTime, Reading* early)
 {
     if (!m_geometry.BeginAngles(scanTime))
@@ -348,8 +365,7 @@ int WvProcL2Dust::Run::Execute(CTime scanTime)
     Layout();
     // The tables are read while the first stripe comes; the cell positions
     // are averaged while the first bands come.
-    if (!StartGeometry(&early) || !m_lut.ReadLut(m_step.m_tables) || !BuildGeometry(scanTime, &early) ||
-        !Averages())
+    if (!StartGeometry(&early) || !ReadTables() || !BuildGeometry(scanTime, &early) || !Averages())
         return 0;
     // The other bands come while the first become reflectances and the mask
     // is made. Those the mask tests are there first: one that failed on the
