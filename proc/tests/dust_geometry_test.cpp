@@ -285,6 +285,12 @@ TEST_F(DustGeometryStage, BuildsTheSceneGeometryAndReflectances)
         landPixels += m_land[p] != 0;
     }
     EXPECT_GT(landPixels, 0);
+    // The land mask also as stored, bytes.
+    WvArrayIDL<unsigned char> bytes(kWidth, kHeight), shortBytes(kWidth, kHeight - 1);
+    ASSERT_TRUE(stage.ReadLand(&bytes));
+    for (int p = 0; p < kWidth * kHeight; ++p)
+        ASSERT_EQ(bytes.GetAt(p), m_land[p]) << p;
+    EXPECT_FALSE(stage.ReadLand(&shortBytes));
 
     ASSERT_TRUE(stage.Build(m_l1b.GetScanTime()));
     const WvDustSceneTime& scene = stage.GetScene();

@@ -40,6 +40,8 @@ public:
     // another thread while the angles of rows already read are made.
     int ReadLatLonRows(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, int first, int end);
     int ReadLand(WvArrayIDL<float>* land);
+    // The land mask as it is stored, bytes, into a W x H byte array.
+    int ReadLand(WvArrayIDL<unsigned char>* land);
 
     // The scene values of the scan time, then the per-pixel geometry on
     // every core. Progress lines through WvDustLog. 0 when an array cannot

@@ -81,6 +81,22 @@ int WvDustGeometryStage::ReadLand(WvArrayIDL<float>* land)
     return widened ? 1 : 0;
 }
 
+int WvDustGeometryStage::ReadLand(WvArrayIDL<unsigned char>* land)
+{
+    if (!m_pGeometry || !land || !land->IsValid() || land->GetDimCount() != 2 || land->GetDim(0) != m_edge[0] ||
+        land->GetDim(1) != m_edge[1])
+        return 0;
+    int start[2] = {m_start[0], m_start[1]};
+    int edge[2] = {m_edge[0], m_edge[1]};
+    using namespace WvProductId;
+    if (m_pGeometry->GetProductDataType(L2P_LANDMASK) != PRODUCT_UINT8 ||
+        !m_pGeometry->ReadProductFile(L2P_LANDMASK, start, edge, land->GetBuffer(), 1)) {
+        m_missing = ReportName(SUBTYPE_L2P, L2P_LANDMASK);
+        return 0;
+    }
+    return 1;
+}
+
 int WvDustGeometryStage::Build(CTime scanTime, WvArrayIDL<float>* keepLat, WvArrayIDL<float>* keepLon,
                                WvArrayIDL<float>* keepLand)
 {

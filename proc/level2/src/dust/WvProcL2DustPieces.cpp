@@ -76,7 +76,7 @@ void SortRanked(const float* keys, unsigned char* places, int n)
 
 }  // namespace
 
-int WvProcL2Dust::MakeAverage(WvArrayIDL<float>& lat, WvArrayIDL<float>& lon, WvArrayIDL<float>& land,
+int WvProcL2Dust::MakeAverage(WvArrayIDL<float>& lat, WvArrayIDL<float>& lon, const WvArrayIDL<unsigned char>& land,
                               WvArrayIDL<float>* cellLon, WvArrayIDL<float>* cellLat, WvArrayIDL<float>* cellLand,
                               int posM, int rangeM, int rateY, int posL, int rangeL, int rateX)
 {
@@ -89,7 +89,7 @@ int WvProcL2Dust::MakeAverage(WvArrayIDL<float>& lat, WvArrayIDL<float>& lon, Wv
     const int cols = rangeL * (posL + 1) - rateX < q0 ? 0 : (rangeL * (posL + 1) - rateX - q0) / rateX + 1;
     const float* la = lat.GetBuffer();
     const float* lo = lon.GetBuffer();
-    const float* ld = land.GetBuffer();
+    const unsigned char* ld = land.GetBuffer();
     platform::ForEachChunk(static_cast<int64_t>(rows) * cols, wvproc::kPixelChunk, [&](int64_t begin, int64_t end) {
         for (int64_t c = begin; c < end; ++c) {
             const int cy = static_cast<int>(c / cols), cx = static_cast<int>(c % cols);

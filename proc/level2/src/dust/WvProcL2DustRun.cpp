@@ -125,8 +125,8 @@ private:
         JoinReading(reading);
         return ReflectRead(reading);
     }
-    // The last bands read on the helper into the memory of latitude,
-    // longitude and land mask, done with once the positions are averaged.
+    // The last bands read on the helper, two into the memory of latitude
+    // and longitude, done with once the positions are averaged.
     void StartLateReading(Reading* late);
     // The tables, while the pages of the angles' arrays are brought in on
     // the cores that would otherwise wait for the first stripe.
@@ -141,8 +141,8 @@ private:
     const WvArrayIDL<float>* Band(int band);
     void Layout();
     // The mean positions and land sums of every piece's cells, made at
-    // once so that the memory of latitude, longitude and land mask can take
-    // the last bands.
+    // once so that the memory of latitude and longitude can take the last
+    // bands.
     int Averages();
     int Pieces();
     int Piece(int posL, int posM);
@@ -161,7 +161,8 @@ private:
     WvDustLut m_lut;
     WvArrayIDL<unsigned char> m_mask;
     WvArrayIDL<float> m_bands[WvDustLut::kBands];
-    WvArrayIDL<float> m_lat, m_lon, m_land;
+    WvArrayIDL<float> m_lat, m_lon;
+    WvArrayIDL<unsigned char> m_land;  // as stored: bytes
     // The cells of every piece at their places, wm x hm each.
     WvArrayIDL<float> m_aot, m_fmf;
     // Latitude and longitude read in stripes of rows while the angles of
@@ -254,11 +255,12 @@ bool WvProcL2Dust::Run::JoinReading(Reading* reading)
 void WvProcL2Dust::Run::StartLateReading(Reading* late)
 {
     try {
-        for (WvArrayIDL<float>* done : {&m_lat, &m_lon, &m_land})
+        for (WvArrayIDL<float>* done : {&m_lat, &m_lon})
             late->spare.push_back(std::move(*done));
     } catch (const std::bad_alloc&) {
         // The bands take fresh memory.
     }
+    m_land.Free();
     StartReading({2, 4, 6, 7}, late);
 }
 
