@@ -14,11 +14,6 @@ namespace {
 constexpr int kWindow = 12;    // pixels averaged for a cell's position, whatever the block
 constexpr int kMaxBlock = 16;  // the largest block of any mode
 
-// The image pixel of place `at` (y * rateX + x) of the block whose first pixel is (q, p).
-int64_t PixelOf(int at, int p, int q, int rateX, int w)
-{
-    return static_cast<int64_t>(p + at / rateX) * w + q + at % rateX;
-}
 
 // A key as an unsigned number in the order of the ranking: ascending, the
 // two zeros equal, every NaN equal and after every number.
@@ -165,7 +160,8 @@ int WvProcL2Dust::MakeRefAll(int band, const WvArrayIDL<float>* reflectance, con
 {
     if (!reflectance || !cells || band < 1 || band > 8 || !ranks.order || !ranks.count ||
         cells->GetDimCount() != 3 || cells->GetDim(0) != ranks.nx || cells->GetDim(1) != ranks.ny ||
-        reflectance->GetDimCount() != 2 || reflectance->GetDim(0) != ranks.width)
+        reflectance->GetDimCount() != 2 || reflectance->GetDim(0) != ranks.width || ranks.rateX < 1 ||
+        ranks.rateY < 1 || ranks.rateX > kMaxBlock || ranks.rateY > kMaxBlock)
         return 0;
     const int nx = ranks.nx, rateX = ranks.rateX, rateY = ranks.rateY, w = ranks.width;
     const int64_t places = static_cast<int64_t>(rateX) * rateY;
@@ -173,6 +169,11 @@ int WvProcL2Dust::MakeRefAll(int band, const WvArrayIDL<float>* reflectance, con
     // and 88 for blocks 1, 4, 8, 12 and 16.
     const int threshold = (rateX * 50 * rateY / 12) / 12;
     const float* rho = reflectance->GetBuffer();
+    // The offset of each place (y * rateX + x) of a block from its first
+    // pixel, worked out once instead of a division per pixel and band.
+    int64_t offsetOf[kMaxBlock * kMaxBlock];
+    for (int at = 0; at < rateX * rateY; ++at)
+        offsetOf[at] = static_cast<int64_t>(at / rateX) * w + at % rateX;
     return wvproc::ForEachPixelChunk(static_cast<int64_t>(nx) * ranks.ny, [&](int64_t begin, int64_t end) {
         for (int64_t c = begin; c < end; ++c) {
             const int n = ranks.count[c];
@@ -181,11 +182,12 @@ int WvProcL2Dust::MakeRefAll(int band, const WvArrayIDL<float>* reflectance, con
             const int cx = static_cast<int>(c % nx), cy = static_cast<int>(c / nx);
             const int q = ranks.x0 + cx * rateX, p = ranks.y0 + cy * rateY;
             const unsigned char* ranked = ranks.order.get() + c * places;
+            const float* first = rho + static_cast<int64_t>(p) * w + q;
             const int lo = n < 5 ? 0 : static_cast<int>(0.25 * n);
             const int hi = n < 5 ? n : static_cast<int>(0.75 * n);
             float sum = 0.0f;
             for (int j = lo; j < hi; ++j)
-                sum += rho[PixelOf(ranked[j], p, q, rateX, w)];
+                sum += first[offsetOf[ranked[j]]];
             cells->Set3D(sum / static_cast<float>(hi - lo), cx, cy, band - 1);
         }
     }) ? 1 : 0;
