@@ -12,6 +12,8 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
+#include <platform/bigblock.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
@@ -173,6 +175,7 @@ private:
         int read = 0;  // stripes read
         bool failed = false;
         int land = -1;  // the land mask: 1 read, 0 failed, -1 not yet
+        bool reserved = false;  // the bands' memory is made and its pages are in
     } m_stripes;
     // Per piece (posM * numL + posL): cell longitude, latitude, land sum.
     struct PieceCells {
@@ -226,7 +229,7 @@ void WvProcL2Dust::Run::StartReading(std::initializer_list<int> bands, Reading* 
                 return;
             for (size_t i = 0; reading->read && i < reading->bands.size() && !stop.stop_requested(); ++i) {
                 WvArrayIDL<float>& band = m_bands[reading->bands[i] - 1];
-                if (!reading->spare.empty()) {
+                if (!band.IsValid() && !reading->spare.empty()) {
                     band = std::move(reading->spare.back());
                     reading->spare.pop_back();
                 }
@@ -303,9 +306,13 @@ int WvProcL2Dust::Run::StartGeometry(Reading* early)
                 return false;
         }
         const bool land = m_geometry.ReadLand(&m_land);
-        std::lock_guard lock(m_stripes.mutex);
+        std::unique_lock lock(m_stripes.mutex);
         m_stripes.land = land ? 1 : 0;
         m_stripes.changed.notify_all();
+        // The bands go into the memory ReadTables makes ready; run here
+        // without a thread of its own (no stop possible), this reads none.
+        if (stop.stop_possible())
+            m_stripes.changed.wait(lock, [this] { return m_stripes.reserved; });
         return land;
     });
     return 1;
@@ -313,11 +320,26 @@ int WvProcL2Dust::Run::StartGeometry(Reading* early)
 
 int WvProcL2Dust::Run::ReadTables()
 {
+    // Also the memory of the bands that latitude and longitude will not
+    // lend: fresh pages cost the helper, which reads into them, more than
+    // the copying.
+    const auto reserve = [this] {
+        m_geometry.ReserveAngles();
+        for (int b : {8, 3, 1, 5, 6, 7}) {
+            WvArrayIDL<float>& band = m_bands[b - 1];
+            if (band.Create2DForOverwrite(m_w, m_h))
+                platform::TouchBlock(band.GetBuffer(), static_cast<size_t>(band.GetCount()) * sizeof(float));
+        }
+        std::lock_guard lock(m_stripes.mutex);
+        m_stripes.reserved = true;
+        m_stripes.changed.notify_all();
+    };
     std::thread reserving;
     try {
-        reserving = std::thread([this] { m_geometry.ReserveAngles(); });
+        reserving = std::thread(reserve);
     } catch (const std::system_error&) {
-        // No thread: the angles take fresh pages as they go.
+        // No thread: the pages are brought in before the tables are read.
+        reserve();
     }
     const int read = m_lut.ReadLut(m_step.m_tables);
     if (reserving.joinable())
