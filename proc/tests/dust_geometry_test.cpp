@@ -19,6 +19,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +120,52 @@ TEST(DustGeometry, WorkedValues)
     EXPECT_FLOAT_EQ(WvDustGeometry::RelativeAzimuth(150.0f, 180.0f), 150.0f);
     EXPECT_NEAR(WvDustGeometry::ScatteringAngle(30.0f, 40.0f, 0.0f), 10.0f, 1e-3);
     EXPECT_NEAR(WvDustGeometry::SurfaceReflectance(0.3f, 0.1f, 0.2f, 0.9f, 0.8f), 0.2 / (0.04 + 0.72), 1e-6);
+}
+
+// The hour angle's reduction is the library's remainder bit for bit; a
+// half turn may differ in sign only, which the solar angles do not see.
+TEST(DustGeometry, HalfTurnIsTheLibraryRemainder)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> cases = {0.0,   -0.0,   1e-300, -1e-300, 179.99999999999997, 180.0, -180.0,
+                                 180.00000000000003, -180.00000000000003, 359.99999999999994, 360.0, -360.0,
+                                 540.0, -540.0, 900.0, 539.9999999999999, 2.5e8 + 0.25, 999999999.5, 1e9, -3e12,
+                                 1e300, inf, -inf, std::nan("")};
+    // Hour angles of any longitude and hour, and far beyond.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> near(-2000.0, 2000.0), far(-1e9, 1e9);
+    for (int i = 0; i < 200000; ++i)
+        cases.push_back(i % 2 ? near(random) : far(random));
+    for (double x : cases) {
+        const double want = std::remainder(x, 360.0), got = WvDustGeometry::HalfTurn(x);
+        if (std::fabs(want) == 180.0 && std::fabs(got) == 180.0)
+            continue;
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << std::hexfloat << x << " " << got << " " << want;
+    }
+}
+
+// One pixel's three angles at once are the solar and satellite angles apart,
+// bit for bit: on and off the equator, where the satellite's latitude is
+// nudged, at the poles, the date line, late in the UT day, and NaN.
+TEST(DustGeometry, AnglesPixelIsBothDirectionsApart)
+{
+    const float nan = std::nanf("");
+    const float lats[] = {0.0f, -0.0f, 0.00005f, 0.0001f, 0.00011f, -0.00005f, 35.0f, -35.0f, 90.0f, -90.0f, nan};
+    const float lons[] = {128.2f, 0.0f, 179.9f, -179.9f, 300.0f, 95.123f, nan};
+    const float hours[] = {0.5f, 3.5f, 12.0f, 23.5f};
+    for (float hour : hours) {
+        const WvDustGeometry::Sun sun = WvDustGeometry::SunOf(10, 18, 2007, hour);
+        for (float lat : lats) {
+            for (float lon : lons) {
+                float ts, as, tv, av, got[3];
+                WvDustGeometry::SolarPixel(sun, lon, lat, &ts, &as);
+                WvDustGeometry::SatellitePixel(lon, lat, &av, &tv);
+                const float want[3] = {ts, tv, WvDustGeometry::RelativeAzimuth(as, av)};
+                WvDustGeometry::AnglesPixel(sun, lon, lat, &got[0], &got[1], &got[2]);
+                EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << lat << " " << lon << " " << hour;
+            }
+        }
+    }
 }
 
 // Calendar fields are universal time: the same scan gives the same scene in
@@ -237,6 +285,12 @@ TEST_F(DustGeometryStage, BuildsTheSceneGeometryAndReflectances)
         landPixels += m_land[p] != 0;
     }
     EXPECT_GT(landPixels, 0);
+    // The land mask also as stored, bytes.
+    WvArrayIDL<unsigned char> bytes(kWidth, kHeight), shortBytes(kWidth, kHeight - 1);
+    ASSERT_TRUE(stage.ReadLand(&bytes));
+    for (int p = 0; p < kWidth * kHeight; ++p)
+        ASSERT_EQ(bytes.GetAt(p), m_land[p]) << p;
+    EXPECT_FALSE(stage.ReadLand(&shortBytes));
 
     ASSERT_TRUE(stage.Build(m_l1b.GetScanTime()));
     const WvDustSceneTime& scene = stage.GetScene();
@@ -309,6 +363,40 @@ TEST_F(DustGeometryStage, BuildsTheSceneGeometryAndReflectances)
     const int stopped = unbuilt.Build(m_l1b.GetScanTime());
     WvProcess::SetForceStopFlag(0);
     EXPECT_FALSE(stopped);
+}
+
+// Several bands turned at once, four pixels a step, give each pixel the
+// bits of one pixel at a time, the last pixels of a window that is no
+// multiple of four included.
+TEST_F(DustGeometryStage, ReflectsSeveralBandsAsOnePixelAtATime)
+{
+    int start[2] = {1, 2}, edge[2] = {kWidth - 3, kHeight - 5};
+    const int n = edge[0] * edge[1];
+    ASSERT_NE(n % 4, 0);
+    WvDustGeometryStage stage(&m_l1b, &m_l2p, start, edge);
+    ASSERT_TRUE(stage.Build(m_l1b.GetScanTime()));
+    const float earthSun = stage.GetScene().earthSun;
+    const int bands[] = {8, 1, 4, 6};
+    constexpr int kCount = 4;
+    WvArrayIDL<float> radiance[kCount], rho[kCount];
+    WvArrayIDL<float>* turned[kCount];
+    for (int i = 0; i < kCount; ++i) {
+        radiance[i].Create2D(edge[0], edge[1]);
+        rho[i].Create2D(edge[0], edge[1]);
+        ASSERT_TRUE(stage.ReadL1B(bands[i], &radiance[i]));
+        ASSERT_TRUE(stage.ReadL1B(bands[i], &rho[i]));
+        turned[i] = &rho[i];
+    }
+    ASSERT_TRUE(stage.Reflect(bands, turned, kCount, earthSun));
+    for (int i = 0; i < kCount; ++i) {
+        for (int p = 0; p < n; ++p) {
+            const float want = WvDustGeometry::Reflectance(radiance[i].GetAt(p), bands[i],
+                                                           stage.GetSolarZenith().GetAt(p), earthSun);
+            ASSERT_EQ(std::memcmp(rho[i].GetPointer(p), &want, sizeof want), 0) << bands[i] << " " << p;
+        }
+    }
+    const int wrong[] = {9};
+    EXPECT_FALSE(stage.Reflect(wrong, turned, 1, earthSun));
 }
 
 TEST_F(DustGeometryStage, NamesTheMissingGeometryProduct)

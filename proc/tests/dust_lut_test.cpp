@@ -3,6 +3,7 @@
 // and like SciPy's grid interpolation between them; wrong files refused
 // with the file named before anything is allocated for them.
 #include "WvProc/WvDustArrayFile.h"
+#include "WvProc/WvDustCorners.h"
 #include "WvProc/WvDustLog.h"
 #include "WvProc/WvDustLut.h"
 #include "WvProc/WvProcL2.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -193,6 +195,49 @@ TEST_F(DustTables, TransmittanceAndCoupling)
     EXPECT_GT(lut.Rayleigh().Get4D(2, 5, 3, 0), lut.Rayleigh().Get4D(2, 5, 3, 7));
     EXPECT_GT(lut.Merged().Get6D(2, 5, 3, 4, 7, 0), lut.Merged().Get6D(2, 5, 3, 1, 7, 0));
     EXPECT_EQ(lut.Merged().Get6D(2, 5, 3, 0, 4, 12), lut.Rayleigh().Get4D(2, 5, 3, 4));
+}
+
+// Four lanes at once give each lane the bits of one at a time: corners
+// and their values on a table slice, and transmittances, at angles on and
+// between nodes, beyond either end, -0, infinite and NaN, in every lane.
+TEST_F(DustTables, FourLanesAreOneAtATimeBitForBit)
+{
+    WvDustLut lut;
+    ASSERT_TRUE(lut.ReadLut(Param()));
+    const float* slice = lut.MergedSlice(6, 3, 20);
+    ASSERT_NE(slice, nullptr);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    std::vector<float> angles = {0.0f, -0.0f, 10.0f, 35.5f, 69.99f, 70.0f, 75.0f, 80.0f, 179.9f, 180.0f,
+                                 185.0f, 190.0f, -0.5f, -9.99f, -10.0f, -25.0f, inf, -inf, nan, 1e-30f};
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> any(-20.0f, 200.0f);
+    for (int i = 0; i < 400; ++i)
+        angles.push_back(any(rng));
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const size_t n = angles.size();
+    for (size_t i = 0; i + 4 <= 3 * n; i += 4) {
+        // Three angles of a lane from three places of the list, so that every
+        // angle meets others in each role.
+        WvDustFloats4 tv, phi, ts;
+        for (int l = 0; l < 4; ++l) {
+            tv[l] = angles[(i + l) % n];
+            phi[l] = angles[(7 * (i + l) + 3) % n];
+            ts[l] = angles[(13 * (i + l) + 5) % n];
+        }
+        WvDustCorners4 four;
+        four.Set(tv, phi, ts);
+        const WvDustFloats4 at = four.At(slice);
+        for (int b : {0, 7}) {
+            const WvDustFloats4 t = lut.Transmittance(b, ts);
+            for (int l = 0; l < 4; ++l)
+                ASSERT_TRUE(same(t[l], lut.Transmittance(b, ts[l]))) << ts[l];
+        }
+        for (int l = 0; l < 4; ++l) {
+            WvDustCorners one;
+            one.Set(tv[l], phi[l], ts[l]);
+            ASSERT_TRUE(same(at[l], one.At(slice))) << tv[l] << " " << phi[l] << " " << ts[l];
+        }
+    }
 }
 
 // Short, long and corrupt files: refused, the file named in the message

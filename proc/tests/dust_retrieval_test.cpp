@@ -3,6 +3,8 @@
 // answer; the mask stage's counts on a small scene built cell by cell; the
 // block means, the FMF of the index mosaics and the block expansion at the
 // edges of the window.
+#include "WvProc/WvDustCorners.h"
+#include "WvProc/WvDustGeometry.h"
 #include "WvProc/WvDustLut.h"
 #include "WvProc/WvDustMask.h"
 #include "WvProc/WvDustRetrieval.h"
@@ -16,8 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -214,6 +218,43 @@ TEST_F(LinearTables, RunsInBatches)
     EXPECT_EQ(wrong, 0);
 }
 
+// A cell comes out the same whatever cells share its batch and chunk (the
+// inversion works on several cells at once): each of cells of differing
+// angles, retrieved together, against the same cell retrieved alone.
+TEST_F(LinearTables, EachCellAsIfRetrievedAlone)
+{
+    const int n = 27;
+    Cells cells(n);
+    for (int i = 0; i < n; ++i) {
+        Cell c;
+        c.solarZenith = 12.0f + 2.1f * static_cast<float>(i);
+        cells.Set(i, kPlanted[i % std::size(kPlanted)], c);
+        cells.satelliteZenith.SetAt(5.0f + 2.7f * static_cast<float>(i), i);
+        cells.relativeAzimuth.SetAt(3.0f + 6.3f * static_cast<float>(i), i);
+    }
+    WvArrayIDL<float> aot, step, ssa;
+    ASSERT_TRUE(WvDustRetrieval::Retrieve(m_lut, cells.In(), kFill, &aot, &step, &ssa));
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    int retrieved = 0;
+    for (int i = 0; i < n; ++i) {
+        Cells one(1);
+        for (int b = 0; b < 8; ++b)
+            one.reflectance.Set3D(cells.reflectance.Get3D(i, 0, b), 0, 0, b);
+        for (auto [from, to] : {std::pair{&cells.land, &one.land}, {&cells.solarZenith, &one.solarZenith},
+                                {&cells.satelliteZenith, &one.satelliteZenith},
+                                {&cells.relativeAzimuth, &one.relativeAzimuth}, {&cells.scattering, &one.scattering}})
+            to->SetAt(from->GetAt(i), 0);
+        WvArrayIDL<float> aot1, step1, ssa1;
+        ASSERT_TRUE(WvDustRetrieval::Retrieve(m_lut, one.In(), kFill, &aot1, &step1, &ssa1));
+        EXPECT_TRUE(same(aot.GetAt(i), aot1.GetAt(0))) << i;
+        EXPECT_TRUE(same(ssa.GetAt(i), ssa1.GetAt(0))) << i;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_TRUE(same(step.Get3D(i, 0, c), step1.Get3D(0, 0, c))) << i << " " << c;
+        retrieved += aot1.GetAt(0) != kFill;
+    }
+    EXPECT_GT(retrieved, n / 2);
+}
+
 // ---- the mask stage on a 12 x 12 scene, geometry everywhere the same ----
 //
 // Band 8 is bright (0.9, above the heaviest aerosol) in columns 0-5 and
@@ -349,6 +390,101 @@ TEST_F(LinearTables, MaskJudgesEachCellByItsLastWindow)
     }
 }
 
+// The mask on real tables with angles that differ from pixel to pixel (NaN
+// and beyond the tables in places), against the rule worked out here one
+// pixel at a time with the corner and transmittance routines: the same
+// mask and counts, whatever the stage does with several pixels at once.
+TEST(DustMask, PixelByPixelRuleOnVaryingAngles)
+{
+    talvtest::TempFolder folder;
+    ASSERT_TRUE(dust_tables::WriteDustTables(folder / "real"));
+    WvDustParam param;
+    param.m_strMergedLut = (folder / "real/LUT_merge.data").c_str();
+    param.m_strRayleighLut = (folder / "real/LUT_ray.data").c_str();
+    param.m_strTransmittance = (folder / "real/trans_ori.data").c_str();
+    WvDustLut lut;
+    ASSERT_TRUE(lut.ReadLut(param));
+
+    constexpr int w = 61, h = 47;
+    WvArrayIDL<float> ts(w, h), tv(w, h), phi(w, h), bands[9];
+    for (int b : {1, 3, 5, 8})
+        bands[b].Create2D(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Smooth angles leave uniform cells; a corner runs off the tables.
+            ts.Set2D(x > 50 && y > 40 ? 75.0f + x : 25.0f + 0.031f * x + 0.017f * y, x, y);
+            tv.Set2D(x < 4 && y > 40 ? -3.0f : 35.0f + 0.023f * y, x, y);
+            phi.Set2D(y < 3 ? 182.0f + x : 60.0f + 0.05f * x, x, y);
+            const bool cloudy = (x / 9 + y / 7) % 2 == 0, dusty = cloudy && (x + y) % 5 < 2;
+            bands[8].Set2D(cloudy ? 0.85f + 0.0001f * x : 0.03f + 0.00002f * y + ((x * 7 + y * 13) % 23 == 0 ? 0.05f : 0.0f),
+                           x, y);
+            bands[3].Set2D((x * 5 + y * 3) % 19 == 4 ? 0.5f : 0.1f, x, y);
+            bands[1].Set2D(dusty ? 0.2f : 0.6f, x, y);
+            bands[5].Set2D(dusty ? 0.6f : 0.4f + 0.001f * x, x, y);
+        }
+    }
+    for (int p : {5 * w + 7, 20 * w + 33, 33 * w + 12})
+        tv.SetAt(std::nanf(""), p);
+    phi.SetAt(std::nanf(""), 9 * w + 40);
+    ts.SetAt(std::nanf(""), 30 * w + 2);
+
+    const auto surface = [&](int b, int p, const WvDustCorners& corners) {
+        return WvDustGeometry::SurfaceReflectance(bands[b == 7 ? 8 : b == 0 ? 1 : 5].GetAt(p),
+                                                  corners.At(lut.RayleighSlice(b)), lut.Coupling(b),
+                                                  lut.Transmittance(b, ts.GetAt(p)), lut.Transmittance(b, tv.GetAt(p)));
+    };
+    const auto corners = [&](int p) {
+        WvDustCorners c;
+        c.Set(tv.GetAt(p), phi.GetAt(p), ts.GetAt(p));
+        return c;
+    };
+    // Windows every 2 pixels, each judging the cell of its first pixel; the last written stands.
+    const int cw = w / 3, ch = h / 3;
+    std::vector<int> uniform(cw * ch, 0);
+    for (int y = 0; y <= h - 3; y += 2) {
+        for (int x = 0; x <= w - 3; x += 2) {
+            float v[9], mean = 0.0f, sum = 0.0f;
+            for (int j = 0; j < 9; ++j) {
+                const int p = (y + j / 3) * w + x + j % 3;
+                v[j] = surface(7, p, corners(p));
+                mean += v[j];
+            }
+            mean /= 9.0f;
+            for (float e : v)
+                sum += (e - mean) * (e - mean);
+            uniform[(y / 3) * cw + x / 3] = std::sqrt(sum / 8.0f) <= WvDustMask::kUniformity;
+        }
+    }
+    const float* heaviest = lut.MergedSlice(WvDustLut::kTauNodes - 1, 7, WvDustLut::kModels - 1);
+    std::vector<unsigned char> want(w * h, 0);
+    int clouds = 0, dusts = 0;
+    for (int y = 0; y < 3 * ch; ++y) {
+        for (int x = 0; x < 3 * cw; ++x) {
+            const int p = y * w + x;
+            if (!uniform[(y / 3) * cw + x / 3] || bands[3].GetAt(p) > WvDustMask::kBright)
+                continue;
+            want[p] = 1;
+            const WvDustCorners c = corners(p);
+            if (!(bands[8].GetAt(p) > c.At(heaviest)))
+                continue;
+            ++clouds;
+            want[p] = surface(0, p, c) / surface(4, p, c) < WvDustMask::kDustRatio;
+            dusts += want[p];
+        }
+    }
+    ASSERT_GT(clouds, 50);
+    ASSERT_GT(dusts, 10);
+    ASSERT_GT(std::count(want.begin(), want.end(), 1) - dusts, 200);
+
+    WvDustMask stage;
+    WvArrayIDL<unsigned char> mask;
+    ASSERT_TRUE(stage.Make(lut, ts, tv, phi, [&](int band) { return &bands[band]; }, &mask));
+    EXPECT_EQ(stage.GetCloudCount(), clouds);
+    EXPECT_EQ(stage.GetDustCount(), dusts);
+    for (int p = 0; p < w * h; ++p)
+        ASSERT_EQ(mask.GetAt(p), want[p]) << p % w << "," << p / w;
+}
+
 // ---- block means ----
 
 TEST(DustPieces, BlockMeanLeavesOutTheDarkestAndBrightestQuarters)
@@ -456,6 +592,44 @@ TEST(DustPieces, BlockMeansOfAPieceFollowAStableRanking)
 
     // Ranks of a block larger than any mode's are refused.
     EXPECT_FALSE(WvProcL2Dust::RankBlocks(&key, &mask, 1, 1, 17, 17, 0, 0, &ranks));
+}
+
+// The ranking of every block size, on keys with many ties, both zeros,
+// negatives, infinities and NaNs, is the stable sort of its usable pixels.
+TEST(DustPieces, RankingIsTheStableSortOfEveryBlock)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 0.25f, -0.25f, 1e-30f, -1e-30f, inf, -inf, nan, 0.125f, 3.0f};
+    for (int block : {1, 4, 8, 12, 16}) {
+        SCOPED_TRACE(testing::Message() << "block " << block);
+        constexpr int nx = 3, ny = 2;
+        const int w = nx * block + 1, h = ny * block + 2;
+        WvArrayIDL<float> key(w, h);
+        WvArrayIDL<unsigned char> mask(w, h);
+        for (int i = 0; i < w * h; ++i) {
+            mask.SetAt(i % 7 == 3 ? 0 : 1, i);
+            key.SetAt(values[(i * 5 + i / 3) % std::size(values)], i);
+        }
+        WvProcL2Dust::BlockRanks ranks;
+        ASSERT_TRUE(WvProcL2Dust::RankBlocks(&key, &mask, nx, ny, block, block, 0, 0, &ranks));
+        for (int c = 0; c < nx * ny; ++c) {
+            const int q = (c % nx) * block, p = (c / nx) * block;
+            std::vector<int> usable;  // places in the block, row order
+            for (int y = p; y < p + block; ++y)
+                for (int x = q; x < q + block; ++x)
+                    if (mask.Get2D(x, y) == 1)
+                        usable.push_back((y - p) * block + (x - q));
+            const auto keyOf = [&](int place) { return key.Get2D(q + place % block, p + place / block); };
+            std::stable_sort(usable.begin(), usable.end(), [&](int a, int b) {
+                const float ka = keyOf(a), kb = keyOf(b);
+                return !std::isnan(ka) && (std::isnan(kb) || ka < kb);
+            });
+            ASSERT_EQ(ranks.count[c], usable.size()) << c;
+            const unsigned char* order = ranks.order.get() + static_cast<size_t>(c) * block * block;
+            for (size_t j = 0; j < usable.size(); ++j)
+                ASSERT_EQ(order[j], usable[j]) << c << " " << j;
+        }
+    }
 }
 
 TEST(DustPieces, FineModeFractionOfTheIndexMosaics)

@@ -17,15 +17,15 @@ namespace wvproc {
 // that a stop is noticed at once and a cloudy block does not hold up the rest.
 inline constexpr int64_t kPixelChunk = 4096;
 
-// body(begin, end) for each chunk. A stop (the flag as IsForceStop() on the
-// calling thread reads it) lets the chunks under way finish and begins no
-// other; false then.
+// body(begin, end) for each chunk of `chunk` items. A stop (the flag as
+// IsForceStop() on the calling thread reads it) lets the chunks under way
+// finish and begins no other; false then.
 template <class Body>
-bool ForEachPixelChunk(int64_t count, Body body)
+bool ForEachPixelChunk(int64_t count, int64_t chunk, Body body)
 {
     const WvProcess::ForceStopProbe stopRequested = WvProcess::GetForceStopProbe();
     std::atomic<bool> stopped{false};
-    platform::RunOnAllCores(count, kPixelChunk, [&](platform::ChunkQueue& queue) {
+    platform::RunOnAllCores(count, chunk, [&](platform::ChunkQueue& queue) {
         int64_t begin, end;
         while (!stopped.load(std::memory_order_relaxed) && queue.Next(begin, end)) {
             if (stopRequested()) {
@@ -36,6 +36,13 @@ bool ForEachPixelChunk(int64_t count, Body body)
         }
     });
     return !stopped.load(std::memory_order_relaxed);
+}
+
+// The same in chunks of kPixelChunk.
+template <class Body>
+bool ForEachPixelChunk(int64_t count, Body body)
+{
+    return ForEachPixelChunk(count, kPixelChunk, body);
 }
 
 }  // namespace wvproc

@@ -45,6 +45,10 @@ public:
     // arrays differ in size or are invalid.
     static int SolarAngleMTSAT(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat, int month, int day,
                                int year, float hour, WvArrayIDL<float>* zenith, WvArrayIDL<float>* azimuth);
+    // std::remainder(degrees, 360) without its library call, which the
+    // angles paid for every pixel; exact as well, except that a half turn
+    // may come out as -180 where the library gives 180 or the other way.
+    static double HalfTurn(double degrees);
     // What the solar angles of every pixel of one date and hour share.
     struct Sun {
         double sinDecl = 0.0, cosDecl = 0.0;
@@ -56,6 +60,11 @@ public:
     // make more of each pixel at once.
     static void SolarPixel(const Sun& sun, float lon, float lat, float* zenith, float* azimuth);
     static void SatellitePixel(float lon, float lat, float* azimuth, float* zenith);
+    // Solar zenith, satellite zenith and relative azimuth of one pixel, the
+    // same as the two above and RelativeAzimuth, the sine and cosine of the
+    // latitude taken once for both.
+    static void AnglesPixel(const Sun& sun, float lon, float lat, float* solarZenith, float* satelliteZenith,
+                            float* relativeAzimuth);
     // Satellite azimuth and zenith for every element; as above.
     static int SatelliteAngle(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat, WvArrayIDL<float>* azimuth,
                               WvArrayIDL<float>* zenith);

@@ -40,6 +40,8 @@ public:
     // another thread while the angles of rows already read are made.
     int ReadLatLonRows(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, int first, int end);
     int ReadLand(WvArrayIDL<float>* land);
+    // The land mask as it is stored, bytes, into a W x H byte array.
+    int ReadLand(WvArrayIDL<unsigned char>* land);
 
     // The scene values of the scan time, then the per-pixel geometry on
     // every core. Progress lines through WvDustLog. 0 when an array cannot
@@ -54,6 +56,11 @@ public:
     // MakeAngles in parts: the scene values and the arrays, then the
     // geometry of rows [first, end) of latitude and longitude.
     int BeginAngles(CTime scanTime);
+    // The arrays BeginAngles makes, made now with every page brought into
+    // memory on every core, so that the angles do not pay for fresh pages:
+    // for a caller that has cores to spare before the angles (while it
+    // reads the tables). BeginAngles keeps them. 0 without memory.
+    int ReserveAngles();
     int MakeAngleRows(const WvArrayIDL<float>& lat, const WvArrayIDL<float>& lon, int first, int end);
     const WvDustSceneTime& GetScene() const { return m_scene; }
     WvArrayIDL<float>& GetSolarZenith() { return m_solarZenith; }

@@ -70,7 +70,7 @@ public:
     // Mean longitude and latitude and the land-pixel sum of the 12 x 12
     // pixels (those inside the image) at each cell's corner. Cells no window
     // reaches, or whose window lies outside the image, are left as they are.
-    static int MakeAverage(WvArrayIDL<float>& lat, WvArrayIDL<float>& lon, WvArrayIDL<float>& land,
+    static int MakeAverage(WvArrayIDL<float>& lat, WvArrayIDL<float>& lon, const WvArrayIDL<unsigned char>& land,
                            WvArrayIDL<float>* cellLon, WvArrayIDL<float>* cellLat, WvArrayIDL<float>* cellLand,
                            int posM, int rangeM, int rateY, int posL, int rangeL, int rateX);
     // The usable pixels (mask 1) of each rateX x rateY block of a piece of

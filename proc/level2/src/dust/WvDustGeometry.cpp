@@ -36,6 +36,47 @@ int DayOfYear(int year, int month, int day)
     return kBefore[m - 1] + day + (m > 2 && IsLeap(year) ? 1 : 0);
 }
 
+// The sun's zenith and azimuth at a longitude and a latitude phi given by
+// its sine and cosine.
+void SolarAt(const WvDustGeometry::Sun& sun, float lon, double sinPhi, double cosPhi, float* zenith, float* azimuth)
+{
+    const double noon = 12.0 - sun.eqHours - lon * 24.0 / 360.0;
+    // The hour angle within (-180, 180]: a scan late in the UT day is the
+    // next morning east of Greenwich, and the azimuth's side follows the sign.
+    double omega = WvDustGeometry::HalfTurn((sun.hour - noon) * 15.0);
+    if (omega == -180.0)
+        omega = 180.0;
+    const double cosZ = std::cos(omega * kDeg) * cosPhi * sun.cosDecl + sinPhi * sun.sinDecl;
+    const double z = SafeAcos(cosZ);
+    double c = (sun.sinDecl - std::cos(z) * sinPhi) / (cosPhi * std::sin(z));
+    // Sun overhead (or at a pole): no azimuth to speak of, take south.
+    c = c > 1.0 ? 1.0 : (c >= -1.0 ? c : -1.0);
+    double a = std::acos(c) / kDeg;
+    if (omega > 0.0)
+        a = 360.0 - a;
+    *zenith = static_cast<float>(z / kDeg);
+    *azimuth = static_cast<float>(a);
+}
+
+// On the equator the satellite's azimuth would be atan2(x, 0): its
+// latitude is nudged north.
+float SatelliteLatitude(float lat)
+{
+    return lat >= 0.0f && lat <= 0.0001f ? 0.0001f : lat;
+}
+
+// The satellite's azimuth and zenith at a longitude and a latitude phi
+// (SatelliteLatitude) given by its sine and cosine.
+void SatelliteAt(float lon, double sinPhi, double cosPhi, float* azimuth, float* zenith)
+{
+    constexpr double re = WvDustGeometry::kEarthRadius, r = WvDustGeometry::kOrbitRadius;
+    const double delta = (lon - WvDustGeometry::kSubSatelliteLon) * kDeg;
+    *azimuth = static_cast<float>(std::atan2(std::tan(delta), sinPhi) / kDeg + 180.0);
+    const double gamma = SafeAcos(std::cos(delta) * cosPhi);
+    const double d = std::sqrt(re * re + r * r - 2.0 * re * r * std::cos(gamma));
+    *zenith = static_cast<float>(180.0 - SafeAcos((re * re + d * d - r * r) / (2.0 * d * re)) / kDeg);
+}
+
 }  // namespace
 
 WvDustSceneTime WvDustGeometry::SceneTime(CTime scan)
@@ -50,6 +91,23 @@ WvDustSceneTime WvDustGeometry::SceneTime(CTime scan)
     s.decimalHour = static_cast<float>(s.hour) + 0.5f;
     s.earthSun = EarthSunFactor(s.year, s.month, s.day);
     return s;
+}
+
+double WvDustGeometry::HalfTurn(double degrees)
+{
+    constexpr double kRound = 6755399441055744.0;  // 1.5 2^52: adding it rounds to an integer
+    if (!(std::fabs(degrees) < 1.0e9))
+        return std::remainder(degrees, 360.0);
+    const double turns = (degrees / 360.0 + kRound) - kRound;
+    // Exact: 360 turns is a multiple of the last place of `degrees`.
+    double r = degrees - turns * 360.0;
+    // The rounded quotient may sit on the wrong side of a half.
+    if (r > 180.0)
+        r -= 360.0;
+    else if (r < -180.0)
+        r += 360.0;
+    // A whole number of turns leaves a zero of the sign of `degrees`.
+    return r == 0.0 ? std::copysign(0.0, degrees) : r;
 }
 
 float WvDustGeometry::EarthSunFactor(int year, int month, int day)
@@ -77,35 +135,31 @@ WvDustGeometry::Sun WvDustGeometry::SunOf(int month, int day, int year, float ho
 
 void WvDustGeometry::SolarPixel(const Sun& sun, float lon, float lat, float* zenith, float* azimuth)
 {
-    const double noon = 12.0 - sun.eqHours - lon * 24.0 / 360.0;
-    // The hour angle within (-180, 180]: a scan late in the UT day is the
-    // next morning east of Greenwich, and the azimuth's side follows the sign.
-    double omega = std::remainder((sun.hour - noon) * 15.0, 360.0);
-    if (omega == -180.0)
-        omega = 180.0;
     const double phi = lat * kDeg;
-    const double cosZ = std::cos(omega * kDeg) * std::cos(phi) * sun.cosDecl + std::sin(phi) * sun.sinDecl;
-    const double z = SafeAcos(cosZ);
-    double c = (sun.sinDecl - std::cos(z) * std::sin(phi)) / (std::cos(phi) * std::sin(z));
-    // Sun overhead (or at a pole): no azimuth to speak of, take south.
-    c = c > 1.0 ? 1.0 : (c >= -1.0 ? c : -1.0);
-    double a = std::acos(c) / kDeg;
-    if (omega > 0.0)
-        a = 360.0 - a;
-    *zenith = static_cast<float>(z / kDeg);
-    *azimuth = static_cast<float>(a);
+    SolarAt(sun, lon, std::sin(phi), std::cos(phi), zenith, azimuth);
 }
 
 void WvDustGeometry::SatellitePixel(float lon, float lat, float* azimuth, float* zenith)
 {
-    constexpr double re = kEarthRadius, r = kOrbitRadius;
-    // On the equator the azimuth would be atan2(x, 0): nudge north.
-    const double phi = (lat >= 0.0f && lat <= 0.0001f ? 0.0001f : lat) * kDeg;
-    const double delta = (lon - kSubSatelliteLon) * kDeg;
-    *azimuth = static_cast<float>(std::atan2(std::tan(delta), std::sin(phi)) / kDeg + 180.0);
-    const double gamma = SafeAcos(std::cos(delta) * std::cos(phi));
-    const double d = std::sqrt(re * re + r * r - 2.0 * re * r * std::cos(gamma));
-    *zenith = static_cast<float>(180.0 - SafeAcos((re * re + d * d - r * r) / (2.0 * d * re)) / kDeg);
+    const double phi = SatelliteLatitude(lat) * kDeg;
+    SatelliteAt(lon, std::sin(phi), std::cos(phi), azimuth, zenith);
+}
+
+void WvDustGeometry::AnglesPixel(const Sun& sun, float lon, float lat, float* solarZenith, float* satelliteZenith,
+                                 float* relativeAzimuth)
+{
+    const double phi = lat * kDeg;
+    const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+    float solarAzimuth, satelliteAzimuth;
+    SolarAt(sun, lon, sinPhi, cosPhi, solarZenith, &solarAzimuth);
+    const float nudged = SatelliteLatitude(lat);
+    if (nudged == lat || std::isnan(lat)) {
+        SatelliteAt(lon, sinPhi, cosPhi, &satelliteAzimuth, satelliteZenith);
+    } else {
+        const double psi = nudged * kDeg;
+        SatelliteAt(lon, std::sin(psi), std::cos(psi), &satelliteAzimuth, satelliteZenith);
+    }
+    *relativeAzimuth = RelativeAzimuth(solarAzimuth, satelliteAzimuth);
 }
 
 int WvDustGeometry::SolarAngleMTSAT(const WvArrayIDL<float>* lon, const WvArrayIDL<float>* lat, int month, int day,

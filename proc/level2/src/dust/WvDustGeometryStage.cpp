@@ -7,13 +7,23 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
+#include <platform/bigblock.h>
+
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 WvDustGeometryStage::WvDustGeometryStage(WvDataSetL1B* l1b, WvDataSetL2* geometry, const int* start, const int* edge)
     : m_pL1B(l1b), m_pGeometry(geometry), m_start{start[0], start[1]}, m_edge{edge[0], edge[1]}
 {
 }
+
+namespace {
+
+// Four floats worked on at once, lane by lane the very IEEE operations of one.
+using Floats4 = float __attribute__((vector_size(16)));
+
+}  // namespace
 
 bool WvDustGeometryStage::IsWindowArray(const WvArrayIDL<float>* a) const
 {
@@ -71,6 +81,22 @@ int WvDustGeometryStage::ReadLand(WvArrayIDL<float>* land)
     return widened ? 1 : 0;
 }
 
+int WvDustGeometryStage::ReadLand(WvArrayIDL<unsigned char>* land)
+{
+    if (!m_pGeometry || !land || !land->IsValid() || land->GetDimCount() != 2 || land->GetDim(0) != m_edge[0] ||
+        land->GetDim(1) != m_edge[1])
+        return 0;
+    int start[2] = {m_start[0], m_start[1]};
+    int edge[2] = {m_edge[0], m_edge[1]};
+    using namespace WvProductId;
+    if (m_pGeometry->GetProductDataType(L2P_LANDMASK) != PRODUCT_UINT8 ||
+        !m_pGeometry->ReadProductFile(L2P_LANDMASK, start, edge, land->GetBuffer(), 1)) {
+        m_missing = ReportName(SUBTYPE_L2P, L2P_LANDMASK);
+        return 0;
+    }
+    return 1;
+}
+
 int WvDustGeometryStage::Build(CTime scanTime, WvArrayIDL<float>* keepLat, WvArrayIDL<float>* keepLon,
                                WvArrayIDL<float>* keepLand)
 {
@@ -92,13 +118,23 @@ int WvDustGeometryStage::MakeAngles(CTime scanTime, const WvArrayIDL<float>& lat
     return BeginAngles(scanTime) && MakeAngleRows(lat, lon, 0, m_edge[1]) ? 1 : 0;
 }
 
+int WvDustGeometryStage::ReserveAngles()
+{
+    for (WvArrayIDL<float>* a : {&m_solarZenith, &m_satelliteZenith, &m_relativeAzimuth}) {
+        if (!a->Create2DForOverwrite(m_edge[0], m_edge[1]))
+            return 0;
+        platform::TouchBlock(a->GetBuffer(), static_cast<size_t>(a->GetCount()) * sizeof(float));
+    }
+    return 1;
+}
+
 int WvDustGeometryStage::BeginAngles(CTime scanTime)
 {
     m_scene = WvDustGeometry::SceneTime(scanTime);
     const int w = m_edge[0], h = m_edge[1];
-    if (!m_solarZenith.Create2DForOverwrite(w, h) || !m_satelliteZenith.Create2DForOverwrite(w, h) ||
-        !m_relativeAzimuth.Create2DForOverwrite(w, h))
-        return 0;
+    for (WvArrayIDL<float>* a : {&m_solarZenith, &m_satelliteZenith, &m_relativeAzimuth})
+        if (!IsWindowArray(a) && !a->Create2DForOverwrite(w, h))
+            return 0;
     WvDustLog("Calculate solar angle");
     WvDustLog("Calculate satellite angle");
     return 1;
@@ -121,12 +157,8 @@ int WvDustGeometryStage::MakeAngleRows(const WvArrayIDL<float>& lat, const WvArr
     float* tv = m_satelliteZenith.GetBuffer() + at;
     float* phi = m_relativeAzimuth.GetBuffer() + at;
     return wvproc::ForEachPixelChunk(static_cast<int64_t>(end - first) * m_edge[0], [&](int64_t begin, int64_t stop) {
-        for (int64_t p = begin; p < stop; ++p) {
-            float solarAzimuth, satelliteAzimuth;
-            WvDustGeometry::SolarPixel(sun, lo[p], la[p], &ts[p], &solarAzimuth);
-            WvDustGeometry::SatellitePixel(lo[p], la[p], &satelliteAzimuth, &tv[p]);
-            phi[p] = WvDustGeometry::RelativeAzimuth(solarAzimuth, satelliteAzimuth);
-        }
+        for (int64_t p = begin; p < stop; ++p)
+            WvDustGeometry::AnglesPixel(sun, lo[p], la[p], &ts[p], &tv[p], &phi[p]);
     }) ? 1 : 0;
 }
 
@@ -174,10 +206,25 @@ int WvDustGeometryStage::Reflect(const int* bands, WvArrayIDL<float>* const* rad
     }
     const float* ts = m_solarZenith.GetBuffer();
     return wvproc::ForEachPixelChunk(m_solarZenith.GetCount(), [&](int64_t begin, int64_t end) {
-        for (int64_t p = begin; p < end; ++p) {
-            const float c = std::cos(ts[p] * WvDustGeometry::kDegToRad);
-            for (int i = 0; i < count; ++i)
-                rho[i][p] = WvDustGeometry::ReflectanceAt(rho[i][p], bands[i], c, earthSun);
+        const int n = static_cast<int>(end - begin);
+        float cosines[wvproc::kPixelChunk];
+        for (int j = 0; j < n; ++j)
+            cosines[j] = std::cos(ts[begin + j] * WvDustGeometry::kDegToRad);
+        for (int i = 0; i < count; ++i) {
+            // Four pixels a step: the divisions were most of the time, and
+            // each lane divides as ReflectanceAt does, in its order.
+            float* r = rho[i] + begin;
+            const float f0 = WvDustGeometry::kF0[bands[i] - 1];
+            int j = 0;
+            for (; j + 4 <= n; j += 4) {
+                Floats4 v, c;
+                std::memcpy(&v, r + j, sizeof v);
+                std::memcpy(&c, cosines + j, sizeof c);
+                v = v * WvDustGeometry::kPi / c / earthSun / f0;
+                std::memcpy(r + j, &v, sizeof v);
+            }
+            for (; j < n; ++j)
+                r[j] = WvDustGeometry::ReflectanceAt(r[j], bands[i], cosines[j], earthSun);
         }
     }) ? 1 : 0;
 }

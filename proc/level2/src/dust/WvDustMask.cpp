@@ -19,6 +19,14 @@ float Surface(const WvDustLut& lut, const WvDustCorners& corners, const float* r
                                               lut.Transmittance(b, tv));
 }
 
+// Surface for four pixels, each lane as Surface.
+WvDustFloats4 Surface4(const WvDustLut& lut, const WvDustCorners4& corners, const float* rayleigh, int b,
+                       WvDustFloats4 rho, WvDustFloats4 ts, WvDustFloats4 tv)
+{
+    const WvDustFloats4 path = rho - corners.At(rayleigh);
+    return path / (path * lut.Coupling(b) + lut.Transmittance(b, ts) * lut.Transmittance(b, tv));
+}
+
 bool IsImage(const WvArrayIDL<float>* band, int w, int h)
 {
     return band && band->GetDimCount() == 2 && band->GetDim(0) == w && band->GetDim(1) == h;
@@ -68,8 +76,48 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
     WvDustLog("Calculate std");
     const int cw = w / 3, ch = h / 3;
     const float* ray8 = lut.RayleighSlice(7);
+    // Cells four at a time, the last of a chunk one at a time.
+    const auto fill = [&](int cx, int cy, bool uniform) {
+        for (int py = 3 * cy; py < 3 * cy + 3; ++py)
+            std::fill_n(k + py * static_cast<int64_t>(w) + 3 * cx, 3, uniform ? 1 : 0);
+    };
     if (!wvproc::ForEachPixelChunk(static_cast<int64_t>(cw) * ch, [&](int64_t begin, int64_t end) {
-            for (int64_t c = begin; c < end; ++c) {
+            int64_t c = begin;
+            for (; c + 4 <= end; c += 4) {
+                int cx[4], cy[4];
+                int64_t first[4];  // the window's first pixel; 0 for a cell without one
+                bool window[4];
+                for (int l = 0; l < 4; ++l) {
+                    cx[l] = static_cast<int>((c + l) % cw);
+                    cy[l] = static_cast<int>((c + l) / cw);
+                    const int x = LastWindow(cx[l], w), y = LastWindow(cy[l], h);
+                    window[l] = x >= 0 && y >= 0;
+                    first[l] = window[l] ? y * static_cast<int64_t>(w) + x : 0;
+                }
+                WvDustFloats4 v[9];
+                WvDustFloats4 mean = WvDustBroadcast(0.0f);
+                for (int j = 0; j < 9; ++j) {
+                    const int64_t at = (j / 3) * static_cast<int64_t>(w) + j % 3;
+                    int64_t p[4];
+                    for (int l = 0; l < 4; ++l)
+                        p[l] = window[l] ? first[l] + at : 0;
+                    const WvDustFloats4 tv4 = {tv[p[0]], tv[p[1]], tv[p[2]], tv[p[3]]};
+                    const WvDustFloats4 ts4 = {ts[p[0]], ts[p[1]], ts[p[2]], ts[p[3]]};
+                    WvDustCorners4 corners;
+                    corners.Set(tv4, WvDustFloats4{phi[p[0]], phi[p[1]], phi[p[2]], phi[p[3]]}, ts4);
+                    v[j] = Surface4(lut, corners, ray8, 7, WvDustFloats4{b8[p[0]], b8[p[1]], b8[p[2]], b8[p[3]]},
+                                    ts4, tv4);
+                    mean += v[j];
+                }
+                mean /= 9.0f;
+                WvDustFloats4 sum = WvDustBroadcast(0.0f);
+                for (const WvDustFloats4& e : v)
+                    sum += (e - mean) * (e - mean);
+                const WvDustFloats4 variance = sum / 8.0f;
+                for (int l = 0; l < 4; ++l)
+                    fill(cx[l], cy[l], window[l] && std::sqrt(variance[l]) <= kUniformity);
+            }
+            for (; c < end; ++c) {
                 const int cx = static_cast<int>(c % cw), cy = static_cast<int>(c / cw);
                 const int x = LastWindow(cx, w), y = LastWindow(cy, h);
                 bool uniform = false;
@@ -89,8 +137,7 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
                         sum += (e - mean) * (e - mean);
                     uniform = std::sqrt(sum / 8.0f) <= kUniformity;
                 }
-                for (int py = 3 * cy; py < 3 * cy + 3; ++py)
-                    std::fill_n(k + py * static_cast<int64_t>(w) + 3 * cx, 3, uniform ? 1 : 0);
+                fill(cx, cy, uniform);
             }
         }))
         return 0;
@@ -106,16 +153,50 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
     if (!wvproc::ForEachPixelChunk(n, [&](int64_t begin, int64_t end) {
             int64_t chunkClouds = 0, chunkDusts = 0;
             int x = static_cast<int>(begin % w), y = static_cast<int>(begin / w);
-            for (int64_t p = begin; p < end; ++p, ++x) {
-                if (x == w) {
+            // Whether pixel p is tested further; the pixels no cell covers
+            // and the bright ones leave the mask here.
+            const auto tested = [&](int64_t p) {
+                const bool out = x >= 3 * cw || y >= 3 * ch || b3[p] > kBright;
+                if (out)
+                    k[p] = 0;
+                if (++x == w) {
                     x = 0;
                     ++y;
                 }
-                if (x >= 3 * cw || y >= 3 * ch || b3[p] > kBright) {
-                    k[p] = 0;
+                return !out && k[p] == 1;
+            };
+            int64_t p = begin;
+            // Four pixels at a time where one of them is tested, the last of
+            // a chunk one at a time.
+            for (; p + 4 <= end; p += 4) {
+                bool test[4];
+                bool any = false;
+                for (int l = 0; l < 4; ++l)
+                    any |= test[l] = tested(p + l);
+                if (!any)
                     continue;
+                const WvDustFloats4 ts4 = WvDustLoad4(ts + p), tv4 = WvDustLoad4(tv + p);
+                WvDustCorners4 corners;
+                corners.Set(tv4, WvDustLoad4(phi + p), ts4);
+                const WvDustInts4 bright = WvDustLoad4(b8 + p) > corners.At(heaviest);
+                bool cloud[4];
+                bool anyCloud = false;
+                for (int l = 0; l < 4; ++l)
+                    anyCloud |= cloud[l] = test[l] && bright[l];
+                if (!anyCloud)
+                    continue;
+                const WvDustFloats4 ratio = Surface4(lut, corners, ray1, 0, WvDustLoad4(b1 + p), ts4, tv4) /
+                                            Surface4(lut, corners, ray5, 4, WvDustLoad4(b5 + p), ts4, tv4);
+                for (int l = 0; l < 4; ++l) {
+                    if (!cloud[l])
+                        continue;
+                    ++chunkClouds;
+                    k[p + l] = ratio[l] < kDustRatio ? 1 : 0;
+                    chunkDusts += k[p + l];
                 }
-                if (k[p] != 1)
+            }
+            for (; p < end; ++p) {
+                if (!tested(p))
                     continue;
                 WvDustCorners corners;
                 corners.Set(tv[p], phi[p], ts[p]);

@@ -19,6 +19,10 @@ constexpr int kClasses = 4;
 constexpr int kMaxSteps = 9;
 constexpr float kNone = 999.0f;  // start of every minimum search
 constexpr int kChunk = static_cast<int>(wvproc::kPixelChunk);
+constexpr int kFirstPassBand = 4;  // the first pass judges models on bands 5 to 8
+// Cells handed out at once: a cell's inversions cost as much as thousands
+// of pixels, and a batch of cells in chunks of kChunk left cores idle.
+constexpr int64_t kCellChunk = 1024;
 
 // Band optical thickness from the nine node reflectances of one band and
 // model: the first interval that strictly brackets r, or the last when r
@@ -48,27 +52,39 @@ struct Batch {
     float* tau;             // [cell][band][model]
 };
 
-// Band optical thicknesses of models first..last for cells [begin, end) of
-// the list `which` (positions in the batch).
+// Band optical thicknesses of models first..last, bands firstBand..8 (0..7),
+// for cells [begin, end) of the list `which` (positions in the batch).
 void InvertModels(const WvDustLut& lut, const WvDustCells& in, const Batch& batch, const int* which, int64_t begin,
-                  int64_t end, int first, int last, float fill)
+                  int64_t end, int first, int last, int firstBand, float fill)
 {
-    WvDustCorners corners[kChunk];
+    // Cells four at a time; the last of the chunk, fewer than four, one at a time.
+    WvDustCorners4 corners[kChunk / 4];
+    WvDustCorners rest[3];
     float node[kChunk][kNodes];
-    const int n = static_cast<int>(end - begin);
+    const int n = static_cast<int>(end - begin), fours = n / 4;
     const float* ts = in.solarZenith->GetBuffer();
     const float* tv = in.satelliteZenith->GetBuffer();
     const float* phi = in.relativeAzimuth->GetBuffer();
-    for (int j = 0; j < n; ++j) {
-        const int c = batch.cell[which[begin + j]];
-        corners[j].Set(tv[c], phi[c], ts[c]);
+    const auto cell = [&](int j) { return batch.cell[which[begin + j]]; };
+    for (int q = 0; q < fours; ++q) {
+        const int c[4] = {cell(4 * q), cell(4 * q + 1), cell(4 * q + 2), cell(4 * q + 3)};
+        corners[q].Set(WvDustFloats4{tv[c[0]], tv[c[1]], tv[c[2]], tv[c[3]]},
+                       WvDustFloats4{phi[c[0]], phi[c[1]], phi[c[2]], phi[c[3]]},
+                       WvDustFloats4{ts[c[0]], ts[c[1]], ts[c[2]], ts[c[3]]});
     }
+    for (int j = 4 * fours; j < n; ++j)
+        rest[j - 4 * fours].Set(tv[cell(j)], phi[cell(j)], ts[cell(j)]);
     for (int m = first; m <= last; ++m) {
-        for (int b = 0; b < kBands; ++b) {
+        for (int b = firstBand; b < kBands; ++b) {
             for (int a = 0; a < kNodes; ++a) {
                 const float* slice = lut.MergedSlice(a, b, m);
-                for (int j = 0; j < n; ++j)
-                    node[j][a] = corners[j].At(slice);
+                for (int q = 0; q < fours; ++q) {
+                    const WvDustFloats4 v = corners[q].At(slice);
+                    for (int l = 0; l < 4; ++l)
+                        node[4 * q + l][a] = v[l];
+                }
+                for (int j = 4 * fours; j < n; ++j)
+                    node[j][a] = rest[j - 4 * fours].At(slice);
             }
             for (int j = 0; j < n; ++j) {
                 const int i = which[begin + j];
@@ -125,18 +141,27 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    for (int c = 0; c < cells; ++c) {
-        if (!(in.solarZenith->GetAt(c) < kMaxSolarZenith) || !(in.scattering->GetAt(c) > kMinScattering) ||
-            in.land->GetAt(c) != 0.0f)
-            continue;
-        bool ok = true;
-        for (int b = 0; b < kBands && ok; ++b) {
-            const float r = refl[c + static_cast<int64_t>(cells) * b];
-            ok = r != fill && std::isfinite(r);
-        }
-        if (ok)
+    // Judged on every core into a flag per cell, then listed.
+    const platform::BigBuffer<unsigned char> usable = platform::MakeBigBuffer<unsigned char>(cells);
+    if (!usable)
+        return 0;
+    const float* ts = in.solarZenith->GetBuffer();
+    const float* theta = in.scattering->GetBuffer();
+    const float* land = in.land->GetBuffer();
+    if (!wvproc::ForEachPixelChunk(cells, [&](int64_t begin, int64_t end) {
+            for (int64_t c = begin; c < end; ++c) {
+                bool ok = ts[c] < kMaxSolarZenith && theta[c] > kMinScattering && land[c] == 0.0f;
+                for (int b = 0; b < kBands && ok; ++b) {
+                    const float r = refl[c + static_cast<int64_t>(cells) * b];
+                    ok = r != fill && std::isfinite(r);
+                }
+                usable[c] = ok ? 1 : 0;
+            }
+        }))
+        return 0;
+    for (int c = 0; c < cells; ++c)
+        if (usable[c])
             valid.push_back(c);
-    }
 
     // Every value of a batch the passes read is written first: the
     // buffers need no clearing.
@@ -158,25 +183,30 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
             return 0;
         }
         const Batch batch{valid.data() + first, measured.get(), tau.get()};
-        for (int i = 0; i < n; ++i) {
-            order[static_cast<size_t>(i)] = i;
-            for (int b = 0; b < kBands; ++b)
-                measured[static_cast<size_t>(i) * kBands + b] = refl[batch.cell[i] + static_cast<int64_t>(cells) * b];
-        }
+        if (!wvproc::ForEachPixelChunk(n, [&](int64_t begin, int64_t end) {
+                for (int64_t i = begin; i < end; ++i) {
+                    order[static_cast<size_t>(i)] = static_cast<int>(i);
+                    for (int b = 0; b < kBands; ++b)
+                        measured[i * kBands + b] = refl[batch.cell[i] + static_cast<int64_t>(cells) * b];
+                }
+            }))
+            return 0;
 
         // First pass: class 0 on bands 5 to 8.
-        const bool done = wvproc::ForEachPixelChunk(n, [&](int64_t begin, int64_t end) {
-            InvertModels(lut, in, batch, order.data(), begin, end, 0, WvDustLut::kClassSteps[0] - 1, fill);
+        const bool done = wvproc::ForEachPixelChunk(n, kCellChunk, [&](int64_t begin, int64_t end) {
+            // Bands 1 to 4 of class 0 are never read: not worked out.
+            InvertModels(lut, in, batch, order.data(), begin, end, 0, WvDustLut::kClassSteps[0] - 1, kFirstPassBand,
+                         fill);
             for (int64_t i = begin; i < end; ++i) {
                 const float* t = batch.tau + i * kBands * kModels;
                 float z[kMaxSteps];
                 for (int f = 0; f < WvDustLut::kClassSteps[0]; ++f) {
                     float mean = 0.0f;
-                    for (int b = 4; b < kBands; ++b)
+                    for (int b = kFirstPassBand; b < kBands; ++b)
                         mean += t[b * kModels + f];
                     mean /= 4.0f;
                     float sum = 0.0f;
-                    for (int b = 4; b < kBands; ++b)
+                    for (int b = kFirstPassBand; b < kBands; ++b)
                         sum += (t[b * kModels + f] - mean) * (t[b * kModels + f] - mean);
                     z[f] = std::sqrt(sum / 3.0f);
                 }
@@ -201,8 +231,9 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
             continue;
 
         // Second pass: classes 1 to 3 on every band, for the high cells.
-        const bool second = wvproc::ForEachPixelChunk(static_cast<int64_t>(high.size()), [&](int64_t begin, int64_t end) {
-            InvertModels(lut, in, batch, high.data(), begin, end, WvDustLut::kClassOffset[1], kModels - 1, fill);
+        const bool second = wvproc::ForEachPixelChunk(static_cast<int64_t>(high.size()), kCellChunk,
+                                                      [&](int64_t begin, int64_t end) {
+            InvertModels(lut, in, batch, high.data(), begin, end, WvDustLut::kClassOffset[1], kModels - 1, 0, fill);
             for (int64_t h = begin; h < end; ++h) {
                 const int i = high[static_cast<size_t>(h)];
                 const float* t = batch.tau + static_cast<int64_t>(i) * kBands * kModels;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -12,53 +14,64 @@ namespace {
 constexpr int kWindow = 12;    // pixels averaged for a cell's position, whatever the block
 constexpr int kMaxBlock = 16;  // the largest block of any mode
 
-// The image pixel of place `at` (y * rateX + x) of the block whose first pixel is (q, p).
-int64_t PixelOf(int at, int p, int q, int rateX, int w)
+
+// A key as an unsigned number in the order of the ranking: ascending, the
+// two zeros equal, every NaN equal and after every number.
+uint32_t RankOf(float key)
 {
-    return static_cast<int64_t>(p + at / rateX) * w + q + at % rateX;
+    if (std::isnan(key))
+        return 0xFFFFFFFFu;
+    const float k = key == 0.0f ? 0.0f : key;
+    uint32_t bits;
+    std::memcpy(&bits, &k, sizeof bits);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
 }
 
-// Ascending by key, equal keys in their order, NaNs last.
-bool Before(float a, float b)
+// Sorts the n places (ascending, as they were gathered in row order) by
+// their keys, equal keys in their order. Each place goes below its key's
+// rank, so the n numbers differ and their plain order is the stable
+// ranking; runs of 8 by insertion, then merged (blocks of up to 256 pixels
+// are too many for insertion alone).
+void SortRanked(const float* keys, unsigned char* places, int n)
 {
-    if (std::isnan(a))
-        return false;
-    return std::isnan(b) || a < b;
-}
-
-// Sorts the n keys with their places by Before, equal keys in their order
-// (a merge sort: blocks of up to 256 pixels are too many for insertion);
-// the result in keys and places, `spare` room for as many of each.
-void SortRanked(float* keys, unsigned char* places, float* spareKeys, unsigned char* sparePlaces, int n)
-{
-    float* fromKeys = keys;
-    unsigned char* fromPlaces = places;
-    float* toKeys = spareKeys;
-    unsigned char* toPlaces = sparePlaces;
-    for (int width = 1; width < n; width *= 2) {
+    constexpr int kRun = 8;
+    uint64_t a[kMaxBlock * kMaxBlock], b[kMaxBlock * kMaxBlock];
+    for (int i = 0; i < n; ++i)
+        a[i] = static_cast<uint64_t>(RankOf(keys[i])) << 8 | places[i];
+    for (int lo = 0; lo < n; lo += kRun) {
+        const int hi = std::min(lo + kRun, n);
+        for (int i = lo + 1; i < hi; ++i) {
+            const uint64_t v = a[i];
+            int j = i;
+            for (; j > lo && a[j - 1] > v; --j)
+                a[j] = a[j - 1];
+            a[j] = v;
+        }
+    }
+    uint64_t* from = a;
+    uint64_t* to = b;
+    for (int width = kRun; width < n; width *= 2) {
         for (int lo = 0; lo < n; lo += 2 * width) {
             const int mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
-            int a = lo, b = mid, to = lo;
-            while (a < mid || b < hi) {
-                // The right run's key goes first only when strictly before.
-                const bool right = a == mid || (b < hi && Before(fromKeys[b], fromKeys[a]));
-                const int from = right ? b++ : a++;
-                toKeys[to] = fromKeys[from];
-                toPlaces[to++] = fromPlaces[from];
+            int x = lo, y = mid, at = lo;
+            while (x < mid && y < hi) {
+                const bool right = from[y] < from[x];
+                to[at++] = right ? from[y] : from[x];
+                y += right;
+                x += !right;
             }
+            at = std::copy(from + x, from + mid, to + at) - to;
+            std::copy(from + y, from + hi, to + at);
         }
-        std::swap(fromKeys, toKeys);
-        std::swap(fromPlaces, toPlaces);
+        std::swap(from, to);
     }
-    if (fromKeys != keys) {
-        std::copy_n(fromKeys, n, keys);
-        std::copy_n(fromPlaces, n, places);
-    }
+    for (int i = 0; i < n; ++i)
+        places[i] = static_cast<unsigned char>(from[i]);
 }
 
 }  // namespace
 
-int WvProcL2Dust::MakeAverage(WvArrayIDL<float>& lat, WvArrayIDL<float>& lon, WvArrayIDL<float>& land,
+int WvProcL2Dust::MakeAverage(WvArrayIDL<float>& lat, WvArrayIDL<float>& lon, const WvArrayIDL<unsigned char>& land,
                               WvArrayIDL<float>* cellLon, WvArrayIDL<float>* cellLat, WvArrayIDL<float>* cellLand,
                               int posM, int rangeM, int rateY, int posL, int rangeL, int rateX)
 {
@@ -71,7 +84,7 @@ int WvProcL2Dust::MakeAverage(WvArrayIDL<float>& lat, WvArrayIDL<float>& lon, Wv
     const int cols = rangeL * (posL + 1) - rateX < q0 ? 0 : (rangeL * (posL + 1) - rateX - q0) / rateX + 1;
     const float* la = lat.GetBuffer();
     const float* lo = lon.GetBuffer();
-    const float* ld = land.GetBuffer();
+    const unsigned char* ld = land.GetBuffer();
     platform::ForEachChunk(static_cast<int64_t>(rows) * cols, wvproc::kPixelChunk, [&](int64_t begin, int64_t end) {
         for (int64_t c = begin; c < end; ++c) {
             const int cy = static_cast<int>(c / cols), cx = static_cast<int>(c % cols);
@@ -125,8 +138,7 @@ int WvProcL2Dust::RankBlocks(const WvArrayIDL<float>* key, const WvArrayIDL<unsi
             const int q = q0 + cx * rateX, p = p0 + cy * rateY;
             unsigned char* ranked = ranks->order.get() + c * places;
             // The usable pixels in row order, then ranked with equal keys kept so.
-            float keys[kMaxBlock * kMaxBlock], spareKeys[kMaxBlock * kMaxBlock];
-            unsigned char spare[kMaxBlock * kMaxBlock];
+            float keys[kMaxBlock * kMaxBlock];
             int n = 0;
             for (int y = p; y < p + rateY && y < h; ++y) {
                 for (int x = q; x < q + rateX && x < w; ++x) {
@@ -137,7 +149,7 @@ int WvProcL2Dust::RankBlocks(const WvArrayIDL<float>* key, const WvArrayIDL<unsi
                     keys[n++] = by[i];
                 }
             }
-            SortRanked(keys, ranked, spareKeys, spare, n);
+            SortRanked(keys, ranked, n);
             ranks->count[c] = static_cast<unsigned short>(n);
         }
     }) ? 1 : 0;
@@ -148,7 +160,8 @@ int WvProcL2Dust::MakeRefAll(int band, const WvArrayIDL<float>* reflectance, con
 {
     if (!reflectance || !cells || band < 1 || band > 8 || !ranks.order || !ranks.count ||
         cells->GetDimCount() != 3 || cells->GetDim(0) != ranks.nx || cells->GetDim(1) != ranks.ny ||
-        reflectance->GetDimCount() != 2 || reflectance->GetDim(0) != ranks.width)
+        reflectance->GetDimCount() != 2 || reflectance->GetDim(0) != ranks.width || ranks.rateX < 1 ||
+        ranks.rateY < 1 || ranks.rateX > kMaxBlock || ranks.rateY > kMaxBlock)
         return 0;
     const int nx = ranks.nx, rateX = ranks.rateX, rateY = ranks.rateY, w = ranks.width;
     const int64_t places = static_cast<int64_t>(rateX) * rateY;
@@ -156,6 +169,11 @@ int WvProcL2Dust::MakeRefAll(int band, const WvArrayIDL<float>* reflectance, con
     // and 88 for blocks 1, 4, 8, 12 and 16.
     const int threshold = (rateX * 50 * rateY / 12) / 12;
     const float* rho = reflectance->GetBuffer();
+    // The offset of each place (y * rateX + x) of a block from its first
+    // pixel, worked out once instead of a division per pixel and band.
+    int64_t offsetOf[kMaxBlock * kMaxBlock];
+    for (int at = 0; at < rateX * rateY; ++at)
+        offsetOf[at] = static_cast<int64_t>(at / rateX) * w + at % rateX;
     return wvproc::ForEachPixelChunk(static_cast<int64_t>(nx) * ranks.ny, [&](int64_t begin, int64_t end) {
         for (int64_t c = begin; c < end; ++c) {
             const int n = ranks.count[c];
@@ -164,11 +182,12 @@ int WvProcL2Dust::MakeRefAll(int band, const WvArrayIDL<float>* reflectance, con
             const int cx = static_cast<int>(c % nx), cy = static_cast<int>(c / nx);
             const int q = ranks.x0 + cx * rateX, p = ranks.y0 + cy * rateY;
             const unsigned char* ranked = ranks.order.get() + c * places;
+            const float* first = rho + static_cast<int64_t>(p) * w + q;
             const int lo = n < 5 ? 0 : static_cast<int>(0.25 * n);
             const int hi = n < 5 ? n : static_cast<int>(0.75 * n);
             float sum = 0.0f;
             for (int j = lo; j < hi; ++j)
-                sum += rho[PixelOf(ranked[j], p, q, rateX, w)];
+                sum += first[offsetOf[ranked[j]]];
             cells->Set3D(sum / static_cast<float>(hi - lo), cx, cy, band - 1);
         }
     }) ? 1 : 0;
@@ -181,16 +200,29 @@ int WvProcL2Dust::ExpandByBlock(const WvArrayIDL<float>* source, WvArrayIDL<floa
         return 0;
     const int w = target->GetDim(0);
     float* out = target->GetBuffer();
+    // A pixel of no cell, or of a cell the mosaic does not have, is no
+    // retrieval: the cells with a value are the first `rows` x `cols`.
+    const bool mosaic = source->IsValid() && source->GetDimCount() == 2;
+    const int sourceW = mosaic ? source->GetDim(0) : 0;
+    const int64_t rows = mosaic ? std::min(nRows, source->GetDim(1)) : 0;
+    const int64_t covered = std::max<int64_t>(0, static_cast<int64_t>(std::min(nCols, sourceW)) * blockX);
+    // Row pieces, a cell's value a run of pixels: no division per pixel.
     return wvproc::ForEachPixelChunk(target->GetCount(), [&](int64_t begin, int64_t end) {
-        int x = static_cast<int>(begin % w), y = static_cast<int>(begin / w);
-        for (int64_t p = begin; p < end; ++p, ++x) {
-            if (x == w) {
-                x = 0;
-                ++y;
+        for (int64_t p = begin; p < end;) {
+            const int64_t y = p / w, first = p - y * w;
+            const int64_t last = std::min<int64_t>(w, first + (end - p));
+            float* row = out + y * w;
+            int64_t x = first;
+            if (y / blockY < rows) {
+                const float* cells = source->GetBuffer() + (y / blockY) * sourceW;
+                for (int64_t j = first / blockX; x < std::min(last, covered); ++j) {
+                    const int64_t stop = std::min({last, covered, (j + 1) * blockX});
+                    std::fill(row + x, row + stop, cells[j]);
+                    x = stop;
+                }
             }
-            // A pixel of no cell, or of a cell the mosaic does not have, is no retrieval.
-            const int i = y / blockY, j = x / blockX;
-            out[p] = i < nRows && j < nCols && source->IsInside2D(j, i) ? source->Get2D(j, i) : fill;
+            std::fill(row + x, row + last, fill);
+            p += last - first;
         }
     }) ? 1 : 0;
 }

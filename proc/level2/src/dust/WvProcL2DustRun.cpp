@@ -5,11 +5,14 @@
 #include "WvProc/WvDustLut.h"
 #include "WvProc/WvDustMask.h"
 #include "WvProc/WvDustRetrieval.h"
+#include "WvProc/WvPixelLoop.h"
 #include "WvProc/WvProcL2Dust.h"
 
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
+
+#include <platform/bigblock.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -115,8 +118,24 @@ private:
     // bands are not read when it fails.
     void StartReading(std::initializer_list<int> bands, Reading* reading,
                       std::function<bool(const std::stop_token&)> first = {});
-    // Waits for the reads and makes the read radiances reflectances.
-    int FinishReading(Reading* reading);
+    // Waits for the reads; true when every band was read.
+    bool JoinReading(Reading* reading);
+    // Makes the read radiances reflectances, after JoinReading.
+    int ReflectRead(Reading* reading);
+    int FinishReading(Reading* reading)
+    {
+        JoinReading(reading);
+        return ReflectRead(reading);
+    }
+    // The last bands read on the helper, two into the memory of latitude
+    // and longitude, done with once the positions are averaged.
+    void StartLateReading(Reading* late);
+    // The tables, while the pages of the angles' arrays are brought in on
+    // the cores that would otherwise wait for the first stripe.
+    int ReadTables();
+    // Starts reading latitude, longitude, land mask and the first bands on
+    // the helper; BuildGeometry makes the angles of the stripes as they come.
+    int StartGeometry(Reading* early);
     int BuildGeometry(CTime scanTime, Reading* early);
     int ReadBand(int band, WvArrayIDL<float>* out);
     // The band's reflectance, read on first use and kept for the run; null
@@ -124,8 +143,8 @@ private:
     const WvArrayIDL<float>* Band(int band);
     void Layout();
     // The mean positions and land sums of every piece's cells, made at
-    // once so that the memory of latitude, longitude and land mask can take
-    // the last bands.
+    // once so that the memory of latitude and longitude can take the last
+    // bands.
     int Averages();
     int Pieces();
     int Piece(int posL, int posM);
@@ -144,7 +163,8 @@ private:
     WvDustLut m_lut;
     WvArrayIDL<unsigned char> m_mask;
     WvArrayIDL<float> m_bands[WvDustLut::kBands];
-    WvArrayIDL<float> m_lat, m_lon, m_land;
+    WvArrayIDL<float> m_lat, m_lon;
+    WvArrayIDL<unsigned char> m_land;  // as stored: bytes
     // The cells of every piece at their places, wm x hm each.
     WvArrayIDL<float> m_aot, m_fmf;
     // Latitude and longitude read in stripes of rows while the angles of
@@ -155,6 +175,7 @@ private:
         int read = 0;  // stripes read
         bool failed = false;
         int land = -1;  // the land mask: 1 read, 0 failed, -1 not yet
+        bool reserved = false;  // the bands' memory is made and its pages are in
     } m_stripes;
     // Per piece (posM * numL + posL): cell longitude, latitude, land sum.
     struct PieceCells {
@@ -208,7 +229,7 @@ void WvProcL2Dust::Run::StartReading(std::initializer_list<int> bands, Reading* 
                 return;
             for (size_t i = 0; reading->read && i < reading->bands.size() && !stop.stop_requested(); ++i) {
                 WvArrayIDL<float>& band = m_bands[reading->bands[i] - 1];
-                if (!reading->spare.empty()) {
+                if (!band.IsValid() && !reading->spare.empty()) {
                     band = std::move(reading->spare.back());
                     reading->spare.pop_back();
                 }
@@ -223,11 +244,31 @@ void WvProcL2Dust::Run::StartReading(std::initializer_list<int> bands, Reading* 
     }
 }
 
-int WvProcL2Dust::Run::FinishReading(Reading* reading)
+bool WvProcL2Dust::Run::JoinReading(Reading* reading)
 {
     if (reading->thread.joinable())
         reading->thread.join();
     reading->spare.clear();
+    for (size_t i = 0; i < reading->bands.size(); ++i)
+        if (!reading->read || !reading->read[i])
+            return false;
+    return true;
+}
+
+void WvProcL2Dust::Run::StartLateReading(Reading* late)
+{
+    try {
+        for (WvArrayIDL<float>* done : {&m_lat, &m_lon})
+            late->spare.push_back(std::move(*done));
+    } catch (const std::bad_alloc&) {
+        // The bands take fresh memory.
+    }
+    m_land.Free();
+    StartReading({2, 4, 6, 7}, late);
+}
+
+int WvProcL2Dust::Run::ReflectRead(Reading* reading)
+{
     int read[WvDustLut::kBands];
     WvArrayIDL<float>* radiances[WvDustLut::kBands];
     int count = 0;
@@ -244,10 +285,10 @@ int WvProcL2Dust::Run::FinishReading(Reading* reading)
     return count == 0 || m_geometry.Reflect(read, radiances, count, m_geometry.GetScene().earthSun);
 }
 
-int WvProcL2Dust::Run::BuildGeometry(CTime scanTime, Reading* early)
+int WvProcL2Dust::Run::StartGeometry(Reading* early)
 {
     if (!m_lat.Create2DForOverwrite(m_w, m_h) || !m_lon.Create2DForOverwrite(m_w, m_h) ||
-        !m_land.Create2DForOverwrite(m_w, m_h) || !m_geometry.BeginAngles(scanTime))
+        !m_land.Create2DForOverwrite(m_w, m_h))
         return 0;
     // The helper reads latitude and longitude in stripes, the land mask,
     // then the radiances of the bands the mask tests; those become
@@ -265,11 +306,52 @@ int WvProcL2Dust::Run::BuildGeometry(CTime scanTime, Reading* early)
                 return false;
         }
         const bool land = m_geometry.ReadLand(&m_land);
-        std::lock_guard lock(m_stripes.mutex);
+        std::unique_lock lock(m_stripes.mutex);
         m_stripes.land = land ? 1 : 0;
         m_stripes.changed.notify_all();
+        // The bands go into the memory ReadTables makes ready; run here
+        // without a thread of its own (no stop possible), this reads none.
+        if (stop.stop_possible())
+            m_stripes.changed.wait(lock, [this] { return m_stripes.reserved; });
         return land;
     });
+    return 1;
+}
+
+int WvProcL2Dust::Run::ReadTables()
+{
+    // Also the memory of the bands that latitude and longitude will not
+    // lend: fresh pages cost the helper, which reads into them, more than
+    // the copying.
+    const auto reserve = [this] {
+        m_geometry.ReserveAngles();
+        for (int b : {8, 3, 1, 5, 6, 7}) {
+            WvArrayIDL<float>& band = m_bands[b - 1];
+            if (band.Create2DForOverwrite(m_w, m_h))
+                platform::TouchBlock(band.GetBuffer(), static_cast<size_t>(band.GetCount()) * sizeof(float));
+        }
+        std::lock_guard lock(m_stripes.mutex);
+        m_stripes.reserved = true;
+        m_stripes.changed.notify_all();
+    };
+    std::thread reserving;
+    try {
+        reserving = std::thread(reserve);
+    } catch (const std::system_error&) {
+        // No thread: the pages are brought in before the tables are read.
+        reserve();
+    }
+    const int read = m_lut.ReadLut(m_step.m_tables);
+    if (reserving.joinable())
+        reserving.join();
+    return read;
+}
+
+int WvProcL2Dust::Run::BuildGeometry(CTime scanTime, Reading* early)
+{
+    if (!m_geometry.BeginAngles(scanTime))
+        return 0;
+    const int rows = (m_h + kStripes - 1) / kStripes;
     for (int stripe = 0, first = 0; first < m_h; ++stripe, first += rows) {
         {
             std::unique_lock lock(m_stripes.mutex);
@@ -302,26 +384,26 @@ int WvProcL2Dust::Run::Execute(CTime scanTime)
         m_step.SendErrorMessage("The window %d x %d is smaller than one cell of 12 x 12 pixels", m_w, m_h);
         return 0;
     }
-    if (!m_lut.ReadLut(m_step.m_tables))
-        return 0;
     const ReadAhead readAhead(InputFiles(m_step.m_pGeometry, m_step.m_pL1B, m_step.m_nEdge));
     Reading early, late;
     Layout();
-    // The cell positions are averaged while the first bands come.
-    if (!BuildGeometry(scanTime, &early) || !Averages() || !FinishReading(&early))
+    // The tables are read while the first stripe comes; the cell positions
+    // are averaged while the first bands come.
+    if (!StartGeometry(&early) || !ReadTables() || !BuildGeometry(scanTime, &early) || !Averages())
         return 0;
-    // The other bands come while the mask is made; those the mask tests are
-    // there first (this thread reads one that failed on the helper).
+    // The other bands come while the first become reflectances and the mask
+    // is made. Those the mask tests are there first: one that failed on the
+    // helper this thread reads again, before the helper reads the set anew.
+    const bool allRead = JoinReading(&early);
+    if (allRead)
+        StartLateReading(&late);
+    if (!ReflectRead(&early))
+        return 0;
     for (int b : {8, 3, 1, 5})
         if (!Band(b))
             return 0;
-    try {
-        for (WvArrayIDL<float>* done : {&m_lat, &m_lon, &m_land})
-            late.spare.push_back(std::move(*done));
-    } catch (const std::bad_alloc&) {
-        // The bands take fresh memory.
-    }
-    StartReading({2, 4, 6, 7}, &late);
+    if (!allRead)
+        StartLateReading(&late);
     WvDustMask mask;
     const int made = mask.Make(m_lut, m_geometry.GetSolarZenith(), m_geometry.GetSatelliteZenith(),
                                m_geometry.GetRelativeAzimuth(), [this](int band) { return Band(band); }, &m_mask);
@@ -438,21 +520,25 @@ int WvProcL2Dust::Run::CellGeometry(WvArrayIDL<float>& cellLon, WvArrayIDL<float
                                     WvArrayIDL<float>* relativeAzimuth, WvArrayIDL<float>* scattering)
 {
     const WvDustSceneTime& scene = m_geometry.GetScene();
-    WvArrayIDL<float> solarAzimuth, satelliteAzimuth;
-    if (!solarZenith->Create2D(m_nx, m_ny) || !solarAzimuth.Create2D(m_nx, m_ny) ||
-        !satelliteZenith->Create2D(m_nx, m_ny) || !satelliteAzimuth.Create2D(m_nx, m_ny) ||
-        !relativeAzimuth->Create2D(m_nx, m_ny) || !scattering->Create2D(m_nx, m_ny))
+    if (!solarZenith->Create2D(m_nx, m_ny) || !satelliteZenith->Create2D(m_nx, m_ny) ||
+        !relativeAzimuth->Create2D(m_nx, m_ny) || !scattering->Create2D(m_nx, m_ny) ||
+        cellLon.GetCount() != solarZenith->GetCount() || cellLat.GetCount() != solarZenith->GetCount())
         return 0;
-    if (!WvDustGeometry::SolarAngleMTSAT(&cellLon, &cellLat, scene.month, scene.day, scene.year, scene.decimalHour,
-                                         solarZenith, &solarAzimuth) ||
-        !WvDustGeometry::SatelliteAngle(&cellLon, &cellLat, &satelliteAzimuth, satelliteZenith))
-        return 0;
-    for (int c = 0; c < solarZenith->GetCount(); ++c) {
-        const float phi = WvDustGeometry::RelativeAzimuth(solarAzimuth.GetAt(c), satelliteAzimuth.GetAt(c));
-        relativeAzimuth->SetAt(phi, c);
-        scattering->SetAt(WvDustGeometry::ScatteringAngle(solarZenith->GetAt(c), satelliteZenith->GetAt(c), phi), c);
-    }
-    return 1;
+    // The cells' angles as the pixels' (AnglesPixel is the solar and the
+    // satellite angles apart, bit for bit), on every core.
+    const WvDustGeometry::Sun sun = WvDustGeometry::SunOf(scene.month, scene.day, scene.year, scene.decimalHour);
+    const float* lo = cellLon.GetBuffer();
+    const float* la = cellLat.GetBuffer();
+    float* ts = solarZenith->GetBuffer();
+    float* tv = satelliteZenith->GetBuffer();
+    float* phi = relativeAzimuth->GetBuffer();
+    float* theta = scattering->GetBuffer();
+    return wvproc::ForEachPixelChunk(solarZenith->GetCount(), [&](int64_t begin, int64_t end) {
+        for (int64_t c = begin; c < end; ++c) {
+            WvDustGeometry::AnglesPixel(sun, lo[c], la[c], &ts[c], &tv[c], &phi[c]);
+            theta[c] = WvDustGeometry::ScatteringAngle(ts[c], tv[c], phi[c]);
+        }
+    }) ? 1 : 0;
 }
 
 int WvProcL2Dust::Run::WriteCells(int posL, int posM, const WvArrayIDL<float>& aot, const WvArrayIDL<float>& fmfStep,
@@ -476,15 +562,17 @@ int WvProcL2Dust::Run::Output()
     m_step.SendProgress(CString("Make FMF for Projection"));
     m_step.SendProgress(CString("Expand AOD and FMF to 5567 * 5685 size"));
     // The memory of the first two bands, already in place, takes both
-    // images; both are queued at once, so their pictures are drawn together.
+    // images. AOT is queued before FMF is expanded, so that the writer
+    // starts on it at once; the pictures are still drawn nearly together.
     WvArrayIDL<float> aot = std::move(m_bands[0]), fmf = std::move(m_bands[1]);
     for (WvArrayIDL<float>& band : m_bands)
         band.Free();
     const int cols = m_w / m_rateX, rows = m_h / m_rateY;
-    if (!aot.IsValid() || !fmf.IsValid() || !ExpandByBlock(&m_aot, &aot, cols, rows, m_rateX, m_rateY, m_fill) ||
-        !ExpandByBlock(&m_fmf, &fmf, cols, rows, m_rateX, m_rateY, m_fill))
+    if (!aot.IsValid() || !fmf.IsValid() || !ExpandByBlock(&m_aot, &aot, cols, rows, m_rateX, m_rateY, m_fill))
         return 0;
     m_aot.Free();
+    if (!m_step.WriteAOT(&aot) || !ExpandByBlock(&m_fmf, &fmf, cols, rows, m_rateX, m_rateY, m_fill))
+        return 0;
     m_fmf.Free();
-    return m_step.WriteAOT(&aot) && m_step.WriteFMF(&fmf) ? 1 : 0;
+    return m_step.WriteFMF(&fmf);
 }
