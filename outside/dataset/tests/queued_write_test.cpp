@@ -172,4 +172,33 @@ TEST_F(QueuedWrites, FailedWriteStopsTheProductsQueuedBehindIt)
     EXPECT_EQ(names, (std::vector<std::string>{std::string(kFile) + ".he5", std::string(kFile) + "_CHL.he5"}));
 }
 
+// Writes of one file keep their queue order: the block written second
+// lands in the file the whole write left, not in a new file of its own
+// (fill around it).
+TEST_F(QueuedWrites, ASecondWriteOfAFileGoesIntoTheFileTheFirstLeft)
+{
+    const std::string path = MakeFile("out");
+    const std::vector<float> whole = Values(5.0f);
+    constexpr int kX = 100, kY = 50, kBlockWidth = 300, kBlockHeight = 200;
+    const std::vector<float> block(static_cast<size_t>(kBlockWidth) * kBlockHeight, 7.5f);
+    WvDataSetL2 set(2, "");
+    ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
+    std::thread([&] {
+        for (int round = 0; round < 3; ++round) {
+            int start[2] = {kX, kY}, edge[2] = {kBlockWidth, kBlockHeight};
+            EXPECT_TRUE(set.QueueProductFile(18, nullptr, nullptr, whole.data(), "", nullptr, "L2A_CHL", 0));
+            EXPECT_TRUE(set.QueueProductFile(18, start, edge, block.data(), "", nullptr, "L2A_CHL", 1));
+        }
+        EXPECT_TRUE(WvDataSet::FinishQueuedWrites().empty());
+    }).join();
+    std::vector<float> back(whole.size());
+    ASSERT_EQ(set.ReadProductFile(18, nullptr, nullptr, back.data(), 0), back.data()) << set.GetLastError().GetString();
+    for (int y = 0; y < kQueuedWriteHeight; ++y)
+        for (int x = 0; x < kQueuedWriteWidth; ++x) {
+            const size_t k = static_cast<size_t>(y) * kQueuedWriteWidth + x;
+            const bool inside = x >= kX && x < kX + kBlockWidth && y >= kY && y < kY + kBlockHeight;
+            ASSERT_EQ(back[k], inside ? 7.5f : whole[k]) << x << "," << y;
+        }
+}
+
 }  // namespace
