@@ -218,7 +218,7 @@ TEST_F(DustTables, FourLanesAreOneAtATimeBitForBit)
     for (size_t i = 0; i + 4 <= 3 * n; i += 4) {
         // Three angles of a lane from three places of the list, so that every
         // angle meets others in each role.
-        WvDustFloats4 tv, phi, ts;
+        WvFloats4 tv, phi, ts;
         for (int l = 0; l < 4; ++l) {
             tv[l] = angles[(i + l) % n];
             phi[l] = angles[(7 * (i + l) + 3) % n];
@@ -226,9 +226,9 @@ TEST_F(DustTables, FourLanesAreOneAtATimeBitForBit)
         }
         WvDustCorners4 four;
         four.Set(tv, phi, ts);
-        const WvDustFloats4 at = four.At(slice);
+        const WvFloats4 at = four.At(slice);
         for (int b : {0, 7}) {
-            const WvDustFloats4 t = lut.Transmittance(b, ts);
+            const WvFloats4 t = lut.Transmittance(b, ts);
             for (int l = 0; l < 4; ++l)
                 ASSERT_TRUE(same(t[l], lut.Transmittance(b, ts[l]))) << ts[l];
         }

@@ -3,6 +3,7 @@
 // the resulting grid file.
 #pragma once
 
+#include "WvProc/WvLanes4.h"
 #include "WvProc/WvWorkStat.h"
 
 #include "WvHdfEos/WvProjTALV.h"
@@ -56,31 +57,15 @@ inline int Round(float v)
     return static_cast<int>(v + 0.5f);
 }
 
-// Four floats or ints worked on at once: the same IEEE operations, in the
-// same order, as on one value, so each lane gives the very bits the
-// single-value form gives.
-using Floats4 = float __attribute__((vector_size(16)));
-using Ints4 = int __attribute__((vector_size(16)));
-
-inline Floats4 Broadcast(float v)
-{
-    return Floats4{v, v, v, v};
-}
-
-inline Ints4 Broadcast(int v)
-{
-    return Ints4{v, v, v, v};
-}
-
 // The value scaled, kFill kept.
 inline float Scaled(float v, float scale)
 {
     return v == kFill ? kFill : v * scale;
 }
 
-inline Floats4 Scaled(Floats4 v, float scale)
+inline WvFloats4 Scaled(WvFloats4 v, float scale)
 {
-    return v == kFill ? Broadcast(kFill) : v * scale;
+    return v == kFill ? WvBroadcast(kFill) : v * scale;
 }
 
 // Source cells in memory: the block of `columns` x `rows` cells whose
@@ -116,26 +101,28 @@ struct SourceCells {
     }
 
     // Bilinear at four points at once.
-    [[gnu::always_inline]] Floats4 Bilinear(Floats4 x, Floats4 y) const
+    [[gnu::always_inline]] WvFloats4 Bilinear(WvFloats4 x, WvFloats4 y) const
     {
-        const Floats4 cx = __builtin_convertvector(__builtin_convertvector(x / stepX + 0.5f, Ints4), Floats4) * stepX;
-        const Floats4 cy = __builtin_convertvector(__builtin_convertvector(y / stepY + 0.5f, Ints4), Floats4) * stepY;
-        const Floats4 x0 = cx - stepX / 2, x1 = cx + stepX / 2;
-        const Floats4 y0 = cy - stepY / 2, y1 = cy + stepY / 2;
-        const Ints4 c0 = Index(x0, stepX, column, columns), c1 = Index(x1, stepX, column, columns);
-        const Ints4 r0 = Index(y0, stepY, row, rows), r1 = Index(y1, stepY, row, rows);
-        Floats4 s00, s10, s01, s11;
+        const WvFloats4 cx =
+            __builtin_convertvector(__builtin_convertvector(x / stepX + 0.5f, WvInts4), WvFloats4) * stepX;
+        const WvFloats4 cy =
+            __builtin_convertvector(__builtin_convertvector(y / stepY + 0.5f, WvInts4), WvFloats4) * stepY;
+        const WvFloats4 x0 = cx - stepX / 2, x1 = cx + stepX / 2;
+        const WvFloats4 y0 = cy - stepY / 2, y1 = cy + stepY / 2;
+        const WvInts4 c0 = Index(x0, stepX, column, columns), c1 = Index(x1, stepX, column, columns);
+        const WvInts4 r0 = Index(y0, stepY, row, rows), r1 = Index(y1, stepY, row, rows);
+        WvFloats4 s00, s10, s01, s11;
         for (int k = 0; k < 4; ++k) {
             s00[k] = Value(c0[k], r0[k]);
             s10[k] = Value(c1[k], r0[k]);
             s01[k] = Value(c0[k], r1[k]);
             s11[k] = Value(c1[k], r1[k]);
         }
-        const Ints4 absent = (s00 == missing) | (s10 == missing) | (s01 == missing) | (s11 == missing);
-        const Floats4 top = ((x1 - x) * s00 + (x - x0) * s10) / (x1 - x0);
-        const Floats4 bottom = ((x1 - x) * s01 + (x - x0) * s11) / (x1 - x0);
-        const Floats4 value = ((y1 - y) * top + (y - y0) * bottom) / (y1 - y0);
-        return absent ? Broadcast(kFill) : value;
+        const WvInts4 absent = (s00 == missing) | (s10 == missing) | (s01 == missing) | (s11 == missing);
+        const WvFloats4 top = ((x1 - x) * s00 + (x - x0) * s10) / (x1 - x0);
+        const WvFloats4 bottom = ((x1 - x) * s01 + (x - x0) * s11) / (x1 - x0);
+        const WvFloats4 value = ((y1 - y) * top + (y - y0) * bottom) / (y1 - y0);
+        return absent ? WvBroadcast(kFill) : value;
     }
 
 private:
@@ -148,10 +135,10 @@ private:
         const int i = static_cast<int>(p / step) - first;
         return i >= 0 && i < count ? i : -1;
     }
-    static Ints4 Index(Floats4 p, float step, int first, int count)
+    static WvInts4 Index(WvFloats4 p, float step, int first, int count)
     {
-        const Ints4 i = __builtin_convertvector(p / step, Ints4) - first;
-        return ((p >= 0.0f) & (i >= 0) & (i < count)) ? i : Broadcast(-1);
+        const WvInts4 i = __builtin_convertvector(p / step, WvInts4) - first;
+        return ((p >= 0.0f) & (i >= 0) & (i < count)) ? i : WvBroadcast(-1);
     }
     int Column(float x) const { return Index(x, stepX, column, columns); }
     int Row(float y) const { return Index(y, stepY, row, rows); }
@@ -222,7 +209,7 @@ CellBlock GridCells(float north, float stepX, float stepY, int firstColumn, int 
 
 // Fills rows [firstRow, lastRow) of the system grid `out` with
 // sample(lon, lat) for each pixel with an earth position, and the fill
-// value elsewhere; sample takes floats and Floats4 alike (four pixels at
+// value elsewhere; sample takes floats and WvFloats4 alike (four pixels at
 // once). The rows are shared over the processors and the stop flag is
 // polled per row. False when stopped.
 template <class Sample>
@@ -242,10 +229,10 @@ bool ResampleRows(int* stopFlag, float* out, int firstRow, int lastRow, const Sa
                 const float* lat = grid.lat.get() + i * kWidth;
                 int j = 0;
                 for (; j + 4 <= kWidth; j += 4) {
-                    Floats4 lons, lats;
+                    WvFloats4 lons, lats;
                     std::memcpy(&lons, lon + j, sizeof lons);
                     std::memcpy(&lats, lat + j, sizeof lats);
-                    const Floats4 values = lons != lons ? Broadcast(kFill) : sample(lons, lats);
+                    const WvFloats4 values = lons != lons ? WvBroadcast(kFill) : sample(lons, lats);
                     std::memcpy(row + j, &values, sizeof values);
                 }
                 for (; j < kWidth; ++j)

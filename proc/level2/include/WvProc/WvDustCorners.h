@@ -58,39 +58,39 @@ struct WvDustCorners {
 };
 
 struct WvDustCorners4 {
-    WvDustInts4 offset[8];
-    WvDustFloats4 weight[8];
-    WvDustInts4 nan;  // all bits set in a lane with a NaN angle
+    WvInts4 offset[8];
+    WvFloats4 weight[8];
+    WvInts4 nan;  // all bits set in a lane with a NaN angle
 
-    void Set(WvDustFloats4 satZenith, WvDustFloats4 relAzimuth, WvDustFloats4 solZenith)
+    void Set(WvFloats4 satZenith, WvFloats4 relAzimuth, WvFloats4 solZenith)
     {
         nan = (satZenith != satZenith) | (relAzimuth != relAzimuth) | (solZenith != solZenith);
-        WvDustInts4 lo[3], hi[3];
-        WvDustFloats4 w[3];
-        const WvDustFloats4 c[3] = {satZenith / 10.0f, relAzimuth / 10.0f, solZenith / 10.0f};
+        WvInts4 lo[3], hi[3];
+        WvFloats4 w[3];
+        const WvFloats4 c[3] = {satZenith / 10.0f, relAzimuth / 10.0f, solZenith / 10.0f};
         const int d[3] = {WvDustLut::kZeniths, WvDustLut::kAzimuths, WvDustLut::kZeniths};
-        const WvDustFloats4 zero = WvDustBroadcast(0.0f);
+        const WvFloats4 zero = WvBroadcast(0.0f);
         for (int k = 0; k < 3; ++k) {
             const float top = static_cast<float>(d[k] - 1);
-            WvDustFloats4 v = nan ? zero : c[k];
+            WvFloats4 v = nan ? zero : c[k];
             v = v < 0.0f ? zero : v;
-            v = v >= static_cast<float>(d[k]) ? WvDustBroadcast(top) : v;
-            lo[k] = __builtin_convertvector(v, WvDustInts4);
-            hi[k] = lo[k] + 1 < d[k] ? lo[k] + 1 : WvDustBroadcast(d[k] - 1);
-            w[k] = v - __builtin_convertvector(lo[k], WvDustFloats4);
+            v = v >= static_cast<float>(d[k]) ? WvBroadcast(top) : v;
+            lo[k] = __builtin_convertvector(v, WvInts4);
+            hi[k] = lo[k] + 1 < d[k] ? lo[k] + 1 : WvBroadcast(d[k] - 1);
+            w[k] = v - __builtin_convertvector(lo[k], WvFloats4);
         }
         for (int n = 0; n < 8; ++n) {
-            const WvDustInts4 x = n & 1 ? hi[0] : lo[0], y = n & 2 ? hi[1] : lo[1], z = n & 4 ? hi[2] : lo[2];
+            const WvInts4 x = n & 1 ? hi[0] : lo[0], y = n & 2 ? hi[1] : lo[1], z = n & 4 ? hi[2] : lo[2];
             offset[n] = x + d[0] * (y + d[1] * z);
             weight[n] = (n & 1 ? w[0] : 1.0f - w[0]) * (n & 2 ? w[1] : 1.0f - w[1]) * (n & 4 ? w[2] : 1.0f - w[2]);
         }
     }
 
-    WvDustFloats4 At(const float* slice) const
+    WvFloats4 At(const float* slice) const
     {
-        WvDustFloats4 v = WvDustBroadcast(0.0f);
+        WvFloats4 v = WvBroadcast(0.0f);
         for (int n = 0; n < 8; ++n)
             v += WvDustGather4(slice, offset[n]) * weight[n];
-        return nan ? WvDustBroadcast(std::nanf("")) : v;
+        return nan ? WvBroadcast(std::nanf("")) : v;
     }
 };

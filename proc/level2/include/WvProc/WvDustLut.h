@@ -78,10 +78,10 @@ public:
         return profile ? InterpolateLinear(profile, kZeniths, zenith / 10.0f) : 0.0f;
     }
     // The same at four zeniths, each lane as the one above.
-    WvDustFloats4 Transmittance(int b, WvDustFloats4 zenith) const
+    WvFloats4 Transmittance(int b, WvFloats4 zenith) const
     {
         const float* profile = m_profile[b].GetBuffer();
-        return profile ? WvDustInterpolate4(profile, kZeniths, zenith / 10.0f) : WvDustBroadcast(0.0f);
+        return profile ? WvDustInterpolate4(profile, kZeniths, zenith / 10.0f) : WvBroadcast(0.0f);
     }
     // s_b = (t2 - t0) / (0.2 t2) with t0 = (0, b, 0, 0), t2 = (0, b, 2, 0).
     float Coupling(int b) const { return m_coupling[b]; }

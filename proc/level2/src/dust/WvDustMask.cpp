@@ -20,10 +20,10 @@ float Surface(const WvDustLut& lut, const WvDustCorners& corners, const float* r
 }
 
 // Surface for four pixels, each lane as Surface.
-WvDustFloats4 Surface4(const WvDustLut& lut, const WvDustCorners4& corners, const float* rayleigh, int b,
-                       WvDustFloats4 rho, WvDustFloats4 ts, WvDustFloats4 tv)
+WvFloats4 Surface4(const WvDustLut& lut, const WvDustCorners4& corners, const float* rayleigh, int b,
+                       WvFloats4 rho, WvFloats4 ts, WvFloats4 tv)
 {
-    const WvDustFloats4 path = rho - corners.At(rayleigh);
+    const WvFloats4 path = rho - corners.At(rayleigh);
     return path / (path * lut.Coupling(b) + lut.Transmittance(b, ts) * lut.Transmittance(b, tv));
 }
 
@@ -94,26 +94,26 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
                     window[l] = x >= 0 && y >= 0;
                     first[l] = window[l] ? y * static_cast<int64_t>(w) + x : 0;
                 }
-                WvDustFloats4 v[9];
-                WvDustFloats4 mean = WvDustBroadcast(0.0f);
+                WvFloats4 v[9];
+                WvFloats4 mean = WvBroadcast(0.0f);
                 for (int j = 0; j < 9; ++j) {
                     const int64_t at = (j / 3) * static_cast<int64_t>(w) + j % 3;
                     int64_t p[4];
                     for (int l = 0; l < 4; ++l)
                         p[l] = window[l] ? first[l] + at : 0;
-                    const WvDustFloats4 tv4 = {tv[p[0]], tv[p[1]], tv[p[2]], tv[p[3]]};
-                    const WvDustFloats4 ts4 = {ts[p[0]], ts[p[1]], ts[p[2]], ts[p[3]]};
+                    const WvFloats4 tv4 = {tv[p[0]], tv[p[1]], tv[p[2]], tv[p[3]]};
+                    const WvFloats4 ts4 = {ts[p[0]], ts[p[1]], ts[p[2]], ts[p[3]]};
                     WvDustCorners4 corners;
-                    corners.Set(tv4, WvDustFloats4{phi[p[0]], phi[p[1]], phi[p[2]], phi[p[3]]}, ts4);
-                    v[j] = Surface4(lut, corners, ray8, 7, WvDustFloats4{b8[p[0]], b8[p[1]], b8[p[2]], b8[p[3]]},
+                    corners.Set(tv4, WvFloats4{phi[p[0]], phi[p[1]], phi[p[2]], phi[p[3]]}, ts4);
+                    v[j] = Surface4(lut, corners, ray8, 7, WvFloats4{b8[p[0]], b8[p[1]], b8[p[2]], b8[p[3]]},
                                     ts4, tv4);
                     mean += v[j];
                 }
                 mean /= 9.0f;
-                WvDustFloats4 sum = WvDustBroadcast(0.0f);
-                for (const WvDustFloats4& e : v)
+                WvFloats4 sum = WvBroadcast(0.0f);
+                for (const WvFloats4& e : v)
                     sum += (e - mean) * (e - mean);
-                const WvDustFloats4 variance = sum / 8.0f;
+                const WvFloats4 variance = sum / 8.0f;
                 for (int l = 0; l < 4; ++l)
                     fill(cx[l], cy[l], window[l] && std::sqrt(variance[l]) <= kUniformity);
             }
@@ -175,18 +175,18 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
                     any |= test[l] = tested(p + l);
                 if (!any)
                     continue;
-                const WvDustFloats4 ts4 = WvDustLoad4(ts + p), tv4 = WvDustLoad4(tv + p);
+                const WvFloats4 ts4 = WvLoad4(ts + p), tv4 = WvLoad4(tv + p);
                 WvDustCorners4 corners;
-                corners.Set(tv4, WvDustLoad4(phi + p), ts4);
-                const WvDustInts4 bright = WvDustLoad4(b8 + p) > corners.At(heaviest);
+                corners.Set(tv4, WvLoad4(phi + p), ts4);
+                const WvInts4 bright = WvLoad4(b8 + p) > corners.At(heaviest);
                 bool cloud[4];
                 bool anyCloud = false;
                 for (int l = 0; l < 4; ++l)
                     anyCloud |= cloud[l] = test[l] && bright[l];
                 if (!anyCloud)
                     continue;
-                const WvDustFloats4 ratio = Surface4(lut, corners, ray1, 0, WvDustLoad4(b1 + p), ts4, tv4) /
-                                            Surface4(lut, corners, ray5, 4, WvDustLoad4(b5 + p), ts4, tv4);
+                const WvFloats4 ratio = Surface4(lut, corners, ray1, 0, WvLoad4(b1 + p), ts4, tv4) /
+                                            Surface4(lut, corners, ray5, 4, WvLoad4(b5 + p), ts4, tv4);
                 for (int l = 0; l < 4; ++l) {
                     if (!cloud[l])
                         continue;

@@ -68,9 +68,9 @@ void InvertModels(const WvDustLut& lut, const WvDustCells& in, const Batch& batc
     const auto cell = [&](int j) { return batch.cell[which[begin + j]]; };
     for (int q = 0; q < fours; ++q) {
         const int c[4] = {cell(4 * q), cell(4 * q + 1), cell(4 * q + 2), cell(4 * q + 3)};
-        corners[q].Set(WvDustFloats4{tv[c[0]], tv[c[1]], tv[c[2]], tv[c[3]]},
-                       WvDustFloats4{phi[c[0]], phi[c[1]], phi[c[2]], phi[c[3]]},
-                       WvDustFloats4{ts[c[0]], ts[c[1]], ts[c[2]], ts[c[3]]});
+        corners[q].Set(WvFloats4{tv[c[0]], tv[c[1]], tv[c[2]], tv[c[3]]},
+                       WvFloats4{phi[c[0]], phi[c[1]], phi[c[2]], phi[c[3]]},
+                       WvFloats4{ts[c[0]], ts[c[1]], ts[c[2]], ts[c[3]]});
     }
     for (int j = 4 * fours; j < n; ++j)
         rest[j - 4 * fours].Set(tv[cell(j)], phi[cell(j)], ts[cell(j)]);
@@ -79,7 +79,7 @@ void InvertModels(const WvDustLut& lut, const WvDustCells& in, const Batch& batc
             for (int a = 0; a < kNodes; ++a) {
                 const float* slice = lut.MergedSlice(a, b, m);
                 for (int q = 0; q < fours; ++q) {
-                    const WvDustFloats4 v = corners[q].At(slice);
+                    const WvFloats4 v = corners[q].At(slice);
                     for (int l = 0; l < 4; ++l)
                         node[4 * q + l][a] = v[l];
                 }
