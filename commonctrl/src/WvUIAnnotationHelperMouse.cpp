@@ -15,8 +15,8 @@ constexpr COLORREF kBandGrey = RGB(127, 127, 127);
 constexpr COLORREF kDistanceRed = RGB(255, 0, 0);
 constexpr UINT kEscape = 27;
 
-// Names of drawn annotations by type, numbered by the list's next count.
-constexpr const char* kNames[] = {"Line_%d", "Rect_%d", "Circle_%d", "Text_%d", nullptr, "Point_%d", nullptr};
+// Names of drawn annotations by type, "_<n>" added with the list's next count.
+constexpr const char* kNames[] = {"Line", "Rect", "Circle", "Text", nullptr, "Point", nullptr};
 
 std::vector<CPoint> Vertices(const WvParmAnnotation& a)
 {
@@ -68,7 +68,7 @@ BOOL WvUIAnnotationHelper::OnLButtonDown(UINT, CPoint point)
         WvParmAnnotation& a = *m_drawing;
         if (const char* name = kNames[m_drawing->GetType()]) {
             CString text;
-            text.Format(name, GetCount() + 1);
+            text.Format("%s_%d", name, GetCount() + 1);
             a.SetName(text);
         }
         switch (a.GetType()) {
