@@ -19,6 +19,10 @@
 
 namespace charttest {
 
+// The series colours the chart tests draw with.
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
 inline COLORREF Pixel(const QImage& image, int x, int y)
 {
     const QColor c = image.pixelColor(x, y);

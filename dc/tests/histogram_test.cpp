@@ -19,7 +19,6 @@ namespace {
 
 using namespace charttest;
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 class HistogramChartTest : public talvtest::TempFolderTest {

@@ -31,7 +31,6 @@ using namespace charttest;
 
 constexpr COLORREF kBar = RGB(0, 160, 0);
 constexpr COLORREF kRuler = RGB(230, 120, 20);
-constexpr COLORREF kPrintBlue = RGB(0, 0, 255);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 const Font kCaption{"Arial", 16, FW_NORMAL};
 
@@ -164,10 +163,10 @@ TEST_F(PrintPageTest, PreviewPlacesImageBarRulerAndCaptions)
         if (c.ruler) {
             const int top = c.rulerTop;
             // Blue frame round (5, top) .. (185, top + 20), the ruler inside.
-            EXPECT_EQ(Count(out, CRect(5, top, 185, top + 20), kPrintBlue), 2 * 180 + 2 * 18);
+            EXPECT_EQ(Count(out, CRect(5, top, 185, top + 20), kBlue), 2 * 180 + 2 * 18);
             EXPECT_EQ(Count(out, CRect(6, top + 1, 184, top + 19), kRuler), 178 * 18);
-            EXPECT_EQ(Pixel(out, 5, top), kPrintBlue);
-            EXPECT_EQ(Pixel(out, 184, top + 19), kPrintBlue);
+            EXPECT_EQ(Pixel(out, 5, top), kBlue);
+            EXPECT_EQ(Pixel(out, 184, top + 19), kBlue);
         }
         EXPECT_EQ(Count(out, CRect(0, 401, 1100, c.captionTop), RGB(0, 0, 0)), 0) << "nothing above the captions";
         ExpectCaptions(out, c.captionTop);
@@ -229,9 +228,9 @@ void PrintPageTest::PrintToPdf(QPagedPaintDevice& device, const std::string& pdf
     EXPECT_EQ(Pixel(out, 505, 200), kWhite);
     EXPECT_TRUE(near(Pixel(out, 150, 418), kBar));
     EXPECT_TRUE(near(Pixel(out, 95, 440), kRuler));
-    EXPECT_TRUE(near(Pixel(out, 5, 440), kPrintBlue));
-    EXPECT_TRUE(near(Pixel(out, 184, 440), kPrintBlue));
-    EXPECT_TRUE(near(Pixel(out, 95, 430), kPrintBlue));
+    EXPECT_TRUE(near(Pixel(out, 5, 440), kBlue));
+    EXPECT_TRUE(near(Pixel(out, 184, 440), kBlue));
+    EXPECT_TRUE(near(Pixel(out, 95, 430), kBlue));
     ExpectCaptions(out, 454);
 }
 

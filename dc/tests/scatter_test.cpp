@@ -12,7 +12,6 @@ namespace {
 
 using namespace charttest;
 
-constexpr COLORREF kScatterRed = RGB(255, 0, 0);
 constexpr float kFill = -999.0f;
 
 // Where a value pair lands on the plot, y growing upwards.
@@ -55,9 +54,9 @@ TEST(ScatterChartTest, EveryStepthPairIsCountedAndPlotted)
         even.push_back(p);
         // The square (p.x - 1, p.y - 1) .. (p.x, p.y).
         for (const CPoint& q : {CPoint(p.x - 1, p.y - 1), CPoint(p.x, p.y - 1), CPoint(p.x - 1, p.y), p})
-            EXPECT_EQ(Pixel(image, q.x, q.y), kScatterRed) << "pair " << i;
-        EXPECT_NE(Pixel(image, p.x + 1, p.y), kScatterRed) << "pair " << i;
-        EXPECT_NE(Pixel(image, p.x, p.y + 1), kScatterRed) << "pair " << i;
+            EXPECT_EQ(Pixel(image, q.x, q.y), kRed) << "pair " << i;
+        EXPECT_NE(Pixel(image, p.x + 1, p.y), kRed) << "pair " << i;
+        EXPECT_NE(Pixel(image, p.x, p.y + 1), kRed) << "pair " << i;
     }
     // Exactly the squares of the even pairs are red.
     QImage squares(image.size(), QImage::Format_RGB888);
@@ -66,7 +65,7 @@ TEST(ScatterChartTest, EveryStepthPairIsCountedAndPlotted)
         for (int dy = -1; dy <= 0; ++dy)
             for (int dx = -1; dx <= 0; ++dx)
                 squares.setPixelColor(p.x + dx, p.y + dy, Qt::red);
-    EXPECT_EQ(Count(image, rect, kScatterRed), Count(squares, rect, kScatterRed));
+    EXPECT_EQ(Count(image, rect, kRed), Count(squares, rect, kRed));
 }
 
 TEST(ScatterChartTest, FillValuesStayOutOfRangesAndPlot)
@@ -88,9 +87,9 @@ TEST(ScatterChartTest, FillValuesStayOutOfRangesAndPlot)
     const QImage& image = chart.GetSurfaceImage();
     for (int i : {0, 1, 4, 5}) {
         const CPoint p = At(plot, 1, 10, 6, 90, x[i], y[i]);
-        EXPECT_EQ(Pixel(image, p.x, p.y), kScatterRed) << i;
+        EXPECT_EQ(Pixel(image, p.x, p.y), kRed) << i;
     }
-    EXPECT_EQ(Count(image, rect, kScatterRed), 16);
+    EXPECT_EQ(Count(image, rect, kRed), 16);
 }
 
 TEST(ScatterChartTest, OnlyFillValuesLeaveTheSurfaceAsMade)

@@ -15,8 +15,6 @@ namespace {
 
 using namespace charttest;
 
-constexpr COLORREF kSpectralRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 160, 0);
 
 std::unique_ptr<WvSpectralBand> Series(COLORREF colour, const std::vector<float>& values,
@@ -29,7 +27,7 @@ std::unique_ptr<WvSpectralBand> Series(COLORREF colour, const std::vector<float>
 }
 
 // Band k's value on the plot of the range (-0.5, lo, count + 0.5, hi).
-CPoint SpectrumAt(const CRect& plot, int count, float lo, float hi, float k, float v)
+CPoint BandAt(const CRect& plot, int count, float lo, float hi, float k, float v)
 {
     const float xmin = -0.5f, xmax = static_cast<float>(count) + 0.5f;
     return CPoint(plot.left + static_cast<int>(static_cast<double>(plot.Width()) * (k - xmin) / (xmax - xmin)),
@@ -66,9 +64,9 @@ TEST_F(SpectralChartTest, CurvesMarkersAndTheCurrentSeriesOnTop)
         EXPECT_EQ(range.GetXMax(), 8.5f);
         const CRect plot = chart.GetDrawRect();
         const QImage& image = chart.GetSurfaceImage();
-        const COLORREF eight = listed ? kSpectralRed : kBlue;
+        const COLORREF eight = listed ? kRed : kBlue;
         for (int k = 0; k < 8; ++k) {
-            const CPoint p = SpectrumAt(plot, 8, 0, 100, static_cast<float>(k), m_eight->GetBandData(k));
+            const CPoint p = BandAt(plot, 8, 0, 100, static_cast<float>(k), m_eight->GetBandData(k));
             // The marker covers (p.x - 2, p.y - 2) .. (p.x + 1, p.y + 1).
             EXPECT_EQ(Pixel(image, p.x - 2, p.y - 2), eight) << k;
             EXPECT_EQ(Pixel(image, p.x + 1, p.y + 1), eight) << k;
@@ -76,16 +74,16 @@ TEST_F(SpectralChartTest, CurvesMarkersAndTheCurrentSeriesOnTop)
         }
         // Band 2 of the six is not drawn: no marker there, the line joins
         // bands 1 and 3 through their midpoint.
-        const CPoint skipped = SpectrumAt(plot, 8, 0, 100, 2, 85);
+        const CPoint skipped = BandAt(plot, 8, 0, 100, 2, 85);
         EXPECT_EQ(Count(image, CRect(skipped.x - 2, skipped.y - 2, skipped.x + 2, skipped.y + 2), kGreen), 0);
-        const CPoint p1 = SpectrumAt(plot, 8, 0, 100, 1, 15), p3 = SpectrumAt(plot, 8, 0, 100, 3, 25);
+        const CPoint p1 = BandAt(plot, 8, 0, 100, 1, 15), p3 = BandAt(plot, 8, 0, 100, 3, 25);
         EXPECT_EQ(Count(image, CRect((p1.x + p3.x) / 2 - 1, (p1.y + p3.y) / 2 - 1, (p1.x + p3.x) / 2 + 2,
                                      (p1.y + p3.y) / 2 + 2),
                         kGreen),
                   3)
             << "the joining line crosses the middle";
         if (!listed) {
-            EXPECT_EQ(Count(image, rect, kSpectralRed), 0);
+            EXPECT_EQ(Count(image, rect, kRed), 0);
         }
     }
 }
@@ -106,14 +104,14 @@ TEST_F(SpectralChartTest, BandNamesTicksAndYLabels)
     EXPECT_EQ(Count(image, CRect(1, 1, plot.right, plot.top), kBlue), 0);
     const Font label{"tahoma", 13, FW_NORMAL};
     for (int k = 0; k < 8; ++k) {
-        const CPoint p = SpectrumAt(plot, 8, 0, 100, static_cast<float>(k), 0);
+        const CPoint p = BandAt(plot, 8, 0, 100, static_cast<float>(k), 0);
         EXPECT_EQ(p.y, plot.bottom);
         EXPECT_EQ(Count(image, CRect(p.x, p.y + 1, p.x + 1, p.y + 5), RGB(0, 0, 0)), 4) << "tick " << k;
         ExpectText(image, label, TA_CENTER, p.x, p.y + 2, m_eight->GetBandName(k), CRect(p.x, p.y, p.x + 1, p.y + 5));
     }
     // 17 minor ticks 3 pixels long, half a band apart, from -0.5.
     for (int half = -1; half <= 15; ++half) {
-        const CPoint p = SpectrumAt(plot, 8, 0, 100, static_cast<float>(half) / 2, 0);
+        const CPoint p = BandAt(plot, 8, 0, 100, static_cast<float>(half) / 2, 0);
         EXPECT_EQ(Pixel(image, p.x, p.y + 2), RGB(0, 0, 0)) << half;
     }
     // 21 y ticks, labels at 0, 5, 10, 15 and 20 only.
@@ -121,7 +119,7 @@ TEST_F(SpectralChartTest, BandNamesTicksAndYLabels)
     for (int i = 0; i <= 20; ++i) {
         SCOPED_TRACE(i);
         const float v = static_cast<float>(i) * 5;
-        const CPoint p = SpectrumAt(plot, 8, 0, 100, -0.5f, v);
+        const CPoint p = BandAt(plot, 8, 0, 100, -0.5f, v);
         EXPECT_EQ(p.x, plot.left);
         EXPECT_EQ(Pixel(image, p.x - 4, p.y), RGB(0, 0, 0));
         if (i % 5 == 0)

@@ -17,7 +17,6 @@ namespace {
 
 using namespace charttest;
 
-constexpr COLORREF kTmRed = RGB(255, 0, 0);
 
 void Fill(WvDataSttm& rows, const std::vector<int>& values, CTime first)
 {
@@ -28,7 +27,8 @@ void Fill(WvDataSttm& rows, const std::vector<int>& values, CTime first)
     }
 }
 
-CPoint SeriesAt(const CRect& plot, float xmax, float lo, float hi, float x, float v)
+// Row x's value on the plot of the range (0, lo, xmax, hi).
+CPoint RowAt(const CRect& plot, float xmax, float lo, float hi, float x, float v)
 {
     const int px = xmax == 0 ? 0 : static_cast<int>(static_cast<double>(plot.Width()) * x / xmax);
     return CPoint(plot.left + px,
@@ -57,19 +57,19 @@ TEST(TelemetryChartTest, ValuesWithMarkersAndLocalTimeLabels)
     const char* times[] = {"13:05", "13:10", "13:15", "13:20", "13:25", "13:30"};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        const CPoint p = SeriesAt(plot, 5, 90, 200, static_cast<float>(i), static_cast<float>(values[i]));
+        const CPoint p = RowAt(plot, 5, 90, 200, static_cast<float>(i), static_cast<float>(values[i]));
         // Marker (p.x - 3, p.y - 3) .. (p.x + 2, p.y + 2) in the line
         // colour; what lies above or below the plot is cleared.
-        EXPECT_EQ(Pixel(image, p.x - 3, p.y), kTmRed);
-        EXPECT_EQ(Pixel(image, p.x + 2, p.y), kTmRed);
-        EXPECT_EQ(Pixel(image, p.x - 3, p.y - 3), values[i] == 200 ? RGB(255, 255, 255) : kTmRed);
-        EXPECT_EQ(Pixel(image, p.x + 2, p.y + 2), values[i] == 90 ? RGB(255, 255, 255) : kTmRed);
-        const CPoint foot = SeriesAt(plot, 5, 90, 200, static_cast<float>(i), 90);
+        EXPECT_EQ(Pixel(image, p.x - 3, p.y), kRed);
+        EXPECT_EQ(Pixel(image, p.x + 2, p.y), kRed);
+        EXPECT_EQ(Pixel(image, p.x - 3, p.y - 3), values[i] == 200 ? RGB(255, 255, 255) : kRed);
+        EXPECT_EQ(Pixel(image, p.x + 2, p.y + 2), values[i] == 90 ? RGB(255, 255, 255) : kRed);
+        const CPoint foot = RowAt(plot, 5, 90, 200, static_cast<float>(i), 90);
         ExpectText(image, label, TA_CENTER, foot.x, foot.y + 2, times[i], CRect(foot.x, foot.y, foot.x + 1, foot.y + 5));
     }
     // The line between rows 0 and 1 passes their midpoint.
-    const CPoint a = SeriesAt(plot, 5, 90, 200, 0, 120), b = SeriesAt(plot, 5, 90, 200, 1, 180);
-    EXPECT_GT(Count(image, CRect((a.x + b.x) / 2 - 1, (a.y + b.y) / 2 - 1, (a.x + b.x) / 2 + 2, (a.y + b.y) / 2 + 2), kTmRed),
+    const CPoint a = RowAt(plot, 5, 90, 200, 0, 120), b = RowAt(plot, 5, 90, 200, 1, 180);
+    EXPECT_GT(Count(image, CRect((a.x + b.x) / 2 - 1, (a.y + b.y) / 2 - 1, (a.x + b.x) / 2 + 2, (a.y + b.y) / 2 + 2), kRed),
               0);
 }
 
@@ -88,10 +88,10 @@ TEST(TelemetryChartTest, OneRowSitsOnTheLeftEdge)
     EXPECT_EQ(range.GetXMax(), 0);
     const CRect plot = chart.GetDrawRect();
     const QImage& image = chart.GetSurfaceImage();
-    const CPoint p = SeriesAt(plot, 0, 0, 80, 0, 40);
+    const CPoint p = RowAt(plot, 0, 0, 80, 0, 40);
     EXPECT_EQ(p.x, plot.left);
-    EXPECT_EQ(Pixel(image, p.x - 2, p.y - 2), kTmRed);
-    EXPECT_EQ(Pixel(image, p.x + 1, p.y + 1), kTmRed);
+    EXPECT_EQ(Pixel(image, p.x - 2, p.y - 2), kRed);
+    EXPECT_EQ(Pixel(image, p.x + 1, p.y + 1), kRed);
     // Without rows nothing is drawn and the caller's range stays.
     WvDataSttm none;
     WvDCTm empty(nullptr, &rect);
@@ -99,7 +99,7 @@ TEST(TelemetryChartTest, OneRowSitsOnTheLeftEdge)
     empty.DrawGraph(&none, TRUE, lo, hi, "%H:%M");
     EXPECT_EQ(lo, 3);
     EXPECT_EQ(hi, 9);
-    EXPECT_EQ(Count(empty.GetSurfaceImage(), rect, kTmRed), 0);
+    EXPECT_EQ(Count(empty.GetSurfaceImage(), rect, kRed), 0);
 }
 
 }  // namespace
