@@ -86,7 +86,11 @@ public:
     int Reflect(const int* bands, WvArrayIDL<float>* const* radiances, int count, float earthSun);
 
 private:
-    bool IsWindowArray(const WvArrayIDL<float>* a) const;
+    template <class T>
+    bool IsWindowArray(const WvArrayIDL<T>* a) const
+    {
+        return a && a->IsValid() && a->GetDimCount() == 2 && a->GetDim(0) == m_edge[0] && a->GetDim(1) == m_edge[1];
+    }
 
     WvDataSetL1B* m_pL1B;
     WvDataSetL2* m_pGeometry;

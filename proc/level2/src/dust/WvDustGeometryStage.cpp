@@ -1,6 +1,7 @@
 #include "WvProc/WvDustGeometryStage.h"
 
 #include "WvProc/WvDustLog.h"
+#include "WvProc/WvLanes4.h"
 #include "WvProc/WvPixelLoop.h"
 
 #include "WvDataSet/WvDataSetL1B.h"
@@ -18,17 +19,6 @@ WvDustGeometryStage::WvDustGeometryStage(WvDataSetL1B* l1b, WvDataSetL2* geometr
 {
 }
 
-namespace {
-
-// Four floats worked on at once, lane by lane the very IEEE operations of one.
-using Floats4 = float __attribute__((vector_size(16)));
-
-}  // namespace
-
-bool WvDustGeometryStage::IsWindowArray(const WvArrayIDL<float>* a) const
-{
-    return a && a->IsValid() && a->GetDimCount() == 2 && a->GetDim(0) == m_edge[0] && a->GetDim(1) == m_edge[1];
-}
 
 int WvDustGeometryStage::ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, WvArrayIDL<float>* land)
 {
@@ -83,8 +73,7 @@ int WvDustGeometryStage::ReadLand(WvArrayIDL<float>* land)
 
 int WvDustGeometryStage::ReadLand(WvArrayIDL<unsigned char>* land)
 {
-    if (!m_pGeometry || !land || !land->IsValid() || land->GetDimCount() != 2 || land->GetDim(0) != m_edge[0] ||
-        land->GetDim(1) != m_edge[1])
+    if (!m_pGeometry || !IsWindowArray(land))
         return 0;
     int start[2] = {m_start[0], m_start[1]};
     int edge[2] = {m_edge[0], m_edge[1]};
@@ -217,10 +206,7 @@ int WvDustGeometryStage::Reflect(const int* bands, WvArrayIDL<float>* const* rad
             const float f0 = WvDustGeometry::kF0[bands[i] - 1];
             int j = 0;
             for (; j + 4 <= n; j += 4) {
-                Floats4 v, c;
-                std::memcpy(&v, r + j, sizeof v);
-                std::memcpy(&c, cosines + j, sizeof c);
-                v = v * WvDustGeometry::kPi / c / earthSun / f0;
+                const WvFloats4 v = WvLoad4(r + j) * WvDustGeometry::kPi / WvLoad4(cosines + j) / earthSun / f0;
                 std::memcpy(r + j, &v, sizeof v);
             }
             for (; j < n; ++j)

@@ -21,7 +21,7 @@ float Surface(const WvDustLut& lut, const WvDustCorners& corners, const float* r
 
 // Surface for four pixels, each lane as Surface.
 WvFloats4 Surface4(const WvDustLut& lut, const WvDustCorners4& corners, const float* rayleigh, int b,
-                       WvFloats4 rho, WvFloats4 ts, WvFloats4 tv)
+                   WvFloats4 rho, WvFloats4 ts, WvFloats4 tv)
 {
     const WvFloats4 path = rho - corners.At(rayleigh);
     return path / (path * lut.Coupling(b) + lut.Transmittance(b, ts) * lut.Transmittance(b, tv));
@@ -186,7 +186,7 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
                 if (!anyCloud)
                     continue;
                 const WvFloats4 ratio = Surface4(lut, corners, ray1, 0, WvLoad4(b1 + p), ts4, tv4) /
-                                            Surface4(lut, corners, ray5, 4, WvLoad4(b5 + p), ts4, tv4);
+                                        Surface4(lut, corners, ray5, 4, WvLoad4(b5 + p), ts4, tv4);
                 for (int l = 0; l < 4; ++l) {
                     if (!cloud[l])
                         continue;

@@ -14,7 +14,6 @@ namespace {
 constexpr int kWindow = 12;    // pixels averaged for a cell's position, whatever the block
 constexpr int kMaxBlock = 16;  // the largest block of any mode
 
-
 // A key as an unsigned number in the order of the ranking: ascending, the
 // two zeros equal, every NaN equal and after every number.
 uint32_t RankOf(float key)
