@@ -16,6 +16,33 @@ function(talv_target_defaults target)
     $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
 
+# A library's sources compile a dozen at a time as one unit: each file
+# parsed the GUI kit's and the standard library's headers on its own, and
+# that was most of the build. Batches, not one unit a library, so that a
+# big library still compiles on every core.
+# A unit includes each file like a header, and GCC then warns of a class
+# holding a type of its own file's unnamed namespace: no fault in a source.
+function(talv_library_units target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# Sources whose headers clash with other files' when compiled together
+# (FreeImage's own Windows types, HDF4's and HDF-EOS5's macros) stay out
+# of the units.
+set(TALV_UNIT_CLASH "#include [<\"](FreeImage\\.h|WvUtil/WvFreeImageBitmap\\.h|hdf\\.h|mfhdf\\.h|HE5_[A-Za-z]+\\.h)")
+function(talv_units_skip_clashes target)
+  foreach(source IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
+    if(path MATCHES "\\.cpp$")
+      file(STRINGS ${path} clash REGEX "${TALV_UNIT_CLASH}")
+      if(clash)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # talv_add_library(<name> SOURCES ... [PUBLIC ...] [PRIVATE ...]): one shared
 # library named as its deliverable, with its public headers in include/.
 function(talv_add_library name)
@@ -24,6 +51,8 @@ function(talv_add_library name)
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
   target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
   talv_target_defaults(${name})
+  talv_library_units(${name})
+  talv_units_skip_clashes(${name} ${L_SOURCES})
 endfunction()
 
 # talv_add_program(<name> SOURCES ... [LIBS ...]): a program in bin/, where
@@ -110,6 +139,7 @@ endfunction()
 function(talv_library_part library)
   cmake_parse_arguments(L "" "" "SOURCES" ${ARGN})
   target_sources(${library} PRIVATE ${L_SOURCES})
+  talv_units_skip_clashes(${library} ${L_SOURCES})
   target_include_directories(${library} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
 endfunction()
 

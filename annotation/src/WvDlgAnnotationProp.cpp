@@ -44,7 +44,7 @@ const AlignTypeEntry WvDlgAnnotationProp::m_crAlign[10] = {
 
 namespace {
 
-QString Q(const CString& text) { return QString::fromStdString(text.GetString()); }
+QString QText(const CString& text) { return QString::fromStdString(text.GetString()); }
 
 QLineEdit* Edit(const char* id) { return wvkit::Named(new QLineEdit, id); }
 
@@ -175,7 +175,7 @@ void WvDlgAnnotationProp::InitControls()
     if (m_pAnnotation == nullptr)
         return;
     const int type = m_pAnnotation->GetType();
-    setWindowTitle(Q("Property - [" + m_pAnnotation->GetName() + "]"));
+    setWindowTitle(QText("Property - [" + m_pAnnotation->GetName() + "]"));
     for (int k = 0; k < 4; ++k)
         m_sections[k]->setVisible(type > ANNO_DISTANCE || k < SectionsShown(type));
     for (const AlignTypeEntry& a : m_crAlign)
@@ -214,8 +214,8 @@ void WvDlgAnnotationProp::SetData()
         return;
     const int type = a->GetType();
     m_comboType->setCurrentIndex(type);
-    m_editName->setText(Q(a->GetName()));
-    m_editCaption->setText(Q(a->GetText()));
+    m_editName->setText(QText(a->GetName()));
+    m_editCaption->setText(QText(a->GetText()));
     const CRect r = a->CalcBoundaryRect(100.0f);
     CPoint location = r.TopLeft(), size(r.Width(), r.Height());
     const bool line = type == ANNO_LINE;

@@ -19,7 +19,7 @@
 
 namespace {
 
-const WvDlgRunFrame::Layout kLayout = {
+const WvDlgRunFrame::Layout kDivideLayout = {
     "Divide Area Wizard",
     {{"Order", -1}, {"File Path", 400}, {"Band", 80}, {"Status", -1}},
     true,
@@ -35,7 +35,7 @@ int Cell(const WvListCtrl* list, int row, int column)
 }  // namespace
 
 WvDlgRunDivide::WvDlgRunDivide(QWidget* parent)
-    : WvDlgRunFrame(kLayout, parent), m_areas(wvkit::Named(new WvListCtrl, "idc_1007"))
+    : WvDlgRunFrame(kDivideLayout, parent), m_areas(wvkit::Named(new WvListCtrl, "idc_1007"))
 {
     setObjectName("IDD_RUN_DIVIDE");
     m_job.stage = WvBatchStageJob::kDivide;

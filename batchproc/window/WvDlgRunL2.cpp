@@ -19,7 +19,7 @@
 
 namespace {
 
-const WvDlgRunFrame::Layout kLayout = {
+const WvDlgRunFrame::Layout kL2Layout = {
     "L2 Wizard",
     {{"Order", -1}, {"File Path", 480}, {"Status", -1}},
     false,
@@ -33,7 +33,7 @@ constexpr int kLastRow = 5684;
 }  // namespace
 
 WvDlgRunL2::WvDlgRunL2(QWidget* parent)
-    : WvDlgRunFrame(kLayout, parent),
+    : WvDlgRunFrame(kL2Layout, parent),
       m_scheduleCopy(MakeScheduleCopy("L2_", g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL2Path()
                                                                          : CString())),
       m_divide(wvkit::Named(new QCheckBox("Enable Divide Area"), "idc_1038")),

@@ -16,7 +16,7 @@
 
 namespace {
 
-const WvDlgRunFrame::Layout kLayout = {
+const WvDlgRunFrame::Layout kL3Layout = {
     "L3 Wizard",
     {{"Order", -1}, {"File Path", 280}, {"SST File", 100}, {"PAR File", 100}, {"Status", -1}},
     false,
@@ -30,7 +30,7 @@ constexpr int kGroupSize = 8;
 }  // namespace
 
 WvDlgRunL3::WvDlgRunL3(QWidget* parent)
-    : WvDlgRunFrame(kLayout, parent),
+    : WvDlgRunFrame(kL3Layout, parent),
       m_scheduleCopy(MakeScheduleCopy("L3_", g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL3Path()
                                                                          : CString())),
       m_sst(wvkit::Named(new QLineEdit, "idc_1024")), m_par(wvkit::Named(new QLineEdit, "idc_1025")),

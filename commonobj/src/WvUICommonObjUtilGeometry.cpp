@@ -14,7 +14,7 @@ constexpr double kRadPerDegree = 0.017453292519943295;
 double Clamp1(float x) { return std::isnan(x) ? x : std::clamp(static_cast<double>(x), -1.0, 1.0); }
 
 // trunc toward zero into the range of a coordinate.
-LONG Trunc(double v)
+LONG TruncToLong(double v)
 {
     if (std::isnan(v))
         return 0;
@@ -22,7 +22,7 @@ LONG Trunc(double v)
 }
 
 // Positive values round half up, the others truncate toward zero.
-LONG RoundPositive(double v) { return v > 0 ? Trunc(v + 0.5) : Trunc(v); }
+LONG RoundPositive(double v) { return v > 0 ? TruncToLong(v + 0.5) : TruncToLong(v); }
 
 }  // namespace
 
@@ -50,10 +50,10 @@ int WvUICommonObjUtil::GetRotateRange(float angle, int width, int height, int& x
         x1 = std::max(x1, x);
         y1 = std::max(y1, y);
     }
-    xMin = Trunc(x0);
-    yMin = Trunc(y0);
-    xMax = Trunc(x1);
-    yMax = Trunc(y1);
+    xMin = TruncToLong(x0);
+    yMin = TruncToLong(y0);
+    xMax = TruncToLong(x1);
+    yMax = TruncToLong(y1);
     return 1;
 }
 
@@ -64,8 +64,8 @@ void WvUICommonObjUtil::Rotate(float angle, const CPoint& centre, CPoint* points
     const auto cx = static_cast<float>(centre.x), cy = static_cast<float>(centre.y);
     for (UINT i = n; i-- > 0;) {
         const float dx = static_cast<float>(points[i].x) - cx, dy = static_cast<float>(points[i].y) - cy;
-        points[i].x = Trunc(cx + c * dx + s * dy);
-        points[i].y = Trunc(cy - s * dx + c * dy);
+        points[i].x = TruncToLong(cx + c * dx + s * dy);
+        points[i].y = TruncToLong(cy - s * dx + c * dy);
     }
 }
 
@@ -78,7 +78,8 @@ CPoint WvUICommonObjUtil::RotatePoint(long cx, long cy, long x, long y, double a
     const auto dx = static_cast<float>(x - cx), dy = static_cast<float>(y - cy);
     const float X = inverse ? dx * c + dy * s : dx * c - dy * s;
     const float Y = inverse ? -dx * s + dy * c : dx * s + dy * c;
-    return CPoint(Trunc(static_cast<double>(cx) + RoundPositive(X)), Trunc(static_cast<double>(cy) + RoundPositive(Y)));
+    return CPoint(TruncToLong(static_cast<double>(cx) + RoundPositive(X)),
+                  TruncToLong(static_cast<double>(cy) + RoundPositive(Y)));
 }
 
 void WvUICommonObjUtil::RotateRect(float angle, CRect& rect)
@@ -135,8 +136,8 @@ float WvUICommonObjUtil::CalcAngle(int x1, int y1, int x2, int y2, int /*flag*/)
 
 float WvUICommonObjUtil::CalcAngle(float x, float y, float x1, float y1, float x2, float y2)
 {
-    const int px = Trunc(x), py = Trunc(y);
-    return CalcAngle(px, py, Trunc(x2), Trunc(y2)) - CalcAngle(px, py, Trunc(x1), Trunc(y1));
+    const int px = TruncToLong(x), py = TruncToLong(y);
+    return CalcAngle(px, py, TruncToLong(x2), TruncToLong(y2)) - CalcAngle(px, py, TruncToLong(x1), TruncToLong(y1));
 }
 
 double WvUICommonObjUtil::CalcLength(int x1, int y1, int x2, int y2)
@@ -150,7 +151,7 @@ void WvUICommonObjUtil::EllipseToBezier(CRect& rect, CPoint* points)
     // Half of the cubic Bezier quarter-circle constant 4/3 (sqrt(2) - 1),
     // because the offsets are taken of the full width and height.
     constexpr double k = 0.2761423749154;
-    const int ox = Trunc(rect.Width() * k), oy = Trunc(rect.Height() * k);
+    const int ox = TruncToLong(rect.Width() * k), oy = TruncToLong(rect.Height() * k);
     const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
     const int l = rect.left, t = rect.top, r = rect.right - 1, b = rect.bottom - 1;
     const CPoint path[13] = {

@@ -15,10 +15,10 @@
 namespace {
 
 // The wait cursor while an item operation runs.
-class WaitCursor {
+class BusyCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 }  // namespace
@@ -80,7 +80,7 @@ int CWvDataGenView::ExportBinary(const CString& path)
 {
     if (!Ready())
         return 0;
-    WaitCursor wait;
+    BusyCursor wait;
     return Transfer(m_grid->SaveDataBinary(path), false);
 }
 
@@ -88,7 +88,7 @@ int CWvDataGenView::ExportText(const CString& path)
 {
     if (!Ready())
         return 0;
-    WaitCursor wait;
+    BusyCursor wait;
     return Transfer(m_grid->SaveDataText(path, ","), false);
 }
 
@@ -96,7 +96,7 @@ int CWvDataGenView::ImportBinary(const CString& path)
 {
     if (!Ready())
         return 0;
-    WaitCursor wait;
+    BusyCursor wait;
     return Transfer(m_grid->LoadDataBinary(path), true);
 }
 
@@ -104,7 +104,7 @@ int CWvDataGenView::ImportText(const CString& path)
 {
     if (!Ready())
         return 0;
-    WaitCursor wait;
+    BusyCursor wait;
     // A load stopped part-way keeps the cells it set: those are changes too.
     const int result = m_grid->LoadDataText(path, ",");
     if (m_item->GetData()->IsModified())
@@ -116,7 +116,7 @@ int CWvDataGenView::SetFillValue(const CString& text)
 {
     if (!Ready())
         return 0;
-    WaitCursor wait;
+    BusyCursor wait;
     const int result = m_item->GetData()->SetData(nullptr, 0, text);
     m_grid->Model()->Reload();
     return Transfer(result, true);
@@ -126,7 +126,7 @@ int CWvDataGenView::SaveItem()
 {
     if (!Ready())
         return 0;
-    WaitCursor wait;
+    BusyCursor wait;
     if (!m_item->WriteData(m_item->GetOwner()->GetFullPath()))
         return 0;
     GetDocument()->SetModified(0);

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr const char* kGrid = "Image Data";
-constexpr const char* kHdfFilter =
+constexpr const char* kScatterFileFilter =
     "HDF Files(*.hdf *.h5 *.he5 *.hdf5 *.he4 *.nc *.cdf);;All Files (*.*)";
 
 CString Text(const QLineEdit* edit)
@@ -36,7 +36,7 @@ CString Text(const QLineEdit* edit)
     return CString(edit->text().toUtf8().constData());
 }
 
-unsigned UnsignedOf(const QLineEdit* edit)
+unsigned EditUnsigned(const QLineEdit* edit)
 {
     return edit->text().trimmed().toUInt();
 }
@@ -160,7 +160,7 @@ WvDlgScatter::WvDlgScatter(QWidget* parent) : QDialog(parent)
         grid->addWidget(m_sides[side].band, 1, 1, 1, 2);
         controls->addWidget(group);
         connect(find, &QPushButton::clicked, this, [this, side] {
-            QFileDialog dialog(this, {}, {}, kHdfFilter);
+            QFileDialog dialog(this, {}, {}, kScatterFileFilter);
             dialog.setFileMode(QFileDialog::ExistingFile);
             dialog.setDefaultSuffix("hdf");
             if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
@@ -261,13 +261,13 @@ void WvDlgScatter::OnApply()
             platform::MessageBox("Select band combo box.", {}, MB_OK);
             return;
         }
-    const unsigned unit = UnsignedOf(m_unit);
+    const unsigned unit = EditUnsigned(m_unit);
     if (unit == 0) {
         platform::MessageBox("scan unit is 0.", {}, MB_OK);
         return;
     }
-    m_plot->Plot(this, Text(m_sides[0].file), Text(m_sides[1].file), bands[0], bands[1], UnsignedOf(m_scan[0]),
-                 UnsignedOf(m_scan[1]), UnsignedOf(m_scan[2]), UnsignedOf(m_scan[3]), unit);
+    m_plot->Plot(this, Text(m_sides[0].file), Text(m_sides[1].file), bands[0], bands[1], EditUnsigned(m_scan[0]),
+                 EditUnsigned(m_scan[1]), EditUnsigned(m_scan[2]), EditUnsigned(m_scan[3]), unit);
 }
 
 void WvDlgScatter::OnSaveDiagram()

@@ -16,7 +16,7 @@
 
 namespace {
 
-CString Text(const QLineEdit* edit)
+CString EditText(const QLineEdit* edit)
 {
     return CString(edit->text().toUtf8().constData());
 }
@@ -93,7 +93,7 @@ void WvDlgToolbar::OnNext()
     CGridCtrl* grid = m_view->Grid();
     if (!grid->Model()->Data())
         return;
-    const CString value = Text(m_find);
+    const CString value = EditText(m_find);
     if (!grid->FindNext(m_row, m_column, value)) {
         platform::MessageBox("Not found. [" + std::string(value.GetString()) + "]", {}, MB_OK);
         return;
@@ -109,7 +109,7 @@ void WvDlgToolbar::OnAll()
     CGridCtrl* grid = m_view->Grid();
     if (!grid->Model()->Data())
         return;
-    const int count = grid->FindAll(Text(m_find));
+    const int count = grid->FindAll(EditText(m_find));
     platform::MessageBox(count > 0 ? "Number that find = " + std::to_string(count) : std::string("Not found"), {},
                          MB_OK);
 }
@@ -119,7 +119,7 @@ void WvDlgToolbar::OnReplace()
     CGridCtrl* grid = m_view->Grid();
     if (!grid->Model()->Data())
         return;
-    const int count = grid->ReplaceAll(Text(m_from), Text(m_to));
+    const int count = grid->ReplaceAll(EditText(m_from), EditText(m_to));
     grid->viewport()->repaint();
     platform::MessageBox(count > 0 ? "Replace count = " + std::to_string(count) : std::string("Not found"), {},
                          MB_OK);

@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kFieldNames[] = {
+const char* const kMtareainfoFields[] = {
     "MTAREAINFO_SEQ",
     "AREA_NM",
     "AREA_CD",
@@ -41,5 +41,5 @@ int WvTableMtareainfo::GetFieldCount() const
 
 CString WvTableMtareainfo::GetFieldName(int index) const
 {
-    return FieldName(kFieldNames, GetFieldCount(), index);
+    return FieldName(kMtareainfoFields, GetFieldCount(), index);
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kFieldNames[] = {
+const char* const kMtdataFields[] = {
     "MTDATA_SEQ",
     "SCAN_DATE",
     "WIDTH",
@@ -63,5 +63,5 @@ int WvTableMtdata::GetFieldCount() const
 
 CString WvTableMtdata::GetFieldName(int index) const
 {
-    return FieldName(kFieldNames, GetFieldCount(), index);
+    return FieldName(kMtdataFields, GetFieldCount(), index);
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kFieldNames[] = {
+const char* const kMtdatarcFields[] = {
     "MTDATARC_SEQ",
     "GEN_TIME",
     "FILE_NM",
@@ -44,5 +44,5 @@ int WvTableMtdatarc::GetFieldCount() const
 
 CString WvTableMtdatarc::GetFieldName(int index) const
 {
-    return FieldName(kFieldNames, GetFieldCount(), index);
+    return FieldName(kMtdatarcFields, GetFieldCount(), index);
 }

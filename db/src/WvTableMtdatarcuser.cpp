@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kFieldNames[] = {
+const char* const kMtdatarcuserFields[] = {
     "MTDATARCUSER_SEQ",
     "GEN_TIME",
     "FILE_NM",
@@ -45,5 +45,5 @@ int WvTableMtdatarcuser::GetFieldCount() const
 
 CString WvTableMtdatarcuser::GetFieldName(int index) const
 {
-    return FieldName(kFieldNames, GetFieldCount(), index);
+    return FieldName(kMtdatarcuserFields, GetFieldCount(), index);
 }

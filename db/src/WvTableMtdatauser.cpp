@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kFieldNames[] = {
+const char* const kMtdatauserFields[] = {
     "MTDATAUSER_SEQ",
     "SCAN_DATE",
     "FILE_SIZE",
@@ -49,5 +49,5 @@ int WvTableMtdatauser::GetFieldCount() const
 
 CString WvTableMtdatauser::GetFieldName(int index) const
 {
-    return FieldName(kFieldNames, GetFieldCount(), index);
+    return FieldName(kMtdatauserFields, GetFieldCount(), index);
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kFieldNames[] = {
+const char* const kMtmediaFields[] = {
     "MTMEDIA_SEQ",
     "MEDIA_INFO",
     "ARCHIVE_DIR",
@@ -43,5 +43,5 @@ int WvTableMtmedia::GetFieldCount() const
 
 CString WvTableMtmedia::GetFieldName(int index) const
 {
-    return FieldName(kFieldNames, GetFieldCount(), index);
+    return FieldName(kMtmediaFields, GetFieldCount(), index);
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kFieldNames[] = {
+const char* const kMtnetdirFields[] = {
     "MTNETDIR_SEQ",
     "NET_MACHINE_NM",
     "ARCHIVE_DIR",
@@ -41,5 +41,5 @@ int WvTableMtnetdir::GetFieldCount() const
 
 CString WvTableMtnetdir::GetFieldName(int index) const
 {
-    return FieldName(kFieldNames, GetFieldCount(), index);
+    return FieldName(kMtnetdirFields, GetFieldCount(), index);
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kFieldNames[] = {
+const char* const kMtorgFields[] = {
     "MTORG_SEQ",
     "CREATE_DATE",
     "SCAN_DATE",
@@ -64,5 +64,5 @@ int WvTableMtorg::GetFieldCount() const
 
 CString WvTableMtorg::GetFieldName(int index) const
 {
-    return FieldName(kFieldNames, GetFieldCount(), index);
+    return FieldName(kMtorgFields, GetFieldCount(), index);
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kFieldNames[] = {
+const char* const kMtversioninfoFields[] = {
     "MTVERSIONINFO_SEQ",
     "VERSION",
     "VER_REN_DATE",
@@ -48,5 +48,5 @@ int WvTableMtversioninfo::GetFieldCount() const
 
 CString WvTableMtversioninfo::GetFieldName(int index) const
 {
-    return FieldName(kFieldNames, GetFieldCount(), index);
+    return FieldName(kMtversioninfoFields, GetFieldCount(), index);
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kFieldNames[] = {
+const char* const kScmissionFields[] = {
     "SCMISSION_SEQ",
     "TASKSTART_TIME",
     "TASKEND_TIME",
@@ -40,5 +40,5 @@ int WvTableScmission::GetFieldCount() const
 
 CString WvTableScmission::GetFieldName(int index) const
 {
-    return FieldName(kFieldNames, GetFieldCount(), index);
+    return FieldName(kScmissionFields, GetFieldCount(), index);
 }

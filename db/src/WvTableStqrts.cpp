@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kFieldNames[] = {
+const char* const kStqrtsFields[] = {
     "STQRTS_SEQ",
     "IMAGING_CD",
     "IMAGINGSTARTDT",
@@ -60,5 +60,5 @@ int WvTableStqrts::GetFieldCount() const
 
 CString WvTableStqrts::GetFieldName(int index) const
 {
-    return FieldName(kFieldNames, GetFieldCount(), index);
+    return FieldName(kStqrtsFields, GetFieldCount(), index);
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kFieldNames[] = {
+const char* const kSttmFields[] = {
     "STTM_SEQ",
     "TM_TIME",
     "TM_CD",
@@ -37,5 +37,5 @@ int WvTableSttm::GetFieldCount() const
 
 CString WvTableSttm::GetFieldName(int index) const
 {
-    return FieldName(kFieldNames, GetFieldCount(), index);
+    return FieldName(kSttmFields, GetFieldCount(), index);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kCompassWhite = 0xFFFFFF;
 constexpr COLORREF kNeedleInner = 0xB4B4B4;
 constexpr COLORREF kPlainInner = 0x325028;
 constexpr COLORREF kCross = 0xB4FFB4;
@@ -34,8 +34,8 @@ std::vector<bool> WvDCCompass::DrawRose(COLORREF inner)
     const CPoint c = rect.CenterPoint();
     const int w = rect.Width();
     SetBackgroundColor(kCompassKey, TRUE);
-    SelectPen(PS_SOLID, 1, kWhite);
-    SelectBrush(kWhite);
+    SelectPen(PS_SOLID, 1, kCompassWhite);
+    SelectBrush(kCompassWhite);
     Ellipse(rect);
     const std::vector<bool> outside = KeyPixels();
 

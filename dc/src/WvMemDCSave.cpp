@@ -3,6 +3,7 @@
 
 #include "WvDC/WvPCXFile.h"
 
+#include <WvUtil/WvFreeImageBitmap.h>
 #include <WvUtil/WvImageSave.h>
 #include <WvUtil/WvLastError.h>
 
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct BitmapDeleter {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
 
 // FreeImage is started with the library and stopped with it; its start
 // counts, so other libraries doing the same do no harm.
@@ -47,7 +44,7 @@ int WvMemDC::SaveGraph(CString path, int flags)
             std::memcpy(bits.data() + r * stride, m_surface.constScanLine(height - 1 - r), stride);
         return SavePCXFile(path.GetString(), bits.data(), width, height);
     }
-    const std::unique_ptr<FIBITMAP, BitmapDeleter> bitmap(FreeImage_Allocate(width, height, 24, 0, 0, 0));
+    const WvFreeImageBitmap bitmap(FreeImage_Allocate(width, height, 24, 0, 0, 0));
     if (!bitmap) {
         WvUtil_SetLastError("Not enough memory for a %d x %d picture", width, height);
         return 0;

@@ -25,10 +25,10 @@
 namespace {
 
 // Works of the daily schedule.
-enum Work { PREPARE, DAILY_COMP, FGI, LCC, PP, WQL, WCV, AREA_L3 };
-constexpr int kL2A = 4;  // the data-set kind of a level-2A file
+enum L3Work { PREPARE, DAILY_COMP, FGI, LCC, PP, WQL, WCV, AREA_L3 };
+constexpr int kL2AKind = 4;  // the data-set kind of a level-2A file
 
-QString s_targetFolder;  // the last folder chosen on page 3
+QString s_l3Target;  // the last folder chosen on page 3
 
 CString TimeText(const CTime& time) { return time.GetTime() ? time.Format("%Y-%m-%d %H:%M:%S") : CString(); }
 
@@ -110,7 +110,7 @@ void WvUIL3Wizard1::AddFiles(const QStringList& paths)
             ++failures;
             continue;
         }
-        if (file.GetDataSetTypeSub() != kL2A) {
+        if (file.GetDataSetTypeSub() != kL2AKind) {
             line.Format("[%s] is Not L2A File\n", name.GetString());
         } else {
             if (m_nArea == -1)
@@ -327,7 +327,7 @@ WvUIL3Wizard3::WvUIL3Wizard3()
     form->addRow("First Scan Date:", m_editFirst);
     form->addRow("Last Scan Date:", m_editLast);
     wvkit::AddFormRow(form, "Target Path :", m_editTarget,
-                      {{"idc_1007", "...", [this] { wizardpages::BrowseFolder(this, m_editTarget, s_targetFolder); }}});
+                      {{"idc_1007", "...", [this] { wizardpages::BrowseFolder(this, m_editTarget, s_l3Target); }}});
     form->addRow("L3 Filename :", m_editL3);
     form->addRow("L3P Filename :", m_editL3P);
     layout->addWidget(group);

@@ -21,7 +21,7 @@ struct Grade {
 
 // The built-in tables. TSS has no grade for 50 to 100: such values take the
 // last grade.
-constexpr Grade kDefaults[4][5] = {
+constexpr Grade kGradeDefaults[4][5] = {
     {{0, 0.5f, 0.33f}, {0.5f, 1, 0.66f}, {1, 5, 1}, {5, 10, 1.33f}, {10, 9999, 1.66f}},
     {{0, 1, 0.33f}, {1, 5, 0.66f}, {5, 10, 1}, {10, 50, 1.33f}, {100, 9999, 1.66f}},
     {{0, 0.1f, 0.33f}, {0.1f, 0.5f, 0.66f}, {0.5f, 1, 1}, {1, 1.5f, 1.33f}, {1.5f, 9999, 1.66f}},
@@ -72,7 +72,7 @@ int WvDataParmWQL::InitKeyString()
     InitSection("WQL");
     for (int t = 0; t < TableCount; ++t) {
         m_tables[t].RemoveAll();
-        for (const Grade& g : kDefaults[t])
+        for (const Grade& g : kGradeDefaults[t])
             m_tables[t].Add(WvWQLGrade(g.lower, g.upper, g.grade));
     }
     return 1;

@@ -4,10 +4,10 @@ IMPLEMENT_DYNAMIC(WvDataScheduleL2S, WvDataSchedule)
 
 namespace {
 
-constexpr WvScheduleWorkDef kWorks[] = {
+constexpr WvScheduleWorkDef kL2SWorks[] = {
     {"LRIT", 0}, {"AREA_L1B", 0}, {"AREA_L2A", 0}, {"AREA_L2B", 0}, {"AREA_L2C", 0},
 };
-static_assert(std::size(kWorks) == WvDataScheduleL2S::kWorkCount);
+static_assert(std::size(kL2SWorks) == WvDataScheduleL2S::kWorkCount);
 
 }  // namespace
 
@@ -31,7 +31,7 @@ int WvDataScheduleL2S::InitKeyString()
 
 int WvDataScheduleL2S::InitSchedule()
 {
-    if (!CreateWorks("WvDataScheduleL2S", kWorks, m_tmWorkCheck))
+    if (!CreateWorks("WvDataScheduleL2S", kL2SWorks, m_tmWorkCheck))
         return 0;
     for (int i = 1; i < kWorkCount; ++i)
         SetActivate(i, 0);

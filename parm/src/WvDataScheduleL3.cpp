@@ -4,9 +4,9 @@ IMPLEMENT_DYNAMIC(WvDataScheduleL3, WvDataSchedule)
 
 namespace {
 
-enum Work { PREPARE, DAILY_COMP, FGI, LCC, PP, WQL, WCV, AREA_L3 };
+enum L3Work { PREPARE, DAILY_COMP, FGI, LCC, PP, WQL, WCV, AREA_L3 };
 
-constexpr WvScheduleWorkDef kWorks[] = {
+constexpr WvScheduleWorkDef kL3Works[] = {
     {"PREPARE", 0},
     {"DAILY_COMP", WvWorkSet({PREPARE})},
     {"FGI", WvWorkSet({PREPARE, DAILY_COMP})},
@@ -16,22 +16,22 @@ constexpr WvScheduleWorkDef kWorks[] = {
     {"WCV", WvWorkSet({PREPARE})},
     {"AREA_L3", WvWorkSet({PREPARE})},
 };
-static_assert(std::size(kWorks) == WvDataScheduleL3::kWorkCount);
+static_assert(std::size(kL3Works) == WvDataScheduleL3::kWorkCount);
 
-constexpr int kModeTextWorks[] = {DAILY_COMP};
+constexpr int kL3ModeTextWorks[] = {DAILY_COMP};
 
 // Positions of the product flags of CheckProductOrder.
-enum Flag { F_PREPARE, F_NLW, F_CHL, F_CDOM, F_TSS, F_KD490, F_RI, F_VIS, F_DAILY_COMP, F_FGI,
-            F_LCC, F_PP, F_WQL, F_WCV, F_AREA_L3 };
+enum L3Flag { L3_PREPARE, L3_NLW, L3_CHL, L3_CDOM, L3_TSS, L3_KD490, L3_RI, L3_VIS, L3_DAILY_COMP, L3_FGI,
+            L3_LCC, L3_PP, L3_WQL, L3_WCV, L3_AREA_L3 };
 
-constexpr WvProductRule kProductRules[] = {
-    {WvWorkSet({F_NLW, F_CHL, F_CDOM, F_TSS, F_KD490, F_RI, F_VIS}), WvWorkSet({F_PREPARE}),
+constexpr WvProductRule kL3ProductRules[] = {
+    {WvWorkSet({L3_NLW, L3_CHL, L3_CDOM, L3_TSS, L3_KD490, L3_RI, L3_VIS}), WvWorkSet({L3_PREPARE}),
      "DAILY product is in need of PRE."},
-    {WvWorkSet({F_FGI}), WvWorkSet({F_PREPARE, F_CHL}),
+    {WvWorkSet({L3_FGI}), WvWorkSet({L3_PREPARE, L3_CHL}),
      "FGI product is in need of PRE and Daily-CHL."},
-    {WvWorkSet({F_PP}), WvWorkSet({F_PREPARE, F_CHL, F_KD490}),
+    {WvWorkSet({L3_PP}), WvWorkSet({L3_PREPARE, L3_CHL, L3_KD490}),
      "PP product is in need of PRE and Daily-CHL and Daily-Kd490."},
-    {WvWorkSet({F_WQL}), WvWorkSet({F_PREPARE, F_CHL, F_CDOM, F_TSS}),
+    {WvWorkSet({L3_WQL}), WvWorkSet({L3_PREPARE, L3_CHL, L3_CDOM, L3_TSS}),
      "WQL product is in need of PRE and Daily-CHL and Daily-CDOM and Daily-TSS."},
 };
 
@@ -56,10 +56,10 @@ int WvDataScheduleL3::InitKeyString()
 
 int WvDataScheduleL3::InitSchedule()
 {
-    return CreateWorks("WvDataScheduleL3", kWorks, CTime(2000, 1, 1, 20, 0, 0));
+    return CreateWorks("WvDataScheduleL3", kL3Works, CTime(2000, 1, 1, 20, 0, 0));
 }
 
-int WvDataScheduleL3::IsEnableWorkProcess(int work) { return ArePrerequisitesDone(kWorks, work); }
+int WvDataScheduleL3::IsEnableWorkProcess(int work) { return ArePrerequisitesDone(kL3Works, work); }
 
 int WvDataScheduleL3::CheckProductOrder(int prepare, int nlw, int chl, int cdom, int tss,
                                         int kd490, int ri, int vis, int dailyComp, int fgi,
@@ -67,7 +67,7 @@ int WvDataScheduleL3::CheckProductOrder(int prepare, int nlw, int chl, int cdom,
 {
     const int flags[] = {prepare, nlw, chl, cdom, tss, kd490, ri, vis,
                          dailyComp, fgi, lcc, pp, wql, wcv, areaL3};
-    return CheckProductRules(flags, kProductRules);
+    return CheckProductRules(flags, kL3ProductRules);
 }
 
-CString WvDataScheduleL3::GetWorkModeString() const { return WorkModeString(kModeTextWorks); }
+CString WvDataScheduleL3::GetWorkModeString() const { return WorkModeString(kL3ModeTextWorks); }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kStampFormat = "%Y-%m-%d %H:%M:%S";
+constexpr const char* kLogStampFormat = "%Y-%m-%d %H:%M:%S";
 
 // Readers of these files have always counted lines in reads of at most 259
 // characters (a longer line counts as several), and skip counts kept by
@@ -306,4 +306,4 @@ CTime WvLogFile::CsTimeToCTime(CString stamp)
     return CTime(y, mo, d, h, mi, s);
 }
 
-CString WvLogFile::CTimeToCsTime(CTime time) { return time.Format(kStampFormat); }
+CString WvLogFile::CTimeToCsTime(CTime time) { return time.Format(kLogStampFormat); }

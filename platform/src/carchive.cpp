@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 8> kCauseTexts{
+constexpr std::array<const char*, 8> kArchiveCauseTexts{
     "No error occurred.",
     "An unknown error occurred while accessing %s.",
     "An attempt was made to write to %s while it was being loaded.",
@@ -35,11 +35,11 @@ BOOL CArchiveException::GetErrorMessage(char* lpszError, UINT nMaxError, UINT* p
         *pnHelpContext = 0;
     if (lpszError == nullptr || nMaxError == 0)
         return FALSE;
-    size_t cause = (m_cause >= 0 && static_cast<size_t>(m_cause) < kCauseTexts.size())
+    size_t cause = (m_cause >= 0 && static_cast<size_t>(m_cause) < kArchiveCauseTexts.size())
                        ? static_cast<size_t>(m_cause)
                        : static_cast<size_t>(genericException);
     const char* name = m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.GetString();
-    CString text(kCauseTexts[cause]);
+    CString text(kArchiveCauseTexts[cause]);
     text.Replace("%s", name);
     std::snprintf(lpszError, nMaxError, "%s", text.GetString());
     return TRUE;

@@ -39,7 +39,7 @@ constexpr int kWorkFailed = 1;
 constexpr int kOutOfMemory = 3;
 constexpr int kThrew = 4;
 
-bool WriteAll(int fd, const void* data, std::size_t size)
+bool WriteAllBytes(int fd, const void* data, std::size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
@@ -83,7 +83,7 @@ std::uint64_t AddressSpace()
     try {
         const auto tell = [out](const std::string& text) {
             const std::uint32_t size = static_cast<std::uint32_t>(text.size());
-            if (!WriteAll(out, &size, sizeof size) || !WriteAll(out, text.data(), size))
+            if (!WriteAllBytes(out, &size, sizeof size) || !WriteAllBytes(out, text.data(), size))
                 _exit(kWorkFailed);
         };
         code = work(tell) ? 0 : kWorkFailed;

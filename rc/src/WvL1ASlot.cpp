@@ -14,7 +14,7 @@
 
 namespace {
 
-CString Join(const CString& folder, const CString& name) { return folder + "/" + name; }
+CString JoinPath(const CString& folder, const CString& name) { return folder + "/" + name; }
 
 }  // namespace
 
@@ -95,10 +95,10 @@ int WvL1ASlot::Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table)
         return 0;
     }
     const CString base = l0.GetHdr().GetImageRefBlockString();
-    m_strAuxFile = Join(folder, "VEXA_1A_" + base + ".aux");
-    m_strAx2File = Join(folder, "VEXA_1A_" + base + ".ax2");
-    m_strPxlFile = Join(folder, "VEXA_1A_" + base + ".pxl");
-    m_strHdrFile = Join(folder, "VEXA_1A_" + base + ".hdr");
+    m_strAuxFile = JoinPath(folder, "VEXA_1A_" + base + ".aux");
+    m_strAx2File = JoinPath(folder, "VEXA_1A_" + base + ".ax2");
+    m_strPxlFile = JoinPath(folder, "VEXA_1A_" + base + ".pxl");
+    m_strHdrFile = JoinPath(folder, "VEXA_1A_" + base + ".hdr");
 
     CArray<tagL0HDR_S*> records;
     l0.GetAllL0Hdr(records, 0);
@@ -143,15 +143,15 @@ int WvL1ASlot::Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table)
 
 int WvL1ASlot::LoadHdr(CString folder, CString hdrName)
 {
-    m_strHdrFile = Join(folder, hdrName);
+    m_strHdrFile = JoinPath(folder, hdrName);
     if (!m_Hdr.Load(m_strHdrFile))
         return 0;
     m_nBands = m_Hdr.GetMaxBand() + 2;
     m_nLines = m_Hdr.GetMaxLine();
     m_nCells = m_Hdr.GetMaxCell();
-    m_strAuxFile = Join(folder, m_Hdr.GetAuxFile());
-    m_strAx2File = Join(folder, m_Hdr.GetAx2File());
-    m_strPxlFile = Join(folder, m_Hdr.GetPxlFile());
+    m_strAuxFile = JoinPath(folder, m_Hdr.GetAuxFile());
+    m_strAx2File = JoinPath(folder, m_Hdr.GetAx2File());
+    m_strPxlFile = JoinPath(folder, m_Hdr.GetPxlFile());
     if (m_nBands != WvImager::kSlotBands || m_nLines != WvImager::kSlotLines || m_nCells != WvImager::kSlotCells) {
         WvRCPrintLog("Failed to maxband=%d, maxline=%d, maxcell=%d [file=%s]", m_nBands, m_nLines, m_nCells,
                      m_strHdrFile.GetString());
@@ -181,7 +181,7 @@ int WvL1ASlot::FindL1APxlFile(CString folder, CStringArray& out)
     if (folder.IsEmpty())
         return 0;
     CStringArray names;
-    if (WvUtil::FindFile(Join(folder, "VEXA_1A_*.pxl"), nullptr, &names) == 0 || names[0].GetLength() < 33) {
+    if (WvUtil::FindFile(JoinPath(folder, "VEXA_1A_*.pxl"), nullptr, &names) == 0 || names[0].GetLength() < 33) {
         WvRCPrintLog("Can not find VEXA_1A_*.pxl file.");
         return 0;
     }

@@ -16,7 +16,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr DWORD kPrefix = sizeof(SockAddrIn);
+constexpr DWORD kRunPrefix = sizeof(SockAddrIn);
 // A datagram carries one 96-byte record; a stream read takes what is there,
 // up to many records, and the handler finds their boundaries.
 constexpr DWORD kDatagramSize = 96;
@@ -26,19 +26,19 @@ constexpr DWORD kStreamReadSize = 96 * 64;
 
 void WvSocketComm::Run()
 {
-    unsigned char buffer[kPrefix + kStreamReadSize] = {};
+    unsigned char buffer[kRunPrefix + kStreamReadSize] = {};
     if (!m_server) {
         SockAddrIn peer;
         if (GetPeerName(peer))
-            std::memcpy(buffer, &peer, kPrefix);
+            std::memcpy(buffer, &peer, kRunPrefix);
     } else if (m_type == SOCK_STREAM && !AcceptClient()) {
         return;
     }
     const DWORD payload = m_type == SOCK_STREAM ? kStreamReadSize : kDatagramSize;
     auto lastRead = Clock::now();
     while (IsOpen()) {
-        const DWORD got = m_smartAddressing ? ReadComm(buffer, kPrefix + payload, kReadTimeoutMs)
-                                            : ReadComm(buffer + kPrefix, payload, kReadTimeoutMs);
+        const DWORD got = m_smartAddressing ? ReadComm(buffer, kRunPrefix + payload, kReadTimeoutMs)
+                                            : ReadComm(buffer + kRunPrefix, payload, kReadTimeoutMs);
         if (got == SOCKET_ERROR) {
             if (!IsOpen() || m_closing)
                 break;
@@ -50,10 +50,10 @@ void WvSocketComm::Run()
         }
         if (got != 0) {
             lastRead = Clock::now();
-            if (m_smartAddressing && got == kPrefix)
+            if (m_smartAddressing && got == kRunPrefix)
                 OnEvent(EVENT_ZERO_LENGTH);
             else
-                OnDataReceived(m_smartAddressing ? buffer : buffer + kPrefix, got);
+                OnDataReceived(m_smartAddressing ? buffer : buffer + kRunPrefix, got);
         }
         DWORD limitMs = 0;
         if (const char* why = Overdue(lastRead, limitMs)) {

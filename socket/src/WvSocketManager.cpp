@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr unsigned long kPrefix = sizeof(SockAddrIn);
+constexpr unsigned long kManagerPrefix = sizeof(SockAddrIn);
 constexpr std::uint32_t kAllPeers = 0xFFFFFFFF;
 
 constexpr const char* kEventLines[] = {
@@ -64,19 +64,19 @@ void WvSocketManager::OnDataReceived(const unsigned char* data, unsigned long le
     SockAddrIn sender;
     if (IsSmartAddressing()) {
         length = std::min(length, kMaxMessage);
-        if (length < kPrefix)
+        if (length < kManagerPrefix)
             return;
-        std::memcpy(&sender, data, kPrefix);
+        std::memcpy(&sender, data, kManagerPrefix);
         if (IsServer()) {
             unsigned char echo[kMaxMessage];
             std::memcpy(echo, data, length);
             SockAddrIn everyone = sender;
             everyone.address = kAllPeers;
-            std::memcpy(echo, &everyone, kPrefix);
+            std::memcpy(echo, &everyone, kManagerPrefix);
             WriteComm(echo, static_cast<DWORD>(length), 0);
         }
-        data += kPrefix;
-        length -= kPrefix;
+        data += kManagerPrefix;
+        length -= kManagerPrefix;
     }
     const auto* end = std::find(data, data + length, 0);
     QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), end - data);

@@ -15,7 +15,7 @@
 namespace {
 
 template <class W>
-W* Named(W* w, int id)
+W* NamedLrit(W* w, int id)
 {
     w->setObjectName(QString("idc_%1").arg(id));
     return w;
@@ -35,17 +35,17 @@ void ShowImage(QTreeWidgetItem* item, const WvParmLRIT& image)
 WvUIViewLRIT::WvUIViewLRIT(QWidget* parent) : WvUIViewParm(wvparmpages::kLRIT, parent)
 {
     auto* form = new QFormLayout;
-    m_format = Named(new QComboBox, 23075);
+    m_format = NamedLrit(new QComboBox, 23075);
     m_format->addItem("JPG");
     m_format->setCurrentIndex(0);
     form->addRow("Image File Format:", m_format);
-    m_resizeX = Named(new QLineEdit, 23076);
-    m_resizeY = Named(new QLineEdit, 23077);
+    m_resizeX = NamedLrit(new QLineEdit, 23076);
+    m_resizeY = NamedLrit(new QLineEdit, 23077);
     form->addRow("Resize: X:", m_resizeX);
     form->addRow("Y:", m_resizeY);
     ValueArea()->addLayout(form);
 
-    m_list = Named(new QTreeWidget, 23081);
+    m_list = NamedLrit(new QTreeWidget, 23081);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

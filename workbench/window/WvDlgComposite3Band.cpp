@@ -18,7 +18,7 @@
 namespace {
 
 // The last bands chosen, for the next opening.
-WvParmBandInfo g_remembered[3];
+WvParmBandInfo g_compositeBands[3];
 
 constexpr int kNameTries = 60;
 
@@ -26,7 +26,7 @@ constexpr int kNameTries = 60;
 
 WvDlgComposite3Band::WvDlgComposite3Band(WvUIDataHeaderManager* files, const CString& tempFolder,
                                          std::function<void(const CString&)> open, QWidget* parent)
-    : WvDlgThreeBand(files, g_remembered, "Composite 3-Band", parent),
+    : WvDlgThreeBand(files, g_compositeBands, "Composite 3-Band", parent),
       m_strTempFolder(tempFolder),
       m_open(std::move(open))
 {

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kDotColour = RGB(0, 0, 0);
 // A menu check mark's height on the desktop the rows were sized for.
 constexpr int kMenuCheckHeight = 13;
 
@@ -55,7 +55,7 @@ void WvLevelListBox::DrawItem(WvPainter* dc, const CRect& item, int row, UINT st
         return;
     dc->FillSolidRect(item, kWhite);
     if (state & ODS_SELECTED) {
-        dc->SelectPen(PS_DOT, 1, kBlack);
+        dc->SelectPen(PS_DOT, 1, kDotColour);
         dc->SelectNullBrush();
         dc->Rectangle(item);
     }
@@ -69,7 +69,7 @@ void WvLevelListBox::DrawItem(WvPainter* dc, const CRect& item, int row, UINT st
     dc->LineTo(l + 70, y);
 
     dc->SelectFont("tahoma", 13, FW_THIN);
-    dc->SetTextColor(kBlack);
+    dc->SetTextColor(kDotColour);
     dc->SetBkMode(TRANSPARENT);
     CString value;
     value.Format(" %g", style->m_fLevel);

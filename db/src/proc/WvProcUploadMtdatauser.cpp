@@ -10,10 +10,10 @@
 IMPLEMENT_DYNAMIC(WvProcUploadMtdatauser, WvProcUploadRecorded)
 
 namespace {
-const wvdb::UploadRules kRules{.reportNoServer = true, .existsAsProgress = false, .reportLocal = true, .remoteCode = RESULT_FAILED, .progressEveryRead = false, .reportFailedFile = false};
+const wvdb::UploadRules kUserRules{.reportNoServer = true, .existsAsProgress = false, .reportLocal = true, .remoteCode = RESULT_FAILED, .progressEveryRead = false, .reportFailedFile = false};
 }  // namespace
 
-WvProcUploadMtdatauser::WvProcUploadMtdatauser(WvWorkStatOwner* owner) : WvProcUploadRecorded(owner, kRules, m_dao) {}
+WvProcUploadMtdatauser::WvProcUploadMtdatauser(WvWorkStatOwner* owner) : WvProcUploadRecorded(owner, kUserRules, m_dao) {}
 
 WvProcUploadMtdatauser::~WvProcUploadMtdatauser() { DestroyForDeletion(); }
 

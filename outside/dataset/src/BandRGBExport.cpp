@@ -8,6 +8,7 @@
 #include <WvParm/WvDataParmBI.h>
 #include <WvParm/WvParmColorTable.h>
 #include <WvUtil/WvLastError.h>
+#include <WvUtil/WvFreeImageBitmap.h>
 #include <WvUtil/WvFreeImageEx.h>
 #include <WvUtil/WvImageSave.h>
 
@@ -25,11 +26,6 @@
 using namespace dataset;
 
 namespace {
-
-struct BitmapDeleter {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
 struct Stretch {
     float low = 0;
@@ -82,7 +78,7 @@ int SaveComposites(FIBITMAP* composite, const CString& imageFormat, int jpegFlag
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const int width = static_cast<int>(sizes[i].cx), height = static_cast<int>(sizes[i].cy);
         if (width <= 0 || height <= 0) return fail("Browse image size " + std::to_string(width) + " x " + std::to_string(height));
-        Bitmap image(FreeImage_Rescale(composite, width, height, FILTER_BILINEAR));
+        WvFreeImageBitmap image(FreeImage_Rescale(composite, width, height, FILTER_BILINEAR));
         if (!image) return fail("Not enough memory for a browse image");
         if (!comment.empty()) {
             FITAG* tag = FreeImage_CreateTag();
@@ -129,7 +125,7 @@ int WvDataSetL1B::ExportBandRGB(int red, int green, int blue, DWORD fillColor, c
         return d.Fail("Not enough memory for a %d x %d composite", block.width, block.height);
     }
 
-    Bitmap composite(FreeImage_Allocate(block.width, block.height, 24));
+    WvFreeImageBitmap composite(FreeImage_Allocate(block.width, block.height, 24));
     if (!composite) return d.Fail("Not enough memory for a %d x %d image", block.width, block.height);
     for (int r = 0; r < block.height; ++r) {
         // FreeImage keeps the bottom row first.
@@ -234,7 +230,7 @@ int WvDataSet::SaveBitmapRGB(const CString& imageFormat, int jpegFlag, const DWO
         return 0;
     };
     if (!colours || width <= 0 || height <= 0) return fail("No composite to save");
-    Bitmap composite(FreeImage_Allocate(width, height, 24));
+    WvFreeImageBitmap composite(FreeImage_Allocate(width, height, 24));
     if (!composite) return fail("Not enough memory for the composite image");
     for (int r = 0; r < height; ++r) {
         // FreeImage keeps the bottom row first.

@@ -13,6 +13,7 @@
 #include <WvDCPaint/WvPalette.h>
 #include <WvParm/WvDataParmColorTable.h>
 #include <WvParm/WvParmColorTable.h>
+#include <WvUtil/WvFreeImageBitmap.h>
 #include <WvUtil/WvFreeImageEx.h>
 #include <WvUtil/WvImageSave.h>
 
@@ -30,11 +31,6 @@
 using namespace dataset;
 
 namespace {
-
-struct BitmapDeleter {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
 // Palette entries of the rows first..last-1 of a window of typed values:
 // the type is settled once, not per pixel.
@@ -157,7 +153,7 @@ bool DrawPicture(const ProductInfo& p, WvParmColorTable table, int format, int j
     const std::string noMemory =
         "Not enough memory for a " + std::to_string(block.width) + " x " + std::to_string(block.height) + " image";
 
-    Bitmap bitmap(FreeImage_Allocate(block.width, block.height, 8));
+    WvFreeImageBitmap bitmap(FreeImage_Allocate(block.width, block.height, 8));
     if (!bitmap) {
         error = noMemory;
         return false;
@@ -170,7 +166,7 @@ bool DrawPicture(const ProductInfo& p, WvParmColorTable table, int format, int j
     });
     const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
     if (!FreeImage_FIFSupportsExportBPP(fif, 8)) {
-        Bitmap full(FreeImage_ConvertTo24Bits(bitmap.get()));
+        WvFreeImageBitmap full(FreeImage_ConvertTo24Bits(bitmap.get()));
         if (!full) {
             error = noMemory;
             return false;

@@ -4,6 +4,7 @@
 
 #include "FileNames.h"
 
+#include <WvUtil/WvFreeImageBitmap.h>
 #include <WvUtil/WvFreeImageEx.h>
 #include <WvUtil/WvImageSave.h>
 #include <WvUtil/WvLastError.h>
@@ -21,11 +22,6 @@
 using namespace dataset;
 
 namespace {
-
-struct BitmapDeleter {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
 std::size_t BytesPerValue(int dataType)
 {
@@ -133,7 +129,7 @@ int WvDataSet::ResizeBitmapImage(FIBITMAP* bitmap, CString& path, CSize size, co
         WvUtil_SetLastError("Picture size %d x %d", width, height);
         return 0;
     }
-    Bitmap resized;
+    WvFreeImageBitmap resized;
     FIBITMAP* picture = bitmap;
     if (static_cast<int>(FreeImage_GetWidth(bitmap)) != width ||
         static_cast<int>(FreeImage_GetHeight(bitmap)) != height) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kSourceBands = 6;
+constexpr int kTcosBands = 6;
 constexpr int kSourceThetas = 16;
 constexpr const char* kSourceFiles[] = {"taua_0.03", "taua_0.10", "taua_0.50"};
 
@@ -87,21 +87,21 @@ int WvDataTCosTHS::ReadSourceTxt(CString folder)
             return 0;
         }
         for (int k = 0; k < kSourceThetas; ++k) {
-            float values[kSourceBands];
-            if (!std::getline(in, line) || bftable::ParseSourceLine(line, kSourceBands, values) != kSourceBands) {
+            float values[kTcosBands];
+            if (!std::getline(in, line) || bftable::ParseSourceLine(line, kTcosBands, values) != kTcosBands) {
                 WvProcLog("WvDataTCosTHS::ReadSourceTxt() [Short or damaged line %d of %s]", k + 2, path.c_str());
                 return 0;
             }
-            for (int l = 0; l < kSourceBands; ++l)
+            for (int l = 0; l < kTcosBands; ++l)
                 read.m_table[read.Index(l, j, k)] = values[l];
         }
     }
     // The sources stop at 681 nm; the near-infrared bands take its values,
     // as the term-3 import does.
-    for (int l = kSourceBands; l < read.m_nBands; ++l)
+    for (int l = kTcosBands; l < read.m_nBands; ++l)
         for (int j = 0; j < read.m_nTauas; ++j)
             for (int k = 0; k < read.m_nThetas; ++k)
-                read.m_table[read.Index(l, j, k)] = read.m_table[read.Index(kSourceBands - 1, j, k)];
+                read.m_table[read.Index(l, j, k)] = read.m_table[read.Index(kTcosBands - 1, j, k)];
     *this = std::move(read);
     return 1;
 }

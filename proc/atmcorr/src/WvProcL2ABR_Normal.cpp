@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kBlockRows = 500;
-constexpr int kBands = WvImager::kBandCount;
+constexpr int kImagerBands = WvImager::kBandCount;
 constexpr float kPi = 3.1415927f;
 constexpr float kDegToRad = 0.017453292f;
 constexpr int64_t kChunk = 16384;  // pixels a worker takes at a time
@@ -123,11 +123,11 @@ bool WvProcL2ABR_Normal::Process()
     const size_t blockPixels = static_cast<size_t>(std::min(kBlockRows, m_ydim)) * m_xdim;
     const size_t n = static_cast<size_t>(m_xdim) * m_ydim;
     std::unique_ptr<float[]> radiance, output, mu0, mu, phi, sunAzimuth;
-    std::unique_ptr<float[]> corrected[kBands];
+    std::unique_ptr<float[]> corrected[kImagerBands];
     std::unique_ptr<unsigned char[]> mask;
     try {
-        radiance = Buffer<float>(kBands * blockPixels);
-        output = Buffer<float>(kBands * blockPixels);
+        radiance = Buffer<float>(kImagerBands * blockPixels);
+        output = Buffer<float>(kImagerBands * blockPixels);
         mu0 = Buffer<float>(blockPixels);
         mu = Buffer<float>(blockPixels);
         phi = Buffer<float>(blockPixels);
@@ -151,7 +151,7 @@ bool WvProcL2ABR_Normal::Process()
             const size_t first = static_cast<size_t>(start) * m_xdim;
             unsigned char* const blockMask = mask.get() + first;
             WriteCorrectionLog("%d : %d", start, rows);
-            for (int b = 0; b < kBands; ++b)
+            for (int b = 0; b < kImagerBands; ++b)
                 if (!ReadRadiance(b, start, rows, radiance.get() + b * count)) {
                     WriteCorrectionLog("Cannot read L1B band %d", b + 1);
                     return false;
@@ -174,11 +174,11 @@ bool WvProcL2ABR_Normal::Process()
                 return false;
             }
             const float* const planes = output.get();
-            float* bands[kBands];
-            for (int b = 0; b < kBands; ++b)
+            float* bands[kImagerBands];
+            for (int b = 0; b < kImagerBands; ++b)
                 bands[b] = corrected[b].get() + first;
             if (!wvproc::ForEachPixelChunk(static_cast<int64_t>(count), [=](int64_t begin, int64_t end) {
-                    for (int b = 0; b < kBands; ++b)
+                    for (int b = 0; b < kImagerBands; ++b)
                         std::copy(planes + b * count + begin, planes + b * count + end, bands[b] + begin);
                 }))
                 return false;
@@ -205,7 +205,7 @@ bool WvProcL2ABR_Normal::Process()
         WriteCorrectionLog("%s", "Cannot read cos(sza) file");
         return false;
     }
-    for (int b = 0; b < kBands; ++b) {
+    for (int b = 0; b < kImagerBands; ++b) {
         float* const values = corrected[b].get();
         if (!WriteRrsBand(b, values))
             return false;
@@ -216,11 +216,11 @@ bool WvProcL2ABR_Normal::Process()
         if (!WriteLwBand(b, values))
             return false;
         // The last plane serves as the Rayleigh step's output.
-        if (b + 1 < kBands)
+        if (b + 1 < kImagerBands)
             corrected[b].reset();
     }
     WriteCorrectionLog("%s", "Generate L2C file");
-    if (!GenerateRayleighCorrected(cosine.get(), corrected[kBands - 1].get())) {
+    if (!GenerateRayleighCorrected(cosine.get(), corrected[kImagerBands - 1].get())) {
         WriteCorrectionLog("%s", "L2C generation is failed");
         return false;
     }
@@ -252,7 +252,7 @@ bool WvProcL2ABR_Normal::GenerateRayleighCorrected(const float* mu0, float* outp
     const CString tablePath = m_lutRoot + "Rayleigh/LUT_Ray.lut";
     if (!rayleigh.SetRayleighReflectanceLUTPath(tablePath.GetString()))
         return false;
-    for (int b = 0; b < kBands; ++b) {
+    for (int b = 0; b < kImagerBands; ++b) {
         if (!ReadRadiance(b, 0, m_ydim, radiance.get()))
             return false;
         const float f0 = cWvProcL2ABR_DefaultAC::kF0[b] * static_cast<float>(factor);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kPiF = 3.1415927f;
 constexpr float kScale[8] = {1, 1, 1, 1, 1, 1, 1, 1};
 constexpr float kRrsLower[8] = {0.0f, -0.01f, -0.01f, -0.01f, -0.02f, -0.01f, -0.01f, -0.01f};
 constexpr float kRrsUpper[8] = {0.05f, 0.07f, 0.07f, 0.07f, 0.07f, 0.05f, 0.05f, 0.05f};
@@ -25,7 +25,7 @@ const float kSolarLimit = std::cos(1.27409029f);  // cos 73 degrees
 constexpr int kIterations = 10;
 constexpr float kNirRatio = 0.5165289f;
 const char* const kModels[] = {"AR00", "AR01", "AR02"};
-constexpr int64_t kChunk = 4096;  // pixels a worker takes at a time
+constexpr int64_t kAcChunk = 4096;  // pixels a worker takes at a time
 
 }  // namespace
 
@@ -177,7 +177,7 @@ bool cWvProcL2ABR_DefaultAC::Run()
             return false;
         }
     }
-    platform::RunOnAllCores(n, kChunk, [this, n, &aerosol](platform::ChunkQueue& queue) {
+    platform::RunOnAllCores(n, kAcChunk, [this, n, &aerosol](platform::ChunkQueue& queue) {
         WvProcL2GenACAerosol tables(aerosol);  // each worker its own geometry cache
         int64_t begin, end;
         while (queue.Next(begin, end))
@@ -208,7 +208,7 @@ bool cWvProcL2ABR_DefaultAC::RemoveRayleigh(const cL2Gen_Rayleigh& rayleigh, int
                     m_output[b * n + p] = m_fill;
                     continue;
                 }
-                const float rhoT = static_cast<float>(static_cast<double>(radiance) * kPi / mu0 / m_f0[b]);
+                const float rhoT = static_cast<float>(static_cast<double>(radiance) * kPiF / mu0 / m_f0[b]);
                 m_output[b * n + p] = rhoT - kScale[b] * rho[b];
             }
         }
@@ -273,7 +273,7 @@ void cWvProcL2ABR_DefaultAC::CorrectPixel(WvProcL2GenACAerosol& aerosol, int n, 
         }
         if (m == 0) {
             for (int b = 0; b < kBands; ++b) {
-                const double rrs = static_cast<double>(rhoW[b]) / kPi;
+                const double rrs = static_cast<double>(rhoW[b]) / kPiF;
                 if (rrs > kRrsUpper[b] || rrs < kRrsLower[b]) {
                     m |= kCloud;
                     break;

@@ -84,7 +84,7 @@ constexpr const char* kFluorescence = "[c1]=%f\t[c2]=%f\t[wf]=%f";
 
 // The modes in the order of their numbers. The band-ratio and YOC modes set
 // no attributes: those of an earlier mode stay.
-const OceanMode kModes[] = {
+const OceanMode kChlModes[] = {
     {"FLU_AREA", OceanInput::Rrs, 3, {4, 5, 6}, &FluAreaCoefficients,
      "[c1]=%f [c2]=%f [wf]=%f [Rrs5]=%f [Rrs6]=%f [Rrs7]=%f", 0, "FLU_AREA", kFluorescence, &OceanChunkOf<FluArea>},
     {"FLU_DIFF", OceanInput::Rrs, 3, {4, 5, 6}, &FluDiffCoefficients,
@@ -100,20 +100,20 @@ const OceanMode kModes[] = {
      "[c1]=%f [c2]=%f [c3]=%f [c4]=%f [Rrs1]=%f [Rrs2]=%f [Rrs3]=%f [Rrs4]=%f", 0, nullptr, nullptr,
      &OceanChunkOf<Yoc>},
 };
-static_assert(std::size(kModes) == WvProcL2CHL::MODE_COUNT);
+static_assert(std::size(kChlModes) == WvProcL2CHL::MODE_COUNT);
 
-const OceanStep kStep = {.processName = "[L2 CHL]",
-                         .productId = WvProductId::L2A_CHL,
-                         .tag = "CHL",
-                         .unit = "mg/m3",
-                         .newRecord = &NewOceanRecord<WvDataParmCHL>,
-                         .modes = kModes,
+const OceanStep kChlStep = {.processName = "[L2 CHL]",
+                            .productId = WvProductId::L2A_CHL,
+                            .tag = "CHL",
+                            .unit = "mg/m3",
+                            .newRecord = &NewOceanRecord<WvDataParmCHL>,
+                         .modes = kChlModes,
                          .writesFileAttributes = true,
                          .saveNeedsMask = true,
                          .releasesBeforeSave = true};
 
 }  // namespace
 
-WvProcL2CHL::WvProcL2CHL(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kStep) {}
+WvProcL2CHL::WvProcL2CHL(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kChlStep) {}
 
-CString WvProcL2CHL::GetProcessModeName(int mode) { return OceanModeName(kStep, mode); }
+CString WvProcL2CHL::GetProcessModeName(int mode) { return OceanModeName(kChlStep, mode); }

@@ -57,7 +57,7 @@ constexpr int kBb490 = WvProductId::L2B_BB + ocean::kQaa490;
 constexpr const char* kThree = "[c0]=%f\t[c1]=%f\t[c2]=%f";
 constexpr const char* kFour = "[c0]=%f\t[c1]=%f\t[c2]=%f\t[c3]=%f";
 
-const OceanMode kModes[] = {
+const OceanMode kKdModes[] = {
     {"MUELLER", OceanInput::Rrs, 2, {ocean::kQaa490, ocean::kQaa490 + 1}, &MuellerCoefficients,
      "[c0]=%f [c1]=%f [c2]=%f [c3]=%f [Rrs3]=%f [Rrs4]=%f", 0, "1STEP", kFour, &OceanChunkOf<Mueller>},
     {"MOREL", OceanInput::Products, 1, {}, &MorelCoefficients, "[c0]=%f [c1]=%f [c2]=%f [CHL]=%f", 0, "2STEP", kThree,
@@ -66,20 +66,20 @@ const OceanMode kModes[] = {
      "[c0]=%f [c1]=%f [c2]=%f [c3]=%f [θs]=%f [a]=%f [bb]=%f", 0, "SEMI_ANALYTICAL", kFour, &OceanChunkOf<Lee>,
      kSolarZenith, 2},
 };
-static_assert(std::size(kModes) == WvProcL2KD::MODE_COUNT);
+static_assert(std::size(kKdModes) == WvProcL2KD::MODE_COUNT);
 
-const OceanStep kStep = {.processName = "[L2 KD]",
-                         .productId = WvProductId::L2A_KD,
-                         .tag = "Kd490",
-                         .unit = "/m",
-                         .newRecord = &NewOceanRecord<WvDataParmKD>,
-                         .modes = kModes,
+const OceanStep kKdStep = {.processName = "[L2 KD]",
+                           .productId = WvProductId::L2A_KD,
+                           .tag = "Kd490",
+                           .unit = "/m",
+                           .newRecord = &NewOceanRecord<WvDataParmKD>,
+                         .modes = kKdModes,
                          .writesFileAttributes = true,
                          .saveNeedsMask = true};
 
 }  // namespace
 
-WvProcL2KD::WvProcL2KD(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kStep) {}
+WvProcL2KD::WvProcL2KD(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kKdStep) {}
 
 int WvProcL2KD::Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2p, WvDataSetL2* l2a,
                        WvDataSetL2* l2b, const int start[2], const int edge[2])
@@ -88,7 +88,7 @@ int WvProcL2KD::Create(int bands, int xdim, int ydim, CString parameterFile, WvD
     return WvProcL2Ocean::Create(bands, xdim, ydim, parameterFile, l2p, l2a, start, edge);
 }
 
-CString WvProcL2KD::GetProcessModeName(int mode) { return OceanModeName(kStep, mode); }
+CString WvProcL2KD::GetProcessModeName(int mode) { return OceanModeName(kKdStep, mode); }
 
 bool WvProcL2KD::DeriveInputs(ModeProducts& products, const OceanMode&, float fill, const float** inputs)
 {

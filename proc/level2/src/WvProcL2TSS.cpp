@@ -8,6 +8,7 @@
 #include "WvParm/WvParmColorTable.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDCPaint/WvPalette.h"
+#include "WvUtil/WvFreeImageBitmap.h"
 #include "WvUtil/WvImageSave.h"
 
 #include <FreeImage.h>
@@ -29,28 +30,28 @@ float Moon(const float* k, const float* const* b, int64_t p, float fill)
     return ocean::TssMoon(k[0], k[1], b[0][p], fill);
 }
 
-float Yoc(const float* k, const float* const* b, int64_t p, float fill)
+float YocTss(const float* k, const float* const* b, int64_t p, float fill)
 {
     return ocean::TssYoc(k[0], k[1], k[2], b[0][p], b[1][p], b[2][p], fill);
 }
 
 // The attribute count says how many coefficients the text carries.
-const OceanMode kModes[] = {
+const OceanMode kTssModes[] = {
     {"MOON", OceanInput::Rrs, 1, {3}, &OceanCoefficients<&WvDataParmTSS::GetMoonCoeff, 2>, "[c1]=%f [c2]=%f [Rrs4]=%f",
      0, "NORMAL", "[c1]=%f\t[c2]=%f", &OceanChunkOf<Moon>},
     {"YOC", OceanInput::Rrs, 3, {2, 3, 4}, &OceanCoefficients<&WvDataParmTSS::GetYocCoeff, 3>,
      "[c1]=%f [c2]=%f [c3]=%f [Rrs3]=%f [Rrs4]=%f [Rrs5]=%f", 0, "NORMAL", "[c1]=%f\t[c2]=%f\t[c3]=%f",
-     &OceanChunkOf<Yoc>},
+     &OceanChunkOf<YocTss>},
 };
-static_assert(std::size(kModes) == WvProcL2TSS::MODE_COUNT);
+static_assert(std::size(kTssModes) == WvProcL2TSS::MODE_COUNT);
 
 // Leaves the file attributes to the generator, which writes them after the chain.
-const OceanStep kStep = {.processName = "[L2 TSS]",
-                         .productId = WvProductId::L2A_TSS,
-                         .tag = "TSS",
-                         .unit = "g/m3",
-                         .newRecord = &NewOceanRecord<WvDataParmTSS>,
-                         .modes = kModes};
+const OceanStep kTssStep = {.processName = "[L2 TSS]",
+                            .productId = WvProductId::L2A_TSS,
+                            .tag = "TSS",
+                            .unit = "g/m3",
+                            .newRecord = &NewOceanRecord<WvDataParmTSS>,
+                            .modes = kTssModes};
 
 // Lower bounds of the BMP classes 1 .. 254: 1 + (i - 1) 9/256 to the nearest
 // 0.001, halves upward. Each class reaches up to the next one's bound, so
@@ -65,17 +66,13 @@ struct BmpClasses {
 };
 const BmpClasses kBmpClasses;
 
-struct BitmapDeleter {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-
 }  // namespace
 
-WvProcL2TSS::WvProcL2TSS(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kStep) {}
+WvProcL2TSS::WvProcL2TSS(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kTssStep) {}
 
 WvProcL2TSS::~WvProcL2TSS() { DestroyForDeletion(); }
 
-CString WvProcL2TSS::GetProcessModeName(int mode) { return OceanModeName(kStep, mode); }
+CString WvProcL2TSS::GetProcessModeName(int mode) { return OceanModeName(kTssStep, mode); }
 
 void WvProcL2TSS::AfterSelectedSave(float* product)
 {
@@ -119,7 +116,7 @@ int WvProcL2TSS::SaveBMP(int productId, const float* product, const int* /*start
 
     const int width = (edge[0] + 3) / 4 * 4;
     const int height = edge[1];
-    std::unique_ptr<FIBITMAP, BitmapDeleter> bitmap(FreeImage_Allocate(width, height, 8, 0, 0, 0));
+    WvFreeImageBitmap bitmap(FreeImage_Allocate(width, height, 8, 0, 0, 0));
     if (!bitmap) {
         WvProcLog("WvProcL2TSS::SaveBMP() FreeImage_Allocate() fail, width=%d, height=%d, colorBits=%d", width,
                   height, 8);

@@ -18,23 +18,23 @@ float Visibility(const float* k, const float* const* b, int64_t p, float fill)
 
 const OceanProduct kAttenuation[] = {{OceanFile::L2A, WvProductId::L2A_KD}};
 
-const OceanMode kModes[] = {
+const OceanMode kVisModes[] = {
     {"KD", OceanInput::Products, 1, {}, &OceanCoefficients<&WvDataParmVIS::GetKdFittingCoeff, 2>,
      "[c1]=%f [c2]=%f [Kd490]=%f", 0, "NORMAL", "[c1]=%f\t[c2]=%f", &OceanChunkOf<Visibility>, kAttenuation},
 };
 
-const OceanStep kStep = {.processName = "[L2 VIS]",
-                         .productId = WvProductId::L2A_VIS,
-                         .tag = "VIS",
-                         .unit = "m",
-                         .newRecord = &NewOceanRecord<WvDataParmVIS>,
-                         .modes = kModes,
+const OceanStep kVisStep = {.processName = "[L2 VIS]",
+                            .productId = WvProductId::L2A_VIS,
+                            .tag = "VIS",
+                            .unit = "m",
+                            .newRecord = &NewOceanRecord<WvDataParmVIS>,
+                         .modes = kVisModes,
                          .writesFileAttributes = true,
                          .singleMode = true};
 
 }  // namespace
 
-WvProcL2VIS::WvProcL2VIS(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kStep) {}
+WvProcL2VIS::WvProcL2VIS(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kVisStep) {}
 
 int WvProcL2VIS::Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2a, const int start[2],
                         const int edge[2])

@@ -9,12 +9,12 @@
 namespace {
 
 // Whole-grid images: each pixel on its own, so on every processor.
-constexpr int64_t kChunk = 1 << 16;
+constexpr int64_t kCompositeChunk = 1 << 16;
 
 template <class Body>
 void ForEachPixel(size_t n, Body body)
 {
-    platform::ForEachChunk(static_cast<int64_t>(n), kChunk, [&body](int64_t begin, int64_t end) {
+    platform::ForEachChunk(static_cast<int64_t>(n), kCompositeChunk, [&body](int64_t begin, int64_t end) {
         for (auto p = static_cast<size_t>(begin); p < static_cast<size_t>(end); ++p)
             body(p);
     });
@@ -27,7 +27,7 @@ size_t Pixels(int width, int height)
 
 void Begin(size_t n, float start, float* out, int* count)
 {
-    platform::ForEachChunk(static_cast<int64_t>(n), kChunk, [=](int64_t begin, int64_t end) {
+    platform::ForEachChunk(static_cast<int64_t>(n), kCompositeChunk, [=](int64_t begin, int64_t end) {
         std::fill(out + begin, out + end, start);
         std::fill(count + begin, count + end, 0);
     });

@@ -7,7 +7,7 @@ namespace {
 // The degree factor and earth radius (Clarke 1866 equatorial, metres) the
 // vector files were always computed with.
 constexpr double kRadian = 0.017453;
-constexpr double kEarthRadius = 6378206.4;
+constexpr double kClarkeEarthRadius = 6378206.4;
 }  // namespace
 
 void WvDataWCV::SetOrigin(float lon, float lat)
@@ -45,7 +45,7 @@ void WvDataWCV::CalculateVector(float hours)
     const double dLambda = (m_fTargetLon - m_fOriginLon) * kRadian;
     const double x = std::clamp(
         std::sin(phi1) * std::sin(phi2) + std::cos(phi1) * std::cos(phi2) * std::cos(dLambda), -1.0, 1.0);
-    const float distance = static_cast<float>(std::acos(x) * kEarthRadius);
+    const float distance = static_cast<float>(std::acos(x) * kClarkeEarthRadius);
     m_fVelocity = distance / (hours * 3600.0f);
 
     const double h = std::sqrt(1.0 - x * x);

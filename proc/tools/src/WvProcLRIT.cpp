@@ -7,6 +7,7 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvParm/WvDataParmLRIT.h"
 #include "WvParm/WvParmColorTable.h"
+#include "WvUtil/WvFreeImageBitmap.h"
 #include "WvUtil/WvFreeImageEx.h"
 #include "WvUtil/WvLastError.h"
 
@@ -22,10 +23,6 @@ IMPLEMENT_DYNAMIC(WvProcLRIT, WvProcL2)
 namespace {
 
 constexpr int kFloatType = 10;
-
-struct BitmapDeleter {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
 
 // The product as floats: other types are converted into `converted`.
 template <class T>
@@ -186,7 +183,7 @@ int WvProcLRIT::SetBitmap(WvDataParmLRIT* parm, WvParmColorTable& table, CString
 {
     const int w = m_nEdge[0], h = m_nEdge[1];
     const int paddedWidth = (w + 3) / 4 * 4;
-    std::unique_ptr<FIBITMAP, BitmapDeleter> bitmap(FreeImage_Allocate(paddedWidth, h, 24, 0, 0, 0));
+    WvFreeImageBitmap bitmap(FreeImage_Allocate(paddedWidth, h, 24, 0, 0, 0));
     if (!bitmap) {
         SendErrorLoadImage("Failed to WvProcLRIT::SetBitmap() memory alloc error.", -1);
         return 0;

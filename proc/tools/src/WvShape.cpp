@@ -17,7 +17,7 @@ constexpr int kPartsAt = 44;    // part count of a poly record, vertex count of 
 constexpr int kHeaderAndType = 12;
 
 // Bytes a range and one value per vertex take (z or m block).
-uint64_t Block(uint64_t n) { return 16 + 8 * n; }
+uint64_t ZBlockBytes(uint64_t n) { return 16 + 8 * n; }
 
 // Reads a range and n values at pos; pos moves past them.
 void ReadBlock(const unsigned char* record, uint64_t& pos, int n, double& lo, double& hi, double* values)
@@ -123,7 +123,7 @@ int WvShape::SetShape(int id, const unsigned char* record, int length)
         return 0;
     const uint64_t partBytes = uint64_t(parts) * (m_nType == kMultiPatch ? 8 : 4);
     uint64_t pos = (poly ? 52 : 48) + partBytes;
-    const uint64_t need = pos + 16 * uint64_t(n) + (HasZ(m_nType) ? Block(uint64_t(n)) : 0);
+    const uint64_t need = pos + 16 * uint64_t(n) + (HasZ(m_nType) ? ZBlockBytes(uint64_t(n)) : 0);
     if (need > size)
         return 0;
     // Part starts must index the vertices in order, else ring walks leave them.
@@ -150,7 +150,7 @@ int WvShape::SetShape(int id, const unsigned char* record, int length)
     }
     if (HasZ(m_nType))
         ReadBlock(record, pos, n, m_zMin, m_zMax, m_z.data());
-    if (pos + Block(uint64_t(n)) <= size)
+    if (pos + ZBlockBytes(uint64_t(n)) <= size)
         ReadBlock(record, pos, n, m_mMin, m_mMax, m_m.data());
     return 1;
 }
@@ -172,9 +172,9 @@ int WvShape::RecordLength() const
         return 0;
     if (!IsPoint(m_nType)) {
         if (HasZ(m_nType))
-            length += Block(n);
+            length += ZBlockBytes(n);
         if (HasM(m_nType))
-            length += Block(n);
+            length += ZBlockBytes(n);
     }
     return length > INT_MAX ? 0 : static_cast<int>(length);
 }

@@ -21,7 +21,7 @@ using hdfeos::H5Handle;
 namespace {
 
 constexpr const char* kGridName = "Image Data";
-constexpr const char* kFileAttributes = "/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES";
+constexpr const char* kFileAttributesGroup = "/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES";
 constexpr int kChunkSide = 512;
 
 // What describes a file's own kind and window; the point part is the rest.
@@ -102,8 +102,8 @@ bool WriteKindAttributes(const std::string& path, int subType, CSize size)
     H5Handle file(H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
     if (!file) return false;
     H5Handle group(H5Lexists(file.get(), "/HDFEOS/ADDITIONAL", H5P_DEFAULT) > 0 &&
-                           H5Lexists(file.get(), kFileAttributes, H5P_DEFAULT) > 0
-                       ? H5Gopen2(file.get(), kFileAttributes, H5P_DEFAULT)
+                           H5Lexists(file.get(), kFileAttributesGroup, H5P_DEFAULT) > 0
+                       ? H5Gopen2(file.get(), kFileAttributesGroup, H5P_DEFAULT)
                        : -1,
                    H5Gclose);
     if (!group) return false;
@@ -225,11 +225,11 @@ int WvHdfBase::WritePoint(const CString& path)
         if (!source) return WvHdfEos_Report("Cannot open the import file %s", m_pointSource.c_str());
         if (H5Lexists(source.get(), "/HDFEOS", H5P_DEFAULT) <= 0 ||
             H5Lexists(source.get(), "/HDFEOS/ADDITIONAL", H5P_DEFAULT) <= 0 ||
-            H5Lexists(source.get(), kFileAttributes, H5P_DEFAULT) <= 0)
+            H5Lexists(source.get(), kFileAttributesGroup, H5P_DEFAULT) <= 0)
             return 1;
         H5Handle file(H5Fopen(staged.TempPath().c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
-        H5Handle from(H5Gopen2(source.get(), kFileAttributes, H5P_DEFAULT), H5Gclose);
-        H5Handle to(file ? H5Gopen2(file.get(), kFileAttributes, H5P_DEFAULT) : -1, H5Gclose);
+        H5Handle from(H5Gopen2(source.get(), kFileAttributesGroup, H5P_DEFAULT), H5Gclose);
+        H5Handle to(file ? H5Gopen2(file.get(), kFileAttributesGroup, H5P_DEFAULT) : -1, H5Gclose);
         if (!file || !from || !to) return WvHdfEos_Report("Cannot write the point part into %s", path.GetString());
         AttributeCopy copy{to.get()};
         if (H5Aiterate2(from.get(), H5_INDEX_NAME, H5_ITER_INC, nullptr, CopyAttribute, &copy) < 0 || !copy.ok ||

@@ -12,16 +12,16 @@
 
 namespace {
 
-constexpr int kBands = WvDustLut::kBands;
+constexpr int kDustBands = WvDustLut::kBands;
 constexpr int kNodes = WvDustLut::kTauNodes;
-constexpr int kModels = WvDustLut::kModels;
+constexpr int kDustModels = WvDustLut::kModels;
 constexpr int kClasses = 4;
 constexpr int kMaxSteps = 9;
 constexpr float kNone = 999.0f;  // start of every minimum search
-constexpr int kChunk = static_cast<int>(wvproc::kPixelChunk);
+constexpr int kPixelsAtOnce = static_cast<int>(wvproc::kPixelChunk);
 constexpr int kFirstPassBand = 4;  // the first pass judges models on bands 5 to 8
 // Cells handed out at once: a cell's inversions cost as much as thousands
-// of pixels, and a batch of cells in chunks of kChunk left cores idle.
+// of pixels, and a batch of cells in chunks of kPixelsAtOnce left cores idle.
 constexpr int64_t kCellChunk = 1024;
 
 // Band optical thickness from the nine node reflectances of one band and
@@ -58,9 +58,9 @@ void InvertModels(const WvDustLut& lut, const WvDustCells& in, const Batch& batc
                   int64_t end, int first, int last, int firstBand, float fill)
 {
     // Cells four at a time; the last of the chunk, fewer than four, one at a time.
-    WvDustCorners4 corners[kChunk / 4];
+    WvDustCorners4 corners[kPixelsAtOnce / 4];
     WvDustCorners rest[3];
-    float node[kChunk][kNodes];
+    float node[kPixelsAtOnce][kNodes];
     const int n = static_cast<int>(end - begin), fours = n / 4;
     const float* ts = in.solarZenith->GetBuffer();
     const float* tv = in.satelliteZenith->GetBuffer();
@@ -75,7 +75,7 @@ void InvertModels(const WvDustLut& lut, const WvDustCells& in, const Batch& batc
     for (int j = 4 * fours; j < n; ++j)
         rest[j - 4 * fours].Set(tv[cell(j)], phi[cell(j)], ts[cell(j)]);
     for (int m = first; m <= last; ++m) {
-        for (int b = firstBand; b < kBands; ++b) {
+        for (int b = firstBand; b < kDustBands; ++b) {
             for (int a = 0; a < kNodes; ++a) {
                 const float* slice = lut.MergedSlice(a, b, m);
                 for (int q = 0; q < fours; ++q) {
@@ -88,8 +88,8 @@ void InvertModels(const WvDustLut& lut, const WvDustCells& in, const Batch& batc
             }
             for (int j = 0; j < n; ++j) {
                 const int i = which[begin + j];
-                batch.tau[(static_cast<int64_t>(i) * kBands + b) * kModels + m] =
-                    InvertBand(node[j], batch.measured[static_cast<int64_t>(i) * kBands + b], fill);
+                batch.tau[(static_cast<int64_t>(i) * kDustBands + b) * kDustModels + m] =
+                    InvertBand(node[j], batch.measured[static_cast<int64_t>(i) * kDustBands + b], fill);
             }
         }
     }
@@ -125,7 +125,7 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
     for (const WvArrayIDL<float>* a : perCell)
         if (!a->IsValid() || a->GetCount() != cells)
             return 0;
-    if (cells == 0 || !in.reflectance->IsValid() || in.reflectance->GetCount() != cells * kBands)
+    if (cells == 0 || !in.reflectance->IsValid() || in.reflectance->GetCount() != cells * kDustBands)
         return 0;
     if (!aot->Create2D(nx, ny) || !fmfStep->Create3D(nx, ny, kClasses) || !ssaClass->Create2D(nx, ny))
         return 0;
@@ -151,7 +151,7 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
     if (!wvproc::ForEachPixelChunk(cells, [&](int64_t begin, int64_t end) {
             for (int64_t c = begin; c < end; ++c) {
                 bool ok = ts[c] < kMaxSolarZenith && theta[c] > kMinScattering && land[c] == 0.0f;
-                for (int b = 0; b < kBands && ok; ++b) {
+                for (int b = 0; b < kDustBands && ok; ++b) {
                     const float r = refl[c + static_cast<int64_t>(cells) * b];
                     ok = r != fill && std::isfinite(r);
                 }
@@ -166,8 +166,8 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
     // Every value of a batch the passes read is written first: the
     // buffers need no clearing.
     const size_t most = std::min<size_t>(kBatch, valid.size());
-    const platform::BigBuffer<float> measured = platform::MakeBigBuffer<float>(most * kBands);
-    const platform::BigBuffer<float> tau = platform::MakeBigBuffer<float>(most * kBands * kModels);
+    const platform::BigBuffer<float> measured = platform::MakeBigBuffer<float>(most * kDustBands);
+    const platform::BigBuffer<float> tau = platform::MakeBigBuffer<float>(most * kDustBands * kDustModels);
     if (!valid.empty() && (!measured || !tau))
         return 0;
     std::vector<int> order, high;
@@ -186,8 +186,8 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
         if (!wvproc::ForEachPixelChunk(n, [&](int64_t begin, int64_t end) {
                 for (int64_t i = begin; i < end; ++i) {
                     order[static_cast<size_t>(i)] = static_cast<int>(i);
-                    for (int b = 0; b < kBands; ++b)
-                        measured[i * kBands + b] = refl[batch.cell[i] + static_cast<int64_t>(cells) * b];
+                    for (int b = 0; b < kDustBands; ++b)
+                        measured[i * kDustBands + b] = refl[batch.cell[i] + static_cast<int64_t>(cells) * b];
                 }
             }))
             return 0;
@@ -198,16 +198,16 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
             InvertModels(lut, in, batch, order.data(), begin, end, 0, WvDustLut::kClassSteps[0] - 1, kFirstPassBand,
                          fill);
             for (int64_t i = begin; i < end; ++i) {
-                const float* t = batch.tau + i * kBands * kModels;
+                const float* t = batch.tau + i * kDustBands * kDustModels;
                 float z[kMaxSteps];
                 for (int f = 0; f < WvDustLut::kClassSteps[0]; ++f) {
                     float mean = 0.0f;
-                    for (int b = kFirstPassBand; b < kBands; ++b)
-                        mean += t[b * kModels + f];
+                    for (int b = kFirstPassBand; b < kDustBands; ++b)
+                        mean += t[b * kDustModels + f];
                     mean /= 4.0f;
                     float sum = 0.0f;
-                    for (int b = kFirstPassBand; b < kBands; ++b)
-                        sum += (t[b * kModels + f] - mean) * (t[b * kModels + f] - mean);
+                    for (int b = kFirstPassBand; b < kDustBands; ++b)
+                        sum += (t[b * kDustModels + f] - mean) * (t[b * kDustModels + f] - mean);
                     z[f] = std::sqrt(sum / 3.0f);
                 }
                 float y;
@@ -216,7 +216,7 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
                     continue;
                 const int c = batch.cell[i];
                 outStep[c] = static_cast<float>(f);
-                outAot[c] = t[(kBands - 1) * kModels + f];
+                outAot[c] = t[(kDustBands - 1) * kDustModels + f];
                 outClass[c] = 0.0f;
             }
         });
@@ -233,10 +233,10 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
         // Second pass: classes 1 to 3 on every band, for the high cells.
         const bool second = wvproc::ForEachPixelChunk(static_cast<int64_t>(high.size()), kCellChunk,
                                                       [&](int64_t begin, int64_t end) {
-            InvertModels(lut, in, batch, high.data(), begin, end, WvDustLut::kClassOffset[1], kModels - 1, 0, fill);
+            InvertModels(lut, in, batch, high.data(), begin, end, WvDustLut::kClassOffset[1], kDustModels - 1, 0, fill);
             for (int64_t h = begin; h < end; ++h) {
                 const int i = high[static_cast<size_t>(h)];
-                const float* t = batch.tau + static_cast<int64_t>(i) * kBands * kModels;
+                const float* t = batch.tau + static_cast<int64_t>(i) * kDustBands * kDustModels;
                 float z[kClasses * kMaxSteps], x[kClasses * kMaxSteps], y[kClasses];
                 for (int k = 0; k < kClasses * kMaxSteps; ++k)
                     z[k] = x[k] = fill;
@@ -244,11 +244,11 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
                 for (int c = 1; c < kClasses; ++c) {
                     for (int f = 0; f < WvDustLut::kClassSteps[c]; ++f) {
                         const int m = WvDustLut::kClassOffset[c] + f;
-                        x[f + kMaxSteps * c] = t[(kBands - 1) * kModels + m];
+                        x[f + kMaxSteps * c] = t[(kDustBands - 1) * kDustModels + m];
                         int count = 0;
                         float mean = 0.0f;
-                        for (int b = 0; b < kBands; ++b) {
-                            const float v = t[b * kModels + m];
+                        for (int b = 0; b < kDustBands; ++b) {
+                            const float v = t[b * kDustModels + m];
                             if (v != fill && std::isfinite(v)) {
                                 mean += v;
                                 ++count;
@@ -256,8 +256,8 @@ int WvDustRetrieval::Retrieve(const WvDustLut& lut, const WvDustCells& in, float
                         }
                         mean /= static_cast<float>(count);
                         float sum = 0.0f;
-                        for (int b = 0; b < kBands; ++b) {
-                            const float v = t[b * kModels + m];
+                        for (int b = 0; b < kDustBands; ++b) {
+                            const float v = t[b * kDustModels + m];
                             if (v != fill && std::isfinite(v))
                                 sum += (v - mean) * (v - mean);
                         }

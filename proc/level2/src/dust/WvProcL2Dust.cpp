@@ -11,7 +11,7 @@ IMPLEMENT_DYNAMIC(WvProcL2Dust, WvProcL2)
 
 namespace {
 
-constexpr int kModes = 5;
+constexpr int kDustModes = 5;
 constexpr int kAot = WvProductId::L2A_DUST_AOT;
 constexpr int kFmf = WvProductId::L2A_DUST_FMF;
 constexpr int kMask = WvProductId::L2A_MASK;
@@ -47,14 +47,14 @@ int WvProcL2Dust::Create(int bands, int xdim, int ydim, CString parameterFile, C
 
 CString WvProcL2Dust::GetProcessModeName(int mode)
 {
-    static const char* const kNames[kModes] = {"1X1", "4X4", "8X8", "12X12", "16X16"};
-    return mode >= 0 && mode < kModes ? CString(kNames[mode]) : CString();
+    static const char* const kNames[kDustModes] = {"1X1", "4X4", "8X8", "12X12", "16X16"};
+    return mode >= 0 && mode < kDustModes ? CString(kNames[mode]) : CString();
 }
 
 int WvProcL2Dust::GetBlockSize(int mode)
 {
-    static const int kBlocks[kModes] = {1, 4, 8, 12, 16};
-    return mode >= 0 && mode < kModes ? kBlocks[mode] : 12;
+    static const int kBlocks[kDustModes] = {1, 4, 8, 12, 16};
+    return mode >= 0 && mode < kDustModes ? kBlocks[mode] : 12;
 }
 
 int WvProcL2Dust::GenerateL2()
@@ -64,7 +64,7 @@ int WvProcL2Dust::GenerateL2()
         return 0;
     m_strImageFormat = parm->GetImageFormat();
     m_nJpegQuality = parm->GetJpgQuality(0, nullptr);
-    return RunModeLoop(kModes);
+    return RunModeLoop(kDustModes);
 }
 
 int WvProcL2Dust::GenerateL2_main(int mode, int option)
