@@ -160,8 +160,11 @@ TEST(EditExpressionTest, ExportAndImportTheExpressionFile)
             [&](QDialog* chooser) {
                 auto* files = qobject_cast<QFileDialog*>(chooser);
                 ASSERT_NE(files, nullptr);
-                files->selectFile(QString::fromStdString(file));
-                chooser->accept();  // QFileDialog's own, through the base
+                // The folder's listing lands on a thread and resets the
+                // chosen name: choose once it is in.
+                guitest::WaitForFolderListing(files);
+                files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(file));
+                QMetaObject::invokeMethod(files, "accept");
             });
     };
     {
