@@ -108,7 +108,11 @@ function(talv_add_test name)
     UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   # A fixture of one file deriving from a type of its own unnamed namespace
   # is only a fault in a header; the unit includes every file like one.
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  # Test code is stepped through more than it is timed: the optimisations
+  # that keep it debuggable, at two thirds of the compile time (the
+  # libraries under test keep theirs).
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>
+    $<$<CONFIG:RelWithDebInfo>:-Og>)
   foreach(program IN LISTS T_PROGRAMS)
     string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" macro ${program})
     string(TOUPPER ${macro} macro)
