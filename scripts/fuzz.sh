@@ -20,16 +20,28 @@ fi
 nice cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 cd "$build/fuzz"
-for t in "${targets[@]}"; do
-  echo "fuzz: $t for ${seconds}s"
-  corpus="corpus-$t"
+# A fuzzer runs on one core for a fixed time: one target a core at once.
+run_target() {
+  local t=$1 corpus="corpus-$1" seeds=()
   mkdir -p "$corpus"
-  seeds=()
   [ -d "$root/fuzz/seeds/$t" ] && seeds=("$root/fuzz/seeds/$t")
-  if ! "./$t" -max_total_time="$seconds" -timeout=60 -print_final_stats=0 "$corpus" "${seeds[@]}" >"$t.log" 2>&1; then
+  "./$t" -max_total_time="$seconds" -timeout=60 -print_final_stats=0 "$corpus" "${seeds[@]}" >"$t.log" 2>&1
+}
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+  echo "fuzz: $t for ${seconds}s"
+  rm -f "$t.rc"
+  (if run_target "$t"; then echo 0; else echo $?; fi >"$t.rc") &
+done
+wait
+status=0
+for t in "${targets[@]}"; do
+  if [ "$(cat "$t.rc" 2>/dev/null)" != 0 ]; then
     tail -n 40 "$t.log" >&2
     echo "fuzz: $t failed; reproducer in $build/fuzz" >&2
-    exit 1
+    status=1
+  else
+    echo "fuzz: $t: $(grep -h '^Done [0-9]* runs' "$t.log" | tail -n 1)"
   fi
-  tail -n 1 "$t.log"
 done
+exit "$status"
