@@ -17,7 +17,6 @@ namespace {
 
 using namespace charttest;
 
-
 void Fill(WvDataSttm& rows, const std::vector<int>& values, CTime first)
 {
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "WvUIWizardPages.h"
 
 #include "WvDataSet/WvDataSetUtil.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvQtBridge.h"
 
 #include <QFormLayout>
@@ -12,8 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kL2A = 4;  // the data-set kind of a level-2A file
 
 CString Trimmed(const QLineEdit* edit)
 {
@@ -65,7 +64,7 @@ WvUIGenerateL2WCV::WvUIGenerateL2WCV(QWidget* parent) : WvDataDialog(parent)
 
 bool WvUIGenerateL2WCV::ChooseInput(int index, const CString& path)
 {
-    if (WvDataSetUtil::ReadDataSetTypeSub(path) != kL2A) {
+    if (WvDataSetUtil::ReadDataSetTypeSub(path) != SUBTYPE_L2A) {
         ShowMessage("It's not L2A Image File");
         return false;
     }

@@ -3,6 +3,7 @@
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvParm/WvDataScheduleL3.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
@@ -26,7 +27,6 @@ namespace {
 
 // Works of the daily schedule.
 enum L3Work { PREPARE, DAILY_COMP, FGI, LCC, PP, WQL, WCV, AREA_L3 };
-constexpr int kL2AKind = 4;  // the data-set kind of a level-2A file
 
 QString s_l3Target;  // the last folder chosen on page 3
 
@@ -110,7 +110,7 @@ void WvUIL3Wizard1::AddFiles(const QStringList& paths)
             ++failures;
             continue;
         }
-        if (file.GetDataSetTypeSub() != kL2AKind) {
+        if (file.GetDataSetTypeSub() != SUBTYPE_L2A) {
             line.Format("[%s] is Not L2A File\n", name.GetString());
         } else {
             if (m_nArea == -1)

@@ -10,6 +10,8 @@
 // Cells of one band plane and of the eight planes of a coefficient array.
 inline constexpr int kCoefficientPlane = kWvRCPlaneLines * kWvRCPlaneCells;
 inline constexpr int kCoefficientCells = kWvRCPlanes * kCoefficientPlane;
+// Bytes of one array of float coefficients, as its file holds them.
+inline constexpr unsigned long kCoefficientBytes = kCoefficientCells * sizeof(float);
 
 // Counts, per L0C band 1 to 8, the cells without a value. A job's array with
 // such a cell is no calibration: the job fails and names the bands. Only the

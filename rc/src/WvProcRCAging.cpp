@@ -17,8 +17,6 @@ IMPLEMENT_DYNAMIC(WvProcRCAging, WvProcRC)
 
 namespace {
 
-constexpr unsigned long kArrayBytes = kCoefficientCells * sizeof(float);
-
 float Cube(float x) { return x * x * x; }
 
 // The four lines of one band and line number, with what the cells need.
@@ -175,7 +173,7 @@ int WvProcRCAging::GenerateRC()
     if (ok) {
         values.reset(new (std::nothrow) float[kCoefficientCells]());
         if (!values)
-            WvRCPrintLog("Failed to memory allocation. [size=%lu]", kArrayBytes);
+            WvRCPrintLog("Failed to memory allocation. [size=%lu]", kCoefficientBytes);
         ok = values && CalcMethod2(slots[0], slots[1], slots[2], slots[3], values.get(), kCoefficientCells) &&
              WvRCUtil::LeftRotation(values.get(), kCoefficientCells);
     }
@@ -183,7 +181,7 @@ int WvProcRCAging::GenerateRC()
         WvRCPrintLog("Save Output : %s", m_Output.GetString());
         const CTime now = CTime::GetCurrentTime();
         WvQRTSData writer;
-        ok = writer.WriteQRTS(WvQRTSData::QRTSID_INR, m_Output, values.get(), kArrayBytes, now, now) != 0;
+        ok = writer.WriteQRTS(WvQRTSData::QRTSID_INR, m_Output, values.get(), kCoefficientBytes, now, now) != 0;
         if (!ok)
             WvRCPrintLog("%s", WvUtil_GetLastError().GetString());
     }

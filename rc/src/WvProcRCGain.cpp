@@ -19,17 +19,15 @@ IMPLEMENT_DYNAMIC(WvProcRCGain, WvProcRC)
 
 namespace {
 
-constexpr unsigned long kGainArrayBytes = kCoefficientCells * sizeof(float);
-
 // The aging file must be of its kind, right and hold exactly one factor per
 // cell; a shorter one would leave cells without a factor.
 bool ReadAging(const CString& path, float* aging)
 {
     WvQRTSData reader;
-    bool ok = reader.ReadQRTS(WvQRTSData::QRTSID_INR, path, aging, kGainArrayBytes) != 0;
-    if (ok && reader.GetDataLength() != kGainArrayBytes) {
+    bool ok = reader.ReadQRTS(WvQRTSData::QRTSID_INR, path, aging, kCoefficientBytes) != 0;
+    if (ok && reader.GetDataLength() != kCoefficientBytes) {
         WvUtil_SetLastError("Length of the data is wrong. [ file_data(%lu) != want(%lu) ] [file:%s]",
-                            reader.GetDataLength(), kGainArrayBytes, path.GetString());
+                            reader.GetDataLength(), kCoefficientBytes, path.GetString());
         ok = false;
     }
     if (!ok)
@@ -170,7 +168,7 @@ int WvProcRCGain::GenerateRC()
     std::unique_ptr<float[]> gb(new (std::nothrow) float[2 * size_t{kCoefficientCells}]());
     std::unique_ptr<float[]> aging(new (std::nothrow) float[kCoefficientCells]());
     if (!gb || !aging) {
-        WvRCPrintLog("Failed to memory allocation. [size=%lu]", 3 * kGainArrayBytes);
+        WvRCPrintLog("Failed to memory allocation. [size=%lu]", 3 * kCoefficientBytes);
     } else {
         WvRCPrintLog("Load aging factor  : %s", m_Aging.GetString());
         ok = ReadAging(m_Aging, aging.get());
@@ -185,7 +183,7 @@ int WvProcRCGain::GenerateRC()
             WvRCPrintLog("Save Output : %s", m_Output.GetString());
             const CTime now = CTime::GetCurrentTime();
             WvQRTSData writer;
-            ok = writer.WriteQRTS(WvQRTSData::QRTSID_GAIN, m_Output, gb.get(), 2 * kGainArrayBytes, now, now) != 0;
+            ok = writer.WriteQRTS(WvQRTSData::QRTSID_GAIN, m_Output, gb.get(), 2 * kCoefficientBytes, now, now) != 0;
             if (!ok)
                 WvRCPrintLog("%s", WvUtil_GetLastError().GetString());
             else if (m_Dump)

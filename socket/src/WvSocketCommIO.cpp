@@ -20,7 +20,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kBroadcastAddress = 0xFFFFFFFF;
-constexpr DWORD kPrefix = sizeof(SockAddrIn);
 
 int PollTimeout(DWORD timeoutMs)
 {
@@ -71,7 +70,7 @@ DWORD WvSocketComm::ReadComm(unsigned char* buffer, DWORD size, DWORD timeoutMs)
 
 DWORD WvSocketComm::ReadDatagram(int socket, unsigned char* buffer, DWORD size)
 {
-    const DWORD prefix = m_smartAddressing ? kPrefix : 0;
+    const DWORD prefix = m_smartAddressing ? kSockAddrPrefix : 0;
     if (size < prefix) {
         platform::SetLastErrorCode(EINVAL);
         return SOCKET_ERROR;
@@ -100,7 +99,7 @@ DWORD WvSocketComm::ReadDatagram(int socket, unsigned char* buffer, DWORD size)
         return SOCKET_ERROR;
     }
     if (prefix != 0)
-        std::memcpy(buffer, &sender, kPrefix);
+        std::memcpy(buffer, &sender, kSockAddrPrefix);
     return static_cast<DWORD>(got) + prefix;
 }
 
@@ -165,13 +164,13 @@ DWORD WvSocketComm::SendDatagram(const unsigned char* data, DWORD length, DWORD 
     SockAddrIn target;
     target.address = kBroadcastAddress;
     if (m_smartAddressing) {
-        if (length < kPrefix) {
+        if (length < kSockAddrPrefix) {
             platform::SetLastErrorCode(EINVAL);
             return SOCKET_ERROR;
         }
-        std::memcpy(&target, data, kPrefix);
-        payload += kPrefix;
-        payloadLength -= kPrefix;
+        std::memcpy(&target, data, kSockAddrPrefix);
+        payload += kSockAddrPrefix;
+        payloadLength -= kSockAddrPrefix;
     }
     const auto sendTo = [&](const SockAddrIn& peer) {
         sockaddr_in address{};

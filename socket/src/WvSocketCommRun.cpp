@@ -16,7 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr DWORD kRunPrefix = sizeof(SockAddrIn);
 // A datagram carries one 96-byte record; a stream read takes what is there,
 // up to many records, and the handler finds their boundaries.
 constexpr DWORD kDatagramSize = 96;
@@ -26,19 +25,19 @@ constexpr DWORD kStreamReadSize = 96 * 64;
 
 void WvSocketComm::Run()
 {
-    unsigned char buffer[kRunPrefix + kStreamReadSize] = {};
+    unsigned char buffer[kSockAddrPrefix + kStreamReadSize] = {};
     if (!m_server) {
         SockAddrIn peer;
         if (GetPeerName(peer))
-            std::memcpy(buffer, &peer, kRunPrefix);
+            std::memcpy(buffer, &peer, kSockAddrPrefix);
     } else if (m_type == SOCK_STREAM && !AcceptClient()) {
         return;
     }
     const DWORD payload = m_type == SOCK_STREAM ? kStreamReadSize : kDatagramSize;
     auto lastRead = Clock::now();
     while (IsOpen()) {
-        const DWORD got = m_smartAddressing ? ReadComm(buffer, kRunPrefix + payload, kReadTimeoutMs)
-                                            : ReadComm(buffer + kRunPrefix, payload, kReadTimeoutMs);
+        const DWORD got = m_smartAddressing ? ReadComm(buffer, kSockAddrPrefix + payload, kReadTimeoutMs)
+                                            : ReadComm(buffer + kSockAddrPrefix, payload, kReadTimeoutMs);
         if (got == SOCKET_ERROR) {
             if (!IsOpen() || m_closing)
                 break;
@@ -50,10 +49,10 @@ void WvSocketComm::Run()
         }
         if (got != 0) {
             lastRead = Clock::now();
-            if (m_smartAddressing && got == kRunPrefix)
+            if (m_smartAddressing && got == kSockAddrPrefix)
                 OnEvent(EVENT_ZERO_LENGTH);
             else
-                OnDataReceived(m_smartAddressing ? buffer : buffer + kRunPrefix, got);
+                OnDataReceived(m_smartAddressing ? buffer : buffer + kSockAddrPrefix, got);
         }
         DWORD limitMs = 0;
         if (const char* why = Overdue(lastRead, limitMs)) {

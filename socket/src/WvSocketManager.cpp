@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr unsigned long kManagerPrefix = sizeof(SockAddrIn);
 constexpr std::uint32_t kAllPeers = 0xFFFFFFFF;
 
 constexpr const char* kEventLines[] = {
@@ -64,19 +63,19 @@ void WvSocketManager::OnDataReceived(const unsigned char* data, unsigned long le
     SockAddrIn sender;
     if (IsSmartAddressing()) {
         length = std::min(length, kMaxMessage);
-        if (length < kManagerPrefix)
+        if (length < kSockAddrPrefix)
             return;
-        std::memcpy(&sender, data, kManagerPrefix);
+        std::memcpy(&sender, data, kSockAddrPrefix);
         if (IsServer()) {
             unsigned char echo[kMaxMessage];
             std::memcpy(echo, data, length);
             SockAddrIn everyone = sender;
             everyone.address = kAllPeers;
-            std::memcpy(echo, &everyone, kManagerPrefix);
+            std::memcpy(echo, &everyone, kSockAddrPrefix);
             WriteComm(echo, static_cast<DWORD>(length), 0);
         }
-        data += kManagerPrefix;
-        length -= kManagerPrefix;
+        data += kSockAddrPrefix;
+        length -= kSockAddrPrefix;
     }
     const auto* end = std::find(data, data + length, 0);
     QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), end - data);

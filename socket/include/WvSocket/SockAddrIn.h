@@ -32,4 +32,8 @@ struct SockAddrIn {
     // "a.b.c.d:port", for log lines.
     void Describe(char (&text)[32]) const;
 };
+
 static_assert(sizeof(SockAddrIn) == 16);
+
+// Bytes a link with smart addressing puts before every message: the peer.
+inline constexpr std::uint32_t kSockAddrPrefix = sizeof(SockAddrIn);

@@ -19,7 +19,6 @@ WvDustGeometryStage::WvDustGeometryStage(WvDataSetL1B* l1b, WvDataSetL2* geometr
 {
 }
 
-
 int WvDustGeometryStage::ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, WvArrayIDL<float>* land)
 {
     m_missing.Empty();
