@@ -4,6 +4,9 @@
 
 #include "WvUtil/WvLastError.h"
 
+#include <cstdint>
+#include <filesystem>
+
 IMPLEMENT_DYNAMIC(WvDataParmList, WvDataParm)
 
 WvDataParmList::WvDataParmList(CString path, int writeDefault) : WvDataParm(path, writeDefault)
@@ -28,6 +31,15 @@ int WvDataParmList::ReadParameters()
         return 0;
     int count = 0;
     ReadParameter(m_strListSection, m_strKeyListCount, count, 0);
+    // Every entry written takes at least a line of the file: a larger count
+    // is no list this system wrote, and would make as many default entries.
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(GetPathname().GetString(), error);
+    if (count >= 1 && !error && static_cast<std::uintmax_t>(count) > bytes) {
+        WvUtil_SetLastError("%s: %s=%d is more entries than the file holds", GetPathname().GetString(),
+                            m_strKeyListCount.GetString(), count);
+        return 0;
+    }
     if (count >= 1)
         return ReadListParameter(count);
     return OnNoEntries();

@@ -280,6 +280,29 @@ TEST(ParmGcpList, AnEmptyFileListIsReadAndNotWritten)
     EXPECT_EQ(created.GetCount(), 0);
 }
 
+// A count is read before any entry: one far beyond what the file can hold
+// would make that many default entries (a count of two billion hangs the
+// reader and takes all memory).
+TEST(ParmGcpList, ACountBeyondTheFileIsRefusedAndAMissingEntryTakesDefaults)
+{
+    TempFolder folder;
+    const std::string path = folder.File("gcp.ini");
+    const std::string huge = std::string(kHeader) + "[GCP_COMMON]\nLIST_COUNT=1000\n";
+    WriteText(path, huge);
+    WvDataParmGCP refused(path.c_str(), 1);
+    EXPECT_EQ(refused.ReadParameters(), 0);
+    EXPECT_EQ(refused.GetCount(), 0);
+    EXPECT_NE(WvUtil_GetLastError().Find("LIST_COUNT=1000"), -1) << WvUtil_GetLastError();
+    EXPECT_EQ(ReadText(path), huge);
+
+    // Within the file's size a count still reads, the missing point as defaults.
+    WriteText(path, std::string(kHeader) + "[GCP_COMMON]\nLIST_COUNT=2\n[GCP_LIST]\nGCP_0_1=5\n");
+    WvDataParmGCP read(path.c_str(), 0);
+    ASSERT_EQ(read.ReadParameters(), 1);
+    ASSERT_EQ(read.GetCount(), 2);
+    EXPECT_EQ(read.GetParameter(0)->x1, 5.0f);
+}
+
 TEST(ParmScmList, AnEmptyFileListGetsTheDefaultEntryWrittenBack)
 {
     TempFolder folder;
