@@ -26,6 +26,14 @@ W* Named(W* widget, const char* id)
     return widget;
 }
 
+// The same for a numeric resource id: the name is "idc_<id>".
+template <class W>
+W* Named(W* widget, int id)
+{
+    widget->setObjectName(QStringLiteral("idc_%1").arg(id));
+    return widget;
+}
+
 struct RowButton {
     const char* id;
     QString text;
