@@ -14,6 +14,7 @@ class QBoxLayout;
 class QDialog;
 class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace wvkit {
@@ -33,6 +34,9 @@ W* Named(W* widget, int id)
     widget->setObjectName(QStringLiteral("idc_%1").arg(id));
     return widget;
 }
+
+// A push button showing text, named id.
+QPushButton* NamedButton(const char* id, const QString& text);
 
 struct RowButton {
     const char* id;

@@ -11,6 +11,8 @@
 
 namespace wvkit {
 
+QPushButton* NamedButton(const char* id, const QString& text) { return Named(new QPushButton(text), id); }
+
 void AddFormRow(QFormLayout* form, const QString& label, QWidget* field, const std::vector<RowButton>& buttons)
 {
     if (buttons.empty()) {
@@ -22,7 +24,7 @@ void AddFormRow(QFormLayout* form, const QString& label, QWidget* field, const s
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(field);
     for (const RowButton& b : buttons) {
-        auto* button = Named(new QPushButton(b.text), b.id);
+        auto* button = NamedButton(b.id, b.text);
         QObject::connect(button, &QPushButton::clicked, row, b.action);
         layout->addWidget(button);
     }
