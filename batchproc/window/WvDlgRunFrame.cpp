@@ -14,7 +14,6 @@
 #include "WvUtil/WvSort.h"
 #include "WvUtil/WvUtil.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -213,9 +212,8 @@ void WvDlgRunFrame::OnAdd()
     CStringArray chosen;
     for (const QString& path : paths)
         chosen.Add(ToCString(path));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    wvkit::WaitCursor wait;
     AddFiles(chosen);
-    QApplication::restoreOverrideCursor();
 }
 
 void WvDlgRunFrame::AddFiles(const CStringArray& chosen)

@@ -2,6 +2,7 @@
 
 #include "platform/messagebox.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFileDialog>
@@ -85,6 +86,10 @@ QDialogButtonBox* AddDialogFoot(QDialog* dialog, QBoxLayout* layout, QDialogButt
     layout->addWidget(box);
     return box;
 }
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 void ShowError(const QString& text)
 {
