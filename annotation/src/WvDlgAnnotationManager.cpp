@@ -10,6 +10,7 @@
 #include "WvParm/WvDataParmAnnotation.h"
 #include "WvParm/WvParmAnnotation.h"
 #include "WvUtil/WvListCtrl.h"
+#include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 #include "platform/messagebox.h"
 
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr const char* kFilter = "Annotation List(*.ini)";
-
-QString Q(const CString& text) { return QString::fromStdString(text.GetString()); }
 
 // A path chosen in a file dialog named by its role; empty when cancelled.
 CString ChoosePath(QWidget* parent, const char* name, const char* title, bool save)
@@ -92,7 +91,7 @@ WvDlgAnnotationManager::~WvDlgAnnotationManager() = default;
 void WvDlgAnnotationManager::InitControls()
 {
     if (m_pItem != nullptr)
-        setWindowTitle(Q("Annotation Manager - [" + m_pItem->GetImageName() + "]"));
+        setWindowTitle(ToQString("Annotation Manager - [" + m_pItem->GetImageName() + "]"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setRootIsDecorated(false);
@@ -129,8 +128,8 @@ void WvDlgAnnotationManager::UpdateItem(int row)
     if (a == nullptr || item == nullptr)
         return;
     const CRect r = a->CalcBoundaryRect(100.0f);
-    const QString texts[6] = {Q(a->GetName()),          QString::number(r.left),  QString::number(r.top),
-                              QString::number(r.Width()), QString::number(r.Height()), Q(a->GetText())};
+    const QString texts[6] = {ToQString(a->GetName()),    QString::number(r.left),     QString::number(r.top),
+                              QString::number(r.Width()), QString::number(r.Height()), ToQString(a->GetText())};
     for (int k = 0; k < 6; ++k)
         item->setText(k, texts[k]);
 }

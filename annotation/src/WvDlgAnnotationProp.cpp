@@ -12,6 +12,7 @@
 #include "WvParm/WvParmAnnotation.h"
 #include "WvUtil/WvComboBoxEx.h"
 #include "WvUtil/WvListCtrl.h"
+#include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
 #include <QCheckBox>
@@ -43,8 +44,6 @@ const AlignTypeEntry WvDlgAnnotationProp::m_crAlign[10] = {
 };
 
 namespace {
-
-QString QText(const CString& text) { return QString::fromStdString(text.GetString()); }
 
 QLineEdit* Edit(const char* id) { return wvkit::Named(new QLineEdit, id); }
 
@@ -175,7 +174,7 @@ void WvDlgAnnotationProp::InitControls()
     if (m_pAnnotation == nullptr)
         return;
     const int type = m_pAnnotation->GetType();
-    setWindowTitle(QText("Property - [" + m_pAnnotation->GetName() + "]"));
+    setWindowTitle(ToQString("Property - [" + m_pAnnotation->GetName() + "]"));
     for (int k = 0; k < 4; ++k)
         m_sections[k]->setVisible(type > ANNO_DISTANCE || k < SectionsShown(type));
     for (const AlignTypeEntry& a : m_crAlign)
@@ -214,8 +213,8 @@ void WvDlgAnnotationProp::SetData()
         return;
     const int type = a->GetType();
     m_comboType->setCurrentIndex(type);
-    m_editName->setText(QText(a->GetName()));
-    m_editCaption->setText(QText(a->GetText()));
+    m_editName->setText(ToQString(a->GetName()));
+    m_editCaption->setText(ToQString(a->GetText()));
     const CRect r = a->CalcBoundaryRect(100.0f);
     CPoint location = r.TopLeft(), size(r.Width(), r.Height());
     const bool line = type == ANNO_LINE;

@@ -1,6 +1,5 @@
 #include "WvBandmath/WvDlgEditExpression.h"
 
-#include "BandmathIds.h"
 #include "WvBandmath/WvDlgSelectBand.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
@@ -21,8 +20,6 @@
 
 #include <string>
 #include <vector>
-
-using bandmath::Id;
 
 namespace {
 
@@ -86,19 +83,19 @@ WvDlgEditExpression::WvDlgEditExpression(WvUIDataHeaderManager* headers, WvObjec
 {
     setWindowTitle("Expression Editor");
     auto* layout = new QVBoxLayout(this);
-    m_editExpression = Id(new QLineEdit, 6010);
-    m_staticOutput = Id(new QLabel, 6064);
-    m_editMessage = Id(new QLineEdit, 6087);
+    m_editExpression = wvkit::Named(new QLineEdit, 6010);
+    m_staticOutput = wvkit::Named(new QLabel, 6064);
+    m_editMessage = wvkit::Named(new QLineEdit, 6087);
     layout->addWidget(m_editExpression);
     layout->addWidget(m_staticOutput);
 
     auto* variables = new QGridLayout;
     for (int k = 0; k < kVariables; ++k) {
         const QString letter(QChar('A' + k));
-        auto* button = Id(new QPushButton(letter), kVariableButton + k);
-        m_editVariable[k] = Id(new QLineEdit, kVariableEdit + k);
+        auto* button = wvkit::Named(new QPushButton(letter), kVariableButton + k);
+        m_editVariable[k] = wvkit::Named(new QLineEdit, kVariableEdit + k);
         m_editVariable[k]->setReadOnly(true);
-        auto* choose = Id(new QPushButton("..."), kChooseButton + k);
+        auto* choose = wvkit::Named(new QPushButton("..."), kChooseButton + k);
         variables->addWidget(button, k, 0);
         variables->addWidget(m_editVariable[k], k, 1);
         variables->addWidget(choose, k, 2);
@@ -126,7 +123,7 @@ void WvDlgEditExpression::AddButtons(QGridLayout* grid)
         ++n;
     };
     for (const InsertButton& key : kInsertButtons) {
-        auto* button = Id(new QPushButton(key.caption), key.id);
+        auto* button = wvkit::Named(new QPushButton(key.caption), key.id);
         const CString text = key.text;
         connect(button, &QPushButton::clicked, this, [this, text] { SetEingabe(text); });
         place(button);
@@ -141,7 +138,7 @@ void WvDlgEditExpression::AddButtons(QGridLayout* grid)
                               {6085, "Import", &WvDlgEditExpression::OnImport},
                               {6086, "Export", &WvDlgEditExpression::OnExport}};
     for (const Action& a : actions) {
-        auto* button = Id(new QPushButton(a.caption), a.id);
+        auto* button = wvkit::Named(new QPushButton(a.caption), a.id);
         connect(button, &QPushButton::clicked, this, [this, run = a.run] { (this->*run)(); });
         place(button);
     }

@@ -1,7 +1,5 @@
 #include "WvBandmath/WvDlgSelectBand.h"
 
-#include "BandmathIds.h"
-
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -12,8 +10,6 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-using bandmath::Id;
-
 WvDlgSelectBand::WvDlgSelectBand(WvUIDataHeaderManager* headers, WvUIDataHeader* source, QWidget* parent)
     : QDialog(parent), m_pHeaders(headers), m_pSource(source)
 {
@@ -21,8 +17,8 @@ WvDlgSelectBand::WvDlgSelectBand(WvUIDataHeaderManager* headers, WvUIDataHeader*
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    m_comboDataSet = Id(new QComboBox, 6002);
-    m_comboImage = Id(new QComboBox, 6003);
+    m_comboDataSet = wvkit::Named(new QComboBox, 6002);
+    m_comboImage = wvkit::Named(new QComboBox, 6003);
     form->addRow("Data set", m_comboDataSet);
     form->addRow("Image", m_comboImage);
     connect(m_comboDataSet, &QComboBox::currentIndexChanged, this, [this] { FillImages(); });

@@ -1,7 +1,5 @@
 #include "WvBandmath/WvUIDlgBandmath.h"
 
-#include "BandmathIds.h"
-
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
@@ -30,8 +28,6 @@
 #include <cstring>
 #include <new>
 
-using bandmath::Id;
-
 namespace {
 
 constexpr const char* kRunning = "Process is running.";
@@ -46,9 +42,9 @@ WvUIDlgBandmath::WvUIDlgBandmath(WvUIDataHeaderManager* headers, CString folder,
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    m_editPath = Id(new QLineEdit(ToQString(folder + "/ARDE_VEXA_Bandmath.he5")), 6005);
-    m_editDescription = Id(new QLineEdit("Bandmath"), 6006);
-    m_editExpression = Id(new QPlainTextEdit, 6007);
+    m_editPath = wvkit::Named(new QLineEdit(ToQString(folder + "/ARDE_VEXA_Bandmath.he5")), 6005);
+    m_editDescription = wvkit::Named(new QLineEdit("Bandmath"), 6006);
+    m_editExpression = wvkit::Named(new QPlainTextEdit, 6007);
     m_editExpression->setReadOnly(true);
     wvkit::AddFormRow(form, "Output", m_editPath, {{"idc_6084", "...", [this] { OnFindFile(); }}});
     form->addRow("Description", m_editDescription);

@@ -46,11 +46,6 @@ constexpr StageBox kEnable[P::kStageCount] = {
     {"idc_1077", "Enable Observation Point"},
 };
 
-QPushButton* NamedButton(const char* id, const char* text)
-{
-    return wvkit::Named(new QPushButton(text), id);
-}
-
 WvComboBoxEx* Combo(const char* id, std::initializer_list<std::pair<const char*, long>> entries, long selected)
 {
     auto* box = wvkit::Named(new WvComboBoxEx, id);
@@ -102,8 +97,8 @@ WvDlgRunBat::WvDlgRunBat(QWidget* parent)
         labelled(divide, areaLabels[i], 1 + i % 2, (i / 2) * 2);
         add(P::kDivide, divide, m_area[i], 1 + i % 2, (i / 2) * 2 + 1);
     }
-    auto* detail = NamedButton("idc_1034", "Detail...");
-    auto* import = NamedButton("idc_1035", "Import...");
+    auto* detail = wvkit::NamedButton("idc_1034", "Detail...");
+    auto* import = wvkit::NamedButton("idc_1035", "Import...");
     add(P::kDivide, divide, detail, 3, 1);
     add(P::kDivide, divide, import, 3, 3);
     connect(detail, &QPushButton::clicked, this, [this] { OnDetail(); });
@@ -113,19 +108,19 @@ WvDlgRunBat::WvDlgRunBat(QWidget* parent)
     // Level 2.
     auto* l2 = new QGridLayout(groups[P::kL2]);
     l2->addWidget(m_enable[P::kL2], 0, 0);
-    auto* l2Option = NamedButton("idc_1081", "L2 Option...");
+    auto* l2Option = wvkit::NamedButton("idc_1081", "L2 Option...");
     add(P::kL2, l2, l2Option, 0, 1);
     connect(l2Option, &QPushButton::clicked, this, [this] { OnOptionL2(); });
 
     // Level 3.
     auto* l3 = new QGridLayout(groups[P::kL3]);
     l3->addWidget(m_enable[P::kL3], 0, 0);
-    auto* l3Option = NamedButton("idc_1053", "L3 Option...");
+    auto* l3Option = wvkit::NamedButton("idc_1053", "L3 Option...");
     add(P::kL3, l3, l3Option, 0, 2);
     m_sst = wvkit::Named(new QLineEdit, "idc_1044");
     m_par = wvkit::Named(new QLineEdit, "idc_1045");
-    auto* sstPath = NamedButton("idc_1049", "Path...");
-    auto* parPath = NamedButton("idc_1050", "Path...");
+    auto* sstPath = wvkit::NamedButton("idc_1049", "Path...");
+    auto* parPath = wvkit::NamedButton("idc_1050", "Path...");
     labelled(l3, "SST Path :", 1, 0);
     add(P::kL3, l3, m_sst, 1, 1);
     add(P::kL3, l3, sstPath, 1, 2);
@@ -144,7 +139,7 @@ WvDlgRunBat::WvDlgRunBat(QWidget* parent)
                          {{"JPG Image", C::kJpg}, {"BMP Image", C::kBmp}, {"Text", C::kText},
                           {"Binary", C::kBinary}, {"ENVI", C::kEnvi}},
                          C::kJpg);
-    auto* expOption = NamedButton("idc_1056", "Option...");
+    auto* expOption = wvkit::NamedButton("idc_1056", "Option...");
     labelled(exp, "Export Type :", 1, 0);
     add(P::kExport, exp, m_exportType, 1, 1);
     add(P::kExport, exp, expOption, 1, 2);
@@ -154,9 +149,9 @@ WvDlgRunBat::WvDlgRunBat(QWidget* parent)
     auto* obs = new QGridLayout(groups[P::kObserver]);
     obs->addWidget(m_enable[P::kObserver], 0, 0, 1, 3);
     m_window = Combo("idc_1062", {{"1x1", 0}, {"3x3", 1}}, 1);
-    auto* obsOption = NamedButton("idc_1064", "Option...");
+    auto* obsOption = wvkit::NamedButton("idc_1064", "Option...");
     m_observationFile = wvkit::Named(new QLineEdit, "idc_1059");
-    auto* obsFile = NamedButton("idc_1080", "File...");
+    auto* obsFile = wvkit::NamedButton("idc_1080", "File...");
     labelled(obs, "Export Type :", 1, 0);
     add(P::kObserver, obs, m_window, 1, 1);
     add(P::kObserver, obs, obsOption, 1, 2);

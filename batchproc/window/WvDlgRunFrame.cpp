@@ -14,7 +14,6 @@
 #include "WvUtil/WvSort.h"
 #include "WvUtil/WvUtil.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -34,11 +33,6 @@
 WvDlgBase::~WvDlgBase() = default;
 
 namespace {
-
-QPushButton* Button(const char* id, const char* text)
-{
-    return wvkit::Named(new QPushButton(text), id);
-}
 
 // The folder each kind of wizard chose last, for the life of the process.
 QString& Remembered(const QString& key)
@@ -74,7 +68,7 @@ void WvDlgRunFrame::Build()
 
     auto* pathRow = new QHBoxLayout;
     m_editWork = wvkit::Named(new QLineEdit, "idc_1008");
-    m_path = Button("idc_1010", "Path...");
+    m_path = wvkit::NamedButton("idc_1010", "Path...");
     connect(m_path, &QPushButton::clicked, this, [this] { OnPath(); });
     pathRow->addWidget(new QLabel("Work Path :"));
     pathRow->addWidget(m_editWork, 1);
@@ -112,7 +106,7 @@ void WvDlgRunFrame::Build()
         auto* bandRow = new QHBoxLayout;
         m_bands = wvkit::Named(new QListWidget, "idc_1074");
         m_selectAll = wvkit::Named(new QCheckBox("Select All"), "idc_1076");
-        m_apply = Button("idc_1078", "Apply");
+        m_apply = wvkit::NamedButton("idc_1078", "Apply");
         connect(m_selectAll, &QCheckBox::clicked, this, [this] { OnSelectAll(); });
         connect(m_apply, &QPushButton::clicked, this, [this] { OnApply(); });
         auto* side = new QVBoxLayout;
@@ -126,13 +120,13 @@ void WvDlgRunFrame::Build()
     }
 
     auto* foot = new QHBoxLayout;
-    m_add = Button("idc_1042", "Add...");
-    m_remove = Button("idc_1043", "Remove");
-    m_removeAll = Button("idc_1047", "Remove All");
-    m_option = Button("idc_1040", m_layout.optionText != nullptr ? m_layout.optionText : "Option...");
-    m_start = Button("idc_1002", "Start");
-    m_stop = Button("idc_1003", "Stop");
-    m_close = Button("IDOK", "Close");
+    m_add = wvkit::NamedButton("idc_1042", "Add...");
+    m_remove = wvkit::NamedButton("idc_1043", "Remove");
+    m_removeAll = wvkit::NamedButton("idc_1047", "Remove All");
+    m_option = wvkit::NamedButton("idc_1040", m_layout.optionText != nullptr ? m_layout.optionText : "Option...");
+    m_start = wvkit::NamedButton("idc_1002", "Start");
+    m_stop = wvkit::NamedButton("idc_1003", "Stop");
+    m_close = wvkit::NamedButton("IDOK", "Close");
     m_option->setVisible(m_layout.optionText != nullptr);
     for (QPushButton* b : {m_add, m_remove, m_removeAll, m_option})
         foot->addWidget(b);
@@ -218,9 +212,8 @@ void WvDlgRunFrame::OnAdd()
     CStringArray chosen;
     for (const QString& path : paths)
         chosen.Add(ToCString(path));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    wvkit::WaitCursor wait;
     AddFiles(chosen);
-    QApplication::restoreOverrideCursor();
 }
 
 void WvDlgRunFrame::AddFiles(const CStringArray& chosen)

@@ -1,17 +1,22 @@
 // The dialog kit: a data dialog built from its rows and foot, driven by
-// object name; its checks, and the last values it hands the next dialog.
+// object name; its checks, and the last values it hands the next dialog;
+// the wait cursor guard.
 #include "WvCommonCtrl/WvDataDialog.h"
 
 #include "TalvTest/GuiTest.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -153,4 +158,22 @@ TEST(DialogKit, RemembersTheLastAcceptedValues)
     QTest::mouseClick(Find<QPushButton>(&apply, "ID_APPLY_NOW"), Qt::LeftButton);
     EXPECT_EQ(apply.result(), QDialog::Accepted);
     EXPECT_EQ(wvkit::LastValues<RunData>().count, 8);
+}
+
+// A failed load unwinds through the guard: the cursor it set goes, and only
+// that one (an outer operation still shows the wait cursor).
+TEST(DialogKit, WaitCursorIsRestoredHoweverItsScopeIsLeft)
+{
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        wvkit::WaitCursor outer;
+        try {
+            wvkit::WaitCursor inner;
+            throw std::runtime_error("load failed");
+        } catch (const std::runtime_error&) {
+        }
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

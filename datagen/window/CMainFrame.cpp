@@ -10,13 +10,13 @@
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvHdfEos/WvHdfBase.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvUtil/WvUtil.h"
 
 #include "platform/contained.h"
 #include "platform/messagebox.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -36,12 +36,6 @@ namespace {
 
 constexpr int kMaxStatusText = 8191;
 constexpr platform::ContainLimits kProbeLimits{std::uint64_t{2} << 30, 120};
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString FilterOf(WvMainTreeCtrl::PathKind kind)
 {
@@ -197,7 +191,7 @@ std::unique_ptr<WvHdfBase> CMainFrame::CreateHdfObject(int kind)
 
 int CMainFrame::OpenDataFile(const CString& path)
 {
-    WaitCursor wait;
+    wvkit::WaitCursor wait;
     // A damaged file can end the HDF5 library's process: the file is read
     // through once in a child process, and opened here only when that
     // child did not die on it. Its ordinary errors are told by the open
@@ -263,7 +257,7 @@ void CMainFrame::OnNewHdf()
 int CMainFrame::NewDataFile(const CString& path, int kind, int dataType, unsigned columns, unsigned rows,
                             const CString& fillText, const CString& importPath)
 {
-    WaitCursor wait;
+    wvkit::WaitCursor wait;
     std::unique_ptr<WvHdfBase> model = CreateHdfObject(kind);
     const std::vector<CString> fields = WvDataSetUtil::GetImageNames(WvHdfBase::SubTypeOf(kind));
     if (!model->OnNewHdf(path, dataType, CSize(columns, rows), fillText, fields))

@@ -2,26 +2,15 @@
 
 #include "WvMainTreeCtrl.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvHdfEos/WvHdfBase.h"
 #include "WvHdfEos/WvHdfData.h"
 #include "WvHdfEos/WvHdfItem.h"
 
 #include "platform/messagebox.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-// The wait cursor while an item operation runs.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 CWvDataGenView::CWvDataGenView(CWvDataGenDoc* document, QWidget* parent)
     : WvView(document, parent), m_grid(new CGridCtrl(this)), m_searchBar(new WvDlgToolbar(this))
@@ -80,7 +69,7 @@ int CWvDataGenView::ExportBinary(const CString& path)
 {
     if (!Ready())
         return 0;
-    BusyCursor wait;
+    wvkit::WaitCursor wait;
     return Transfer(m_grid->SaveDataBinary(path), false);
 }
 
@@ -88,7 +77,7 @@ int CWvDataGenView::ExportText(const CString& path)
 {
     if (!Ready())
         return 0;
-    BusyCursor wait;
+    wvkit::WaitCursor wait;
     return Transfer(m_grid->SaveDataText(path, ","), false);
 }
 
@@ -96,7 +85,7 @@ int CWvDataGenView::ImportBinary(const CString& path)
 {
     if (!Ready())
         return 0;
-    BusyCursor wait;
+    wvkit::WaitCursor wait;
     return Transfer(m_grid->LoadDataBinary(path), true);
 }
 
@@ -104,7 +93,7 @@ int CWvDataGenView::ImportText(const CString& path)
 {
     if (!Ready())
         return 0;
-    BusyCursor wait;
+    wvkit::WaitCursor wait;
     // A load stopped part-way keeps the cells it set: those are changes too.
     const int result = m_grid->LoadDataText(path, ",");
     if (m_item->GetData()->IsModified())
@@ -116,7 +105,7 @@ int CWvDataGenView::SetFillValue(const CString& text)
 {
     if (!Ready())
         return 0;
-    BusyCursor wait;
+    wvkit::WaitCursor wait;
     const int result = m_item->GetData()->SetData(nullptr, 0, text);
     m_grid->Model()->Reload();
     return Transfer(result, true);
@@ -126,7 +115,7 @@ int CWvDataGenView::SaveItem()
 {
     if (!Ready())
         return 0;
-    BusyCursor wait;
+    wvkit::WaitCursor wait;
     if (!m_item->WriteData(m_item->GetOwner()->GetFullPath()))
         return 0;
     GetDocument()->SetModified(0);

@@ -21,13 +21,6 @@ CString EditText(const QLineEdit* edit)
     return CString(edit->text().toUtf8().constData());
 }
 
-QPushButton* Button(const char* text, const char* id, QWidget* parent)
-{
-    auto* button = wvkit::Named(new QPushButton(text, parent), id);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 WvDlgToolbar::WvDlgToolbar(CWvDataGenView* view) : QWidget(view), m_view(view)
@@ -36,7 +29,7 @@ WvDlgToolbar::WvDlgToolbar(CWvDataGenView* view) : QWidget(view), m_view(view)
     setFixedHeight(kHeight);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
-    QPushButton* close = Button("X", "idc_1031", this);
+    QPushButton* close = wvkit::NamedButton("idc_1031", "X");
     close->setFixedWidth(24);
     layout->addWidget(close);
 
@@ -45,9 +38,9 @@ WvDlgToolbar::WvDlgToolbar(CWvDataGenView* view) : QWidget(view), m_view(view)
     findRow->setContentsMargins(4, 0, 4, 0);
     m_find = wvkit::Named(new QLineEdit(findGroup), "idc_1030");
     findRow->addWidget(m_find);
-    QPushButton* find = Button("Find", "idc_1032", findGroup);
-    QPushButton* next = Button("Next", "idc_1033", findGroup);
-    QPushButton* all = Button("All", "idc_1034", findGroup);
+    QPushButton* find = wvkit::NamedButton("idc_1032", "Find");
+    QPushButton* next = wvkit::NamedButton("idc_1033", "Next");
+    QPushButton* all = wvkit::NamedButton("idc_1034", "All");
     for (QPushButton* b : {find, next, all})
         findRow->addWidget(b);
     layout->addWidget(findGroup, 1);
@@ -57,7 +50,7 @@ WvDlgToolbar::WvDlgToolbar(CWvDataGenView* view) : QWidget(view), m_view(view)
     replaceRow->setContentsMargins(4, 0, 4, 0);
     m_from = wvkit::Named(new QLineEdit(replaceGroup), "idc_1027");
     m_to = wvkit::Named(new QLineEdit(replaceGroup), "idc_1028");
-    QPushButton* replace = Button("Replace", "idc_1029", replaceGroup);
+    QPushButton* replace = wvkit::NamedButton("idc_1029", "Replace");
     replaceRow->addWidget(m_from);
     replaceRow->addWidget(new QLabel("=>", replaceGroup));
     replaceRow->addWidget(m_to);
@@ -71,6 +64,8 @@ WvDlgToolbar::WvDlgToolbar(CWvDataGenView* view) : QWidget(view), m_view(view)
     connect(replace, &QPushButton::clicked, this, &WvDlgToolbar::OnReplace);
     // Return in the find text searches from the start; nowhere else does a
     // key act, and no key closes the bar.
+    for (QPushButton* b : {close, find, next, all, replace})
+        b->setAutoDefault(false);
     connect(m_find, &QLineEdit::returnPressed, this, &WvDlgToolbar::OnFind);
     hide();
 }

@@ -19,7 +19,7 @@ void WvL2GeneratorEngine::AppendLog(CString text)
 
 int WvL2GeneratorEngine::PrintLog(CString text)
 {
-    AppendLog(CTime::GetCurrentTime().Format("%Y-%m-%d %H:%M:%S") + "\t\t\t\t\t" + text);
+    AppendLog(WvLogFile::CTimeToCsTime(CTime::GetCurrentTime()) + "\t\t\t\t\t" + text);
     return 1;
 }
 
@@ -39,7 +39,7 @@ int WvL2GeneratorEngine::WriteWorkLog(tagWvParmWork record, int code, CString te
     if (!m_pLogFile)
         return 0;
     CString written;
-    const int result = m_pLogFile->WriteLog(CTime::GetCurrentTime().Format("%Y-%m-%d %H:%M:%S"), record.serverIndex,
+    const int result = m_pLogFile->WriteLog(WvLogFile::CTimeToCsTime(CTime::GetCurrentTime()), record.serverIndex,
                                             record.processGroup, record.processId, code, text, written, 1);
     if (line)
         *line = written;

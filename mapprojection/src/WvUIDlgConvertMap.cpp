@@ -30,16 +30,9 @@
 
 namespace {
 
-template <class W>
-W* Id(W* widget, int id)
-{
-    widget->setObjectName(QStringLiteral("idc_%1").arg(id));
-    return widget;
-}
-
 QDoubleSpinBox* Degrees(int id, double low, double high)
 {
-    auto* box = Id(new QDoubleSpinBox, id);
+    auto* box = wvkit::Named(new QDoubleSpinBox, id);
     box->setRange(low, high);
     box->setDecimals(4);
     return box;
@@ -64,23 +57,23 @@ WvUIDlgConvertMap::WvUIDlgConvertMap(WvUIDataHeader* source, QWidget* parent, CS
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    m_editInput = Id(new QLineEdit, 10001);
-    m_editInputDescription = Id(new QLineEdit, 10003);
+    m_editInput = wvkit::Named(new QLineEdit, 10001);
+    m_editInputDescription = wvkit::Named(new QLineEdit, 10003);
     m_editInput->setReadOnly(true);
     m_editInputDescription->setReadOnly(true);
-    m_editOutput = Id(new QLineEdit, 10004);
-    m_editOutputDescription = Id(new QLineEdit, 10006);
-    m_comboProjection = Id(new QComboBox, 10007);
+    m_editOutput = wvkit::Named(new QLineEdit, 10004);
+    m_editOutputDescription = wvkit::Named(new QLineEdit, 10006);
+    m_comboProjection = wvkit::Named(new QComboBox, 10007);
     for (const auto& row : mapprojection::kProjections)
         m_comboProjection->addItem(row.name);
-    m_editRefX = Id(new QSpinBox, 10013);
-    m_editRefY = Id(new QSpinBox, 10014);
+    m_editRefX = wvkit::Named(new QSpinBox, 10013);
+    m_editRefY = wvkit::Named(new QSpinBox, 10014);
     const CSize size = source && source->GetMeta() ? source->GetMeta()->GetDimSize() : CSize(0, 0);
     m_editRefX->setRange(0, std::max<int>(0, size.cx - 1));
     m_editRefY->setRange(0, std::max<int>(0, size.cy - 1));
     m_editParallel1 = Degrees(10019, -90.0, 90.0);
     m_editParallel2 = Degrees(10021, -90.0, 90.0);
-    m_checkGraticule = Id(new QCheckBox("Show Graticule Overlay"), 10015);
+    m_checkGraticule = wvkit::Named(new QCheckBox("Show Graticule Overlay"), 10015);
     m_editLatSpacing = Degrees(10016, 0.0001, 90.0);
     m_editLonSpacing = Degrees(10017, 0.0001, 180.0);
     form->addRow("Input", m_editInput);
@@ -95,7 +88,7 @@ WvUIDlgConvertMap::WvUIDlgConvertMap(WvUIDataHeader* source, QWidget* parent, CS
     form->addRow(m_checkGraticule);
     form->addRow("Latitude spacing", m_editLatSpacing);
     form->addRow("Longitude spacing", m_editLonSpacing);
-    auto* generate = Id(new QPushButton("Generate"), 10022);
+    auto* generate = wvkit::Named(new QPushButton("Generate"), 10022);
     layout->addWidget(generate);
     connect(generate, &QPushButton::clicked, this, [this] { Commit(); });
     wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Cancel, [] { return false; });

@@ -4,6 +4,7 @@
 #include "WvDlgSelectLayer.h"
 
 #include "WvCommonCtrl/CScrollHelper.h"
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvUIProgress.h"
 #include "WvDC/WvDCMain.h"
 #include "WvMask/WvProcLoadingNOVUDataImage.h"
@@ -14,7 +15,6 @@
 #include "WvUtil/WvUtil.h"
 #include "WvUtil/WvZoomInOut.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QPainter>
@@ -183,7 +183,7 @@ LRESULT CNOVUChildView::OnWorkStat(WPARAM wParam, LPARAM)
         return 0;
     m_pProgress.reset();
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        wvkit::WaitCursor wait;
         // A load without a picture keeps the previous one and its zoom.
         if (WvDCMain* drawing = m_pLoading->GetData()) {
             m_pDrawing.reset(drawing);
@@ -191,7 +191,6 @@ LRESULT CNOVUChildView::OnWorkStat(WPARAM wParam, LPARAM)
             if (m_nRank == 3)
                 emit StatusText(2, QString::asprintf("Layer %d of %ld", m_nLayer + 1, m_nLayers));
         }
-        QApplication::restoreOverrideCursor();
     }
     // The worker has left its loop; it goes after this notice returns.
     QMetaObject::invokeMethod(

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kStampFormat = "%Y-%m-%d %H:%M:%S";
 constexpr const char* kMonTimeFormat = "%Y%m%d%H%M%S";
 
 void AppendEscaped(std::string& line, const CString& text)
@@ -32,7 +31,7 @@ WvLogData::WvLogData(CString stamp, int machine, int group, int module, int code
 }
 
 WvLogData::WvLogData(CTime time, int machine, int group, int module, int code, CString text)
-    : WvLogData(time.Format(kStampFormat), machine, group, module, code, text)
+    : WvLogData(WvLogFile::CTimeToCsTime(time), machine, group, module, code, text)
 {
 }
 
@@ -48,7 +47,7 @@ int WvLogData::SetLog(CTime time, int machine, int group, int module, int code, 
     return 1;
 }
 
-void WvLogData::SetTimeStamp(CTime time) { m_strTimeStamp = time.Format(kStampFormat); }
+void WvLogData::SetTimeStamp(CTime time) { m_strTimeStamp = WvLogFile::CTimeToCsTime(time); }
 
 CTime WvLogData::GetTime() const { return WvLogFile::CsTimeToCTime(m_strTimeStamp); }
 

@@ -55,8 +55,6 @@ COLORREF NextAutoColor()
 
 QString Q(const CString& text) { return QString::fromStdString(text.GetString()); }
 
-QPushButton* Button(const char* id, const char* text) { return wvkit::Named(new QPushButton(text), id); }
-
 QLineEdit* Edit(const char* id) { return wvkit::Named(new QLineEdit, id); }
 
 // One CSV line of a series: x, y, longitude, latitude, the drawn values.
@@ -95,7 +93,7 @@ WvUIDlgSpectralProfile::WvUIDlgSpectralProfile(WvUIDataHeaderManager* headers, Q
                                   {"idc_19012", "Save graph...", &WvUIDlgSpectralProfile::OnSaveGraph},
                                   {"idc_19016", "Save excel ...", &WvUIDlgSpectralProfile::OnSaveExcel}};
     for (const Action& a : sideActions) {
-        auto* b = Button(a.id, a.text);
+        auto* b = wvkit::NamedButton(a.id, a.text);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, h = a.handler] { (this->*h)(); });
         side->addWidget(b);
@@ -134,9 +132,9 @@ WvUIDlgSpectralProfile::WvUIDlgSpectralProfile(WvUIDataHeaderManager* headers, Q
         pixel->addWidget(new QLabel(label), 0, column++);
         pixel->addWidget(widget, 0, column++);
     }
-    auto* add = Button("idc_19013", "Add");
-    m_btnEdit = Button("idc_19014", "Edit");
-    m_btnRemove = Button("idc_19015", "Remove");
+    auto* add = wvkit::NamedButton("idc_19013", "Add");
+    m_btnEdit = wvkit::NamedButton("idc_19014", "Edit");
+    m_btnRemove = wvkit::NamedButton("idc_19015", "Remove");
     const std::pair<QPushButton*, void (WvUIDlgSpectralProfile::*)()> rowActions[] = {
         {add, &WvUIDlgSpectralProfile::OnAdd},
         {m_btnEdit, &WvUIDlgSpectralProfile::OnEdit},

@@ -39,8 +39,7 @@ constexpr int kWindowIds[4] = {23105, 23106, 23107, 23108};
 
 QSpinBox* Spin(int id, int lo, int hi)
 {
-    auto* spin = new QSpinBox;
-    spin->setObjectName(QString("idc_%1").arg(id));
+    auto* spin = wvkit::Named(new QSpinBox, id);
     spin->setRange(lo, hi);
     spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return spin;

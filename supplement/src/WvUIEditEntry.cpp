@@ -46,8 +46,7 @@ WvUIEditEntry::WvUIEditEntry(const char* title, std::vector<Field> fields, QWidg
                 page->addLayout(form);
             }
         }
-        auto* edit = new QLineEdit;
-        edit->setObjectName(QString("idc_%1").arg(f.id));
+        auto* edit = wvkit::Named(new QLineEdit, f.id);
         std::visit(Visit{[&](int* v) { edit->setText(QString::number(*v)); },
                          [&](float* v) { edit->setText(QString::number(*v, 'g', 9)); },
                          [&](Name n) { edit->setText(ToQString(*n.value)); }},

@@ -14,10 +14,8 @@ WvUIEditListItem::WvUIEditListItem(QWidget* parent) : QDialog(parent)
     auto* page = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     for (int row = 0; row < kRows; ++row) {
-        m_labelCtrls[row] = new QLabel;
-        m_labelCtrls[row]->setObjectName(QString("idc_%1").arg(23056 + row));
-        m_edits[row] = new QLineEdit;
-        m_edits[row]->setObjectName(QString("idc_%1").arg(23006 + row));
+        m_labelCtrls[row] = wvkit::Named(new QLabel, 23056 + row);
+        m_edits[row] = wvkit::Named(new QLineEdit, 23006 + row);
         grid->addWidget(m_labelCtrls[row], row, 0);
         grid->addWidget(m_edits[row], row, 1);
     }

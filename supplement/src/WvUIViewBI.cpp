@@ -2,6 +2,7 @@
 
 #include "WvSupplement/WvParmPages.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/CColorPicker.h"
 #include "WvCommonCtrl/CColorWnd.h"
 #include "WvParm/WvDataParmBI.h"
@@ -27,20 +28,13 @@ constexpr int kBandIds[3] = {23330, 23331, 23332};
 constexpr const char* kBandLabels[3] = {"Red :", "Green :", "Blue :"};
 constexpr int kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
-template <class W>
-W* Named(W* w, int id)
-{
-    w->setObjectName(QString("idc_%1").arg(id));
-    return w;
-}
-
 }  // namespace
 
 WvUIViewBI::WvUIViewBI(QWidget* parent) : WvUIViewParm(wvparmpages::kBI, parent)
 {
     auto* dest = new QGroupBox("Destination Image");
     auto* destForm = new QFormLayout(dest);
-    m_fill = Named(new CColorPicker, 23083);
+    m_fill = wvkit::Named(new CColorPicker, 23083);
     m_fill->setText("Select Color");
     destForm->addRow("Fill Color :", m_fill);
     ValueArea()->addWidget(dest);
@@ -48,18 +42,18 @@ WvUIViewBI::WvUIViewBI(QWidget* parent) : WvUIViewParm(wvparmpages::kBI, parent)
     auto* titles = new QGroupBox("Image title (align, fontsize, fontcolor, title)");
     auto* grid = new QGridLayout(titles);
     for (int n = 0; n < kLines; ++n) {
-        m_align[n] = Named(new WvComboBoxEx, kAlignIds[n]);
+        m_align[n] = wvkit::Named(new WvComboBoxEx, kAlignIds[n]);
         for (const auto& [text, data] : {std::pair{"left", 0}, {"center", 1}, {"right", 2}})
             m_align[n]->InsertItemEx(-1, text, data);
-        m_size[n] = Named(new WvComboBoxEx, kSizeIds[n]);
+        m_size[n] = wvkit::Named(new WvComboBoxEx, kSizeIds[n]);
         for (int size : kFontSizes)
             m_size[n]->InsertItemEx(-1, std::to_string(size).c_str(), size);
         m_align[n]->setCurrentIndex(0);
         m_size[n]->setCurrentIndex(0);
-        m_colour[n] = Named(new CColorPicker, kColourIds[n]);
+        m_colour[n] = wvkit::Named(new CColorPicker, kColourIds[n]);
         m_colour[n]->setText("col");
         // Shown only while no file could be read.
-        m_title[n] = Named(new QLineEdit(n < 2 ? "ARDE VEXA #%s# Level 1B RGB Color Image processed by "
+        m_title[n] = wvkit::Named(new QLineEdit(n < 2 ? "ARDE VEXA #%s# Level 1B RGB Color Image processed by "
                                                  "TALV@Belmora Station"
                                                : "VEXA%s"),
                            kTitleIds[n]);
@@ -74,7 +68,7 @@ WvUIViewBI::WvUIViewBI(QWidget* parent) : WvUIViewParm(wvparmpages::kBI, parent)
     auto* bands = new QGroupBox("Select band");
     auto* bandForm = new QFormLayout(bands);
     for (int c = 0; c < 3; ++c) {
-        m_bands[c] = Named(new WvComboBoxEx, kBandIds[c]);
+        m_bands[c] = wvkit::Named(new WvComboBoxEx, kBandIds[c]);
         for (int b = 0; b < 8; ++b)
             m_bands[c]->InsertItemEx(-1, ("Band " + std::to_string(b + 1)).c_str(), b);
         m_bands[c]->setCurrentIndex(0);

@@ -3,6 +3,7 @@
 #include "WvSupplement/WvParmPages.h"
 #include "WvSupplement/WvUIEditEntry.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvParm/WvDataParmLRIT.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
@@ -13,13 +14,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-template <class W>
-W* NamedLrit(W* w, int id)
-{
-    w->setObjectName(QString("idc_%1").arg(id));
-    return w;
-}
 
 void ShowImage(QTreeWidgetItem* item, const WvParmLRIT& image)
 {
@@ -35,17 +29,17 @@ void ShowImage(QTreeWidgetItem* item, const WvParmLRIT& image)
 WvUIViewLRIT::WvUIViewLRIT(QWidget* parent) : WvUIViewParm(wvparmpages::kLRIT, parent)
 {
     auto* form = new QFormLayout;
-    m_format = NamedLrit(new QComboBox, 23075);
+    m_format = wvkit::Named(new QComboBox, 23075);
     m_format->addItem("JPG");
     m_format->setCurrentIndex(0);
     form->addRow("Image File Format:", m_format);
-    m_resizeX = NamedLrit(new QLineEdit, 23076);
-    m_resizeY = NamedLrit(new QLineEdit, 23077);
+    m_resizeX = wvkit::Named(new QLineEdit, 23076);
+    m_resizeY = wvkit::Named(new QLineEdit, 23077);
     form->addRow("Resize: X:", m_resizeX);
     form->addRow("Y:", m_resizeY);
     ValueArea()->addLayout(form);
 
-    m_list = NamedLrit(new QTreeWidget, 23081);
+    m_list = wvkit::Named(new QTreeWidget, 23081);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,5 +1,6 @@
 #include "WvSupplement/WvUIViewParm.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvParm/WvDataParm.h"
 #include "WvUtil/WvComboBoxEx.h"
@@ -20,13 +21,6 @@
 #include <locale.h>
 
 namespace {
-
-template <class W>
-W* NamedParm(W* widget, int id)
-{
-    widget->setObjectName(QString("idc_%1").arg(id));
-    return widget;
-}
 
 // A number as the dialog exchange takes it: the whole text one finite
 // float (or an int for an int key), read as the record reads it, whatever
@@ -62,7 +56,7 @@ void WvUIViewParm::Build()
 {
     auto* page = new QVBoxLayout(this);
     auto* config = new QHBoxLayout;
-    m_configType = NamedParm(new WvComboBoxEx, 23369);
+    m_configType = wvkit::Named(new WvComboBoxEx, 23369);
     config->addWidget(new QLabel("Config Type :"));
     config->addWidget(m_configType);
     config->addStretch(1);
@@ -73,7 +67,7 @@ void WvUIViewParm::Build()
         auto* box = new QGroupBox(QString::fromUtf8(group.title));
         auto* form = new QFormLayout(box);
         for (const WvParmValue& value : group.values) {
-            auto* edit = NamedParm(new QLineEdit, value.id);
+            auto* edit = wvkit::Named(new QLineEdit, value.id);
             form->addRow(QString::fromUtf8(value.label != nullptr ? value.label : value.key), edit);
             m_edits.push_back({&value, edit});
         }
@@ -83,8 +77,8 @@ void WvUIViewParm::Build()
 
     if (m_layout.formatId != 0) {
         auto* image = new QHBoxLayout;
-        m_format = NamedParm(new WvComboBoxEx, m_layout.formatId);
-        m_quality = NamedParm(new WvComboBoxEx, m_layout.qualityId);
+        m_format = wvkit::Named(new WvComboBoxEx, m_layout.formatId);
+        m_quality = wvkit::Named(new WvComboBoxEx, m_layout.qualityId);
         image->addWidget(new QLabel("Image Format :"));
         image->addWidget(m_format);
         image->addWidget(new QLabel("Jpg quality"));
@@ -94,9 +88,9 @@ void WvUIViewParm::Build()
         connect(m_format, &QComboBox::activated, this, [this] { OnImageFormatChanged(m_format, m_quality); });
     }
     if (m_layout.expressionId != 0) {
-        m_showExpression = NamedParm(new QCheckBox("Show Expression"), m_layout.expressionId);
+        m_showExpression = wvkit::Named(new QCheckBox("Show Expression"), m_layout.expressionId);
         m_showExpression->setVisible(!m_layout.expressionHidden);
-        m_picture = NamedParm(new QLabel(QString::fromUtf8(m_layout.expression)), m_layout.pictureId);
+        m_picture = wvkit::Named(new QLabel(QString::fromUtf8(m_layout.expression)), m_layout.pictureId);
         m_picture->setTextFormat(Qt::PlainText);
         m_picture->setFrameShape(QFrame::Box);
         m_picture->hide();
@@ -107,8 +101,8 @@ void WvUIViewParm::Build()
     page->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    auto* save = NamedParm(new QPushButton("Save"), m_layout.saveId);
-    auto* reset = NamedParm(new QPushButton("Reset"), m_layout.resetId);
+    auto* save = wvkit::Named(new QPushButton("Save"), m_layout.saveId);
+    auto* reset = wvkit::Named(new QPushButton("Reset"), m_layout.resetId);
     buttons->addStretch(1);
     buttons->addWidget(save);
     buttons->addWidget(reset);

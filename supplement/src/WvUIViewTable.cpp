@@ -2,6 +2,7 @@
 
 #include "WvSupplement/WvUIEditListItem.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvParm/WvDataParm.h"
 #include "WvUtil/WvComboBoxEx.h"
 #include "WvUtil/WvQtBridge.h"
@@ -36,8 +37,7 @@ WvUIViewTable::WvUIViewTable(const WvParmPageLayout& layout, const WvParmTable& 
 {
     if (table.modeId != 0) {
         auto* row = new QHBoxLayout;
-        auto* mode = new WvComboBoxEx;
-        mode->setObjectName(QString("idc_%1").arg(table.modeId));
+        auto* mode = wvkit::Named(new WvComboBoxEx, table.modeId);
         for (const auto& m : table.modes)
             mode->addItem(QString::fromUtf8(m.first));
         mode->setCurrentIndex(0);
@@ -52,8 +52,7 @@ WvUIViewTable::WvUIViewTable(const WvParmPageLayout& layout, const WvParmTable& 
             UpdateControls();
         });
     }
-    m_list = new QTreeWidget;
-    m_list->setObjectName(QString("idc_%1").arg(table.listId));
+    m_list = wvkit::Named(new QTreeWidget, table.listId);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -79,8 +78,7 @@ WvUIViewTable::WvUIViewTable(const WvParmPageLayout& layout, const WvParmTable& 
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditRow(); });
     ValueArea()->addWidget(m_list);
     if (table.checkId != 0) {
-        m_check = new QCheckBox(QString::fromUtf8(table.checkText));
-        m_check->setObjectName(QString("idc_%1").arg(table.checkId));
+        m_check = wvkit::Named(new QCheckBox(QString::fromUtf8(table.checkText)), table.checkId);
         ValueArea()->addWidget(m_check);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "WvSupplement/WvParmPages.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvParm/WvDataParm.h"
 #include "WvUtil/WvComboBoxEx.h"
 #include "WvUtil/WvQtBridge.h"
@@ -33,8 +34,7 @@ WvUIViewWCV::WvUIViewWCV(QWidget* parent) : WvUIViewParm(wvparmpages::kWCV, pare
     auto* box = new QGroupBox("L2A File Index");
     auto* form = new QFormLayout(box);
     for (int i = 0; i < 2; ++i) {
-        m_sources[i] = new WvComboBoxEx;
-        m_sources[i]->setObjectName(QString("idc_%1").arg(23370 + i));
+        m_sources[i] = wvkit::Named(new WvComboBoxEx, 23370 + i);
         for (int n = 0; n < 8; ++n)
             m_sources[i]->InsertItemEx(-1, std::to_string(n).c_str(), n);
         form->addRow(QString("Source L2A File #%1 :").arg(i + 1), m_sources[i]);

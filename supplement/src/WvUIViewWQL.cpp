@@ -2,6 +2,7 @@
 
 #include "WvSupplement/WvParmPages.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvUtil/WvUtil.h"
 
 #include <QFormLayout>
@@ -42,8 +43,7 @@ WvUIViewWQL::WvUIViewWQL(QWidget* parent) : WvUIViewParm(wvparmpages::kWQL, pare
     ValueArea()->addWidget(m_list);
     auto* row = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
-        m_edits[i] = new QLineEdit;
-        m_edits[i]->setObjectName(QString("idc_%1").arg(kEditIds[i]));
+        m_edits[i] = wvkit::Named(new QLineEdit, kEditIds[i]);
         auto* form = new QFormLayout;
         form->addRow(kEditLabels[i], m_edits[i]);
         row->addLayout(form);

@@ -4,6 +4,7 @@
 #include "TALVTrace.h"
 
 #include "WvCommonCtrl/CScrollHelper.h"
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
@@ -22,7 +23,6 @@
 #include "WvProc/WvProcessException.h"
 #include "WvUtil/WvZoomInOut.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRubberBand>
@@ -251,7 +251,7 @@ void CChildView::TakeRenderer(WvDCMain* bitmap)
 {
     if (bitmap == nullptr)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    wvkit::WaitCursor wait;
     m_pDrawingObjects->DrawScaleColor(m_pItem->IsLogScale());
     const CSize size = m_pItem->GetMeta()->GetDimSize();
     m_nImageWidth = size.cx;
@@ -268,7 +268,6 @@ void CChildView::TakeRenderer(WvDCMain* bitmap)
     const CPoint margin = m_pRenderer->GetSpaceValue();
     m_pScroll->SetDisplaySize(m_nImageWidth + 2 * margin.x, m_nImageHeight + 2 * margin.y);
     ActivateView();
-    QApplication::restoreOverrideCursor();
 }
 
 void CChildView::ActivateView()

@@ -13,6 +13,7 @@
 
 #include "WvAnnotation/WvDlgAnnotationManager.h"
 #include "WvAnnotation/WvDlgAnnotationProp.h"
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDlgProperty.h"
@@ -35,7 +36,6 @@
 
 #include "platform/messagebox.h"
 
-#include <QApplication>
 #include <QMenu>
 
 #include <algorithm>
@@ -332,7 +332,7 @@ void CChildView::OnColorScale()
         dialog.SetScaleInfo(m_pItem->IsShowScale(), m_pDrawingObjects->IsFixScale(),
                             m_pDrawingObjects->GetScaleSize());
         if (dialog.exec() == QDialog::Accepted && dialog.GetCurColorTable() != nullptr) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            wvkit::WaitCursor wait;
             m_pDrawingObjects->SetIsFixScale(dialog.IsFixScale());
             m_pDrawingObjects->SetScaleSize(dialog.GetScaleSize());
             m_pItem->SetShowScale(dialog.IsShowScale());
@@ -341,7 +341,6 @@ void CChildView::OnColorScale()
             viewport()->update();
             if (m_pNavigation)
                 m_pNavigation->update();
-            QApplication::restoreOverrideCursor();
         }
     }
     m_pItem->UnLoadData(1);

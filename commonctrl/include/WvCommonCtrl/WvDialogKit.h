@@ -1,7 +1,8 @@
 // The pieces every dialog is built from, in code with layouts: named
 // controls (object name = resource id, so tests find them), a form row with
-// its buttons, a file or folder path row, the dialog foot, and the one error
-// box. A dialog with a data struct derives from WvDataDialog.
+// its buttons, a file or folder path row, the dialog foot, the wait cursor
+// and the one error box. A dialog with a data struct derives from
+// WvDataDialog.
 #pragma once
 
 #include <QDialogButtonBox>
@@ -14,6 +15,7 @@ class QBoxLayout;
 class QDialog;
 class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace wvkit {
@@ -25,6 +27,17 @@ W* Named(W* widget, const char* id)
     widget->setObjectName(QString::fromLatin1(id));
     return widget;
 }
+
+// The same for a numeric resource id: the name is "idc_<id>".
+template <class W>
+W* Named(W* widget, int id)
+{
+    widget->setObjectName(QStringLiteral("idc_%1").arg(id));
+    return widget;
+}
+
+// A push button showing text, named id.
+QPushButton* NamedButton(const char* id, const QString& text);
 
 struct RowButton {
     const char* id;
@@ -60,6 +73,15 @@ QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& 
 QDialogButtonBox* AddDialogFoot(QDialog* dialog, QBoxLayout* layout,
                                 QDialogButtonBox::StandardButtons buttons,
                                 const std::function<bool()>& commit);
+
+// The wait cursor for the life of a scope, however it is left. Guards nest.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 // The one error box of the GUI: the message-box facade with the error icon,
 // so tests answer and record it.

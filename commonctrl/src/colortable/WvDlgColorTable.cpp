@@ -68,8 +68,6 @@ QLineEdit* Edit(const char* id, int width = 40)
     return edit;
 }
 
-QPushButton* Button(const char* id, const char* text) { return wvkit::Named(new QPushButton(text), id); }
-
 // A row of three colour fields after its label, and its "color" button.
 QHBoxLayout* ColourRow(const char* label, QLineEdit* const (&fields)[3], QPushButton* pick)
 {
@@ -178,7 +176,7 @@ void WvDlgColorTable::BuildControls()
     copyRow->addWidget(new QLabel("Color table:"));
     m_ctrlCopy = wvkit::Named(new WvComboBoxEx, "idc_21151");
     copyRow->addWidget(m_ctrlCopy, 1);
-    auto* reverse = Button("idc_21152", "Reverse table");
+    auto* reverse = wvkit::NamedButton("idc_21152", "Reverse table");
     copyRow->addWidget(reverse);
     layout->addWidget(copyGroup);
 
@@ -187,7 +185,8 @@ void WvDlgColorTable::BuildControls()
     for (int k = 0; k < 3; ++k)
         for (int c = 0; c < 3; ++c)
             m_editColour[k][c] = Edit(colourIds[k][c]);
-    QPushButton* picks[3] = {Button("idc_21114", "color"), Button("idc_21132", "color"), Button("idc_21133", "color")};
+    QPushButton* picks[3] = {wvkit::NamedButton("idc_21114", "color"), wvkit::NamedButton("idc_21132", "color"),
+                             wvkit::NamedButton("idc_21133", "color")};
     const char* indexIds[3] = {"idc_21126", "idc_21127", "idc_21128"};
     for (int k = 0; k < 3; ++k)
         m_ctrlIndex[k] = wvkit::Named(new WvComboBoxEx, indexIds[k]);
@@ -221,7 +220,7 @@ void WvDlgColorTable::BuildControls()
     const char* fillIds[3] = {"idc_21143", "idc_21144", "idc_21145"};
     for (int c = 0; c < 3; ++c)
         m_editFillColour[c] = Edit(fillIds[c]);
-    auto* fillPick = Button("idc_21148", "color");
+    auto* fillPick = wvkit::NamedButton("idc_21148", "color");
     fillRows->addLayout(ColourRow("FillColor RGB:", m_editFillColour, fillPick));
     layout->addWidget(fillGroup);
 
@@ -256,8 +255,9 @@ void WvDlgColorTable::BuildControls()
     layout->addWidget(barGroup);
 
     auto* files = new QHBoxLayout;
-    QPushButton* fileButtons[4] = {Button("idc_21118", "&Import..."), Button("idc_21119", "&Export..."),
-                                   Button("idc_21150", "Restore"), Button("idc_21142", "Save")};
+    QPushButton* fileButtons[4] = {
+        wvkit::NamedButton("idc_21118", "&Import..."), wvkit::NamedButton("idc_21119", "&Export..."),
+        wvkit::NamedButton("idc_21150", "Restore"), wvkit::NamedButton("idc_21142", "Save")};
     for (QPushButton* b : fileButtons)
         files->addWidget(b);
     files->addStretch();

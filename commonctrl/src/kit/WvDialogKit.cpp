@@ -2,6 +2,7 @@
 
 #include "platform/messagebox.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFileDialog>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 
 namespace wvkit {
+
+QPushButton* NamedButton(const char* id, const QString& text) { return Named(new QPushButton(text), id); }
 
 void AddFormRow(QFormLayout* form, const QString& label, QWidget* field, const std::vector<RowButton>& buttons)
 {
@@ -22,7 +25,7 @@ void AddFormRow(QFormLayout* form, const QString& label, QWidget* field, const s
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(field);
     for (const RowButton& b : buttons) {
-        auto* button = Named(new QPushButton(b.text), b.id);
+        auto* button = NamedButton(b.id, b.text);
         QObject::connect(button, &QPushButton::clicked, row, b.action);
         layout->addWidget(button);
     }
@@ -83,6 +86,10 @@ QDialogButtonBox* AddDialogFoot(QDialog* dialog, QBoxLayout* layout, QDialogButt
     layout->addWidget(box);
     return box;
 }
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 void ShowError(const QString& text)
 {

@@ -35,8 +35,6 @@ private:
     WvParmColorTable* const* m_table;
 };
 
-QPushButton* NamedButton(const char* id, const char* text) { return wvkit::Named(new QPushButton(text), id); }
-
 }  // namespace
 
 WvLevelGroup::WvLevelGroup(const WvLevelGroupIds& ids, WvLevelListBox* list, QWidget* parent)
@@ -48,7 +46,7 @@ WvLevelGroup::WvLevelGroup(const WvLevelGroupIds& ids, WvLevelListBox* list, QWi
     m_editLevels = wvkit::Named(new QLineEdit, ids.levels);
     m_comboTable = wvkit::Named(new WvComboBoxEx, ids.table);
     m_bar = wvkit::Named(new ColorTableBar(&m_pTable), ids.bar);
-    m_btnAdjust = NamedButton(ids.adjust, "Adjust");
+    m_btnAdjust = wvkit::NamedButton(ids.adjust, "Adjust");
     grid->addWidget(new QLabel("Range :"), 0, 0);
     grid->addWidget(m_editMin, 0, 1);
     grid->addWidget(new QLabel("~"), 0, 2);
@@ -61,10 +59,10 @@ WvLevelGroup::WvLevelGroup(const WvLevelGroupIds& ids, WvLevelListBox* list, QWi
     grid->addWidget(m_bar, 3, 1, 1, 4);
     grid->addWidget(wvkit::Named(list, "idc_1098"), 4, 0, 1, 5);
     auto* buttons = new QHBoxLayout;
-    m_btnReset = NamedButton(ids.reset, "Reset");
-    m_btnAdd = NamedButton(ids.add, "Add");
-    m_btnEdit = NamedButton(ids.edit, "Edit");
-    m_btnRemove = NamedButton(ids.remove, "Remove");
+    m_btnReset = wvkit::NamedButton(ids.reset, "Reset");
+    m_btnAdd = wvkit::NamedButton(ids.add, "Add");
+    m_btnEdit = wvkit::NamedButton(ids.edit, "Edit");
+    m_btnRemove = wvkit::NamedButton(ids.remove, "Remove");
     for (QPushButton* b : {m_btnReset, m_btnAdd, m_btnEdit, m_btnRemove})
         buttons->addWidget(b);
     grid->addLayout(buttons, 5, 0, 1, 5);

@@ -1,5 +1,6 @@
 #include "WvCommonCtrl/WvStatusBarEx.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvUtil/WvQtBridge.h"
 
@@ -290,8 +291,7 @@ WvZoomCombo* WvStatusBarEx::AddComboBoxPane(QWidget* owner, int index, UINT id, 
     AddIndicator(index, id);
     const int i = CommandToIndex(id);
     SetPaneInfo(i, id, m_panes[i].style | SBPS_NOBORDERS, rect.Width());
-    auto* combo = new WvZoomCombo(owner, this);
-    combo->setObjectName(QString("idc_%1").arg(id));
+    auto* combo = wvkit::Named(new WvZoomCombo(owner, this), id);
     // The list drops the rectangle's height.
     combo->setMaxVisibleItems(std::max(1, rect.Height() / std::max(1, combo->view()->sizeHintForRow(0))));
     combo->move(rect.left, rect.top);

@@ -1,5 +1,6 @@
 #include "WvCommonCtrl/WvStatusBarEx.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvUtil/WvQtBridge.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ WvStatusBarLogPane::~WvStatusBarLogPane() = default;
 BOOL WvStatusBarLogPane::Create(CString text, DWORD style, QWidget* parent, UINT id)
 {
     setParent(parent);
-    setObjectName(QString("idc_%1").arg(id));
+    wvkit::Named(this, id);
     setWindowTitle(ToQString(text));
     setGeometry(0, 0, 0, 0);
     m_strLogoText = text;

@@ -148,6 +148,7 @@ public:
                                  int& minute, int& second);
     // CTime(-1) when the text holds fewer than six numbers.
     static CTime CsTimeToCTime(CString stamp);
+    // A record's time stamp, as written and read back.
     static CString CTimeToCsTime(CTime time);
 
 protected:

@@ -9,6 +9,7 @@
 #include "WvUIViewFileInfo.h"
 
 #include "WvCommonCtrl/CScrollHelper.h"
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
@@ -133,7 +134,7 @@ LRESULT WvUIDividePartitionView::OnWorkStat(WPARAM wParam, LPARAM)
 
 void WvUIDividePartitionView::SetImage(WvDCMain* image)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    wvkit::WaitCursor wait;
     m_objects.DrawScaleColor(m_pItem->IsLogScale());
     const CSize size = m_pFile->GetMeta()->GetDimSize();
     m_nImageWidth = size.cx;
@@ -146,7 +147,6 @@ void WvUIDividePartitionView::SetImage(WvDCMain* image)
     m_pScroll->SetDisplaySize(m_nImageWidth + 2 * space.x, m_nImageHeight + 2 * space.y);
     m_bFocus = true;
     SetZoom(m_fZoom, TRUE);
-    QApplication::restoreOverrideCursor();
 }
 
 bool WvUIDividePartitionView::HasAreas() const { return m_pAreaPane && m_pAreaPane->GetAreaCount() > 0; }

@@ -5,6 +5,7 @@
 #include "WvUIViewFile.h"
 #include "WvUIViewTool.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvUIUtil.h"
@@ -175,7 +176,7 @@ BOOL WvUICompositeTimeView::SetDisplayDC(WvDCMain* image)
 {
     if (image == nullptr || m_pItem == nullptr)
         return 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    wvkit::WaitCursor wait;
     m_objects.DrawScaleColor(m_pItem->IsLogScale());
     m_pImage.reset(image);
     SetDisplayToPicture();
@@ -183,7 +184,6 @@ BOOL WvUICompositeTimeView::SetDisplayDC(WvDCMain* image)
     SetZoom(m_fZoom, TRUE);
     if (m_anim.display)
         StopAnimation();
-    QApplication::restoreOverrideCursor();
     return 1;
 }
 

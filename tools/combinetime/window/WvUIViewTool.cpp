@@ -1,5 +1,7 @@
 #include "WvUIViewTool.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -67,8 +69,7 @@ WvUIViewTool::WvUIViewTool(QWidget* parent)
             layout->addWidget(m_pInterval);
             layout->addWidget(m_pRepeat);
         }
-        auto* button = new QToolButton;
-        button->setObjectName(QString("idc_%1").arg(b.id));
+        auto* button = wvkit::Named(new QToolButton, b.id);
         button->setText(QString::fromUtf8(b.caption));
         button->setToolTip(b.tip);
         button->setEnabled(b.enabled);

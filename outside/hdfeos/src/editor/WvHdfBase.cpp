@@ -1,6 +1,7 @@
 #include "WvHdfEos/WvHdfBase.h"
 
 #include "H5Handle.h"
+#include "He5Paths.h"
 #include "Hdf4Items.h"
 #include "WvHdfEos/He5HeapCheck.h"
 #include "WvHdfEos/He5Lock.h"
@@ -18,11 +19,11 @@
 #include <vector>
 
 using hdfeos::H5Handle;
+using hdfeos::kFileAttributesGroup;
 
 namespace {
 
 constexpr const char* kGrids = "/HDFEOS/GRIDS";
-constexpr const char* kFileAttributes = "/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES";
 
 // The data-set sub-types of the system's files, as the editor's kinds.
 constexpr struct {
@@ -132,9 +133,9 @@ int WvHdfBase::ReadVEXADataType(const CString& path)
     }
     hdfeos::He5Lock lock;
     H5Handle file(H5Fopen(path.GetString(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    if (!file || H5Aexists_by_name(file.get(), kFileAttributes, "DataSetTypeSub", H5P_DEFAULT) <= 0)
+    if (!file || H5Aexists_by_name(file.get(), kFileAttributesGroup, "DataSetTypeSub", H5P_DEFAULT) <= 0)
         return kGeneral;
-    H5Handle attribute(H5Aopen_by_name(file.get(), kFileAttributes, "DataSetTypeSub", H5P_DEFAULT, H5P_DEFAULT),
+    H5Handle attribute(H5Aopen_by_name(file.get(), kFileAttributesGroup, "DataSetTypeSub", H5P_DEFAULT, H5P_DEFAULT),
                        H5Aclose);
     int subType = -1;
     if (!attribute || H5Aread(attribute.get(), H5T_NATIVE_INT, &subType) < 0) return kGeneral;
@@ -181,7 +182,7 @@ int WvHdfBase::OnOpenHdf(const CString& path, int)
         }
     }
     if (H5Lexists(file, "/HDFEOS", H5P_DEFAULT) > 0 && H5Lexists(file, "/HDFEOS/ADDITIONAL", H5P_DEFAULT) > 0 &&
-        H5Lexists(file, kFileAttributes, H5P_DEFAULT) > 0)
+        H5Lexists(file, kFileAttributesGroup, H5P_DEFAULT) > 0)
         root->AddChild(std::make_unique<WvHdfItem>(this, WvHdfItem::kRankAttributes, "", "FILE_ATTRIBUTES", 0,
                                                    root.get()));
     if (root->GetChildren().empty())

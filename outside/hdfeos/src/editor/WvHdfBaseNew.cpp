@@ -2,6 +2,7 @@
 #include "WvHdfEos/WvHdfBase.h"
 
 #include "H5Handle.h"
+#include "He5Paths.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvProjTALV.h"
 
@@ -17,11 +18,11 @@
 #include <vector>
 
 using hdfeos::H5Handle;
+using hdfeos::kFileAttributesGroup;
 
 namespace {
 
 constexpr const char* kGridName = "Image Data";
-constexpr const char* kFileAttributesGroup = "/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES";
 constexpr int kChunkSide = 512;
 
 // What describes a file's own kind and window; the point part is the rest.

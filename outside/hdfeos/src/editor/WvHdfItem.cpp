@@ -1,6 +1,7 @@
 #include "WvHdfEos/WvHdfItem.h"
 
 #include "H5Handle.h"
+#include "He5Paths.h"
 #include "Hdf4Items.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvHdfBase.h"
@@ -112,7 +113,7 @@ int WvHdfItem::ReadData(const CString& path, int flag, CPoint, CSize)
         std::string object = "/";
         if (m_rank == kRankField) object = FieldPath(m_gridName, m_fieldName);
         else if (m_rank == kRankGrid) object = std::string("/HDFEOS/GRIDS/") + m_gridName.GetString();
-        else if (m_rank == kRankAttributes || m_rank == kRankFile) object = "/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES";
+        else if (m_rank == kRankAttributes || m_rank == kRankFile) object = hdfeos::kFileAttributesGroup;
         H5Handle handle(H5Oopen(file, object.c_str(), H5P_DEFAULT), H5Oclose);
         if (!handle) return WvHdfEos_Report("Cannot read the attributes of %s in %s", object.c_str(), path.GetString());
         if (m_rank == kRankField) {
