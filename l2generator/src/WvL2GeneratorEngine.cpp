@@ -22,6 +22,7 @@
 #include "platform/tempfile.h"
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -177,6 +178,8 @@ int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
         AbortRun("Failed to Prepare to Run L2");
         return 0;
     }
+    m_l1bPrefetch = std::make_unique<platform::FilePrefetch>(
+        (std::filesystem::path(files.l1bFolder.GetString()) / files.l1bName.GetString()).string());
     const int create = env ? env->IsAlgEnable(kFileCheckFlag) : 1;
     if (!ClaimOutputs({files.l2aName, files.l2bName, files.l2cName, files.l2pName}, create)) {
         AbortRun("Failed to Create New Files");
@@ -394,6 +397,7 @@ void WvL2GeneratorEngine::ClearQueue()
 
 void WvL2GeneratorEngine::ReleaseDataSets()
 {
+    m_l1bPrefetch.reset();
     m_pL1B.reset();
     m_pL2A.reset();
     m_pL2B.reset();

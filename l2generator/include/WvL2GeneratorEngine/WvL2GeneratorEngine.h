@@ -24,6 +24,7 @@
 #include "platform/carray.h"
 #include "platform/cstring.h"
 #include "platform/ctime.h"
+#include "platform/prefetch.h"
 
 #include <sys/types.h>
 
@@ -249,6 +250,9 @@ private:
     std::deque<WvProcL2*> m_queue;  // owns them; the head runs or runs next
 
     std::unique_ptr<WvDataSetL1B> m_pL1B;
+    // The chain reads the whole level-1B; it comes from the disk while the
+    // files are made and the geometry computed.
+    std::unique_ptr<platform::FilePrefetch> m_l1bPrefetch;
     std::unique_ptr<WvDataSetL2> m_pL2A, m_pL2B, m_pL2C, m_pL2P, m_pL2AUX;
     std::unique_ptr<WvDataSetL2> m_pL3, m_pL3P;
     // The opened level-2A sets of a level-3 run; no list until one is built.
