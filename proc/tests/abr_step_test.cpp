@@ -284,6 +284,21 @@ TEST_F(BelmMode, MasksCloudsAndLandAndRetrievesThePlantedReflectance)
     ASSERT_EQ(run.result, 1) << ::testing::PrintToString(run.notices);
     EXPECT_TRUE(run.Reported("500 : 500"));
     EXPECT_TRUE(run.Reported("1000 : 100"));
+    // The next block is read while one is corrected; the log still tells
+    // each block whole, its reads before its correction.
+    const char* const lines[] = {" : 500", " : 100", "L1B file Loaded", "CosVZA file Loaded",
+                                 "Rrs completely created"};
+    std::vector<std::string> order;
+    for (const auto& notice : run.notices)
+        for (const char* line : lines)
+            if (notice.message.find(line) != std::string::npos)
+                order.push_back(line);
+    std::vector<std::string> expected;
+    for (const char* head : {" : 500", " : 500", " : 100"})
+        expected.insert(expected.end(), {head, "L1B file Loaded", "CosVZA file Loaded", "Rrs completely created"});
+    ASSERT_GE(order.size(), expected.size());
+    order.resize(expected.size());
+    EXPECT_EQ(order, expected);
     const std::vector<unsigned char> mask = StoredMask("L2A", SUBTYPE_L2A, WvProductId::L2A_MASK);
     ASSERT_EQ(mask.size(), static_cast<size_t>(kN));
     for (const auto& [level, kind, id] : {std::tuple{"L2B", SUBTYPE_L2B, WvProductId::L2B_MASK},

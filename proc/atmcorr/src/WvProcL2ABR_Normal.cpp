@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <new>
 #include <string>
@@ -113,6 +114,41 @@ bool WvProcL2ABR_Normal::ReadViewGeometry(int row, int rows, float* mu, float* p
     return true;
 }
 
+// The inputs of one block; two sets, one read while the other is corrected.
+struct WvProcL2ABR_Normal::BlockInputs {
+    std::unique_ptr<float[]> radiance, mu0, mu, phi, sunAzimuth;
+};
+
+int WvProcL2ABR_Normal::ReadBlock(int row, int rows, BlockInputs& in, unsigned char* mask) const
+{
+    const size_t count = static_cast<size_t>(rows) * m_xdim;
+    for (int b = 0; b < kImagerBands; ++b)
+        if (!ReadRadiance(b, row, rows, in.radiance.get() + b * count))
+            return b + 1;
+    if (!ReadGeometry(WvProductId::L2P_MASK, row, rows, mask + static_cast<size_t>(row) * m_xdim) ||
+        !ReadGeometry(WvProductId::L2P_COSSZ, row, rows, in.mu0.get()) ||
+        !ReadViewGeometry(row, rows, in.mu.get(), in.phi.get(), in.sunAzimuth.get()))
+        return kGeometryUnread;
+    return kBlockRead;
+}
+
+bool WvProcL2ABR_Normal::LogBlockRead(int read) const
+{
+    if (read > 0) {
+        WriteCorrectionLog("Cannot read L1B band %d", read);
+        return false;
+    }
+    WriteCorrectionLog("%s", "L1B file Loaded");
+    if (read == kGeometryUnread) {
+        WriteCorrectionLog("%s", "Cannot read the geometry files");
+        return false;
+    }
+    WriteCorrectionLog("%s", "Mask file Loaded");
+    WriteCorrectionLog("%s", "CosSZA file Loaded");
+    WriteCorrectionLog("%s", "CosVZA file Loaded");
+    return true;
+}
+
 // The block loop. A block that fails ends the run before anything is
 // written.
 bool WvProcL2ABR_Normal::Process()
@@ -122,16 +158,19 @@ bool WvProcL2ABR_Normal::Process()
     WriteCorrectionLog("scan time : %d / %d / %d   %d : %d : %d", year, month, day, hour, minute, second);
     const size_t blockPixels = static_cast<size_t>(std::min(kBlockRows, m_ydim)) * m_xdim;
     const size_t n = static_cast<size_t>(m_xdim) * m_ydim;
-    std::unique_ptr<float[]> radiance, output, mu0, mu, phi, sunAzimuth;
+    BlockInputs inputs[2];
+    std::unique_ptr<float[]> output;
     std::unique_ptr<float[]> corrected[kImagerBands];
     std::unique_ptr<unsigned char[]> mask;
     try {
-        radiance = Buffer<float>(kImagerBands * blockPixels);
+        for (BlockInputs& in : inputs) {
+            in.radiance = Buffer<float>(kImagerBands * blockPixels);
+            in.mu0 = Buffer<float>(blockPixels);
+            in.mu = Buffer<float>(blockPixels);
+            in.phi = Buffer<float>(blockPixels);
+            in.sunAzimuth = Buffer<float>(blockPixels);
+        }
         output = Buffer<float>(kImagerBands * blockPixels);
-        mu0 = Buffer<float>(blockPixels);
-        mu = Buffer<float>(blockPixels);
-        phi = Buffer<float>(blockPixels);
-        sunAzimuth = Buffer<float>(blockPixels);
         mask = Buffer<unsigned char>(n);
         for (auto& band : corrected)
             band = Buffer<float>(n);
@@ -143,7 +182,8 @@ bool WvProcL2ABR_Normal::Process()
     {
         cWvProcL2ABR_DefaultAC correction;
         const std::string lutRoot = m_lutRoot.GetString();
-        for (int start = 0; start < m_ydim; start += kBlockRows) {
+        int read = m_ydim > 0 ? ReadBlock(0, std::min(kBlockRows, m_ydim), inputs[0], mask.get()) : kBlockRead;
+        for (int start = 0, k = 0; start < m_ydim; start += kBlockRows, ++k) {
             if (WvProcess::IsForceStop())
                 return false;
             const int rows = std::min(kBlockRows, m_ydim - start);
@@ -151,24 +191,21 @@ bool WvProcL2ABR_Normal::Process()
             const size_t first = static_cast<size_t>(start) * m_xdim;
             unsigned char* const blockMask = mask.get() + first;
             WriteCorrectionLog("%d : %d", start, rows);
-            for (int b = 0; b < kImagerBands; ++b)
-                if (!ReadRadiance(b, start, rows, radiance.get() + b * count)) {
-                    WriteCorrectionLog("Cannot read L1B band %d", b + 1);
-                    return false;
-                }
-            WriteCorrectionLog("%s", "L1B file Loaded");
-            if (!ReadGeometry(WvProductId::L2P_MASK, start, rows, blockMask) ||
-                !ReadGeometry(WvProductId::L2P_COSSZ, start, rows, mu0.get()) ||
-                !ReadViewGeometry(start, rows, mu.get(), phi.get(), sunAzimuth.get())) {
-                WriteCorrectionLog("%s", "Cannot read the geometry files");
+            if (!LogBlockRead(read))
                 return false;
-            }
-            WriteCorrectionLog("%s", "Mask file Loaded");
-            WriteCorrectionLog("%s", "CosSZA file Loaded");
-            WriteCorrectionLog("%s", "CosVZA file Loaded");
+            // The next block comes from the files while this one is
+            // corrected; the future waits for it however the loop is left.
+            std::future<int> ahead;
+            if (const int next = start + kBlockRows; next < m_ydim)
+                ahead = std::async(std::launch::async | std::launch::deferred,
+                                   [this, next, nextRows = std::min(kBlockRows, m_ydim - next),
+                                    &nextInputs = inputs[(k + 1) % 2], rowsMask = mask.get()] {
+                                       return ReadBlock(next, nextRows, nextInputs, rowsMask);
+                                   });
+            BlockInputs& in = inputs[k % 2];
             correction.SetBlock(m_xdim, rows, m_l1bFill, m_fill, year, month, day, hour, minute, second, "",
-                                lutRoot.c_str(), radiance.get(), blockMask, mu0.get(), mu.get(), phi.get(),
-                                output.get());
+                                lutRoot.c_str(), in.radiance.get(), blockMask, in.mu0.get(), in.mu.get(),
+                                in.phi.get(), output.get());
             if (!correction.Run()) {
                 WriteCorrectionLog("Block %d : %d failed", start, rows);
                 return false;
@@ -182,14 +219,12 @@ bool WvProcL2ABR_Normal::Process()
                         std::copy(planes + b * count + begin, planes + b * count + end, bands[b] + begin);
                 }))
                 return false;
+            read = ahead.valid() ? ahead.get() : kBlockRead;
         }
     }
-    radiance.reset();
+    inputs[0] = {};
+    inputs[1] = {};
     output.reset();
-    mu0.reset();
-    mu.reset();
-    phi.reset();
-    sunAzimuth.reset();
 
     if (!WriteMaskImage(mask.get()))
         return false;

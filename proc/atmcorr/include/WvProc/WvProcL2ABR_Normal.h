@@ -2,7 +2,8 @@
 // window in blocks of 500 rows, read straight from the level-1B radiances
 // and the level-2P geometry and mask, through the default correction into
 // one plane a band in memory, and the products are written from those once
-// the whole window was corrected.
+// the whole window was corrected. The next block's inputs are read while a
+// block is corrected.
 #pragma once
 
 #include <platform/afx.h>
@@ -37,6 +38,16 @@ private:
     bool ReadGeometry(int id, int row, int rows, void* out) const;
     // The satellite's view cosines and the relative azimuths of the rows.
     bool ReadViewGeometry(int row, int rows, float* mu, float* phi, float* scratch) const;
+    struct BlockInputs;
+    // Every input of the block of rows [row, row + rows): kBlockRead, the
+    // band + 1 of a level-1B band that could not be read, or
+    // kGeometryUnread. Touches the data sets and the block's own buffers.
+    int ReadBlock(int row, int rows, BlockInputs& in, unsigned char* mask) const;
+    // The block's read in the log as the block runner writes it; false
+    // when the read failed.
+    bool LogBlockRead(int read) const;
+    static constexpr int kBlockRead = 0;
+    static constexpr int kGeometryUnread = -1;
     // A band through one of the step's writers; the progress line on success.
     int WriteBand(int (WvProcL2ABR::*writer)(int, int, int, float*, CString, int, CString), const char* line,
                   int band, float* buffer);
