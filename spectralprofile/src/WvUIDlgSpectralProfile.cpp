@@ -10,6 +10,7 @@
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvSpectralBand.h"
 #include "WvDC/WvDCSpectralProfile.h"
+#include "WvDCPaint/WvQtBridge.h"
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvUtil/WvListCtrl.h"
 #include "WvUtil/WvUtil.h"
@@ -53,7 +54,6 @@ COLORREF NextAutoColor()
     return WvUIDlgSpectralProfile::kAutoColor[k];
 }
 
-QString Q(const CString& text) { return QString::fromStdString(text.GetString()); }
 
 QLineEdit* Edit(const char* id) { return wvkit::Named(new QLineEdit, id); }
 
@@ -200,7 +200,7 @@ void WvUIDlgSpectralProfile::SetMetaInfo(WvObjectHDFMeta* meta, int image)
         if (index >= 0)
             m_bands.push_back(index);
     }
-    setWindowTitle(Q("Spectral Profile View - [" + meta->GetFilename() + "]"));
+    setWindowTitle(ToQString("Spectral Profile View - [" + meta->GetFilename() + "]"));
     RecomputeAll();
     DrawGraph();
 }
@@ -285,7 +285,7 @@ void WvUIDlgSpectralProfile::SetRowTexts(int row, const WvSpectralBand& series)
     series.GetData(texts[0], texts[1], texts[2], texts[3], texts[4]);
     QTreeWidgetItem* item = m_list->topLevelItem(row);
     for (int k = 0; item != nullptr && k < 5; ++k)
-        item->setText(k, Q(texts[k]));
+        item->setText(k, ToQString(texts[k]));
 }
 
 void WvUIDlgSpectralProfile::ShowCount(int row)
@@ -486,7 +486,7 @@ void WvUIDlgSpectralProfile::OnSelectBand()
 void WvUIDlgSpectralProfile::OpenSaved(const CString& path)
 {
     // A file just written by us: a data document, never a program.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(Q(path)).absoluteFilePath()));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(ToQString(path)).absoluteFilePath()));
     WvUtil::AfxMessageBox("%s", "Save success.");
 }
 
@@ -523,7 +523,7 @@ int WvUIDlgSpectralProfile::SaveCsv(const CString& path)
         CString message;
         message.Format("Unable to save data. [file:%s]", path.GetString());
         WvUtil_SetLastError("%s", message.GetString());
-        wvkit::ShowError(Q(message));
+        wvkit::ShowError(ToQString(message));
         return 0;
     }
     return 1;

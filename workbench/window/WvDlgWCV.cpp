@@ -10,6 +10,7 @@
 #include "WvCommonCtrl/WvStyleCombo.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvWCVCtrl.h"
+#include "WvDCPaint/WvQtBridge.h"
 #include "WvParm/WvDataParmColorTable.h"
 #include "WvParm/WvDataParmWCVList.h"
 #include "WvUtil/WvComboBoxEx.h"
@@ -32,7 +33,6 @@ namespace {
 
 QString Text(double v) { return QString::number(v, 'g', 9); }
 
-QString Q(const CString& s) { return QString::fromStdString(s.GetString()); }
 
 }  // namespace
 
@@ -75,8 +75,8 @@ WvDlgWCV::WvDlgWCV(WvObjectTreeItem* item, WvWCVCtrl* vectors, WvDataParmColorTa
     m_comboThickness->InitializeDefault();
     m_comboThickness->setCurrentIndex(0);
     if (m_pVectors != nullptr) {
-        m_editFile->setText(Q(m_pVectors->GetFileName()));
-        m_editDesc->setPlainText(Q(m_pVectors->GetDesc()));
+        m_editFile->setText(ToQString(m_pVectors->GetFileName()));
+        m_editDesc->setPlainText(ToQString(m_pVectors->GetDesc()));
     }
     m_level->FillTables(m_pTables, m_pStyles != nullptr ? m_pStyles->GetColorTableIndex() : 0);
     if (m_pStyles != nullptr) {
@@ -89,7 +89,7 @@ WvDlgWCV::WvDlgWCV(WvObjectTreeItem* item, WvWCVCtrl* vectors, WvDataParmColorTa
 
 WvDlgWCV::~WvDlgWCV() = default;
 
-void WvDlgWCV::SetTitle(CString title) { setWindowTitle(Q(title)); }
+void WvDlgWCV::SetTitle(CString title) { setWindowTitle(ToQString(title)); }
 
 void WvDlgWCV::FillLevels(int n, float min, float max)
 {
@@ -161,8 +161,8 @@ bool WvDlgWCV::OpenFile(const CString& path)
     const bool read = m_pVectors->Read(path, 0) != 0;
     if (read) {
         m_pVectors->GetLLDeg2Pixel(m_pItem);
-        m_editFile->setText(Q(m_pVectors->GetFileName()));
-        m_editDesc->setPlainText(Q(m_pVectors->GetDesc()));
+        m_editFile->setText(ToQString(m_pVectors->GetFileName()));
+        m_editDesc->setPlainText(ToQString(m_pVectors->GetDesc()));
         m_fMin = m_pVectors->GetMinVelocity();
         m_fMax = m_pVectors->GetMaxVelocity();
         ShowNumbers();
@@ -280,7 +280,7 @@ WvDlgWCVEdit::WvDlgWCVEdit(WvWCVStyle* level, QWidget* parent) : QDialog(parent)
     m_comboLine->setCurrentIndex(0);
     if (m_pLevel != nullptr) {
         m_editLevel->setText(Text(m_pLevel->m_fLevel));
-        m_editText->setText(Q(m_pLevel->m_strText));
+        m_editText->setText(ToQString(m_pLevel->m_strText));
         m_btnColor->SetColor(m_pLevel->m_crColor);
         m_comboLine->SetSelectedValue(m_pLevel->m_nLine);
     }

@@ -1,6 +1,7 @@
 #include "WvConfiguration/WvUIDlgDataServer.h"
 
 #include "WvDB/WvDAO.h"
+#include "WvDCPaint/WvQtBridge.h"
 #include "WvUtil/WvLastError.h"
 
 #include "platform/messagebox.h"
@@ -21,7 +22,6 @@ using Kind = WvDBConnectInfo::Kind;
 // The kinds in the order of the combo.
 const Kind kKinds[] = {Kind::SQLiteFile, Kind::PostgreSQL, Kind::DataSource};
 
-QString Q(const CString& text) { return QString::fromUtf8(text.GetString()); }
 CString C(const QString& text) { return text.trimmed().toUtf8().constData(); }
 
 }  // namespace
@@ -97,7 +97,7 @@ WvUIDlgDataServer::WvUIDlgDataServer(QWidget* parent)
 
     WvDBConnectInfo info;
     if (!WvDBConnectInfo::ReadSettings(info))
-        ShowMessage(Q(WvUtil_GetLastError()));
+        ShowMessage(ToQString(WvUtil_GetLastError()));
     SetData(WvDataServerSettings::From(info));
 }
 
@@ -105,13 +105,13 @@ void WvUIDlgDataServer::SetData(const WvDataServerSettings& s)
 {
     m_comboKind->setCurrentIndex(static_cast<int>(std::find(std::begin(kKinds), std::end(kKinds), s.kind) -
                                                   std::begin(kKinds)));
-    m_editFile->setText(Q(s.file));
-    m_editHost->setText(Q(s.host));
+    m_editFile->setText(ToQString(s.file));
+    m_editHost->setText(ToQString(s.host));
     m_spinPort->setValue(s.port);
-    m_editDatabase->setText(Q(s.database));
-    m_editDataSource->setText(Q(s.dataSource));
-    m_editUser->setText(Q(s.user));
-    m_editPassword->setText(Q(s.password));
+    m_editDatabase->setText(ToQString(s.database));
+    m_editDataSource->setText(ToQString(s.dataSource));
+    m_editUser->setText(ToQString(s.user));
+    m_editPassword->setText(ToQString(s.password));
     ShowKind();
 }
 
@@ -149,7 +149,7 @@ QString WvUIDlgDataServer::Validate(const WvDataServerSettings& s) const
     // The connection string must be able to carry every value.
     CString connect, error;
     if (!s.ToConnectInfo().BuildConnectString(connect, error))
-        return Q(error);
+        return ToQString(error);
     return {};
 }
 
@@ -164,7 +164,7 @@ int WvUIDlgDataServer::OnTest()
     WvDAO dao;
     dao.SetConnectInfo(info);
     if (!dao.ConnectDB()) {
-        ShowMessage(QString("Cannot connect to %1: %2").arg(Q(info.Describe()), Q(dao.GetError())));
+        ShowMessage(QString("Cannot connect to %1: %2").arg(ToQString(info.Describe()), ToQString(dao.GetError())));
         return 0;
     }
     dao.DisConnectDB();
@@ -176,7 +176,7 @@ int WvUIDlgDataServer::OnTest()
 bool WvUIDlgDataServer::OnAccepted(const WvDataServerSettings& s)
 {
     if (!WvDBConnectInfo::WriteSettings(s.ToConnectInfo())) {
-        ShowMessage(QString("The settings were not written: %1").arg(Q(WvUtil_GetLastError())));
+        ShowMessage(QString("The settings were not written: %1").arg(ToQString(WvUtil_GetLastError())));
         return false;
     }
     return true;

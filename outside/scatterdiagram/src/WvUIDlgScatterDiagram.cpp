@@ -5,6 +5,7 @@
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDC/WvDCScatterDiagram.h"
+#include "WvDCPaint/WvQtBridge.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -44,7 +45,6 @@ private:
     const std::unique_ptr<WvDCScatterDiagram>& m_chart;
 };
 
-QString Q(const CString& text) { return QString::fromUtf8(text.GetString()); }
 
 // Holds an image's physical values while it lives.
 class Loaded {
@@ -101,7 +101,7 @@ WvUIDlgScatterDiagram::WvUIDlgScatterDiagram(WvUIDataHeaderManager* headers, QWi
         for (int i = 0; headers && i < headers->GetCount(); ++i) {
             WvUIDataHeader* header = headers->GetHeader(i);
             const int sequence = header->GetMeta() ? header->GetMeta()->GetFileOpenSequence() : i + 1;
-            files->addItem(QString("[%1]%2").arg(sequence).arg(Q(header->GetFileName())));
+            files->addItem(QString("[%1]%2").arg(sequence).arg(ToQString(header->GetFileName())));
         }
     connect(m_comboFileX, &QComboBox::currentIndexChanged, this, [this] { FillImages(m_comboFileX, m_comboImageX); });
     connect(m_comboFileY, &QComboBox::currentIndexChanged, this, [this] { FillImages(m_comboFileY, m_comboImageY); });
@@ -119,7 +119,7 @@ void WvUIDlgScatterDiagram::FillImages(QComboBox* files, QComboBox* images)
     images->clear();
     WvUIDataHeader* header = m_pHeaders ? m_pHeaders->GetHeader(files->currentIndex()) : nullptr;
     for (int i = 0; header && i < header->GetItemCount(); ++i)
-        images->addItem(Q(header->GetItemName(i)));
+        images->addItem(ToQString(header->GetItemName(i)));
 }
 
 WvObjectTreeItem* WvUIDlgScatterDiagram::Chosen(QComboBox* files, QComboBox* images) const
@@ -143,7 +143,7 @@ int WvUIDlgScatterDiagram::Draw()
     }
     const Loaded x(itemX), y(itemY);
     if (!x.Values() || !y.Values()) {
-        wvkit::ShowError(QString("Cannot read %1.").arg(Q((x.Values() ? itemY : itemX)->GetImageName())));
+        wvkit::ShowError(QString("Cannot read %1.").arg(ToQString((x.Values() ? itemY : itemX)->GetImageName())));
         return 0;
     }
     const long long pixels = static_cast<long long>(size.cx) * size.cy;
