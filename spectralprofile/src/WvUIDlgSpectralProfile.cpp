@@ -54,7 +54,6 @@ COLORREF NextAutoColor()
     return WvUIDlgSpectralProfile::kAutoColor[k];
 }
 
-
 QLineEdit* Edit(const char* id) { return wvkit::Named(new QLineEdit, id); }
 
 // One CSV line of a series: x, y, longitude, latitude, the drawn values.

@@ -2,9 +2,9 @@
 
 #include "WvSupplement/WvParmPages.h"
 
-#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/CColorPicker.h"
 #include "WvCommonCtrl/CColorWnd.h"
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvParm/WvDataParmBI.h"
 #include "WvUtil/WvComboBoxEx.h"
 #include "WvUtil/WvQtBridge.h"
@@ -54,9 +54,9 @@ WvUIViewBI::WvUIViewBI(QWidget* parent) : WvUIViewParm(wvparmpages::kBI, parent)
         m_colour[n]->setText("col");
         // Shown only while no file could be read.
         m_title[n] = wvkit::Named(new QLineEdit(n < 2 ? "ARDE VEXA #%s# Level 1B RGB Color Image processed by "
-                                                 "TALV@Belmora Station"
-                                               : "VEXA%s"),
-                           kTitleIds[n]);
+                                                        "TALV@Belmora Station"
+                                                      : "VEXA%s"),
+                                  kTitleIds[n]);
         grid->addWidget(new QLabel(QString("title %1 :").arg(n + 1)), n, 0);
         grid->addWidget(m_align[n], n, 1);
         grid->addWidget(m_size[n], n, 2);
