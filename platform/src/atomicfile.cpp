@@ -276,6 +276,19 @@ int StagedFile::Prepare()
     return 0;
 }
 
+int StagedFile::StartWriteBack() const
+{
+    if (error_ != 0 || committed_ || fd_ < 0)
+        return error_ != 0 ? error_ : EINVAL;
+    // By name, as Prepare(): the writer's own file is the one to start.
+    const int written = open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (written < 0)
+        return errno;
+    const int rc = sync_file_range(written, 0, 0, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : errno;
+    close(written);
+    return rc;
+}
+
 int StagedFile::Commit()
 {
     if (committed_)

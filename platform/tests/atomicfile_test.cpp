@@ -279,6 +279,25 @@ TEST(StagedFile, ChangesACopyOfTheTargetAndPreparesBeforeCommit)
     EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string> {"pair.shp", "pair.shx", "pipe"}));
 }
 
+// A file written in parts over a while starts the disk on each part; the
+// start neither shows the file nor changes it, and ends with the commit.
+TEST(StagedFile, WriteBackOfAPartLeavesTheFileStaged)
+{
+    TempFolder folder;
+    const std::string target = folder / "rows.bin";
+    platform::StagedFile staged(target);
+    ASSERT_EQ(staged.Error(), 0);
+    ASSERT_EQ(pwrite(staged.Descriptor(), "first ", 6, 0), 6);
+    EXPECT_EQ(staged.StartWriteBack(), 0);
+    ASSERT_EQ(pwrite(staged.Descriptor(), "second", 6, 6), 6);
+    EXPECT_EQ(staged.StartWriteBack(), 0);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(ReadText(staged.TempPath()), "first second");
+    ASSERT_EQ(staged.Commit(), 0);
+    EXPECT_EQ(ReadText(target), "first second");
+    EXPECT_EQ(staged.StartWriteBack(), EINVAL);
+}
+
 TEST(AtomicFile, MakeDirectoriesCreatesParents)
 {
     TempFolder folder;

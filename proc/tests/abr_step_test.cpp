@@ -342,6 +342,24 @@ TEST_F(BelmMode, MasksCloudsAndLandAndRetrievesThePlantedReflectance)
     EXPECT_GE(close, water * 95 / 100) << close << " of " << water;
 }
 
+// The band products are written in rows while the window is corrected: a
+// product whose file cannot be written fails the step with its name, and
+// none of the products written beside it is put in place.
+TEST_F(BelmMode, AnUnwritableProductFailsTheStepAndPutsNoneInPlace)
+{
+    const std::string title = dir.Path() + "/ARDE_VEXA_L2P_GA_20071018030000";
+    std::filesystem::create_directories(title + "_RRS4.he5");  // a folder where the file belongs
+    const StepRun run = RunBelm(0);
+    EXPECT_NE(run.result, 1);
+    EXPECT_TRUE(run.Reported("L2P_RRS")) << ::testing::PrintToString(run.notices);
+    EXPECT_TRUE(run.Reported("_RRS4.he5"));
+    for (const char* product : {"/ARDE_VEXA_L2P_GA_20071018030000_RRS1.he5",
+                                "/ARDE_VEXA_L2A_GA_20071018030000_NLW1.he5", "/ARDE_VEXA_L2A_GA_20071018030000_LW8.he5"})
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() + product)) << product;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();  // no temporary left
+}
+
 TEST_F(BelmMode, MissingTableFailsCleanly)
 {
     std::filesystem::remove(dir.Path() + "/aux/dozi1/Rayleigh/LUT_Ray.lut");

@@ -112,14 +112,15 @@ void ProductWriter::Write()
             continue;
         }
         task.stage = Stage::Writing;
+        Outcome outcome{{}, {}, task.label, task.index};
         lock.unlock();
-        std::string error;
-        Commit commit;
-        const bool ok = task.work(task.values, task.mask, error, commit);
+        const bool ok = task.work(task.values, task.mask, outcome);
         lock.lock();
         task.ok = ok;
-        task.error = std::move(error);
-        task.commit = std::move(commit);
+        task.error = std::move(outcome.error);
+        task.commit = std::move(outcome.commit);
+        task.label = std::move(outcome.label);
+        task.index = outcome.index;
         task.stage = Stage::Written;
         if (!ok) DropLaterOf(next);
         m_changed.notify_all();

@@ -38,9 +38,17 @@ public:
     // What runs on the committing thread after a work, in queue order;
     // false with the reason.
     using Commit = std::function<bool(std::string& error)>;
-    // Runs on the writing thread; false with the reason; may set `commit`.
-    using Work =
-        std::function<bool(const WriterBuffer& values, const WriterBuffer& mask, std::string& error, Commit& commit)>;
+    // What a work leaves behind: the reason of a failure, the commit that
+    // follows, and the product a failure is told as (the queued one, unless
+    // a work of several products names the one that failed).
+    struct Outcome {
+        std::string error;
+        Commit commit;
+        std::string label;
+        int index = -1;
+    };
+    // Runs on the writing thread; false with the reason in the outcome.
+    using Work = std::function<bool(const WriterBuffer& values, const WriterBuffer& mask, Outcome& outcome)>;
 
     static ProductWriter& Instance();
     ~ProductWriter();

@@ -4,6 +4,7 @@
 #include "FileNames.h"
 #include "Parallel.h"
 #include "ProductWriter.h"
+#include "QueuedProducts.h"
 
 #include <WvParm/WvParmColorTable.h>
 #include <WvUtil/WvFreeImageEx.h>
@@ -16,7 +17,6 @@
 #include <functional>
 #include <future>
 #include <new>
-#include <optional>
 #include <string>
 #include <system_error>
 
@@ -208,10 +208,7 @@ int WvDataSet::WriteProduct(int id, int* start, int* edge, void* buffer)
     return 1;
 }
 
-namespace {
-
-// The metadata of a product's own file: this file's, with the one image.
-bool OwnFileMeta(WvDataSet::Impl& d, int id, Metadata& meta)
+bool dataset::OwnFileMeta(WvDataSet::Impl& d, int id, Metadata& meta)
 {
     ImageEntry entry;
     if (const ImageEntry* image = d.Image(id)) entry = *image;
@@ -222,6 +219,8 @@ bool OwnFileMeta(WvDataSet::Impl& d, int id, Metadata& meta)
     meta.images = {std::move(entry)};
     return true;
 }
+
+namespace {
 
 // What a write of a product's own file needs, settled on the caller's thread.
 struct OwnFileWrite {
@@ -288,11 +287,7 @@ int WvDataSet::WriteProductFile(int id, int* start, int* edge, void* buffer, con
     return WriteOwnFile(w.path, w.meta, w.block, w.data, error) ? 1 : d.FailText(error);
 }
 
-namespace {
-
-// A copy of `bytes` bytes for a writer, on every processor, on big pages
-// where the kernel offers them: the copy is the first touch of the memory.
-bool CopyForWriter(const void* from, std::size_t bytes, WriterBuffer& to)
+bool dataset::CopyForWriter(const void* from, std::size_t bytes, WriterBuffer& to)
 {
     to = {platform::MakeBigBuffer<std::byte>(bytes), bytes};
     if (!to.bytes) return false;
@@ -304,6 +299,8 @@ bool CopyForWriter(const void* from, std::size_t bytes, WriterBuffer& to)
     });
     return true;
 }
+
+namespace {
 
 // draw() on a thread of its own; on this one when there is none.
 std::shared_future<std::string> DrawAside(std::function<std::string()> draw)
@@ -318,6 +315,31 @@ std::shared_future<std::string> DrawAside(std::function<std::string()> draw)
 }
 
 }  // namespace
+
+AsidePicture dataset::DrawPictureAside(WvDataSet::Impl& d, const ProductInfo& p, const CString& suffix,
+                                       const WvDataSet::QueuedPicture* picture, const Block& block,
+                                       const WriterBuffer& values, const WriterBuffer& mask)
+{
+    AsidePicture aside;
+    if (!picture) return aside;
+    // The table and name are settled here, on the caller's thread.
+    const int format = WvFreeImageEx::GetImageFormat(picture->format, nullptr, nullptr);
+    aside.path = d.ProductFilePath(p, suffix.str(), PictureExtension(picture->format));
+    aside.drawn = DrawAside([info = p, table = PictureTable(d.configFolder, p.name), format,
+                             jpegFlag = picture->jpegFlag, block, pixels = values.bytes.get(),
+                             masked = reinterpret_cast<const unsigned char*>(mask.bytes.get())] {
+        std::string encoded, ignored;
+        return DrawPicture(info, table, format, jpegFlag, pixels, block, masked, encoded, ignored) ? encoded
+                                                                                                   : std::string();
+    });
+    return aside;
+}
+
+void AsidePicture::Save() const
+{
+    // As ExportImage after a write: the picture's own failure fails nothing.
+    if (drawn.valid() && !drawn.get().empty()) WvUtil_SaveImageBytes(drawn.get(), path);
+}
 
 int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffer, const CString& suffix,
                                 const QueuedPicture* picture, const CString& label, int index)
@@ -336,38 +358,17 @@ int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffe
         return d.Fail("Not enough memory for %d x %d values", block.width, block.height);
     }
 
-    // The picture's table and name are settled here, on the caller's thread.
-    std::optional<WvParmColorTable> table;
-    std::string picturePath;
-    int format = 0, jpegFlag = 0;
-    if (picture) {
-        format = WvFreeImageEx::GetImageFormat(picture->format, nullptr, nullptr);
-        picturePath = d.ProductFilePath(p, suffix.str(), PictureExtension(picture->format));
-        table = PictureTable(d.configFolder, p.name);
-        jpegFlag = picture->jpegFlag;
-    }
     // The picture is drawn from now on, while the products before it and
     // its file are written, and saved once the file is in place. The
     // buffers live as long as the task, the task until the drawing is done.
-    std::shared_future<std::string> drawn;
-    if (table)
-        drawn = DrawAside([info = p, table = *table, format, jpegFlag, block, pixels = values.bytes.get(),
-                           masked = reinterpret_cast<const unsigned char*>(mask.bytes.get())] {
-            std::string encoded, ignored;
-            return DrawPicture(info, table, format, jpegFlag, pixels, block, masked, encoded, ignored)
-                       ? encoded
-                       : std::string();
-        });
-    auto work = [own = w.path, meta = std::move(w.meta), block, drawn, picturePath](
-                    const WriterBuffer& values, const WriterBuffer&, std::string& error,
-                    ProductWriter::Commit& commit) {
+    AsidePicture aside = DrawPictureAside(d, p, suffix, picture, block, values, mask);
+    auto work = [own = w.path, meta = std::move(w.meta), block, aside](
+                    const WriterBuffer& values, const WriterBuffer&, ProductWriter::Outcome& outcome) {
         ProductWriter::Commit file;
-        if (!WriteOwnFileStaged(own, meta, block, values.bytes.get(), error, file)) return false;
-        commit = [&, file = std::move(file)](std::string& e) {
+        if (!WriteOwnFileStaged(own, meta, block, values.bytes.get(), outcome.error, file)) return false;
+        outcome.commit = [&, file = std::move(file)](std::string& e) {
             if (file && !file(e)) return false;
-            // As ExportImage after a write: the picture's own failure fails nothing.
-            if (drawn.valid() && !drawn.get().empty())
-                WvUtil_SaveImageBytes(drawn.get(), picturePath);
+            aside.Save();
             return true;
         };
         return true;

@@ -61,6 +61,10 @@ public:
     // The temporary's own descriptor; -1 after Commit().
     int Descriptor() const { return fd_; }
     int Prepare();
+    // Starts the disk on what the temporary holds so far, without waiting,
+    // so that a file written in parts over a while finds little left to
+    // flush at Prepare(). 0 or an errno value; the file stays as it is.
+    int StartWriteBack() const;
     int Commit();
 
 private:

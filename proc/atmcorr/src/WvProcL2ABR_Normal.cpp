@@ -67,6 +67,45 @@ void ScaleValid(float* values, const float* factor, float scalar, float fill, si
     });
 }
 
+// The band products written in rows while the window is corrected, in the
+// order they are put in place: Rrs in the level-2P file, nLw and Lw in the
+// level-2A one.
+enum StreamedProduct { kRrs, kNLw, kLw, kStreamedProducts };
+struct StreamedKind {
+    int firstId;
+    const char* name;
+    const char* line;  // of the progress message
+};
+constexpr StreamedKind kStreamed[kStreamedProducts] = {
+    {WvProductId::L2P_RRS, "L2P_RRS", "RRS"},
+    {WvProductId::L2A_NLW, "L2A_NLW", "NLW"},
+    {WvProductId::L2A_LW, "L2A_LW", "LW"},
+};
+
+// Rows of a band's product from its corrected plane: Rrs as it is, nLw =
+// Rrs F0 and Lw = nLw cos(sza), each where the value is not the fill, as
+// the whole plane would be scaled. On the writer thread.
+WvDataSet::StreamRows ProductRows(int product, std::shared_ptr<const float[]> plane,
+                                  std::shared_ptr<const float[]> cosine, float f0, float fill, int width)
+{
+    if (product == kRrs)
+        return [plane, width](int row, int, float*) { return plane.get() + static_cast<size_t>(row) * width; };
+    return [=](int row, int count, float* out) {
+        const size_t first = static_cast<size_t>(row) * width, n = static_cast<size_t>(count) * width;
+        const float* const rrs = plane.get() + first;
+        const float* const cos = cosine.get() + first;
+        for (size_t p = 0; p < n; ++p) {
+            float value = rrs[p];
+            if (value != fill)
+                value *= f0;
+            if (product == kLw && value != fill)
+                value *= cos[p];
+            out[p] = value;
+        }
+        return static_cast<const float*>(out);
+    };
+}
+
 }  // namespace
 
 WvProcL2ABR_Normal::WvProcL2ABR_Normal(WvProcL2ABR* step) : m_step(step) { SetCorrectionLogStep(step); }
@@ -149,8 +188,70 @@ bool WvProcL2ABR_Normal::LogBlockRead(int read) const
     return true;
 }
 
-// The block loop. A block that fails ends the run before anything is
-// written.
+WvDataSetL2* WvProcL2ABR_Normal::StreamSet(int product) const
+{
+    return product == kRrs ? m_step->m_pL2P : m_step->m_pL2A;
+}
+
+// Opens the streams of every band's products; their rows come from the
+// corrected planes and the solar cosines while the block loop fills them.
+bool WvProcL2ABR_Normal::OpenStreams(const std::shared_ptr<float[]>* corrected, const std::shared_ptr<float[]>& cosine,
+                                     BandStreams* streams, Streams& all)
+{
+    // The selected mode's files, and the mode's own when its option is set.
+    const int mode = 1;
+    const CString suffixes[2] = {"", WvProcL2ABR::GetProcessModeName(mode)};
+    const bool wanted[2] = {mode == m_step->m_nSelectedMode,
+                            WvProcess::IsEnableOption(m_step->GetOptionMask(), mode) != 0};
+    for (int b = 0; b < std::min(kImagerBands, m_step->GetBandCount()); ++b)
+        for (int k = 0; k < kStreamedProducts; ++k) {
+            const WvDataSet::StreamRows rows =
+                ProductRows(k, corrected[b], cosine, cWvProcL2ABR_DefaultAC::kF0[b], m_fill, m_xdim);
+            for (int s = 0; s < 2; ++s) {
+                if (!wanted[s])
+                    continue;
+                auto stream = StreamSet(k)->OpenProductStream(kStreamed[k].firstId + b, m_step->m_nStart,
+                                                              m_step->m_nEdge, suffixes[s], rows, kStreamed[k].name, b);
+                if (stream == nullptr) {
+                    m_step->SendWriteFailure(kStreamed[k].name, b);
+                    return false;
+                }
+                streams[b][k].push_back(stream);
+                all.push_back(std::move(stream));
+            }
+        }
+    return true;
+}
+
+// Puts the band's products in place behind their rows, the pictures of nLw
+// and Lw drawn from `plane` (the window's scratch), in the order the
+// products were written whole before.
+bool WvProcL2ABR_Normal::CloseBandStreams(int band, const BandStreams& streams, const float* rrs,
+                                          const float* cosine, float* plane)
+{
+    const size_t n = static_cast<size_t>(m_xdim) * m_ydim;
+    const WvDataSet::QueuedPicture picture{m_imageFormat, m_jpegFlag, m_step->m_pMaskBuffer};
+    for (int k = 0; k < kStreamedProducts; ++k) {
+        if (WvProcess::IsForceStop())
+            return false;
+        if (k == kNLw) {
+            std::copy(rrs, rrs + n, plane);
+            ScaleValid(plane, nullptr, cWvProcL2ABR_DefaultAC::kF0[band], m_fill, n);
+        } else if (k == kLw) {
+            ScaleValid(plane, cosine, 0.0f, m_fill, n);
+        }
+        for (const auto& stream : streams[k])
+            if (!StreamSet(k)->CloseProductStream(stream, plane, k == kRrs ? nullptr : &picture)) {
+                m_step->SendWriteFailure(kStreamed[k].name, band);
+                return false;
+            }
+        m_step->SendProgressEx("It was over to write a %s%d", kStreamed[k].line, band + 1);
+    }
+    return true;
+}
+
+// The block loop. A block that fails ends the run before any file is put
+// in place; the products' rows are written while later blocks are corrected.
 bool WvProcL2ABR_Normal::Process()
 {
     const int year = m_scanTime.GetYear(), month = m_scanTime.GetMonth(), day = m_scanTime.GetDay();
@@ -160,7 +261,9 @@ bool WvProcL2ABR_Normal::Process()
     const size_t n = static_cast<size_t>(m_xdim) * m_ydim;
     BlockInputs inputs[2];
     std::unique_ptr<float[]> output;
-    std::unique_ptr<float[]> corrected[kImagerBands];
+    // Shared with the streams that write their rows.
+    std::shared_ptr<float[]> corrected[kImagerBands];
+    std::shared_ptr<float[]> cosine;
     std::unique_ptr<unsigned char[]> mask;
     try {
         for (BlockInputs& in : inputs) {
@@ -173,11 +276,16 @@ bool WvProcL2ABR_Normal::Process()
         output = Buffer<float>(kImagerBands * blockPixels);
         mask = Buffer<unsigned char>(n);
         for (auto& band : corrected)
-            band = Buffer<float>(n);
+            band = std::make_shared_for_overwrite<float[]>(n);
+        cosine = std::make_shared_for_overwrite<float[]>(n);
     } catch (const std::bad_alloc&) {
         WriteCorrectionLog("%s", "Memory Allocation failed");
         return false;
     }
+    BandStreams streams[kImagerBands];
+    Streams all;
+    if (!OpenStreams(corrected, cosine, streams, all))
+        return false;
 
     {
         cWvProcL2ABR_DefaultAC correction;
@@ -211,14 +319,19 @@ bool WvProcL2ABR_Normal::Process()
                 return false;
             }
             const float* const planes = output.get();
+            const float* const mu0 = in.mu0.get();
             float* bands[kImagerBands];
             for (int b = 0; b < kImagerBands; ++b)
                 bands[b] = corrected[b].get() + first;
+            float* const cosines = cosine.get() + first;
             if (!wvproc::ForEachPixelChunk(static_cast<int64_t>(count), [=](int64_t begin, int64_t end) {
                     for (int b = 0; b < kImagerBands; ++b)
                         std::copy(planes + b * count + begin, planes + b * count + end, bands[b] + begin);
+                    std::copy(mu0 + begin, mu0 + end, cosines + begin);
                 }))
                 return false;
+            if (!WvDataSet::QueueStreamRows(all, start + rows))
+                return false;  // told with the failed write when the step ends
             read = ahead.valid() ? ahead.get() : kBlockRead;
         }
     }
@@ -229,33 +342,24 @@ bool WvProcL2ABR_Normal::Process()
     if (!WriteMaskImage(mask.get()))
         return false;
     mask.reset();
-    std::unique_ptr<float[]> cosine;
+    std::unique_ptr<float[]> plane;
     try {
-        cosine = Buffer<float>(n);
+        plane = Buffer<float>(n);
     } catch (const std::bad_alloc&) {
         WriteCorrectionLog("%s", "Memory allocation failed");
         return false;
     }
-    if (!ReadGeometry(WvProductId::L2P_COSSZ, 0, m_ydim, cosine.get())) {
-        WriteCorrectionLog("%s", "Cannot read cos(sza) file");
-        return false;
-    }
     for (int b = 0; b < kImagerBands; ++b) {
-        float* const values = corrected[b].get();
-        if (!WriteRrsBand(b, values))
+        if (b >= m_step->GetBandCount() ||
+            !CloseBandStreams(b, streams[b], corrected[b].get(), cosine.get(), plane.get()))
             return false;
-        ScaleValid(values, nullptr, cWvProcL2ABR_DefaultAC::kF0[b], m_fill, n);
-        if (!WriteNLwBand(b, values))
-            return false;
-        ScaleValid(values, cosine.get(), 0.0f, m_fill, n);
-        if (!WriteLwBand(b, values))
-            return false;
-        // The last plane serves as the Rayleigh step's output.
-        if (b + 1 < kImagerBands)
-            corrected[b].reset();
+        // The plane goes with its streams' last rows.
+        corrected[b].reset();
+        streams[b] = {};
     }
+    all.clear();
     WriteCorrectionLog("%s", "Generate L2C file");
-    if (!GenerateRayleighCorrected(cosine.get(), corrected[kImagerBands - 1].get())) {
+    if (!GenerateRayleighCorrected(cosine.get(), plane.get())) {
         WriteCorrectionLog("%s", "L2C generation is failed");
         return false;
     }

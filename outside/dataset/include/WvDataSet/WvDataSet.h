@@ -166,6 +166,27 @@ public:
     // Waits for the writes the calling thread queued; their failures since
     // the last call, in queue order.
     static std::vector<QueuedFailure> FinishQueuedWrites();
+    // A float product written in rows while it is computed, on the writer
+    // thread behind what was queued before: QueueStreamRows writes the rows
+    // that are ready, CloseProductStream puts a new file in place whole (a
+    // file stored already takes the values in place) and saves the picture.
+    // `rows` hands out rows [row, row + count) of the window: a pointer to
+    // them, or to `scratch` (room for count rows) filled. It runs on the
+    // writer thread and keeps alive what it reads. A failed write is told
+    // by FinishQueuedWrites with the stream's label and index and stops
+    // the thread's later writes; a stream let go unclosed leaves no file.
+    using StreamRows = std::function<const float*(int row, int count, float* scratch)>;
+    struct ProductStream;
+    // Null when the stream cannot be opened (the reason in GetLastError).
+    std::shared_ptr<ProductStream> OpenProductStream(int id, int* start, int* edge, const CString& suffix,
+                                                     StreamRows rows, const CString& label, int index);
+    // Rows [0, rows) of every stream are ready. 0 once a write the calling
+    // thread queued has failed.
+    static int QueueStreamRows(const std::vector<std::shared_ptr<ProductStream>>& streams, int rows);
+    // The stream's last rows and its commit; the picture drawn from
+    // `values`, the whole window's (copied, as QueueProductFile does).
+    int CloseProductStream(const std::shared_ptr<ProductStream>& stream, const void* values,
+                           const QueuedPicture* picture);
     int SetProductAttr(int id, const CString& algorithm, const CString& count,
                        const CString& coefficients, const CString& unit);
     // Folder of this file + its title + "_" + the product's short name,

@@ -1,13 +1,21 @@
 // The standard correction's driver: the block runner takes the step's
 // window in blocks of 500 rows, read straight from the level-1B radiances
 // and the level-2P geometry and mask, through the default correction into
-// one plane a band in memory, and the products are written from those once
-// the whole window was corrected. The next block's inputs are read while a
-// block is corrected.
+// one plane a band in memory. The next block's inputs are read while a
+// block is corrected, and the rows of the band products done so far are
+// written meanwhile; the files are put in place once the whole window was
+// corrected.
 #pragma once
+
+#include "WvDataSet/WvDataSet.h"
 
 #include <platform/afx.h>
 
+#include <array>
+#include <memory>
+#include <vector>
+
+class WvDataSetL2;
 class WvProcL2ABR;
 
 class WvProcL2ABR_Normal {
@@ -31,6 +39,14 @@ public:
 
 private:
     bool Process();
+    // The files a band's product is written to (the mode's own, the option's).
+    using Streams = std::vector<std::shared_ptr<WvDataSet::ProductStream>>;
+    using BandStreams = std::array<Streams, 3>;
+    bool OpenStreams(const std::shared_ptr<float[]>* corrected, const std::shared_ptr<float[]>& cosine,
+                     BandStreams* streams, Streams& all);
+    bool CloseBandStreams(int band, const BandStreams& streams, const float* rrs, const float* cosine, float* plane);
+    // The file a streamed product belongs to.
+    WvDataSetL2* StreamSet(int product) const;
     bool GenerateRayleighCorrected(const float* mu0, float* output);
     // Rows [row, row + rows) of the window: a level-1B band's radiances, or
     // a level-2P product as stored.

@@ -1,0 +1,35 @@
+// What products handed to the writer thread share, whole or in rows.
+#pragma once
+
+#include "DataSetImpl.h"
+#include "ProductWriter.h"
+
+#include <future>
+#include <string>
+
+namespace dataset {
+
+// The metadata of a product's own file: this file's, with the one image.
+bool OwnFileMeta(WvDataSet::Impl& d, int id, Metadata& meta);
+
+// A copy of `bytes` bytes for a writer, made on every processor, on big
+// pages where the kernel offers them: the copy is the first touch of the memory.
+bool CopyForWriter(const void* from, std::size_t bytes, WriterBuffer& to);
+
+// A queued product's picture, drawn on a thread of its own while the
+// products before it are written.
+struct AsidePicture {
+    std::shared_future<std::string> drawn;  // the encoded picture; empty when it could not be drawn
+    std::string path;
+    // Saves it once its product is in place.
+    void Save() const;
+};
+
+// Starts drawing the picture of `values` (masked by `mask`) when `picture`
+// is given: its table and name settled on the caller's thread, the drawing
+// from the buffers, which must live until it is saved.
+AsidePicture DrawPictureAside(WvDataSet::Impl& d, const ProductInfo& p, const CString& suffix,
+                              const WvDataSet::QueuedPicture* picture, const Block& block,
+                              const WriterBuffer& values, const WriterBuffer& mask);
+
+}  // namespace dataset
