@@ -1,16 +1,11 @@
 // Products handed to the writer thread: the same files and pictures as the
 // direct writes (compared by h5diff and byte for byte), reads that wait for
 // the write, and failures that come back to the thread that queued them.
-#include "WvDataSet/WvDataSetL2.h"
-
-#include "TalvTest/TestSupport.h"
+#include "ProductFolderTest.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -21,43 +16,13 @@ namespace fs = std::filesystem;
 // Wider than a chunk and of odd sizes, so that the write covers partial chunks.
 constexpr int kQueuedWriteWidth = 700;
 constexpr int kQueuedWriteHeight = 530;
-constexpr const char* kFile = "ARDE_VEXA_L2A_GA_20071018050000";
+using producttest::Bytes;
+using producttest::kTitle;
 
-std::string Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class QueuedWrites : public talvtest::TempFolderTest {
+class QueuedWrites : public producttest::ProductFolderTest {
 protected:
-    // A level-2A file with the chlorophyll and mask products in folder `sub`.
-    std::string MakeFile(const std::string& sub)
-    {
-        fs::create_directories(Dir() / sub);
-        const std::string path = (Dir() / sub / (std::string(kFile) + ".he5")).string();
-        WvDataSetL2 set(1, "");
-        set.SetFileName(path.c_str());
-        const int ids[] = {18, 26};
-        EXPECT_TRUE(set.CreateDataSet(4, 2, ids, 100, 200, kQueuedWriteWidth, kQueuedWriteHeight, nullptr, nullptr, nullptr))
-            << set.GetLastError().GetString();
-        return path;
-    }
-    std::string Own(const std::string& sub, const std::string& tail) const
-    {
-        return (Dir() / sub / (std::string(kFile) + "_CHL" + tail)).string();
-    }
-
-    static std::vector<float> Values(float scale)
-    {
-        std::vector<float> v(static_cast<size_t>(kQueuedWriteWidth) * kQueuedWriteHeight);
-        uint32_t state = 99;
-        for (size_t k = 0; k < v.size(); ++k) {
-            state = state * 1664525u + 1013904223u;
-            v[k] = k % 97 == 0 ? -999.0f : scale * static_cast<float>(state >> 8) / 16777216.0f;
-        }
-        return v;
-    }
+    QueuedWrites() : ProductFolderTest(kQueuedWriteWidth, kQueuedWriteHeight) {}
+    std::vector<float> Values(float scale) const { return ProductFolderTest::Values(scale, 99, 97); }
 };
 
 TEST_F(QueuedWrites, MatchTheDirectWritesAndTheirPictures)
@@ -169,7 +134,7 @@ TEST_F(QueuedWrites, FailedWriteStopsTheProductsQueuedBehindIt)
     for (const auto& e : fs::directory_iterator(Dir() / "out"))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{std::string(kFile) + ".he5", std::string(kFile) + "_CHL.he5"}));
+    EXPECT_EQ(names, (std::vector<std::string>{std::string(kTitle) + ".he5", std::string(kTitle) + "_CHL.he5"}));
 }
 
 // Writes of one file keep their queue order: the block written second

@@ -1,15 +1,10 @@
 // Products written in rows while they are computed: the same files and
 // pictures as whole writes (h5diff, byte for byte), whatever rows are ready
 // when, and failures that leave no file behind.
-#include "WvDataSet/WvDataSetL2.h"
-
-#include "TalvTest/TestSupport.h"
+#include "ProductFolderTest.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -21,32 +16,14 @@ namespace fs = std::filesystem;
 // Two rows of chunks (500 rows each) and a width that ends in part of one.
 constexpr int kStreamWidth = 700;
 constexpr int kStreamHeight = 1000;
-constexpr const char* kFile = "ARDE_VEXA_L2A_GA_20071018050000";
 constexpr int kChl = 18;
+using producttest::Bytes;
+using producttest::kTitle;
 
-std::string Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class StreamedWrites : public talvtest::TempFolderTest {
+class StreamedWrites : public producttest::ProductFolderTest {
 protected:
-    std::string MakeFile(const std::string& sub)
-    {
-        fs::create_directories(Dir() / sub);
-        const std::string path = (Dir() / sub / (std::string(kFile) + ".he5")).string();
-        WvDataSetL2 set(1, "");
-        set.SetFileName(path.c_str());
-        const int ids[] = {kChl, 26};
-        EXPECT_TRUE(set.CreateDataSet(4, 2, ids, 100, 200, kStreamWidth, kStreamHeight, nullptr, nullptr, nullptr))
-            << set.GetLastError().GetString();
-        return path;
-    }
-    std::string Own(const std::string& sub, const std::string& tail) const
-    {
-        return (Dir() / sub / (std::string(kFile) + "_CHL" + tail)).string();
-    }
+    StreamedWrites() : ProductFolderTest(kStreamWidth, kStreamHeight) {}
+    std::vector<float> Values(float scale) const { return ProductFolderTest::Values(scale, 7, 89); }
     std::vector<std::string> Names(const std::string& sub) const
     {
         std::vector<std::string> names;
@@ -54,17 +31,6 @@ protected:
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
-    }
-
-    static std::vector<float> Values(float scale)
-    {
-        std::vector<float> v(static_cast<size_t>(kStreamWidth) * kStreamHeight);
-        uint32_t state = 7;
-        for (size_t k = 0; k < v.size(); ++k) {
-            state = state * 1664525u + 1013904223u;
-            v[k] = k % 89 == 0 ? -999.0f : scale * static_cast<float>(state >> 8) / 16777216.0f;
-        }
-        return v;
     }
     // Rows handed out from the caller's plane.
     static WvDataSet::StreamRows FromPlane(const std::vector<float>& plane)
@@ -173,7 +139,7 @@ TEST_F(StreamedWrites, AFailedStreamIsToldAndStopsTheRest)
     EXPECT_EQ(failures[0].label, CString("L2A_CHL"));
     EXPECT_EQ(failures[0].index, 5);
     EXPECT_NE(failures[0].reason.Find(Own("out", ".he5").c_str()), -1) << failures[0].reason.GetString();
-    EXPECT_EQ(Names("out"), (std::vector<std::string>{std::string(kFile) + ".he5", std::string(kFile) + "_CHL.he5"}));
+    EXPECT_EQ(Names("out"), (std::vector<std::string>{std::string(kTitle) + ".he5", std::string(kTitle) + "_CHL.he5"}));
 }
 
 // A step that stops before closing its streams leaves nothing of them.
@@ -189,7 +155,7 @@ TEST_F(StreamedWrites, AStreamLetGoUnclosedLeavesNoFile)
         EXPECT_TRUE(WvDataSet::QueueStreamRows({stream}, 700));
         EXPECT_TRUE(WvDataSet::FinishQueuedWrites().empty());
     }).join();
-    EXPECT_EQ(Names("out"), std::vector<std::string>{std::string(kFile) + ".he5"});
+    EXPECT_EQ(Names("out"), std::vector<std::string>{std::string(kTitle) + ".he5"});
 }
 
 }  // namespace streamed
