@@ -57,13 +57,12 @@ void RelativeAzimuth(float* phi, const float* sun, size_t n)
     });
 }
 
-// values *= factor where a value is not the fill.
-void ScaleValid(float* values, const float* factor, float scalar, float fill, size_t n)
+// to = from * factor where a value is not the fill (to may be from).
+void ScaleValid(const float* from, float* to, const float* factor, float scalar, float fill, size_t n)
 {
     platform::ForEachChunk(static_cast<int64_t>(n), kChunk, [=](int64_t begin, int64_t end) {
         for (int64_t p = begin; p < end; ++p)
-            if (values[p] != fill)
-                values[p] *= factor != nullptr ? factor[p] : scalar;
+            to[p] = from[p] != fill ? from[p] * (factor != nullptr ? factor[p] : scalar) : from[p];
     });
 }
 
@@ -234,12 +233,10 @@ bool WvProcL2ABR_Normal::CloseBandStreams(int band, const BandStreams& streams, 
     for (int k = 0; k < kStreamedProducts; ++k) {
         if (WvProcess::IsForceStop())
             return false;
-        if (k == kNLw) {
-            std::copy(rrs, rrs + n, plane);
-            ScaleValid(plane, nullptr, cWvProcL2ABR_DefaultAC::kF0[band], m_fill, n);
-        } else if (k == kLw) {
-            ScaleValid(plane, cosine, 0.0f, m_fill, n);
-        }
+        if (k == kNLw)
+            ScaleValid(rrs, plane, nullptr, cWvProcL2ABR_DefaultAC::kF0[band], m_fill, n);
+        else if (k == kLw)
+            ScaleValid(plane, plane, cosine, 0.0f, m_fill, n);
         for (const auto& stream : streams[k])
             if (!StreamSet(k)->CloseProductStream(stream, plane, k == kRrs ? nullptr : &picture)) {
                 m_step->SendWriteFailure(kStreamed[k].name, band);
