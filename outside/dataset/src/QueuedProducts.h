@@ -5,12 +5,17 @@
 #include "ProductWriter.h"
 
 #include <future>
+#include <memory>
 #include <string>
 
 namespace dataset {
 
 // The metadata of a product's own file: this file's, with the one image.
 bool OwnFileMeta(WvDataSet::Impl& d, int id, Metadata& meta);
+
+// A product's own file stored already, open for writing; null with the
+// reason when it is not of the window of `meta`.
+std::unique_ptr<He5File> OpenStoredOwnFile(const std::string& own, const Metadata& meta, std::string& error);
 
 // A copy of `bytes` bytes for a writer, made on every processor, on big
 // pages where the kernel offers them: the copy is the first touch of the memory.

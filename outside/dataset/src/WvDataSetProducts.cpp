@@ -257,17 +257,22 @@ bool dataset::WriteOwnFileStaged(const std::string& own, const Metadata& meta, c
         commit = [staged, own](std::string& e) { return CommitProductFile(*staged, own, e); };
         return true;
     }
+    auto file = OpenStoredOwnFile(own, meta, error);
+    return file && file->WriteField(name, type, block.x, block.y, block.width, block.height, data, error) &&
+           file->Close(error);
+}
+
+std::unique_ptr<He5File> dataset::OpenStoredOwnFile(const std::string& own, const Metadata& meta, std::string& error)
+{
     Metadata stored;
-    if (!ReadMetadata(own, 0, meta.kind, stored, error)) return false;
+    if (!ReadMetadata(own, 0, meta.kind, stored, error)) return nullptr;
     const Window& w = stored.window;
     if (w.startX != meta.window.startX || w.startY != meta.window.startY || w.width != meta.window.width ||
         w.height != meta.window.height) {
         error = own + " was stored for another window";
-        return false;
+        return nullptr;
     }
-    auto file = He5File::Open(own, He5File::Access::ReadWrite, error);
-    return file && file->WriteField(name, type, block.x, block.y, block.width, block.height, data, error) &&
-           file->Close(error);
+    return He5File::Open(own, He5File::Access::ReadWrite, error);
 }
 
 bool dataset::WriteOwnFile(const std::string& own, const Metadata& meta, const Block& block, const void* data,

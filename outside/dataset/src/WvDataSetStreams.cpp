@@ -44,15 +44,7 @@ bool Start(Stream& s, std::string& error)
         s.file = He5File::Open(s.staged->TempPath(), He5File::Access::ReadWrite, error);
         return s.file != nullptr;
     }
-    Metadata stored;
-    if (!ReadMetadata(s.path, 0, s.meta.kind, stored, error)) return false;
-    const Window& w = stored.window;
-    if (w.startX != s.meta.window.startX || w.startY != s.meta.window.startY || w.width != s.meta.window.width ||
-        w.height != s.meta.window.height) {
-        error = s.path + " was stored for another window";
-        return false;
-    }
-    s.file = He5File::Open(s.path, He5File::Access::ReadWrite, error);
+    s.file = OpenStoredOwnFile(s.path, s.meta, error);
     return s.file != nullptr;
 }
 
