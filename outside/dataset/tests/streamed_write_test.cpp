@@ -115,6 +115,43 @@ TEST_F(StreamedWrites, AFileStoredAlreadyTakesTheRows)
     EXPECT_EQ(back, values);
 }
 
+// A product's own file stored for another window is refused, by a whole
+// write and by a stream alike, and left as it was.
+TEST_F(StreamedWrites, AFileOfAnotherWindowIsRefused)
+{
+    const std::string path = MakeFile("out");
+    const std::vector<float> values = Values(2.0f);
+    {
+        WvDataSetL2 set(2, "");
+        ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
+        ASSERT_TRUE(set.WriteProductFile(kChl, nullptr, nullptr, const_cast<float*>(values.data()), ""));
+    }
+    const std::string stored = Bytes(Own("out", ".he5"));
+    {
+        // The same file made anew one column further east.
+        WvDataSetL2 moved(1, "");
+        moved.SetFileName(path.c_str());
+        const int ids[] = {kChl, 26};
+        ASSERT_TRUE(moved.CreateDataSet(4, 2, ids, 101, 200, kStreamWidth, kStreamHeight, nullptr, nullptr, nullptr));
+    }
+    WvDataSetL2 set(2, "");
+    ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
+    EXPECT_FALSE(set.WriteProductFile(kChl, nullptr, nullptr, const_cast<float*>(values.data()), ""));
+    EXPECT_NE(set.GetLastError().Find("another window"), -1) << set.GetLastError().GetString();
+    std::vector<WvDataSet::QueuedFailure> failures;
+    std::thread([&] {
+        auto stream = set.OpenProductStream(kChl, nullptr, nullptr, "", FromPlane(values), "L2A_CHL", 3);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_TRUE(WvDataSet::QueueStreamRows({stream}, kStreamHeight));
+        set.CloseProductStream(stream, nullptr, nullptr);
+        failures = WvDataSet::FinishQueuedWrites();
+    }).join();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].index, 3);
+    EXPECT_NE(failures[0].reason.Find("another window"), -1) << failures[0].reason.GetString();
+    EXPECT_EQ(Bytes(Own("out", ".he5")), stored);
+}
+
 // A stream whose file cannot be written is told with its own label and
 // index, and stops what its thread queued after: no product of the thread
 // is put in place, and no temporary is left.
