@@ -249,20 +249,25 @@ int WvProcL2ABR::WriteBand(WvDataSetL2* set, int id, const char* name, int mode,
                            bool exportImage)
 {
     int ok = 1;
-    const CString suffixes[2] = {"", modeName};
-    const bool wanted[2] = {mode == m_nSelectedMode, optionBit != 0};
-    for (int k = 0; k < 2; ++k) {
-        if (!wanted[k])
-            continue;
+    for (const CString& suffix : OutputSuffixes(mode, optionBit, modeName)) {
         const WvDataSet::QueuedPicture picture{imageFormat, jpegFlag, m_pMaskBuffer};
         if (set == nullptr ||
-            !set->QueueProductFile(id, m_nStart, m_nEdge, data, suffixes[k], exportImage ? &picture : nullptr, name,
-                                   band)) {
+            !set->QueueProductFile(id, m_nStart, m_nEdge, data, suffix, exportImage ? &picture : nullptr, name, band)) {
             SendWriteFailure(name, band);
             ok = 0;
         }
     }
     return ok;
+}
+
+std::vector<CString> WvProcL2ABR::OutputSuffixes(int mode, int optionBit, const CString& modeName) const
+{
+    std::vector<CString> suffixes;
+    if (mode == m_nSelectedMode)
+        suffixes.emplace_back("");
+    if (optionBit != 0)
+        suffixes.push_back(modeName);
+    return suffixes;
 }
 
 int WvProcL2ABR::WriteProductLw(int mode, int optionBit, int band, float* data, CString imageFormat, int jpegFlag,

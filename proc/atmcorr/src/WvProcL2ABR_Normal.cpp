@@ -197,20 +197,15 @@ WvDataSetL2* WvProcL2ABR_Normal::StreamSet(int product) const
 bool WvProcL2ABR_Normal::OpenStreams(const std::shared_ptr<float[]>* corrected, const std::shared_ptr<float[]>& cosine,
                                      BandStreams* streams, Streams& all)
 {
-    // The selected mode's files, and the mode's own when its option is set.
-    const int mode = 1;
-    const CString suffixes[2] = {"", WvProcL2ABR::GetProcessModeName(mode)};
-    const bool wanted[2] = {mode == m_step->m_nSelectedMode,
-                            WvProcess::IsEnableOption(m_step->GetOptionMask(), mode) != 0};
+    const std::vector<CString> suffixes =
+        m_step->OutputSuffixes(kMode, OptionBit(), WvProcL2ABR::GetProcessModeName(kMode));
     for (int b = 0; b < std::min(kImagerBands, m_step->GetBandCount()); ++b)
         for (int k = 0; k < kStreamedProducts; ++k) {
             const WvDataSet::StreamRows rows =
                 ProductRows(k, corrected[b], cosine, cWvProcL2ABR_DefaultAC::kF0[b], m_fill, m_xdim);
-            for (int s = 0; s < 2; ++s) {
-                if (!wanted[s])
-                    continue;
+            for (const CString& suffix : suffixes) {
                 auto stream = StreamSet(k)->OpenProductStream(kStreamed[k].firstId + b, m_step->m_nStart,
-                                                              m_step->m_nEdge, suffixes[s], rows, kStreamed[k].name, b);
+                                                              m_step->m_nEdge, suffix, rows, kStreamed[k].name, b);
                 if (stream == nullptr) {
                     m_step->SendWriteFailure(kStreamed[k].name, b);
                     return false;
@@ -237,12 +232,13 @@ bool WvProcL2ABR_Normal::CloseBandStreams(int band, const BandStreams& streams, 
             ScaleValid(rrs, plane, nullptr, cWvProcL2ABR_DefaultAC::kF0[band], m_fill, n);
         else if (k == kLw)
             ScaleValid(plane, plane, cosine, 0.0f, m_fill, n);
+        // Rrs goes without a picture.
         for (const auto& stream : streams[k])
-            if (!StreamSet(k)->CloseProductStream(stream, plane, k == kRrs ? nullptr : &picture)) {
+            if (!StreamSet(k)->CloseProductStream(stream, k == kRrs ? rrs : plane, k == kRrs ? nullptr : &picture)) {
                 m_step->SendWriteFailure(kStreamed[k].name, band);
                 return false;
             }
-        m_step->SendProgressEx("It was over to write a %s%d", kStreamed[k].line, band + 1);
+        SendBandWritten(kStreamed[k].line, band);
     }
     return true;
 }
@@ -416,11 +412,18 @@ int WvProcL2ABR_Normal::WriteBand(int (WvProcL2ABR::*writer)(int, int, int, floa
 {
     if (m_step == nullptr || buffer == nullptr || band >= m_step->GetBandCount() || WvProcess::IsForceStop())
         return 0;
-    const int optionBit = WvProcess::IsEnableOption(m_step->GetOptionMask(), 1);
-    if (!(m_step->*writer)(1, optionBit, band, buffer, m_imageFormat, m_jpegFlag, WvProcL2ABR::GetProcessModeName(1)))
+    if (!(m_step->*writer)(kMode, OptionBit(), band, buffer, m_imageFormat, m_jpegFlag,
+                           WvProcL2ABR::GetProcessModeName(kMode)))
         return 0;
-    m_step->SendProgressEx("It was over to write a %s%d", line, band + 1);
+    SendBandWritten(line, band);
     return 1;
+}
+
+int WvProcL2ABR_Normal::OptionBit() const { return WvProcess::IsEnableOption(m_step->GetOptionMask(), kMode); }
+
+void WvProcL2ABR_Normal::SendBandWritten(const char* line, int band) const
+{
+    m_step->SendProgressEx("It was over to write a %s%d", line, band + 1);
 }
 
 int WvProcL2ABR_Normal::WriteRayleighBand(int band, float* buffer)

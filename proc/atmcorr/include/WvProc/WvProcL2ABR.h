@@ -15,6 +15,8 @@
 #include "WvProc/WvPlxaParam.h"
 #include "WvProc/WvProcL2.h"
 
+#include <vector>
+
 namespace plxa {
 class WvHdfEos;
 }
@@ -53,6 +55,9 @@ public:
     int WriteProductRayleigh(int mode, int optionBit, int band, float* data, CString imageFormat, int jpegFlag,
                              CString modeName);
     int WriteMaskProducts(unsigned char* mask);
+    // The suffixes of the files a band product of `mode` goes to: none for
+    // the selected mode's own, `modeName` when the mode's option bit is set.
+    std::vector<CString> OutputSuffixes(int mode, int optionBit, const CString& modeName) const;
 
     int GetBandCount() const { return m_nBands; }
     DWORD GetOptionMask() const { return m_dwOptionMask; }

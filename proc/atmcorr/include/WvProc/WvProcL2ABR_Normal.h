@@ -62,6 +62,12 @@ private:
     // The block's read in the log as the block runner writes it; false
     // when the read failed.
     bool LogBlockRead(int read) const;
+    // The mode the standard correction writes as ("BELM").
+    static constexpr int kMode = 1;
+    // The step's option bit of that mode: its products go to suffixed files too.
+    int OptionBit() const;
+    // The progress line of a band product written ("RRS", band 0 -> "RRS1").
+    void SendBandWritten(const char* line, int band) const;
     static constexpr int kBlockRead = 0;
     static constexpr int kGeometryUnread = -1;
     // A band through one of the step's writers; the progress line on success.
