@@ -132,7 +132,7 @@ std::string Describe(int status)
 
 ContainedRun RunContained(const std::function<bool(const std::function<void(const std::string&)>& tell)>& work,
                           const ContainLimits& limits, const std::function<bool()>& stop,
-                          const std::function<void()>& meanwhile)
+                          const std::function<void(const ContainedWait&)>& meanwhile)
 {
     ContainedRun run;
     int pipeEnds[2];
@@ -155,29 +155,31 @@ ContainedRun RunContained(const std::function<bool(const std::function<void(cons
     close(pipeEnds[1]);
 
     const auto deadline = Clock::now() + std::chrono::seconds(limits.seconds);
-    if (meanwhile)
-        meanwhile();
     std::string pending;
     bool ended = false;
-    while (!ended) {
+    // Takes in the child's texts for up to `wait` ms; false once the child
+    // has closed its end or is to be ended.
+    const auto follow = [&](int wait) {
+        if (ended || !run.failure.empty())
+            return false;
         if (stop && stop()) {
             run.failure = "stopped";
-            break;
+            return false;
         }
         const auto now = Clock::now();
         if (now >= deadline) {
             run.failure = "took more than " + std::to_string(limits.seconds) + " s";
-            break;
+            return false;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
         pollfd fd {pipeEnds[0], POLLIN, 0};
-        const int ready = poll(&fd, 1, static_cast<int>(std::min<long long>(left, 100)));
+        const int ready = poll(&fd, 1, static_cast<int>(std::min<long long>(left, std::max(wait, 0))));
         if (ready < 0 && errno != EINTR) {
             run.failure = std::string("cannot wait for the process: ") + std::strerror(errno);
-            break;
+            return false;
         }
         if (ready <= 0)
-            continue;
+            return true;
         char buffer[4096];
         const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
         if (n > 0) {
@@ -186,6 +188,11 @@ ContainedRun RunContained(const std::function<bool(const std::function<void(cons
         } else if (n == 0 || errno != EINTR) {
             ended = true;  // the child has closed its end: it is leaving
         }
+        return !ended;
+    };
+    if (meanwhile)
+        meanwhile(follow);
+    while (follow(100)) {
     }
     close(pipeEnds[0]);
     if (!ended)

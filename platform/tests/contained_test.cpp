@@ -116,7 +116,7 @@ TEST(Contained, MeanwhileRunsInTheCallerWhileTheChildWorks)
             return answered;
         },
         ContainLimits {}, {},
-        [&] {
+        [&](const platform::ContainedWait&) {
             ranIn = getpid();
             sawChild = waitFor(marks[0]);
             marks[1] = 1;
@@ -125,6 +125,67 @@ TEST(Contained, MeanwhileRunsInTheCallerWhileTheChildWorks)
     EXPECT_EQ(ranIn, caller);
     EXPECT_TRUE(sawChild);
     EXPECT_EQ(run.texts, (std::vector<std::string> {"started", "answered"}));
+}
+
+// The caller takes what the child hands over while it works, waiting with
+// the run's wait: a child that dies, or a stop, ends the wait instead of
+// leaving the caller waiting for a mark that never comes.
+TEST(Contained, MeanwhileWaitsForTheChildsHandOverUntilItEnds)
+{
+    struct Case {
+        const char* name;
+        int handedOver;  // marks the child sets before it ends
+        bool crashes;
+        int stopAfterPolls;  // 0: never stopped
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"all handed over", 5, false, 0, ""},
+        {"the child dies half way", 2, true, 0, "ended by signal 11"},
+        {"stopped half way", 2, false, 3, "stopped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::SharedMemory shared(sizeof(std::atomic<int>));
+        ASSERT_NE(shared.Data(), nullptr);
+        auto* const count = new (shared.Data()) std::atomic<int> {0};
+        int polls = 0;
+        int taken = 0;
+        bool waitEnded = false;
+        const auto run = RunContained(
+            [&](const Tell& tell) {
+                for (int k = 0; k < c.handedOver; ++k) {
+                    usleep(20000);
+                    count->store(k + 1, std::memory_order_release);
+                }
+                tell("handed over");
+                if (c.crashes)
+                    std::raise(SIGSEGV);
+                if (c.stopAfterPolls > 0)
+                    for (;;) pause();
+                return true;
+            },
+            ContainLimits {},
+            [&] { return c.stopAfterPolls > 0 && taken == c.handedOver && ++polls > c.stopAfterPolls; },
+            [&](const platform::ContainedWait& wait) {
+                while (taken < 5) {
+                    if (count->load(std::memory_order_acquire) > taken) {
+                        ++taken;
+                        continue;
+                    }
+                    if (!wait(5)) {
+                        taken = count->load(std::memory_order_acquire);
+                        waitEnded = true;
+                        return;
+                    }
+                }
+            });
+        EXPECT_EQ(taken, c.handedOver);
+        EXPECT_EQ(run.done, c.failure.empty());
+        EXPECT_EQ(run.failure, c.failure);
+        EXPECT_EQ(waitEnded, !c.failure.empty());
+        EXPECT_EQ(run.texts, (std::vector<std::string> {"handed over"}));
+    }
 }
 
 }  // namespace

@@ -47,15 +47,21 @@ struct ContainedRun {
     std::string failure;
 };
 
+// Given to meanwhile: waits up to `milliseconds` for the child, taking in
+// its texts; false once the child has ended, or was ended by a stop or its
+// time limit. A caller that waits for what the child hands over in shared
+// memory waits with it, so that a child that dies is not waited for.
+using ContainedWait = std::function<bool(int milliseconds)>;
+
 // Runs work(tell) in a forked child. The child must touch nothing the
 // parent owns except shared memory: no owners, windows or open files of
 // the caller. stop, polled while the child runs, ends it at once when it
 // returns true. meanwhile, when given, runs in the caller once the child
 // has started, so the child works while the caller does: threads the
-// caller starts there are never copied into a child. The child's texts
-// wait for it, and its time limit counts on.
+// caller starts there are never copied into a child. The child's time
+// limit counts on.
 ContainedRun RunContained(const std::function<bool(const std::function<void(const std::string&)>& tell)>& work,
                           const ContainLimits& limits, const std::function<bool()>& stop = {},
-                          const std::function<void()>& meanwhile = {});
+                          const std::function<void(const ContainedWait& wait)>& meanwhile = {});
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <future>
 #include <limits>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -26,6 +27,8 @@ namespace {
 // More than a source's own reading needs (its cells are in shared memory,
 // counted before the child starts); a full-size source reads in seconds.
 const platform::ContainLimits kReadLimits {std::uint64_t {1} << 30, 180};
+
+constexpr std::size_t kGridBytes = static_cast<std::size_t>(kWidth) * kHeight * sizeof(float);
 
 // The child's owner: every notice's text goes back to the caller.
 class TextOwner : public WvWorkStatOwner {
@@ -54,7 +57,8 @@ void SendText(WvWorkStatOwner* owner, CString& message, const char* format, ...)
 }  // namespace
 
 bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, const CString& path,
-                   const std::function<bool()>& read, const std::function<void()>& meanwhile)
+                   const std::function<bool()>& read,
+                   const std::function<void(const platform::ContainedWait&)>& meanwhile)
 {
     WvWorkStatOwner* const caller = owner;
     const platform::ContainedRun run = platform::RunContained(
@@ -73,8 +77,7 @@ bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, con
 
 GridFloats NewGrid()
 {
-    return GridFloats(static_cast<float*>(
-        platform::AllocateBlock(static_cast<std::size_t>(kWidth) * kHeight * sizeof(float))));
+    return GridFloats(static_cast<float*>(platform::AllocateBlock(kGridBytes)));
 }
 
 namespace {
@@ -92,42 +95,144 @@ ResultGrid::ResultGrid()
     }
     if (!m_grid)
         m_grid = NewGrid();
+    // Only advice: a grid copied into a child still works.
+    if (m_grid)
+        madvise(m_grid.get(), kGridBytes, MADV_DONTFORK);
 }
 
 ResultGrid::~ResultGrid()
 {
+    if (m_grid)
+        madvise(m_grid.get(), kGridBytes, MADV_DOFORK);
     const std::lock_guard lock(g_keptLock);
     if (!g_kept)
         g_kept = std::move(m_grid);
 }
 
-const GridLonLat& SystemGridLonLat()
+namespace {
+
+// The rows of `grid` from first to last, on every processor.
+void MakeGridRows(const GridLonLat& grid, int firstRow, int lastRow)
 {
-    static const GridLonLat grid = [] {
-        GridLonLat made{NewGrid(), NewGrid()};
-        if (!made.lon || !made.lat)
-            return GridLonLat{};
-        float* const lons = made.lon.get();
-        float* const lats = made.lat.get();
-        // Each pixel of a row's western half gives its eastern mirror too.
-        platform::ForEachChunk(kHeight, 16, [&](int64_t first, int64_t last) {
-            for (int64_t i = first; i < last; ++i)
-                for (int j = 0; j <= (kWidth - 1) / 2; ++j) {
-                    const std::size_t k = static_cast<std::size_t>(i) * kWidth + j;
-                    const std::size_t m = static_cast<std::size_t>(i) * kWidth + (kWidth - 1 - j);
-                    float lon = 0, mirrored = 0, lat = 0;
-                    if (WvProjTALV::Default_GDij2llMirrored(j, static_cast<int>(i), lon, mirrored, lat) != 0) {
-                        lons[k] = lats[k] = lons[m] = lats[m] = std::numeric_limits<float>::quiet_NaN();
-                        continue;
-                    }
-                    lons[k] = lon;
-                    lons[m] = mirrored;
-                    lats[k] = lats[m] = lat;
+    float* const lons = grid.lon.get();
+    float* const lats = grid.lat.get();
+    // Each pixel of a row's western half gives its eastern mirror too.
+    platform::ForEachChunk(lastRow - firstRow, 16, [&](int64_t first, int64_t last) {
+        for (int64_t i = firstRow + first; i < firstRow + last; ++i) {
+            float south = INFINITY;
+            for (int j = 0; j <= (kWidth - 1) / 2; ++j) {
+                const std::size_t k = static_cast<std::size_t>(i) * kWidth + j;
+                const std::size_t m = static_cast<std::size_t>(i) * kWidth + (kWidth - 1 - j);
+                float lon = 0, mirrored = 0, lat = 0;
+                if (WvProjTALV::Default_GDij2llMirrored(j, static_cast<int>(i), lon, mirrored, lat) != 0) {
+                    lons[k] = lats[k] = lons[m] = lats[m] = std::numeric_limits<float>::quiet_NaN();
+                    continue;
                 }
-        });
-        return made;
+                lons[k] = lon;
+                lons[m] = mirrored;
+                lats[k] = lats[m] = lat;
+                south = std::min(south, lat);
+            }
+            grid.south[i] = south;
+        }
+    });
+}
+
+}  // namespace
+
+const GridLonLat& SystemGridLonLat(int first, int last)
+{
+    static GridLonLat grid = [] {
+        GridLonLat made{NewGrid(), NewGrid(), std::unique_ptr<float[]>(new (std::nothrow) float[kHeight])};
+        return made.lon && made.lat && made.south ? std::move(made) : GridLonLat{};
     }();
+    static std::mutex making;
+    static std::vector<bool> made(kHeight, false);
+    if (!grid.lon)
+        return grid;
+    const std::lock_guard lock(making);
+    // The rows not made yet, in runs.
+    for (int i = std::max(first, 0); i < std::min(last, kHeight);) {
+        if (made[i]) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < std::min(last, kHeight) && !made[end])
+            made[end++] = true;
+        MakeGridRows(grid, i, end);
+        i = end;
+    }
     return grid;
+}
+
+void SourceFeed::Period(CTime start, CTime stop)
+{
+    m_start = start.GetTime();
+    m_stop = stop.GetTime();
+    m_rows.store(0, std::memory_order_release);
+}
+
+bool SourceFeed::WaitRows(int rows, const platform::ContainedWait& wait) const
+{
+    while (Rows() < rows)
+        if (!wait(1))
+            return Rows() >= rows;
+    return true;
+}
+
+int BlockRows::RowsUnder(int firstRow, int lastRow) const
+{
+    const GridLonLat& grid = SystemGridLonLat(firstRow, lastRow);
+    if (!grid.south)
+        return count;
+    float south = INFINITY;
+    for (int i = firstRow; i < lastRow; ++i)
+        south = std::min(south, grid.south[i]);
+    if (south == INFINITY)
+        return 0;
+    // Bilinear's cell boundary lies within half a row of the point and it
+    // reads the row below that: two rows past the point's own, and one
+    // for rounding.
+    const int below = static_cast<int>((north - south) / stepY) + 3 - first;
+    return std::clamp(below, 0, count);
+}
+
+namespace {
+
+// ImportRowsAsRead's part in the caller while the child reads.
+bool SaveAsRead(const SourceFeed& feed, const platform::ContainedWait& wait, const BlockRows& block,
+                const std::function<bool(int first, int last)>& resampleRows, const CString& folder,
+                const GridProduct& product, float* grid, GridFile& file, CString& error)
+{
+    if (!feed.WaitRows(0, wait))
+        return false;
+    const auto fill = [&](int first, int last) {
+        return feed.WaitRows(block.RowsUnder(first, last), wait) && resampleRows(first, last);
+    };
+    if (folder.IsEmpty())
+        return fill(0, kHeight);
+    return file.Build(folder, product, feed.Start(), feed.Stop(), grid, fill, error);
+}
+
+}  // namespace
+
+bool ImportRowsAsRead(int* stopFlag, const std::function<bool(const ReadMeanwhile& meanwhile)>& readContained,
+                      const BlockRows& block, const std::function<bool(int first, int last)>& resampleRows,
+                      const CString& folder, const GridProduct& product, float* grid, CString& path,
+                      CString& error)
+{
+    GridFile file;
+    bool made = false;
+    const bool read = readContained([&](const SourceFeed& feed, const platform::ContainedWait& wait) {
+        made = SaveAsRead(feed, wait, block, resampleRows, folder, product, grid, file, error);
+    });
+    if (!read || !made || Stopped(stopFlag))
+        return false;
+    if (folder.IsEmpty())
+        return true;
+    path = file.Commit(error);
+    return !path.IsEmpty();
 }
 
 const GridExtent& SystemGridExtent()
@@ -215,69 +320,72 @@ int ReserveRoom(int fd, off_t bytes)
 
 }  // namespace
 
-CString SaveGrid(const CString& folder, const char* prefix, int kind, int id, CTime start, CTime stop,
-                 float* grid, const std::function<bool(int first, int last)>& fillRows, CString& error)
+bool GridFile::Build(const CString& folder, const GridProduct& product, CTime start, CTime stop, float* grid,
+                     const std::function<bool(int first, int last)>& fillRows, CString& error)
 {
     std::string base = folder.GetString();
     if (base.back() != '/' && base.back() != '\\') base += '/';
-    const std::string name = std::string(prefix) + "_" + start.Format("%Y%m%d%H%M%S").GetString() + ".he5";
-    const std::string target = base + name;
+    m_target = base + product.prefix + "_" + start.Format("%Y%m%d%H%M%S").GetString() + ".he5";
+    const std::string& target = m_target;
     // The staged temporary has the mode of any new file under the umask,
     // and the data set keeps that mode when it builds its own file there.
-    platform::StagedFile staged(target);
+    platform::StagedFile& staged = m_staged.emplace(target);
     if (staged.Error() != 0) {
         error.Format("Cannot create %s: %s", target.c_str(), std::strerror(staged.Error()));
+        m_staged.reset();
+        return false;
+    }
+    WvDataSetL2 set(WvDataSet::kModeCreate, CString());
+    set.SetCreateInPlace(true);
+    const int ids[1] = {product.id};
+    if (!set.CreateBlank(CString(staged.TempPath()), kWidth, kHeight, product.kind, 1, ids, nullptr, start,
+                         start, stop)) {
+        error.Format("Cannot write %s: %s", target.c_str(), set.GetLastError().GetString());
+        return false;
+    }
+    // A descriptor of the file HDF5 made under the temporary's name.
+    const FileDescriptor file(open(staged.TempPath().c_str(), O_WRONLY | O_CLOEXEC));
+    const int reserved = file.fd < 0 ? errno
+                                     : ReserveRoom(file.fd, static_cast<off_t>(kWidth) * kHeight * sizeof(float));
+    if (reserved != 0) {
+        error.Format("Cannot write %s: %s", target.c_str(), std::strerror(reserved));
+        return false;
+    }
+    const int band = WvDataSet::ChunkBandRows(kHeight);
+    const auto write = [&](int first) {
+        int corner[2] = {0, first}, edge[2] = {kWidth, std::min(band, kHeight - first)};
+        if (!set.WriteProduct(product.id, corner, edge, grid + static_cast<std::size_t>(first) * kWidth))
+            return false;
+        // The disk takes the band now, so that the flush before the
+        // rename finds little left to write.
+        sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        return true;
+    };
+    bool filled = fillRows(0, std::min(band, kHeight));
+    bool written = true;
+    for (int first = 0; filled && written && first < kHeight; first += band) {
+        // On a thread of its own where one can be had, else in turn.
+        std::future<bool> writing = std::async(std::launch::async | std::launch::deferred, write, first);
+        const int next = first + band;
+        if (next < kHeight)
+            filled = fillRows(next, std::min(next + band, kHeight));
+        written = writing.get();
+    }
+    if (!written || (filled && !set.CloseFile())) {
+        error.Format("Cannot write %s: %s", target.c_str(), set.GetLastError().GetString());
+        return false;
+    }
+    return filled;
+}
+
+CString GridFile::Commit(CString& error)
+{
+    if (!m_staged || m_staged->Commit() != 0) {
+        error.Format("Cannot put %s in place", m_target.c_str());
         return CString();
     }
-    {
-        WvDataSetL2 set(WvDataSet::kModeCreate, CString());
-        set.SetCreateInPlace(true);
-        const int ids[1] = {id};
-        if (!set.CreateBlank(CString(staged.TempPath()), kWidth, kHeight, kind, 1, ids, nullptr, start, start,
-                             stop)) {
-            error.Format("Cannot write %s: %s", target.c_str(), set.GetLastError().GetString());
-            return CString();
-        }
-        // A descriptor of the file HDF5 made under the temporary's name.
-        const FileDescriptor file(open(staged.TempPath().c_str(), O_WRONLY | O_CLOEXEC));
-        const int reserved = file.fd < 0 ? errno
-                                         : ReserveRoom(file.fd, static_cast<off_t>(kWidth) * kHeight * sizeof(float));
-        if (reserved != 0) {
-            error.Format("Cannot write %s: %s", target.c_str(), std::strerror(reserved));
-            return CString();
-        }
-        const int band = WvDataSet::ChunkBandRows(kHeight);
-        const auto write = [&](int first) {
-            int corner[2] = {0, first}, edge[2] = {kWidth, std::min(band, kHeight - first)};
-            if (!set.WriteProduct(id, corner, edge, grid + static_cast<std::size_t>(first) * kWidth))
-                return false;
-            // The disk takes the band now, so that the flush before the
-            // rename finds little left to write.
-            sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            return true;
-        };
-        bool filled = fillRows(0, std::min(band, kHeight));
-        bool written = true;
-        for (int first = 0; filled && written && first < kHeight; first += band) {
-            // On a thread of its own where one can be had, else in turn.
-            std::future<bool> writing = std::async(std::launch::async | std::launch::deferred, write, first);
-            const int next = first + band;
-            if (next < kHeight)
-                filled = fillRows(next, std::min(next + band, kHeight));
-            written = writing.get();
-        }
-        if (!written || (filled && !set.CloseFile())) {
-            error.Format("Cannot write %s: %s", target.c_str(), set.GetLastError().GetString());
-            return CString();
-        }
-        if (!filled)
-            return CString();
-    }
-    if (staged.Commit() != 0) {
-        error.Format("Cannot put %s in place", target.c_str());
-        return CString();
-    }
-    return CString(target);
+    m_staged.reset();
+    return CString(m_target);
 }
 
 }  // namespace gridimport

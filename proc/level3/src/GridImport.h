@@ -9,7 +9,9 @@
 #include "WvHdfEos/WvProjTALV.h"
 
 #include <platform/afx.h>
+#include <platform/atomicfile.h>
 #include <platform/bigblock.h>
+#include <platform/contained.h>
 #include <platform/parallel.h>
 
 #include <atomic>
@@ -20,6 +22,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace gridimport {
 
@@ -40,9 +44,10 @@ void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list 
 // back; they reach the caller's owner in order. The child shares nothing
 // with the caller but memory from platform::SharedMemory: results it must
 // hand back (a period, the cells) go there. meanwhile runs in the caller
-// while the child reads. True when read returned true.
+// while the child reads, with the run's wait. True when read returned true.
 bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, const CString& path,
-                   const std::function<bool()>& read, const std::function<void()>& meanwhile = {});
+                   const std::function<bool()>& read,
+                   const std::function<void(const platform::ContainedWait&)>& meanwhile = {});
 
 // True when the caller's stop flag exists and holds 1. The flag may be set
 // from another thread while a loop runs.
@@ -159,7 +164,10 @@ GridFloats NewGrid();
 
 // The grid an import fills, handed on to the process's next import when
 // done with: a new grid's first touch costs as much as the resampling.
-// One grid is kept; null when there is no memory.
+// While an import holds it, it is left out of the children forked then
+// (the contained reader never touches it): a grid written while a child
+// lives would otherwise be copied page by page on its writes. One grid is
+// kept; null when there is no memory.
 class ResultGrid {
 public:
     ResultGrid();
@@ -173,14 +181,18 @@ private:
 };
 
 // Longitude and latitude of every pixel of the system grid, row by row;
-// NaN where a pixel has no earth position. Made once per process, on every
-// processor, and kept: every import of the process (SST, PAR) samples the
-// same fixed grid. Null arrays when there was no memory for them.
+// NaN where a pixel has no earth position; and each row's southernmost
+// latitude (+infinity for a row off the earth). Made once per process, as
+// imports first ask for its rows, on every processor, and kept: every
+// import of the process (SST, PAR) samples the same fixed grid. Null
+// arrays when there was no memory for them.
 struct GridLonLat {
     GridFloats lon;
     GridFloats lat;
+    std::unique_ptr<float[]> south;
 };
-const GridLonLat& SystemGridLonLat();
+// The grid with at least rows [first, last) made.
+const GridLonLat& SystemGridLonLat(int first, int last);
 
 // The least and greatest longitude and latitude of the system grid's
 // pixels, from its edge pixels alone: neither pole lies on the grid, so
@@ -215,7 +227,7 @@ CellBlock GridCells(float north, float stepX, float stepY, int firstColumn, int 
 template <class Sample>
 bool ResampleRows(int* stopFlag, float* out, int firstRow, int lastRow, const Sample& sample)
 {
-    const GridLonLat& grid = SystemGridLonLat();
+    const GridLonLat& grid = SystemGridLonLat(firstRow, lastRow);
     std::atomic<bool> stopped{false};
     platform::ForEachChunk(lastRow - firstRow, 16, [&](int64_t first, int64_t last) {
         for (int64_t i = firstRow + first; i < firstRow + last; ++i) {
@@ -250,30 +262,95 @@ bool ResampleRows(int* stopFlag, float* out, int firstRow, int lastRow, const Sa
     return !stopped;
 }
 
-// Fills the grid band by band with fillRows(first, last) and saves it as
-// the one product `id` of a file of `kind` named "<prefix>_<start
-// %Y%m%d%H%M%S>.he5" in the folder: each band is written, and its pages
-// sent on to the disk, while the next is filled. fillRows returns false
-// when stopped. The file is built under a hidden temporary name beside it
-// and renamed into place only when complete; on any failure or a stop
-// nothing is left behind. The new file's path, or an empty text with the
-// reason in `error` (empty when stopped).
-CString SaveGrid(const CString& folder, const char* prefix, int kind, int id, CTime start, CTime stop,
-                 float* grid, const std::function<bool(int first, int last)>& fillRows, CString& error);
+// What names a grid file and its one product.
+struct GridProduct {
+    const char* prefix;
+    int kind;
+    int id;
+};
 
-// Resamples the whole grid `out` with sample, as Resample, and with a
-// folder saves it as SaveGrid does, band by band as the rows are done.
-// True when every row is done (and saved, with a folder; `path` is then
-// the file's); `error` tells why not, empty when stopped.
+// A grid file built under a hidden temporary name beside its place and put
+// in place by Commit; dropped, leaving nothing behind, unless committed.
+class GridFile {
+public:
+    // Fills the grid band by band with fillRows(first, last) and writes it
+    // as the one product of a file named "<prefix>_<start %Y%m%d%H%M%S>.he5"
+    // in the folder: each band is written, and its pages sent on to the
+    // disk, while the next is filled. fillRows returns false when stopped.
+    // False with the reason in `error` (empty when stopped).
+    bool Build(const CString& folder, const GridProduct& product, CTime start, CTime stop, float* grid,
+               const std::function<bool(int first, int last)>& fillRows, CString& error);
+    // The built file put in place: its path, or an empty text with the
+    // reason in `error`.
+    CString Commit(CString& error);
+
+private:
+    std::string m_target;
+    std::optional<platform::StagedFile> m_staged;
+};
+
+// What a contained reading hands over while it reads, in memory shared with
+// the child (platform::SharedMemory): the source's period first, then how
+// many rows of its block, north row first, are in the caller's cells.
+class SourceFeed {
+public:
+    // In the child.
+    void Period(CTime start, CTime stop);
+    void RowsRead(int rows) { m_rows.store(rows, std::memory_order_release); }
+
+    // In the caller: waits with the run's wait until `rows` rows (0: the
+    // period) are in. False when the child ended, or was ended, before.
+    bool WaitRows(int rows, const platform::ContainedWait& wait) const;
+    // The rows in so far; -1 before the period.
+    int Rows() const { return m_rows.load(std::memory_order_acquire); }
+    CTime Start() const { return CTime(m_start); }
+    CTime Stop() const { return CTime(m_stop); }
+
+private:
+    int64_t m_start = 0;
+    int64_t m_stop = 0;
+    std::atomic<int> m_rows{-1};  // -1 until the period is in
+};
+
+// A source's block of rows: the latitude its cell rows count down from, a
+// row's height in degrees, the block's first row and its row count.
+struct BlockRows {
+    float north;
+    float stepY;
+    int first;
+    int count;
+    // How many of the block's rows, from its north, Bilinear reads for the
+    // grid's rows [first, last): all of them where the grid's positions are
+    // not to be had.
+    int RowsUnder(int firstRow, int lastRow) const;
+};
+
+// Runs in the caller while a contained reading runs, with what the child
+// hands over and the run's wait.
+using ReadMeanwhile = std::function<void(const SourceFeed& feed, const platform::ContainedWait& wait)>;
+
+// The grid resampled and saved while its source is read: readContained
+// reads the block into the caller's cells in a contained child and runs
+// meanwhile. Once the child has handed over the period, the grid is filled
+// band by band with resampleRows, each band once the block rows it samples
+// are in, and with a folder written as it goes (GridFile::Build); the file
+// is put in place when the reading returned true and no stop came. True
+// when every row is done and, with a folder, the file is in place at
+// `path`; `error` tells a failure of the file, empty when stopped or when
+// the reading failed (the contained run tells why).
+bool ImportRowsAsRead(int* stopFlag, const std::function<bool(const ReadMeanwhile& meanwhile)>& readContained,
+                      const BlockRows& block, const std::function<bool(int first, int last)>& resampleRows,
+                      const CString& folder, const GridProduct& product, float* grid, CString& path,
+                      CString& error);
+
+// ImportRowsAsRead filling the grid with sample(lon, lat), as ResampleRows.
 template <class Sample>
-bool ResampleAndSave(int* stopFlag, float* out, const Sample& sample, const CString& folder, const char* prefix,
-                     int kind, int id, CTime start, CTime stop, CString& path, CString& error)
+bool ImportAsRead(int* stopFlag, const std::function<bool(const ReadMeanwhile& meanwhile)>& readContained,
+                  const BlockRows& block, const Sample& sample, const CString& folder, const GridProduct& product,
+                  float* grid, CString& path, CString& error)
 {
-    const auto fill = [&](int first, int last) { return ResampleRows(stopFlag, out, first, last, sample); };
-    if (folder.IsEmpty())
-        return fill(0, kHeight);
-    path = SaveGrid(folder, prefix, kind, id, start, stop, out, fill, error);
-    return !path.IsEmpty();
+    const auto resampleRows = [&](int first, int last) { return ResampleRows(stopFlag, grid, first, last, sample); };
+    return ImportRowsAsRead(stopFlag, readContained, block, resampleRows, folder, product, grid, path, error);
 }
 
 }  // namespace gridimport

@@ -10,17 +10,26 @@
 #include <hntdefs.h>
 #include <platform/contained.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
 
 constexpr const char* kDataSet = "l3m_data";
+constexpr gridimport::GridProduct kParProduct{"PAR", SUBTYPE_PAR, WvProductId::PAR_PAR};
 
 // The block of `size` cells at `origin` (column, row).
 gridimport::SourceCells<float> Cells(const float* buffer, CPoint origin, CSize size, float stepX, float stepY)
 {
     return {buffer, origin.x, origin.y, size.cx, size.cy, stepX, stepY, WvDataPAR::kMissing};
+}
+
+// The source's value at a grid pixel's longitude and latitude.
+auto Sample(const gridimport::SourceCells<float>& cells)
+{
+    return [cells](auto lon, auto lat) { return cells.Bilinear(lon + 180.0f, 90.0f - lat); };
 }
 
 }  // namespace
@@ -60,9 +69,21 @@ CString WvDataPAR::Par2Vexa(CString inputPath, CString outputFolder)
         return CString();
     }
     float* const cellsRead = static_cast<float*>(buffer.Data());
-    if (!ReadContained(inputPath, cellsRead, origin, size)) return CString();
-    if (!Resample(cellsRead, origin, size, output.get(), outputFolder) || outputFolder.IsEmpty()) return CString();
-    return m_outputPath;
+    // The grid is resampled and written while the child reads, each band
+    // once the rows under it are in.
+    const gridimport::BlockRows rows{90.0f, StepY(), origin.y, size.cy};
+    const auto sample = Sample(Cells(cellsRead, origin, size, StepX(), StepY()));
+    const auto read = [&](const ReadMeanwhile& meanwhile) {
+        return ReadContained(inputPath, cellsRead, origin, size, meanwhile) != 0;
+    };
+    CString path, error;
+    const bool done = gridimport::ImportAsRead(m_stopFlag, read, rows, sample, outputFolder, kParProduct,
+                                               output.get(), path, error);
+    if (!error.IsEmpty()) HandleError("%s", error.GetString());
+    if (!done) return CString();
+    if (!path.IsEmpty()) m_outputPath = path;
+    TellSample(output.get());
+    return path;
 }
 
 int WvDataPAR::CheckSource(const CString& path)
@@ -96,42 +117,55 @@ int WvDataPAR::ReadPar(CString path, float* buffer, CSize size)
     return 1;
 }
 
-int WvDataPAR::ReadContained(const CString& path, float* shared, CPoint origin, CSize size)
+int WvDataPAR::ReadContained(const CString& path, float* shared, CPoint origin, CSize size,
+                             const ReadMeanwhile& meanwhile)
 {
     std::string why;
     if (!sourcecheck::CheckHdf4(path.str(), &why)) {
         HandleError("Import failed: %s %s", path.GetString(), why.c_str());
         return 0;
     }
-    platform::SharedMemory period(2 * sizeof(int64_t));
-    auto* const times = static_cast<int64_t*>(period.Data());
-    if (!times) return 0;
-    // The grid's positions are worked out while the child reads.
-    const auto positions = [] { gridimport::SystemGridLonLat(); };
-    const bool read = gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, [&] {
-        if (!ReadSource(path, shared, origin, size)) return false;
-        times[0] = m_start.GetTime();
-        times[1] = m_stop.GetTime();
-        return true;
-    }, positions);
+    platform::SharedMemory feedMemory(sizeof(gridimport::SourceFeed));
+    if (!feedMemory.Data()) return 0;
+    auto* const feed = new (feedMemory.Data()) gridimport::SourceFeed;
+    const bool read = gridimport::ReadContained(
+        m_owner, m_message, m_stopFlag, path, [&] { return ReadSource(path, shared, origin, size, *feed) != 0; },
+        [&](const platform::ContainedWait& wait) {
+            if (meanwhile) meanwhile(*feed, wait);
+        });
     if (!read) return 0;
-    m_start = CTime(times[0]);
-    m_stop = CTime(times[1]);
+    m_start = feed->Start();
+    m_stop = feed->Stop();
     return 1;
 }
 
-int WvDataPAR::ReadSource(const CString& path, float* buffer, CPoint origin, CSize size)
+int WvDataPAR::ReadSource(const CString& path, float* buffer, CPoint origin, CSize size,
+                          gridimport::SourceFeed& feed)
 {
+    if (!CheckSource(path) || !ReadPeriod(path)) return 0;
+    feed.Period(m_start, m_stop);
     // The data set has exactly the expected size: a smaller one fails
-    // rather than leaving part of the buffer unread.
-    long start[2] = {origin.y, origin.x};
-    long edge[2] = {size.cy, size.cx};
-    const size_t bytes = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy) * sizeof(float);
-    if (!CheckSource(path)) return 0;
-    if (!WvHdf4::ReadImage(path, kDataSet, start, edge, buffer, bytes)) {
-        HandleError("%s", WvHdf4::GetLastError().GetString());
-        return 0;
+    // rather than leaving part of the buffer unread. It keeps the north row
+    // first: the caller has the rows where the grid starts first.
+    constexpr int kBandRows = 256;
+    for (int done = 0; done < size.cy;) {
+        const int rows = std::min(kBandRows, size.cy - done);
+        long start[2] = {origin.y + done, origin.x};
+        long edge[2] = {rows, size.cx};
+        float* const band = buffer + static_cast<size_t>(done) * size.cx;
+        const size_t bytes = static_cast<size_t>(rows) * static_cast<size_t>(size.cx) * sizeof(float);
+        if (!WvHdf4::ReadImage(path, kDataSet, start, edge, band, bytes)) {
+            HandleError("%s", WvHdf4::GetLastError().GetString());
+            return 0;
+        }
+        done += rows;
+        feed.RowsRead(done);
     }
+    return 1;
+}
+
+int WvDataPAR::ReadPeriod(const CString& path)
+{
     int16_t startYear = 0, startDay = 0, endYear = 0, endDay = 0;
     int32_t startMillisec = 0, endMillisec = 0;
     struct Attribute {
@@ -161,25 +195,20 @@ int WvDataPAR::ReadSource(const CString& path, float* buffer, CPoint origin, CSi
 
 int WvDataPAR::CalcPar(float* buffer, float* out)
 {
-    return Resample(buffer, CPoint(0, 0), CSize(m_sourceColumns, m_sourceRows), out, CString());
+    if (!out || !gridimport::ResampleRows(m_stopFlag, out, 0, m_height,
+                                          Sample(Cells(buffer, CPoint(0, 0), CSize(m_sourceColumns, m_sourceRows),
+                                                       StepX(), StepY()))))
+        return 0;
+    TellSample(out);
+    return 1;
 }
 
-int WvDataPAR::Resample(const float* buffer, CPoint origin, CSize size, float* out, const CString& folder)
+void WvDataPAR::TellSample(const float* out)
 {
-    if (!out) return 0;
-    const gridimport::SourceCells<float> cells = Cells(buffer, origin, size, StepX(), StepY());
-    const auto sample = [cells](auto lon, auto lat) { return cells.Bilinear(lon + 180.0f, 90.0f - lat); };
-    CString path, error;
-    const bool done = gridimport::ResampleAndSave(m_stopFlag, out, sample, folder, "PAR", SUBTYPE_PAR,
-                                                  WvProductId::PAR_PAR, m_start, m_stop, path, error);
-    if (!error.IsEmpty()) HandleError("%s", error.GetString());
-    if (!path.IsEmpty()) m_outputPath = path;
-    if (!done) return 0;
     const int row = m_height / 2, column = m_width / 2;
     m_sample.Format("[ROW]=%d [COL]=%d >> [PAR]=%f", row, column,
                     static_cast<double>(out[static_cast<size_t>(row) * m_width + column]));
     HandleError("%s", m_sample.GetString());
-    return 1;
 }
 
 float WvDataPAR::GetParFromLonLat(float* buffer, float x, float y)

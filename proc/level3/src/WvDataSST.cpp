@@ -7,18 +7,23 @@
 #include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvUtil.h"
 
+#include <fcntl.h>
+#include <hdf5.h>
 #include <netcdf.h>
+#include <unistd.h>
 #include <platform/contained.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 constexpr const char* kVariable = "analysed_sst";
+constexpr gridimport::GridProduct kSstProduct{"SST", SUBTYPE_SST, WvProductId::SST_SST};
 
 // The first source column read: 0 degrees east.
 int WindowColumn(int sourceColumns)
@@ -30,6 +35,58 @@ int WindowColumn(int sourceColumns)
 gridimport::SourceCells<short> Cells(const short* buffer, CPoint origin, CSize size, float stepX, float stepY)
 {
     return {buffer, origin.x, origin.y, size.cx, size.cy, stepX, stepY, WvDataSST::kMissing};
+}
+
+// Asks the disk for rows of a variable stored whole in a netCDF-4 file
+// before they are read: rows read from the end of a file get none of the
+// system's own read-ahead. Knows nothing, and asks nothing, of other files.
+class RowPrefetch {
+public:
+    RowPrefetch(const char* path, const char* variable, size_t rowBytes) : m_rowBytes(static_cast<off_t>(rowBytes))
+    {
+        // The library prints nothing for a file that is not HDF5 (classic).
+        H5E_auto2_t printer = nullptr;
+        void* printerData = nullptr;
+        H5Eget_auto2(H5E_DEFAULT, &printer, &printerData);
+        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+        if (H5Fis_hdf5(path) > 0) {
+            const hid_t file = H5Fopen(path, H5F_ACC_RDONLY, H5P_DEFAULT);
+            const hid_t set = file < 0 ? H5I_INVALID_HID : H5Dopen2(file, variable, H5P_DEFAULT);
+            const haddr_t offset = set < 0 ? HADDR_UNDEF : H5Dget_offset(set);
+            if (offset != HADDR_UNDEF) m_offset = static_cast<off_t>(offset);
+            if (set >= 0) H5Dclose(set);
+            if (file >= 0) H5Fclose(file);
+        }
+        H5Eset_auto2(H5E_DEFAULT, printer, printerData);
+        if (m_offset >= 0) m_fd = open(path, O_RDONLY | O_CLOEXEC);
+    }
+    ~RowPrefetch()
+    {
+        if (m_fd >= 0) close(m_fd);
+    }
+    RowPrefetch(const RowPrefetch&) = delete;
+    RowPrefetch& operator=(const RowPrefetch&) = delete;
+
+    bool Known() const { return m_fd >= 0; }
+    // Rows [first, last) of the variable (its one time step).
+    void Ask(int first, int last) const
+    {
+        if (last > first)
+            posix_fadvise(m_fd, m_offset + first * m_rowBytes, (last - first) * m_rowBytes, POSIX_FADV_WILLNEED);
+    }
+
+private:
+    off_t m_rowBytes;
+    off_t m_offset = -1;
+    int m_fd = -1;
+};
+
+// Degrees Celsius at a grid pixel's longitude and latitude.
+auto Sample(const gridimport::SourceCells<short>& cells)
+{
+    return [cells](auto lon, auto lat) {
+        return gridimport::Scaled(cells.Bilinear(lon + 180.0f, 80.0f - lat), 0.01f);
+    };
 }
 
 }  // namespace
@@ -71,9 +128,21 @@ CString WvDataSST::Sst2Vexa(CString inputPath, CString outputFolder)
     short* const cellsRead = static_cast<short*>(buffer.Data());
     // The file keeps the southernmost row first.
     const CPoint fileOrigin(origin.x, m_sourceRows - origin.y - size.cy);
-    if (!ReadContained(inputPath, cellsRead, fileOrigin, size)) return CString();
-    if (!Resample(cellsRead, origin, size, output.get(), outputFolder) || outputFolder.IsEmpty()) return CString();
-    return m_outputPath;
+    // The grid is resampled and written while the child reads, each band
+    // once the rows under it are in.
+    const gridimport::BlockRows rows{80.0f, StepY(), origin.y, size.cy};
+    const auto sample = Sample(Cells(cellsRead, origin, size, StepX(), StepY()));
+    const auto read = [&](const ReadMeanwhile& meanwhile) {
+        return ReadContained(inputPath, cellsRead, fileOrigin, size, meanwhile) != 0;
+    };
+    CString path, error;
+    const bool done = gridimport::ImportAsRead(m_stopFlag, read, rows, sample, outputFolder, kSstProduct,
+                                               output.get(), path, error);
+    if (!error.IsEmpty()) HandleError("%s", error.GetString());
+    if (!done) return CString();
+    if (!path.IsEmpty()) m_outputPath = path;
+    TellSample(output.get());
+    return path;
 }
 
 int WvDataSST::ReadSst(CString path, short* buffer, CPoint origin, CSize count)
@@ -90,29 +159,32 @@ int WvDataSST::ReadSst(CString path, short* buffer, CPoint origin, CSize count)
     return 1;
 }
 
-int WvDataSST::ReadContained(const CString& path, short* shared, CPoint origin, CSize count)
+int WvDataSST::ReadContained(const CString& path, short* shared, CPoint origin, CSize count,
+                             const ReadMeanwhile& meanwhile)
 {
     std::string why;
     if (!sourcecheck::CheckNetcdf(path.str(), &why)) {
         HandleError("Import failed: %s %s", path.GetString(), why.c_str());
         return 0;
     }
-    platform::SharedMemory period(2 * sizeof(int64_t));
-    auto* const times = static_cast<int64_t*>(period.Data());
-    if (!times) return 0;
-    // The grid's positions are worked out while the child reads.
-    const auto positions = [] { gridimport::SystemGridLonLat(); };
-    const bool read = gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, [&] {
-        int varid = -1;
-        const int ncid = OpenSource(path, varid);
-        if (ncid < 0 || !ReadSource(ncid, varid, path, shared, origin, count)) return false;
-        times[0] = m_start.GetTime();
-        times[1] = m_stop.GetTime();
-        return true;
-    }, positions);
+    platform::SharedMemory feedMemory(sizeof(gridimport::SourceFeed));
+    if (!feedMemory.Data()) return 0;
+    auto* const feed = new (feedMemory.Data()) gridimport::SourceFeed;
+    const bool read = gridimport::ReadContained(
+        m_owner, m_message, m_stopFlag, path,
+        [&] {
+            int varid = -1;
+            const int ncid = OpenSource(path, varid);
+            if (ncid < 0) return false;
+            feed->Period(m_start, m_stop);
+            return ReadSource(ncid, varid, path, shared, origin, count, *feed) != 0;
+        },
+        [&](const platform::ContainedWait& wait) {
+            if (meanwhile) meanwhile(*feed, wait);
+        });
     if (!read) return 0;
-    m_start = CTime(times[0]);
-    m_stop = CTime(times[1]);
+    m_start = feed->Start();
+    m_stop = feed->Stop();
     return 1;
 }
 
@@ -210,7 +282,7 @@ int WvDataSST::ReadPeriod(int ncid, const CString& path)
 }
 
 int WvDataSST::ReadSource(int ncid, int varid, const CString& path, short* buffer, CPoint origin,
-                          CSize count)
+                          CSize count, gridimport::SourceFeed& feed)
 {
     if (origin.x < 0 || origin.y < 0 || count.cx <= 0 || count.cy <= 0 ||
         count.cx > m_sourceColumns - origin.x || count.cy > m_sourceRows - origin.y) {
@@ -221,7 +293,7 @@ int WvDataSST::ReadSource(int ncid, int varid, const CString& path, short* buffe
     int storage = NC_CHUNKED;
     int status = nc_inq_var_chunking(ncid, varid, &storage, nullptr);
     if (status == NC_NOERR)
-        status = storage == NC_CONTIGUOUS ? ReadRowBands(ncid, varid, buffer, origin, count)
+        status = storage == NC_CONTIGUOUS ? ReadRowBands(path, ncid, varid, buffer, origin, count, feed)
                                           : ReadBlock(ncid, varid, buffer, origin, count);
     const int closed = nc_close(ncid);
     if (status == NC_NOERR) status = closed;
@@ -229,28 +301,39 @@ int WvDataSST::ReadSource(int ncid, int varid, const CString& path, short* buffe
         HandleError("%s: %s", nc_strerror(status), path.GetString());
         return 0;
     }
-    return IsExit() ? 0 : 1;
+    if (IsExit()) return 0;
+    feed.RowsRead(count.cy);
+    return 1;
 }
 
-int WvDataSST::ReadRowBands(int ncid, int varid, short* buffer, CPoint origin, CSize count)
+int WvDataSST::ReadRowBands(const CString& path, int ncid, int varid, short* buffer, CPoint origin, CSize count,
+                            gridimport::SourceFeed& feed)
 {
     // Whole rows lie one after the other in the file: they are read in
     // bands at the disk's pace, where the block's part of each row alone
-    // would be a separate read of the library's smallest read size.
-    constexpr int kBandRows = 32;
+    // would be a separate read of the library's smallest read size. The
+    // file keeps the southernmost row first: where the rows' place in the
+    // file is known, the bands are read from its end, each asked of the
+    // disk ahead, so that the caller has the north, where the grid starts,
+    // first; else in file order, handed over once all are in.
+    constexpr int kBandRows = 128;
     const size_t width = static_cast<size_t>(m_sourceColumns);
+    const RowPrefetch prefetch(path.GetString(), kVariable, width * sizeof(short));
     std::vector<short> band(width * kBandRows);
-    for (int first = 0; first < count.cy; first += kBandRows) {
+    for (int done = 0; done < count.cy;) {
         if (IsExit()) return NC_NOERR;
-        const int rows = std::min(kBandRows, count.cy - first);
-        const size_t start[3] = {0, static_cast<size_t>(origin.y + first), 0};
+        const int rows = std::min(kBandRows, count.cy - done);
+        const int fileRow = prefetch.Known() ? origin.y + count.cy - done - rows : origin.y + done;
+        if (prefetch.Known()) prefetch.Ask(std::max(fileRow - kBandRows, origin.y), fileRow);
+        const size_t start[3] = {0, static_cast<size_t>(fileRow), 0};
         const size_t edge[3] = {1, static_cast<size_t>(rows), width};
         if (const int status = nc_get_vara_short(ncid, varid, start, edge, band.data()); status != NC_NOERR)
             return status;
-        // The file keeps the southernmost row first.
         for (int k = 0; k < rows; ++k)
-            std::memcpy(buffer + static_cast<size_t>(count.cy - 1 - first - k) * count.cx,
+            std::memcpy(buffer + static_cast<size_t>(origin.y + count.cy - 1 - fileRow - k) * count.cx,
                         band.data() + k * width + origin.x, static_cast<size_t>(count.cx) * sizeof(short));
+        done += rows;
+        if (prefetch.Known()) feed.RowsRead(done);
     }
     return NC_NOERR;
 }
@@ -276,27 +359,20 @@ int WvDataSST::ReadBlock(int ncid, int varid, short* buffer, CPoint origin, CSiz
 
 int WvDataSST::CalcSst(short* buffer, CSize size, float* out)
 {
-    return Resample(buffer, CPoint(WindowColumn(m_sourceColumns), 0), size, out, CString());
+    if (!out || !gridimport::ResampleRows(m_stopFlag, out, 0, m_height,
+                                          Sample(Cells(buffer, CPoint(WindowColumn(m_sourceColumns), 0), size,
+                                                       StepX(), StepY()))))
+        return 0;
+    TellSample(out);
+    return 1;
 }
 
-int WvDataSST::Resample(const short* buffer, CPoint origin, CSize size, float* out, const CString& folder)
+void WvDataSST::TellSample(const float* out)
 {
-    if (!out) return 0;
-    const gridimport::SourceCells<short> cells = Cells(buffer, origin, size, StepX(), StepY());
-    const auto sample = [cells](auto lon, auto lat) {
-        return gridimport::Scaled(cells.Bilinear(lon + 180.0f, 80.0f - lat), 0.01f);
-    };
-    CString path, error;
-    const bool done = gridimport::ResampleAndSave(m_stopFlag, out, sample, folder, "SST", SUBTYPE_SST,
-                                                  WvProductId::SST_SST, m_start, m_stop, path, error);
-    if (!error.IsEmpty()) HandleError("%s", error.GetString());
-    if (!path.IsEmpty()) m_outputPath = path;
-    if (!done) return 0;
     const int row = m_height / 2, column = m_width / 2;
     m_sample.Format("[ROW]=%d [COL]=%d >> [SST]=%f", row, column,
                     static_cast<double>(out[static_cast<size_t>(row) * m_width + column]));
     HandleError("%s", m_sample.GetString());
-    return 1;
 }
 
 float WvDataSST::GetSstFromLonLat(short* buffer, CSize size, float x, float y)

@@ -11,6 +11,13 @@
 #include "WvProc/WvWorkStat.h"
 
 #include <platform/afx.h>
+#include <platform/contained.h>
+
+#include <functional>
+
+namespace gridimport {
+class SourceFeed;
+}
 
 class WvDataPAR {
 public:
@@ -60,15 +67,20 @@ private:
     // The pre-checks, then ReadSource in a contained child (a crash or
     // runaway of the HDF4 library on a damaged file fails the import,
     // nothing more); shared is memory the child can write
-    // (platform::SharedMemory). Keeps the period. 1 on success.
-    int ReadContained(const CString& path, float* shared, CPoint origin, CSize size);
-    // CheckSource, the block of `size` cells at `origin` (column, row) of
-    // the data set and the period attributes, in this process.
-    int ReadSource(const CString& path, float* buffer, CPoint origin, CSize size);
-    // The block of `size` cells at `origin` is in buffer: CalcPar on it,
-    // and with a folder the grid saved there as it is made (its path kept
-    // as the output path).
-    int Resample(const float* buffer, CPoint origin, CSize size, float* out, const CString& folder);
+    // (platform::SharedMemory). Keeps the period. meanwhile, when given,
+    // runs in the caller while the child reads, with what the child hands
+    // over as it reads. 1 on success.
+    using ReadMeanwhile = std::function<void(const gridimport::SourceFeed&, const platform::ContainedWait&)>;
+    int ReadContained(const CString& path, float* shared, CPoint origin, CSize size,
+                      const ReadMeanwhile& meanwhile = {});
+    // CheckSource, the period attributes and the block of `size` cells at
+    // `origin` (column, row) of the data set, in this process, handing the
+    // period and then the rows over to feed as they are in.
+    int ReadSource(const CString& path, float* buffer, CPoint origin, CSize size, gridimport::SourceFeed& feed);
+    // The period attributes, kept as start and stop. 1 on success.
+    int ReadPeriod(const CString& path);
+    // Tells the grid's centre pixel of out (the sample data).
+    void TellSample(const float* out);
     // Degrees per source cell.
     float StepX() const;
     float StepY() const;

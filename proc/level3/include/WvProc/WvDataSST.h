@@ -16,6 +16,13 @@
 #include "WvProc/WvWorkStat.h"
 
 #include <platform/afx.h>
+#include <platform/contained.h>
+
+#include <functional>
+
+namespace gridimport {
+class SourceFeed;
+}
 
 class WvDataSST {
 public:
@@ -67,20 +74,24 @@ private:
     // The pre-checks, then OpenSource and ReadSource in a contained child
     // (a crash or runaway of the netCDF library on a damaged file fails
     // the import, nothing more); shared is memory the child can write
-    // (platform::SharedMemory). Keeps the period. 1 on success.
-    int ReadContained(const CString& path, short* shared, CPoint origin, CSize count);
-    // Reads the block and turns it north row first; closes the file.
+    // (platform::SharedMemory). Keeps the period. meanwhile, when given,
+    // runs in the caller while the child reads, with what the child hands
+    // over as it reads. 1 on success.
+    using ReadMeanwhile = std::function<void(const gridimport::SourceFeed&, const platform::ContainedWait&)>;
+    int ReadContained(const CString& path, short* shared, CPoint origin, CSize count,
+                      const ReadMeanwhile& meanwhile = {});
+    // Reads the block and turns it north row first, handing its rows over
+    // to feed as they are in; closes the file.
     int ReadSource(int ncid, int varid, const CString& path, short* buffer, CPoint origin,
-                   CSize count);
+                   CSize count, gridimport::SourceFeed& feed);
     // ReadSource's two ways, for a variable stored whole in file order and
     // for one stored in chunks; a netCDF status.
-    int ReadRowBands(int ncid, int varid, short* buffer, CPoint origin, CSize count);
+    int ReadRowBands(const CString& path, int ncid, int varid, short* buffer, CPoint origin, CSize count,
+                     gridimport::SourceFeed& feed);
     int ReadBlock(int ncid, int varid, short* buffer, CPoint origin, CSize count);
     int ReadPeriod(int ncid, const CString& path);
-    // The block of `size` cells at `origin` (column, row counted from the
-    // north) is in buffer: CalcSst on it, and with a folder the grid saved
-    // there as it is made (its path kept as the output path).
-    int Resample(const short* buffer, CPoint origin, CSize size, float* out, const CString& folder);
+    // Tells the grid's centre pixel of out (the sample data).
+    void TellSample(const float* out);
     // Degrees per source cell.
     float StepX() const;
     float StepY() const;
