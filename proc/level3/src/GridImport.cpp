@@ -200,6 +200,10 @@ int BlockRows::RowsUnder(int firstRow, int lastRow) const
 
 namespace {
 
+// Rows of the grid's positions made at a time while the rows under a band
+// are read: a few milliseconds on every processor.
+constexpr int kAheadRows = 64;
+
 // ImportRowsAsRead's part in the caller while the child reads.
 bool SaveAsRead(const SourceFeed& feed, const platform::ContainedWait& wait, const BlockRows& block,
                 const std::function<bool(int first, int last)>& resampleRows, const CString& folder,
@@ -207,8 +211,14 @@ bool SaveAsRead(const SourceFeed& feed, const platform::ContainedWait& wait, con
 {
     if (!feed.WaitRows(0, wait))
         return false;
+    int made = 0;  // the grid's positions made ahead
     const auto fill = [&](int first, int last) {
-        return feed.WaitRows(block.RowsUnder(first, last), wait) && resampleRows(first, last);
+        const int under = block.RowsUnder(first, last);
+        // While the child reads, the processors make the positions of the
+        // bands to come.
+        for (made = std::max(made, last); feed.Rows() < under && made < kHeight; made += kAheadRows)
+            SystemGridLonLat(made, made + kAheadRows);
+        return feed.WaitRows(under, wait) && resampleRows(first, last);
     };
     if (folder.IsEmpty())
         return fill(0, kHeight);
