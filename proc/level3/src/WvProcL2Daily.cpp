@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <future>
-#include <memory>
-#include <new>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcL2Daily, WvProcL2)
@@ -70,18 +68,16 @@ int WvProcL2Daily::Create(int bands, int width, int height, CString parameterFil
 int WvProcL2Daily::GenerateL2()
 {
     const size_t n = static_cast<size_t>(m_nXSize) * static_cast<size_t>(m_nYSize);
-    // Not value-initialised: every buffer is filled or read whole before use.
-    std::unique_ptr<int[]> counts(new (std::nothrow) int[n]);
-    std::unique_ptr<unsigned char[]> mask(new (std::nothrow) unsigned char[n]);
-    std::unique_ptr<float[]> images[2] = {std::unique_ptr<float[]>(new (std::nothrow) float[n]),
-                                          std::unique_ptr<float[]>(new (std::nothrow) float[n])};
-    std::unique_ptr<float[]> outs[2] = {std::unique_ptr<float[]>(new (std::nothrow) float[n]),
-                                        std::unique_ptr<float[]>(new (std::nothrow) float[n])};
+    // Not initialised: every buffer is filled or read whole before use.
+    const platform::BigBuffer<int> counts = platform::MakeBigBuffer<int>(n);
+    const platform::BigBuffer<unsigned char> mask = platform::MakeBigBuffer<unsigned char>(n);
+    const platform::BigBuffer<float> images[2] = {platform::MakeBigBuffer<float>(n), platform::MakeBigBuffer<float>(n)};
+    const platform::BigBuffer<float> outs[2] = {platform::MakeBigBuffer<float>(n), platform::MakeBigBuffer<float>(n)};
     std::vector<Hour> hours = CheckedHours();
     bool allocated = counts && mask && images[0] && images[1] && outs[0] && outs[1];
     for (Hour& hour : hours)
         if (allocated && hour.set != nullptr) {
-            hour.mask.reset(new (std::nothrow) unsigned char[n]);
+            hour.mask = platform::MakeBigBuffer<unsigned char>(n);
             allocated = hour.mask != nullptr;
         }
     if (!allocated) {

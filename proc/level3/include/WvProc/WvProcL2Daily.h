@@ -15,6 +15,7 @@
 
 #include "WvProc/WvProcL2.h"
 
+#include "platform/bigblock.h"
 #include "platform/carray.h"
 
 #include <memory>
@@ -48,7 +49,7 @@ private:
     // it, and merged into the daily mask once.
     struct Hour {
         WvDataSetL2* set = nullptr;  // null: refused
-        std::unique_ptr<unsigned char[]> mask;
+        platform::BigBuffer<unsigned char> mask;
         int maskRead = 0;  // 0 not yet, 1 read, -1 failed
         bool maskMerged = false;
     };
