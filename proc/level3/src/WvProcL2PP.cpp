@@ -10,12 +10,12 @@
 
 #include "L3Products.h"
 
+#include <platform/bigblock.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <future>
-#include <memory>
-#include <new>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcL2PP, WvProcL2)
@@ -123,7 +123,7 @@ struct Block {
 
 // The five radiances of a block, each band's rows one after the other.
 struct BlockBands {
-    std::unique_ptr<float[]> values;
+    platform::BigBuffer<float> values;
     float fill = 0.0f;
 };
 
@@ -135,11 +135,12 @@ int WvProcL2PP::CalcZeu(const WvDataParmPP& parm, HourlyList* hourly, float* zeu
     const int blockRows = static_cast<int>(std::clamp<int64_t>(kBlockPixels / m_nXSize, 1, m_nYSize));
     const size_t blockPixels = static_cast<size_t>(blockRows) * static_cast<size_t>(m_nXSize);
     // Every sample adds to a, bb and the count together: one count serves both.
-    std::unique_ptr<float[]> aSum(new (std::nothrow) float[n]), bbSum(new (std::nothrow) float[n]),
-        count(new (std::nothrow) float[n]);
+    const platform::BigBuffer<float> aSum = platform::MakeBigBuffer<float>(n);
+    const platform::BigBuffer<float> bbSum = platform::MakeBigBuffer<float>(n);
+    const platform::BigBuffer<float> count = platform::MakeBigBuffer<float>(n);
     BlockBands bands[2];
     for (BlockBands& b : bands)
-        b.values.reset(new (std::nothrow) float[blockPixels * kQaaBands]);
+        b.values = platform::MakeBigBuffer<float>(blockPixels * kQaaBands);
     if (zeu == nullptr || !aSum || !bbSum || !count || !bands[0].values || !bands[1].values) {
         SendErrorCreateImage("a3 or Bb3 or sum or cnt", -1);
         return 0;

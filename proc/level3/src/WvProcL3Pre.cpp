@@ -8,10 +8,10 @@
 
 #include "L3Products.h"
 
+#include <platform/bigblock.h>
+
 #include <cstdint>
 #include <ctime>
-#include <memory>
-#include <new>
 
 IMPLEMENT_DYNAMIC(WvProcL3Pre, WvProcL2)
 
@@ -82,7 +82,8 @@ int WvProcL3Pre::GenerateL2()
     }
     const size_t n = static_cast<size_t>(m_nXSize) * static_cast<size_t>(m_nYSize);
     // Not value-initialised: the geometry sets every pixel.
-    std::unique_ptr<float[]> latitude(new (std::nothrow) float[n]), longitude(new (std::nothrow) float[n]);
+    const platform::BigBuffer<float> latitude = platform::MakeBigBuffer<float>(n);
+    const platform::BigBuffer<float> longitude = platform::MakeBigBuffer<float>(n);
     if (!latitude || !longitude) {
         SendErrorLoadImage("Failed in memory assignment for latitude and latitude.", -1);
         return 0;
