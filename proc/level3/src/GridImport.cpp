@@ -211,13 +211,13 @@ bool SaveAsRead(const SourceFeed& feed, const platform::ContainedWait& wait, con
 {
     if (!feed.WaitRows(0, wait))
         return false;
-    int made = 0;  // the grid's positions made ahead
+    int ahead = 0;  // the grid's positions are made up to here
     const auto fill = [&](int first, int last) {
         const int under = block.RowsUnder(first, last);
         // While the child reads, the processors make the positions of the
         // bands to come.
-        for (made = std::max(made, last); feed.Rows() < under && made < kHeight; made += kAheadRows)
-            SystemGridLonLat(made, made + kAheadRows);
+        for (ahead = std::max(ahead, last); feed.Rows() < under && ahead < kHeight; ahead += kAheadRows)
+            SystemGridLonLat(ahead, ahead + kAheadRows);
         return feed.WaitRows(under, wait) && resampleRows(first, last);
     };
     if (folder.IsEmpty())
