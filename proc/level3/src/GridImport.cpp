@@ -117,7 +117,7 @@ void MakeGridRows(const GridLonLat& grid, int firstRow, int lastRow)
     float* const lons = grid.lon.get();
     float* const lats = grid.lat.get();
     // Each pixel of a row's western half gives its eastern mirror too.
-    platform::ForEachChunk(lastRow - firstRow, 16, [&](int64_t first, int64_t last) {
+    platform::ForEachChunk(lastRow - firstRow, 4, [&](int64_t first, int64_t last) {
         for (int64_t i = firstRow + first; i < firstRow + last; ++i) {
             float south = INFINITY;
             for (int j = 0; j <= (kWidth - 1) / 2; ++j) {
@@ -209,16 +209,20 @@ bool SaveAsRead(const SourceFeed& feed, const platform::ContainedWait& wait, con
                 const std::function<bool(int first, int last)>& resampleRows, const CString& folder,
                 const GridProduct& product, float* grid, GridFile& file, CString& error)
 {
-    if (!feed.WaitRows(0, wait))
-        return false;
     int ahead = 0;  // the grid's positions are made up to here
+    // While the child reads, the processors make the positions of the
+    // bands to come.
+    const auto waitRows = [&](int rows) {
+        for (; feed.Rows() < rows && ahead < kHeight; ahead += kAheadRows)
+            SystemGridLonLat(ahead, ahead + kAheadRows);
+        return feed.WaitRows(rows, wait);
+    };
+    if (!waitRows(0))
+        return false;
     const auto fill = [&](int first, int last) {
         const int under = block.RowsUnder(first, last);
-        // While the child reads, the processors make the positions of the
-        // bands to come.
-        for (ahead = std::max(ahead, last); feed.Rows() < under && ahead < kHeight; ahead += kAheadRows)
-            SystemGridLonLat(ahead, ahead + kAheadRows);
-        return feed.WaitRows(under, wait) && resampleRows(first, last);
+        ahead = std::max(ahead, last);
+        return waitRows(under) && resampleRows(first, last);
     };
     if (folder.IsEmpty())
         return fill(0, kHeight);
