@@ -14,6 +14,7 @@
 #include <future>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,22 +58,34 @@ void SendText(WvWorkStatOwner* owner, CString& message, const char* format, ...)
 }  // namespace
 
 bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, const CString& path,
-                   const std::function<bool()>& read,
-                   const std::function<void(const platform::ContainedWait&)>& meanwhile)
+                   const std::function<bool(SourceFeed& feed)>& read, const ReadMeanwhile& meanwhile, CTime& start,
+                   CTime& stop)
 {
+    const platform::SharedMemory feedMemory(sizeof(SourceFeed));
+    if (!feedMemory.Data())
+        return false;
+    auto* const feed = new (feedMemory.Data()) SourceFeed;
     WvWorkStatOwner* const caller = owner;
     const platform::ContainedRun run = platform::RunContained(
         [&](const std::function<void(const std::string&)>& tell) {
             TextOwner texts(tell);
             owner = &texts;
-            return read();
+            return read(*feed);
         },
-        kReadLimits, [stopFlag] { return Stopped(stopFlag); }, meanwhile);
+        kReadLimits, [stopFlag] { return Stopped(stopFlag); },
+        [&](const platform::ContainedWait& wait) {
+            if (meanwhile)
+                meanwhile(*feed, wait);
+        });
     for (const std::string& text : run.texts)
         SendText(caller, message, "%s", text.c_str());
     if (!run.failure.empty() && !Stopped(stopFlag))
         SendText(caller, message, "Import failed: reading %s %s", path.GetString(), run.failure.c_str());
-    return run.done;
+    if (!run.done)
+        return false;
+    start = feed->Start();
+    stop = feed->Stop();
+    return true;
 }
 
 GridFloats NewGrid()

@@ -37,18 +37,6 @@ inline constexpr float kFill = -999.0f;
 void Send(WvWorkStatOwner* owner, CString& message, const char* format, va_list args)
     __attribute__((format(printf, 3, 0)));
 
-// A source read by an outside library, run contained (platform/contained.h):
-// a crash, a hang or a runaway allocation of the library on a damaged file
-// ends only the reading, told to the owner as a failed import. read runs in
-// the child with `owner` pointing to a stand-in that passes its notices
-// back; they reach the caller's owner in order. The child shares nothing
-// with the caller but memory from platform::SharedMemory: results it must
-// hand back (a period, the cells) go there. meanwhile runs in the caller
-// while the child reads, with the run's wait. True when read returned true.
-bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, const CString& path,
-                   const std::function<bool()>& read,
-                   const std::function<void(const platform::ContainedWait&)>& meanwhile = {});
-
 // True when the caller's stop flag exists and holds 1. The flag may be set
 // from another thread while a loop runs.
 inline bool Stopped(int* stopFlag)
@@ -328,6 +316,19 @@ struct BlockRows {
 // Runs in the caller while a contained reading runs, with what the child
 // hands over and the run's wait.
 using ReadMeanwhile = std::function<void(const SourceFeed& feed, const platform::ContainedWait& wait)>;
+
+// A source read by an outside library, run contained (platform/contained.h):
+// a crash, a hang or a runaway allocation of the library on a damaged file
+// ends only the reading, told to the owner as a failed import. read runs in
+// the child with `owner` pointing to a stand-in that passes its notices
+// back; they reach the caller's owner in order. The child shares nothing
+// with the caller but memory from platform::SharedMemory: it hands over the
+// period and its rows through `feed`, its cells go to memory the caller
+// shared. meanwhile, when given, runs in the caller while the child reads.
+// True when read returned true; start and stop are then the period.
+bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, const CString& path,
+                   const std::function<bool(SourceFeed& feed)>& read, const ReadMeanwhile& meanwhile, CTime& start,
+                   CTime& stop);
 
 // The grid resampled and saved while its source is read: readContained
 // reads the block into the caller's cells in a contained child and runs

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -125,18 +124,8 @@ int WvDataPAR::ReadContained(const CString& path, float* shared, CPoint origin, 
         HandleError("Import failed: %s %s", path.GetString(), why.c_str());
         return 0;
     }
-    platform::SharedMemory feedMemory(sizeof(gridimport::SourceFeed));
-    if (!feedMemory.Data()) return 0;
-    auto* const feed = new (feedMemory.Data()) gridimport::SourceFeed;
-    const bool read = gridimport::ReadContained(
-        m_owner, m_message, m_stopFlag, path, [&] { return ReadSource(path, shared, origin, size, *feed) != 0; },
-        [&](const platform::ContainedWait& wait) {
-            if (meanwhile) meanwhile(*feed, wait);
-        });
-    if (!read) return 0;
-    m_start = feed->Start();
-    m_stop = feed->Stop();
-    return 1;
+    const auto read = [&](gridimport::SourceFeed& feed) { return ReadSource(path, shared, origin, size, feed) != 0; };
+    return gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, read, meanwhile, m_start, m_stop) ? 1 : 0;
 }
 
 int WvDataPAR::ReadSource(const CString& path, float* buffer, CPoint origin, CSize size,

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <sys/stat.h>
 #include <vector>
 
@@ -167,25 +166,14 @@ int WvDataSST::ReadContained(const CString& path, short* shared, CPoint origin, 
         HandleError("Import failed: %s %s", path.GetString(), why.c_str());
         return 0;
     }
-    platform::SharedMemory feedMemory(sizeof(gridimport::SourceFeed));
-    if (!feedMemory.Data()) return 0;
-    auto* const feed = new (feedMemory.Data()) gridimport::SourceFeed;
-    const bool read = gridimport::ReadContained(
-        m_owner, m_message, m_stopFlag, path,
-        [&] {
-            int varid = -1;
-            const int ncid = OpenSource(path, varid);
-            if (ncid < 0) return false;
-            feed->Period(m_start, m_stop);
-            return ReadSource(ncid, varid, path, shared, origin, count, *feed) != 0;
-        },
-        [&](const platform::ContainedWait& wait) {
-            if (meanwhile) meanwhile(*feed, wait);
-        });
-    if (!read) return 0;
-    m_start = feed->Start();
-    m_stop = feed->Stop();
-    return 1;
+    const auto read = [&](gridimport::SourceFeed& feed) {
+        int varid = -1;
+        const int ncid = OpenSource(path, varid);
+        if (ncid < 0) return false;
+        feed.Period(m_start, m_stop);
+        return ReadSource(ncid, varid, path, shared, origin, count, feed) != 0;
+    };
+    return gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, read, meanwhile, m_start, m_stop) ? 1 : 0;
 }
 
 int WvDataSST::OpenSource(const CString& path, int& varid)
