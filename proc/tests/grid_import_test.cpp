@@ -19,6 +19,7 @@
 #include <new>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -204,3 +205,40 @@ TEST_F(GridImportAsRead, AReadingThatEndsEarlyLeavesNothing)
 }
 
 }  // namespace
+
+// Children forked while an import holds its grid get neither the grid nor
+// the positions it samples at (the reader touches neither); once the import
+// is done, a child forked then has them all again.
+TEST(GridImportMemory, KeptFromChildrenOnlyWhileAnImportHoldsIt)
+{
+    const gridimport::GridLonLat& positions = gridimport::SystemGridLonLat(0, 1);
+    ASSERT_TRUE(positions.lon && positions.lat);
+    // Whether a child forked now can read the value at `at`.
+    const auto childReads = [](const float* at) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGSEGV, SIG_DFL);
+            volatile float value = *at;
+            (void)value;
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    const float* grid = nullptr;
+    const float* const lon = positions.lon.get();
+    const float* const lat = positions.lat.get();
+    {
+        const gridimport::ResultGrid held;
+        ASSERT_NE(held.get(), nullptr);
+        held.get()[0] = 1.0f;
+        grid = held.get();
+        for (const float* at : {grid, lon, lat})
+            EXPECT_FALSE(childReads(at));
+    }
+    // The grid is kept for the next import: still mapped here.
+    for (const float* at : {grid, lon, lat})
+        EXPECT_TRUE(childReads(at));
+}

@@ -98,6 +98,40 @@ namespace {
 std::mutex g_keptLock;
 GridFloats g_kept;
 
+// The system grid's positions, their rows made as imports first ask.
+GridLonLat& Positions()
+{
+    static GridLonLat grid = [] {
+        GridLonLat made{NewGrid(), NewGrid(), std::unique_ptr<float[]>(new (std::nothrow) float[kHeight])};
+        return made.lon && made.lat && made.south ? std::move(made) : GridLonLat{};
+    }();
+    return grid;
+}
+
+std::mutex g_holdersLock;
+int g_holders = 0;  // imports holding a result grid
+
+// Only advice: memory copied into a child still works.
+void KeepFromChildren(void* block, bool keep)
+{
+    if (block)
+        madvise(block, kGridBytes, keep ? MADV_DONTFORK : MADV_DOFORK);
+}
+
+// The positions are left out of children while any import runs: after a
+// fork, a virtual machine that shadows page tables faults on every page
+// the parent reads again, and the resampling reads them all.
+void HoldPositions(bool hold)
+{
+    const GridLonLat& positions = Positions();
+    const std::lock_guard lock(g_holdersLock);
+    g_holders += hold ? 1 : -1;
+    if (g_holders == (hold ? 1 : 0)) {
+        KeepFromChildren(positions.lon.get(), hold);
+        KeepFromChildren(positions.lat.get(), hold);
+    }
+}
+
 }  // namespace
 
 ResultGrid::ResultGrid()
@@ -108,15 +142,14 @@ ResultGrid::ResultGrid()
     }
     if (!m_grid)
         m_grid = NewGrid();
-    // Only advice: a grid copied into a child still works.
-    if (m_grid)
-        madvise(m_grid.get(), kGridBytes, MADV_DONTFORK);
+    KeepFromChildren(m_grid.get(), true);
+    HoldPositions(true);
 }
 
 ResultGrid::~ResultGrid()
 {
-    if (m_grid)
-        madvise(m_grid.get(), kGridBytes, MADV_DOFORK);
+    HoldPositions(false);
+    KeepFromChildren(m_grid.get(), false);
     const std::lock_guard lock(g_keptLock);
     if (!g_kept)
         g_kept = std::move(m_grid);
@@ -155,10 +188,7 @@ void MakeGridRows(const GridLonLat& grid, int firstRow, int lastRow)
 
 const GridLonLat& SystemGridLonLat(int first, int last)
 {
-    static GridLonLat grid = [] {
-        GridLonLat made{NewGrid(), NewGrid(), std::unique_ptr<float[]>(new (std::nothrow) float[kHeight])};
-        return made.lon && made.lat && made.south ? std::move(made) : GridLonLat{};
-    }();
+    const GridLonLat& grid = Positions();
     static std::mutex making;
     static std::vector<bool> made(kHeight, false);
     if (!grid.lon)

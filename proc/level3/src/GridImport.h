@@ -152,9 +152,11 @@ GridFloats NewGrid();
 
 // The grid an import fills, handed on to the process's next import when
 // done with: a new grid's first touch costs as much as the resampling.
-// While an import holds it, it is left out of the children forked then
-// (the contained reader never touches it): a grid written while a child
-// lives would otherwise be copied page by page on its writes. One grid is
+// While an import holds it, it and the grid's positions (SystemGridLonLat)
+// are left out of the children forked then (the contained reader touches
+// neither): a grid written while a child lives would otherwise be copied
+// page by page on its writes, and in a virtual machine that shadows page
+// tables even the pages only read fault again after a fork. One grid is
 // kept; null when there is no memory.
 class ResultGrid {
 public:
