@@ -304,10 +304,11 @@ int WvDataSST::ReadRowBands(const CString& path, int ncid, int varid, short* buf
     // file is known, the bands are read from its end, each asked of the
     // disk ahead, so that the caller has the north, where the grid starts,
     // first; else in file order, handed over once all are in.
-    constexpr int kBandRows = 128;
+    constexpr int kBandRows = 64;
     const size_t width = static_cast<size_t>(m_sourceColumns);
     const RowPrefetch prefetch(path.GetString(), kVariable, width * sizeof(short));
-    std::vector<short> band(width * kBandRows);
+    // Not cleared: every read fills what is copied from it.
+    const std::unique_ptr<short[]> band(new short[width * kBandRows]);
     for (int done = 0; done < count.cy;) {
         if (IsExit()) return NC_NOERR;
         const int rows = std::min(kBandRows, count.cy - done);
@@ -315,11 +316,11 @@ int WvDataSST::ReadRowBands(const CString& path, int ncid, int varid, short* buf
         if (prefetch.Known()) prefetch.Ask(std::max(fileRow - kBandRows, origin.y), fileRow);
         const size_t start[3] = {0, static_cast<size_t>(fileRow), 0};
         const size_t edge[3] = {1, static_cast<size_t>(rows), width};
-        if (const int status = nc_get_vara_short(ncid, varid, start, edge, band.data()); status != NC_NOERR)
+        if (const int status = nc_get_vara_short(ncid, varid, start, edge, band.get()); status != NC_NOERR)
             return status;
         for (int k = 0; k < rows; ++k)
             std::memcpy(buffer + static_cast<size_t>(origin.y + count.cy - 1 - fileRow - k) * count.cx,
-                        band.data() + k * width + origin.x, static_cast<size_t>(count.cx) * sizeof(short));
+                        band.get() + k * width + origin.x, static_cast<size_t>(count.cx) * sizeof(short));
         done += rows;
         if (prefetch.Known()) feed.RowsRead(done);
     }
