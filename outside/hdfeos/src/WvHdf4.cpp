@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -84,15 +85,16 @@ bool ReadRowBands(int32 sds, const int32* first, const int32* count, int32 colum
     constexpr size_t kBandBytes = size_t{4} << 20;
     const size_t rowBytes = static_cast<size_t>(columns) * elementSize;
     const int32 bandRows = static_cast<int32>(std::max<size_t>(1, kBandBytes / rowBytes));
-    std::vector<char> band(static_cast<size_t>(std::min(bandRows, count[0])) * rowBytes);
+    // Not cleared: every read fills what is copied from it.
+    const std::unique_ptr<char[]> band(new char[static_cast<size_t>(std::min(bandRows, count[0])) * rowBytes]);
     const size_t blockRowBytes = static_cast<size_t>(count[1]) * elementSize;
     char* target = static_cast<char*>(buffer);
     for (int32 done = 0; done < count[0];) {
         int32 start[2] = {first[0] + done, 0};
         int32 edge[2] = {std::min(bandRows, count[0] - done), columns};
-        if (SDreaddata(sds, start, nullptr, edge, band.data()) == FAIL) return false;
+        if (SDreaddata(sds, start, nullptr, edge, band.get()) == FAIL) return false;
         for (int32 r = 0; r < edge[0]; ++r, target += blockRowBytes)
-            std::memcpy(target, band.data() + r * rowBytes + static_cast<size_t>(first[1]) * elementSize,
+            std::memcpy(target, band.get() + r * rowBytes + static_cast<size_t>(first[1]) * elementSize,
                         blockRowBytes);
         done += edge[0];
     }
