@@ -49,26 +49,21 @@ void tagLVCHDR_S::Decode(const unsigned char* b)
 
 WvLVCLine::WvLVCLine() : m_Time(CTime::GetCurrentTime()) {}
 
-int WvLVCLine::Create(int cells)
+int WvLVCLine::Create(WORD* pxl, float* correct, int cells)
 {
     Destroy();
-    if (cells <= 0)
+    if (!pxl || !correct || cells <= 0)
         return 0;
-    m_Pxl.reset(new (std::nothrow) WORD[static_cast<size_t>(cells)]());
-    m_Correct.reset(new (std::nothrow) float[static_cast<size_t>(cells)]());
-    if (!m_Pxl || !m_Correct) {
-        Destroy();
-        WvRCPrintLog("Can't allocate memory. [memsize=%d]", cells * 2);
-        return 0;
-    }
+    m_Pxl = pxl;
+    m_Correct = correct;
     m_Cells = cells;
     return 1;
 }
 
 void WvLVCLine::Destroy()
 {
-    m_Pxl.reset();
-    m_Correct.reset();
+    m_Pxl = nullptr;
+    m_Correct = nullptr;
     m_Cells = 0;
 }
 
@@ -82,7 +77,7 @@ int WvLVCLine::Load(CFile& file, WvSolarPosFile& positions, int band, int line)
         return 0;
     }
     const UINT bytes = static_cast<UINT>(m_Cells) * sizeof(WORD);
-    if (file.Read(m_Pxl.get(), bytes) != bytes) {
+    if (file.Read(m_Pxl, bytes) != bytes) {
         WvRCPrintLog("The end of file was reached. [L0C pixel file]");
         return 0;
     }

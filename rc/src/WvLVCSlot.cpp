@@ -34,11 +34,20 @@ WvLVCBand::~WvLVCBand() { Destroy(); }
 int WvLVCBand::Create(int lines, int cells)
 {
     Destroy();
+    if (lines <= 0 || cells <= 0)
+        return 0;
+    const size_t count = static_cast<size_t>(lines) * static_cast<size_t>(cells);
+    m_Pxl = WvRCAllocPlane<WORD>(count);
+    m_Correct = WvRCAllocPlane<float>(count);
+    if (!m_Pxl || !m_Correct) {
+        WvRCPrintLog("Can't allocate memory. [memsize=%d]", cells * 2);
+        return 0;
+    }
     for (int i = 0; i < lines; ++i) {
         auto* line = new WvLVCLine;
         m_Lines.Add(line);
-        if (!line->Create(cells))
-            return 0;
+        const size_t at = static_cast<size_t>(i) * static_cast<size_t>(cells);
+        line->Create(m_Pxl.get() + at, m_Correct.get() + at, cells);
     }
     return 1;
 }
@@ -58,6 +67,8 @@ void WvLVCBand::Destroy()
     for (int i = 0; i < GetCount(); ++i)
         delete m_Lines[i];
     m_Lines.RemoveAll();
+    m_Pxl.reset();
+    m_Correct.reset();
 }
 
 void WvLVCBand::Flip()
@@ -103,8 +114,8 @@ int WvLVCSlot::CreateOffsetFixed(int lines, int cells)
 {
     DestroyOffsetFixed();
     const auto count = static_cast<size_t>(lines) * static_cast<size_t>(cells);
-    m_Offset.reset(new (std::nothrow) float[count]());
-    m_Fixed.reset(new (std::nothrow) float[count]());
+    m_Offset = WvRCAllocPlane<float>(count);
+    m_Fixed = WvRCAllocPlane<float>(count);
     if (!m_Offset || !m_Fixed) {
         DestroyOffsetFixed();
         WvRCPrintLog("Can't allocate memory. [Offset, Fixed ]");

@@ -5,6 +5,7 @@
 #include "WvRC/WvDiffuser.h"
 #include "WvRC/WvLVCSlot.h"
 #include "WvRC/WvRC.h"
+#include "WvRC/WvRCPlane.h"
 #include "WvRC/WvRCUtil.h"
 #include "WvUtil/WvLastError.h"
 #include "WvUtil/WvQRTSData.h"
@@ -169,9 +170,9 @@ int WvProcRCAging::GenerateRC()
         WvRCPrintLog("%s: %s", acquisitions[k].tmLabel, acquisitions[k].tm.GetString());
         ok = slots[k].Create(m_Dump, acquisitions[k].l0c, acquisitions[k].tm, kLVCBands, kLVCLines, kLVCCells) != 0;
     }
-    std::unique_ptr<float[]> values;
+    WvRCPlane<float> values;
     if (ok) {
-        values.reset(new (std::nothrow) float[kCoefficientCells]());
+        values = WvRCAllocPlane<float>(kCoefficientCells);
         if (!values)
             WvRCPrintLog("Failed to memory allocation. [size=%lu]", kCoefficientBytes);
         ok = values && CalcMethod2(slots[0], slots[1], slots[2], slots[3], values.get(), kCoefficientCells) &&

@@ -6,6 +6,7 @@
 #include "WvRC/WvLVCSlot.h"
 #include "WvRC/WvProcRCAging.h"
 #include "WvRC/WvRC.h"
+#include "WvRC/WvRCPlane.h"
 #include "WvRC/WvRCUtil.h"
 #include "WvUtil/WvLastError.h"
 #include "WvUtil/WvQRTSData.h"
@@ -165,8 +166,8 @@ int WvProcRCGain::GenerateRC()
 
     bool ok = false;
     // G in the first half, b in the second, as the file holds them.
-    std::unique_ptr<float[]> gb(new (std::nothrow) float[2 * size_t{kCoefficientCells}]());
-    std::unique_ptr<float[]> aging(new (std::nothrow) float[kCoefficientCells]());
+    const WvRCPlane<float> gb = WvRCAllocPlane<float>(2 * size_t{kCoefficientCells});
+    const WvRCPlane<float> aging = WvRCAllocPlane<float>(kCoefficientCells);
     if (!gb || !aging) {
         WvRCPrintLog("Failed to memory allocation. [size=%lu]", 3 * kCoefficientBytes);
     } else {

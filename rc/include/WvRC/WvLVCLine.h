@@ -41,9 +41,9 @@ public:
     WvLVCLine();
     virtual ~WvLVCLine() = default;
 
-    // Frees the buffers and allocates both zero-filled; 0 with a log line
-    // when they cannot be had.
-    int Create(int cells);
+    // Takes the line's samples and corrections in memory its band owns
+    // (zero-filled, `cells` of each); 0 without it.
+    int Create(WORD* pxl, float* correct, int cells);
     // Reads the header and the samples at the file's position and derives
     // time, position, irradiance and sun angles.
     int Load(CFile& file, WvSolarPosFile& positions, int band, int line);
@@ -72,8 +72,8 @@ public:
     float GetSunIrradiance() const { return m_Irradiance; }
     CTime GetOnBoardTime() const { return m_Time; }
     unsigned long GetOnBoardTimeDay() const { return m_Day; }
-    float* GetOffsetCorrect() const { return m_Correct.get(); }
-    WORD* GetPxl() const { return m_Pxl.get(); }
+    float* GetOffsetCorrect() const { return m_Correct; }
+    WORD* GetPxl() const { return m_Pxl; }
     WORD GetPxlData(int cell) const { return m_Pxl && cell >= 0 && cell < m_Cells ? m_Pxl[cell] : 0; }
     const tagLVCHDR_S& GetLineHdr() const { return m_Hdr; }
     int GetCells() const { return m_Cells; }
@@ -81,8 +81,8 @@ public:
 private:
     tagLVCHDR_S m_Hdr;
     int m_Cells = 0;
-    std::unique_ptr<WORD[]> m_Pxl;
-    std::unique_ptr<float[]> m_Correct;
+    WORD* m_Pxl = nullptr;  // the band's
+    float* m_Correct = nullptr;
     CTime m_Time;
     unsigned long m_Day = 0;
     float m_Irradiance = 0;

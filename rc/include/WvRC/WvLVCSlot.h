@@ -11,6 +11,7 @@
 #pragma once
 
 #include "WvRC/WvLVCLine.h"
+#include "WvRC/WvRCPlane.h"
 #include "WvRC/WvSolarPosFile.h"
 
 #include "platform/afx.h"
@@ -30,6 +31,11 @@ public:
 
 private:
     CTypedPtrArray<CPtrArray, WvLVCLine*> m_Lines;
+    // Every line's samples and corrections, one plane each: a line apiece
+    // was some thirty thousand small blocks an acquisition, each page of
+    // them a fault of its own.
+    WvRCPlane<WORD> m_Pxl;
+    WvRCPlane<float> m_Correct;
 };
 
 inline constexpr int kLVCBands = 10;
@@ -85,6 +91,6 @@ private:
     CString m_TMPath;
     CTypedPtrArray<CPtrArray, WvLVCBand*> m_Bands;
     WvSolarPosFile m_SolarPos;
-    std::unique_ptr<float[]> m_Offset;
-    std::unique_ptr<float[]> m_Fixed;
+    WvRCPlane<float> m_Offset;
+    WvRCPlane<float> m_Fixed;
 };
