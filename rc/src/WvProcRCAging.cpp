@@ -11,8 +11,6 @@
 #include "WvUtil/WvQRTSData.h"
 
 #include <cmath>
-#include <memory>
-#include <new>
 
 IMPLEMENT_DYNAMIC(WvProcRCAging, WvProcRC)
 

@@ -12,8 +12,6 @@
 #include "WvUtil/WvQRTSData.h"
 
 #include <cmath>
-#include <memory>
-#include <new>
 #include <numbers>
 
 IMPLEMENT_DYNAMIC(WvProcRCGain, WvProcRC)

@@ -8,7 +8,6 @@
 #include "platform/afx.h"
 
 #include <cstdint>
-#include <memory>
 
 // The line header as the file holds it (45 bytes, little-endian, packed).
 struct tagLVCHDR_S {
