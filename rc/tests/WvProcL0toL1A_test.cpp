@@ -128,15 +128,15 @@ TEST_F(L0toL1AJob, ConvertsEverySlotOfTheObservation)
         SCOPED_TRACE(slot);
         EXPECT_EQ(Expect(in, slot, out), 0);
         EXPECT_TRUE(talvtest::Exists(L1A(out, slot, ".hdr")));
-        EXPECT_EQ(talvtest::ReadText(L1A(out, slot, ".pxl_dump.txt")).substr(0, 43),
+        EXPECT_EQ(talvtest::ReadHead(L1A(out, slot, ".pxl_dump.txt"), 43),
                   "#slot data(band:10, line:1430, cell:1413)\n#");
-        EXPECT_EQ(talvtest::ReadText(in + "/" + rctest::Stem(slot) + ".pxl_dump.txt").substr(0, 51),
+        EXPECT_EQ(talvtest::ReadHead(in + "/" + rctest::Stem(slot) + ".pxl_dump.txt", 51),
                   "#slot data(band:10, line:1430, cell:1413)\n#band(0)\n");
     }
     EXPECT_FALSE(talvtest::Exists(out + "/VEXA_1A_2011-04-01.02-00-00_5.pxl"));
-    EXPECT_EQ(talvtest::ReadText(Path("gain.qrts") + "_dump_b.txt").substr(0, 49),
+    EXPECT_EQ(talvtest::ReadHead(Path("gain.qrts") + "_dump_b.txt", 49),
               "#b data(band:8, line:1430, cell:1413)\n#b band(0)\n");
-    EXPECT_EQ(talvtest::ReadText(Path("conv.qrts") + "_dump.txt").substr(0, 27), "band(0)=100\nband(0)=1000.5\n");
+    EXPECT_EQ(talvtest::ReadHead(Path("conv.qrts") + "_dump.txt", 27), "band(0)=100\nband(0)=1000.5\n");
 }
 
 // A damaged slot fails the run; the slots before and after it are converted

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -110,6 +111,9 @@ private:
 };
 
 std::string ReadText(const std::string& path);
+// The first `bytes` bytes of the file (fewer when it is shorter): a check of
+// a file's head need not read a dump of millions of values.
+std::string ReadHead(const std::string& path, std::size_t bytes);
 void WriteText(const std::string& path, const std::string& text);
 bool Exists(const std::string& path);
 // Permission bits of a file; 0 when it cannot be read.
