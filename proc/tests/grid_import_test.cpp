@@ -204,8 +204,6 @@ TEST_F(GridImportAsRead, AReadingThatEndsEarlyLeavesNothing)
     }
 }
 
-}  // namespace
-
 // Children forked while an import holds its grid get neither the grid nor
 // the positions it samples at (the reader touches neither); once the import
 // is done, a child forked then has them all again.
@@ -242,3 +240,5 @@ TEST(GridImportMemory, KeptFromChildrenOnlyWhileAnImportHoldsIt)
     for (const float* at : {grid, lon, lat})
         EXPECT_TRUE(childReads(at));
 }
+
+}  // namespace
