@@ -31,9 +31,9 @@ public:
 
 private:
     CTypedPtrArray<CPtrArray, WvLVCLine*> m_Lines;
-    // Every line's samples and corrections, one plane each: a line apiece
-    // was some thirty thousand small blocks an acquisition, each page of
-    // them a fault of its own.
+    // Every line's samples and corrections, one plane each: blocks of
+    // their own would be some thirty thousand small blocks an acquisition,
+    // each page of them a fault of its own.
     WvRCPlane<WORD> m_Pxl;
     WvRCPlane<float> m_Correct;
 };
