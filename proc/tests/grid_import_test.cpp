@@ -128,7 +128,7 @@ protected:
         const auto readContained = [&](const gridimport::ReadMeanwhile& meanwhile) {
             const auto run = platform::RunContained(
                 [&](const auto&) {
-                    feed->Period(CTime(2020, 7, 1, 0, 0, 0), CTime(2020, 7, 2, 0, 0, 0));
+                    feed->Period({{2020, 7, 1}, {2020, 7, 2}});
                     for (int done = 16; done <= reader.handOver; done += 16) {
                         // The second half waits for the first band: the
                         // caller must not wait for the whole source.

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -221,9 +222,18 @@ int WvHdf4::ReadAttr(const CString& path, const CString& name, void* value, size
     return 1;
 }
 
+void WvHdf4::Start()
+{
+    std::lock_guard lock(Hdf4Mutex());
+    // Opening no file starts the library and fails.
+    SdFile none("");
+}
+
 std::mutex& WvHdf4::LibraryMutex()
 {
     static std::mutex mutex;
+    static const int forks = pthread_atfork([] { mutex.lock(); }, [] { mutex.unlock(); }, [] { mutex.unlock(); });
+    (void)forks;
     return mutex;
 }
 

@@ -55,7 +55,10 @@ using ContainedWait = std::function<bool(int milliseconds)>;
 
 // Runs work(tell) in a forked child. The child must touch nothing the
 // parent owns except shared memory: no owners, windows or open files of
-// the caller. stop, polled while the child runs, ends it at once when it
+// the caller. It has only the forking thread, so a lock another thread held
+// at the fork stays held in it: work takes none that other threads take
+// (local time conversions; a library's first start, which registers exit
+// work; a library lock without a fork handler). stop, polled while the child runs, ends it at once when it
 // returns true. meanwhile, when given, runs in the caller once the child
 // has started, so the child works while the caller does: threads the
 // caller starts there are never copied into a child. The child's time

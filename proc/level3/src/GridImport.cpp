@@ -209,10 +209,9 @@ const GridLonLat& SystemGridLonLat(int first, int last)
     return grid;
 }
 
-void SourceFeed::Period(CTime start, CTime stop)
+void SourceFeed::Period(const SourcePeriod& period)
 {
-    m_start = start.GetTime();
-    m_stop = stop.GetTime();
+    m_period = period;
     m_rows.store(0, std::memory_order_release);
 }
 

@@ -279,13 +279,26 @@ private:
     std::optional<platform::StagedFile> m_staged;
 };
 
+// One end of a source's period as the child read it: the local time of the
+// fields, then `days` whole days on (a day of the year counts them from
+// 1 January). The caller makes the time: local time takes a lock of the C
+// library that another thread of the caller may have held when the child
+// was forked, and the child would wait for it for ever.
+struct PeriodEnd {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, days = 0;
+    CTime Time() const { return CTime(year, month, day, hour, minute, second) + CTimeSpan(days, 0, 0, 0); }
+};
+struct SourcePeriod {
+    PeriodEnd start, stop;
+};
+
 // What a contained reading hands over while it reads, in memory shared with
 // the child (platform::SharedMemory): the source's period first, then how
 // many rows of its block, north row first, are in the caller's cells.
 class SourceFeed {
 public:
     // In the child.
-    void Period(CTime start, CTime stop);
+    void Period(const SourcePeriod& period);
     void RowsRead(int rows) { m_rows.store(rows, std::memory_order_release); }
 
     // In the caller: waits with the run's wait until `rows` rows (0: the
@@ -293,12 +306,11 @@ public:
     bool WaitRows(int rows, const platform::ContainedWait& wait) const;
     // The rows in so far; -1 before the period.
     int Rows() const { return m_rows.load(std::memory_order_acquire); }
-    CTime Start() const { return CTime(m_start); }
-    CTime Stop() const { return CTime(m_stop); }
+    CTime Start() const { return m_period.start.Time(); }
+    CTime Stop() const { return m_period.stop.Time(); }
 
 private:
-    int64_t m_start = 0;
-    int64_t m_stop = 0;
+    SourcePeriod m_period;
     std::atomic<int> m_rows{-1};  // -1 until the period is in
 };
 

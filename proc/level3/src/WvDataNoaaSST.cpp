@@ -5,6 +5,7 @@
 #include "WvProc/WvProcLog.h"
 
 #include "WvDataSet/WvDataSetUtil.h"
+#include "WvHdfEos/WvHdf4.h"
 #include "WvHdfEos/WvProjTALV.h"
 
 #include <platform/contained.h>
@@ -154,6 +155,7 @@ int WvDataNoaaSST::ReadData(CString path, float fill)
     if (!shared.Data()) return 0;
     auto* const source = static_cast<Source*>(shared.Data());
     unsigned char* const bytes = static_cast<unsigned char*>(shared.Data()) + sizeof(Source);
+    WvHdf4::Start();
     const platform::ContainedRun run =
         platform::RunContained([&](const auto&) { return ReadSource(path.GetString(), *source, bytes); }, kLimits);
     if (!run.done) {

@@ -5,7 +5,6 @@
 
 #include "WvDataSet/WvProductIds.h"
 #include "WvHdfEos/WvHdf4.h"
-#include "WvUtil/WvUtil.h"
 
 #include <hntdefs.h>
 #include <platform/contained.h>
@@ -125,14 +124,16 @@ int WvDataPAR::ReadContained(const CString& path, float* shared, CPoint origin, 
         return 0;
     }
     const auto read = [&](gridimport::SourceFeed& feed) { return ReadSource(path, shared, origin, size, feed) != 0; };
+    WvHdf4::Start();
     return gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, read, meanwhile, m_start, m_stop) ? 1 : 0;
 }
 
 int WvDataPAR::ReadSource(const CString& path, float* buffer, CPoint origin, CSize size,
                           gridimport::SourceFeed& feed)
 {
-    if (!CheckSource(path) || !ReadPeriod(path)) return 0;
-    feed.Period(m_start, m_stop);
+    gridimport::SourcePeriod period;
+    if (!CheckSource(path) || !ReadPeriod(path, period)) return 0;
+    feed.Period(period);
     // The data set has exactly the expected size: a smaller one fails
     // rather than leaving part of the buffer unread. It keeps the north row
     // first: the caller has the rows where the grid starts first.
@@ -153,7 +154,7 @@ int WvDataPAR::ReadSource(const CString& path, float* buffer, CPoint origin, CSi
     return 1;
 }
 
-int WvDataPAR::ReadPeriod(const CString& path)
+int WvDataPAR::ReadPeriod(const CString& path, gridimport::SourcePeriod& period)
 {
     int16_t startYear = 0, startDay = 0, endYear = 0, endDay = 0;
     int32_t startMillisec = 0, endMillisec = 0;
@@ -176,8 +177,8 @@ int WvDataPAR::ReadPeriod(const CString& path)
             return 0;
         }
     }
-    m_start = WvUtil::MakeTime(startYear, startDay, 0);
-    m_stop = WvUtil::MakeTime(endYear, endDay, 0);
+    period.start = {startYear, 1, 1, 0, 0, 0, startDay - 1};
+    period.stop = {endYear, 1, 1, 0, 0, 0, endDay - 1};
     HandleError("start year,day(%d,%d), end year,day(%d,%d)", startYear, startDay, endYear, endDay);
     return 1;
 }

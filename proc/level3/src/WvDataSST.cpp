@@ -169,15 +169,19 @@ int WvDataSST::ReadContained(const CString& path, short* shared, CPoint origin, 
     }
     const auto read = [&](gridimport::SourceFeed& feed) {
         int varid = -1;
-        const int ncid = OpenSource(path, varid);
+        gridimport::SourcePeriod period;
+        const int ncid = OpenSource(path, varid, period);
         if (ncid < 0) return false;
-        feed.Period(m_start, m_stop);
+        feed.Period(period);
         return ReadSource(ncid, varid, path, shared, origin, count, feed) != 0;
     };
+    // Started here, so that no child registers the library's exit work:
+    // that takes a lock of the C library another thread may hold at the fork.
+    nc_initialize();
     return gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, read, meanwhile, m_start, m_stop) ? 1 : 0;
 }
 
-int WvDataSST::OpenSource(const CString& path, int& varid)
+int WvDataSST::OpenSource(const CString& path, int& varid, gridimport::SourcePeriod& period)
 {
     int ncid = -1;
     int status = nc_open(path.GetString(), NC_NOWRITE, &ncid);
@@ -230,14 +234,14 @@ int WvDataSST::OpenSource(const CString& path, int& varid)
                     path.GetString());
         return fail(-1);
     }
-    if (!ReadPeriod(ncid, path)) return fail(-1);
-    HandleError("dimensions time=%d, lon=%d, lat=%d,  start date=%s, stop date=%s",
-                static_cast<int>(time), static_cast<int>(lon), static_cast<int>(lat),
-                m_start.Format("%Y-%m-%d").GetString(), m_stop.Format("%Y-%m-%d").GetString());
+    if (!ReadPeriod(ncid, path, period)) return fail(-1);
+    HandleError("dimensions time=%d, lon=%d, lat=%d,  start date=%04d-%02d-%02d, stop date=%04d-%02d-%02d",
+                static_cast<int>(time), static_cast<int>(lon), static_cast<int>(lat), period.start.year,
+                period.start.month, period.start.day, period.stop.year, period.stop.month, period.stop.day);
     return ncid;
 }
 
-int WvDataSST::ReadPeriod(int ncid, const CString& path)
+int WvDataSST::ReadPeriod(int ncid, const CString& path, gridimport::SourcePeriod& period)
 {
     // "start_date" "2020-07-01", "start_time" "00:00:00" and the same for stop.
     char texts[4][100] = {};
@@ -265,8 +269,8 @@ int WvDataSST::ReadPeriod(int ncid, const CString& path)
             return 0;
         }
     }
-    m_start = CTime(date[0][0], date[0][1], date[0][2], clock[0][0], clock[0][1], clock[0][2]);
-    m_stop = CTime(date[1][0], date[1][1], date[1][2], clock[1][0], clock[1][1], clock[1][2]);
+    period.start = {date[0][0], date[0][1], date[0][2], clock[0][0], clock[0][1], clock[0][2]};
+    period.stop = {date[1][0], date[1][1], date[1][2], clock[1][0], clock[1][1], clock[1][2]};
     return 1;
 }
 

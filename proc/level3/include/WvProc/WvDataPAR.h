@@ -17,6 +17,7 @@
 
 namespace gridimport {
 class SourceFeed;
+struct SourcePeriod;
 }
 
 class WvDataPAR {
@@ -77,8 +78,8 @@ private:
     // `origin` (column, row) of the data set, in this process, handing the
     // period and then the rows over to feed as they are in.
     int ReadSource(const CString& path, float* buffer, CPoint origin, CSize size, gridimport::SourceFeed& feed);
-    // The period attributes, kept as start and stop. 1 on success.
-    int ReadPeriod(const CString& path);
+    // The period attributes, given in period. 1 on success.
+    int ReadPeriod(const CString& path, gridimport::SourcePeriod& period);
     // Tells the grid's centre pixel of out (the sample data).
     void TellSample(const float* out);
     // Degrees per source cell.

@@ -22,6 +22,7 @@
 
 namespace gridimport {
 class SourceFeed;
+struct SourcePeriod;
 }
 
 class WvDataSST {
@@ -68,9 +69,9 @@ public:
 
 private:
     // Opens the source and checks, before anything is allocated for it, the
-    // variable's shape and type, the file's size and its period (kept as
-    // start and stop). The netCDF id, or -1 after telling why.
-    int OpenSource(const CString& path, int& varid);
+    // variable's shape and type, the file's size and its period (given in
+    // period). The netCDF id, or -1 after telling why.
+    int OpenSource(const CString& path, int& varid, gridimport::SourcePeriod& period);
     // The pre-checks, then OpenSource and ReadSource in a contained child
     // (a crash or runaway of the netCDF library on a damaged file fails
     // the import, nothing more); shared is memory the child can write
@@ -89,7 +90,7 @@ private:
     int ReadRowBands(const CString& path, int ncid, int varid, short* buffer, CPoint origin, CSize count,
                      gridimport::SourceFeed& feed);
     int ReadBlock(int ncid, int varid, short* buffer, CPoint origin, CSize count);
-    int ReadPeriod(int ncid, const CString& path);
+    int ReadPeriod(int ncid, const CString& path, gridimport::SourcePeriod& period);
     // Tells the grid's centre pixel of out (the sample data).
     void TellSample(const float* out);
     // Degrees per source cell.
