@@ -9,68 +9,23 @@
 
 #include "level3/ImportTestSupport.h"
 
+#include "TalvTest/HeldLibcLock.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-// The C library's own: runs the exit work registered for one shared object,
-// walking every registered exit function under the library's lock.
-extern "C" void __cxa_finalize(void*);
-
 namespace {
 
 using importtest::TextOwner;
+using talvtest::HeldLibcLock;
 
 const std::string kSeeds = FUZZ_SEEDS;
-
-enum class Held { kTimeZone, kExitWork };
-
-void NoExitWork() {}
-int g_noObject;  // stands for a shared object no exit work was registered for
-
-// Keeps one lock of the C library held most of the time while it lives.
-class LockHolder {
-public:
-    explicit LockHolder(Held lock)
-    {
-        // Many exit functions make each walk under the lock long.
-        static const bool registered = [] {
-            for (int i = 0; i < 20000; ++i)
-                std::atexit(NoExitWork);
-            return true;
-        }();
-        (void)registered;
-        m_thread = std::thread([this, lock] {
-            while (!m_done.load(std::memory_order_relaxed)) {
-                if (lock == Held::kTimeZone) {
-                    const std::time_t now = std::time(nullptr);
-                    std::tm fields {};
-                    localtime_r(&now, &fields);
-                } else {
-                    __cxa_finalize(&g_noObject);
-                }
-            }
-        });
-    }
-    ~LockHolder()
-    {
-        m_done = true;
-        m_thread.join();
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-
-private:
-    std::atomic<bool> m_done {false};
-    std::thread m_thread;
-};
 
 // read(stopFlag), stopped when it takes more than 20 s (a child waiting for
 // ever would otherwise take the readers' own limit of minutes).
@@ -91,9 +46,9 @@ int ReadWithin(const std::function<int(int* stopFlag)>& read)
     return result;
 }
 
-void ImportsFinishWhile(Held lock)
+void ImportsFinishWhile(HeldLibcLock::Lock lock)
 {
-    const LockHolder holder(lock);
+    const HeldLibcLock held(lock);
     TextOwner owner;
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -129,12 +84,12 @@ void ImportsFinishWhile(Held lock)
 
 TEST(ImportLocks, ReadersFinishWhileAnotherThreadMakesLocalTimes)
 {
-    ImportsFinishWhile(Held::kTimeZone);
+    ImportsFinishWhile(HeldLibcLock::kTimeZone);
 }
 
 TEST(ImportLocks, ReadersFinishWhileAnotherThreadWalksTheExitWork)
 {
-    ImportsFinishWhile(Held::kExitWork);
+    ImportsFinishWhile(HeldLibcLock::kExitWork);
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include <platform/contained.h>
 
+#include <WvHdfEos/WvHdf4.h>
+
 #include <gdal_priv.h>
+#include <ogr_spatialref.h>
+#include <hdf5.h>
+#include <netcdf.h>
 
 #include <cmath>
 #include <cstdio>
@@ -39,10 +44,21 @@ public:
     ~QuietErrors() { CPLPopErrorHandler(); }
 };
 
+// With the format libraries the drivers read through: started here, no
+// probing child registers their exit work, which takes a lock of the C
+// library another thread may hold at the fork.
 void RegisterDrivers()
 {
     static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
+    std::call_once(once, [] {
+        GDALAllRegister();
+        // The projection library's default context, made as a reference
+        // system is let go.
+        OGRSpatialReference().SetWellKnownGeogCS("WGS84");
+        H5open();
+        nc_initialize();
+        WvHdf4::Start();
+    });
 }
 
 bool IsNumber(const GDALExtendedDataType& type)

@@ -2,6 +2,7 @@
 // libraries (pyhdf, h5py) and ncgen, whose values are planted by formula.
 #include <NOVU/NOVUDataSet.h>
 
+#include <TalvTest/HeldLibcLock.h>
 #include <TalvTest/TestSupport.h>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,28 @@ TEST_F(NovuFiles, EveryFormatGivesGroupsLayersAndTheirValues)
         EXPECT_EQ(min, 0.0);
         EXPECT_EQ(max, Stack(L - 1, H - 1, W - 1));
         EXPECT_EQ(precision, 0);
+    }
+}
+
+// Files are probed and read in forked children, which have only the forking
+// thread: none may wait for a lock of the C library that another thread of
+// the process held at the fork.
+TEST_F(NovuFiles, ChildrenFinishWhileAnotherThreadHoldsALockOfTheCLibrary)
+{
+    for (const auto lock : {talvtest::HeldLibcLock::kExitWork, talvtest::HeldLibcLock::kTimeZone}) {
+        const talvtest::HeldLibcLock held(lock);
+        for (const Layout& layout : kLayouts) {
+            SCOPED_TRACE(layout.file);
+            NOVUDataSet set;
+            ASSERT_NE(set.ReadFile(File(layout.file).c_str()), 0);
+            long rank = 0, layers = 0, height = 0, width = 0;
+            double min = 0, max = 0;
+            int precision = -1;
+            const std::unique_ptr<double[]> values(
+                set.ReadData(Find(set, layout.stack), rank, layers, height, width, min, max, precision));
+            ASSERT_NE(values, nullptr);
+            EXPECT_EQ(values[1], Stack(0, 0, 1));
+        }
     }
 }
 
