@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <vector>
 
@@ -175,9 +176,11 @@ int WvDataSST::ReadContained(const CString& path, short* shared, CPoint origin, 
         feed.Period(period);
         return ReadSource(ncid, varid, path, shared, origin, count, feed) != 0;
     };
-    // Started here, so that no child registers the library's exit work:
-    // that takes a lock of the C library another thread may hold at the fork.
-    nc_initialize();
+    // Started here, once, so that no child registers the library's exit
+    // work: that takes a lock of the C library another thread may hold at
+    // the fork.
+    static std::once_flag started;
+    std::call_once(started, [] { nc_initialize(); });
     return gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, read, meanwhile, m_start, m_stop) ? 1 : 0;
 }
 
