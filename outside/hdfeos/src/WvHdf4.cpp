@@ -224,9 +224,12 @@ int WvHdf4::ReadAttr(const CString& path, const CString& name, void* value, size
 
 void WvHdf4::Start()
 {
-    std::lock_guard lock(Hdf4Mutex());
-    // Opening no file starts the library and fails.
-    SdFile none("");
+    static std::once_flag started;
+    std::call_once(started, [] {
+        std::lock_guard lock(Hdf4Mutex());
+        // Opening no file starts the library and fails.
+        SdFile none("");
+    });
 }
 
 std::mutex& WvHdf4::LibraryMutex()

@@ -32,11 +32,11 @@ public:
     // `valueBytes` bytes; the attribute must fit. Nonzero on success.
     static int ReadAttr(const CString& path, const CString& name, void* value, size_t valueBytes);
 
-    // Starts the library in this process, touching no file. A process that
-    // reads HDF4 in forked children starts it first: the library's start
-    // registers its exit work, which takes a lock of the C library that
-    // another thread may hold at the fork, and the child would wait for it
-    // for ever.
+    // Starts the library in this process, once, touching no file. A process
+    // that reads HDF4 in forked children starts it first: the library's
+    // start registers its exit work, which takes a lock of the C library
+    // that another thread may hold at the fork, and the child would wait for
+    // it for ever.
     static void Start();
 
     // The HDF4 library is not thread-safe: every caller of it, here or
