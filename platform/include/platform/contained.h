@@ -58,11 +58,11 @@ using ContainedWait = std::function<bool(int milliseconds)>;
 // the caller. It has only the forking thread, so a lock another thread held
 // at the fork stays held in it: work takes none that other threads take
 // (local time conversions; a library's first start, which registers exit
-// work; a library lock without a fork handler). stop, polled while the child runs, ends it at once when it
-// returns true. meanwhile, when given, runs in the caller once the child
-// has started, so the child works while the caller does: threads the
-// caller starts there are never copied into a child. The child's time
-// limit counts on.
+// work; a library lock without a fork handler). stop, polled while the
+// child runs, ends it at once when it returns true. meanwhile, when given,
+// runs in the caller once the child has started, so the child works while
+// the caller does: threads the caller starts there are never copied into a
+// child. The child's time limit counts on.
 ContainedRun RunContained(const std::function<bool(const std::function<void(const std::string&)>& tell)>& work,
                           const ContainLimits& limits, const std::function<bool()>& stop = {},
                           const std::function<void(const ContainedWait& wait)>& meanwhile = {});
