@@ -25,7 +25,7 @@ constexpr double kCentreLon = 128.5, kCentreLat = 35.25;
 // Byte of cell (column, row) = column + row: a linear field, which the
 // interpolation reproduces exactly at any position.
 void MakeNoaaSource(const std::string& path, const std::string& projection, double scale = kScale,
-                double offset = 0.0)
+                double offset = 0.0, double centreLat = kCentreLat, double centreLon = kCentreLon)
 {
     std::vector<unsigned char> bytes(static_cast<size_t>(kNoaaSstColumns) * kNoaaSstRows);
     for (int r = 0; r < kNoaaSstRows; ++r)
@@ -34,8 +34,8 @@ void MakeNoaaSource(const std::string& path, const std::string& projection, doub
     bytes[1] = 200;
     importtest::Hdf4Writer file(path);
     file.Text("projection_name", projection);
-    file.Attr("center_lat", DFNT_FLOAT64, 1, &kCentreLat);
-    file.Attr("center_lon", DFNT_FLOAT64, 1, &kCentreLon);
+    file.Attr("center_lat", DFNT_FLOAT64, 1, &centreLat);
+    file.Attr("center_lon", DFNT_FLOAT64, 1, &centreLon);
     file.DataSet("mcsst", DFNT_UINT8, kNoaaSstRows, kNoaaSstColumns, bytes.data());
     file.Attr("_FillValue", DFNT_UINT8, 1, &kFillByte, true);
     file.Attr("scale_factor", DFNT_FLOAT64, 1, &scale, true);
@@ -180,6 +180,28 @@ TEST_F(NoaaSst, DamagedFilesAreRefused)
     EXPECT_FALSE(reader.ReadData(CString(Path("absent.hdf")), -999.0f));
     float out = 0, lat = 35.0f, lon = 128.0f;
     EXPECT_FALSE(reader.ConvertToOrthographic(1, 1, &lat, &lon, &out));
+}
+
+// A centre far off the Earth puts the targets at positions beyond any
+// cell index, infinite ones included: they end as fill, or the source is
+// refused.
+TEST_F(NoaaSst, CentresOffTheEarthGiveFill)
+{
+    const struct {
+        const char* projection;
+        double lat, lon;
+    } cases[] = {{"mercator", 89.9999999, kCentreLon}, {"mercator", kCentreLat, 1e300},
+                 {"rectangular", 1e300, kCentreLon}, {"rectangular", kCentreLat, -1e308},
+                 {"rectangular", 3e9, 3e9}, {"rectangular", 3e9, -3e9}, {"rectangular", 1e250, -1e250}};
+    float lat[4] = {35.25f, 30.0f, 89.0f, -10.0f}, lon[4] = {128.5f, 120.0f, 135.0f, 300.0f};
+    for (const auto& c : cases) {
+        MakeNoaaSource(Path("sst.hdf"), c.projection, kScale, 0.0, c.lat, c.lon);
+        WvDataNoaaSST reader;
+        ASSERT_TRUE(reader.ReadData(CString(Path("sst.hdf")), -999.0f));
+        float out[4] = {1, 1, 1, 1};
+        if (!reader.ConvertToOrthographic(2, 2, lat, lon, out)) continue;
+        for (float v : out) EXPECT_EQ(v, -999.0f) << c.projection << " " << c.lat << " " << c.lon;
+    }
 }
 
 }  // namespace

@@ -264,9 +264,11 @@ int WvDataNoaaSST::Resample(int projCode, double* projParm, double* upLeft, doub
 
 float WvDataNoaaSST::Interpolate(double x, double y) const
 {
-    if (!(x >= 0.0) || !(y >= 0.0)) return m_fill;
+    // Compared as doubles: a position beyond int's range (a centre off the
+    // Earth) must not reach the conversion. The last column and row have no
+    // right or lower neighbour.
+    if (!(x >= 0.0 && x < m_columns - 1.0) || !(y >= 0.0 && y < m_rows - 1.0)) return m_fill;
     const int c = static_cast<int>(x), r = static_cast<int>(y);
-    if (c + 1 >= m_columns || r + 1 >= m_rows) return m_fill;
     const float fx = static_cast<float>(x - c), fy = static_cast<float>(y - r);
     const auto blend = [this](float a, float b, float f) {
         const bool va = a != m_fill, vb = b != m_fill;
