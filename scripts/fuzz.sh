@@ -2,8 +2,10 @@
 # Builds only the libFuzzer targets with clang in build-fuzz/ (no tests, no
 # benchmarks) and runs each for a short while (FUZZ_SECONDS, default 5),
 # seeded with the files in fuzz/seeds/<target>/. A crash fails the script;
-# the reproducer is left in build-fuzz/fuzz/. An input taking more than a
-# minute counts as a hang and fails too, long before the CI's own limit.
+# the reproducer is left in build-fuzz/fuzz/. An input taking more than
+# four minutes counts as a hang and fails too, long before the CI's own
+# limit: longer than the readers' own child time limits (up to three
+# minutes), which end a library that loops on a damaged file.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds="${FUZZ_SECONDS:-5}"
@@ -25,7 +27,7 @@ run_target() {
   local t=$1 corpus="corpus-$1" seeds=()
   mkdir -p "$corpus"
   [ -d "$root/fuzz/seeds/$t" ] && seeds=("$root/fuzz/seeds/$t")
-  "./$t" -max_total_time="$seconds" -timeout=60 -print_final_stats=0 "$corpus" "${seeds[@]}" >"$t.log" 2>&1
+  "./$t" -max_total_time="$seconds" -timeout=240 -print_final_stats=0 "$corpus" "${seeds[@]}" >"$t.log" 2>&1
 }
 for t in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
