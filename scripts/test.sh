@@ -3,6 +3,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# Code, tests and scripts speak in the system's own words: no references to
+# the numbered sections of the documents they were built from.
+words='(\bPart [0-9]+\.[0-9]+|\b[Tt]he Parts?\b|[Ss]pecification|\bspec\b|piece-0[0-9]|\b[Ii]ssues?\b)'
+if git -C "$root" grep -nE "$words" -- . ':!*.md'; then
+  echo "The lines above refer to design documents instead of saying what they mean." >&2
+  exit 1
+fi
 "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen

@@ -88,7 +88,7 @@ void ExpectSame(const WvParmAnnotation& read, const WvParmAnnotation& saved)
     }
 }
 
-// The rectangle and the line of the Part's example.
+// A rectangle and a line, as an operator's annotation list holds them.
 std::vector<WvParmAnnotation> RectAndLine()
 {
     WvParmAnnotation rect(ANNO_RECT);

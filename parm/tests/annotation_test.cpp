@@ -229,7 +229,7 @@ TEST(Annotation, DistancesAreSegmentLengthsInTheUnit)
         }
     }
 
-    // The Part's figures: 0, 5, 6 pixels are 0, 2500, 3000 m and 0, 2.5, 3 km.
+    // Known distances: 0, 5, 6 pixels are 0, 2500, 3000 m and 0, 2.5, 3 km.
     WvParmAnnotation km = WithVertices(ANNO_DISTANCE, {{0, 0}, {3, 4}, {3, 10}});
     km.SetDistanceType(2);
     km.CalcAllDistance();

@@ -156,7 +156,7 @@ TEST(Schedule, EditsSurviveAWriteAndARead)
 
 // ---- dispatch ----
 
-// The prerequisite tables, written from the Part (merge: every other
+// The prerequisite tables, written out by hand (merge: every other
 // activated work).
 const std::vector<std::set<int>> kL2NNeeds = {
     {}, {0}, {0, 1}, {0, 1, 2}, {0, 1, 2, 3}, {4}, {4}, {4}, {}, {4, 7, 8}, {9}, {2}, {0, 1}, {4},

@@ -216,7 +216,7 @@ protected:
 };
 
 // A small turn and shift: every output pixel is the source pixel at the
-// inverse-mapped position cut toward zero (the Part's convention, where
+// inverse-mapped position cut toward zero (the system's convention, where
 // GDAL would take pixel centres), or fill off the source; NumPy fits the
 // points itself and resamples.
 TEST_F(GcpCorrection, CorrectedProductsEqualNumPyResampling)
