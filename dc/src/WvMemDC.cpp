@@ -106,10 +106,9 @@ void* WvMemDC::GetDIBits(int width, int height, BOOL topDown)
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+    // Rows past the picture stay zero.
     const int rows = std::min(height, m_surface.height());
     const std::size_t bytes = std::min(stride, static_cast<std::size_t>(m_surface.width()) * 3);
-    // Bottom-up buffer rows count from the picture's bottom, as the
-    // surface's rows do from its top.
     wvdc::ForEachRowBand(rows, [&](int first, int last) {
         for (int r = first; r < last; ++r) {
             const int row = SurfaceRow(r);

@@ -105,6 +105,39 @@ TEST_F(MemDCTest, NewSurfaceIsWhiteInABlackFrameOnARoundedBitmap)
     EXPECT_EQ(At(dc, 5, 2), 0x0A141Eu);
 }
 
+// A buffer of another height than the picture's: bottom-up rows still count
+// from the picture's bottom, rows past the picture stay zero and are not
+// written back, and a round trip leaves the picture as it was.
+TEST_F(MemDCTest, BuffersOfOtherHeightsMapRowsFromTheirOwnEdge)
+{
+    const int width = 4, height = 6;
+    auto dc = Surface(width, height);
+    const std::string picture = Random(static_cast<std::size_t>(width) * 3 * height, 11);
+    Fill(*dc, picture);
+    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    // Row r of the picture from the top, as bytes.
+    auto pictureRow = [&](int r) { return picture.substr(static_cast<std::size_t>(height - 1 - r) * stride, stride); };
+    struct Case {
+        int rows;
+        BOOL topDown;
+    };
+    for (const Case c : {Case{10, FALSE}, Case{3, FALSE}, Case{10, TRUE}, Case{3, TRUE}}) {
+        SCOPED_TRACE(::testing::Message() << c.rows << " rows, top-down " << c.topDown);
+        const auto* bits = static_cast<const char*>(dc->GetDIBits(width, c.rows, c.topDown));
+        ASSERT_NE(bits, nullptr);
+        for (int r = 0; r < c.rows; ++r) {
+            const std::string row(bits + r * stride, stride);
+            const int pictureIndex = c.topDown ? r : height - 1 - r;
+            if (r < height)
+                EXPECT_TRUE(SameBytes(row, pictureRow(pictureIndex))) << "buffer row " << r;
+            else
+                EXPECT_EQ(row, std::string(stride, '\0')) << "buffer row " << r;
+        }
+        dc->UpdateDC();
+        EXPECT_TRUE(SameBytes(Bits(*dc), picture));
+    }
+}
+
 TEST_F(MemDCTest, BlendsMatchNumpy)
 {
     auto dc = Surface(37, 23);  // a 40-pixel-wide bitmap

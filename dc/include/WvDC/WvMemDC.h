@@ -128,8 +128,9 @@ private:
     static QImage NewBitmap(int width, int height);
     // A new bitmap's bits: the device context's frame round white.
     void PaintBlank();
-    // Pixel buffer row r (in its own order) is surface row SurfaceRow(r).
-    int SurfaceRow(int r) const { return m_bufferTopDown ? r : m_bufferHeight - 1 - r; }
+    // Pixel buffer row r (in its own order) is surface row SurfaceRow(r): a
+    // bottom-up buffer counts from the picture's bottom whatever its height.
+    int SurfaceRow(int r) const { return m_bufferTopDown ? r : m_surface.height() - 1 - r; }
     // Copies buffer rows [first, last) into the surface's bits.
     void WriteBackRows(uint8_t* surface, int first, int last) const;
     // Fills the weights of the buffer row starting at byte offset base.
