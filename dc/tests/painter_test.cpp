@@ -185,6 +185,36 @@ TEST(PainterTest, TextIsExactPixelsAlignedByTheTextAlignment)
     }
 }
 
+// Light weights keep every glyph: a chart label "102.33" in a thin weight
+// shows its period (an extra-light face, drawn without blending, left none).
+TEST(PainterTest, LightWeightsKeepThePeriod)
+{
+    int argc = 1;
+    char name[] = "painter_test";
+    char* argv[] = {name};
+    QGuiApplication app(argc, argv);
+    auto ink = [](const char* text, int height, int weight) {
+        QImage image = White(120, 40);
+        {
+            WvPainter dc(&image);
+            dc.SelectFont("tahoma", height, weight);
+            dc.SetBkMode(TRANSPARENT);
+            dc.TextOut(4, 4, text);
+        }
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += Black(image, x, y);
+        return count;
+    };
+    for (int height : {11, 13, 15})
+        for (int weight : {FW_THIN, 200, FW_LIGHT, FW_NORMAL}) {
+            EXPECT_GT(ink(".", height, weight), 0) << height << " px, weight " << weight;
+            EXPECT_GT(ink("102.33", height, weight), ink("10233", height, weight))
+                << height << " px, weight " << weight;
+        }
+}
+
 // A geometric pen's square caps cover a line's last point and reach half
 // the width beyond it; a filled Bezier path covers its inside.
 TEST(PainterTest, GeometricPensAndBezierPaths)

@@ -66,7 +66,10 @@ void WvPainter::SelectFont(const char* face, int height, int weight, bool italic
         if (cell > height)
             font.setPixelSize(std::max(1, height * height / cell));
     }
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight / 10 * 10, 100, 900)));
+    // The system's faces come in regular and bold: a lighter weight draws
+    // regular, as there. An installed extra-light face, drawn without
+    // blending, would lose thin strokes and whole periods.
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight / 10 * 10, 400, 900)));
     font.setItalic(italic);
     font.setStyleStrategy(QFont::NoAntialias);
     m_font = font;
