@@ -84,7 +84,7 @@ void WvDCMain::DrawCoastLine(CPoint* points, int count, COLORREF colour, float, 
                            static_cast<int>((p.y - m_nOriginY) * m_fScale) + m_nOffsetY);
     }
     const CPen old{GetPenStyle(), GetPenWidth(), GetPenColor()};
-    SelectPen(PS_SOLID, width != 0 ? width : static_cast<BYTE>(m_fScale), colour);
+    SelectGeometricPen(PS_SOLID, width != 0 ? width : static_cast<BYTE>(m_fScale), colour);
     Polyline(points, count);
     SelectPen(old.style, old.width, old.colour);
 }
@@ -94,7 +94,7 @@ void WvDCMain::DrawMaskCloud(BYTE* data, COLORREF colour, float)
     if (data == nullptr || m_pCoastLine == nullptr)
         return;
     const CPen old{GetPenStyle(), GetPenWidth(), GetPenColor()};
-    SelectPen(PS_SOLID, static_cast<int>(m_fScale), colour);
+    SelectGeometricPen(PS_SOLID, static_cast<int>(m_fScale), colour);
     std::vector<CPoint> screen;
     for (int n = 0; n < m_pCoastLine->GetCount(); ++n) {
         int count = 0;

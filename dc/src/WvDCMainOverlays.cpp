@@ -132,7 +132,7 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
         return;
 
     const CPen oldPen{GetPenStyle(), GetPenWidth(), GetPenColor()};
-    SelectPen(PS_SOLID, static_cast<int>(lineWidth), lineColour);
+    SelectGeometricPen(PS_SOLID, static_cast<int>(lineWidth), lineColour);
     if (transparentText)
         SetBkMode(TRANSPARENT);
     SetTextColor(textColour);

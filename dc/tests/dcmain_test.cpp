@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -501,6 +503,54 @@ TEST(WvDCMain, MarginsHideTheGraticuleBeyondTheImage)
     EXPECT_EQ(Pixel(*dc, 100, 150), margin) << "below its end at 30 + 80";
     EXPECT_EQ(Pixel(*dc, 60, 60), RGB(255, 255, 255)) << "inside";
     EXPECT_EQ(Pixel(*dc, 60, 30 + 80 - 1), RGB(0x33, 0x33, 0x33)) << "the margin pen, 3 wide, reaches a pixel into the image";
+}
+
+// Coast line, mask cloud and graticule draw with square end caps: a wide
+// line covers the corners half its width past its ends, where a round cap
+// would leave them.
+TEST(WvDCMain, CoastMaskAndGraticulePensHaveSquareCaps)
+{
+    const COLORREF red = RGB(255, 0, 0);
+    WvDataCoastLine coast;
+    const CPoint cloud[2] = {{1, 2}, {4, 2}};
+    coast.AddData(cloud, 2);
+    struct Case {
+        const char* name;
+        std::function<void(WvDCMain&)> draw;
+        CPoint end;  // the line's right end on screen, 8 pixels wide
+    };
+    const Case cases[] = {
+        {"coast line",
+         [&](WvDCMain& dc) {
+             CPoint points[2] = {{10, 20}, {30, 20}};
+             dc.SetPositionData(1.0f, 0, 0, 0, 0);
+             dc.DrawCoastLine(points, 2, red, 0, 8);
+         },
+         {30, 20}},
+        {"mask cloud",
+         [&](WvDCMain& dc) {
+             dc.SetPositionData(8.0f, 0, 0, 0, 0);
+             dc.SetCoastLineData(&coast);
+             BYTE any = 1;
+             dc.DrawMaskCloud(&any, red, 0);
+         },
+         {32, 16}},
+        {"graticule",
+         [&](WvDCMain& dc) {
+             int xs[2] = {10, 30}, ys[2] = {20, 20};
+             dc.SetData(nullptr, 60, 60, 0, 1, -1);
+             dc.SetPositionData(1.0f, 0, 0, 0, 0);
+             dc.DrawGridData(TRUE, xs, ys, 2, 1, nullptr, nullptr, red, 0, TRUE, 0, 8);
+         },
+         {30, 20}},
+    };
+    for (const Case& c : cases) {
+        auto dc = DcmainSurface(60, 60);
+        c.draw(*dc);
+        EXPECT_EQ(Pixel(*dc, c.end.x + 3, c.end.y + 3), red) << c.name << ": the cap's corner";
+        EXPECT_EQ(Pixel(*dc, c.end.x + 3, c.end.y - 3), red) << c.name << ": the cap's corner";
+        EXPECT_NE(Pixel(*dc, c.end.x + 6, c.end.y), red) << c.name << ": no further than half the width";
+    }
 }
 
 TEST(WvDCMain, MaskCloudDrawsEveryCoastLineAndNeedsData)

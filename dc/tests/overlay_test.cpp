@@ -116,7 +116,7 @@ TEST(ColourBarTest, BarShowsTheEntriesAndPegsLabelFirstMiddleLast)
     EXPECT_EQ(inkNear(595, 600), 0);
 }
 
-TEST(RulerTest, PartExampleTicksAndLabels)
+TEST(RulerTest, KnownExampleTicksAndLabels)
 {
     EXPECT_EQ(WvDCScaleRuler::TickValues(100000, 30000, 100),
               (std::vector<float>{0, 30000, 60000, 90000, 120000}));
