@@ -14,9 +14,11 @@
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcConvertGeoTiff, WvProcessGUI)
 
@@ -40,6 +42,66 @@ double UnpackDms(double packed)
     const double minutes = std::floor((packed - degrees * 1000000.0) / 1000.0);
     const double seconds = packed - degrees * 1000000.0 - minutes * 1000.0;
     return sign * (degrees + minutes / 60.0 + seconds / 3600.0);
+}
+
+// Field types of the data-set library whose values are written as they
+// are stored; every other type is written as physical 32-bit floats.
+GDALDataType IntegerType(int dataType)
+{
+    switch (dataType) {
+    case 4: return GDT_Int16;  // signed 8-bit: GeoTIFF's smallest signed type here
+    case 5: return GDT_Byte;
+    default: return GDT_Unknown;
+    }
+}
+
+// One type for the file: the images' own integer type when they all share
+// it, else 32-bit float, which holds every such integer exactly.
+GDALDataType FileType(const std::vector<WvObjectTreeItem*>& items)
+{
+    const WvDataSet* set = items[0]->GetMeta()->GetDataSetObject();
+    const int first = set->GetImageDataType(items[0]->GetIndex());
+    for (WvObjectTreeItem* item : items)
+        if (set->GetImageDataType(item->GetIndex()) != first)
+            return GDT_Float32;
+    const GDALDataType integer = IntegerType(first);
+    return integer == GDT_Unknown ? GDT_Float32 : integer;
+}
+
+// GeoTIFF holds one "no data" value for all bands: the shared fill value,
+// else the first floating-point image's; other images' fill pixels are
+// written as it.
+float NoDataValue(const std::vector<WvObjectTreeItem*>& items)
+{
+    const WvDataSet* set = items[0]->GetMeta()->GetDataSetObject();
+    for (WvObjectTreeItem* item : items)
+        if (IntegerType(set->GetImageDataType(item->GetIndex())) == GDT_Unknown)
+            return item->GetFillValue();
+    return items[0]->GetFillValue();
+}
+
+// Writes one image; pixels of `fill` become `noData`. `rows` is scratch.
+bool WriteBand(GDALRasterBand* band, const float* values, CSize size, float fill, float noData, std::vector<float>& rows)
+{
+    if (fill == noData)
+        return band->RasterIO(GF_Write, 0, 0, size.cx, size.cy, const_cast<float*>(values), size.cx, size.cy,
+                              GDT_Float32, 0, 0) == CE_None;
+    // The image's own fill becomes the file's "no data", a band of rows at
+    // a time, so the loaded image is not copied whole.
+    constexpr int kRows = 256;
+    const std::size_t width = static_cast<std::size_t>(size.cx);
+    rows.resize(width * kRows);
+    for (int first = 0; first < size.cy; first += kRows) {
+        const int count = std::min(kRows, static_cast<int>(size.cy) - first);
+        const float* in = values + width * static_cast<std::size_t>(first);
+        const std::size_t n = width * static_cast<std::size_t>(count);
+        for (std::size_t k = 0; k < n; ++k)
+            rows[k] = in[k] == fill ? noData : in[k];
+        if (band->RasterIO(GF_Write, 0, first, size.cx, count, rows.data(), size.cx, count, GDT_Float32, 0, 0) !=
+            CE_None)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -117,9 +179,10 @@ int WvProcConvertGeoTiff::Calculate()
     char** options = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
     options = CSLSetNameValue(options, "TILED", "YES");
     options = CSLSetNameValue(options, "BIGTIFF", "IF_SAFER");
+    const GDALDataType type = FileType(items);
     std::unique_ptr<GDALDataset, DatasetCloser> out(
-        driver ? driver->Create(staged.TempPath().c_str(), size.cx, size.cy, static_cast<int>(items.size()),
-                                GDT_Float32, options)
+        driver ? driver->Create(staged.TempPath().c_str(), size.cx, size.cy, static_cast<int>(items.size()), type,
+                                options)
                : nullptr);
     CSLDestroy(options);
     if (!out) {
@@ -128,20 +191,15 @@ int WvProcConvertGeoTiff::Calculate()
     }
     out->SetProjection(m_wkt.c_str());
     out->SetGeoTransform(m_transform);
-    // "No data" is one value for the whole file in GeoTIFF: only a fill
-    // value every band shares can be it.
-    bool sameFill = true;
-    for (WvObjectTreeItem* item : items)
-        sameFill = sameFill && item->GetFillValue() == items[0]->GetFillValue();
-    if (sameFill)
-        out->GetRasterBand(1)->SetNoDataValue(items[0]->GetFillValue());
+    const float noData = NoDataValue(items);
+    out->GetRasterBand(1)->SetNoDataValue(noData);
     CPLErrorReset();
     int written = 0;
+    std::vector<float> rows;
     const int ok = WvConvertWriters::ForEachBandValues(items, [&](WvObjectTreeItem* item, const float* values) {
         GDALRasterBand* band = out->GetRasterBand(written + 1);
         band->SetDescription(item->GetImageName().GetString());
-        if (band->RasterIO(GF_Write, 0, 0, size.cx, size.cy, const_cast<float*>(values), size.cx, size.cy,
-                           GDT_Float32, 0, 0) != CE_None) {
+        if (!WriteBand(band, values, size, item->GetFillValue(), noData, rows)) {
             WvUtil_SetLastError("Cannot write %s: %s", m_strPath.GetString(), CPLGetLastErrorMsg());
             return 0;
         }

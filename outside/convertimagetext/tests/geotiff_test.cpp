@@ -4,6 +4,8 @@
 #include "WvConvertImageText/WvProcConvertGeoTiff.h"
 
 #include "WvCommonObj/WvUIDataHeader.h"
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include "TalvTest/TestSupport.h"
 
@@ -102,6 +104,77 @@ TEST_F(GeoTiffTest, AWindowKeepsItsPlaceInTheGrid)
                                       {tif, Path("l1b/" + std::string(kL1B)), "2600", "2700"}, &problems),
               0);
     EXPECT_EQ(problems, "");
+}
+
+// A level-2A file of a float product and its 8-bit mask, each with fill
+// pixels; the header index it was added at.
+int AddMixedProduct(WvUIDataHeaderManager& headers, const talvtest::TempFolder& folder)
+{
+    constexpr int w = 6, h = 4;
+    std::vector<float> chl(w * h);
+    std::vector<uint8_t> mask(w * h);
+    for (int k = 0; k < w * h; ++k) {
+        chl[k] = k % 5 == 0 ? -999.0f : 0.5f * static_cast<float>(k);
+        mask[k] = k % 7 == 0 ? 255 : static_cast<uint8_t>(k);
+    }
+    WvDataSetL2 set(1, "");
+    const int ids[2] = {WvProductId::L2A_CHL, WvProductId::L2A_MASK};
+    void* const buffers[2] = {chl.data(), mask.data()};
+    const CTime day(2007, 10, 18, 3, 0, 0);
+    const std::string path = folder.File("mixed.he5");
+    EXPECT_TRUE(set.CreateBlank(path.c_str(), w, h, SUBTYPE_L2A, 2, ids, buffers, day, day, day));
+    EXPECT_TRUE(set.CloseFile());
+    return headers.AddHeader(folder.Path().c_str(), "mixed.he5", CString());
+}
+
+// GIS tools read the fill as "no data": the file's type, no-data value and
+// values, per band, as GDAL reads them.
+TEST_F(GeoTiffTest, FillValuesAreNoDataAndAMaskAloneKeepsItsIntegerType)
+{
+    const int file = AddMixedProduct(headers_, m_folder);
+    ASSERT_GE(file, 0);
+    struct Case {
+        const char* what;
+        int band;
+        const char* type;
+        const char* noData;
+    };
+    const Case cases[] = {
+        {"both images", -1, "Float32", "-999"},
+        {"the mask alone", 1, "Byte", "255"},
+        {"the product alone", 0, "Float32", "-999"},
+    };
+    const std::string check = R"(
+import sys
+import h5py
+import numpy as np
+from osgeo import gdal
+out, tif, product, want_type, want_nodata = sys.argv[1:6]
+fields = {}
+with h5py.File(product, "r") as f:
+    for name, d in f["/HDFEOS/GRIDS/Image Data/Data Fields"].items():
+        fields[name] = (d[()].astype(np.float64), float(d.attrs["_FillValue"][()]))
+ds = gdal.Open(tif)
+problems = []
+for k in range(ds.RasterCount):
+    band = ds.GetRasterBand(k + 1)
+    if gdal.GetDataTypeName(band.DataType) != want_type:
+        problems.append("type %s" % gdal.GetDataTypeName(band.DataType))
+    if band.GetNoDataValue() != float(want_nodata):
+        problems.append("no data %s" % band.GetNoDataValue())
+    values, fill = fields[band.GetDescription()]
+    want = np.where(values == fill, float(want_nodata), values)
+    if not np.array_equal(band.ReadAsArray().astype(np.float64), want):
+        problems.append("values of %s" % band.GetDescription())
+open(out, "w").write("\n".join(problems))
+)";
+    for (const Case& c : cases) {
+        const std::string tif = Path(std::string("mixed") + std::to_string(c.band + 1) + ".tif");
+        ASSERT_EQ(Run(file, tif, c.band)->code, RESULT_FINISHED) << c.what;
+        std::string problems;
+        EXPECT_EQ(talvtest::RunPythonText(m_folder, check, {tif, Path("mixed.he5"), c.type, c.noData}, &problems), 0);
+        EXPECT_EQ(problems, "") << c.what;
+    }
 }
 
 // A failure ends with the job failed and its reason; no file appears.

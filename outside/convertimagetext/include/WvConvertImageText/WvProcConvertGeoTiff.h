@@ -1,8 +1,9 @@
-// A product file's images as one GeoTIFF, as a job: one 32-bit float band
-// per image (physical values, fill values kept), the grid's projection and
-// the file's window as the georeference, the images' names as the band
-// descriptions and their common fill value as "no data". The file is
-// written whole or not at all.
+// A product file's images as one GeoTIFF, as a job: one band per image
+// (physical values as 32-bit floats; 8-bit images alone keep their integer
+// type), the grid's projection and the file's window as the georeference,
+// the images' names as the band descriptions and the fill value as "no
+// data" (where images differ, the floating-point images' fill, which the
+// others' fill pixels then take). The file is written whole or not at all.
 #pragma once
 
 #include "WvProc/WvProcessGUI.h"
