@@ -40,13 +40,14 @@ TEST(EditExpressionTest, TrialEvaluationSelectsTheErrorPosition)
         const char* expression;
         int position;          // 0: the evaluation succeeds
         const char* selected;  // the character the edit selects
+        const char* unknown = nullptr;  // the name the error says it did not know
     };
     const Case cases[] = {
         {"(<A>-<B>)/(<A>+<B>)", 0, ""},
         {"sqrt(<A>)+<B>^2", 0, ""},
         {"<A>*-3", 5, "-"},
         {"(<A>+1))", 8, ")"},
-        {"sqr(<A>)", 1, "s"},
+        {"sqr(<A>)", 1, "s", "sqr"},
         {"<A>+<C>", 8, ""},
     };
     for (const Case& c : cases) {
@@ -62,7 +63,9 @@ TEST(EditExpressionTest, TrialEvaluationSelectsTheErrorPosition)
             EXPECT_TRUE(recorder.texts().empty());
             continue;
         }
-        const std::string error = " Error found on position " + std::to_string(c.position);
+        std::string error = " Error found on position " + std::to_string(c.position);
+        if (c.unknown)
+            error += std::string(": unknown name \"") + c.unknown + "\" (variables are written <A> to <H>)";
         EXPECT_TRUE(editor.dialog.isVisible()) << "the editor stays open";
         EXPECT_EQ(recorder.texts(), std::vector<std::string>{error});
         EXPECT_EQ(editor.dialog.findChild<QLabel*>("idc_6064")->text().toStdString(), error);

@@ -129,7 +129,11 @@ TEST(BandMath, TableOfExpressions)
         if (c.errorPos != 0) {
             EXPECT_EQ(ok, 0);
             EXPECT_EQ(math.GetErrorPos(), c.errorPos);
-            EXPECT_EQ(std::string(math.GetErrorText()), " Error found on position " + std::to_string(c.errorPos));
+            // The position, then at most the name it did not know.
+            const std::string want = " Error found on position " + std::to_string(c.errorPos);
+            const std::string text = math.GetErrorText().GetString();
+            EXPECT_EQ(text.substr(0, want.size()), want);
+            EXPECT_TRUE(text.size() == want.size() || text[want.size()] == ':') << text;
             EXPECT_EQ(out, 12345) << "a failed expression writes nothing";
         } else {
             EXPECT_EQ(ok, 1) << math.GetErrorText().GetString() << " at " << math.GetErrorPos();
@@ -139,6 +143,32 @@ TEST(BandMath, TableOfExpressions)
             else
                 EXPECT_FLOAT_EQ(out, static_cast<float>(c.expected));
         }
+    }
+}
+
+// A name the expression does not know is named in the error, with how
+// variables are written; errors without one keep the position alone.
+TEST(BandMath, ErrorsNameTheUnknownName)
+{
+    struct Case {
+        const char* expression;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"log10(A)", " Error found on position 6: unknown name \"A\" (variables are written <A> to <H>)"},
+        {"SQRT(<A>)H", " Error found on position 10: unknown name \"H\" (variables are written <A> to <H>)"},
+        {"SINHX(<A>)", " Error found on position 5: unknown name \"X\" (variables are written <A> to <H>)"},
+        {"<C>+1", " Error found on position 4"},
+        {"1+*2", " Error found on position 3"},
+    };
+    for (const Case& c : cases) {
+        float a = 1, out = 0;
+        WvDataBandMath math;
+        math.SetFunctBand(1, &a);
+        math.SetOutBand(1, &out, N);
+        math.SetEquation(c.expression);
+        EXPECT_EQ(math.Calculate(1), 0) << c.expression;
+        EXPECT_EQ(std::string(math.GetErrorText()), c.error) << c.expression;
     }
 }
 

@@ -27,6 +27,26 @@ bool IsNumberChar(int c) { return (c >= '0' && c <= '9') || c == '.'; }
 // ASCII only: names are ASCII whatever the locale.
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The function whose name starts at index `at` of text, and its length; 0
+// for none.
+int FunctionAt(const std::string& text, int at, int& length)
+{
+    const int left = static_cast<int>(text.size()) - at;
+    for (const FunctionName& f : kFunctions) {
+        const int n = static_cast<int>(std::strlen(f.name));
+        if (n > left)
+            continue;
+        int k = 0;
+        while (k < n && Upper(text[at + k]) == f.name[k])
+            ++k;
+        if (k == n) {
+            length = n;
+            return f.number;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 BandMathParser::BandMathParser(const CString& text, int boundBands, BandMathProgram& program)
@@ -181,20 +201,34 @@ int BandMathParser::FactorBody(int& pos, int& ch)
 
 int BandMathParser::MatchFunction(int pos, int& length) const
 {
-    const int left = static_cast<int>(m_text.size()) - (pos - 1);
-    for (const FunctionName& f : kFunctions) {
-        const int n = static_cast<int>(std::strlen(f.name));
-        if (n > left)
+    return FunctionAt(m_text, pos - 1, length);
+}
+
+std::string BandMathParser::UnknownName(const std::string& text)
+{
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        if (text[i] == '<' && i + 2 < size && text[i + 2] == '>') {
+            i += 3;
             continue;
-        int k = 0;
-        while (k < n && Upper(m_text[pos - 1 + k]) == f.name[k])
-            ++k;
-        if (k == n) {
-            length = n;
-            return f.number;
         }
+        if (!isLetter(text[i])) {
+            ++i;
+            continue;
+        }
+        // A run of letters is known when function names make it up whole.
+        std::size_t end = i;
+        while (end < size && isLetter(text[end]))
+            ++end;
+        std::size_t at = i;
+        for (int length = 0; at < end && FunctionAt(text, static_cast<int>(at), length) != 0;)
+            at += static_cast<std::size_t>(length);
+        if (at < end)
+            return text.substr(at, end - at);
+        i = end;
     }
-    return 0;
+    return {};
 }
 
 }  // namespace wvproc

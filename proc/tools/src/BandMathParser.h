@@ -36,6 +36,10 @@ public:
     int Compile();
     int ErrorPos() const { return m_nErrorPos; }
 
+    // The first name of the text that is neither a function nor a band
+    // token ("A" in "log10(A)"); empty when there is none.
+    static std::string UnknownName(const std::string& text);
+
     // Deeper nesting of factors than any expression a person writes.
     static constexpr int kMaxNesting = 64;
 

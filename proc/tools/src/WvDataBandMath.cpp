@@ -52,6 +52,9 @@ int WvDataBandMath::Calculate(int normalise)
     if (!parser.Compile()) {
         m_nErrorPos = parser.ErrorPos();
         m_strError.Format(" Error found on position %d", m_nErrorPos);
+        const std::string name = wvproc::BandMathParser::UnknownName(m_strEquation.str());
+        if (!name.empty())
+            m_strError += CString(": unknown name \"") + name.c_str() + "\" (variables are written <A> to <H>)";
         return 0;
     }
     m_nErrorPos = 0;
