@@ -230,15 +230,23 @@ LRESULT WvUIDlgMask::OnWorkStat(WPARAM wParam, LPARAM)
     WvProcessGUI* process = m_steps.front().process.get();
     if (wParam == WORK_STAT_PROGRESS && m_pProgress) {
         m_pProgress->SetInfo(process->GetErrorMessage(), process->GetProgress());
+    } else if (wParam == WORK_STAT_ERROR) {
+        m_strStepError = process->GetErrorMessage();
     } else if (wParam == WORK_STAT_EXIT) {
         if (auto* mask = dynamic_cast<WvProcLoadingMask*>(process)) {
             delete[] m_pMask;
             m_pMask = mask->GetDataBuf();
-        } else if (dynamic_cast<WvProcMakeCoastLineData*>(process) == nullptr) {
+        } else if (dynamic_cast<WvProcMakeCoastLineData*>(process) != nullptr) {
+            // The user asked for the coast line: a missing or broken
+            // shoreline file is said, and the other steps still run.
+            if (process->GetErrorCode() != RESULT_FINISHED)
+                WvUtil::AfxMessageBox("Cannot draw the coast line: %s", m_strStepError.GetString());
+        } else {
             WvUtil::AfxMessageBox("%s", "INTERNAL ERROR :: Process Failed.");
         }
         // The job has left its loop: it may go here.
         m_steps.pop_front();
+        m_strStepError.Empty();
         if (!StartStep())
             accept();
     }

@@ -234,4 +234,30 @@ TEST_F(MaskDialogTest, OkLoadsTheCoastLinesThenTheMaskAndClosesAfterTheLastStep)
                                     kMaskDialogWidth));
 }
 
+// Without a shoreline file the coast line cannot be drawn: the user is told
+// which file and why, and the mask step still runs.
+TEST_F(MaskDialogTest, AMissingShorelineFileIsSaidAndTheMaskStillLoads)
+{
+    std::filesystem::remove(Dir() / "aux" / WvUIDlgMask::kCoastFile);
+    WvObjectTreeItem& item = Open("own.he5");
+    guitest::MessageBoxRecorder boxes;
+    WvUIDlgMask dialog(&item, &m_option, &m_coast);
+    const int result = guitest::RunModal([&] { return dialog.exec(); },
+                                         [](QDialog* d) {
+                                             Find<QCheckBox>(d, "idc_1002")->setChecked(true);
+                                             Find<QCheckBox>(d, "idc_1003")->setChecked(true);
+                                             QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(
+                                                                   QDialogButtonBox::Ok),
+                                                               Qt::LeftButton);
+                                         });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(m_coast.GetHdrCount(), 0);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0].rfind("Cannot draw the coast line: ", 0), 0u) << boxes.texts()[0];
+    EXPECT_NE(boxes.texts()[0].find("cannot open "), std::string::npos) << boxes.texts()[0];
+    EXPECT_NE(boxes.texts()[0].find(WvUIDlgMask::kCoastFile), std::string::npos) << boxes.texts()[0];
+    std::unique_ptr<unsigned char[]> mask(dialog.GetMask());
+    EXPECT_TRUE(mask) << "the mask step ran after the failed one";
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "WvCommonCtrl/WvDataDialog.h"
+#include "WvDataSet/WvGshhs.h"
 #include "WvProc/WvWorkStat.h"
 
 #include "platform/afx.h"
@@ -23,7 +24,6 @@ class QCheckBox;
 class QLineEdit;
 class QSlider;
 class WvDataParmMaskConfig;
-class WvGshhs;
 class WvObjectTreeItem;
 class WvProcessGUI;
 class WvUIProgress;
@@ -60,7 +60,7 @@ public:
     // A transparency as typed: a number clamped to 0 .. 1 (0 for no number).
     static float ClampTransparency(const QString& text);
 
-    static constexpr const char* kCoastFile = "gshhs_h.b";
+    static constexpr const char* kCoastFile = WvGshhs::kShorelineFile;
 
 protected:
     bool OnAccepted(const WvMaskDialogData& data) override;
@@ -95,6 +95,7 @@ private:
     QLineEdit* m_editLineSize = nullptr;
     std::deque<Step> m_steps;
     int m_nStepCount = 0;
+    CString m_strStepError;  // the running step's last error, said if it fails
     std::unique_ptr<WvUIProgress> m_pProgress;
     unsigned char* m_pMask = nullptr;
     unsigned char m_nCoastlineSize = 1;

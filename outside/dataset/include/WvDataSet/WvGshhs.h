@@ -50,6 +50,9 @@ private:
 class WvGshhs
 {
 public:
+    // The shoreline file the programs read from the auxiliary folder.
+    static constexpr const char* kShorelineFile = "gshhs_h.b";
+
     WvGshhs() = default;
     ~WvGshhs();
     WvGshhs(const WvGshhs&) = delete;
