@@ -30,12 +30,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p -m 700 "$work/registry"  # a store others may write is not read
+# SMOKE_REGISTRY_DIR: a store made ready beforehand (by the setup), else an empty one.
+registry=${SMOKE_REGISTRY_DIR:-$work/registry}
+mkdir -p -m 700 "$registry"  # a store others may write is not read
 mkdir -p "$work/home" "$(dirname "$png")"
 (
   cd "$work"
   export QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-  export TALV_REGISTRY_DIR="$work/registry" TALV_KEY_FILE="$work/protect.key" TZ=UTC
+  export TALV_REGISTRY_DIR="$registry" TALV_KEY_FILE="$work/protect.key" TZ=UTC
   exec "$program" "$@" >"$work/program.out" 2>&1
 ) &
 pid=$!
