@@ -89,7 +89,7 @@ function(talv_add_test_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 
-# talv_add_test(<name> SOURCES ... [LIBS ...] [PROGRAMS <target> ...]): one
+# talv_add_test(<name> [SMOKE] SOURCES ... [LIBS ...] [PROGRAMS <target> ...]): one
 # GoogleTest executable with the shared test library and its private store,
 # registered with CTest test by test, its sources compiled as one unit
 # (GoogleTest's and the GUI kit's headers once a program instead of once a
@@ -100,7 +100,7 @@ function(talv_add_test name)
   if(NOT TALV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
+  cmake_parse_arguments(T "SMOKE" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   talv_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} TalvTestSupport TalvTestEnvironment GTest::gtest GTest::gtest_main)
@@ -119,10 +119,17 @@ function(talv_add_test name)
     target_compile_definitions(${name} PRIVATE ${macro}="$<TARGET_FILE:${program}>")
     add_dependencies(${name} ${program})
   endforeach()
-  # One variable only: discovery splits a list of them apart.
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  # One variable only: discovery splits a list of them apart. SMOKE tests
+  # run on the real X server of the smoke step, with the user's fonts.
+  if(T_SMOKE)
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS smoke ENVIRONMENT QT_QPA_PLATFORM=xcb)
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  endif()
 endfunction()
 
 # talv_add_bench(<name> SOURCES ... [LIBS ...]): a benchmark run by hand; it

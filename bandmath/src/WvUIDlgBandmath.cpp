@@ -44,6 +44,7 @@ WvUIDlgBandmath::WvUIDlgBandmath(WvUIDataHeaderManager* headers, CString folder,
     layout->addLayout(form);
     m_editPath = wvkit::Named(new QLineEdit(ToQString(folder + "/ARDE_VEXA_Bandmath.he5")), 6005);
     m_editDescription = wvkit::Named(new QLineEdit("Bandmath"), 6006);
+    wvkit::ShowsAPath(m_editPath);
     m_editExpression = wvkit::Named(new QPlainTextEdit, 6007);
     m_editExpression->setReadOnly(true);
     wvkit::AddFormRow(form, "Output", m_editPath, {{"idc_6084", "...", [this] { OnFindFile(); }}});

@@ -63,6 +63,8 @@ WvUIDlgConvertMap::WvUIDlgConvertMap(WvUIDataHeader* source, QWidget* parent, CS
     m_editInputDescription->setReadOnly(true);
     m_editOutput = wvkit::Named(new QLineEdit, 10004);
     m_editOutputDescription = wvkit::Named(new QLineEdit, 10006);
+    for (QLineEdit* edit : {m_editInput, m_editInputDescription, m_editOutput, m_editOutputDescription})
+        wvkit::ShowsAPath(edit);
     m_comboProjection = wvkit::Named(new QComboBox, 10007);
     for (const auto& row : mapprojection::kProjections)
         m_comboProjection->addItem(row.name);

@@ -49,6 +49,10 @@ struct RowButton {
 void AddFormRow(QFormLayout* form, const QString& label, QWidget* field,
                 const std::vector<RowButton>& buttons = {});
 
+// Widens a field that holds a path or a file's name so it shows some fifty
+// characters of it at the dialog's opening size, not only its end.
+void ShowsAPath(QLineEdit* edit);
+
 enum class PathKind { OpenFile, SaveFile, Folder };
 
 struct PathField {

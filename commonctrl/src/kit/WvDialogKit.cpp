@@ -32,10 +32,13 @@ void AddFormRow(QFormLayout* form, const QString& label, QWidget* field, const s
     form->addRow(label, row);
 }
 
+void ShowsAPath(QLineEdit* edit) { edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 50); }
+
 QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& field,
                       const std::function<void(const QString&)>& chosen)
 {
     auto* edit = Named(new QLineEdit, field.id);
+    ShowsAPath(edit);
     auto browse = [edit, field, chosen] {
         QWidget* parent = edit->window();
         QString path;

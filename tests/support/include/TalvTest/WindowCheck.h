@@ -1,0 +1,34 @@
+// The window check: what keeps an operator from reading a window at the size
+// it opens, and every window a program's menu commands open. Run on a real X
+// server (the smoke tests), where fonts and the screen are the user's.
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+
+namespace guitest {
+
+// The problems of one shown window, each naming the control: a window larger
+// than its screen's available area, a visible control smaller than its
+// minimum size hint, a label, button, check box or group title whose text
+// does not fit, a field that shows only part of its text at under 320
+// pixels, a list or table shorter than three rows, a table column that cuts
+// its numbers.
+std::vector<std::string> ReadabilityProblems(QWidget* window);
+
+// Triggers every enabled command of the frame's menus that `skip` does not
+// name; every dialog or window it opens is checked as it opens and closed.
+// Problems come prefixed with the command's menu path. File dialogs and
+// message boxes are Qt's own and only closed.
+std::vector<std::string> CheckCommandWindows(QMainWindow* frame, const std::function<bool(QAction*)>& skip);
+
+// The commands a walk never triggers: leaving the program, closing its
+// documents and windows, printing (the system's own dialogs).
+bool IsLeavingOrPrinting(QAction* action);
+
+}  // namespace guitest

@@ -1,0 +1,273 @@
+#include "TalvTest/WindowCheck.h"
+
+#include "TalvTest/GuiTest.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+namespace guitest {
+
+namespace {
+
+// Below this width a field must show its whole text.
+constexpr int kFieldWidth = 320;
+
+std::string Describe(const QWidget* w, const QString& text = {})
+{
+    std::string s = w->metaObject()->className();
+    if (!w->objectName().isEmpty())
+        s += " " + w->objectName().toStdString();
+    if (!text.isEmpty())
+        s += " \"" + text.left(40).toStdString() + "\"";
+    return s;
+}
+
+std::string Size(QSize size) { return std::to_string(size.width()) + " x " + std::to_string(size.height()); }
+
+// Controls whose parts are laid out by another control (a spin box's or a
+// combo box's edit) answer for that control, not for themselves.
+bool IsPartOfAnother(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    return parent && (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent));
+}
+
+int TextWidth(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split('\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// A mnemonic's '&' takes no room.
+QString Shown(QString text) { return text.replace(QRegularExpression("&(?!&)"), ""); }
+
+void CheckSize(QWidget* w, std::vector<std::string>& problems)
+{
+    const QSize hint = w->minimumSizeHint();
+    if (!hint.isValid() || w->maximumWidth() < hint.width() || w->maximumHeight() < hint.height())
+        return;  // deliberately smaller
+    if (w->width() + 1 < hint.width() || w->height() + 1 < hint.height())
+        problems.push_back(Describe(w) + ": " + Size(w->size()) + ", smaller than its minimum " + Size(hint));
+}
+
+void CheckText(QWidget* w, std::vector<std::string>& problems)
+{
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        const QString text = label->text();
+        if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            return;
+        const QString shown = Shown(text);
+        const QRect room = label->contentsRect();
+        const int lines = static_cast<int>(shown.count('\n')) + 1;
+        if (TextWidth(label->fontMetrics(), shown) > room.width() + 1 ||
+            lines * label->fontMetrics().height() > room.height() + 2)
+            problems.push_back(Describe(w, text) + ": text does not fit in " + Size(room.size()));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (button->text().isEmpty())
+            return;
+        if (auto* tool = qobject_cast<QToolButton*>(w); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return;
+        if (button->width() + 1 < button->sizeHint().width())
+            problems.push_back(Describe(w, button->text()) + ": text does not fit (" + Size(button->size()) +
+                               ", needs " + Size(button->sizeHint()) + ")");
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        if (!group->title().isEmpty() &&
+            TextWidth(group->fontMetrics(), Shown(group->title())) + 16 > group->width())
+            problems.push_back(Describe(w, group->title()) + ": title does not fit");
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 12;
+        if (!edit->text().isEmpty() && edit->echoMode() == QLineEdit::Normal && needed > edit->width() &&
+            edit->width() < kFieldWidth)
+            problems.push_back(Describe(w, edit->text()) + ": shows part of its text at " +
+                               std::to_string(edit->width()) + " pixels");
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText()) + 28;
+        if (!combo->currentText().isEmpty() && needed > combo->width() && combo->width() < kFieldWidth)
+            problems.push_back(Describe(w, combo->currentText()) + ": shows part of its text at " +
+                               std::to_string(combo->width()) + " pixels");
+    }
+}
+
+void CheckRows(QAbstractItemView* view, std::vector<std::string>& problems)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model || model->rowCount() < 3)
+        return;
+    const int row = std::max(1, view->sizeHintForRow(0));
+    if (view->viewport()->height() < 3 * row - 1)
+        problems.push_back(Describe(view) + ": shows fewer than three rows (" +
+                           std::to_string(view->viewport()->height()) + " pixels)");
+    auto* table = qobject_cast<QTableView*>(view);
+    if (!table)
+        return;
+    static const QRegularExpression number("^[-+]?[0-9]*\\.?[0-9]+([eE][-+]?[0-9]+)?$");
+    const int rows = std::min(model->rowCount(), 30);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (table->isColumnHidden(c))
+            continue;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = model->index(r, c).data().toString();
+            if (!number.match(text).hasMatch())
+                continue;
+            if (table->fontMetrics().horizontalAdvance(text) + 8 > table->columnWidth(c)) {
+                problems.push_back(Describe(view) + ": column " + std::to_string(c) + " cuts its numbers (\"" +
+                                   text.toStdString() + "\" in " + std::to_string(table->columnWidth(c)) +
+                                   " pixels)");
+                break;
+            }
+        }
+    }
+}
+
+bool IsQtsOwn(const QWidget* w)
+{
+    return qobject_cast<const QFileDialog*>(w) || qobject_cast<const QMessageBox*>(w) ||
+           qobject_cast<const QMenu*>(w) || w->inherits("QPrintDialog") || w->inherits("QPageSetupDialog") ||
+           w->inherits("QPrintPreviewDialog") || w->inherits("QColorDialog") || w->inherits("QFontDialog");
+}
+
+void Close(QWidget* w)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(w))
+        dialog->reject();
+    if (w->isVisible())
+        w->close();
+}
+
+std::vector<QWidget*> ShownTopLevels()
+{
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<QMenu*>(w) && !(w->windowFlags() & Qt::ToolTip))
+            shown.push_back(w);
+    return shown;
+}
+
+void AddPrefixed(std::vector<std::string>& to, const std::string& prefix, const std::vector<std::string>& from)
+{
+    for (const std::string& p : from)
+        to.push_back(prefix + ": " + p);
+}
+
+}  // namespace
+
+std::vector<std::string> ReadabilityProblems(QWidget* window)
+{
+    std::vector<std::string> problems;
+    if (const QScreen* screen = window->screen()) {
+        const QSize room = screen->availableGeometry().size();
+        const QSize size = window->frameGeometry().size();
+        if (size.width() > room.width() || size.height() > room.height())
+            problems.push_back(Describe(window, window->windowTitle()) + ": " + Size(size) +
+                               ", larger than the screen's " + Size(room));
+    }
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || IsPartOfAnother(w) || w->window() != window)
+            continue;
+        const bool control = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                             qobject_cast<QGroupBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                             (qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QHeaderView*>(w)) ||
+                             qobject_cast<QTextEdit*>(w) ||
+                             qobject_cast<QPlainTextEdit*>(w);
+        if (!control)
+            continue;
+        CheckSize(w, problems);
+        CheckText(w, problems);
+        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            CheckRows(view, problems);
+    }
+    return problems;
+}
+
+bool IsLeavingOrPrinting(QAction* action)
+{
+    const QString text = Shown(action->text()).toLower();
+    return text.startsWith("exit") || text.startsWith("close") || text.startsWith("quit") ||
+           text.contains("print") || text.startsWith("page set");
+}
+
+std::vector<std::string> CheckCommandWindows(QMainWindow* frame, const std::function<bool(QAction*)>& skip)
+{
+    std::vector<std::string> problems;
+    MessageBoxRecorder boxes;
+    std::vector<std::pair<QAction*, std::string>> commands;
+    std::function<void(QMenu*, const std::string&)> collect = [&](QMenu* menu, const std::string& path) {
+        emit menu->aboutToShow();  // menus refresh their commands' states as they open
+        for (QAction* action : menu->actions()) {
+            const std::string here = path + " > " + Shown(action->text()).toStdString();
+            if (action->menu())
+                collect(action->menu(), here);
+            else if (!action->isSeparator() && action->isEnabled() && !skip(action))
+                commands.emplace_back(action, here);
+        }
+    };
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->menu())
+            collect(top->menu(), Shown(top->text()).toStdString());
+
+    std::size_t reported = 0;
+    for (const auto& [action, path] : commands) {
+        if (qEnvironmentVariableIsSet("TALV_WINDOW_CHECK_TRACE"))
+            std::fprintf(stderr, "window check: %s\n", path.c_str());
+        std::vector<QWidget*> before = ShownTopLevels();
+        std::set<QWidget*> seen(before.begin(), before.end());
+        auto checkNew = [&](QWidget* w) {
+            if (seen.insert(w).second && !IsQtsOwn(w)) {
+                if (qEnvironmentVariableIsSet("TALV_WINDOW_CHECK_TRACE"))
+                    std::fprintf(stderr, "window check:   %s %s\n", Describe(w, w->windowTitle()).c_str(),
+                                 Size(w->frameGeometry().size()).c_str());
+                AddPrefixed(problems, path, ReadabilityProblems(w));
+            }
+            if (std::find(before.begin(), before.end(), w) == before.end())
+                Close(w);
+        };
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+                checkNew(modal);
+        });
+        poll.start();
+        action->trigger();
+        for (int k = 0; k < 5; ++k)
+            QApplication::processEvents();
+        poll.stop();
+        for (QWidget* w : ShownTopLevels())
+            checkNew(w);
+        if (qEnvironmentVariableIsSet("TALV_WINDOW_CHECK_TRACE"))
+            for (std::size_t k = reported; k < boxes.texts().size(); ++k)
+                std::fprintf(stderr, "window check:   box \"%s\"\n", boxes.texts()[k].c_str());
+        reported = boxes.texts().size();
+    }
+    return problems;
+}
+
+}  // namespace guitest
