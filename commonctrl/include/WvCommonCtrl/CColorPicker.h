@@ -55,6 +55,8 @@ public:
     CRect GetArrowRect() const;
 
     QSize sizeHint() const override;
+    // A swatch and its arrow are all it must show.
+    QSize minimumSizeHint() const override;
 
 signals:
     // The colour under the cursor changed while the palette is open.

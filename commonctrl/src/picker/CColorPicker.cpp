@@ -37,6 +37,8 @@ QSize CColorPicker::sizeHint() const
     return QSize(std::max(QPushButton::sizeHint().width(), 2 * kEdge + 2 * kArrow), kArrow + 2 * kEdge);
 }
 
+QSize CColorPicker::minimumSizeHint() const { return QSize(2 * kEdge + 2 * kArrow, kArrow + 2 * kEdge); }
+
 void CColorPicker::SetColor(COLORREF colour)
 {
     if (m_nSelectionMode == CP_MODE_TEXT)

@@ -290,8 +290,14 @@ WvZoomCombo* WvStatusBarEx::AddComboBoxPane(QWidget* owner, int index, UINT id, 
         rect = kComboRect;
     AddIndicator(index, id);
     const int i = CommandToIndex(id);
-    SetPaneInfo(i, id, m_panes[i].style | SBPS_NOBORDERS, rect.Width());
     auto* combo = wvkit::Named(new WvZoomCombo(owner, this), id);
+    // The pane and the bar leave the combo at least its own minimum, so
+    // "1000%, 1:50m" reads whole whatever the font.
+    int h = 0, v = 0, s = 0;
+    GetBorders(h, v, s);
+    const QSize least = combo->minimumSizeHint();
+    SetPaneInfo(i, id, m_panes[i].style | SBPS_NOBORDERS, std::max(rect.Width(), least.width() + 2 * (h + s)));
+    m_panes[i].label->setMinimumHeight(least.height());
     // The list drops the rectangle's height.
     combo->setMaxVisibleItems(std::max(1, rect.Height() / std::max(1, combo->view()->sizeHintForRow(0))));
     combo->move(rect.left, rect.top);

@@ -2,6 +2,8 @@
 
 #include "TalvTest/GuiTest.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -165,7 +167,7 @@ std::vector<QWidget*> ShownTopLevels()
 {
     std::vector<QWidget*> shown;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !qobject_cast<QMenu*>(w) && !(w->windowFlags() & Qt::ToolTip))
+        if (w->isVisible() && !qobject_cast<QMenu*>(w) && w->windowType() != Qt::ToolTip)
             shown.push_back(w);
     return shown;
 }
@@ -268,6 +270,22 @@ std::vector<std::string> CheckCommandWindows(QMainWindow* frame, const std::func
         reported = boxes.texts().size();
     }
     return problems;
+}
+
+bool OnRealDisplay() { return qgetenv("QT_QPA_PLATFORM") == "xcb" && !qEnvironmentVariableIsEmpty("DISPLAY"); }
+
+void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& skip)
+{
+    for (int k = 0; k < 5; ++k)
+        QApplication::processEvents();
+    std::vector<std::string> problems = ReadabilityProblems(frame);
+    const auto skipped = [&skip](QAction* action) { return IsLeavingOrPrinting(action) || (skip && skip(action)); };
+    for (const std::string& p : CheckCommandWindows(frame, skipped))
+        problems.push_back(p);
+    std::string lines;
+    for (const std::string& p : problems)
+        lines += "\n  " + p;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << lines;
 }
 
 }  // namespace guitest

@@ -31,4 +31,12 @@ std::vector<std::string> CheckCommandWindows(QMainWindow* frame, const std::func
 // documents and windows, printing (the system's own dialogs).
 bool IsLeavingOrPrinting(QAction* action);
 
+// True on the real X server of the smoke step; elsewhere a check skips.
+bool OnRealDisplay();
+
+// Checks the shown frame and, through its menus, every window it opens
+// (commands that `skip` names aside, and those IsLeavingOrPrinting names);
+// fails the test with every problem found.
+void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& skip = {});
+
 }  // namespace guitest
