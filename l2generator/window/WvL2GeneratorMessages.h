@@ -11,7 +11,8 @@ void LogText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ShowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The output folder must be there and writable before a run makes files;
-// 1, or 0 after the error is shown.
+// 1, or 0 after the error is shown. A set of outputs that a killed run was
+// putting in place there is settled first.
 int CheckOutputFolder(const CString& folder);
 // That error's text; empty when the folder is fine.
 CString OutputFolderFault(const CString& folder);

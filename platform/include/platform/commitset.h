@@ -45,6 +45,7 @@ public:
     void Add(StagedFile& file);
     // A file or folder of the writer to remove once the set is settled.
     void AddLeftover(const std::string& path);
+    bool Empty() const { return entries_.empty(); }
 
     int Commit();
 
