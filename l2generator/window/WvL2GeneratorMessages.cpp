@@ -70,6 +70,7 @@ int CheckOutputFolder(const CString& folder)
 
 int CheckNewOutputs(const CString& folder, std::initializer_list<CString> names)
 {
+    platform::RecoverCommitSets(folder.str());
     for (const CString& name : names) {
         if (WvUtil::IsExistFile(folder, name)) {
             ShowError("%s file is exist", name.GetString());

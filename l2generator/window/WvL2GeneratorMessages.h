@@ -17,5 +17,6 @@ int CheckOutputFolder(const CString& folder);
 // That error's text; empty when the folder is fine.
 CString OutputFolderFault(const CString& folder);
 // None of the named outputs may be in the folder yet: a run that makes new
-// files never replaces products already made. 1, or 0 after the error.
+// files never replaces products already made. 1, or 0 after the error. A
+// killed run's set is settled first, as above.
 int CheckNewOutputs(const CString& folder, std::initializer_list<CString> names);
