@@ -191,16 +191,30 @@ void RemoveLeftovers(const Journal& journal)
         fs::remove_all(path, ignored);
 }
 
-void SyncFolders(const Journal& journal)
+// The folders of the set's targets, each once.
+std::vector<std::string> TargetFolders(const Journal& journal)
 {
-    std::vector<std::string> done;
+    std::vector<std::string> folders;
     for (const Move& move : journal.moves) {
         const std::string folder = FolderOf(move.target);
-        if (std::find(done.begin(), done.end(), folder) == done.end()) {
-            SyncFolder(folder);
-            done.push_back(folder);
-        }
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
     }
+    return folders;
+}
+
+void SyncFolders(const Journal& journal)
+{
+    for (const std::string& folder : TargetFolders(journal))
+        SyncFolder(folder);
+}
+
+// Recorded paths do not depend on the working folder of whoever settles.
+std::string Absolute(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return ec ? path : absolute.string();
 }
 
 // The journal under a new hidden name in folder, locked before its content
@@ -276,7 +290,7 @@ void CommitSet::Add(StagedFile& file)
 
 void CommitSet::AddLeftover(const std::string& path)
 {
-    leftovers_.push_back(fs::absolute(path).string());
+    leftovers_.push_back(Absolute(path));
 }
 
 int CommitSet::Commit()
@@ -290,7 +304,7 @@ int CommitSet::Commit()
                 return rc;
             entry.source = entry.staged->TempPath();
         }
-        Move move{fs::absolute(entry.source).string(), fs::absolute(entry.target).string(), entry.replace};
+        Move move{Absolute(entry.source), Absolute(entry.target), entry.replace};
         struct stat st {};
         if (lstat(move.source.c_str(), &st) != 0)
             return errno;
@@ -300,8 +314,8 @@ int CommitSet::Commit()
     }
     journal.leftovers = leftovers_;
     // A dead writer's set over the same targets is settled first.
-    for (const Move& move : journal.moves)
-        RecoverCommitSets(FolderOf(move.target));
+    for (const std::string& folder : TargetFolders(journal))
+        RecoverCommitSets(folder);
 
     const std::string folder = FolderOf(journal.moves.front().target);
     std::string path;
@@ -347,7 +361,10 @@ int RecoverCommitSets(const std::string& folder)
             continue;
         struct stat st {};
         // Held: its writer is alive. Unlinked meanwhile: settled already.
-        if (!TakeMark(fd) || fstat(fd, &st) != 0 || st.st_nlink == 0 || !S_ISREG(st.st_mode)) {
+        // Another user's: it names what that user may change, not this one
+        // (a shared folder must not let anyone have files removed).
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || !TakeMark(fd) ||
+            fstat(fd, &st) != 0 || st.st_nlink == 0) {
             close(fd);
             continue;
         }

@@ -145,6 +145,30 @@ TEST(CommitSet, AWriterKilledBetweenItsMovesLeavesAWholeSet)
     }
 }
 
+// A journal of another user names files that user may change: this one
+// leaves it, whatever it says, so that a journal planted in a shared folder
+// cannot have anyone's files removed.
+TEST(CommitSet, AnotherUsersJournalIsLeftAlone)
+{
+    if (!HaveStrace() || geteuid() != 0)
+        GTEST_SKIP() << "needs strace and the right to give a file away";
+    TempFolder dir("talv-commitset-");
+    const int status = RunChild({"new", dir.Path(), "a.img=new data", "a.hdr=new header"}, 2);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    std::string journal;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        if (entry.path().filename().string().rfind(".talv-commit.", 0) == 0)
+            journal = entry.path().string();
+    ASSERT_FALSE(journal.empty());
+    ASSERT_EQ(chown(journal.c_str(), 65534, 65534), 0);
+    const auto before = Contents(dir.Path());
+    EXPECT_EQ(platform::RecoverCommitSets(dir.Path()), 0);
+    EXPECT_EQ(Contents(dir.Path()), before);
+    ASSERT_EQ(chown(journal.c_str(), 0, 0), 0);
+    EXPECT_EQ(platform::RecoverCommitSets(dir.Path()), 1);
+    EXPECT_TRUE(Contents(dir.Path()).empty());
+}
+
 // A writer that is alive, however long it takes, keeps its set.
 TEST(CommitSet, ALiveWritersSetIsLeftAlone)
 {

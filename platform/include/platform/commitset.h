@@ -21,6 +21,7 @@
 //   it cleans stale temporaries, so a dead set's sources are never lost.
 // - Files are told apart by identity (device and inode) recorded in the
 //   journal: recovery never removes a file that another writer put there.
+//   Only journals of the settling process's own user are settled.
 #pragma once
 
 #include <string>
