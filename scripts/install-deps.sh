@@ -22,6 +22,7 @@ packages=(
   python3-hdf4 hdf4-tools python3-netcdf4
   python3-contourpy
   xvfb xauth xdotool imagemagick
+  strace
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "WvL2GeneratorEngine/WvRunOutputs.h"
 
+#include "platform/commitset.h"
 #include "platform/tempfile.h"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -134,6 +136,8 @@ int WvRunOutputs::Claim(const std::string& folder, const std::vector<std::string
         m_lockPath.clear();
         return 0;
     }
+    // A killed run's set first: its sources lie in its work folder.
+    platform::RecoverCommitSets(folder);
     RemoveStaleTemporaries(folder, names, lockName);
     RemoveStaleScratch(scratchParent);
     if (create) {
@@ -180,44 +184,28 @@ int WvRunOutputs::Commit(std::string* error)
         *error = "The run holds no outputs";
         return 0;
     }
-    // The outputs first, each new one only where no file is; on a failure
-    // the ones already placed go again.
-    std::vector<std::string> placed;
-    int failure = 0;
-    for (const std::string& name : m_names) {
-        const std::string from = m_work + "/" + name, to = m_folder + "/" + name;
-        if (::access(from.c_str(), F_OK) != 0)
-            continue;
-        const int moved = m_create ? (::link(from.c_str(), to.c_str()) == 0 ? 0 : errno)
-                                   : (::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno);
-        if (moved != 0) {
-            *error = "Cannot put " + name + " in place in " + m_folder + ": " + Reason(moved);
-            failure = 1;
-            break;
-        }
-        if (m_create) {
-            ::unlink(from.c_str());
-            placed.push_back(to);
-        }
-    }
-    // Then the side files the run keeps, over their earlier copies.
-    std::vector<std::string> sides;
+    // One set: the outputs, each new one only where no file is, then the
+    // side files the run keeps, over their earlier copies. A kill between
+    // two moves leaves no output alone under its final name: the next run
+    // in the folder settles the set first.
+    platform::CommitSet set;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(m_work, ec))
-        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
-            sides.push_back(entry.path().filename().string());
-    for (size_t i = 0; !failure && i < sides.size(); ++i) {
-        if (::rename((m_work + "/" + sides[i]).c_str(), (m_folder + "/" + sides[i]).c_str()) != 0) {
-            *error = "Cannot put " + sides[i] + " in place in " + m_folder + ": " + Reason(errno);
-            failure = 1;
-        }
+    for (const std::string& name : m_names)
+        if (fs::exists(fs::path(m_work) / name, ec))
+            set.Add(m_work + "/" + name, m_folder + "/" + name, !m_create);
+    for (const auto& entry : fs::directory_iterator(m_work, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name[0] != '.' &&
+            std::find(m_names.begin(), m_names.end(), name) == m_names.end())
+            set.Add(entry.path().string(), m_folder + "/" + name, true);
     }
-    if (failure)
-        for (const std::string& path : placed)
-            ::unlink(path.c_str());
+    set.AddLeftover(m_work);
+    const int rc = set.Empty() ? 0 : set.Commit();
+    if (rc != 0)
+        *error = "Cannot put the products in place in " + m_folder + ": " + Reason(rc);
     Live().erase(this);
     Release();
-    return failure ? 0 : 1;
+    return rc == 0 ? 1 : 0;
 }
 
 void WvRunOutputs::Discard()

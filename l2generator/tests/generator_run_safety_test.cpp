@@ -74,7 +74,9 @@ std::set<std::string> Visible(const std::string& folder)
 // while it runs.
 class Child {
 public:
-    Child(const std::vector<std::string>& args, const std::string& tmpdir)
+    // With a tracer, the generator runs under it (tracer's own arguments
+    // first, found on PATH).
+    Child(const std::vector<std::string>& args, const std::string& tmpdir, const std::vector<std::string>& tracer = {})
     {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
@@ -88,14 +90,17 @@ public:
             if (std::string(*e).rfind("TMPDIR=", 0) != 0)
                 env.emplace_back(*e);
         env.push_back("TMPDIR=" + tmpdir);
-        std::vector<char*> argv = {const_cast<char*>(WV_L2GENERATOR)}, envp;
+        std::vector<char*> argv, envp;
+        for (const std::string& a : tracer)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(const_cast<char*>(WV_L2GENERATOR));
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, WV_L2GENERATOR, &actions, nullptr, argv.data(), envp.data()) != 0)
+        if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
@@ -253,6 +258,33 @@ TEST_F(GeneratorSafety, KilledLevelTwoRunLeavesNoProductAndTheNextRunSucceeds)
         ExpectCompleteProducts(out.Path(), text);
         EXPECT_EQ(Scratch(m_tmp.Path()), 0);
     }
+}
+
+// A kill between the links that put the products in place (strace stops
+// the run at the second) leaves the first product alone under its final
+// name for no longer than the next run: that one takes the set back and
+// its work folder away, makes the products itself and leaves nothing else.
+TEST_F(GeneratorSafety, AKillBetweenTheProductsLinksLeavesNoSetHalfMade)
+{
+    if (talvtest::Shell("strace -o /dev/null true >/dev/null 2>&1; echo $?") != "0")
+        GTEST_SKIP() << "strace cannot trace here";
+    talvtest::TempFolder out("talv-gensafe-out-");
+    {
+        Child child(L2Args(out.Path()), m_tmp.Path(),
+                    {"strace", "-f", "-o", "/dev/null", "-P", out.Path() + "/" + Name("L2C"), "-e",
+                     "trace=link,linkat", "-e", "inject=link,linkat:signal=SIGKILL"});
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL))
+            << child.Text();
+    }
+    EXPECT_EQ(Visible(out.Path()), std::set<std::string>{Name("L2A")});
+    int status = -1;
+    const std::string text = Generate(L2Args(out.Path()), &status);
+    EXPECT_EQ(status, 0) << text;
+    ExpectCompleteProducts(out.Path(), text);
+    for (const std::string& name : Files(out.Path()))
+        EXPECT_NE(name[0], '.') << name;
+    EXPECT_EQ(Scratch(m_tmp.Path()), 0);
 }
 
 // Two runs of one observation into one folder: one makes the products, the

@@ -354,6 +354,38 @@ TEST_F(Wizards, LevelTwoServersAndCancel)
     EXPECT_EQ(talvtest::IniValue(path, "L2_NORMAL_WORK_FLAG_12", "ACTIVATE"), "1");
 }
 
+// A run killed between the links of its products leaves its first product
+// alone in the folder; page 3 settles that set before it checks the names,
+// so the wizard goes on instead of refusing "file is exist".
+TEST_F(Wizards, LevelTwoTargetWithAKilledRunsProductsGoesOn)
+{
+    if (talvtest::Shell("strace -o /dev/null true >/dev/null 2>&1; echo $?") != "0")
+        GTEST_SKIP() << "strace cannot trace here";
+    guitest::App();
+    Answer boxes(IDYES);
+    talvtest::TempFolder out("talv-wiz-out-");
+    talvtest::TempFolder tmp("talv-wiz-tmp-");
+    const std::string l2a = PythonName("L2A", 0, kTime);
+    talvtest::Shell("TMPDIR='" + tmp.Path() + "' strace -f -o /dev/null -P '" + out.Path() + "/" +
+                    PythonName("L2C", 0, kTime) + "' -e trace=link,linkat -e inject=link,linkat:signal=SIGKILL '" +
+                    WV_L2GENERATOR + "' -L2BAT '-" + L1B() + "' '-" + out.Path() + "' '-" + Schedule() +
+                    "' >/dev/null 2>&1");
+    ASSERT_TRUE(talvtest::Exists(out.Path() + "/" + l2a));
+    ASSERT_FALSE(talvtest::Exists(out.Path() + "/" + PythonName("L2C", 0, kTime)));
+
+    WvDataScheduleL2N schedule(Schedule().c_str(), 1);
+    ASSERT_TRUE(schedule.InitSchedule() && schedule.ReadParameters());
+    WvUIL2Wizard wizard(L1B().c_str(), &schedule, 0, 0, 0);
+    wizard.show();
+    Click(&wizard, "ID_WIZNEXT");
+    Click(&wizard, "ID_WIZNEXT");
+    ASSERT_EQ(wizard.currentPage(), wizard.Page3());
+    Child<QLineEdit>(&wizard, "idc_140")->setText(QString::fromStdString(out.Path()));
+    Click(&wizard, "ID_WIZFINISH");
+    EXPECT_EQ(wizard.result(), QDialog::Accepted) << (boxes.texts.empty() ? "" : boxes.texts.back());
+    EXPECT_FALSE(talvtest::Exists(out.Path() + "/" + l2a));
+}
+
 // Page 3's checks as a table.
 TEST_F(Wizards, LevelTwoTargetChecks)
 {

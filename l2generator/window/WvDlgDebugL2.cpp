@@ -3,6 +3,8 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvUtil/WvUtil.h"
 
+#include "platform/commitset.h"
+
 WvL2FileSet L2FilesOf(const CString& l1bPath, const CString& output)
 {
     WvL2FileSet files;
@@ -61,6 +63,12 @@ QString WvDlgDebugL2::Validate(const WvDebugL2Data& data) const
                 return ToQString(*name) + " file is exist";
     }
     return {};
+}
+
+bool WvDlgDebugL2::PreCheck()
+{
+    platform::RecoverCommitSets(GetData().savePath.str());
+    return true;
 }
 
 bool WvDlgDebugL2::OnAccepted(const WvDebugL2Data& data)

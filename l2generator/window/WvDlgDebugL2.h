@@ -29,7 +29,7 @@ public:
     // The checks of Apply on the controls' values: 1 when accepted (names
     // derived, values remembered for the next dialog), else 0 after its
     // message.
-    int ValidateInput() { return Commit() ? 1 : 0; }
+    int ValidateInput() { return PreCheck() && Commit() ? 1 : 0; }
 
     CString GetSavePath() const { return m_data.savePath; }
     CString GetEnvFile() const { return m_data.envFile; }
@@ -48,6 +48,9 @@ public:
     QString Validate(const WvDebugL2Data& data) const override;
 
 protected:
+    // Settles a set of outputs a killed run left in the save folder, so
+    // that the names are checked against whole sets only.
+    bool PreCheck() override;
     bool OnAccepted(const WvDebugL2Data& data) override;
 
 private:

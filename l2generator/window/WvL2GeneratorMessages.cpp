@@ -3,6 +3,7 @@
 #include "WvUtil/TALVLog.h"
 #include "WvUtil/WvUtil.h"
 
+#include "platform/commitset.h"
 #include "platform/messagebox.h"
 
 #include <cstdarg>
@@ -61,11 +62,15 @@ int CheckOutputFolder(const CString& folder)
         ShowError("%s", fault.GetString());
         return 0;
     }
+    // A set of outputs a killed run was putting in place is settled before
+    // the folder's files are looked at.
+    platform::RecoverCommitSets(folder.str());
     return 1;
 }
 
 int CheckNewOutputs(const CString& folder, std::initializer_list<CString> names)
 {
+    platform::RecoverCommitSets(folder.str());
     for (const CString& name : names) {
         if (WvUtil::IsExistFile(folder, name)) {
             ShowError("%s file is exist", name.GetString());

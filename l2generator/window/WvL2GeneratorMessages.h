@@ -11,10 +11,12 @@ void LogText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ShowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The output folder must be there and writable before a run makes files;
-// 1, or 0 after the error is shown.
+// 1, or 0 after the error is shown. A set of outputs that a killed run was
+// putting in place there is settled first.
 int CheckOutputFolder(const CString& folder);
 // That error's text; empty when the folder is fine.
 CString OutputFolderFault(const CString& folder);
 // None of the named outputs may be in the folder yet: a run that makes new
-// files never replaces products already made. 1, or 0 after the error.
+// files never replaces products already made. 1, or 0 after the error. A
+// killed run's set is settled first, as above.
 int CheckNewOutputs(const CString& folder, std::initializer_list<CString> names);

@@ -7,6 +7,8 @@
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
+#include "platform/commitset.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -269,6 +271,12 @@ void WvUIL2Wizard3::Store(WvL2WizardData& data) const
     data.madeNames = m_madeNames;
     for (int i = 0; i < 3; ++i)
         data.save[i] = m_saves[i]->isChecked() ? 1 : 0;
+}
+
+bool WvUIL2Wizard3::validatePage()
+{
+    platform::RecoverCommitSets(ToCString(m_editTarget->text()).str());
+    return WvGeneratorPage::validatePage();
 }
 
 WvPageCheck WvUIL2Wizard3::Validate(const WvL2WizardData& data) const

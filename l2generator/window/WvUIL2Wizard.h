@@ -86,6 +86,9 @@ public:
     void Load(const WvL2WizardData& data) override;
     void Store(WvL2WizardData& data) const override;
     WvPageCheck Validate(const WvL2WizardData& data) const override;
+    // Settles a set of outputs a killed run left in the target folder, so
+    // that its names are checked against whole sets only.
+    bool validatePage() override;
 
 private:
     QLineEdit* m_editScanTime;

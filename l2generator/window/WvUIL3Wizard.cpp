@@ -8,6 +8,8 @@
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
+#include "platform/commitset.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -353,6 +355,12 @@ void WvUIL3Wizard3::Store(WvL3WizardData& data) const
     data.l3 = ToCString(m_editL3->text());
     data.l3p = ToCString(m_editL3P->text());
     data.madeNames = m_madeNames;
+}
+
+bool WvUIL3Wizard3::validatePage()
+{
+    platform::RecoverCommitSets(ToCString(m_editTarget->text()).str());
+    return WvGeneratorPage::validatePage();
 }
 
 WvPageCheck WvUIL3Wizard3::Validate(const WvL3WizardData& data) const

@@ -97,6 +97,9 @@ public:
     void Load(const WvL3WizardData& data) override;
     void Store(WvL3WizardData& data) const override;
     WvPageCheck Validate(const WvL3WizardData& data) const override;
+    // Settles a set of outputs a killed run left in the target folder, so
+    // that its names are checked against whole sets only.
+    bool validatePage() override;
 
 private:
     QLineEdit *m_editFirst, *m_editLast, *m_editTarget, *m_editL3, *m_editL3P;

@@ -1,5 +1,7 @@
 #include "platform/atomicfile.h"
 
+#include "platform/commitset.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -46,17 +48,6 @@ int ResolveTarget(const std::string& path, std::string* target)
         return errno;
     *target = resolved;
     return 0;
-}
-
-// A new file's entry is durable only once its folder is flushed too. Some
-// file systems refuse fsync on a folder; the data itself is already safe.
-void SyncFolder(const std::string& folder)
-{
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
 }
 
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -232,6 +223,8 @@ StagedFile::StagedFile(const std::string& path, const AtomicWriteOptions& option
     const std::size_t slash = target_.rfind('/');
     folder_ = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    // A set a dead writer was committing may hold temporaries of base.
+    RecoverCommitSets(folder_);
     RemoveStaleTemporaries(folder_, base);
     if ((error_ = CreateTemporary(folder_, base, options.newFileMode, &temp_, &fd_)) != 0)
         return;
@@ -309,6 +302,24 @@ int StagedFile::Commit()
     committed_ = true;
     SyncFolder(folder_);
     return 0;
+}
+
+void StagedFile::Placed()
+{
+    close(fd_);
+    fd_ = -1;
+    committed_ = true;
+}
+
+// A new file's entry is durable only once its folder is flushed too. Some
+// file systems refuse fsync on a folder; the data itself is already safe.
+void SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
 }
 
 int WriteFileAtomically(const std::string& path, std::string_view data, const AtomicWriteOptions& options)

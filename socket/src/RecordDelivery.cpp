@@ -6,15 +6,19 @@
 
 namespace wvsocket {
 
-void DeliverRecords(WvWorkRecordStream& stream, WvLogThrottle& refusals, WvSocketOwner* owner, WPARAM side,
-                    const unsigned char* data, std::size_t length)
+void DeliverRecords(WvSocketComm& link, WvWorkRecordStream& stream, WvLogThrottle& refusals, WvSocketOwner* owner,
+                    WPARAM side, const unsigned char* data, std::size_t length)
 {
     stream.Feed(data, length, [&](const std::uint8_t* bytes) {
+        if (link.RefusedTooOften())
+            return;
         const tagWvParmWork work = tagWvParmWork::Deserialize(bytes);
         if (const char* reason = WvCheckWorkRecord(work)) {
             refusals.Refused("work record refused: %s", reason);
+            link.RecordRefused();
             return;
         }
+        link.RecordValid();
         if (owner != nullptr)
             owner->OnSocketRecord(side, reinterpret_cast<LPARAM>(&work));
     });

@@ -39,7 +39,7 @@ DWORD WvInterfaceMon::SendResponse(tagWvParmWork* work)
 
 void WvInterfaceMon::OnDataReceived(const unsigned char* data, unsigned long length)
 {
-    wvsocket::DeliverRecords(m_stream, m_refusals, m_owner, 0, data, length);
+    wvsocket::DeliverRecords(*this, m_stream, m_refusals, m_owner, 0, data, length);
 }
 
 void WvInterfaceMon::OnEvent(unsigned event)

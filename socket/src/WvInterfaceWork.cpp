@@ -94,7 +94,7 @@ int WvInterfaceWork::SetDisconnected(int disconnected)
 
 void WvInterfaceWork::OnDataReceived(const unsigned char* data, unsigned long length)
 {
-    wvsocket::DeliverRecords(m_stream, m_refusals, m_owner, 1, data, length);
+    wvsocket::DeliverRecords(*this, m_stream, m_refusals, m_owner, 1, data, length);
 }
 
 void WvInterfaceWork::OnEvent(unsigned event)

@@ -35,6 +35,7 @@ void WvSocketComm::Run()
     }
     const DWORD payload = m_type == SOCK_STREAM ? kStreamReadSize : kDatagramSize;
     auto lastRead = Clock::now();
+    StartClocks();
     while (IsOpen()) {
         const DWORD got = m_smartAddressing ? ReadComm(buffer, kSockAddrPrefix + payload, kReadTimeoutMs)
                                             : ReadComm(buffer + kSockAddrPrefix, payload, kReadTimeoutMs);
@@ -45,6 +46,7 @@ void WvSocketComm::Run()
             if (!RecreateSocket())
                 break;
             lastRead = Clock::now();
+            StartClocks();
             continue;
         }
         if (got != 0) {
@@ -54,35 +56,59 @@ void WvSocketComm::Run()
             else
                 OnDataReceived(m_smartAddressing ? buffer : buffer + kSockAddrPrefix, got);
         }
-        DWORD limitMs = 0;
-        if (const char* why = Overdue(lastRead, limitMs)) {
+        if (const std::string why = Overdue(lastRead); !why.empty()) {
             SockAddrIn peer;
             char text[32] = "?";
             if (GetPeerName(peer))
                 peer.Describe(text);
-            WvSocketLog("connection from %s closed: %s %u ms", text, why, limitMs);
+            WvSocketLog("connection from %s closed: %s", text, why.c_str());
             OnEvent(EVENT_ABANDONED);
             if (!RecreateSocket())
                 break;
             lastRead = Clock::now();
+            StartClocks();
         }
     }
 }
 
-const char* WvSocketComm::Overdue(Clock::time_point lastRead, DWORD& limitMs) const
+void WvSocketComm::StartClocks()
+{
+    m_lastValid = Clock::now();
+    m_refusedInRow = 0;
+}
+
+void WvSocketComm::RecordValid()
+{
+    m_lastValid = Clock::now();
+    m_refusedInRow = 0;
+}
+
+void WvSocketComm::RecordRefused()
+{
+    ++m_refusedInRow;
+}
+
+std::string WvSocketComm::Overdue(Clock::time_point lastRead) const
 {
     if (!m_server || m_type != SOCK_STREAM || m_broadcast)
-        return nullptr;
+        return {};
     const auto now = Clock::now();
     const auto past = [&](Clock::time_point since, DWORD ms) {
         return ms != 0 && now - since >= std::chrono::milliseconds(ms);
     };
+    const auto told = [](const char* why, DWORD ms) { return why + std::to_string(ms) + " ms"; };
+    if (RefusedTooOften())
+        return std::to_string(m_refusedInRow) + " records refused in a row";
     const auto begun = RecordBegun();
-    if (begun && past(*begun, limitMs = m_recordTimeoutMs))
-        return "record not whole within";
-    if (past(lastRead, limitMs = m_idleLimitMs))
-        return "nothing received for";
-    return nullptr;
+    if (const DWORD limit = m_recordTimeoutMs; begun && past(*begun, limit))
+        return told("record not whole within ", limit);
+    // Refused records do not keep a client's place: only valid ones do.
+    const DWORD idle = m_idleLimitMs;
+    if (past(lastRead, idle))
+        return told("nothing received for ", idle);
+    if (JudgesRecords() && past(m_lastValid, idle))
+        return told("no valid record for ", idle);
+    return {};
 }
 
 bool WvSocketComm::RecreateSocket()

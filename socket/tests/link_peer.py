@@ -12,6 +12,9 @@ Actions:
   partial    one record and 4 bytes more, then close
   badfield   a record whose server index is out of range, a good one, close
   garbage N  N records whose server index is out of range in one send, close
+  noisy N    N records in one send, only every tenth of them valid, close
+  refused N  N records out of range in one send, then hold
+  nagging    one record out of range every fifth of a second until closed
   trickle    one byte every tenth of a second until the other side closes
   hold       send nothing; keep the connection until the other side closes
   stall      neither send nor read, for a minute
@@ -71,6 +74,18 @@ def act(sock, action, n):
         sock.sendall(record(0, server_index=7) + record(1))
     elif action == "garbage":
         sock.sendall(b"".join(record(k, server_index=7) for k in range(n)))
+    elif action == "noisy":
+        sock.sendall(b"".join(record(k, server_index=None if k % 10 == 9 else 7) for k in range(n)))
+    elif action == "refused":
+        sock.sendall(b"".join(record(k, server_index=7) for k in range(n)))
+    elif action == "nagging":
+        try:
+            while True:
+                sock.send(record(0, server_index=7))
+                time.sleep(0.2)
+        except OSError:
+            print("closed", flush=True)
+        return
     elif action == "trickle":
         try:
             while True:
@@ -79,7 +94,7 @@ def act(sock, action, n):
         except OSError:
             print("closed", flush=True)
         return
-    if action in ("pieces", "joined", "partial", "badfield", "garbage"):
+    if action in ("pieces", "joined", "partial", "badfield", "garbage", "noisy"):
         sock.close()
         print("sent", flush=True)
         return

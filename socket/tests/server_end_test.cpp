@@ -13,6 +13,7 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,21 +111,23 @@ TEST_F(ServerFixture, MalformedInputIsDroppedWithALogLine)
     EXPECT_NE(talvtest::LogText().find("work record refused: server index out of range"), std::string::npos);
 }
 
-// A configured peer sending garbage as fast as it can: nothing reaches the
-// owner, and the log gets a few lines a second that together count every
-// refused record, not a line a record.
+// A configured peer sending garbage as fast as it can, a valid record now
+// and then so that it keeps its place: only the valid ones reach the owner,
+// and the log gets a few lines a second that together count every refused
+// record, not a line a record.
 TEST_F(ServerFixture, RefusedRecordsAreLoggedAFewLinesASecondWithTheirCount)
 {
     Start();
     const std::size_t before = talvtest::LogText().size();
     const auto start = std::chrono::steady_clock::now();
-    constexpr int kGarbage = 20000;  // 1.9 MB
+    constexpr int kSent = 20000;  // 1.9 MB
+    constexpr int kValid = kSent / 10;
     {
-        PeerProcess peer({"connect", port, "garbage", std::to_string(kGarbage)});
+        PeerProcess peer({"connect", port, "noisy", std::to_string(kSent)});
         ASSERT_TRUE(owner.WaitEvents(2, 30s));  // connected, abandoned
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(owner.Records().empty());
+    EXPECT_EQ(owner.Records().size(), static_cast<std::size_t>(kValid));
     std::istringstream added(talvtest::LogText().substr(before));
     int lines = 0;
     long counted = 0;
@@ -138,8 +141,42 @@ TEST_F(ServerFixture, RefusedRecordsAreLoggedAFewLinesASecondWithTheirCount)
         if (more != std::string::npos && line.find("more refused, not logged") != std::string::npos)
             counted += std::stol(line.substr(more + (told ? 1 : 2)));
     }
-    EXPECT_EQ(counted, kGarbage);
+    EXPECT_EQ(counted, kSent - kValid);
     EXPECT_LE(lines, WvLogThrottle::kLinesPerSecond * (static_cast<int>(seconds) + 2));
+}
+
+// Refused records do not keep a peer's place: one sending only invalid
+// records, slowly or in a burst, is closed with the reason logged (the
+// idle limit counts from its last valid record; ten refusals in a row end
+// it at once), and the monitor then gets in.
+TEST_F(ServerFixture, APeerSendingOnlyRefusedRecordsLosesItsPlace)
+{
+    link.SetIdleLimit(700);
+    Start();
+    struct Case {
+        std::vector<std::string> action;
+        const char* why;
+    };
+    const Case cases[] = {{{"nagging"}, "closed: no valid record for 700 ms"},
+                          {{"refused", "12"}, "closed: 10 records refused in a row"}};
+    std::size_t events = 0;
+    std::size_t records = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action[0]);
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::string> args = {"connect", port};
+        args.insert(args.end(), c.action.begin(), c.action.end());
+        PeerProcess peer(args);
+        ASSERT_EQ(peer.ReadLine(), "connected");
+        EXPECT_EQ(peer.ReadLine(5s), "closed");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+        EXPECT_NE(talvtest::LogText().find(c.why), std::string::npos);
+        ASSERT_TRUE(owner.WaitEvents(events += 2));  // connected, abandoned
+        EXPECT_EQ(owner.Records().size(), records);
+        PeerProcess monitor({"connect", port, "joined", "1"});
+        ASSERT_TRUE(owner.WaitRecords(++records));
+        ASSERT_TRUE(owner.WaitEvents(events += 2));
+    }
 }
 
 // A peer that sends nothing, or a byte now and then, loses the one place

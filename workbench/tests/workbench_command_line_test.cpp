@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,84 @@ TEST_F(WorkbenchCommandLineTest, ConversionsWriteWhatTheProductHolds)
         std::string problems;
         EXPECT_EQ(talvtest::RunPythonText(m_folder, talvtest::ReadText(CONVERSION_CHECK), check, &problems), 0);
         EXPECT_EQ(problems, "") << c.mode;
+    }
+}
+
+// The number of the move onto target among the renames and links of the
+// thread that makes it, in an export run under strace; 0 when none.
+int MoveNumber(const std::string& talv, const std::vector<std::string>& args, const std::string& target,
+               const std::string& log)
+{
+    std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM strace -f -o '" + log +
+                       "' -e trace=rename,renameat,renameat2,link,linkat '" + talv + "'";
+    for (const std::string& a : args)
+        line += " '" + a + "'";
+    talvtest::Shell(line + " >/dev/null 2>&1");
+    std::map<std::string, int> counts;
+    std::istringstream calls(talvtest::ReadText(log));
+    for (std::string call; std::getline(calls, call);) {
+        const std::string tid = call.substr(0, call.find(' '));
+        if (call.find("rename") == std::string::npos && call.find("link") == std::string::npos)
+            continue;
+        const int number = ++counts[tid];
+        if (call.find(", \"" + target + "\"") != std::string::npos)
+            return number;
+    }
+    return 0;
+}
+
+// An export killed between the moves of its files (strace stops it at the
+// named one) leaves a set that the next write in the folder completes:
+// never new data under an earlier export's header, never images of two
+// exports side by side.
+TEST_F(WorkbenchCommandLineTest, AnExportKilledBetweenItsFilesLeavesAWholeSet)
+{
+    if (talvtest::Shell("strace -o /dev/null true >/dev/null 2>&1; echo $?") != "0")
+        GTEST_SKIP() << "strace cannot trace here";
+    struct Case {
+        const char* mode;
+        std::vector<std::string> before;  // an earlier export into the same place
+        std::vector<std::string> planted;  // files of an earlier export, planted
+        std::vector<std::string> args;
+        std::string killAt;
+        std::vector<std::vector<std::string>> checks;  // the checker's arguments after the mode
+    };
+    const Case cases[] = {
+        {"envi", {"-convert_envi", "-" + input_, "-" + Path("out.img"), "-0"},
+         {}, {"-convert_envi", "-" + input_, "-" + Path("out.img"), "--1"}, Path("out.img.hdr"),
+         {{Path("out.img"), input_, "-1"}}},
+        {"image", {}, {Path("out_4.png"), Path("out_2.png"), Path("out_3.png")},
+         {"-convert_image", "-" + input_, "-" + Path("out.png"), "-4,2,3"}, Path("out_3.png"),
+         {{Path("out_4.png"), input_, "4"}, {Path("out_2.png"), input_, "2"}, {Path("out_3.png"), input_, "3"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        // Counted on a run like the killed one: its settings already made.
+        if (!c.before.empty()) {
+            ASSERT_EQ(Run(c.before), 0);
+        }
+        const int move = MoveNumber(TALV, c.args, c.killAt, Path("calls.txt"));
+        ASSERT_GT(move, 0);
+        if (!c.before.empty()) {
+            ASSERT_EQ(Run(c.before), 0);
+        }
+        for (const std::string& path : c.planted)
+            talvtest::WriteText(path, "an earlier picture");
+        std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM strace -f -o /dev/null -e "
+                           "trace=rename,renameat,renameat2,link,linkat -e inject=rename,renameat,renameat2,link,"
+                           "linkat:signal=SIGKILL:when=" + std::to_string(move) + " '" + std::string(TALV) + "'";
+        for (const std::string& a : c.args)
+            line += " '" + a + "'";
+        EXPECT_EQ(talvtest::Shell(line + " >/dev/null 2>&1; echo $?"), "137");
+        // The next writer in the folder settles the set first.
+        ASSERT_EQ(Run({"-convert_binary", "-" + input_, "-" + Path("other.bin"), "-0"}), 0);
+        for (const auto& check : c.checks) {
+            std::vector<std::string> args{c.mode};
+            args.insert(args.end(), check.begin(), check.end());
+            std::string problems;
+            EXPECT_EQ(talvtest::RunPythonText(m_folder, talvtest::ReadText(CONVERSION_CHECK), args, &problems), 0);
+            EXPECT_EQ(problems, "") << check[0];
+        }
     }
 }
 

@@ -11,14 +11,18 @@
 //   folder; a run that updates its outputs starts from copies of them. It
 //   also makes the run's scratch folder for the steps' temporary files in
 //   the per-user temporary folder.
-// - Commit() moves every file of the work folder into the output folder:
-//   the outputs never over an existing file when they are new, the side
-//   files over their earlier copies; then it removes what is left.
+// - Commit() moves every file of the work folder into the output folder
+//   as one set (platform/commitset.h): the outputs never over an existing
+//   file when they are new, the side files over their earlier copies; then
+//   it removes what is left. A kill between two moves leaves a set that
+//   the next Claim() in the folder settles before anything else: new
+//   outputs are taken back, so that the run can be made again.
 // - Discard() (also the destructor) removes the work and scratch folders
 //   and releases the lock: nothing of the run stays.
 // - DiscardAll() does the same for every live claim of the process; a
 //   handler of SIGINT/SIGTERM calls it before the process ends. A kill -9
-//   leaves only hidden temporaries, which the next claim removes.
+//   leaves only hidden temporaries (and, during Commit(), the set's
+//   journal), which the next claim removes.
 #pragma once
 
 #include <string>

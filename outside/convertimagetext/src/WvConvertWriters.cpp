@@ -7,6 +7,7 @@
 #include "WvUtil/WvLastError.h"
 
 #include "platform/atomicfile.h"
+#include "platform/commitset.h"
 
 #include <FreeImage.h>
 
@@ -48,19 +49,9 @@ int Failed(const CString& path, int error)
     return 0;
 }
 
-// A staged file filled by body (given its descriptor), committed when body
-// succeeds.
-int WriteStaged(const CString& path, const std::function<bool(int)>& body)
+int WriteStaged(const CString& path, const FileBody& body)
 {
-    platform::StagedFile file(path.GetString());
-    errno = 0;
-    if (file.Error() != 0)
-        return Failed(path, file.Error());
-    if (!body(file.Descriptor()))
-        return errno != 0 ? Failed(path, errno) : 0;
-    if (const int error = file.Commit(); error != 0)
-        return Failed(path, error);
-    return 1;
+    return WriteFileSet({{path, body}});
 }
 
 void AppendFloat(std::string& out, float v)
@@ -70,7 +61,80 @@ void AppendFloat(std::string& out, float v)
     out.append(buffer, result.ptr);
 }
 
+// One band as an 8-bit grey picture in format: fill and non-finite values
+// 0, the rest stretched over 1..255.
+bool EncodeGrey(WvObjectTreeItem* item, const float* v, const CSize& dim, FREE_IMAGE_FORMAT format,
+                std::string& encoded)
+{
+    const size_t pixels = static_cast<size_t>(dim.cx) * static_cast<size_t>(dim.cy);
+    const float fill = item->GetFillValue();
+    float low = INFINITY, high = -INFINITY;
+    for (size_t k = 0; k < pixels; ++k)
+        if (v[k] != fill && std::isfinite(v[k])) {
+            low = std::min(low, v[k]);
+            high = std::max(high, v[k]);
+        }
+    const float span = high > low ? high - low : 1.0f;
+    std::unique_ptr<FIBITMAP, void (*)(FIBITMAP*)> image(FreeImage_Allocate(dim.cx, dim.cy, 8), FreeImage_Unload);
+    if (!image) {
+        WvUtil_SetLastError("%s", "Out of memory for the image.");
+        return false;
+    }
+    RGBQUAD* palette = FreeImage_GetPalette(image.get());
+    for (int i = 0; i < 256; ++i)
+        palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
+    // The file's first row is the image's top row: FreeImage counts
+    // scan lines from the bottom.
+    for (int y = 0; y < dim.cy; ++y) {
+        BYTE* line = FreeImage_GetScanLine(image.get(), dim.cy - 1 - y);
+        const float* row = v + static_cast<size_t>(y) * dim.cx;
+        for (int x = 0; x < dim.cx; ++x)
+            line[x] = (row[x] == fill || !std::isfinite(row[x]))
+                          ? 0
+                          : static_cast<BYTE>(1 + std::lround(254.0f * (row[x] - low) / span));
+    }
+    if (!WvUtil_EncodeImage(image.get(), format, 0, encoded)) {
+        WvUtil_SetLastError("Cannot encode the image %s.", item->GetImageName().GetString());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+int WriteFileSet(const std::vector<std::pair<CString, FileBody>>& files)
+{
+    std::vector<std::unique_ptr<platform::StagedFile>> staged;
+    platform::CommitSet set;
+    for (const auto& [path, body] : files) {
+        staged.push_back(std::make_unique<platform::StagedFile>(path.GetString()));
+        platform::StagedFile& file = *staged.back();
+        errno = 0;
+        if (file.Error() != 0)
+            return Failed(path, file.Error());
+        if (!body(file.Descriptor()))
+            return errno != 0 ? Failed(path, errno) : 0;
+        set.Add(file);
+    }
+    if (const int error = set.Commit(); error != 0)
+        return Failed(files.front().first, error);
+    return 1;
+}
+
+FileBody TextBody(std::string text)
+{
+    return [text = std::move(text)](int fd) { return WriteAll(fd, text.data(), text.size()); };
+}
+
+FileBody BinaryBody(const std::vector<WvObjectTreeItem*>& items, const CSize& dim)
+{
+    const size_t bytes = static_cast<size_t>(dim.cx) * static_cast<size_t>(dim.cy) * sizeof(float);
+    return [items, bytes](int fd) {
+        return ForEachBandValues(items, [&](WvObjectTreeItem*, const float* v) {
+                   return WriteAll(fd, v, bytes) ? 1 : 0;
+               }) != 0;
+    };
+}
 
 std::vector<WvObjectTreeItem*> ResolveBands(WvUIDataHeader* header, const CArray<int>& bands)
 {
@@ -168,13 +232,7 @@ int WriteBinary(WvUIDataHeader* header, const CArray<int>& bands, const CString&
     const std::vector<WvObjectTreeItem*> items = ResolveBands(header, bands);
     if (items.empty())
         return 0;
-    const CSize dim = header->GetMeta()->GetDimSize();
-    const size_t bytes = static_cast<size_t>(dim.cx) * static_cast<size_t>(dim.cy) * sizeof(float);
-    return WriteStaged(path, [&](int fd) {
-        return ForEachBandValues(items, [&](WvObjectTreeItem*, const float* v) {
-                   return WriteAll(fd, v, bytes) ? 1 : 0;
-               }) != 0;
-    });
+    return WriteStaged(path, BinaryBody(items, header->GetMeta()->GetDimSize()));
 }
 
 CString ImagePath(const CString& path, int index, int bandCount)
@@ -200,37 +258,18 @@ int WriteImage(WvUIDataHeader* header, const CArray<int>& bands, const CString& 
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(format))
         format = FIF_PNG;
     const int count = static_cast<int>(items.size());
-    return ForEachBandValues(items, [&](WvObjectTreeItem* item, const float* v) {
-        const size_t pixels = static_cast<size_t>(dim.cx) * static_cast<size_t>(dim.cy);
-        const float fill = item->GetFillValue();
-        float low = INFINITY, high = -INFINITY;
-        for (size_t k = 0; k < pixels; ++k)
-            if (v[k] != fill && std::isfinite(v[k])) {
-                low = std::min(low, v[k]);
-                high = std::max(high, v[k]);
-            }
-        const float span = high > low ? high - low : 1.0f;
-        std::unique_ptr<FIBITMAP, void (*)(FIBITMAP*)> image(FreeImage_Allocate(dim.cx, dim.cy, 8), FreeImage_Unload);
-        if (!image) {
-            WvUtil_SetLastError("%s", "Out of memory for the image.");
-            return 0;
-        }
-        RGBQUAD* palette = FreeImage_GetPalette(image.get());
-        for (int i = 0; i < 256; ++i)
-            palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
-        // The file's first row is the image's top row: FreeImage counts
-        // scan lines from the bottom.
-        for (int y = 0; y < dim.cy; ++y) {
-            BYTE* line = FreeImage_GetScanLine(image.get(), dim.cy - 1 - y);
-            const float* row = v + static_cast<size_t>(y) * dim.cx;
-            for (int x = 0; x < dim.cx; ++x)
-                line[x] = (row[x] == fill || !std::isfinite(row[x]))
-                              ? 0
-                              : static_cast<BYTE>(1 + std::lround(254.0f * (row[x] - low) / span));
-        }
-        const int index = item->GetIndex();
-        return WvUtil_SaveImage(image.get(), format, 0, ImagePath(path, index, count).GetString());
-    });
+    // The images of one export are one set: never some new and some old.
+    std::vector<std::pair<CString, FileBody>> files;
+    for (WvObjectTreeItem* item : items)
+        files.emplace_back(ImagePath(path, item->GetIndex(), count), [item, dim, format](int fd) {
+            return ForEachBandValues({item}, [&](WvObjectTreeItem*, const float* v) {
+                       std::string encoded;
+                       return EncodeGrey(item, v, dim, format, encoded) && WriteAll(fd, encoded.data(), encoded.size())
+                                  ? 1
+                                  : 0;
+                   }) != 0;
+        });
+    return WriteFileSet(files);
 }
 
 }  // namespace WvConvertWriters

@@ -6,11 +6,9 @@
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvUtil/WvLastError.h"
 
-#include "platform/atomicfile.h"
-
 #include <cstdio>
 #include <string>
-#include <unistd.h>
+#include <utility>
 
 WvUIDlgExportOtherFormat::WvUIDlgExportOtherFormat(WvUIDataHeaderManager* manager, WvUIDataHeader* header,
                                                    const CString& path, const CArray<int>& bands, int automatic)
@@ -48,14 +46,8 @@ int WvUIDlgExportOtherFormat::WriteEnvi(WvUIDataHeader* header, const CArray<int
         std::snprintf(fill, sizeof fill, "%.9g", static_cast<double>(items[0]->GetFillValue()));
         text += std::string("data ignore value = ") + fill + "\n";
     }
-    if (!WvConvertWriters::WriteBinary(header, bands, path))
-        return 0;
-    const CString headerPath = path + ".hdr";
-    if (const int error = platform::WriteFileAtomically(headerPath.GetString(), text); error != 0) {
-        // Raw bytes without their header are no export.
-        ::unlink(path.GetString());
-        WvUtil_SetLastError("Cannot write %s", headerPath.GetString());
-        return 0;
-    }
-    return 1;
+    // The data and its header are one set: never new data under an
+    // earlier export's header.
+    return WvConvertWriters::WriteFileSet({{path, WvConvertWriters::BinaryBody(items, dim)},
+                                           {path + ".hdr", WvConvertWriters::TextBody(std::move(text))}});
 }

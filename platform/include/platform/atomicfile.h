@@ -68,6 +68,10 @@ public:
     int Commit();
 
 private:
+    friend class CommitSet;
+    // Moved into place by a CommitSet.
+    void Placed();
+
     std::string target_;
     std::string folder_;
     std::string temp_;
@@ -82,6 +86,10 @@ private:
 // errno value; on failure path is untouched and no temporary file is left.
 int WriteFileAtomically(const std::string& path, std::string_view data,
                         const AtomicWriteOptions& options = {});
+
+// Flushes a folder's entries (new names, renames) to disk; file systems
+// that refuse it are left as they are.
+void SyncFolder(const std::string& folder);
 
 // Reads the whole file into *data. Returns 0 or an errno value (ENOENT when
 // it does not exist).

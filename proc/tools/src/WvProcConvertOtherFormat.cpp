@@ -7,6 +7,7 @@
 #include "WvHdfEos/WvProjTALV.h"
 
 #include "platform/atomicfile.h"
+#include "platform/commitset.h"
 
 #include <bit>
 #include <cerrno>
@@ -236,13 +237,13 @@ int WvProcConvertOtherFormat::Calculate()
             return 0;
         }
     }
-    // Both files ready before either replaces its target.
-    if (dataFile.Prepare() != 0 || headerFile.Prepare() != 0 || dataFile.Commit() != 0) {
+    // The data and its header are one set: never new data under an
+    // earlier export's header.
+    platform::CommitSet set;
+    set.Add(dataFile);
+    set.Add(headerFile);
+    if (set.Commit() != 0) {
         SendErrorMessage(RESULT_FAILED, "Failed write file image");
-        return 0;
-    }
-    if (headerFile.Commit() != 0) {
-        SendErrorMessage(RESULT_FAILED, "Failed write file header");
         return 0;
     }
     return 1;

@@ -31,6 +31,7 @@ protected:
     void OnDataReceived(const unsigned char* data, unsigned long length) override;
     void OnEvent(unsigned event) override;
     std::optional<std::chrono::steady_clock::time_point> RecordBegun() const override;
+    bool JudgesRecords() const override { return true; }
 
 private:
     WvSocketOwner* m_owner;

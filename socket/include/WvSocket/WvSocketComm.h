@@ -13,9 +13,10 @@
 // addressing and broadcast are off until asked for.
 //
 // A server's one client cannot hold its place without talking: a record
-// begun must be whole within the read time-out, and a client that sends
-// nothing for the idle limit is closed with a log line saying why; the
-// server then listens again.
+// begun must be whole within the read time-out, a client that sends
+// nothing for the idle limit (nothing valid, on a record link) or whose
+// records are refused kMaxRefusedInRow times in a row is closed with a log
+// line saying why; the server then listens again.
 #pragma once
 
 #include "WvSocket/SockAddrIn.h"
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 constexpr DWORD SOCKET_ERROR = 0xFFFFFFFF;
@@ -53,6 +55,8 @@ public:
     // its last, and how long the client may send nothing at all.
     static constexpr DWORD kDefaultRecordTimeoutMs = 10000;
     static constexpr DWORD kDefaultIdleLimitMs = 300000;
+    // Refused records in a row after which a server closes its client.
+    static constexpr int kMaxRefusedInRow = 10;
 
     WvSocketComm();
     virtual ~WvSocketComm();
@@ -125,6 +129,13 @@ public:
     DWORD GetRecordTimeout() const { return m_recordTimeoutMs; }
     DWORD GetIdleLimit() const { return m_idleLimitMs; }
 
+    // The record handlers' verdict on each whole record; watcher thread only.
+    void RecordValid();
+    void RecordRefused();
+    // Refused too often in a row: the client is being closed, the rest of
+    // its records are not looked at.
+    bool RefusedTooOften() const { return m_refusedInRow >= kMaxRefusedInRow; }
+
     // Ignored while the watcher runs.
     void SetIsServer(bool server);
     void SetSmartAddressing(bool smart);
@@ -143,6 +154,9 @@ protected:
     // When the record the peer is in the middle of began; none between
     // records. Asked by the watcher only.
     virtual std::optional<std::chrono::steady_clock::time_point> RecordBegun() const { return std::nullopt; }
+    // True for ends that judge whole records: only a valid one then shows
+    // that the peer is alive, bytes alone do not.
+    virtual bool JudgesRecords() const { return false; }
     // The watcher's loop.
     virtual void Run();
     // The watcher's step after a lost client: close, listen again on the
@@ -160,8 +174,10 @@ private:
     Wait WaitFor(int socket, short events, DWORD timeoutMs) const;
     int CurrentSocket() const;
     bool AcceptClient();
-    // Why the server's client is to be closed now, or null.
-    const char* Overdue(std::chrono::steady_clock::time_point lastRead, DWORD& limitMs) const;
+    // Why the server's client is to be closed now, or empty.
+    std::string Overdue(std::chrono::steady_clock::time_point lastRead) const;
+    // A new connection: its clocks start now, no refusal counted.
+    void StartClocks();
     DWORD SendStream(int socket, const unsigned char* data, DWORD length, DWORD timeoutMs);
     DWORD SendDatagram(const unsigned char* data, DWORD length, DWORD timeoutMs);
     DWORD ReadDatagram(int socket, unsigned char* buffer, DWORD size);
@@ -191,6 +207,10 @@ private:
 
     std::atomic<DWORD> m_recordTimeoutMs{kDefaultRecordTimeoutMs};
     std::atomic<DWORD> m_idleLimitMs{kDefaultIdleLimitMs};
+    // The watcher's alone: the current client's last valid record and its
+    // refusals since.
+    std::chrono::steady_clock::time_point m_lastValid{};
+    int m_refusedInRow = 0;
 
     bool m_server = false;
     bool m_smartAddressing = false;

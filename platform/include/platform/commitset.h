@@ -1,0 +1,68 @@
+// Several finished files put in place as one set: a product's files, a
+// header and its data, the images of one export. A reader never meets a
+// set of which some files are new and some old or missing, for longer than
+// until the next writer in the folder comes.
+//
+// Results and guarantees:
+// - Commit() first records the set in a journal beside the first target
+//   (a hidden ".talv-commit.*" file, flushed before anything moves, locked
+//   for as long as the process commits), then moves every file in the order
+//   added and removes the leftovers and the journal. 0 when every file is
+//   in place; otherwise an errno value and no file of the set is in place:
+//   new files already placed are taken back; once a file was replaced, the
+//   set is removed whole, its older files with it, since they no longer
+//   belong with anything.
+// - A process killed during Commit() leaves its journal unlocked.
+//   RecoverCommitSets() on the journal's folder settles every such set: one
+//   that has replaced nothing yet is taken back (its new files and its
+//   sources go); one that has replaced a file is completed, since what it
+//   replaced is gone; one that can no longer be completed is removed whole.
+//   Its leftovers go too. A StagedFile recovers its target's folder before
+//   it cleans stale temporaries, so a dead set's sources are never lost.
+// - Files are told apart by identity (device and inode) recorded in the
+//   journal: recovery never removes a file that another writer put there.
+//   Only journals of the settling process's own user are settled.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class StagedFile;
+
+class CommitSet {
+public:
+    CommitSet() = default;
+    CommitSet(const CommitSet&) = delete;
+    CommitSet& operator=(const CommitSet&) = delete;
+
+    // A finished file to move onto target: renamed over it (replace), or
+    // linked where no file is yet (else EEXIST) and its own name removed.
+    // Source and target lie on one file system.
+    void Add(const std::string& source, const std::string& target, bool replace);
+    // A staged file, flushed at Commit() and moved as its options say; it
+    // counts as committed once the set is.
+    void Add(StagedFile& file);
+    // A file or folder of the writer to remove once the set is settled.
+    void AddLeftover(const std::string& path);
+    bool Empty() const { return entries_.empty(); }
+
+    int Commit();
+
+private:
+    struct Entry {
+        std::string source;
+        std::string target;
+        bool replace = true;
+        StagedFile* staged = nullptr;
+    };
+    std::vector<Entry> entries_;
+    std::vector<std::string> leftovers_;
+};
+
+// Settles the sets that dead processes left recorded in folder. The number
+// of sets settled; sets of live processes are left alone.
+int RecoverCommitSets(const std::string& folder);
+
+}  // namespace platform

@@ -1,0 +1,202 @@
+// Sets of files put in place together: a writer killed between two of its
+// moves (strace stops it at the named move) leaves a set that the next
+// writer in the folder completes or takes back, never a mixed one.
+#include "platform/atomicfile.h"
+#include "platform/commitset.h"
+
+#include "TalvTest/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using talvtest::TempFolder;
+
+std::map<std::string, std::string> Contents(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] =
+            entry.is_regular_file() ? talvtest::ReadText(entry.path().string()) : "<folder>";
+    return files;
+}
+
+// The child's argument vector; with a move number, under strace, which
+// kills it at that move (or holds it there for a minute): the child's
+// renames and links are its moves, in the order of its files.
+std::vector<std::string> ChildArgs(const std::vector<std::string>& args, int killAt = 0,
+                                   const char* stop = "signal=SIGKILL")
+{
+    std::vector<std::string> argv;
+    if (killAt > 0) {
+        const std::string calls = "rename,renameat,renameat2,link,linkat";
+        argv = {"strace", "-f", "-o", "/dev/null", "-e", "trace=" + calls,
+                "-e", "inject=" + calls + ":" + stop + ":when=" + std::to_string(killAt)};
+    }
+    argv.push_back(PLATFORM_COMMIT_CHILD);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+pid_t Start(std::vector<std::string> argv)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> raw;
+        for (std::string& a : argv)
+            raw.push_back(a.data());
+        raw.push_back(nullptr);
+        execvp(raw[0], raw.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// The child's wait status.
+int RunChild(const std::vector<std::string>& args, int killAt = 0)
+{
+    int status = 0;
+    waitpid(Start(ChildArgs(args, killAt)), &status, 0);
+    return status;
+}
+
+bool HaveStrace()
+{
+    return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+TEST(CommitSet, PlacesEveryFileAndLeavesNothingElse)
+{
+    TempFolder dir("talv-commitset-");
+    talvtest::WriteText(dir.Path() + "/a.hdr", "old header");
+    fs::create_directory(dir.Path() + "/work");
+    const int status = RunChild({"replace", dir.Path(), "a.img=new data", "a.hdr=new header", "-leftover",
+                                 dir.Path() + "/work"});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Contents(dir.Path()),
+              (std::map<std::string, std::string>{{"a.hdr", "new header"}, {"a.img", "new data"}}));
+}
+
+// A new file that finds its name taken fails the set: the files placed
+// before it go again, the file in the way stays, nothing is left over.
+TEST(CommitSet, ANewFileWhoseNameIsTakenTakesTheSetBack)
+{
+    TempFolder dir("talv-commitset-");
+    talvtest::WriteText(dir.Path() + "/b.he5", "someone else's");
+    const int status = RunChild({"new", dir.Path(), "a.he5=A", "b.he5=B", "c.he5=C"});
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Contents(dir.Path()), (std::map<std::string, std::string>{{"b.he5", "someone else's"}}));
+}
+
+// Killed at a move: the next writer in the folder (a recovery, or any
+// whole-file write there) settles the set before it does its own work.
+TEST(CommitSet, AWriterKilledBetweenItsMovesLeavesAWholeSet)
+{
+    if (!HaveStrace())
+        GTEST_SKIP() << "strace cannot trace here";
+    using Files = std::map<std::string, std::string>;
+    const Files oldPair = {{"a.hdr", "old header"}, {"a.img", "old data"}};
+    const Files newPair = {{"a.hdr", "new header"}, {"a.img", "new data"}};
+    const struct Case {
+        const char* name;
+        const char* mode;
+        Files before;
+        int killAt;  // the move: 1 the data, 2 the header
+        bool byWrite;  // settled by a whole-file write in the folder
+        Files after;
+    } cases[] = {
+        // Data replaced, header not yet: completed, never new data under the old header.
+        {"replace, killed at the second", "replace", oldPair, 2, false, newPair},
+        {"replace, killed at the first", "replace", oldPair, 1, false, oldPair},
+        {"first export, killed at the second", "replace", {}, 2, true, newPair},
+        // New files: taken back, so that the run can be made again.
+        {"new files, killed at the second", "new", {}, 2, false, {}},
+        {"new files, killed at the first", "new", {}, 1, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir("talv-commitset-");
+        for (const auto& [name, text] : c.before)
+            talvtest::WriteText(dir.Path() + "/" + name, text);
+        fs::create_directory(dir.Path() + "/work");
+        const int status = RunChild({c.mode, dir.Path(), "a.img=new data", "a.hdr=new header", "-leftover",
+                                     dir.Path() + "/work"},
+                                    c.killAt);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        Files after = c.after;
+        if (c.byWrite) {
+            ASSERT_EQ(platform::WriteFileAtomically(dir.Path() + "/other", "x"), 0);
+            after["other"] = "x";
+        } else {
+            EXPECT_EQ(platform::RecoverCommitSets(dir.Path()), 1);
+        }
+        EXPECT_EQ(Contents(dir.Path()), after);
+        EXPECT_EQ(platform::RecoverCommitSets(dir.Path()), 0);
+    }
+}
+
+// A journal of another user names files that user may change: this one
+// leaves it, whatever it says, so that a journal planted in a shared folder
+// cannot have anyone's files removed.
+TEST(CommitSet, AnotherUsersJournalIsLeftAlone)
+{
+    if (!HaveStrace() || geteuid() != 0)
+        GTEST_SKIP() << "needs strace and the right to give a file away";
+    TempFolder dir("talv-commitset-");
+    const int status = RunChild({"new", dir.Path(), "a.img=new data", "a.hdr=new header"}, 2);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    std::string journal;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        if (entry.path().filename().string().rfind(".talv-commit.", 0) == 0)
+            journal = entry.path().string();
+    ASSERT_FALSE(journal.empty());
+    ASSERT_EQ(chown(journal.c_str(), 65534, 65534), 0);
+    const auto before = Contents(dir.Path());
+    EXPECT_EQ(platform::RecoverCommitSets(dir.Path()), 0);
+    EXPECT_EQ(Contents(dir.Path()), before);
+    ASSERT_EQ(chown(journal.c_str(), 0, 0), 0);
+    EXPECT_EQ(platform::RecoverCommitSets(dir.Path()), 1);
+    EXPECT_TRUE(Contents(dir.Path()).empty());
+}
+
+// A writer that is alive, however long it takes, keeps its set.
+TEST(CommitSet, ALiveWritersSetIsLeftAlone)
+{
+    if (!HaveStrace())
+        GTEST_SKIP() << "strace cannot trace here";
+    TempFolder dir("talv-commitset-");
+    talvtest::WriteText(dir.Path() + "/a.hdr", "old header");
+    talvtest::WriteText(dir.Path() + "/a.img", "old data");
+    const pid_t pid = Start(ChildArgs({"replace", dir.Path(), "a.img=new data", "a.hdr=new header"}, 2, "delay_enter=60000000"));
+    // Held once the data is in place and the header is not.
+    for (int i = 0; i < 200 && talvtest::ReadText(dir.Path() + "/a.img") != "new data"; ++i)
+        usleep(50000);
+    ASSERT_EQ(talvtest::ReadText(dir.Path() + "/a.img"), "new data");
+    usleep(200000);
+    EXPECT_EQ(platform::RecoverCommitSets(dir.Path()), 0);
+    EXPECT_EQ(talvtest::ReadText(dir.Path() + "/a.hdr"), "old header");
+    // The writer is strace's child; it goes first, then strace.
+    const std::string children = talvtest::ReadText("/proc/" + std::to_string(pid) + "/task/" +
+                                                    std::to_string(pid) + "/children");
+    ASSERT_FALSE(children.empty());
+    kill(static_cast<pid_t>(std::stol(children)), SIGKILL);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    for (int i = 0; i < 100 && platform::RecoverCommitSets(dir.Path()) == 0; ++i)
+        usleep(50000);
+    EXPECT_EQ(talvtest::ReadText(dir.Path() + "/a.hdr"), "new header");
+    EXPECT_EQ(talvtest::ReadText(dir.Path() + "/a.img"), "new data");
+}
+
+}  // namespace
