@@ -49,14 +49,29 @@ CString WvBatchPipeline::Level2AOf(const CString& input) const
 std::vector<CString> WvBatchPipeline::FileSetOf(const CString& input) const
 {
     std::vector<CString> files{input};
-    if (!Enabled(kL2))
-        return files;
-    CString names[4];
-    WvUIUtil::GetL2FileNameRegular(input, &names[0], &names[1], &names[2], &names[3], nullptr, nullptr);
-    for (const CString& name : names)
-        if (!name.IsEmpty())
-            files.push_back(InWork(workPath, name));
+    if (Enabled(kL2)) {
+        CString names[4];
+        WvUIUtil::GetL2FileNameRegular(input, &names[0], &names[1], &names[2], &names[3], nullptr, nullptr);
+        for (const CString& name : names)
+            if (!name.IsEmpty())
+                files.push_back(InWork(workPath, name));
+    }
+    if (const auto level3 = level3Products.find(input); Enabled(kL3) && level3 != level3Products.end())
+        files.insert(files.end(), level3->second.begin(), level3->second.end());
     return files;
+}
+
+std::vector<CString> WvBatchPipeline::Level3Of(const std::vector<CString>& level2A) const
+{
+    if (level3Of)
+        return level3Of(level2A);
+    CStringArray paths;
+    for (const CString& path : level2A)
+        paths.Add(path);
+    CString l3, l3p;
+    if (!WvUIUtil::GetL3FileNameRegular(paths, &l3, &l3p, 0))
+        return {};
+    return {InWork(workPath, l3), InWork(workPath, l3p)};
 }
 
 namespace {
@@ -229,8 +244,11 @@ private:
             m_files.push_back(file);
         }
         m_day = all[rows[0]].day;
-        for (int row : rows)
+        const std::vector<CString> products = m_p.Level3Of(m_files);
+        for (int row : rows) {
+            m_p.level3Products[m_p.InputOf(all[row].path)] = products;
             m_list.SetStatusLocked(row, WvBatchPipeline::kStartText[WvBatchPipeline::kL3]);
+        }
         return Claim::kWork;
     }
 

@@ -128,6 +128,34 @@ TEST_F(PipelineTest, LevelThreeRunsOnlyFullDaysWithTheirSstAndPar)
     EXPECT_TRUE(Logged("[Bat] Only 6 files of the day 20240101; a daily product needs eight."));
 }
 
+TEST_F(PipelineTest, LevelThreeProductsJoinTheExportSet)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 8; ++i)
+        paths.push_back("/in/L2A_" + std::to_string(i) + ".he5");
+    m_p.dayOf = [](const CString&) { return CString("20240102"); };
+    m_p.sstIndex["20240102"] = "/sst/S2.he5";
+    m_p.parIndex["20240102"] = "/par/P2.he5";
+    m_p.level3Of = [](const std::vector<CString>& level2A) {
+        EXPECT_EQ(level2A.size(), 8u);
+        return std::vector<CString>{"/out/L3_day.he5", "/out/L3P_day.he5"};
+    };
+    m_p.exportType = 3;
+    WvBatchFileList list = List(paths);
+    Run(list, 2, {WvBatchPipeline::kL3, WvBatchPipeline::kExport});
+    std::multiset<Argv> exported;
+    for (const Argv& call : Calls())
+        if (call[1] == "-convert_binary")
+            exported.insert(call);
+    std::multiset<Argv> expected;
+    for (const std::string& path : paths)
+        for (const std::string& file : {path, std::string("/out/L3_day.he5"), std::string("/out/L3P_day.he5")})
+            expected.insert({P("TALV"), "-convert_binary", "-" + file,
+                             "-/out/" + file.substr(file.rfind('/') + 1) + ".bin", "--1"});
+    EXPECT_EQ(exported, expected);
+    EXPECT_EQ(Statuses(list), std::vector<std::string>(8, "Export Finish"));
+}
+
 TEST_F(PipelineTest, ObservationBandsComeFromTheCodeLists)
 {
     m_p.points = {{CTime(2011, 4, 1, 1, 0, 0), 127.5, 36.25, {"/in/a.he5", "/in/b.he5"}}};
