@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+
 CMainFrame::CMainFrame(const CString& settingsFolder, QWidget* parent)
     : QMainWindow(parent), m_view(new WvBatchProcView), m_doc(new WvBatchProcDoc(m_view->document(), this)),
       m_toolbar(new QToolBar("Toolbar"))
@@ -42,6 +44,8 @@ CMainFrame::CMainFrame(const CString& settingsFolder, QWidget* parent)
     new WvLockIndicators(statusBar());
     CreateCommands();
     m_view->OnInitialUpdate(settingsFolder);
+    // Wide enough for every toolbar button.
+    resize(std::max(800, m_toolbar->sizeHint().width() + 40), 500);
 }
 
 CMainFrame::~CMainFrame() = default;
