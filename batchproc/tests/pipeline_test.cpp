@@ -96,6 +96,12 @@ TEST_F(PipelineTest, RefusedOrFailedRowsEnterTheNextStageAgain)
     EXPECT_TRUE(Logged("[Bat] This file is not VEXA L1B data format.\n/in/L2A.he5"));
     EXPECT_TRUE(Logged("[Bat] Exit status 1: " + P("WvL2Generator")));
     EXPECT_TRUE(Logged("[Bat] This file is not VEXA data format.\n/in/NOTVEXA.he5"));
+    // Each file's outcome in each stage, failures with their reason.
+    for (const char* outcome :
+         {"[Bat] L2 Finish: /in/A.he5", "[Bat] Fail: /in/L2A.he5 (not VEXA L1B data format: /in/L2A.he5)",
+          "[Bat] Fail: /in/FAILME.he5 (exit status 1 of WvL2Generator)", "[Bat] Export Finish: /in/A.he5",
+          "[Bat] Export Finish: /in/L2A.he5"})
+        EXPECT_TRUE(Logged(outcome)) << outcome;
     for (const char* step : {"1:Fail", "2:Fail", "3:Fail", "0:L2 Finish", "1:Export Finish"})
         EXPECT_NE(std::find(m_history.begin(), m_history.end(), step), m_history.end()) << step;
     EXPECT_EQ(Statuses(list), (std::vector<std::string>{"Export Finish", "Export Finish", "Fail", "Fail"}));

@@ -430,8 +430,12 @@ LRESULT WvDlgRunFrame::OnWorkStat(WPARAM wParam, LPARAM lParam)
         }
     }
     if (m_workers.empty()) {
+        // Stop sets the flag; workers that ran out of work leave it.
+        const bool stopped = m_flags.stop.load() != 0;
         EnableRunControls(true);
         m_flags.stop = 1;
+        if (m_files && m_job.log)
+            m_job.log(WvBatchRunSummary(m_files->Snapshot(), stopped));
     }
     return 0;
 }
