@@ -1,7 +1,8 @@
-// Every batch wizard as a user meets it on a real X server: opened from its
-// command at the size it opens, every visible control gets at least its
-// minimum size, every label and button shows its whole text, and the
-// wizard fits the screen. Each wizard's picture lands in tests/smoke/.
+// The batch runner on a real X server. Every wizard as a user meets it:
+// opened from its command at the size it opens, every visible control gets
+// at least its minimum size, every label and button shows its whole text,
+// and the wizard fits the screen (each wizard's picture lands in
+// tests/smoke/). The lock panes follow the keyboard.
 #include "CMainFrame.h"
 #include "WvBatchProcView.h"
 
@@ -9,6 +10,7 @@
 #include "TalvTest/TestSupport.h"
 
 #include "WvCommonCtrl/WvCommandTable.h"
+#include "WvCommonCtrl/WvLockIndicators.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -66,7 +69,7 @@ std::vector<std::string> Squeezed(QWidget* window)
     return faults;
 }
 
-TEST(WizardSizeTest, EveryWizardOpensReadable)
+TEST(ScreenTest, EveryWizardOpensReadable)
 {
     if (std::getenv("DISPLAY") == nullptr || QApplication::platformName() != "xcb")
         GTEST_SKIP() << "needs a real X server (scripts/test.sh runs it under xvfb-run)";
@@ -113,6 +116,35 @@ TEST(WizardSizeTest, EveryWizardOpensReadable)
         // Still answering: it closes as a user closes it.
         wizard->close();
         QCoreApplication::processEvents();
+    }
+}
+
+// The Caps Lock pane follows the keyboard's indicator on the X server.
+TEST(ScreenTest, CapsLockPaneFollowsTheKeyboard)
+{
+    if (std::getenv("DISPLAY") == nullptr || QApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs a real X server (scripts/test.sh runs it under xvfb-run)";
+    if (talvtest::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool missing";
+    talvtest::TempFolder folder;
+    CMainFrame frame((folder.Path() + "/settings").c_str());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    auto* caps = frame.statusBar()->findChild<QLabel*>("ID_INDICATOR_CAPS");
+    ASSERT_NE(caps, nullptr);
+    const auto before = WvLockIndicators::ReadLocks();
+    ASSERT_TRUE(before.has_value());
+    for (int press = 0; press < 2; ++press) {
+        talvtest::Shell("xdotool key Caps_Lock");
+        QTest::qWait(100);
+        const auto now = WvLockIndicators::ReadLocks();
+        ASSERT_TRUE(now.has_value());
+        // On after the first press when it was off, back as it was after the second.
+        const bool was = (*before)[WvLockIndicators::kCaps];
+        EXPECT_EQ((*now)[WvLockIndicators::kCaps], press == 0 ? !was : was);
+        // The pane is read again on a lock key.
+        QTest::keyRelease(&frame, Qt::Key_CapsLock);
+        EXPECT_EQ(caps->text(), (*now)[WvLockIndicators::kCaps] ? "CAP" : "");
     }
 }
 
