@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStatusBar>
 
 #include <filesystem>
@@ -168,6 +169,12 @@ TEST_F(FrameTest, PrintingPutsTheLogOnPdfPages)
         });
     EXPECT_TRUE(previewed);
     EXPECT_EQ(frame.Commands()->Action("ID_FILE_PRINT")->shortcut(), QKeySequence("Ctrl+P"));
+    // Printing straight away with no printer set up says so.
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        guitest::MessageBoxRecorder boxes;
+        frame.Commands()->Action("ID_FILE_PRINT_DIRECT")->trigger();
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{"No default printer is set up."});
+    }
 }
 
 TEST_F(FrameTest, LongLinesWrapAndCountTowardTheLimit)
