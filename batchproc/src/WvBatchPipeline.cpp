@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -49,14 +50,29 @@ CString WvBatchPipeline::Level2AOf(const CString& input) const
 std::vector<CString> WvBatchPipeline::FileSetOf(const CString& input) const
 {
     std::vector<CString> files{input};
-    if (!Enabled(kL2))
-        return files;
-    CString names[4];
-    WvUIUtil::GetL2FileNameRegular(input, &names[0], &names[1], &names[2], &names[3], nullptr, nullptr);
-    for (const CString& name : names)
-        if (!name.IsEmpty())
-            files.push_back(InWork(workPath, name));
+    if (Enabled(kL2)) {
+        CString names[4];
+        WvUIUtil::GetL2FileNameRegular(input, &names[0], &names[1], &names[2], &names[3], nullptr, nullptr);
+        for (const CString& name : names)
+            if (!name.IsEmpty())
+                files.push_back(InWork(workPath, name));
+    }
+    if (const auto level3 = level3Products.find(input); Enabled(kL3) && level3 != level3Products.end())
+        files.insert(files.end(), level3->second.begin(), level3->second.end());
     return files;
+}
+
+std::vector<CString> WvBatchPipeline::Level3Of(const std::vector<CString>& level2A) const
+{
+    if (level3Of)
+        return level3Of(level2A);
+    CStringArray paths;
+    for (const CString& path : level2A)
+        paths.Add(path);
+    CString l3, l3p;
+    if (!WvUIUtil::GetL3FileNameRegular(paths, &l3, &l3p, 0))
+        return {};
+    return {InWork(workPath, l3), InWork(workPath, l3p)};
 }
 
 namespace {
@@ -98,7 +114,13 @@ public:
         if (claim == Claim::kRefused)
             return 1;
         lock.unlock();
-        m_list.SetStatus(rows, Run(stage, commands));
+        m_why.Empty();
+        const char* status = Run(stage, commands);
+        m_list.SetStatus(rows, status);
+        const bool done = std::strcmp(status, WvBatchPipeline::kDoneText[stage]) == 0;
+        for (const CString& path : m_paths)
+            batchkit::LogOutcome([this](const CString& text) { Log(text); }, path, status,
+                                 done ? CString() : m_why);
         return 1;
     }
 
@@ -128,6 +150,8 @@ private:
     {
         m_list.SetStatusLocked(row, St::kFail);
         Log(CString("This file is not VEXA ") + what + " format.\n" + path);
+        batchkit::LogOutcome([this](const CString& text) { Log(text); }, m_list.Rows()[row].path, St::kFail,
+                             CString("not VEXA ") + what + " format: " + path);
         return Claim::kRefused;
     }
 
@@ -154,10 +178,13 @@ private:
         for (int i = 0; i < static_cast<int>(all.size()) && row < 0; ++i) {
             if (!all[i].status.IsEmpty())
                 continue;
-            if (stage == WvBatchPipeline::kObserver && PointsOf(all[i].path).empty())
+            if (stage == WvBatchPipeline::kObserver && PointsOf(all[i].path).empty()) {
                 m_list.SetStatusLocked(i, St::kSkip);
-            else
+                batchkit::LogOutcome([this](const CString& text) { Log(text); }, all[i].path, St::kSkip,
+                                     "no observation point in its hour");
+            } else {
                 row = i;
+            }
         }
         if (row < 0)
             return Claim::kNone;
@@ -181,6 +208,7 @@ private:
             break;
         }
         rows.push_back(row);
+        m_paths = {path};
         m_list.SetStatusLocked(row, WvBatchPipeline::kStartText[stage]);
         return Claim::kWork;
     }
@@ -229,8 +257,13 @@ private:
             m_files.push_back(file);
         }
         m_day = all[rows[0]].day;
-        for (int row : rows)
+        m_paths.clear();
+        const std::vector<CString> products = m_p.Level3Of(m_files);
+        for (int row : rows) {
+            m_paths.push_back(all[row].path);
+            m_p.level3Products[m_p.InputOf(all[row].path)] = products;
             m_list.SetStatusLocked(row, WvBatchPipeline::kStartText[WvBatchPipeline::kL3]);
+        }
         return Claim::kWork;
     }
 
@@ -239,11 +272,15 @@ private:
         const auto log = [this](const CString& text) { Log(text); };
         if (stage == WvBatchPipeline::kL3) {
             const auto sst = m_p.sstIndex.find(m_day);
-            if (sst == m_p.sstIndex.end())
+            if (sst == m_p.sstIndex.end()) {
+                m_why = "no SST file of the day " + m_day;
                 return St::kFailSst;
+            }
             const auto par = m_p.parIndex.find(m_day);
-            if (par == m_p.parIndex.end())
+            if (par == m_p.parIndex.end()) {
+                m_why = "no PAR file of the day " + m_day;
                 return St::kFailPar;
+            }
             commands.push_back(C::L3(m_p.programFolder, sst->second, par->second, m_p.workPath, m_p.scheduleL3, m_files));
         }
         // Observation children of every run of the user append to the same
@@ -251,11 +288,18 @@ private:
         std::optional<batchkit::LockFile> lock;
         if (stage == WvBatchPipeline::kObserver && !lock.emplace(m_p.lockPath, m_p.lockWaitMs).Held()) {
             Log("The observation lock stays busy: " + m_p.lockPath);
+            m_why = "the observation lock stayed busy";
             return St::kFail;
         }
         bool ok = true;
-        for (const WvBatchChild::Args& args : commands)
-            ok = batchkit::RunLogged(args, log) && ok;
+        for (const WvBatchChild::Args& args : commands) {
+            CString why;
+            if (!batchkit::RunLogged(args, log, &why)) {
+                ok = false;
+                if (m_why.IsEmpty())
+                    m_why = why;
+            }
+        }
         return ok ? WvBatchPipeline::kDoneText[stage] : St::kFail;
     }
 
@@ -263,6 +307,8 @@ private:
     WvBatchFileList& m_list;
     std::vector<CString> m_files;
     CString m_day;
+    std::vector<CString> m_paths;  // the claimed rows' paths
+    CString m_why;                 // why they failed
 };
 
 }  // namespace

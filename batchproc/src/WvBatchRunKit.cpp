@@ -1,5 +1,7 @@
 #include "WvBatchRunKit.h"
 
+#include "WvUtil/WvUtil.h"
+
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,22 +30,31 @@ LockFile::~LockFile()
         close(m_fd);
 }
 
-bool RunLogged(const WvBatchChild::Args& args, const Log& log)
+bool RunLogged(const WvBatchChild::Args& args, const Log& log, CString* why)
 {
     log(WvBatchChild::LogText(args));
     CString error;
     const int status = WvBatchChild::Run(args, &error);
     if (status == WvBatchChild::kNotStarted) {
         log(error);
+        if (why != nullptr)
+            *why = error;
         return false;
     }
     if (status != 0) {
         CString text;
         text.Format("Exit status %d: %s", status, args[0].c_str());
         log(text);
+        if (why != nullptr)
+            why->Format("exit status %d of %s", status, WvUtil::ExtractFileName(args[0].c_str()).GetString());
         return false;
     }
     return true;
+}
+
+void LogOutcome(const Log& log, const CString& path, const CString& status, const CString& why)
+{
+    log(status + ": " + path + (why.IsEmpty() ? CString() : " (" + why + ")"));
 }
 
 std::vector<int> ClaimDayGroup(WvBatchFileList& list, const std::function<CString(int row)>& inputOf,
@@ -64,6 +75,7 @@ std::vector<int> ClaimDayGroup(WvBatchFileList& list, const std::function<CStrin
         if (day.IsEmpty()) {
             list.SetStatusLocked(first, WvBatchStatus::kFail);
             log("The scene time cannot be read:\n" + inputOf(first));
+            LogOutcome(log, all[first].path, WvBatchStatus::kFail, "no scene time");
             continue;
         }
         std::vector<int> group;
@@ -78,6 +90,10 @@ std::vector<int> ClaimDayGroup(WvBatchFileList& list, const std::function<CStrin
         text.Format("Only %d files of the day %s; a daily product needs eight.", static_cast<int>(group.size()),
                     day.GetString());
         log(text);
+        CString why;
+        why.Format("only %d files of the day %s", static_cast<int>(group.size()), day.GetString());
+        for (int row : group)
+            LogOutcome(log, all[row].path, WvBatchStatus::kFail, why);
     }
 }
 

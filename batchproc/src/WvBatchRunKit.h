@@ -26,9 +26,13 @@ private:
     int m_fd = -1;
 };
 
-// Logs the command, runs it; false (and why, logged) when it did not start
-// or ended with a status other than 0.
-bool RunLogged(const WvBatchChild::Args& args, const Log& log);
+// Logs the command, runs it; false (and why, logged and in *why when
+// given) when it did not start or ended with a status other than 0.
+bool RunLogged(const WvBatchChild::Args& args, const Log& log, CString* why = nullptr);
+
+// One file's outcome in the run log: "<status>: <path>", then " (<why>)"
+// when there is a reason.
+void LogOutcome(const Log& log, const CString& path, const CString& status, const CString& why = {});
 
 // Under the list lock: up to eight waiting rows of the scene day of the
 // first waiting row, in list order (dayOf on inputOf(row), read once per

@@ -7,6 +7,7 @@
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvUtil/WvUtil.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -40,6 +41,27 @@ bool WvBatchObserverPoint::HasFile(const CString& path) const
         if (file.CompareNoCase(path) == 0)
             return true;
     return false;
+}
+
+CString WvBatchRunSummary(const std::vector<WvBatchFileList::Row>& rows, bool stopped)
+{
+    std::vector<std::pair<CString, int>> counts;
+    for (const WvBatchFileList::Row& row : rows) {
+        const CString status = row.status.IsEmpty() ? CString("not run") : row.status;
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == status; });
+        if (it == counts.end())
+            counts.emplace_back(status, 1);
+        else
+            ++it->second;
+    }
+    CString text;
+    text.Format("Run %s: %d files", stopped ? "stopped" : "ended", static_cast<int>(rows.size()));
+    for (size_t i = 0; i < counts.size(); ++i) {
+        CString part;
+        part.Format("%s%d %s", i == 0 ? ": " : ", ", counts[i].second, counts[i].first.GetString());
+        text += part;
+    }
+    return text;
 }
 
 CString WvBatchSceneDay(const CString& path)
@@ -83,13 +105,17 @@ public:
             while (m_flags.pause.load() != 0 && m_flags.stop.load() == 0)
                 std::this_thread::sleep_for(1ms);
             std::vector<int> rows;
+            m_why.Empty();
             if (!Claim(rows))
                 return;
             if (m_flags.stop.load() != 0) {
                 m_list.SetStatus(rows, St::kFail);
+                Outcome(St::kFail, "stopped");
                 return;
             }
-            m_list.SetStatus(rows, RunRows(rows));
+            const char* status = RunRows(rows);
+            m_list.SetStatus(rows, status);
+            Outcome(status, m_why);
             std::this_thread::sleep_for(m_job.stage == WvBatchStageJob::kDivide ? 500ms : 1ms);
         }
     }
@@ -101,9 +127,22 @@ private:
             m_job.log(kPrefix[m_job.stage] + text);
     }
 
-    bool Child(const WvBatchChild::Args& args) const
+    // The first failure of a row's children is its reason.
+    bool Child(const WvBatchChild::Args& args)
     {
-        return batchkit::RunLogged(args, [this](const CString& text) { Log(text); });
+        CString why;
+        const bool ok = batchkit::RunLogged(args, [this](const CString& text) { Log(text); }, &why);
+        if (!ok && m_why.IsEmpty())
+            m_why = why;
+        return ok;
+    }
+
+    // The outcome of every file of the claimed rows.
+    void Outcome(const CString& status, const CString& why) const
+    {
+        const auto log = [this](const CString& text) { Log(text); };
+        for (const CString& path : m_job.stage == WvBatchStageJob::kL3 ? m_files : std::vector<CString>{m_path})
+            batchkit::LogOutcome(log, path, status, status == St::kFinish ? CString() : why);
     }
 
     // Under the lock: the rows this worker takes, marked "Start".
@@ -118,6 +157,8 @@ private:
                 continue;
             if (m_job.stage == WvBatchStageJob::kObserver && PointsOf(all[i].path).empty()) {
                 m_list.SetStatusLocked(i, St::kSkip);
+                batchkit::LogOutcome([this](const CString& text) { Log(text); }, all[i].path, St::kSkip,
+                                     "no observation point in its hour");
                 continue;
             }
             rows.push_back(i);
@@ -167,18 +208,26 @@ private:
             CString input = m_path;
             if (j.divideFirst) {
                 input = C::OutputPath(j.workPath, m_path, "_area.he5");
-                if (!Child(C::Divide(j.programFolder, m_path, input, j.rect)) || m_flags.stop.load() != 0)
+                if (!Child(C::Divide(j.programFolder, m_path, input, j.rect)))
                     return St::kFail;
+                if (m_flags.stop.load() != 0) {
+                    m_why = "stopped";
+                    return St::kFail;
+                }
             }
             return Child(C::L2(j.programFolder, input, j.workPath, j.schedule)) ? St::kFinish : St::kFail;
         }
         case WvBatchStageJob::kL3: {
             const auto sst = j.sstIndex.find(m_day);
-            if (sst == j.sstIndex.end())
+            if (sst == j.sstIndex.end()) {
+                m_why = "no SST file of the day " + m_day;
                 return St::kFailSst;
+            }
             const auto par = j.parIndex.find(m_day);
-            if (par == j.parIndex.end())
+            if (par == j.parIndex.end()) {
+                m_why = "no PAR file of the day " + m_day;
                 return St::kFailPar;
+            }
             {
                 std::lock_guard lock(m_list.Lock());
                 for (int row : rows) {
@@ -213,6 +262,8 @@ private:
             batchkit::LockFile lock(m_job.lockPath, m_job.lockWaitMs);
             if (!lock.Held()) {
                 Log("The observation lock stays busy: " + m_job.lockPath);
+                if (m_why.IsEmpty())
+                    m_why = "the observation lock stayed busy";
                 ok = false;
                 continue;
             }
@@ -228,6 +279,7 @@ private:
     int m_mask = -1;
     CString m_day;
     std::vector<CString> m_files;
+    CString m_why;  // why the claimed rows failed
 };
 
 }  // namespace

@@ -113,6 +113,11 @@ TEST_F(BatchWizardTest, OneListPassesAllFiveStagesOneStageAfterAnother)
     EXPECT_EQ(begun[WvBatchPipeline::kObserver], begun[WvBatchPipeline::kExport]);
     EXPECT_EQ(ended, begun);
     EXPECT_EQ(Statuses(wizard), std::vector<std::string>(8, "Observer Finish"));
+    // The log ends the run with its summary, after each file's outcome.
+    QCoreApplication::processEvents();
+    const QString log = m_frame->View()->toPlainText();
+    EXPECT_TRUE(log.contains("[Bat] Observer Finish: " + QString::fromStdString(paths[0]))) << log.toStdString();
+    EXPECT_TRUE(log.trimmed().endsWith("Run ended: 8 files: 8 Observer Finish")) << log.toStdString();
 }
 
 TEST_F(BatchWizardTest, StartChecksAndStageControls)

@@ -96,6 +96,12 @@ TEST_F(PipelineTest, RefusedOrFailedRowsEnterTheNextStageAgain)
     EXPECT_TRUE(Logged("[Bat] This file is not VEXA L1B data format.\n/in/L2A.he5"));
     EXPECT_TRUE(Logged("[Bat] Exit status 1: " + P("WvL2Generator")));
     EXPECT_TRUE(Logged("[Bat] This file is not VEXA data format.\n/in/NOTVEXA.he5"));
+    // Each file's outcome in each stage, failures with their reason.
+    for (const char* outcome :
+         {"[Bat] L2 Finish: /in/A.he5", "[Bat] Fail: /in/L2A.he5 (not VEXA L1B data format: /in/L2A.he5)",
+          "[Bat] Fail: /in/FAILME.he5 (exit status 1 of WvL2Generator)", "[Bat] Export Finish: /in/A.he5",
+          "[Bat] Export Finish: /in/L2A.he5"})
+        EXPECT_TRUE(Logged(outcome)) << outcome;
     for (const char* step : {"1:Fail", "2:Fail", "3:Fail", "0:L2 Finish", "1:Export Finish"})
         EXPECT_NE(std::find(m_history.begin(), m_history.end(), step), m_history.end()) << step;
     EXPECT_EQ(Statuses(list), (std::vector<std::string>{"Export Finish", "Export Finish", "Fail", "Fail"}));
@@ -126,6 +132,34 @@ TEST_F(PipelineTest, LevelThreeRunsOnlyFullDaysWithTheirSstAndPar)
     EXPECT_EQ(Calls(), std::multiset<Argv>{expected});
     EXPECT_EQ(Statuses(list), statuses);
     EXPECT_TRUE(Logged("[Bat] Only 6 files of the day 20240101; a daily product needs eight."));
+}
+
+TEST_F(PipelineTest, LevelThreeProductsJoinTheExportSet)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 8; ++i)
+        paths.push_back("/in/L2A_" + std::to_string(i) + ".he5");
+    m_p.dayOf = [](const CString&) { return CString("20240102"); };
+    m_p.sstIndex["20240102"] = "/sst/S2.he5";
+    m_p.parIndex["20240102"] = "/par/P2.he5";
+    m_p.level3Of = [](const std::vector<CString>& level2A) {
+        EXPECT_EQ(level2A.size(), 8u);
+        return std::vector<CString>{"/out/L3_day.he5", "/out/L3P_day.he5"};
+    };
+    m_p.exportType = 3;
+    WvBatchFileList list = List(paths);
+    Run(list, 2, {WvBatchPipeline::kL3, WvBatchPipeline::kExport});
+    std::multiset<Argv> exported;
+    for (const Argv& call : Calls())
+        if (call[1] == "-convert_binary")
+            exported.insert(call);
+    std::multiset<Argv> expected;
+    for (const std::string& path : paths)
+        for (const std::string& file : {path, std::string("/out/L3_day.he5"), std::string("/out/L3P_day.he5")})
+            expected.insert({P("TALV"), "-convert_binary", "-" + file,
+                             "-/out/" + file.substr(file.rfind('/') + 1) + ".bin", "--1"});
+    EXPECT_EQ(exported, expected);
+    EXPECT_EQ(Statuses(list), std::vector<std::string>(8, "Export Finish"));
 }
 
 TEST_F(PipelineTest, ObservationBandsComeFromTheCodeLists)

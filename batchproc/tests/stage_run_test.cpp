@@ -133,6 +133,10 @@ TEST_F(StageRunTest, FailingOrMissingChildFailsItsRowOnly)
     Run(list, 2);
     EXPECT_EQ(Statuses(list), (std::vector<std::string>{"Finish", "Fail", "Finish"}));
     EXPECT_NE(std::find(m_log.begin(), m_log.end(), "[L2] Exit status 1: " + P("WvL2Generator")), m_log.end());
+    // Each file's outcome, a failure with its reason.
+    for (const char* outcome : {"[L2] Finish: /in/A.he5", "[L2] Fail: /in/FAILME.he5 (exit status 1 of WvL2Generator)",
+                                "[L2] Finish: /in/C.he5"})
+        EXPECT_NE(std::find(m_log.begin(), m_log.end(), outcome), m_log.end()) << outcome;
 
     // A divider that is not installed: the generator never runs on its output.
     fs::remove(Dir() / "bin" / "WvAreaDivider");
@@ -142,6 +146,35 @@ TEST_F(StageRunTest, FailingOrMissingChildFailsItsRowOnly)
     Run(divided, 1);
     EXPECT_EQ(Statuses(divided), std::vector<std::string>{"Fail"});
     EXPECT_TRUE(Calls().empty());
+    EXPECT_NE(std::find_if(m_log.begin(), m_log.end(),
+                           [](const std::string& line) { return line.rfind("[L2] Fail: /in/A.he5 (", 0) == 0; }),
+              m_log.end());
+}
+
+TEST(RunSummaryTest, CountsEachStatusInTheOrderItFirstAppears)
+{
+    using Row = WvBatchFileList::Row;
+    const auto rows = [](std::vector<const char*> statuses) {
+        std::vector<Row> out;
+        for (const char* status : statuses) {
+            out.emplace_back();
+            out.back().path = "/in/x.he5";
+            out.back().status = status;
+        }
+        return out;
+    };
+    struct Case {
+        std::vector<const char*> statuses;
+        bool stopped;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {{"Finish", "Fail", "Finish", "Skip"}, false, "Run ended: 4 files: 2 Finish, 1 Fail, 1 Skip"},
+        {{"L2 Finish", "", ""}, true, "Run stopped: 3 files: 1 L2 Finish, 2 not run"},
+        {{}, false, "Run ended: 0 files"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WvBatchRunSummary(rows(c.statuses), c.stopped).str(), c.summary);
 }
 
 TEST_F(StageRunTest, NamesWithBlanksAndQuotesReachTheChildAsOneArgument)

@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "WvBatchProcDoc.h"
 #include "WvBatchProcLog.h"
 #include "WvBatchProcView.h"
 #include "WvDlgRunBat.h"
@@ -8,20 +9,30 @@
 #include "WvDlgRunL2.h"
 #include "WvDlgRunL3.h"
 
+#include "WvCommonCtrl/WvAboutDlg.h"
 #include "WvCommonCtrl/WvCommandTable.h"
+#include "WvCommonCtrl/WvLockIndicators.h"
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMenuBar>
-#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+
 CMainFrame::CMainFrame(const CString& settingsFolder, QWidget* parent)
-    : QMainWindow(parent), m_view(new WvBatchProcView), m_toolbar(new QToolBar("Toolbar"))
+    : QMainWindow(parent), m_view(new WvBatchProcView), m_doc(new WvBatchProcDoc(m_view->document(), this)),
+      m_toolbar(new QToolBar("Toolbar"))
 {
     setObjectName("IDR_MAINFRAME");
     setWindowTitle("WvBatchProc");
@@ -29,10 +40,12 @@ CMainFrame::CMainFrame(const CString& settingsFolder, QWidget* parent)
     setCentralWidget(m_view);
     m_toolbar->setObjectName("IDR_TOOLBAR");
     addToolBar(Qt::TopToolBarArea, m_toolbar);
-    // Caps, Num and Scroll Lock have no portable reading: the message pane only.
     statusBar()->showMessage("Ready");
+    new WvLockIndicators(statusBar());
     CreateCommands();
     m_view->OnInitialUpdate(settingsFolder);
+    // Wide enough for every toolbar button.
+    resize(std::max(800, m_toolbar->sizeHint().width() + 40), 500);
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -42,9 +55,19 @@ void CMainFrame::CreateCommands()
     m_commands = new WvCommandTable(
         {
             {"ID_FILE_NEW", "&New", "Create a new document", QKeySequence::New, {}, {}, -1,
-             [this] { m_view->ClearLog(); }},
+             [this] { m_doc->OnNewDocument(); }},
+            {"ID_FILE_OPEN", "&Open...", "Open an existing document", QKeySequence::Open, {}, "&File", -1,
+             [this] { OnFileOpen(); }},
+            {"ID_FILE_SAVE", "&Save...", "Save the active document", QKeySequence::Save, {}, "&File", -1,
+             [this] { OnFileSave(); }},
+            {"ID_FILE_PRINT", "&Print...", "Print the active document", QKeySequence::Print, {}, "&File", -1,
+             [this] { OnFilePrint(); }, {}, {}, true},
+            {"ID_FILE_PRINT_DIRECT", "Print &Direct", "Print the active document using current options", {}, {},
+             "&File", -1, [this] { OnFilePrintDirect(); }},
+            {"ID_FILE_PRINT_PREVIEW", "Print Pre&view", "Display full pages", {}, {}, "&File", -1,
+             [this] { OnFilePrintPreview(); }},
             {"ID_FILE_CLEAR_LOG", "Clear Log", "Clear current log.", {}, {}, "&File", 8,
-             [this] { m_view->ClearLog(); }},
+             [this] { m_view->ClearLog(); }, {}, {}, true},
             {"ID_APP_EXIT", "E&xit", "Quit the application; prompts to save documents", {}, {}, "&File", -1,
              [this] { close(); }, {}, {}, true},
             {"ID_VIEW_TOOLBAR", "&Toolbar", "Show or hide the toolbar", {}, {}, "&View", -1,
@@ -94,14 +117,76 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::OnAbout()
 {
-    QMessageBox::about(this, "About WvBatchProc",
-                       "WvBatchProc Version 1.2.0-20130308 Beta\n"
-                       "Copyright (C) TALV ground processing team");
+    WvAboutDlg about("About WvBatchProc",
+                     "WvBatchProc Version 1.2.0-20130308 Beta\n"
+                     "Copyright (C) TALV ground processing team",
+                     this);
+    about.exec();
 }
 
 void CMainFrame::OnHelpContents()
 {
     const CString page = m_view->GetHelpPath() + "/TALV_HELP.html";
-    if (WvUtil::IsExistFile(page))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(page)));
+    if (!WvUtil::IsExistFile(page)) {
+        LogMessage("Cannot find the help file %s", page.GetString());
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(page)));
+}
+
+namespace {
+// A chooser for the log's text files: opening or saving.
+QString ChooseTextFile(QWidget* parent, bool save)
+{
+    QFileDialog dialog(parent, {}, {}, "Text Files (*.txt *.log);;All Files (*.*)");
+    dialog.setObjectName(save ? "ID_FILE_SAVE_DIALOG" : "ID_FILE_OPEN_DIALOG");
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save)
+        dialog.setDefaultSuffix("txt");
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+}
+}  // namespace
+
+void CMainFrame::OnFileOpen()
+{
+    const QString path = ChooseTextFile(this, false);
+    if (!path.isEmpty() && !m_doc->Open(path))
+        LogMessage("Cannot open the log file %s", WvUtil_GetLastError().GetString());
+}
+
+void CMainFrame::OnFileSave()
+{
+    const QString path = ChooseTextFile(this, true);
+    if (!path.isEmpty() && !m_doc->Save(path))
+        LogMessage("Cannot save the log file %s", WvUtil_GetLastError().GetString());
+}
+
+void CMainFrame::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_view->Print(printer);
+}
+
+void CMainFrame::OnFilePrintDirect()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        LogMessage("%s", "No default printer is set up.");
+        return;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    m_view->Print(printer);
+}
+
+void CMainFrame::OnFilePrintPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName("ID_FILE_PRINT_PREVIEW_DIALOG");
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pages) { m_view->Print(*pages); });
+    preview.exec();
 }

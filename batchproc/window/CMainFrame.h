@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 class QToolBar;
+class WvBatchProcDoc;
 class WvBatchProcView;
 class WvCommandTable;
 class WvDlgRunFrame;
@@ -20,10 +21,18 @@ public:
     ~CMainFrame() override;
 
     WvBatchProcView* View() const { return m_view; }
+    WvBatchProcDoc* Document() const { return m_doc; }
     WvCommandTable* Commands() const { return m_commands; }
 
     void OnAbout();
     void OnHelpContents();
+    // Ctrl+O: a text file into the log; Ctrl+S: the log into a text file.
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFilePrint();
+    // To the default printer, without asking.
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
     // Shows a new wizard (modeless) and records it with the view.
     void OpenWizard(WvDlgRunFrame* wizard);
 
@@ -34,6 +43,7 @@ private:
     void CreateCommands();
 
     WvBatchProcView* m_view;
+    WvBatchProcDoc* m_doc;
     QToolBar* m_toolbar;
     WvCommandTable* m_commands = nullptr;
 };

@@ -9,6 +9,10 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QMetaObject>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
 
 #include <mutex>
 
@@ -22,6 +26,9 @@ std::mutex g_viewMutex;
 WvBatchProcView::WvBatchProcView(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName("WvBatchProcView");
+    // A run log has no undo; its stack would keep every line ever shown.
+    setUndoRedoEnabled(false);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { ++m_edits; });
     std::lock_guard lock(g_viewMutex);
     g_pBatchProcView = this;
 }
@@ -38,8 +45,9 @@ WvBatchProcView::~WvBatchProcView()
 void WvBatchProcView::OnInitialUpdate(const CString& settingsFolder)
 {
     setReadOnly(true);
-    // One log line is one line of the window.
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap: the time stamps stay in sight, no sideways scrolling.
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(12);
     setFont(font);
@@ -80,13 +88,61 @@ CString WvBatchProcView::GetHelpPath() const
 void WvBatchProcView::AppendLog(const QString& text)
 {
     const QString stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
-    if (blockCount() > kMaxLogLines)
+    if (LineCount() > kMaxLogLines)
         clear();
+    const int before = LineCount();
     LogPrint("%s", ToCString(text).GetString());
+    const QString line = stamp + "\t" + text;
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText("\n" + stamp + "\t" + text);
+    cursor.insertText("\n" + line);
     setTextCursor(cursor);
+    // The text may hold line ends of its own.
+    int added = 0;
+    for (const QString& block : line.split(QChar('\n')))
+        added += RowsOf(block);
+    m_rows = before + added;
+    m_rowsRevision = m_edits;
+}
+
+int WvBatchProcView::WrapWidth() const
+{
+    return std::max(1, viewport()->width() - 2 * static_cast<int>(document()->documentMargin()));
+}
+
+int WvBatchProcView::RowsOf(const QString& block) const
+{
+    QTextLayout layout(block, font());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(tabStopDistance());
+    layout.setTextOption(option);
+    const qreal width = WrapWidth();
+    int rows = 0;
+    layout.beginLayout();
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+        row.setLineWidth(width);
+        ++rows;
+    }
+    layout.endLayout();
+    return std::max(rows, 1);
+}
+
+int WvBatchProcView::LineCount() const
+{
+    if (m_rowsRevision != m_edits || m_rowsWidth != WrapWidth()) {
+        m_rows = 0;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            m_rows += RowsOf(block.text());
+        m_rowsRevision = m_edits;
+        m_rowsWidth = WrapWidth();
+    }
+    return m_rows;
+}
+
+void WvBatchProcView::Print(QPagedPaintDevice& device) const
+{
+    print(&device);
 }
 
 void WvBatchProcView::PostLogLine(const char* text)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QDialog;
+class QPagedPaintDevice;
 class WvUITALVOption;
 
 // A wizard's answer to "may the program end now?".
@@ -36,8 +37,13 @@ public:
     void OnDestroy();
 
     // GUI thread: one line with the local time; the log is emptied first
-    // when it holds more than kMaxLogLines lines.
+    // when it holds more than kMaxLogLines lines as the window shows them
+    // (a wrapped line counts once per row).
     void AppendLog(const QString& text);
+    // The rows the log takes at the window's width.
+    int LineCount() const;
+    // The log on the pages of device.
+    void Print(QPagedPaintDevice& device) const;
     // Any thread: the line reaches AppendLog on the GUI thread.
     static void PostLogLine(const char* text);
     void ClearLog() { clear(); }
@@ -62,7 +68,16 @@ public:
     const WvBatchSettings& Settings() const { return m_settings; }
 
 private:
+    // Rows of one block at the window's width.
+    int RowsOf(const QString& block) const;
+    int WrapWidth() const;
+
     std::unique_ptr<WvUITALVOption> m_options;
+    int m_edits = 0;  // changes of the text so far
+    // LineCount's cache, valid for this count of changes and this width.
+    mutable int m_rows = 0;
+    mutable int m_rowsRevision = -1;
+    mutable int m_rowsWidth = -1;
     WvBatchSettings m_settings;
     std::vector<QPointer<QDialog>> m_wizards;
     bool m_destroyed = false;

@@ -366,6 +366,7 @@ bool WvDlgRunBat::PrepareStart()
 {
     WvBatchPipeline& p = m_pipeline;
     p.current = p.stages.front();
+    p.level3Products.clear();
     p.programFolder = m_programFolder;
     p.workPath = GetWorkPath();
     p.area = GetArea();

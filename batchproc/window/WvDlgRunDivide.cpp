@@ -41,8 +41,9 @@ WvDlgRunDivide::WvDlgRunDivide(QWidget* parent)
     m_job.stage = WvBatchStageJob::kDivide;
     m_areas->setRootIsDecorated(false);
     m_areas->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Wide enough for the headings (70 pixels cut "LowerRightX").
     for (const char* heading : {"UpperLeftX", "UpperLeftY", "LowerRightX", "LowerRightY"})
-        m_areas->InsertColumnEx(m_areas->columnCount(), heading, 70);
+        m_areas->InsertColumnEx(m_areas->columnCount(), heading, -1);
     struct AreaButton {
         const char* id;
         const char* text;

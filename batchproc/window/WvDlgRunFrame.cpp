@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,9 +26,11 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWizardPage>
 
+#include <algorithm>
 #include <map>
 
 WvDlgBase::~WvDlgBase() = default;
@@ -58,6 +61,27 @@ WvDlgRunFrame::~WvDlgRunFrame()
 {
     m_flags.stop = 1;
     DeleteWorkers();
+}
+
+void WvDlgRunFrame::setVisible(bool visible)
+{
+    WvPropertySheet::setVisible(visible);
+    // The first showing opens at the size the controls ask for (the
+    // wizard's own default squeezes them), within the screen. The wizard
+    // lays its page out only once shown.
+    if (!visible || m_sized)
+        return;
+    m_sized = true;
+    if (layout())
+        layout()->activate();
+    QSize wanted = sizeHint().expandedTo(minimumSizeHint());
+    // Every column of the file list in sight, the status last of all.
+    const int spare = m_list->viewport()->width() - m_list->header()->length();
+    if (spare < 0)
+        wanted.setWidth(std::max(wanted.width(), width() - spare));
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    resize(wanted.expandedTo(size()));
 }
 
 void WvDlgRunFrame::Build()
@@ -406,8 +430,12 @@ LRESULT WvDlgRunFrame::OnWorkStat(WPARAM wParam, LPARAM lParam)
         }
     }
     if (m_workers.empty()) {
+        // Stop sets the flag; workers that ran out of work leave it.
+        const bool stopped = m_flags.stop.load() != 0;
         EnableRunControls(true);
         m_flags.stop = 1;
+        if (m_files && m_job.log)
+            m_job.log(WvBatchRunSummary(m_files->Snapshot(), stopped));
     }
     return 0;
 }

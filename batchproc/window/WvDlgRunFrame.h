@@ -87,6 +87,7 @@ public:
 
     void reject() override {}
     void done(int) override {}
+    void setVisible(bool visible) override;
 
 protected:
     // The wizard's checks in order; false after the first failing one's
@@ -151,6 +152,7 @@ private:
     void Build();
     void StartWorkers();
 
+    bool m_sized = false;
     QVBoxLayout* m_body = nullptr;
     QHBoxLayout* m_topRow = nullptr;
     QLineEdit* m_editWork = nullptr;

@@ -2,6 +2,7 @@
 // without an operator, through its wizards; the window is their run log.
 #include "CMainFrame.h"
 #include "WvBatchProcApp.h"
+#include "WvBatchProcSignals.h"
 
 #include "platform/messagebox.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     WvBatchProcApp app;
     QApplication qt(argc, argv);
     QApplication::setApplicationName("WvBatchProc");
+    const WvBatchProcSignals endOnSignal;
     platform::SetMessageBoxPresenter([](const std::string& text, const std::string& caption, UINT type) {
         const QString title = QString::fromStdString(caption.empty() ? "WvBatchProc" : caption);
         if ((type & MB_TYPEMASK) == MB_YESNO)

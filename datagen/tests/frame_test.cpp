@@ -9,6 +9,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -388,4 +393,106 @@ TEST_F(EditorFixture, TreeCheckBoxesAndDraggingWhenSwitchedOn)
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(single->child(0)->font(0).bold());
     EXPECT_EQ(view->Grid()->Model()->data(view->Grid()->Model()->index(1, 2), Qt::DisplayRole), "255");
+}
+
+TEST_F(EditorFixture, ToolbarStatusPanesAndViewCommandsAreThoseOfTheProgram)
+{
+    // The toolbar in its order, each button showing its command's text only.
+    std::vector<std::string> buttons;
+    for (QAction* action : m_frame->MainToolBar()->actions())
+        buttons.push_back(action->isSeparator() ? "-" : action->objectName().toStdString());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"ID_FILE_NEW", "ID_FILE_OPEN", "ID_FILE_SAVE_DATA",
+                                                 "ID_FILE_SAVE_ALL", "-", "ID_TOOL_SCATTER", "-", "ID_VIEW_HDFBAR",
+                                                 "ID_VIEW_SEARCHBAR", "-", "ID_APP_ABOUT", "-",
+                                                 "ID_HELP_CONTENTS"}));
+    const auto buttonText = [this](const char* id) {
+        auto* button = qobject_cast<QToolButton*>(
+            m_frame->MainToolBar()->widgetForAction(m_frame->Commands()->Action(id)));
+        return button ? button->text().toStdString() : std::string("<none>");
+    };
+    EXPECT_EQ(buttonText("ID_FILE_NEW"), "New");
+    EXPECT_EQ(buttonText("ID_FILE_SAVE_DATA"), "Save");
+    EXPECT_EQ(m_frame->Commands()->Action("ID_FILE_NEW")->shortcut(), QKeySequence("Ctrl+N"));
+    QAction* search = m_frame->Commands()->Action("ID_VIEW_SEARCHBAR");
+    EXPECT_EQ(search->statusTip(), "Show or hide the Search bar");
+    EXPECT_EQ(search->toolTip(), "Show or hide the Search bar");
+
+    // The five panes.
+    for (const char* pane :
+         {"IDS_STATUS_MESSAGE", "idc_59142", "ID_INDICATOR_CAPS", "ID_INDICATOR_NUM", "ID_INDICATOR_SCRL"})
+        EXPECT_NE(m_frame->statusBar()->findChild<QLabel*>(pane), nullptr) << pane;
+
+    // View > Toolbar and Status Bar hide and show their bars.
+    for (const char* id : {"ID_VIEW_TOOLBAR", "ID_VIEW_STATUS_BAR"}) {
+        QWidget* bar = std::string(id) == "ID_VIEW_TOOLBAR" ? static_cast<QWidget*>(m_frame->MainToolBar())
+                                                            : m_frame->statusBar();
+        QAction* toggle = m_frame->Commands()->Action(id);
+        ASSERT_TRUE(toggle->isCheckable()) << id;
+        toggle->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(bar->isHidden()) << id;
+        EXPECT_FALSE(toggle->isChecked()) << id;
+        toggle->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(bar->isHidden()) << id;
+    }
+
+    std::string about;
+    guitest::RunModal(
+        [&] {
+            m_frame->Commands()->Action("ID_APP_ABOUT")->trigger();
+            return 0;
+        },
+        [&](QDialog* dialog) {
+            EXPECT_EQ(dialog->objectName(), "idd_100");
+            if (auto* text = dialog->findChild<QLabel*>("idc_1216"))
+                about = text->text().toStdString();
+            dialog->accept();
+        });
+    EXPECT_EQ(about.rfind("WvDataGen Version 1.2.0-20130308 Beta\nHDF-EOS5 Data Generator", 0), 0u);
+}
+
+TEST_F(EditorFixture, NewWindowShowsTheSameValuesAndOutlivesNeitherOne)
+{
+    const std::string path = Make("scene.he5");
+    CWvDataGenView* first = OpenField(path, 0);
+    ASSERT_NE(first, nullptr);
+    QAction* newWindow = m_frame->Commands()->Action("ID_WINDOW_NEW");
+    m_frame->Commands()->Refresh();
+    ASSERT_TRUE(newWindow->isEnabled());
+    newWindow->trigger();
+    ASSERT_EQ(m_frame->MdiArea()->subWindowList().size(), 2);
+    auto* second = qobject_cast<CWvDataGenView*>(m_frame->MdiArea()->subWindowList().last()->widget());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->GetItem(), first->GetItem());
+    EXPECT_EQ(second->GetDocument(), first->GetDocument());
+
+    // An edit in one window is the value of the other.
+    ASSERT_TRUE(second->Grid()->Model()->setData(second->Grid()->Model()->index(0, 1), "7.5", Qt::EditRole));
+    EXPECT_EQ(first->Grid()->Model()->data(first->Grid()->Model()->index(0, 1), Qt::DisplayRole).toString(), "7.5");
+
+    // Closing one window neither asks nor takes the values of the other.
+    QTreeWidgetItem* treeItem = static_cast<QTreeWidgetItem*>(first->GetItem()->GetTreeItem());
+    QPointer<CWvDataGenView> secondAlive(second);
+    {
+        Answer answer(IDNO);
+        m_frame->MdiArea()->subWindowList().last()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(answer.texts.empty());
+    }
+    EXPECT_TRUE(secondAlive.isNull());
+    ASSERT_NE(first->GetItem(), nullptr);
+    ASSERT_NE(first->GetItem()->GetData(), nullptr);
+    EXPECT_EQ(first->Grid()->Model()->data(first->Grid()->Model()->index(0, 1), Qt::DisplayRole).toString(), "7.5");
+    EXPECT_TRUE(treeItem->font(0).bold());
+    // The last window asks, and with it the item is no longer open.
+    {
+        Answer answer(IDNO);
+        m_frame->MdiArea()->subWindowList().first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(answer.texts.size(), 1u);
+    }
+    EXPECT_TRUE(m_frame->MdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(treeItem->font(0).bold());
 }

@@ -1,6 +1,7 @@
-// The scatter diagram of two bands: ranges against numpy's over the same
-// pairs with fill values left out, the scan window and unit, the band
-// lists, the dialog's refusals, and the saved picture's format per `file`.
+// The scatter diagram of two bands: ranges and the place of every point
+// against numpy's over the same pairs (fill values included, as stored),
+// the scan window and unit, the band lists, the dialog's refusals, and the
+// saved picture's format per `file`.
 #include "EditorFixture.h"
 
 #include "WvDlgScatter.h"
@@ -22,8 +23,9 @@ namespace {
 // a.he5: "Alpha" float32 40 x 50 (fill -999 at some cells, far below the
 // values) and "Second"; b.he5: "Beta" int16 30 x 50 (fill 32767 at some
 // cells, far above), so only the first 1500 pairs count; cube.he5: a 3-D
-// first field. Then numpy's "%g" ranges for each (start x, start y,
-// columns, rows, unit) given.
+// first field. Then for each (start x, start y, columns, rows, unit) given
+// numpy's "%g" ranges over all pairs and the 320 rows of the picture, "1"
+// where a red point covers the pixel.
 constexpr const char* kScatter = R"PY(
 import sys, h5py, numpy as np
 out, folder = sys.argv[1], sys.argv[2]
@@ -47,9 +49,15 @@ def ranges(x, y, cols, rows, unit):
     wb = b if cols == 0 else b[y:y + rows, x:x + cols]
     va, vb = wa.ravel().astype(np.float64), wb.ravel().astype(np.float64)
     n = min(len(va), len(vb))
-    sa, sb = va[:n:unit], vb[:n:unit]
-    sa, sb = sa[sa != -999], sb[sb != 32767]
-    return " ".join("%g" % v for v in (sa.min(), sa.max(), sb.min(), sb.max()))
+    va, vb = va[:n], vb[:n]
+    lo_a, hi_a, lo_b, hi_b = va.min(), va.max(), vb.min(), vb.max()
+    red = np.zeros((320, 320), bool)
+    for i in range(0, n, unit):
+        x = int((320.0 / (hi_a - lo_a)) * (va[i] - lo_a))
+        y = 320 - int((320.0 / (hi_b - lo_b)) * (vb[i] - lo_b))
+        red[max(y - 1, 0):max(y + 1, 0), max(x - 1, 0):max(x + 1, 0)] = True
+    rows = ["".join("1" if p else "0" for p in row) for row in red]
+    return "\n".join([" ".join("%g" % v for v in (lo_a, hi_a, lo_b, hi_b))] + rows)
 with open(out, "w") as o:
     for args in sys.argv[3:]:
         o.write(ranges(*[int(v) for v in args.split(",")]) + "\n")
@@ -57,18 +65,43 @@ with open(out, "w") as o:
 
 class ScatterTest : public EditorFixture {
 protected:
-    // numpy's ranges for each window "x,y,columns,rows,unit".
-    std::vector<std::string> Expected(const std::vector<std::string>& windows)
+    struct Diagram {
+        std::string ranges;
+        std::vector<std::string> red;  // 320 rows of "0"/"1"
+    };
+    // numpy's diagram for each window "x,y,columns,rows,unit".
+    std::vector<Diagram> Expected(const std::vector<std::string>& windows)
     {
         std::vector<std::string> args{Dir().string()};
         args.insert(args.end(), windows.begin(), windows.end());
         std::string out;
         EXPECT_EQ(talvtest::RunPythonText(m_folder, kScatter, args, &out), 0);
-        std::vector<std::string> lines;
+        std::vector<Diagram> diagrams;
         std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        for (std::string line; std::getline(in, line);) {
+            Diagram diagram{line, {}};
+            for (int row = 0; row < WvScatterStatic::kSize && std::getline(in, line); ++row)
+                diagram.red.push_back(line);
+            diagrams.push_back(diagram);
+        }
+        return diagrams;
+    }
+    // The plot's picture as rows of "1" for pure red, "0" for white;
+    // anything else is "?".
+    std::vector<std::string> Red() const
+    {
+        const QImage* image = Dialog()->Plot()->Image();
+        EXPECT_NE(image, nullptr);
+        std::vector<std::string> rows;
+        for (int y = 0; image && y < image->height(); ++y) {
+            std::string row;
+            for (int x = 0; x < image->width(); ++x) {
+                const QColor c = image->pixelColor(x, y);
+                row += c == QColor(255, 0, 0) ? '1' : c == QColor(255, 255, 255) ? '0' : '?';
+            }
+            rows.push_back(row);
+        }
+        return rows;
     }
     WvDlgScatter* Dialog() const { return m_frame->Scatter(); }
     template <class W>
@@ -93,9 +126,9 @@ protected:
 
 }  // namespace
 
-TEST_F(ScatterTest, RangesLeaveFillValuesOutAsNumpyDoes)
+TEST_F(ScatterTest, PointsLandWhereNumpyPutsThem)
 {
-    const std::vector<std::string> expected = Expected({"0,0,0,0,10", "0,0,0,0,1", "7,3,20,12,3"});
+    const std::vector<Diagram> expected = Expected({"0,0,0,0,10", "0,0,0,0,1", "7,3,20,12,3"});
     ASSERT_EQ(expected.size(), 3u);
     // Shown by the command, hidden by Close, shown again as it was.
     m_frame->Commands()->Action("ID_TOOL_SCATTER")->trigger();
@@ -109,18 +142,16 @@ TEST_F(ScatterTest, RangesLeaveFillValuesOutAsNumpyDoes)
 
     guitest::MessageBoxRecorder boxes;
     Apply(boxes, "Done.");
-    EXPECT_EQ(Ranges(), expected[0]);
+    EXPECT_EQ(Ranges(), expected[0].ranges);
+    EXPECT_EQ(Red(), expected[0].red);
     Control<QLineEdit>("idc_1020")->setText("1");
     Apply(boxes, "Done.");
-    EXPECT_EQ(Ranges(), expected[1]);
-    // Red points were drawn.
-    const QImage* image = Dialog()->Plot()->Image();
-    ASSERT_NE(image, nullptr);
-    int red = 0;
-    for (int y = 0; y < image->height(); ++y)
-        for (int x = 0; x < image->width(); ++x)
-            red += image->pixelColor(x, y) == QColor(255, 0, 0);
-    EXPECT_GT(red, 50);
+    EXPECT_EQ(Ranges(), expected[1].ranges);
+    EXPECT_EQ(Red(), expected[1].red);
+    // The fill values stretch both ranges: points at all four edges.
+    const std::vector<std::string> red = Red();
+    EXPECT_NE(red.front().find('1'), std::string::npos);
+    EXPECT_NE(red.back().find('1'), std::string::npos);
 
     // A scan window of its own.
     Control<QCheckBox>("idc_1021")->setChecked(false);
@@ -132,7 +163,8 @@ TEST_F(ScatterTest, RangesLeaveFillValuesOutAsNumpyDoes)
     }
     Control<QLineEdit>("idc_1020")->setText("3");
     Apply(boxes, "Done.");
-    EXPECT_EQ(Ranges(), expected[2]);
+    EXPECT_EQ(Ranges(), expected[2].ranges);
+    EXPECT_EQ(Red(), expected[2].red);
     // Automatic again: the whole bands.
     Control<QCheckBox>("idc_1021")->setChecked(true);
     EXPECT_EQ(Control<QLineEdit>("idc_1015")->text(), "0");
@@ -198,8 +230,11 @@ TEST_F(ScatterTest, SavedDiagramHasTheFormatOfItsName)
                       [&](QDialog* chooser) {
                           auto* files = qobject_cast<QFileDialog*>(chooser);
                           ASSERT_NE(files, nullptr);
-                          files->selectFile(QString::fromStdString(Path("plot.bmp")));
-                          chooser->accept();
+                          // The folder's listing resets the chosen name.
+                          guitest::WaitForFolderListing(files);
+                          files->findChild<QLineEdit*>("fileNameEdit")
+                              ->setText(QString::fromStdString(Path("plot.bmp")));
+                          QMetaObject::invokeMethod(files, "accept");
                       });
     EXPECT_EQ(boxes.texts().back(), "Saving success.");
     EXPECT_NE(talvtest::Shell("file -b '" + Path("plot.bmp") + "'").find("PC bitmap"), std::string::npos);

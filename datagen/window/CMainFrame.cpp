@@ -10,7 +10,10 @@
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvHdfEos/WvHdfBase.h"
 
+#include "WvCommonCtrl/WvAboutDlg.h"
+#include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvLockIndicators.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvUtil/WvUtil.h"
 
@@ -29,6 +32,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include <strings.h>
 
@@ -66,6 +70,13 @@ CMainFrame::CMainFrame(QWidget* parent)
     setAcceptDrops(true);
     m_status->setObjectName("IDS_STATUS_MESSAGE");
     statusBar()->addWidget(m_status, 1);
+    // The wide pane: room for 104 characters, empty.
+    auto* wide = new QLabel;
+    wide->setObjectName("idc_59142");
+    wide->setMinimumWidth(wide->fontMetrics().horizontalAdvance(QString(104, QChar(' '))));
+    wide->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusBar()->addPermanentWidget(wide);
+    new WvLockIndicators(statusBar());
     m_bar = new WvMainCtrlBar(this);
     Tree()->SetPopupMenu([this](const QPoint& pos) { ShowTreePopup(pos); });
     Tree()->SetPathChooser([this](WvMainTreeCtrl::PathKind kind) { return ChoosePath(this, kind); });
@@ -95,17 +106,17 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
     auto field = [current, openable] { return openable() && current()->GetRank() == WvHdfItem::kRankField; };
     using Kind = WvMainTreeCtrl::PathKind;
     return {
-        {"ID_FILE_NEW", "&New\tCtrl+N", "Create a new document\nNew", QKeySequence("Ctrl+N"), {}, "&File", 0,
+        // The shortcut shows beside the menu text; the toolbar shows the text.
+        {"ID_FILE_NEW", "&New", "Create a new document\nNew", QKeySequence("Ctrl+N"), {}, "&File", 0,
          [this] { OnNewHdf(); }},
-        {"ID_FILE_OPEN", "&Open...\tCtrl+O", "Open an existing document\nOpen", QKeySequence("Ctrl+O"), {}, "&File",
-         1,
+        {"ID_FILE_OPEN", "&Open...", "Open an existing document\nOpen", QKeySequence("Ctrl+O"), {}, "&File", 1,
          [this] {
              const QString path = QFileDialog::getOpenFileName(this, {}, {}, "HDF Files(*.he5);;All Files (*.*)");
              if (!path.isEmpty())
                  OpenDataFile(CString(path.toUtf8().constData()));
          }},
         // Ctrl+S saves the active window's item: the one save the editor has.
-        {"ID_FILE_SAVE_DATA", "&Save\tCtrl+S", "Save the active document\nSave", QKeySequence("Ctrl+S"), {},
+        {"ID_FILE_SAVE_DATA", "&Save", "Save the active document\nSave", QKeySequence("Ctrl+S"), {},
          "&File", 2, [view] { view()->SaveItem(); }, [view] { return view() != nullptr; }},
         {"ID_FILE_SAVE_ALL", "Save &All...", "Save all the active document with a new name\nSave All", {}, {},
          "&File", 3, [this] { Tree()->SaveAll(); }, [view] { return view() != nullptr; }},
@@ -118,11 +129,19 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
              if (m_scatter->isHidden())
                  m_scatter->show();
          }},
-        {"ID_VIEW_SEARCHBAR", "Search Bar", "Show or hide the search bar\nSearch Bar", {}, {}, "&View", -1,
-         [view] { view()->SearchBar()->OnToggle(); }, [view] { return view() != nullptr; },
-         [view] { return view() && view()->SearchBar()->isVisible(); }},
+        {"ID_VIEW_TOOLBAR", "&Toolbar", "Show or hide the toolbar\nToggle ToolBar", {}, {}, "&View", -1,
+         [this] { MainToolBar()->setVisible(MainToolBar()->isHidden()); }, {},
+         [this] { return !MainToolBar()->isHidden(); }},
+        {"ID_VIEW_STATUS_BAR", "&Status Bar", "Show or hide the status bar\nToggle StatusBar", {}, {}, "&View", -1,
+         [this] { statusBar()->setVisible(statusBar()->isHidden()); }, {},
+         [this] { return !statusBar()->isHidden(); }},
         {"ID_VIEW_HDFBAR", "Hdf Bar", "Show or hide the hdf bar\nShow or hide the hdf bar", {}, {}, "&View", 7,
          [this] { m_bar->setVisible(!m_bar->isVisible()); }, {}, [this] { return m_bar->isVisible(); }},
+        {"ID_VIEW_SEARCHBAR", "Search Bar", "Show or hide the Search bar\nShow or hide the Search bar", {}, {},
+         "&View", 8, [view] { view()->SearchBar()->OnToggle(); }, [view] { return view() != nullptr; },
+         [view] { return view() && view()->SearchBar()->isVisible(); }},
+        {"ID_WINDOW_NEW", "&New Window", "Open another window for the active document\nNew Window", {}, {},
+         "&Window", -1, [this] { OnWindowNew(); }, [view] { return view() != nullptr; }},
         {"ID_WINDOW_CASCADE", "&Cascade", "Arrange windows so they overlap\nCascade Windows", {}, {}, "&Window", -1,
          [this] {
              MdiArea()->setViewMode(QMdiArea::SubWindowView);
@@ -136,13 +155,9 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
              MdiArea()->tileSubWindows();
          },
          [view] { return view() != nullptr; }},
-        {"ID_HELP_CONTENTS", "Contents", "TALV Manual\nTALV Manual", {}, {}, "&Help", 9, [this] { ShowHelp(); }},
-        {"ID_APP_ABOUT", "&About WvDataGen...", "Display program information\nAbout", {}, {}, "&Help", 10,
-         [] {
-             platform::MessageBox(std::string("WvDataGen Version ") + kDataGenVersion + "\n" + kDataGenTitle +
-                                      "\nEdits the items of HDF-EOS5 product files.",
-                                  "About WvDataGen");
-         }},
+        {"ID_HELP_CONTENTS", "Contents", "TALV Manual\nTALV Manual", {}, {}, "&Help", 12, [this] { ShowHelp(); }},
+        {"ID_APP_ABOUT", "&About WvDataGen...", "Display program information, version number and copyright\nAbout",
+         {}, {}, "&Help", 10, [this] { OnAbout(); }},
         // The tree's popup menu, on the item it was opened on.
         {"ID_TREE_FOLD", "Fold", "", {}, {}, {}, -1, [this] { Tree()->OnFold(); }},
         {"ID_TREE_UNFOLD", "Unfold", "", {}, {}, {}, -1, [this] { Tree()->OnUnfold(); }},
@@ -241,6 +256,32 @@ void CMainFrame::AddRecentFileMenu()
         });
         return;
     }
+}
+
+void CMainFrame::OnAbout()
+{
+    WvAboutDlg about("About WvDataGen",
+                     QString("WvDataGen Version %1\n%2\nEdits the items of HDF-EOS5 product files.")
+                         .arg(kDataGenVersion, kDataGenTitle),
+                     this);
+    about.exec();
+}
+
+// Another window on the active window's item and document.
+void CMainFrame::OnWindowNew()
+{
+    CWvDataGenView* active = GetActiveDataView();
+    if (active == nullptr || active->GetItem() == nullptr)
+        return;
+    auto* view = new CWvDataGenView(active->GetDocument());
+    if (!view->SetItem(active->GetItem())) {
+        delete view;
+        return;
+    }
+    QMdiSubWindow* sub = AddView(view);
+    sub->setWindowTitle(active->GetDocument()->DisplayTitle());
+    sub->resize(std::max(sub->width(), 200), std::max(sub->height(), 150));
+    Tree()->AddChildFrame(active->GetItem()->GetOwner(), view);
 }
 
 void CMainFrame::OnNewHdf()

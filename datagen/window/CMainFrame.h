@@ -66,6 +66,8 @@ private:
     std::vector<WvCommand> CreateCommands();
     void ShowTreePopup(const QPoint& globalPos);
     void OnNewHdf();
+    void OnAbout();
+    void OnWindowNew();
     void AddRecentFileMenu();
 
     WvMainCtrlBar* m_bar;

@@ -20,7 +20,10 @@ CWvDataGenView::CWvDataGenView(CWvDataGenDoc* document, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_searchBar);
     layout->addWidget(m_grid);
-    connect(m_grid->Model(), &WvItemGridModel::Edited, this, [this] { GetDocument()->SetModified(1); });
+    connect(m_grid->Model(), &WvItemGridModel::Edited, this, [this] {
+        GetDocument()->SetModified(1);
+        GetDocument()->NotifyChanged(0);
+    });
     connect(document, &CWvDataGenDoc::TitleChanged, this, [this](const QString& title) {
         setWindowTitle(title);
         if (parentWidget())
@@ -31,10 +34,16 @@ CWvDataGenView::CWvDataGenView(CWvDataGenDoc* document, QWidget* parent)
 CWvDataGenView::~CWvDataGenView()
 {
     if (WvMainTreeCtrl* tree = WvMainTreeCtrl::Instance()) {
-        tree->SetItemBold(m_item, false);
+        if (!tree->FindItemFrame(m_item, this))
+            tree->SetItemBold(m_item, false);
         tree->RemoveChildFrame(this);
     }
     Detach();
+}
+
+void CWvDataGenView::OnUpdate(int)
+{
+    m_grid->viewport()->update();
 }
 
 void CWvDataGenView::RecalcLayout()
@@ -126,14 +135,19 @@ int CWvDataGenView::SaveItem()
 void CWvDataGenView::Detach()
 {
     m_grid->SetData(nullptr);
-    if (m_item)
+    // The values stay while another window ("New Window") shows them.
+    WvMainTreeCtrl* tree = WvMainTreeCtrl::Instance();
+    if (m_item && !(tree && tree->FindItemFrame(m_item, this)))
         m_item->DestroyAllData();
     m_item = nullptr;
 }
 
 void CWvDataGenView::closeEvent(QCloseEvent* event)
 {
-    if (GetDocument() && GetDocument()->IsModified()) {
+    // Only the last window of the values asks.
+    WvMainTreeCtrl* tree = WvMainTreeCtrl::Instance();
+    const bool last = !(tree && m_item && tree->FindItemFrame(m_item, this));
+    if (GetDocument() && GetDocument()->IsModified() && last) {
         const std::string text = "Save changes to " + GetDocument()->DisplayTitle().toStdString() + "?";
         const int answer = platform::MessageBox(text, {}, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
         if (answer == IDCANCEL || (answer == IDYES && !SaveItem())) {

@@ -42,6 +42,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Another window of the values changed them.
+    void OnUpdate(int hint) override;
 
 private:
     bool Ready() const;

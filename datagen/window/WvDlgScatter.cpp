@@ -2,7 +2,7 @@
 
 #include "WvHdfEos/WvHdfEos.h"
 
-#include "WvDC/WvDCScatterDiagram.h"
+#include "WvDC/WvMemDC.h"
 #include "WvUtil/WvComboBoxEx.h"
 #include "WvCommonCtrl/WvDialogKit.h"
 
@@ -22,7 +22,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -56,9 +57,18 @@ WvScatterStatic::WvScatterStatic(QWidget* parent) : QWidget(parent)
 
 WvScatterStatic::~WvScatterStatic() = default;
 
+double Interpolate(double y1, double y2, double x1, double x2, double x)
+{
+    if (y1 > y2)
+        std::swap(y1, y2);
+    if (x1 > x2)
+        std::swap(x1, x2);
+    return x1 == x2 ? y1 : y1 + (y2 - y1) / (x2 - x1) * (x - x1);
+}
+
 const QImage* WvScatterStatic::Image() const
 {
-    return m_chart ? &m_chart->GetSurfaceImage() : nullptr;
+    return m_bitmap ? &m_bitmap->GetSurfaceImage() : nullptr;
 }
 
 int WvScatterStatic::Plot(WvDlgScatter* dialog, const CString& fileA, const CString& fileB, const CString& bandA,
@@ -66,15 +76,14 @@ int WvScatterStatic::Plot(WvDlgScatter* dialog, const CString& fileA, const CStr
                           unsigned unit)
 {
     const CRect rect(0, 0, width(), height());
-    m_chart = std::make_unique<WvDCScatterDiagram>(nullptr, &rect);
+    m_bitmap = std::make_unique<WvMemDC>(nullptr, &rect);
+    m_bitmap->SetBackgroundColor(RGB(255, 255, 255), TRUE);
     update();
     const CPoint origin(static_cast<int>(std::min<unsigned>(startX, INT32_MAX)),
                         static_cast<int>(std::min<unsigned>(startY, INT32_MAX)));
     const CSize size(static_cast<int>(std::min<unsigned>(columns, INT32_MAX)),
                      static_cast<int>(std::min<unsigned>(rows, INT32_MAX)));
     std::vector<float> values[2];
-    // A band without a fill value has none to leave out: NaN equals no value.
-    float fills[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
     const CString* files[2] = {&fileA, &fileB};
     const CString* bands[2] = {&bandA, &bandB};
     for (int side = 0; side < 2; ++side) {
@@ -84,22 +93,55 @@ int WvScatterStatic::Plot(WvDlgScatter* dialog, const CString& fileA, const CStr
         if (!file.Open(*files[side], 0) ||
             !file.ReadGdField(kGrid, *bands[side], origin, size, values[side], hasFill, fill))
             return 0;
-        if (hasFill)
-            fills[side] = fill;
     }
-    const size_t n = std::min({values[0].size(), values[1].size(), static_cast<size_t>(INT32_MAX)});
-    m_chart->DrawScatterDiagram(values[0].data(), values[1].data(), static_cast<int>(n),
-                                static_cast<int>(std::min<unsigned>(unit, INT32_MAX)), fills[0], fills[1]);
-    const FRect range = m_chart->GetFRect();
-    dialog->SetRange(range.GetXMin(), range.GetXMax(), range.GetYMin(), range.GetYMax());
+    const WvScatterRange range = DrawPoints(values[0].data(), values[1].data(),
+                                            std::min(values[0].size(), values[1].size()), unit);
+    dialog->SetRange(range.minA, range.maxA, range.minB, range.maxB);
     update();
     platform::MessageBox("Done.", {}, MB_OK);
     return 1;
 }
 
+WvScatterRange WvScatterStatic::DrawPoints(const float* a, const float* b, size_t n, unsigned unit)
+{
+    // The starting values of the original, kept so that an empty window
+    // reads the same.
+    WvScatterRange range{4294967295.0, -4026531839.0, 4294967295.0, -4026531839.0};
+    for (size_t i = 0; i < n; ++i) {
+        range.minA = std::min<double>(range.minA, a[i]);
+        range.maxA = std::max<double>(range.maxA, a[i]);
+        range.minB = std::min<double>(range.minB, b[i]);
+        range.maxB = std::max<double>(range.maxB, b[i]);
+    }
+    if (!m_bitmap || unit == 0)
+        return range;
+    const int w = m_bitmap->GetRect().Width();
+    const int h = m_bitmap->GetRect().Height();
+    // Each band of rows draws the parts of the points that fall in it.
+    m_bitmap->EditSurfaceRows([&](int first, int last, uint8_t* bits, size_t bytesPerLine) {
+        for (size_t i = 0; i < n; i += unit) {
+            const double across = Interpolate(0, w, range.minA, range.maxA, a[i]);
+            const double up = Interpolate(0, h, range.minB, range.maxB, b[i]);
+            // Not a number (or infinite ranges): no place on the picture.
+            if (!(across >= 0 && across <= w && up >= 0 && up <= h))
+                continue;
+            const int x = static_cast<int>(across);
+            const int y = h - static_cast<int>(up);
+            for (int row = std::max(y - 1, first); row < std::min(y + 1, last); ++row)
+                for (int column = std::max(x - 1, 0); column < std::min(x + 1, w); ++column) {
+                    uint8_t* pixel = bits + static_cast<size_t>(row) * bytesPerLine + static_cast<size_t>(column) * 3;
+                    pixel[0] = 0;  // blue, green, red
+                    pixel[1] = 0;
+                    pixel[2] = 255;
+                }
+        }
+    });
+    return range;
+}
+
 int WvScatterStatic::SaveImage(const CString& path)
 {
-    if (!m_chart || !m_chart->SaveGraph(path, 0)) {
+    if (!m_bitmap || !m_bitmap->SaveGraph(path, 0)) {
         platform::MessageBox("Saving fail.", {}, MB_OK | MB_ICONERROR);
         return 0;
     }
@@ -109,8 +151,8 @@ int WvScatterStatic::SaveImage(const CString& path)
 void WvScatterStatic::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_chart)
-        painter.drawImage(0, 0, m_chart->GetSurfaceImage());
+    if (m_bitmap)
+        painter.drawImage(0, 0, m_bitmap->GetSurfaceImage());
     else
         painter.fillRect(rect(), Qt::white);
 }

@@ -1,7 +1,8 @@
 // "Scatter diagram": one band of file A (across) against one band of file
-// B (up), pair by pair over a scan window, every unit-th pair; fill values
-// take no part. Modeless, hidden by Close and Escape, kept with the main
-// window.
+// B (up), pair by pair over a scan window, every unit-th pair, over the
+// whole picture between the ranges of all pairs (fill values included: the
+// diagram shows the data as stored). Modeless, hidden by Close and Escape,
+// kept with the main window.
 #pragma once
 
 #include "platform/cstring.h"
@@ -15,8 +16,17 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class WvComboBoxEx;
-class WvDCScatterDiagram;
 class WvDlgScatter;
+class WvMemDC;
+
+// y1 + (y2 - y1) / (x2 - x1) * (x - x1), each pair put in ascending order
+// first; y1 when x1 equals x2.
+double Interpolate(double y1, double y2, double x1, double x2, double x);
+
+// The ranges of a diagram: A across, B up.
+struct WvScatterRange {
+    double minA, maxA, minB, maxB;
+};
 
 // The plot: the last diagram's picture, white before the first.
 class WvScatterStatic : public QWidget {
@@ -33,12 +43,15 @@ public:
     int SaveImage(const CString& path);
     // The picture, null before the first plot.
     const QImage* Image() const;
+    // Red 2 x 2 points of every unit-th pair of the first n elements over
+    // the whole picture; the ranges are those of all n pairs.
+    WvScatterRange DrawPoints(const float* a, const float* b, size_t n, unsigned unit);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::unique_ptr<WvDCScatterDiagram> m_chart;
+    std::unique_ptr<WvMemDC> m_bitmap;
 };
 
 class WvDlgScatter : public QDialog {

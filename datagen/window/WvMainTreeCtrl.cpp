@@ -182,11 +182,11 @@ void WvMainTreeCtrl::RemoveChildFrame(CWvDataGenView* frame)
         std::erase(relation->frames, frame);
 }
 
-CWvDataGenView* WvMainTreeCtrl::FindItemFrame(const WvHdfItem* item) const
+CWvDataGenView* WvMainTreeCtrl::FindItemFrame(const WvHdfItem* item, const CWvDataGenView* except) const
 {
     for (const auto& relation : m_relations)
         for (CWvDataGenView* view : relation->frames)
-            if (view->GetItem() == item)
+            if (view != except && view->GetItem() == item)
                 return view;
     return nullptr;
 }

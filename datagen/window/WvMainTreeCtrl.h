@@ -44,7 +44,8 @@ public:
 
     int AddChildFrame(WvHdfBase* model, CWvDataGenView* frame);
     void RemoveChildFrame(CWvDataGenView* frame);
-    CWvDataGenView* FindItemFrame(const WvHdfItem* item) const;
+    // A window showing item, other than except.
+    CWvDataGenView* FindItemFrame(const WvHdfItem* item, const CWvDataGenView* except = nullptr) const;
     void SetItemBold(const WvHdfItem* item, bool bold);
     // Saves every listed view's item; how many were saved.
     int SaveAll();

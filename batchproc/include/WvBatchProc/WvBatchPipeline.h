@@ -39,6 +39,9 @@ struct WvBatchPipeline {
     std::function<int(const CString& path)> subTypeOf;                     // -1 no product file
     std::function<CString(const CString& path)> dayOf;                     // scene day "%Y%m%d"
     std::function<int(const CString& path, const CArray<int>& codes)> maskOf;  // BuildBandList
+    // The level-3 products (L3, L3P) the generator makes from a day's
+    // level-2A files.
+    std::function<std::vector<CString>(const std::vector<CString>& level2A)> level3Of;
     std::function<void(const CString&)> log;
 
     bool Enabled(int stage) const;
@@ -48,8 +51,15 @@ struct WvBatchPipeline {
     CString InputOf(const CString& path) const;
     // The level-2A file the generator makes in the work path from input.
     CString Level2AOf(const CString& input) const;
-    // The input and the level-2 products made from it (when level 2 runs).
+    // The level-3 products of a group of level-2A files, in the work path.
+    std::vector<CString> Level3Of(const std::vector<CString>& level2A) const;
+    // The input, the level-2 products made from it (when level 2 runs) and
+    // the level-3 products of its day group (when level 3 ran on it).
     std::vector<CString> FileSetOf(const CString& input) const;
+
+    // Input of a row -> the level-3 products of the group it joined;
+    // written and read under the list lock.
+    std::map<CString, std::vector<CString>> level3Products;
 };
 
 // One worker's loop: stage calls until no stage is left or a stop; 1.

@@ -105,6 +105,11 @@ struct WvBatchStageJob {
 // A worker's loop over list until no row is left for it or a stop; 1.
 int WvBatchRunStage(const WvBatchStageJob& job, WvBatchFileList& list, const WvBatchRunFlags& flags);
 
+// The last line of a run: "Run ended: 5 files: 3 Finish, 1 Fail, 1 Skip",
+// the statuses in the order they first appear in the list, rows never
+// reached counted as "not run"; "Run stopped" when a stop ended it.
+CString WvBatchRunSummary(const std::vector<WvBatchFileList::Row>& rows, bool stopped);
+
 // The scene day of a product file from its scan-centre time; empty when
 // it cannot be read.
 CString WvBatchSceneDay(const CString& path);

@@ -24,7 +24,7 @@ class QWidget;
 struct WvCommand {
     const char* id;  // "ID_FILE_CLEAR_LOG"
     QString text;    // menu text with its '&' mnemonic
-    QString tip;     // status-bar prompt
+    QString tip;     // status-bar prompt, or "prompt\ntool tip"
     QKeySequence shortcut = {};
     QString icon = {};  // a file or resource path; empty: none
     // "&File", or "&View/&Zoom" for a submenu; empty: in no menu. The menus

@@ -14,7 +14,11 @@ WvCommandTable::WvCommandTable(std::vector<WvCommand> rows, QWidget* owner) : QO
     for (WvCommand& command : rows) {
         auto* action = new QAction(command.text, owner);
         action->setObjectName(QString::fromLatin1(command.id));
-        action->setStatusTip(command.tip);
+        // "prompt\ntip": the status-bar prompt, then the tool tip.
+        const qsizetype newline = command.tip.indexOf('\n');
+        action->setStatusTip(newline < 0 ? command.tip : command.tip.left(newline));
+        if (newline >= 0)
+            action->setToolTip(command.tip.mid(newline + 1));
         action->setShortcut(command.shortcut);
         if (!command.icon.isEmpty())
             action->setIcon(QIcon(command.icon));
