@@ -8,22 +8,19 @@
 
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
+#include "TalvTest/WindowCheck.h"
 
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvLockIndicators.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -34,40 +31,6 @@
 #include <string>
 
 namespace {
-
-// What a user cannot read: "<object> <class> '<text>' WxH < need".
-std::vector<std::string> Squeezed(QWidget* window)
-{
-    std::vector<std::string> faults;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window) || w->isWindow())
-            continue;
-        const bool text = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
-        const bool control = text || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-                             qobject_cast<QGroupBox*>(w) || qobject_cast<QAbstractItemView*>(w);
-        if (!control || qobject_cast<QHeaderView*>(w) || qobject_cast<QComboBox*>(w->parentWidget()))
-            continue;
-        // A label or button shows its whole text; others at least their minimum.
-        const QSize need = text ? w->sizeHint() : w->minimumSizeHint();
-        if (!need.isValid() || (w->width() >= need.width() && w->height() >= need.height()))
-            continue;
-        QString label;
-        if (auto* l = qobject_cast<QLabel*>(w))
-            label = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            label = b->text();
-        else if (auto* g = qobject_cast<QGroupBox*>(w))
-            label = g->title();
-        faults.push_back(QString("%1 %2 '%3' %4x%5 < %6x%7")
-                             .arg(w->objectName(), w->metaObject()->className(), label)
-                             .arg(w->width())
-                             .arg(w->height())
-                             .arg(need.width())
-                             .arg(need.height())
-                             .toStdString());
-    }
-    return faults;
-}
 
 TEST(ScreenTest, EveryWizardOpensReadable)
 {
@@ -109,7 +72,7 @@ TEST(ScreenTest, EveryWizardOpensReadable)
         auto* header = list->findChild<QHeaderView*>();
         ASSERT_NE(header, nullptr);
         EXPECT_LE(header->length(), list->viewport()->width());
-        const std::vector<std::string> faults = Squeezed(wizard);
+        const std::vector<std::string> faults = guitest::ReadabilityProblems(wizard);
         EXPECT_TRUE(faults.empty()) << wizard->windowTitle().toStdString() << " " << wizard->width() << "x"
                                     << wizard->height() << ":\n"
                                     << ::testing::PrintToString(faults);
@@ -117,6 +80,19 @@ TEST(ScreenTest, EveryWizardOpensReadable)
         wizard->close();
         QCoreApplication::processEvents();
     }
+}
+
+// Every other window the menus open reads whole too (About, ...).
+TEST(ScreenTest, EveryCommandsWindowIsReadable)
+{
+    if (std::getenv("DISPLAY") == nullptr || QApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs a real X server (scripts/test.sh runs it under xvfb-run)";
+    talvtest::TempFolder folder;
+    guitest::MessageBoxRecorder boxes;
+    CMainFrame frame((folder.Path() + "/settings").c_str());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    guitest::ExpectReadable(&frame);
 }
 
 // The Caps Lock pane follows the keyboard's indicator on the X server.
