@@ -74,7 +74,28 @@ void CGridCtrl::SetData(WvHdfData* data)
 {
     m_model->SetData(data);
     const bool single = data && data->GetDataDim() == CSize(1, 1);
-    horizontalHeader()->setDefaultSectionSize(single ? 150 : 50);
+    horizontalHeader()->setDefaultSectionSize(std::max(single ? 150 : 50, WidestSampledText() + 10));
+}
+
+int CGridCtrl::WidestSampledText() const
+{
+    // The top-left block the window shows first and a lattice over the
+    // whole item: a bounded number of reads, whatever the item's size.
+    const int rows = m_model->rowCount(), columns = m_model->columnCount();
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    auto measure = [&](int r, int c) {
+        widest = std::max(widest, metrics.horizontalAdvance(m_model->index(r, c).data().toString()));
+    };
+    constexpr int kBlock = 40, kLattice = 64;
+    for (int r = 0; r < std::min(rows, kBlock); ++r)
+        for (int c = 0; c < std::min(columns, kBlock); ++c)
+            measure(r, c);
+    for (int i = 0; i < kLattice && rows > kBlock; ++i)
+        for (int j = 0; j < kLattice && columns > 0; ++j)
+            measure(static_cast<int>(static_cast<int64_t>(rows - 1) * i / (kLattice - 1)),
+                    static_cast<int>(static_cast<int64_t>(columns - 1) * j / (kLattice - 1)));
+    return widest;
 }
 
 int CGridCtrl::CheckSelectionSize(int firstRow, int firstColumn, int lastRow, int lastColumn)

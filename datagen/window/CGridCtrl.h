@@ -55,6 +55,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The widest text among a sample of the item's cells, in pixels: the
+    // columns' width, so no number opens cut.
+    int WidestSampledText() const;
     // Calls visit(column, row) of each data value from (firstColumn, firstRow)
     // whose text is value, row by row, until visit returns false.
     template <typename Visit>

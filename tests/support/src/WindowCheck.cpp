@@ -22,10 +22,12 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,7 +57,8 @@ std::string Size(QSize size) { return std::to_string(size.width()) + " x " + std
 bool IsPartOfAnother(const QWidget* w)
 {
     const QWidget* parent = w->parentWidget();
-    return parent && (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent));
+    return parent && (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent) ||
+                      qobject_cast<const QTabBar*>(parent));
 }
 
 int TextWidth(const QFontMetrics& metrics, const QString& text)
@@ -126,6 +129,18 @@ void CheckRows(QAbstractItemView* view, std::vector<std::string>& problems)
     if (view->viewport()->height() < 3 * row - 1)
         problems.push_back(Describe(view) + ": shows fewer than three rows (" +
                            std::to_string(view->viewport()->height()) + " pixels)");
+    // A tree of one column shows its top items' names whole.
+    if (auto* tree = qobject_cast<QTreeView*>(view); tree && model->columnCount() == 1) {
+        for (int r = 0; r < std::min(model->rowCount(), 20); ++r) {
+            const QModelIndex index = model->index(r, 0);
+            const QRect cell = tree->visualRect(index);
+            const int needed = tree->fontMetrics().horizontalAdvance(index.data().toString()) + 24;
+            if (cell.isValid() && cell.left() + needed > tree->viewport()->width()) {
+                problems.push_back(Describe(view) + ": cuts \"" + index.data().toString().toStdString() + "\"");
+                break;
+            }
+        }
+    }
     auto* table = qobject_cast<QTableView*>(view);
     if (!table)
         return;

@@ -18,7 +18,7 @@ namespace guitest {
 // minimum size hint, a label, button, check box or group title whose text
 // does not fit, a field that shows only part of its text at under 320
 // pixels, a list or table shorter than three rows, a table column that cuts
-// its numbers.
+// its numbers, a one-column tree that cuts its top items' names.
 std::vector<std::string> ReadabilityProblems(QWidget* window);
 
 // Triggers every enabled command of the frame's menus that `skip` does not
