@@ -1,25 +1,14 @@
-// The production generator on a real X server: the main window and every window its menu commands
-// open, readable at the size each opens.
+// The production generator on a real X server: the main window and every window its menu
+// commands open, readable at the size each opens.
 #include "WvL2GeneratorView.h"
 
-#include "TalvTest/GuiTest.h"
-#include "TalvTest/TestSupport.h"
 #include "TalvTest/WindowCheck.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
 TEST(WindowCheck, TheFrameAndEveryCommandsWindowAreReadable)
 {
-    if (!guitest::OnRealDisplay())
-        GTEST_SKIP() << "the smoke step's X server";
-    guitest::App();
-    guitest::MessageBoxRecorder boxes;
-    WvL2GeneratorView frame;
-    frame.show();
-    frame.InitGenerator();
-    guitest::ExpectReadable(&frame);
+    guitest::ExpectNewFrameReadable<WvL2GeneratorView>([](WvL2GeneratorView& view) { view.InitGenerator(); });
 }
 
 }  // namespace

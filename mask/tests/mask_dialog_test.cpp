@@ -242,14 +242,12 @@ TEST_F(MaskDialogTest, AMissingShorelineFileIsSaidAndTheMaskStillLoads)
     WvObjectTreeItem& item = Open("own.he5");
     guitest::MessageBoxRecorder boxes;
     WvUIDlgMask dialog(&item, &m_option, &m_coast);
-    const int result = guitest::RunModal([&] { return dialog.exec(); },
-                                         [](QDialog* d) {
-                                             Find<QCheckBox>(d, "idc_1002")->setChecked(true);
-                                             Find<QCheckBox>(d, "idc_1003")->setChecked(true);
-                                             QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(
-                                                                   QDialogButtonBox::Ok),
-                                                               Qt::LeftButton);
-                                         });
+    // Coast line and cloud ticked, then OK.
+    const int result = guitest::RunModal([&] { return dialog.exec(); }, [](QDialog* d) {
+        for (const char* id : {"idc_1002", "idc_1003"})
+            Find<QCheckBox>(d, id)->setChecked(true);
+        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(m_coast.GetHdrCount(), 0);
     ASSERT_EQ(boxes.texts().size(), 1u);

@@ -3,6 +3,10 @@
 // server (the smoke tests), where fonts and the screen are the user's.
 #pragma once
 
+#include "TalvTest/GuiTest.h"
+
+#include <gtest/gtest.h>
+
 #include <QMainWindow>
 
 #include <functional>
@@ -38,5 +42,22 @@ bool OnRealDisplay();
 // (commands that `skip` names aside, and those IsLeavingOrPrinting names);
 // fails the test with every problem found.
 void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& skip = {});
+
+// A new Frame made and shown as its program's main does (`ready` finishes
+// it first), then ExpectReadable, message boxes answered; skipped off the
+// real X server.
+template <class Frame>
+void ExpectNewFrameReadable(const std::function<void(Frame&)>& ready = {})
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "the smoke step's X server";
+    App();
+    MessageBoxRecorder boxes;
+    Frame frame;
+    if (ready)
+        ready(frame);
+    frame.show();
+    ExpectReadable(&frame);
+}
 
 }  // namespace guitest
