@@ -96,6 +96,8 @@ endfunction()
 # file: a third of the compile time). Each program named in PROGRAMS is
 # built first and its path given to the code as a macro of its name in
 # capitals, words split by '_' (MakeSyntheticL1B -> MAKE_SYNTHETIC_L1B).
+# SMOKE: the tests need a real X server (label "smoke", the xcb platform;
+# a test that skips itself without one is reported skipped).
 function(talv_add_test name)
   if(NOT TALV_BUILD_TESTS)
     return()
@@ -124,7 +126,7 @@ function(talv_add_test name)
   if(T_SMOKE)
     gtest_discover_tests(${name}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS smoke ENVIRONMENT QT_QPA_PLATFORM=xcb)
+      PROPERTIES LABELS smoke ENVIRONMENT QT_QPA_PLATFORM=xcb SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   else()
     gtest_discover_tests(${name}
       DISCOVERY_TIMEOUT 60

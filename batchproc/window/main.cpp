@@ -4,10 +4,9 @@
 #include "WvBatchProcApp.h"
 #include "WvBatchProcSignals.h"
 
-#include "platform/messagebox.h"
+#include "WvUtil/WvMessageBoxPresenter.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char* argv[])
 {
@@ -15,13 +14,7 @@ int main(int argc, char* argv[])
     QApplication qt(argc, argv);
     QApplication::setApplicationName("WvBatchProc");
     const WvBatchProcSignals endOnSignal;
-    platform::SetMessageBoxPresenter([](const std::string& text, const std::string& caption, UINT type) {
-        const QString title = QString::fromStdString(caption.empty() ? "WvBatchProc" : caption);
-        if ((type & MB_TYPEMASK) == MB_YESNO)
-            return QMessageBox::question(nullptr, title, QString::fromStdString(text)) == QMessageBox::Yes ? IDYES : IDNO;
-        QMessageBox::information(nullptr, title, QString::fromStdString(text));
-        return IDOK;
-    });
+    WvMessageBoxPresenter::Install();
     CMainFrame frame;
     frame.show();
     return qt.exec();

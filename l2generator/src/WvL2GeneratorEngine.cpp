@@ -61,6 +61,37 @@ WvL2GeneratorEngine::~WvL2GeneratorEngine()
     m_pOutputs.reset();
 }
 
+WvL2GeneratorEngine::RunLock::RunLock(const WvL2GeneratorEngine& engine) : m_engine(engine)
+{
+    m_engine.m_mutex.lock();
+    ++m_engine.m_nLockDepth;
+}
+
+WvL2GeneratorEngine::RunLock::~RunLock()
+{
+    std::vector<Notice> notices;
+    if (--m_engine.m_nLockDepth == 0 && !m_engine.m_notices.empty()) {
+        notices.swap(m_engine.m_notices);
+        ++m_engine.m_nNoticesShowing;
+    }
+    m_engine.m_mutex.unlock();
+    if (notices.empty())
+        return;
+    for (const Notice& notice : notices)
+        platform::MessageBox(notice.text.str(), {}, notice.type);
+    {
+        std::lock_guard lock(m_engine.m_mutex);
+        --m_engine.m_nNoticesShowing;
+    }
+    m_engine.m_idle.notify_all();
+}
+
+void WvL2GeneratorEngine::Notify(const CString& text, UINT type)
+{
+    TALVLog::PrintTagged("WvL2Generator", "%s", text.GetString());
+    m_notices.push_back({text, type});
+}
+
 void WvL2GeneratorEngine::SetScheduleL2N(std::unique_ptr<WvDataScheduleL2N> schedule)
 {
     m_pScheduleL2N = std::move(schedule);
@@ -99,19 +130,20 @@ int WvL2GeneratorEngine::SetImageWindow(const tagWvParmWork* record)
 
 int WvL2GeneratorEngine::IsIdle() const
 {
-    std::lock_guard lock(m_mutex);
+    RunLock lock(*this);
     return m_queue.empty() ? 1 : 0;
 }
 
 bool WvL2GeneratorEngine::WaitForIdle(std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(m_mutex);
-    return m_idle.wait_for(lock, timeout, [&] { return m_queue.empty(); });
+    return m_idle.wait_for(lock, timeout,
+                           [&] { return m_queue.empty() && m_notices.empty() && m_nNoticesShowing == 0; });
 }
 
 int WvL2GeneratorEngine::IsRunFailed() const
 {
-    std::lock_guard lock(m_mutex);
+    RunLock lock(*this);
     return m_nRunFailed;
 }
 
@@ -157,7 +189,7 @@ int WvL2GeneratorEngine::CheckServers(const WvDataSchedule& schedule, CString* e
 
 int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
 {
-    std::lock_guard lock(m_mutex);
+    RunLock lock(*this);
     if (!files.IsComplete())
         return 0;
     if (!m_queue.empty()) {
@@ -249,7 +281,7 @@ int WvL2GeneratorEngine::PrepareL2Process(int step, tagWvParmWork* record, TALVE
 
 int WvL2GeneratorEngine::RunNextProcess()
 {
-    std::lock_guard lock(m_mutex);
+    RunLock lock(*this);
     if (WvProcess::GetForceStopFlag() && !m_queue.empty() && !m_queue.front()->IsAlive())
         ClearQueue();
     while (!m_queue.empty()) {
@@ -290,7 +322,7 @@ int WvL2GeneratorEngine::RunNextProcess()
 
 LRESULT WvL2GeneratorEngine::OnWorkStat(WPARAM wParam, LPARAM lParam)
 {
-    std::lock_guard lock(m_mutex);
+    RunLock lock(*this);
     if (m_bClosing)
         return 0;
     auto* process = static_cast<WvProcL2*>(reinterpret_cast<WvProcess*>(lParam));
@@ -327,7 +359,7 @@ void WvL2GeneratorEngine::OnProcessingStop()
     if (platform::MessageBox("Do you want stop ?", {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     WvProcess::SetForceStopFlag(1);
-    std::lock_guard lock(m_mutex);
+    RunLock lock(*this);
     m_nRunFailed = 1;
     PrintLog("Processing is ending by user. Wait...");
 }
@@ -365,8 +397,7 @@ void WvL2GeneratorEngine::CompleteRun()
         if (m_pHost)
             m_pHost->CloseProgram(m_nRunFailed);
     } else {
-        TALVLog::PrintTagged("WvL2Generator", "%s", "All processes ended.");
-        platform::MessageBox("All processes ended.", {}, MB_OK | MB_ICONINFORMATION);
+        Notify("All processes ended.", MB_OK | MB_ICONINFORMATION);
     }
 }
 

@@ -13,7 +13,6 @@
 #include "WvParm/WvLogFile.h"
 #include "WvProc/WvProcess.h"
 #include "WvUtil/TALVEnv.h"
-#include "WvUtil/TALVLog.h"
 #include "WvUtil/WvUtil.h"
 
 #include "platform/messagebox.h"
@@ -111,7 +110,7 @@ int WvL2GeneratorEngine::ValidateL3Run(CString* error) const
 int WvL2GeneratorEngine::RunL3(CString outputFolder, CString l3Name, CString l3pName, CString sstPath,
                                CString parPath, const std::vector<CString>& l2aPaths, TALVEnv* env)
 {
-    std::lock_guard lock(m_mutex);
+    RunLock lock(*this);
     if (outputFolder.IsEmpty() || l3Name.IsEmpty() || l3pName.IsEmpty() || sstPath.IsEmpty() || parPath.IsEmpty() ||
         l2aPaths.empty())
         return 0;
@@ -321,10 +320,9 @@ int WvL2GeneratorEngine::WriteL3Provenance()
 
 int WvL2GeneratorEngine::RunCurrentVector(CString firstPath, CString secondPath, CString outputFile)
 {
-    std::lock_guard lock(m_mutex);
-    auto refuse = [](const CString& text) {
-        TALVLog::PrintTagged("WvL2Generator", "%s", text.GetString());
-        platform::MessageBox(text.GetString(), {}, MB_OK | MB_ICONERROR);
+    RunLock lock(*this);
+    auto refuse = [this](const CString& text) {
+        Notify(text, MB_OK | MB_ICONERROR);
         return 0;
     };
     if (!m_queue.empty())

@@ -35,7 +35,7 @@ int WvL2GeneratorEngine::PrintLogF(const char* format, ...)
 
 int WvL2GeneratorEngine::WriteWorkLog(tagWvParmWork record, int code, CString text, CString* line)
 {
-    std::lock_guard lock(m_mutex);
+    RunLock lock(*this);
     if (!m_pLogFile)
         return 0;
     CString written;

@@ -207,7 +207,7 @@ int WvL2GeneratorEngine::PrepareL3WCV(CString firstPath, CString secondPath, CSt
                                  WvUtil::ExtractFileName(secondPath), m_nStart, m_nEdge, outputFile, hours))
         return 0;
     // The scenes go with the rest of the job's sets when the queue has run.
-    std::lock_guard lock(m_mutex);
+    RunLock lock(*this);
     m_nStepTotal = static_cast<int>(m_queue.size());
     m_nRunFailed = 0;
     return RunNextProcess();

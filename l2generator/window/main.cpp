@@ -11,10 +11,9 @@
 
 #include "WvDataSet/WvDataSet.h"
 
-#include "platform/messagebox.h"
+#include "WvUtil/WvMessageBoxPresenter.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <pthread.h>
 #include <signal.h>
@@ -55,17 +54,6 @@ void HandleStopSignals()
     }).detach();
 }
 
-void InstallMessageBoxes()
-{
-    platform::SetMessageBoxPresenter([](const std::string& text, const std::string& caption, UINT type) {
-        const QString title = QString::fromStdString(caption.empty() ? "WvL2Generator" : caption);
-        if ((type & MB_TYPEMASK) == MB_YESNO)
-            return QMessageBox::question(nullptr, title, QString::fromStdString(text)) == QMessageBox::Yes ? IDYES : IDNO;
-        QMessageBox::information(nullptr, title, QString::fromStdString(text));
-        return IDOK;
-    });
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -100,7 +88,7 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         if (!command.IsUnattended())
-            InstallMessageBoxes();
+            WvMessageBoxPresenter::Install();
         WvL2GeneratorView view;
         if (argc > 1) {
             std::string line = "argc=" + std::to_string(argc);

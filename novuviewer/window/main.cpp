@@ -2,22 +2,14 @@
 // layers, one layer a window. Started without arguments.
 #include "CMainFrame.h"
 
-#include "platform/messagebox.h"
+#include "WvUtil/WvMessageBoxPresenter.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    platform::SetMessageBoxPresenter([](const std::string& text, const std::string& caption, UINT type) {
-        const QString title = QString::fromStdString(caption.empty() ? "NOVUViewer" : caption);
-        if ((type & MB_TYPEMASK) == MB_YESNO)
-            return QMessageBox::question(nullptr, title, QString::fromStdString(text)) == QMessageBox::Yes ? IDYES
-                                                                                                          : IDNO;
-        QMessageBox::information(nullptr, title, QString::fromStdString(text));
-        return IDOK;
-    });
+    WvMessageBoxPresenter::Install();
     CMainFrame frame;
     frame.show();
     return app.exec();

@@ -5,10 +5,9 @@
 #include "CMainFrame.h"
 #include "CTALVApp.h"
 
-#include "platform/messagebox.h"
+#include "WvUtil/WvMessageBoxPresenter.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,18 +19,6 @@ namespace {
 bool HasDisplay()
 {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
-}
-
-void InstallMessageBoxes()
-{
-    platform::SetMessageBoxPresenter([](const std::string& text, const std::string& caption, UINT type) {
-        const QString title = QString::fromStdString(caption.empty() ? "TALV" : caption);
-        if ((type & MB_TYPEMASK) == MB_YESNO)
-            return QMessageBox::question(nullptr, title, QString::fromStdString(text)) == QMessageBox::Yes ? IDYES
-                                                                                                            : IDNO;
-        QMessageBox::information(nullptr, title, QString::fromStdString(text));
-        return IDOK;
-    });
 }
 
 }  // namespace
@@ -50,7 +37,7 @@ int main(int argc, char** argv)
     CTALVApp theApp;
     QApplication app(argc, argv);
     if (interactive)
-        InstallMessageBoxes();
+        WvMessageBoxPresenter::Install();
     CMainFrame frame;
     frame.InitFrame(interactive);
     if (!interactive) {

@@ -114,7 +114,8 @@ public:
     int SetImageWindow(const tagWvParmWork* record);
     // Nonzero when no step is queued or running.
     int IsIdle() const;
-    // Waits until idle; false when the time ran out.
+    // Waits until idle and the run's end has been told (its box answered);
+    // false when the time ran out.
     bool WaitForIdle(std::chrono::milliseconds timeout) const;
     // Of the last run: nonzero when it was refused, stopped, or a step
     // could not start or ended without its products.
@@ -192,6 +193,26 @@ public:
     void ReleaseL2AList();
 
 private:
+    // The engine's lock. A message box waits for the user on the GUI
+    // thread, which itself takes this lock (IsIdle): the boxes asked for
+    // under the lock are shown once the outermost hold on this thread ends.
+    class RunLock {
+    public:
+        explicit RunLock(const WvL2GeneratorEngine& engine);
+        ~RunLock();
+        RunLock(const RunLock&) = delete;
+        RunLock& operator=(const RunLock&) = delete;
+
+    private:
+        const WvL2GeneratorEngine& m_engine;
+    };
+    struct Notice {
+        CString text;
+        UINT type;
+    };
+    // A message box for the user (its text also in the daily log), shown
+    // when the lock is released.
+    void Notify(const CString& text, UINT type);
     struct L2Runner;
     struct L3Runner;
     struct RunnerCall;
@@ -296,4 +317,7 @@ private:
 
     mutable std::recursive_mutex m_mutex;
     mutable std::condition_variable_any m_idle;
+    mutable int m_nLockDepth = 0;           // RunLock holds of the owning thread
+    mutable std::vector<Notice> m_notices;  // waiting for the lock's release
+    mutable int m_nNoticesShowing = 0;      // threads showing notices now
 };

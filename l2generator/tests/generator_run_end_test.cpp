@@ -1,0 +1,197 @@
+// Runs driven to their end as an operator drives them, on a real X server
+// with the program's own message boxes (no hook): the level-2 wizard's
+// Finish, the level-3 wizard's Finish and the current-vector dialog's OK
+// start a run whose end shows "All processes ended." on the GUI thread,
+// and the window is idle and answering afterwards.
+#include "WvL2GeneratorView.h"
+#include "WvUIGenerateL2WCV.h"
+#include "WvUIL2Wizard.h"
+#include "WvUIL3Wizard.h"
+
+#include "WvCommonCtrl/WvCommandTable.h"
+
+#include "GeneratorScene.h"
+
+#include "TalvTest/GuiTest.h"
+#include "TalvTest/TestSupport.h"
+
+#include "WvParm/WvDataScheduleL2N.h"
+#include "WvUtil/WvMessageBoxPresenter.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTime = "20071018030000";
+
+// Without an X server the tests are skipped; the application the test
+// library makes before them must still start.
+const bool g_hasDisplay = [] {
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return true;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return false;
+}();
+
+void Click(QWidget* parent, const char* id)
+{
+    auto* button = parent->findChild<QAbstractButton*>(id);
+    ASSERT_NE(button, nullptr) << id;
+    button->click();
+}
+
+// Answers the program's boxes as a user does: finds each shown box among
+// the top-level windows, notes its text and whether it lives on the GUI
+// thread, and presses its first button.
+class BoxAnswerer {
+public:
+    BoxAnswerer()
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || m_answered.contains(box))
+                    continue;
+                m_answered.append(box);
+                texts.push_back(box->text().toStdString());
+                onGuiThread.push_back(box->thread() == QApplication::instance()->thread());
+                if (!box->buttons().isEmpty())
+                    box->buttons().front()->click();
+            }
+        });
+        m_poll.start();
+    }
+    std::vector<std::string> texts;
+    std::vector<bool> onGuiThread;
+
+private:
+    QTimer m_poll;
+    QList<QMessageBox*> m_answered;
+};
+
+class RunEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!g_hasDisplay)
+            return;
+        s_dir = new talvtest::TempFolder("talv-end-");
+        const std::string& root = s_dir->Path();
+        generator_scene::Make(root, MAKE_SYNTHETIC_L1B, kTime);
+        if (HasFatalFailure())
+            return;
+        generator_scene::MakeDay(root, MAKE_SYNTHETIC_L1B, MAKE_SYNTHETIC_GRIDS, "2400", "3000");
+        WvDataScheduleL2N schedule((root + "/config/workschedule_normal.ini").c_str(), 1);
+        ASSERT_TRUE(schedule.InitSchedule());
+        for (int w = 0; w < WvDataScheduleL2N::kWorkCount; ++w)
+            schedule.SetActivate(w, w <= 4 || w == 8 || w == 11 || w == 14);  // BF..RRS, IOP, RI, merge
+        ASSERT_TRUE(schedule.WriteParameters());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!g_hasDisplay)
+            GTEST_SKIP() << "no X server (DISPLAY unset); scripts/test.sh runs these under xvfb-run";
+        WvMessageBoxPresenter::Install();
+    }
+    void TearDown() override { WvMessageBoxPresenter::Uninstall(); }
+
+    static std::string L2A(int h)
+    {
+        return s_dir->Path() + "/day/" + std::to_string(h) + "/TRUTH_L2A_GA_" + generator_scene::Hour(h) + ".he5";
+    }
+
+    // Opens a run's dialog through the window's command, lets drive finish
+    // it, and waits for the run's end box; then the window must be idle,
+    // offer its commands again and answer.
+    void RunToTheEnd(const char* command, const std::function<void(QDialog*)>& drive)
+    {
+        guitest::App();
+        WvL2GeneratorView view;
+        view.InitGenerator();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        BoxAnswerer boxes;
+        guitest::RunModal([&] {
+            view.Commands()->Action(command)->trigger();
+            return 1;
+        }, drive);
+        const bool ended = QTest::qWaitFor([&] { return !boxes.texts.empty(); }, 300000);
+        ASSERT_TRUE(ended) << view.LogView()->toPlainText().toStdString();
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"All processes ended."})
+            << view.LogView()->toPlainText().toStdString();
+        EXPECT_EQ(boxes.onGuiThread, std::vector<bool>{true});
+        EXPECT_TRUE(view.Engine().IsIdle());
+        EXPECT_EQ(view.Engine().IsRunFailed(), 0) << view.LogView()->toPlainText().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.Commands()->Action(command)->isEnabled(); }, 2000));
+        bool answered = false;
+        QTimer::singleShot(0, &view, [&] { answered = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 2000)) << "the window no longer answers";
+        EXPECT_TRUE(view.close()) << "an idle window closes";
+    }
+
+    static talvtest::TempFolder* s_dir;
+};
+
+talvtest::TempFolder* RunEnd::s_dir = nullptr;
+
+TEST_F(RunEnd, LevelTwoWizardFinish)
+{
+    talvtest::TempFolder out("talv-end-l2-");
+    RunToTheEnd("ID_RUN_L2_WIZARD", [&](QDialog* dialog) {
+        auto* wizard = dynamic_cast<WvUIL2Wizard*>(dialog);
+        ASSERT_NE(wizard, nullptr);
+        const std::string l1b = s_dir->Path() + "/l1b/ARDE_VEXA_L1B_GA_" + kTime + ".he5";
+        wizard->Page1()->ChooseSource(l1b.c_str());
+        Click(wizard, "ID_WIZNEXT");
+        Click(wizard, "ID_WIZNEXT");
+        ASSERT_EQ(wizard->currentPage(), wizard->Page3());
+        wizard->findChild<QLineEdit*>("idc_140")->setText(QString::fromStdString(out.Path()));
+        Click(wizard, "ID_WIZFINISH");
+    });
+    EXPECT_TRUE(fs::exists(out.Path() + "/ARDE_VEXA_L2A_GA_" + kTime + ".he5"));
+}
+
+TEST_F(RunEnd, LevelThreeWizardFinish)
+{
+    talvtest::TempFolder out("talv-end-l3-");
+    RunToTheEnd("ID_RUN_L3_WIZARD", [&](QDialog* dialog) {
+        auto* wizard = dynamic_cast<WvUIL3Wizard*>(dialog);
+        ASSERT_NE(wizard, nullptr);
+        QStringList day;
+        for (int h = 0; h < 8; ++h)
+            day << QString::fromStdString(L2A(h));
+        wizard->Page1()->AddFiles(day);
+        wizard->findChild<QLineEdit*>("idc_1018")->setText(QString::fromStdString(s_dir->Path() + "/SST_20071018.he5"));
+        wizard->findChild<QLineEdit*>("idc_1019")->setText(QString::fromStdString(s_dir->Path() + "/PAR_20071018.he5"));
+        Click(wizard, "ID_WIZNEXT");
+        Click(wizard, "ID_WIZNEXT");
+        ASSERT_EQ(wizard->currentPage(), wizard->Page3());
+        wizard->findChild<QLineEdit*>("idc_1004")->setText(QString::fromStdString(out.Path()));
+        Click(wizard, "ID_WIZFINISH");
+    });
+    EXPECT_TRUE(fs::exists(out.Path() + "/ARDE_VEXA_L3_GA_" + generator_scene::Hour(0) + ".he5"));
+}
+
+}  // namespace
