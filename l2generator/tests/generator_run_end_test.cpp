@@ -194,4 +194,18 @@ TEST_F(RunEnd, LevelThreeWizardFinish)
     EXPECT_TRUE(fs::exists(out.Path() + "/ARDE_VEXA_L3_GA_" + generator_scene::Hour(0) + ".he5"));
 }
 
+// The scenes lie inside the auxiliary file's window, not at the grid's origin.
+TEST_F(RunEnd, CurrentVectorDialogOk)
+{
+    talvtest::TempFolder out("talv-end-wcv-");
+    const std::string text = out.Path() + "/wcv.txt";
+    RunToTheEnd("ID_RUN_L3_WCV_WIZARD", [&](QDialog* dialog) {
+        auto* wcv = dynamic_cast<WvUIGenerateL2WCV*>(dialog);
+        ASSERT_NE(wcv, nullptr);
+        wcv->SetData({L2A(0).c_str(), L2A(1).c_str(), text.c_str()});
+        Click(wcv, "IDOK");
+    });
+    EXPECT_GT(fs::exists(text) ? fs::file_size(text) : 0, 0u);
+}
+
 }  // namespace

@@ -232,6 +232,33 @@ open(out, 'w').write('%d %s\n' % (checked, 'agree' if worst < 1e-5 else 'differ 
         delete read.GetNext(pos);
 }
 
+// An auxiliary file that covers a window of the grid around the scenes,
+// not the grid from its origin: the vectors lie where the whole grid's
+// geolocation puts them.
+TEST_F(WcvStep, AuxiliaryFileOfAWindowPlacesTheVectors)
+{
+    WvDataSetL2 aux(1, "");
+    aux.SetFileName(Path("aux_window.he5").c_str());
+    const int ids[] = {WvProductId::L2AUX_LANDMASK};
+    ASSERT_TRUE(aux.CreateDataSet(SUBTYPE_L2AUX, 1, ids, kStartX - 250, kStartY - 400, 900, 700, nullptr, nullptr,
+                                  nullptr));
+    ASSERT_TRUE(aux.CloseFile());
+    m_geo = std::make_unique<WvDataSetL2>(3, "");
+    ASSERT_TRUE(m_geo->OpenDataSet(Path("aux_window.he5").c_str(), SUBTYPE_L2AUX));
+
+    MakeScene(Path("a.he5"), "2026-06-01 03:00:00", 0, 0);
+    MakeScene(Path("b.he5"), "2026-06-01 08:00:00", 10, 0);
+    const Result r = Run(Path("a.he5"), Path("b.he5"), Parameters(""), Path("out.wcv"));
+    ASSERT_TRUE(r.ok) << r.notices.back();
+    ASSERT_GT(r.vectors.size(), 20u);
+    for (const WvDataWCV* v : r.vectors) {
+        const int from = PixelOf(v->GetOriginLongitude(), v->GetOriginLatitude());
+        const int to = PixelOf(v->GetTargetLongitude(), v->GetTargetLatitude());
+        ASSERT_GE(from, 0) << "an origin off the scene's pixels";
+        EXPECT_EQ(to - from, 10);
+    }
+}
+
 // Speeds count the real time between the scans, not the nominal gap of the
 // settings; a move due north has bearing 0.
 TEST_F(WcvStep, NorthwardMoveOverTheRealScanGap)

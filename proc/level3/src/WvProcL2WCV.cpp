@@ -260,11 +260,14 @@ int WvProcL2WCV::GenerateL2()
         SendErrorMessage("Failed in memory assignment for latitude and latitude.");
         return 0;
     }
-    // The scene's place on the grid plus the step's window; the arrays hold
-    // the step's window, so that is the extent asked for.
-    int sceneStart[2], sceneEdge[2];
+    // The step's window on the grid (the scene's place plus the window),
+    // asked of the geolocation set relative to its own window: an auxiliary
+    // file may cover a window of the grid only. The arrays hold the step's
+    // window, so that is the extent asked for.
+    int sceneStart[2], sceneEdge[2], geoWindowStart[2], geoWindowEdge[2];
     m_pFirst->GetStartEdge(sceneStart, sceneEdge);
-    int geoStart[2] = {sceneStart[0] + start[0], sceneStart[1] + start[1]};
+    m_pGeolocation->GetStartEdge(geoWindowStart, geoWindowEdge);
+    int geoStart[2] = {sceneStart[0] + start[0] - geoWindowStart[0], sceneStart[1] + start[1] - geoWindowStart[1]};
     if (!m_pGeolocation->GetLatLonDegree(latitude.data(), longitude.data(), geoStart, edge)) {
         SendErrorOpenDataSet("Fail Longitude or Latitude calculation.");
         return 0;
