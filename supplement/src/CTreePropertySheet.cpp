@@ -10,6 +10,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -110,9 +113,30 @@ void CTreePropertySheet::SetActivePage(int index)
 
 void CTreePropertySheet::setVisible(bool visible)
 {
-    if (visible && !m_initialised)
+    if (visible && !m_initialised) {
         InitSheet();
+        FitToScreen();
+    }
     QDialog::setVisible(visible);
+}
+
+void CTreePropertySheet::FitToScreen()
+{
+    // Room the window manager's frame and title take around the sheet.
+    constexpr int kFrameWidth = 16, kFrameHeight = 48;
+    const QScreen* where = screen();
+    if (where == nullptr)
+        return;
+    const QSize room = where->availableGeometry().size() - QSize(kFrameWidth, kFrameHeight);
+    // The size that shows the largest page whole.
+    const QSize whole = sizeHint() + (m_stack->sizeHint() - m_pageScroll->sizeHint()).expandedTo(QSize(0, 0));
+    QSize size = whole;
+    const int bar = m_pageScroll->verticalScrollBar()->sizeHint().width();
+    if (size.height() > room.height())
+        size.rwidth() += bar;
+    if (size.width() > room.width())
+        size.rheight() += m_pageScroll->horizontalScrollBar()->sizeHint().height();
+    resize(size.boundedTo(room).expandedTo(minimumSizeHint()));
 }
 
 // Cells of fixed width hold their control placed by its alignment; cells of
@@ -211,7 +235,11 @@ void CTreePropertySheet::InitSheet()
         body->addWidget(m_tree, 0, 0, 2, 1);
         body->addWidget(m_caption, 0, 1);
     }
-    body->addWidget(m_stack, 1, 1);
+    m_pageScroll = wvkit::Named(new QScrollArea, "idc_page_scroll");
+    m_pageScroll->setFrameShape(QFrame::NoFrame);
+    m_pageScroll->setWidgetResizable(true);
+    m_pageScroll->setWidget(m_stack);
+    body->addWidget(m_pageScroll, 1, 1);
     root->addLayout(body, 1);
     root->addWidget(BuildBar(kBottomBar));
     auto* foot = new QVBoxLayout;

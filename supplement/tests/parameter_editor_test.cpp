@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -154,6 +156,34 @@ TEST_F(SupplementEditor, OpensWithItsTreeOfPagesAndMakesMissingFiles)
 }
 
 // A file made at opening holds the record's defaults, and the page shows them.
+// The sheet opens within the screen's available area (the offscreen
+// screen is 800 x 600, smaller than the tallest page): Close shows, and
+// the CHL page's Save and Reset scroll into view.
+TEST_F(SupplementEditor, FitsTheScreenAndScrollsItsPages)
+{
+    RunEditor([&](QDialog* sheet) {
+        const QRect room = sheet->screen()->availableGeometry();
+        EXPECT_TRUE(room.contains(sheet->frameGeometry())) << sheet->width() << " x " << sheet->height();
+        auto* close = sheet->findChild<QPushButton*>("IDCANCEL");
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_TRUE(room.contains(QRect(close->mapToGlobal(QPoint(0, 0)), close->size())));
+
+        auto* tree = sheet->findChild<QTreeWidget*>("idc_8190");
+        tree->setCurrentItem(tree->topLevelItem(0)->child(3));
+        WvUIViewParm* chl = Page(sheet, pages::kCHL);
+        auto* scroll = sheet->findChild<QScrollArea*>("idc_page_scroll");
+        ASSERT_NE(scroll, nullptr);
+        for (int id : {pages::kCHL.saveId, pages::kCHL.resetId}) {
+            auto* button = Control<QPushButton>(chl, id);
+            scroll->ensureWidgetVisible(button);
+            const QRect shown(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << id;
+            EXPECT_TRUE(room.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()))) << id;
+        }
+    });
+}
+
 TEST_F(SupplementEditor, MissingFilesHoldTheRecordsDefaults)
 {
     std::map<std::string, std::vector<std::string>> expected;

@@ -6,7 +6,8 @@
 //
 // Pages are initialised (CTreePropertyPage::OnInitDialog), in the order
 // they were added, when the sheet is first shown, so every page has read
-// its file before the user sees the sheet. The first page is active at
+// its file before the user sees the sheet. The pages scroll when the
+// screen has no room for the tallest. The first page is active at
 // start and no tree item is selected until the user picks one.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class QScrollArea;
 class QStackedWidget;
 class QTreeWidget;
 class QVBoxLayout;
@@ -119,6 +121,9 @@ private:
 
     // Builds the window from the pages and controls added, once.
     void InitSheet();
+    // The sheet's own size, within the screen's available area: pages
+    // taller or wider than the room left scroll, the bars and Close stay.
+    void FitToScreen();
     QWidget* BuildBar(int bar);
     void FillTree();
     void OnTreeSelection();
@@ -134,5 +139,6 @@ private:
 
     QTreeWidget* m_tree = nullptr;
     QStackedWidget* m_stack = nullptr;
+    QScrollArea* m_pageScroll = nullptr;
     CTreeSheetCaption* m_caption = nullptr;
 };
