@@ -1,5 +1,7 @@
 #include "WvSupplement/WvUIEditEntry.h"
 
+#include "FloatText.h"
+
 #include "WvParm/WvDataParmLRIT.h"
 #include "WvParm/WvDataParmSCM.h"
 
@@ -48,7 +50,7 @@ WvUIEditEntry::WvUIEditEntry(const char* title, std::vector<Field> fields, QWidg
         }
         auto* edit = wvkit::Named(new QLineEdit, f.id);
         std::visit(Visit{[&](int* v) { edit->setText(QString::number(*v)); },
-                         [&](float* v) { edit->setText(QString::number(*v, 'g', 9)); },
+                         [&](float* v) { edit->setText(ShortestFloatText(*v)); },
                          [&](Name n) { edit->setText(ToQString(*n.value)); }},
                    f.value);
         form->addRow(f.label, edit);

@@ -1,5 +1,7 @@
 #include "WvSupplement/WvUIEditListItem.h"
 
+#include "FloatText.h"
+
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "platform/messagebox.h"
 
@@ -38,7 +40,7 @@ int WvUIEditListItem::DoModal()
     setWindowTitle(m_title);
     for (int row = 0; row < kRows; ++row) {
         m_labelCtrls[row]->setText(m_labels[row]);
-        m_edits[row]->setText(QString::number(m_values[row], 'g', 9));
+        m_edits[row]->setText(ShortestFloatText(m_values[row]));
         m_labelCtrls[row]->setVisible(!m_labels[row].isEmpty());
         m_edits[row]->setVisible(!m_labels[row].isEmpty());
     }

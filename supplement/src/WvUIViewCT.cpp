@@ -1,5 +1,7 @@
 #include "WvSupplement/WvUIViewCT.h"
 
+#include "FloatText.h"
+
 #include "WvCommonCtrl/CFolderDialog.h"
 #include "WvParm/WvDataParmComposite.h"
 #include "WvUtil/WvQtBridge.h"
@@ -46,7 +48,7 @@ void WvUIViewCT::OnInitDialog()
         return;
     m_path->setText(ToQString(m_record->GetSavePathname()));
     m_maxImages->setText(QString::number(m_record->GetMaxImages()));
-    m_background->setText(QString::number(m_record->GetBgValue(), 'g', 9));
+    m_background->setText(ShortestFloatText(m_record->GetBgValue()));
 }
 
 void WvUIViewCT::OnBrowse()

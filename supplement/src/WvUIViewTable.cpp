@@ -28,7 +28,8 @@ float CellFloat(const QString& text)
     return strtof_l(text.trimmed().toStdString().c_str(), nullptr, c);
 }
 
-QString FloatText(float value) { return QString::number(value, 'g', 9); }
+// As the record writes it to its file: no digits of the float's binary noise.
+QString FloatText(float value) { return ToQString(WvDataParm::FloatToString(value)); }
 
 }  // namespace
 

@@ -71,6 +71,31 @@ class TablePages : public SupplementEditor {};
 
 }  // namespace
 
+// A cell shows the value as the record writes it to its file, and the row
+// editor the shortest text of the same float: no digits of binary noise.
+TEST_F(TablePages, CellsShowTheValueAsTheRecordStoresIt)
+{
+    RunEditor([&](QDialog* sheet) {
+        auto* page = sheet->findChild<QWidget*>(pages::kAC.name);
+        ASSERT_NE(page, nullptr);
+        auto* list = Control<QTreeWidget>(page, 23004);
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(0));
+        DriveEditor([&] { QTest::keyClick(list, Qt::Key_Return); }, {"0.4", "1e-7", "-999"});
+        const std::vector<QString> cells = {list->topLevelItem(0)->text(1), list->topLevelItem(0)->text(2),
+                                            list->topLevelItem(0)->text(3)};
+        EXPECT_EQ(cells, (std::vector<QString>{"0.400000", "1e-07", "-999.000000"}));
+        const EditorSeen seen = DriveEditor([&] { QTest::keyClick(list, Qt::Key_Return); }, {}, false);
+        EXPECT_EQ(seen.values, (std::vector<QString>{"0.4", "1e-07", "-999"}));
+
+        QTest::mouseClick(Control<QPushButton>(page, pages::kAC.saveId), Qt::LeftButton);
+        const char* keys[] = {"ALPHA_1", "BETA_1", "TD_1"};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(QString::fromStdString(talvtest::IniValue(Inter(pages::kAC), "AC_DOZI", keys[i])), cells[i])
+                << keys[i];
+    });
+}
+
 TEST_F(TablePages, RowEditorChangesRowsAndSaveWritesThem)
 {
     struct Case {
