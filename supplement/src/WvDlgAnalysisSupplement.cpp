@@ -23,6 +23,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
 namespace {
@@ -103,6 +104,17 @@ WvDlgAnalysisSupplement::~WvDlgAnalysisSupplement()
 {
     // The jobs stop before the buffer and the data sets they use go.
     m_processes.clear();
+    DropTemp();
+}
+
+void WvDlgAnalysisSupplement::DropTemp()
+{
+    if (m_temp == nullptr)
+        return;
+    const CString path = m_temp->GetFileName();
+    m_temp.reset();
+    if (!path.IsEmpty())
+        std::remove(path.GetString());
 }
 
 void WvDlgAnalysisSupplement::InitControls()
@@ -195,7 +207,7 @@ void WvDlgAnalysisSupplement::OnBnClickedBtnBfDraw()
     auto job = std::make_unique<WvProcParmBF>(this);
     const int width = m_edge[0], height = m_edge[1];
 
-    m_temp.reset();
+    DropTemp();
     m_temp = std::make_unique<WvDataSetL2>(WvDataSet::kModeCreate, "");
     const int ids[] = {WvProductId::L2TEMP_THS, WvProductId::L2TEMP_PHS, WvProductId::L2TEMP_DPH,
                        WvProductId::L2TEMP_BF};
@@ -211,7 +223,7 @@ void WvDlgAnalysisSupplement::OnBnClickedBtnBfDraw()
         m_factors.assign(static_cast<size_t>(width) * static_cast<size_t>(height), WvProcDrawBF::kFill);
     } catch (const std::bad_alloc&) {
         m_factors = {};
-        m_temp.reset();
+        DropTemp();
         m_progress.reset();
         WvSupplementLog("WvDlgAnalysisSupplement::OnBnClickedBtnBfDraw() [Failed to memory assignment. [memory=%lld]]",
                         static_cast<long long>(width) * 4 * height);
@@ -254,6 +266,8 @@ LRESULT WvDlgAnalysisSupplement::OnWorkStat(WPARAM wParam, LPARAM lParam)
 void WvDlgAnalysisSupplement::DoProcProcess(WvProcessGUI* process)
 {
     const bool done = process->GetErrorCode() == RESULT_FINISHED;
+    if (dynamic_cast<WvProcParmBF*>(process) != nullptr)
+        DropTemp();
     if (m_progress)
         m_progress->StopAuto();
     m_progress.reset();

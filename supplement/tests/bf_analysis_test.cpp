@@ -35,6 +35,15 @@
 
 namespace {
 
+// The names in a folder: a Draw leaves the auxiliary folder as it found it.
+std::set<std::string> Listing(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 constexpr int kWidth = 41;
 constexpr int kHeight = 27;
 
@@ -222,6 +231,7 @@ TEST_F(BFAnalysis, DrawsTheFactorsOfTheFactorJob)
     SetTime(&dialog, {2007, 10, 18, 9, 30, 15});
     SetWindow(&dialog, 3, 2, 33, 20);
     auto* draw = Control<QPushButton>(&dialog, 23010);
+    const std::set<std::string> before = Listing(s_dir->File("aux"));
     QTest::mouseClick(draw, Qt::LeftButton);
 
     // While the jobs run, neither Draw nor Close: they use the buffer.
@@ -238,6 +248,7 @@ TEST_F(BFAnalysis, DrawsTheFactorsOfTheFactorJob)
     EXPECT_TRUE(draw->isEnabled());
     ASSERT_TRUE(m_boxes.texts().empty()) << m_boxes.texts().front();
     ASSERT_NE(dialog.GetImage(), nullptr);
+    EXPECT_EQ(Listing(s_dir->File("aux")), before);
 
     int start[2] = {3, 2}, edge[2] = {31, 19};
     const Reference ref = RunJobs(s_dir->File("aux"), s_dir->File("reference.he5"), 5, 10.0f, 0.1f,
@@ -281,6 +292,7 @@ TEST_F(BFAnalysis, AFailedComputationIsReportedAndNothingDrawn)
               (std::vector<std::string>{"[L2 Parameter BF]: Failed to Calculate Data, Fail to Get BF Tables"}));
     EXPECT_EQ(dialog.GetImage(), nullptr);
     EXPECT_TRUE(Control<QPushButton>(&dialog, 23010)->isEnabled());
+    EXPECT_EQ(Listing(bare), std::set<std::string>{WvUITALVOption::kAuxFileName});
 }
 
 TEST_F(BFAnalysis, WithoutTheAuxiliaryFileDrawDoesNothing)
@@ -298,6 +310,7 @@ TEST_F(BFAnalysis, WithoutTheAuxiliaryFileDrawDoesNothing)
 // the data sets they use go.
 TEST_F(BFAnalysis, DeletingTheDialogMidRunStopsItsJobs)
 {
+    const std::set<std::string> before = Listing(s_dir->File("aux"));
     for (int round = 0; round < 3; ++round) {
         auto dialog = std::make_unique<WvDlgAnalysisSupplement>(&m_option);
         dialog->show();
@@ -307,4 +320,5 @@ TEST_F(BFAnalysis, DeletingTheDialogMidRunStopsItsJobs)
         dialog.reset();
     }
     EXPECT_TRUE(m_boxes.texts().empty());
+    EXPECT_EQ(Listing(s_dir->File("aux")), before);
 }

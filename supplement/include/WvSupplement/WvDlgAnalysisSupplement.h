@@ -63,6 +63,9 @@ private:
     void DoProcProcess(WvProcessGUI* process);
     void RemoveProcess(WvProcessGUI* process);
     void ShowProgress(const char* title);
+    // The factor job's temporary file in the auxiliary folder goes once the
+    // job has ended: each Draw made one and left it behind.
+    void DropTemp();
     void SetRunning(bool running);
 
     WvUITALVOption* m_pOption;
