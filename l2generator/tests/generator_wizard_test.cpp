@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -701,6 +702,30 @@ TEST_F(LevelThree, ProductsGoIntoTheSchedule)
     EXPECT_EQ(works[2].substr(0, 5), "FGI 0");
     Click(&wizard, "IDCANCEL");
     EXPECT_EQ(boxes.texts.back(), "Are you sure cancel this job?");
+}
+
+// The current-vector dialog's output chooser: a name typed without
+// extension becomes a ".txt" file.
+TEST_F(LevelThree, CurrentVectorOutputTakesTxt)
+{
+    guitest::App();
+    Answer boxes(IDYES);
+    talvtest::TempFolder out("talv-wcv-out-");
+    WvUIGenerateL2WCV dialog;
+    dialog.show();
+    guitest::RunModal(
+        [&] {
+            Click(&dialog, "idc_153");
+            return 1;
+        },
+        [&](QDialog* chooser) {
+            auto* files = qobject_cast<QFileDialog*>(chooser);
+            ASSERT_NE(files, nullptr);
+            files->setDirectory(QString::fromStdString(out.Path()));
+            files->selectFile("vectors");
+            QMetaObject::invokeMethod(files, "accept");
+        });
+    EXPECT_EQ(Child<QLineEdit>(&dialog, "idc_139")->text().toStdString(), out.Path() + "/vectors.txt");
 }
 
 // The current-vector dialog: level-2A inputs only, blanks are empty, the

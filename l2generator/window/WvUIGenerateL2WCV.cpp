@@ -53,7 +53,8 @@ WvUIGenerateL2WCV::WvUIGenerateL2WCV(QWidget* parent) : WvDataDialog(parent)
                                                                    static QString s_lastOutput;
                                                                    const QString path = wizardpages::ChooseSaveFile(
                                                                        this, "Select WCV Output Text File",
-                                                                       "WCV Output Text File (*.txt)", s_lastOutput);
+                                                                       "WCV Output Text File (*.txt)", "txt",
+                                                                       s_lastOutput);
                                                                    if (!path.isEmpty())
                                                                        ChooseOutput(ToCString(path));
                                                                }}});

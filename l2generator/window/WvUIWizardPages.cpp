@@ -42,9 +42,15 @@ QStringList ChooseFiles(QWidget* parent, const QString& caption, const QString& 
     return paths;
 }
 
-QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString& remembered)
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, const QString& suffix,
+                       QString& remembered)
 {
-    return Remember(QFileDialog::getSaveFileName(parent, caption, remembered, filter), remembered);
+    QFileDialog dialog(parent, caption, remembered, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return Remember(dialog.selectedFiles().front(), remembered);
 }
 
 void FollowSource(CString& name, CString& made, const CString& fresh)

@@ -26,7 +26,9 @@ void BrowseFolder(QWidget* parent, QLineEdit* edit, QString& remembered);
 // (remembered while the program runs); empty when cancelled.
 QString ChooseFile(QWidget* parent, const QString& caption, const QString& filter, QString& remembered);
 QStringList ChooseFiles(QWidget* parent, const QString& caption, const QString& filter, QString& remembered);
-QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString& remembered);
+// A name typed without extension gets suffix.
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, const QString& suffix,
+                       QString& remembered);
 
 // Output names follow the source: a name that is empty or still the one
 // made for an earlier source is made anew; a name the user typed stays.
