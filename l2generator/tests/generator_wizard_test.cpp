@@ -296,7 +296,8 @@ TEST_F(Wizards, LevelTwoNamesFollowTheSource)
     EXPECT_EQ(wizard.currentPage(), wizard.Page1());
     EXPECT_EQ(boxes.texts.back(), "Please select input data file");
     EXPECT_FALSE(wizard.Page1()->ChooseSource((s_dir->Path() + "/none.he5").c_str()));
-    EXPECT_EQ(boxes.texts.back(), "Can't read file. check source file");
+    EXPECT_EQ(boxes.texts.back(), "Can't read file. check source file\n" + s_dir->Path() +
+                                      "/none.he5\nNo such file or directory");
 
     ASSERT_TRUE(wizard.Page1()->ChooseSource(L1B().c_str()));
     Click(&wizard, "ID_WIZNEXT");
@@ -313,6 +314,42 @@ TEST_F(Wizards, LevelTwoNamesFollowTheSource)
     EXPECT_EQ(Child<QLineEdit>(&wizard, "idc_141")->text().toStdString(), PythonName("L2A", 2, kOtherTime));
     EXPECT_EQ(Child<QLineEdit>(&wizard, "idc_1017")->text().toStdString(), PythonName("L2P", 2, kOtherTime));
     EXPECT_EQ(Child<QLineEdit>(&wizard, "idc_145")->text(), "MY_L2C.he5");
+}
+
+// "-autorun" with a file that does not open: a box names the file and the
+// library's reason, and the wizard still opens, empty, for another choice.
+TEST_F(Wizards, AutorunWithAnUnreadableFileSaysWhich)
+{
+    guitest::App();
+    Answer boxes(IDYES);
+    talvtest::TempFolder dir("talv-wiz-bad-");
+    const std::string missing = dir.Path() + "/ARDE_VEXA_L1B_GA_20071018030000.he5";
+    const std::string text = dir.Path() + "/text.he5";
+    const std::string truncated = dir.Path() + "/truncated.he5";
+    talvtest::WriteText(text, "not a product file\n");
+    talvtest::WriteText(truncated, talvtest::ReadText(L1B()).substr(0, 4096));
+    WvL2GeneratorView view;
+    view.InitGenerator();
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {missing, "No such file or directory"},
+        {text, "Cannot open " + text + " as an HDF5 file"},
+        {truncated, "Cannot open " + truncated + " as an HDF5 file"},
+    };
+    for (const auto& [path, reason] : cases) {
+        boxes.texts.clear();
+        const WvL2GeneratorCommand autorun = ParseGeneratorCommandLine({"gen", "-autorun", "-" + path});
+        guitest::RunModal([&] { return view.RunCommand(autorun); }, [&](QDialog* dialog) {
+            auto* wizard = dynamic_cast<WvUIL2Wizard*>(dialog);
+            ASSERT_NE(wizard, nullptr);
+            EXPECT_TRUE(Child<QLineEdit>(wizard, "idc_137")->text().isEmpty());
+            wizard->reject();
+        });
+        ASSERT_FALSE(boxes.texts.empty()) << path;
+        EXPECT_EQ(boxes.texts.front(), "Can't read file. check source file\n" + path + "\n" + reason);
+        EXPECT_TRUE(view.Commands()->Action("ID_RUN_L2_WIZARD")->isEnabled());
+    }
 }
 
 // Page 2's server check, and Cancel: No keeps the wizard, Yes ends it with

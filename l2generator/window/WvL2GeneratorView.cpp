@@ -388,6 +388,9 @@ int WvL2GeneratorView::RunL2Wizard(const CString& l1bPath)
         return 0;
     }
     WvUIL2Wizard wizard(l1bPath, schedule, 0, 0, 0, this);
+    // The wizard still opens: the user may choose another file.
+    if (!wizard.GetSourceFault().IsEmpty())
+        ShowError("%s", wizard.GetSourceFault().GetString());
     if (wizard.exec() != QDialog::Accepted)
         return 0;
     const WvL2WizardData& d = wizard.data;

@@ -18,6 +18,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // Works of the level-2 normal schedule the pages name.
@@ -83,9 +88,16 @@ bool WvUIL2Wizard1::ChooseSource(const CString& path, bool showMessage)
     CString folder, name;
     WvUIUtil::FilterFolderandFilename(path, &folder, &name);
     WvDataSetL1B source(WvDataSet::kModeRead);
+    m_strSourceFault.Empty();
     if (!source.OpenDataSet(folder, name, 0)) {
+        // A file that cannot be read at all says so; else the library's reason.
+        m_strSourceFault =
+            ::access(path.GetString(), R_OK) != 0 ? CString(std::strerror(errno)) : source.GetLastError();
+        if (m_strSourceFault.IsEmpty())
+            m_strSourceFault = "not a level-1B file";
+        m_strSourceFault = "Can't read file. check source file\n" + path + "\n" + m_strSourceFault;
         if (showMessage)
-            ShowMessage("Can't read file. check source file");
+            ShowMessage(m_strSourceFault);
         return false;
     }
     m_editFile->setText(ToQString(name));
@@ -308,8 +320,12 @@ WvUIL2Wizard::WvUIL2Wizard(const CString& l1bPath, WvDataScheduleL2N* schedule, 
     : WvGeneratorWizard(0, parent), m_page1(new WvUIL2Wizard1), m_page2(new WvUIL2Wizard2(schedule)),
       m_page3(new WvUIL2Wizard3)
 {
-    if (!l1bPath.IsEmpty() && m_page1->ChooseSource(l1bPath, false))
-        m_page1->Store(data);
+    if (!l1bPath.IsEmpty()) {
+        if (m_page1->ChooseSource(l1bPath, false))
+            m_page1->Store(data);
+        else
+            m_strSourceFault = m_page1->GetSourceFault();
+    }
     // The products as the schedule holds them; the AC mode is fixed and IOP
     // always runs.
     for (int w = AC; w <= LAND; ++w) {

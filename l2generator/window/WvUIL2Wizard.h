@@ -42,8 +42,11 @@ class WvUIL2Wizard1 : public WvGeneratorPage<WvL2WizardData> {
 public:
     WvUIL2Wizard1();
     // Opens the level-1B file and takes its name, folder, summary, time and
-    // area; "Can't read file. check source file" when it does not open.
+    // area; "Can't read file. check source file", the path and the reason
+    // when it does not open.
     bool ChooseSource(const CString& path, bool showMessage = true);
+    // That message of the last source chosen; empty when it opened.
+    const CString& GetSourceFault() const { return m_strSourceFault; }
     void Load(const WvL2WizardData& data) override;
     void Store(WvL2WizardData& data) const override;
     WvPageCheck Validate(const WvL2WizardData& data) const override;
@@ -56,6 +59,7 @@ private:
     CString m_strFolder;
     CTime m_tmFile;
     int m_nArea = 0;
+    CString m_strSourceFault;
 };
 
 // Page 2, "L2 Wizard Step 2 - Select Products".
@@ -108,9 +112,13 @@ public:
     WvUIL2Wizard1* Page1() const { return m_page1; }
     WvUIL2Wizard2* Page2() const { return m_page2; }
     WvUIL2Wizard3* Page3() const { return m_page3; }
+    // Empty when the path given opened (or none was given); else the
+    // message saying which file did not open and why.
+    const CString& GetSourceFault() const { return m_strSourceFault; }
 
 private:
     WvUIL2Wizard1* m_page1;
     WvUIL2Wizard2* m_page2;
     WvUIL2Wizard3* m_page3;
+    CString m_strSourceFault;
 };
