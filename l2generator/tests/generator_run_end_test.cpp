@@ -3,6 +3,7 @@
 // Finish, the level-3 wizard's Finish and the current-vector dialog's OK
 // start a run whose end shows "All processes ended." on the GUI thread,
 // and the window is idle and answering afterwards.
+#include "WvL2GeneratorCommandLine.h"
 #include "WvL2GeneratorView.h"
 #include "WvUIGenerateL2WCV.h"
 #include "WvUIL2Wizard.h"
@@ -206,6 +207,41 @@ TEST_F(RunEnd, CurrentVectorDialogOk)
         Click(wcv, "IDOK");
     });
     EXPECT_GT(fs::exists(text) ? fs::file_size(text) : 0, 0u);
+}
+
+// "-autorun" with a file that does not open: the box names it, the wizard
+// still opens, and the window answers once the wizard is closed.
+TEST_F(RunEnd, AutorunWithAMissingFileTellsAndGoesOn)
+{
+    guitest::App();
+    WvL2GeneratorView view;
+    view.InitGenerator();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    BoxAnswerer boxes;
+    bool wizardOpened = false, fieldEmpty = false;
+    QTimer wizardPoll;
+    wizardPoll.setInterval(20);
+    QObject::connect(&wizardPoll, &QTimer::timeout, [&] {
+        if (auto* wizard = dynamic_cast<WvUIL2Wizard*>(QApplication::activeModalWidget())) {
+            wizardOpened = true;
+            fieldEmpty = wizard->findChild<QLineEdit*>("idc_137")->text().isEmpty();
+            wizard->reject();
+        }
+    });
+    wizardPoll.start();
+    const std::string missing = s_dir->Path() + "/none/ARDE_VEXA_L1B_GA_" + kTime + ".he5";
+    view.RunCommand(ParseGeneratorCommandLine({"WvL2Generator", "-autorun", "-" + missing}));
+    wizardPoll.stop();
+    EXPECT_TRUE(wizardOpened);
+    EXPECT_TRUE(fieldEmpty);
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_EQ(boxes.texts.front(), "Can't read file. check source file\n" + missing + "\nNo such file or directory");
+    EXPECT_EQ(boxes.onGuiThread.front(), true);
+    bool answered = false;
+    QTimer::singleShot(0, &view, [&] { answered = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 2000)) << "the window no longer answers";
+    EXPECT_TRUE(view.close());
 }
 
 }  // namespace
