@@ -377,8 +377,9 @@ void WvL2GeneratorEngine::CompleteRun()
     ReleaseDataSets();
     const bool claimed = m_pOutputs != nullptr;
     SettleOutputs(!m_nRunFailed);
+    SetStatus("All processes ended.");
+    // The run's last line: what failed and what is kept.
     if (claimed) {
-        // One line a user reads first: what failed and what is kept.
         CString failed;
         for (const CString& step : m_failedSteps)
             failed += (failed.IsEmpty() ? "" : ", ") + step;
@@ -389,7 +390,6 @@ void WvL2GeneratorEngine::CompleteRun()
         else
             PrintLog("Run failed: it was stopped or its products could not be kept; no product of the run was kept");
     }
-    SetStatus("All processes ended.");
     m_idle.notify_all();
     if (m_pHost)
         m_pHost->RunEnded();
@@ -404,6 +404,7 @@ void WvL2GeneratorEngine::CompleteRun()
 void WvL2GeneratorEngine::AbortRun(const CString& reason)
 {
     PrintLog(reason);
+    PrintLog("Run failed: " + reason + "; no product of the run was kept");
     ClearQueue();
     ReleaseDataSets();
     // Nothing ran: the files this run made hold nothing.

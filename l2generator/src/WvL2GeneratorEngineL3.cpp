@@ -30,11 +30,18 @@ constexpr int kL3FileCheckFlag = 14;
 
 struct L3Step {
     const char* label;
-    int enableFlag;  // -1: the step has no process and always succeeds
+    int enableFlag;       // -1: the step has no process and always succeeds
+    const char* ownJob;   // of a step without process: where it runs instead
 };
 constexpr L3Step kL3Steps[WvL2GeneratorEngine::kL3StepCount] = {
-    {"[L3 Pre]", 15},     {"[L3 Combine]", 16}, {"[L3 FGI]", 17}, {"[L3 LCC]", 18},
-    {"[L3 PP]", 19},      {"[L3 WQL]", 20},     {"[L3 WCV]", -1}, {"[L3 PART]", -1},
+    {"[L3 Pre]", 15, nullptr},
+    {"[L3 Combine]", 16, nullptr},
+    {"[L3 FGI]", 17, nullptr},
+    {"[L3 LCC]", 18, nullptr},
+    {"[L3 PP]", 19, nullptr},
+    {"[L3 WQL]", 20, nullptr},
+    {"[L3 WCV]", -1, "the current-vector job over two level-2A scenes (Run > L3 WCV Wizard)"},
+    {"[L3 PART]", -1, "the area division of the level-3 files (WvAreaDivider)"},
 };
 
 // The composite's saved bands in their order: nLw of band 4, chlorophyll,
@@ -188,6 +195,10 @@ int WvL2GeneratorEngine::PrepareL3Process(int step, tagWvParmWork* record, TALVE
     const bool enabled = kL3Steps[step].enableFlag >= 0 && !(env && !env->IsAlgEnable(kL3Steps[step].enableFlag));
     if ((step == PREPARE || !m_pL3 || !m_pL3P) && !OpenL3DataSets(&local, &error))
         result = 0;
+    else if (kL3Steps[step].ownJob != nullptr)
+        // Scheduled, but not a step of this chain: the user learns where it runs.
+        PrintLogF("%s: not run in this chain; it runs as its own job: %s", kL3Steps[step].label,
+                  kL3Steps[step].ownJob);
     else if (enabled)
         result = RunL3Runner(step, &local, &error);
     else if (step == PREPARE && m_l2aPaths.size() == 8 && !OpenL2AList(m_l2aPaths, &error)) {

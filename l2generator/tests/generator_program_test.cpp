@@ -504,11 +504,18 @@ TEST_F(GeneratorDay, LevelThreeBatchRunMakesTheDaysFiles)
         std::set<int> ids;
         std::set<std::string> fields;
         std::vector<int> modules;
+        bool ownJobs;  // WCV and AREA_L3 scheduled
     } cases[] = {
         {"-L3BAT", Daily(), {4, 1, 0, 8, 3, 7, 9, 2, 5, 6, 10, 11},
          {"Band 4 NLW", "CHL", "CDOM", "TSS", "KD490", "RI", "VIS", "FGI", "GPP", "NPP", "WQL", "Mask"},
-         {0, 1, 2, 3, 4, 5}},
-        {"-l3Bat", DailyPart(), {1, 3, 5, 6, 11}, {"CHL", "KD490", "GPP", "NPP", "Mask"}, {0, 1, 3, 4}},
+         {0, 1, 2, 3, 4, 5}, true},
+        {"-l3Bat", DailyPart(), {1, 3, 5, 6, 11}, {"CHL", "KD490", "GPP", "NPP", "Mask"}, {0, 1, 3, 4}, false},
+    };
+    const char* const ownJobLines[] = {
+        "[L3 WCV]: not run in this chain; it runs as its own job: the current-vector job over two level-2A "
+        "scenes (Run > L3 WCV Wizard)",
+        "[L3 PART]: not run in this chain; it runs as its own job: the area division of the level-3 files "
+        "(WvAreaDivider)",
     };
     std::string inputs;
     for (int h = 0; h < 8; ++h)
@@ -522,6 +529,13 @@ TEST_F(GeneratorDay, LevelThreeBatchRunMakesTheDaysFiles)
         const std::string total = std::to_string(c.modules.size());
         EXPECT_NE(text.find("[L3 PRE], 1/" + total + " step"), std::string::npos) << text;
         EXPECT_NE(text.find("All processes ended."), std::string::npos) << text;
+        // The scheduled works the chain does not run say where they run.
+        for (const char* line : ownJobLines)
+            EXPECT_EQ(text.find(line) != std::string::npos, c.ownJobs) << line << "\n" << text;
+        // The run's last line is its outcome.
+        std::string last = text.substr(0, text.find_last_not_of('\n') + 1);
+        last = last.substr(last.rfind('\n') + 1);
+        EXPECT_NE(last.find("Run succeeded: the products are in " + out.Path()), std::string::npos) << text;
         EXPECT_EQ(Files(out.Path()), (std::set<std::string>{L3Name("L3"), L3Name("L3P")}));
         const std::string l3 = out.Path() + "/" + L3Name("L3"), l3p = out.Path() + "/" + L3Name("L3P");
         EXPECT_EQ(ProductIds(l3), c.ids) << c.schedule;
