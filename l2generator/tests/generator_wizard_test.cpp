@@ -741,6 +741,34 @@ TEST_F(LevelThree, ProductsGoIntoTheSchedule)
     EXPECT_EQ(boxes.texts.back(), "Are you sure cancel this job?");
 }
 
+// Page 3's target folder can be typed as well as browsed for.
+TEST_F(LevelThree, TargetFolderCanBeTyped)
+{
+    guitest::App();
+    Answer boxes(IDYES);
+    talvtest::TempFolder dir("talv-wiz-target-");
+    WvDataScheduleL3 schedule((dir.Path() + "/workschedule_daily.ini").c_str(), 1);
+    ASSERT_TRUE(schedule.InitSchedule() && schedule.WriteParameters());
+    WvUIL3Wizard wizard(&schedule);
+    wizard.show();
+    std::vector<std::string> day;
+    for (int h = 0; h < 8; ++h)
+        day.push_back(L2A(h));
+    wizard.Page1()->AddFiles(Paths(day));
+    Child<QLineEdit>(&wizard, "idc_1018")->setText("sst");
+    Child<QLineEdit>(&wizard, "idc_1019")->setText("par");
+    Click(&wizard, "ID_WIZNEXT");
+    Click(&wizard, "ID_WIZNEXT");
+    ASSERT_EQ(wizard.currentPage(), wizard.Page3()) << (boxes.texts.empty() ? "" : boxes.texts.back());
+    auto* target = Child<QLineEdit>(&wizard, "idc_1004");
+    target->setFocus();
+    QTest::keyClicks(target, QString::fromStdString(dir.Path()));
+    EXPECT_EQ(target->text().toStdString(), dir.Path());
+    Click(&wizard, "ID_WIZFINISH");
+    EXPECT_EQ(wizard.result(), QDialog::Accepted) << (boxes.texts.empty() ? "" : boxes.texts.back());
+    EXPECT_EQ(wizard.data.target.str(), dir.Path());
+}
+
 // The current-vector dialog's output chooser: a name typed without
 // extension becomes a ".txt" file.
 TEST_F(LevelThree, CurrentVectorOutputTakesTxt)

@@ -320,7 +320,7 @@ WvUIL3Wizard3::WvUIL3Wizard3()
     : WvGeneratorPage("L2 Wizard Step 3 - Select Target"),
       m_editFirst(ReadOnly(wvkit::Named(new QLineEdit, "idc_1005"))),
       m_editLast(ReadOnly(wvkit::Named(new QLineEdit, "idc_1006"))),
-      m_editTarget(ReadOnly(wvkit::Named(new QLineEdit, "idc_1004"))),
+      m_editTarget(wvkit::Named(new QLineEdit, "idc_1004")),
       m_editL3(wvkit::Named(new QLineEdit, "idc_1003")), m_editL3P(wvkit::Named(new QLineEdit, "idc_1008"))
 {
     auto* layout = new QVBoxLayout(this);
