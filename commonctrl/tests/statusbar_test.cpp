@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
@@ -130,7 +132,10 @@ TEST(StatusBarTest, ControlsFollowTheirPanesAndGoWithThem)
     QPointer<QWidget> mine = new QWidget;
 
     EXPECT_EQ(frame.bar->GetItemID(1), 2u);
-    EXPECT_EQ(Panes(*frame.bar)[1].width, 110);
+    // The asked width, unless the combo needs more to show "1000%, 1:50m" whole.
+    const int inset = WvStatusBarEx::kBorderH + WvStatusBarEx::kSpacing;
+    EXPECT_EQ(Panes(*frame.bar)[1].width, std::max(110, combo->minimumSizeHint().width() + 2 * inset));
+    EXPECT_GE(combo->width(), combo->minimumSizeHint().width());
     EXPECT_EQ(Panes(*frame.bar)[1].style & SBPS_NOBORDERS, SBPS_NOBORDERS);
     EXPECT_EQ(frame.bar->CommandToIndex(30), 4);
     EXPECT_EQ(Panes(*frame.bar)[4].width, 120) << "width 0 makes 120";
@@ -200,7 +205,8 @@ TEST(StatusBarTest, AnEmptyRectangleMakesAHundredPixelCombo)
     Frame frame;
     WvZoomCombo* combo = frame.bar->AddComboBoxPane(&frame.window, 1, 2, CRect());
     ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(Panes(*frame.bar)[1].width, 100);
+    const int inset = WvStatusBarEx::kBorderH + WvStatusBarEx::kSpacing;
+    EXPECT_EQ(Panes(*frame.bar)[1].width, std::max(100, combo->minimumSizeHint().width() + 2 * inset));
     EXPECT_EQ(combo->objectName(), "idc_2");
     EXPECT_GT(combo->count(), 0);
 }
