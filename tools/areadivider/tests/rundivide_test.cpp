@@ -7,6 +7,7 @@
 
 #include "WvParm/WvDataParmDP.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -113,6 +114,72 @@ TEST_F(AreaDividerTest, FailedDivisionIsReportedNotOK)
     EXPECT_NE(Texts()[0].find(bad), std::string::npos) << Texts()[0];
     EXPECT_TRUE(talvtest::Exists(good));
     EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+}
+
+// Run Divide as the menu gives it, driven in its dialog: the output paths
+// of its rows and the texts shown.
+struct DivideRun {
+    int result = -1;
+    std::vector<std::string> rows;
+};
+
+// A drawn area after an imported preset takes a name no area has, so each
+// area gets its own file; two areas of one name are refused before any
+// file is written, and the dialog stays for another path.
+TEST_F(AreaDividerTest, NoTwoAreasWriteOneFile)
+{
+    Open();
+    View()->OnZoom100();
+    DrawArea(CPoint(1, 1), CPoint(5, 5));
+    Oracle(m_folder, {"write", "Area #1,0,0,9,4", "Area #2,10,10,19,19"});
+    talvtest::WriteText(Path("preset.ini"), talvtest::ReadText(Path("oracle.txt")));
+    ASSERT_TRUE(View()->ImportArea(Path("preset.ini").c_str()));
+    DrawArea(CPoint(30, 20), CPoint(40, 30));
+    WvDataParmDP* record = Areas()->GetAreaList();
+    ASSERT_EQ(record->GetCount(), 3);
+    EXPECT_STREQ(record->GetParameter(2)->m_strName.GetString(), "Area #3");
+
+    const auto run = [&](const std::function<void(QDialog*)>& drive) {
+        DivideRun out;
+        QAction* command = m_frame->Commands()->Action("ID_RUN_DIVIDE");
+        m_frame->Commands()->Refresh();
+        EXPECT_TRUE(command->isEnabled());
+        out.result = guitest::RunModal(
+            [&] {
+                command->trigger();
+                return 1;
+            },
+            [&](QDialog* dialog) {
+                out.rows = Rows(qobject_cast<WvUIRunDivide*>(dialog)->GetData());
+                drive(dialog);
+            });
+        return out;
+    };
+    const std::string base = Dir().string() + "/ARDE_VEXA_L2A_GA_20071018030000_";
+    const DivideRun all = run([](QDialog* dialog) { dialog->findChild<QPushButton*>("IDOK")->click(); });
+    EXPECT_EQ(all.rows, (std::vector<std::string>{"Area #1|" + base + "Area #1.he5", "Area #2|" + base + "Area #2.he5",
+                                                  "Area #3|" + base + "Area #3.he5"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"OK"}));
+    const struct {
+        std::string file;
+        int left, top;
+    } outputs[] = {{base + "Area #1.he5", 0, 0}, {base + "Area #2.he5", 10, 10}, {base + "Area #3.he5", 30, 20}};
+    for (const auto& o : outputs)
+        EXPECT_EQ(H5Value(m_folder, o.file, "CHL Image Pixel Values", 0, 0), Value(0, o.left, o.top)) << o.file;
+
+    // One preset name twice: "Run" shows why and writes nothing.
+    Oracle(m_folder, {"write", "North,0,0,9,4", "North,10,10,19,19"});
+    talvtest::WriteText(Path("twice.ini"), talvtest::ReadText(Path("oracle.txt")));
+    ASSERT_TRUE(View()->ImportArea(Path("twice.ini").c_str()));
+    const DivideRun twice = run([](QDialog* dialog) {
+        dialog->findChild<QPushButton*>("IDOK")->click();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(qobject_cast<WvUIRunDivide*>(dialog)->IsRunning());
+        dialog->reject();
+    });
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[1], "North and North have the same path\n" + base + "North.he5");
+    EXPECT_FALSE(talvtest::Exists(base + "North.he5"));
 }
 
 }  // namespace

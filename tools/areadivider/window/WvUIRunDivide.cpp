@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 WvUIRunDivide::WvUIRunDivide(CString inputPath, int kind, WvDataParmDP* areas, CString savePath, QWidget* parent)
     : WvDataDialog<RunDivideData>(parent), m_strInputPath(inputPath), m_nKind(kind), m_pAreas(areas),
       m_strSavePath(savePath), m_pList(wvkit::Named(new QTableWidget(0, 2), "idc_1005"))
@@ -95,6 +97,15 @@ QString WvUIRunDivide::Validate(const RunDivideData& data) const
     for (const RunDivideRow& row : data.rows)
         if (row.path.IsEmpty())
             return QString("Please Select %1 path").arg(ToQString(row.name));
+    // A second area written to one file would replace the first one's
+    // output: nothing is written while two rows share a path.
+    for (size_t i = 0; i < data.rows.size(); ++i) {
+        const std::filesystem::path first = std::filesystem::path(data.rows[i].path.str()).lexically_normal();
+        for (size_t j = i + 1; j < data.rows.size(); ++j)
+            if (std::filesystem::path(data.rows[j].path.str()).lexically_normal() == first)
+                return QString("%1 and %2 have the same path\n%3")
+                    .arg(ToQString(data.rows[i].name), ToQString(data.rows[j].name), ToQString(data.rows[i].path));
+    }
     return {};
 }
 

@@ -27,10 +27,22 @@ WvUIViewArea::WvUIViewArea(QWidget* parent)
 
 WvUIViewArea::~WvUIViewArea() = default;
 
+// An imported preset keeps its own names, so the counter alone can repeat
+// one; two areas of one name would write one output file.
+bool WvUIViewArea::HasAreaNamed(const CString& name) const
+{
+    for (int i = 0; i < m_pAreas->GetCount(); ++i)
+        if (m_pAreas->GetParameter(i)->m_strName == name)
+            return true;
+    return false;
+}
+
 int WvUIViewArea::AddArea(int x1, int y1, int x2, int y2)
 {
     CString name;
-    name.Format("Area #%d", ++m_nAreaCounter);
+    do
+        name.Format("Area #%d", ++m_nAreaCounter);
+    while (HasAreaNamed(name));
     const WvArea area(name, 0, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
     m_pAreas->AddParameter(area);
     const int row = WvUIUtil::InsertListItem(m_pList, -1, name);

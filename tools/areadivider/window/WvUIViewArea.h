@@ -15,7 +15,8 @@ public:
     explicit WvUIViewArea(QWidget* parent = nullptr);
     ~WvUIViewArea() override;
 
-    // A new area "Area #n" from two corners in any order; 1.
+    // A new area "Area #n" from two corners in any order, n the next count
+    // whose name no area present carries; 1.
     int AddArea(int x1, int y1, int x2, int y2);
     // The area of row takes rect's corners; 0 for a row outside the record.
     BOOL UpdateArea(int row, const CRect& rect);
@@ -41,6 +42,7 @@ signals:
 
 private:
     void OnUnitChanged() override { RefreshAreaList(); }
+    bool HasAreaNamed(const CString& name) const;
 
     QMenu* m_pMenu;
     int m_nMenuRow = -1;
