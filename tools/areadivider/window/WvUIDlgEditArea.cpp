@@ -1,13 +1,12 @@
 #include "WvUIDlgEditArea.h"
 
+#include "WvToolCommon/WvToolCornerFields.h"
+
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvParm/WvDataParmDP.h"
 
 #include <QDoubleValidator>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QIntValidator>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,21 +14,6 @@
 #include <climits>
 
 namespace {
-
-// One corner group: two edits with their labels and unit.
-QGroupBox* CornerGroup(const QString& title, const QString& labelX, const QString& labelY, const QString& unit,
-                       QLineEdit* x, QLineEdit* y)
-{
-    auto* group = new QGroupBox(title);
-    auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(labelX), 0, 0);
-    grid->addWidget(x, 0, 1);
-    grid->addWidget(new QLabel(unit), 0, 2);
-    grid->addWidget(new QLabel(labelY), 1, 0);
-    grid->addWidget(y, 1, 1);
-    grid->addWidget(new QLabel(unit), 1, 2);
-    return group;
-}
 
 QLineEdit* Edit(const char* id, QValidator* validator)
 {
@@ -60,19 +44,8 @@ WvUIDlgEditArea::WvUIDlgEditArea(WvObjectHDFMeta* meta, WvArea* area, int unitMo
     arrows->addWidget(toDegree);
     arrows->addStretch(1);
 
-    auto* degrees = new QVBoxLayout;
-    degrees->addWidget(CornerGroup(" Left-Top ", "Longtitude :", "Latitude :", "degree", m_pDegree[0], m_pDegree[1]));
-    degrees->addWidget(
-        CornerGroup(" Right-Bottom ", "Longtitude :", "Latitude :", "degree", m_pDegree[2], m_pDegree[3]));
-    auto* pixels = new QVBoxLayout;
-    pixels->addWidget(CornerGroup(" Left-Top ", "x :", "y :", "pixel", m_pPixel[0], m_pPixel[1]));
-    pixels->addWidget(CornerGroup(" Right-Bottom ", "x :", "y :", "pixel", m_pPixel[2], m_pPixel[3]));
-    auto* body = new QHBoxLayout;
-    body->addLayout(degrees);
-    body->addLayout(arrows);
-    body->addLayout(pixels);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body);
+    layout->addLayout(WvToolCornerFields(m_pDegree, m_pPixel, arrows));
     wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Commit(); });
     connect(toPixel, &QPushButton::clicked, this, &WvUIDlgEditArea::OnDegreeToPixel);
     connect(toDegree, &QPushButton::clicked, this, &WvUIDlgEditArea::OnPixelToDegree);

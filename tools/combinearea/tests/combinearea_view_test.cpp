@@ -8,11 +8,16 @@
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDC/WvDCMain.h"
 #include "WvParm/WvDataParmDP.h"
+#include "WvUtil/WvQtBridge.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QWheelEvent>
+
+#include <sstream>
 
 namespace combinetest {
 namespace {
@@ -257,6 +262,80 @@ TEST_F(CombineAreaTest, ZoomToolsAndTheReadOut)
     EXPECT_EQ(View()->ReadOut(CPoint(-3, 10)), CString("Invalid pos."));
     EXPECT_EQ(View()->ReadOut(CPoint(5567, 10)), CString("Invalid pos."));
     EXPECT_EQ(View()->ReadOut(CPoint(2630, 2720)).Left(10), CString("2630,2720 "));
+}
+
+// Degrees of the DMS text "d˚mm'ss.ss\"", as the list and the read-out show
+// them.
+double Dms(const QString& text)
+{
+    const QRegularExpressionMatch m = QRegularExpression("(-?\\d+)\\D+(\\d+)'([\\d.]+)\"").match(text);
+    EXPECT_TRUE(m.hasMatch()) << text.toStdString();
+    const double d = m.captured(1).toDouble();
+    return d + (d < 0 ? -1 : 1) * (m.captured(2).toDouble() / 60 + m.captured(3).toDouble() / 3600);
+}
+
+// pyproj's longitude and latitude of grid pixel centres.
+std::vector<std::pair<double, double>> LonLat(const talvtest::TempFolder& folder, std::vector<std::string> pixels)
+{
+    const std::string out = folder / "lonlat.txt";
+    pixels.insert(pixels.begin(), out);
+    EXPECT_EQ(talvtest::RunPython(GRID_ORACLE, pixels), 0);
+    std::vector<std::pair<double, double>> lonlat;
+    std::istringstream text(talvtest::Exists(out) ? talvtest::ReadText(out) : std::string());
+    for (double lon = 0, lat = 0; text >> lon >> lat;)
+        lonlat.emplace_back(lon, lat);
+    return lonlat;
+}
+
+// Canvas positions are grid pixels: the read-out, the area cells and the
+// area dialog give the grid's degrees, as pyproj does, for a file that
+// does not start at the grid's corner.
+TEST_F(CombineAreaTest, PositionsAreTheGridsDegrees)
+{
+    ASSERT_EQ(Add("west.he5", kWest, 1), 1);
+    const auto truth = LonLat(m_folder, {"2630,2720", "2600,2700", "2659,2739"});
+    ASSERT_EQ(truth.size(), 3u);
+    constexpr double kSecond = 1.0 / 3600;
+
+    // The read-out under the mouse: "x,y [lat,lon]".
+    View()->OnZoom100();
+    guitest::SendMouse(View()->viewport(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, Screen(View(), 2630, 2720));
+    const QString readOut = ToQString(m_frame->GetStatusText(2));
+    const QRegularExpressionMatch m = QRegularExpression("^2630,2720 \\[(.+),(.+)\\]$").match(readOut);
+    ASSERT_TRUE(m.hasMatch()) << readOut.toStdString();
+    EXPECT_NEAR(Dms(m.captured(1)), truth[0].second, 0.2 * kSecond);
+    EXPECT_NEAR(Dms(m.captured(2)), truth[0].first, 0.2 * kSecond);
+
+    // The area's corners in the LAT/LON unit: longitude before latitude.
+    Areas()->OnUnitChange(WvUIViewArea::UnitDegree);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(Dms(Cell(0, 1 + 2 * k)), truth[1 + k].first, 0.2 * kSecond) << k;
+        EXPECT_NEAR(Dms(Cell(0, 2 + 2 * k)), truth[1 + k].second, 0.2 * kSecond) << k;
+    }
+
+    // "Detail Area Info" of the row.
+    Areas()->GetList()->selectRow(0);
+    std::vector<double> fields;
+    guitest::RunModal(
+        [&] {
+            Areas()->OnDblClkAreaList();
+            return 1;
+        },
+        [&](QDialog* dialog) {
+            for (const char* id : {"idc_1006", "idc_1007", "idc_1009", "idc_1010", "idc_1018", "idc_1023",
+                                   "idc_1026", "idc_1027"})
+                fields.push_back(dialog->findChild<QLineEdit*>(id)->text().toDouble());
+            dialog->reject();
+        });
+    ASSERT_EQ(fields.size(), 8u);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(fields[2 * k], truth[1 + k].first, 1e-5) << k;
+        EXPECT_NEAR(fields[2 * k + 1], truth[1 + k].second, 1e-5) << k;
+    }
+    EXPECT_EQ(fields[4], 2600.0);
+    EXPECT_EQ(fields[5], 2700.0);
+    EXPECT_EQ(fields[6], 2659.0);
+    EXPECT_EQ(fields[7], 2739.0);
 }
 
 }  // namespace

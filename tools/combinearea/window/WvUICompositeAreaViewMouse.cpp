@@ -2,6 +2,8 @@
 // rectangle, and the grid position under the cursor.
 #include "WvUICompositeAreaView.h"
 
+#include "WvUICompositeAreaGrid.h"
+
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDC/WvDCMain.h"
@@ -21,12 +23,12 @@ CString WvUICompositeAreaView::ReadOut(CPoint point) const
         point.y >= m_pCanvas->GetCountY() || m_pFiles->GetCount() == 0)
         return "Invalid pos.";
     const WvObjectHDFMeta* first = m_pFiles->GetHeader(0)->GetMeta();
-    float lon = 0.0f, lat = 0.0f;
-    CPoint p = point;
-    first->ConvertPixel2Degree(lon, lat, p, 1);
     CString text;
-    text.Format("%d,%d [%s,%s]", point.x, point.y, first->ConvertPixel2DegreeS(lat).GetString(),
-                first->ConvertPixel2DegreeS(lon).GetString());
+    text.Format("%d,%d", point.x, point.y);
+    float lon = 0.0f, lat = 0.0f;
+    if (GridPixel2Degree(point, lon, lat))
+        text.AppendFormat(" [%s,%s]", first->ConvertPixel2DegreeS(lat).GetString(),
+                          first->ConvertPixel2DegreeS(lon).GetString());
     return text;
 }
 

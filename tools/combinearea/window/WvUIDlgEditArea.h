@@ -11,9 +11,11 @@ class WvObjectHDFMeta;
 class WvUIDlgEditArea : public QDialog {
     Q_OBJECT
 public:
-    // meta (not owned, may be null: no degrees) converts the corners.
+    // meta: the pane's current file (not owned); null: no degrees.
     WvUIDlgEditArea(const WvObjectHDFMeta* meta, const WvArea& area, QWidget* parent = nullptr);
 
+    // 0 to 3 longitude and latitude of the left-top, then the right-bottom
+    // corner; 4 to 7 x and y in the same order.
     QString GetField(int i) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "WvUIViewArea.h"
 
+#include "WvUICompositeAreaGrid.h"
 #include "WvUIDlgEditArea.h"
 
 #include "WvCommonCtrl/WvUIUtil.h"
@@ -21,6 +22,9 @@ void WvUIViewArea::AddFileArea(const CString& name, const CRect& rect)
     const int row = WvUIUtil::InsertListItem(m_pList, -1, title);
     FillRow(row, area);
 }
+
+// The areas are the files' windows on the full-disk grid.
+BOOL WvUIViewArea::CornerToDegree(CPoint p, float& lon, float& lat) const { return GridPixel2Degree(p, lon, lat); }
 
 void WvUIViewArea::RefreshAreaList()
 {

@@ -1,6 +1,7 @@
 // The "Area Information" pane of the area compositor: one row per opened
 // file, its rectangle in the full-disk grid, in pixels or in degrees of the
-// pane's current file. Rows are numbered when added and not renumbered.
+// grid's projection while the pane has a current file. Rows are numbered
+// when added and not renumbered.
 #pragma once
 
 #include "WvToolCommon/WvToolAreaPane.h"
@@ -20,4 +21,5 @@ public:
 
 private:
     void OnUnitChanged() override { RefreshAreaList(); }
+    BOOL CornerToDegree(CPoint p, float& lon, float& lat) const override;
 };

@@ -101,11 +101,15 @@ void WvToolAreaPane::FillRow(int row, const WvArea& area)
     const CPoint corners[2] = {CPoint(area.m_nLeft, area.m_nTop), CPoint(area.m_nRight, area.m_nBottom)};
     for (int k = 0; k < 2; ++k) {
         float lon = 0.0f, lat = 0.0f;
-        CPoint p = corners[k];
-        m_pMeta->ConvertPixel2Degree(lon, lat, p, 1);
+        CornerToDegree(corners[k], lon, lat);
         WvUIUtil::SetListItem(m_pList, row, 1 + 2 * k, m_pMeta->ConvertPixel2DegreeS(lon));
         WvUIUtil::SetListItem(m_pList, row, 2 + 2 * k, m_pMeta->ConvertPixel2DegreeS(lat));
     }
+}
+
+BOOL WvToolAreaPane::CornerToDegree(CPoint p, float& lon, float& lat) const
+{
+    return m_pMeta->ConvertPixel2Degree(lon, lat, p, 1);
 }
 
 WvArea* WvToolAreaPane::SelectedArea(int* row) const

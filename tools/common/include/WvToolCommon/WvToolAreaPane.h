@@ -51,6 +51,9 @@ protected:
     // The corners of area into row: pixels, or degrees when the pane has a
     // file (left empty without one).
     void FillRow(int row, const WvArea& area);
+    // Longitude and latitude of corner p of an area; the pane's file has it
+    // as one of its pixels unless a tool's areas lie elsewhere.
+    virtual BOOL CornerToDegree(CPoint p, float& lon, float& lat) const;
     // The topmost selected row and its area; null when none is selected.
     WvArea* SelectedArea(int* row) const;
 
