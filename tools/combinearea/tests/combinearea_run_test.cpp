@@ -104,7 +104,9 @@ TEST_F(CombineAreaTest, TheExtentIsTheUnionOfTheWindowsInOpeningOrder)
     EXPECT_EQ(std::string(extent.files[1].GetString()), Path("b.he5"));
 }
 
-TEST_F(CombineAreaTest, AnOutputNameTypedWithoutExtensionGetsHdf)
+// The output is an HDF-EOS5 product file, named as the time compositor
+// names its output.
+TEST_F(CombineAreaTest, AnOutputNameTypedWithoutExtensionGetsHe5)
 {
     ASSERT_EQ(Add("a.he5", {2600, 2700, 60, 40}, 1), 1);
     ASSERT_EQ(Add("b.he5", {2660, 2700, 50, 30}, 2), 1);
@@ -121,8 +123,9 @@ TEST_F(CombineAreaTest, AnOutputNameTypedWithoutExtensionGetsHdf)
                       });
     WaitIdle();
     EXPECT_EQ(Texts(), std::vector<std::string>{"Combine Finished"});
-    EXPECT_TRUE(talvtest::Exists(Path("typed.hdf")));
-    EXPECT_EQ(Oracle(0, Path("typed.hdf"), {L2A_CHL, L2A_TSS, L2A_MASK}, {"a.he5", "b.he5"}), "");
+    EXPECT_FALSE(talvtest::Exists(Path("typed.hdf")));
+    EXPECT_TRUE(talvtest::Exists(Path("typed.he5")));
+    EXPECT_EQ(Oracle(0, Path("typed.he5"), {L2A_CHL, L2A_TSS, L2A_MASK}, {"a.he5", "b.he5"}), "");
 }
 
 TEST_F(CombineAreaTest, WithoutATickedBandTheRunStopsAtSelectBand)

@@ -30,7 +30,8 @@ void WvUICompositeAreaView::OnRunCombine()
     }
     QFileDialog dialog(this, "Select file for save", QString(), "VEXA Image File (*.he5)");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("hdf");
+    // The output is a product file like its inputs (the time compositor's too).
+    dialog.setDefaultSuffix("he5");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
