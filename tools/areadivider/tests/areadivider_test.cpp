@@ -1,6 +1,7 @@
 // The frame, opening files, the image view's zoom and mouse modes, and the
 // read-out under the cursor checked against h5dump and pyproj.
 #include "AreaDividerFixture.h"
+#include "ToolRefusedFiles.h"
 
 #include "WvUIViewFileInfo.h"
 
@@ -102,20 +103,25 @@ TEST_F(AreaDividerTest, OpeningListsEveryImageTickedAndFitsTheFirst)
     EXPECT_FLOAT_EQ(View()->GetZoom(), zoom);
 }
 
-TEST_F(AreaDividerTest, AFileThatCannotBeReadChangesNothingSilently)
+// A file that cannot be opened (not there, not HDF5, cut short) is told in
+// one box naming it and why, and changes nothing.
+TEST_F(AreaDividerTest, AFileThatCannotBeOpenedIsToldAndChangesNothing)
 {
     Open();
     DrawArea(CPoint(10, 10), CPoint(40, 30));
     ASSERT_EQ(Areas()->GetAreaCount(), 1);
-    talvtest::WriteText(Path("broken.he5"), "not a product file");
-    const size_t boxes = Texts().size();
-    EXPECT_FALSE(View()->OpenFile(Path("broken.he5").c_str()));
-    EXPECT_FALSE(View()->OpenFile(Path("missing.he5").c_str()));
-    EXPECT_EQ(Texts().size(), boxes);
-    EXPECT_EQ(Bands()->GetList()->rowCount(), 3);
-    EXPECT_EQ(Areas()->GetAreaCount(), 1);
-    EXPECT_EQ(View()->GetAnnotations()->GetCount(), 1);
-    EXPECT_STREQ(View()->GetFile()->GetFileName().GetString(), kFile);
+    for (const talvtest::RefusedFile& refused : talvtest::MakeRefusedFiles(m_folder, Path(kFile))) {
+        SCOPED_TRACE(refused.path);
+        const size_t boxes = Texts().size();
+        EXPECT_FALSE(View()->OpenFile(refused.path.c_str()));
+        ASSERT_EQ(Texts().size(), boxes + 1);
+        EXPECT_EQ(Texts().back().rfind("Cannot open " + refused.path + "\n", 0), 0u) << Texts().back();
+        EXPECT_NE(Texts().back().find(refused.reason), std::string::npos) << Texts().back();
+        EXPECT_EQ(Bands()->GetList()->rowCount(), 3);
+        EXPECT_EQ(Areas()->GetAreaCount(), 1);
+        EXPECT_EQ(View()->GetAnnotations()->GetCount(), 1);
+        EXPECT_STREQ(View()->GetFile()->GetFileName().GetString(), kFile);
+    }
 }
 
 // The value and unit of the image on screen, not of the file's first one.

@@ -8,6 +8,8 @@
 #include "WvUIViewBand.h"
 #include "WvUIViewFileInfo.h"
 
+#include "WvToolCommon/WvToolProductFile.h"
+
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
@@ -63,9 +65,9 @@ BOOL WvUIDividePartitionView::OpenFile(CString path)
     CString folder, name;
     WvUIUtil::FilterFolderandFilename(path, &folder, &name);
     auto file = std::make_unique<WvUIDataHeader>();
-    const BOOL read = file->ReadFile(folder, name, CString(), WvDlgColorTable::GetColorTable());
     QApplication::restoreOverrideCursor();
-    if (!read)
+    // A file that cannot be opened is told and changes nothing.
+    if (!WvToolReadProductFile(*file, folder, name, CString(), WvDlgColorTable::GetColorTable()))
         return 0;
 
     m_pItem = nullptr;

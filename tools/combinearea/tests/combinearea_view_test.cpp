@@ -3,6 +3,7 @@
 // files refused as not compositable, removing files, the file-list popup,
 // and the zoom tools.
 #include "CombineAreaFixture.h"
+#include "ToolRefusedFiles.h"
 
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUITALVOption.h"
@@ -157,11 +158,19 @@ TEST_F(CombineAreaTest, FilesThatCannotBeCompositedWithTheFirstAreRefusedWithThe
         EXPECT_EQ(Add(c.name, kEast, 2, c.ids, c.kind), 0) << c.name;
     EXPECT_EQ(Texts(), (std::vector<std::string>{"DataSet Type Not Match", "DataSet Count Not Match",
                                                  "DataSet Product Type Not Match"}));
-    // Unreadable files are skipped without a word; the same file twice is welcome.
-    talvtest::WriteText(Path("broken.he5"), "not a product");
-    EXPECT_EQ(View()->AddFiles({QString::fromStdString(Path("broken.he5")), QString::fromStdString(Path("first.he5"))}),
+    // A file that cannot be opened is told once, naming it and why, and
+    // skipped; the same file twice is welcome.
+    for (const talvtest::RefusedFile& refused : talvtest::MakeRefusedFiles(m_folder, Path("first.he5"))) {
+        SCOPED_TRACE(refused.path);
+        const size_t boxes = Texts().size();
+        EXPECT_EQ(View()->AddFiles({QString::fromStdString(refused.path)}), 0);
+        ASSERT_EQ(Texts().size(), boxes + 1);
+        EXPECT_EQ(Texts().back().rfind("Cannot open " + refused.path + "\n", 0), 0u) << Texts().back();
+        EXPECT_NE(Texts().back().find(refused.reason), std::string::npos) << Texts().back();
+    }
+    EXPECT_EQ(View()->AddFiles({QString::fromStdString(Path("missing.he5")), QString::fromStdString(Path("first.he5"))}),
               1);
-    EXPECT_EQ(Texts().size(), 3u);
+    EXPECT_EQ(Texts().size(), 7u);
     EXPECT_EQ(View()->GetFileCount(), 2);
     EXPECT_EQ(View()->GetAnnotations()->GetCount(), 2);
     EXPECT_EQ(Areas()->GetAreaCount(), 2);

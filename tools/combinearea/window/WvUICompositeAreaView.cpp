@@ -6,6 +6,7 @@
 #include "WvUIViewFileInfo.h"
 
 #include "WvToolCommon/WvToolMainFrame.h"
+#include "WvToolCommon/WvToolProductFile.h"
 
 #include "WvCommonCtrl/WvProcMakeCoastLineData.h"
 #include "WvCommonCtrl/WvUIProgress.h"
@@ -219,13 +220,12 @@ int WvUICompositeAreaView::AddFiles(const QStringList& paths)
         CString folder, name;
         WvUIUtil::FilterFolderandFilename(ToCString(path), &folder, &name);
         auto header = std::make_unique<WvUIDataHeader>();
-        if (!header->ReadFile(folder, name, colours, nullptr))
-            continue;
         // The box of a refused file must not stand behind a wait cursor.
         QApplication::restoreOverrideCursor();
-        const BOOL compatible = CheckCompatible(header.get());
+        const BOOL usable = WvToolReadProductFile(*header, folder, name, colours, nullptr) &&
+                              CheckCompatible(header.get());
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (!compatible)
+        if (!usable)
             continue;
         WvUIDataHeader* file = header.release();
         m_pFiles->AddHeader(file);

@@ -4,6 +4,7 @@
 // on screen too) leaves a view that every command can use; the file pane's
 // popup and band combo; the display-setting and option dialogs.
 #include "CombineTimeFixture.h"
+#include "ToolRefusedFiles.h"
 
 #include "WvUIDlgCompositeTimeOption.h"
 #include "WvUISetDisplayImage.h"
@@ -74,10 +75,18 @@ TEST_F(CombineTimeTest, FilesUnlikeTheFirstAreRefusedWithTheirMessage)
         EXPECT_EQ(View()->GetFileCount(), 1);
         EXPECT_EQ(Pane()->GetList()->rowCount(), 1);
     }
-    // A missing file is left out without a message.
-    const size_t before = Texts().size();
-    EXPECT_FALSE(View()->AddFile("missing.he5", Dir().c_str()));
-    EXPECT_EQ(Texts().size(), before);
+    // A file that cannot be opened is told once, naming it and why, and
+    // left out.
+    for (const talvtest::RefusedFile& refused : talvtest::MakeRefusedFiles(m_folder, File(0))) {
+        SCOPED_TRACE(refused.path);
+        const size_t before = Texts().size();
+        EXPECT_EQ(View()->AddFiles({QString::fromStdString(refused.path)}), 0);
+        ASSERT_EQ(Texts().size(), before + 1);
+        EXPECT_EQ(Texts().back().rfind("Cannot open " + refused.path + "\n", 0), 0u) << Texts().back();
+        EXPECT_NE(Texts().back().find(refused.reason), std::string::npos) << Texts().back();
+        EXPECT_EQ(View()->GetFileCount(), 1);
+        EXPECT_EQ(Pane()->GetList()->rowCount(), 1);
+    }
 
     // Of three chosen at once the refused one is skipped; band 0 of the last
     // accepted is shown, fitted.

@@ -5,6 +5,8 @@
 #include "WvUIViewFile.h"
 #include "WvUIViewTool.h"
 
+#include "WvToolCommon/WvToolProductFile.h"
+
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUINavigation.h"
@@ -90,7 +92,7 @@ int WvUICompositeTimeView::AddFiles(const QStringList& paths)
 BOOL WvUICompositeTimeView::AddFile(CString name, CString folder)
 {
     auto header = std::make_unique<WvUIDataHeader>();
-    if (!header->ReadFile(folder, name, CString(), WvDlgColorTable::GetColorTable()))
+    if (!WvToolReadProductFile(*header, folder, name, CString(), WvDlgColorTable::GetColorTable()))
         return 0;
     if (!CheckDataSet(header.get()))
         return 0;

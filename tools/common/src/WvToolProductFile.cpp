@@ -1,0 +1,45 @@
+#include "WvToolCommon/WvToolProductFile.h"
+
+#include "WvToolCommon/WvToolLog.h"
+
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetUtil.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
+
+CString WvToolProductOpenError(const CString& path)
+{
+    struct stat info {};
+    if (::stat(path.GetString(), &info) != 0)
+        return std::strerror(errno);
+    // A file of no product kind is opened as level 2 for the library's
+    // words on it.
+    std::unique_ptr<WvDataSet> probe;
+    if (WvDataSetUtil::ReadDataSetType(path) == 1)
+        probe = std::make_unique<WvDataSetL1B>(WvDataSet::kModeRead);
+    else
+        probe = std::make_unique<WvDataSetL2>(WvDataSet::kModeRead, CString());
+    if (!probe->OpenDataSet(path, 0))
+        return probe->GetLastError();
+    probe->CloseFile();
+    return WvDataSetUtil::ReadDataSetType(path) == 0 ? CString("not a level-1B or level-2 product file") : CString();
+}
+
+BOOL WvToolReadProductFile(WvUIDataHeader& header, const CString& folder, const CString& name,
+                           const CString& colorFile, WvDataParmColorTable* colorTables)
+{
+    const CString path = folder.IsEmpty() ? name : folder + "/" + name;
+    CString reason = WvToolProductOpenError(path);
+    if (reason.IsEmpty() && header.ReadFile(folder, name, colorFile, colorTables))
+        return 1;
+    if (reason.IsEmpty())
+        reason = "the file's images cannot be listed";
+    LogMessage("Cannot open %s\n%s", path.GetString(), reason.GetString());
+    return 0;
+}
