@@ -80,20 +80,24 @@ TEST_F(CombineAreaTest, TheCanvasIsTheWhiteGridWithEachFileAsARectangleAtItsWind
     EXPECT_FALSE(m_frame->GetFileInfoView()->GetFileDescription().IsEmpty());
 }
 
-// A whole-grid auxiliary file whose land is one block of the grid.
-std::string MakeAux(const std::string& path, const QRect& land)
+// An auxiliary file over window (the whole grid unless given) whose land
+// is one block of the grid.
+std::string MakeAux(const std::string& path, const QRect& land,
+                    const QRect& window = QRect(0, 0, WvUICompositeAreaView::kCanvasWidth,
+                                                WvUICompositeAreaView::kCanvasHeight))
 {
     WvDataSetL2 set(WvDataSet::kModeCreate, "");
     set.SetFileName(path.c_str());
     const int ids[1] = {L2AUX_LANDMASK};
     const double fills[1] = {255.0};
-    const int w = WvUICompositeAreaView::kCanvasWidth, h = WvUICompositeAreaView::kCanvasHeight;
-    if (!set.CreateDataSet(SUBTYPE_L2AUX, 1, ids, 0, 0, w, h, nullptr, fills, nullptr))
+    const int w = window.width(), h = window.height();
+    if (!set.CreateDataSet(SUBTYPE_L2AUX, 1, ids, window.x(), window.y(), w, h, nullptr, fills, nullptr))
         return set.GetLastError().GetString();
     std::vector<uint8_t> mask(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     for (int y = land.top(); y <= land.bottom(); ++y)
         for (int x = land.left(); x <= land.right(); ++x)
-            mask[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = 2;
+            mask[static_cast<size_t>(y - window.y()) * static_cast<size_t>(w) + static_cast<size_t>(x - window.x())] =
+                2;
     if (!set.WriteProduct(ids[0], nullptr, nullptr, mask.data()) || !set.WriteFileAttr(2) || !set.CloseFile())
         return set.GetLastError().GetString();
     return {};
@@ -130,6 +134,57 @@ TEST(CombineAreaMap, TheLandOfTheAuxiliaryFileIsYellowOnTheCanvasAndTheWindowWai
     };
     guitest::ExpectPixels(canvas, probes);
     // No shoreline file there: the map is built without coast lines, silently.
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_TRUE(frame.close());
+}
+
+// An auxiliary file over a window of the grid: its land and its coast lie
+// where the window lies on the grid, not at the grid's corner; the coast
+// runs through the grid pixels whose degrees pyproj gave the shoreline.
+TEST(CombineAreaMap, AWindowsLandAndCoastLieWhereTheWindowLies)
+{
+    guitest::App();
+    const talvtest::TempFolder folder;
+    talvtest::SetTALVValue("TALV_CONF_PATH_INTER", folder.Path().c_str());
+    talvtest::SetTALVValue("PATH_AUX", folder.Path().c_str());
+    const QRect window(2050, 3350, 400, 300), land(2100, 3450, 100, 50);
+    ASSERT_EQ(MakeAux(folder.File(WvUITALVOption::kAuxFileName), land, window), "");
+    ASSERT_EQ(talvtest::RunPython(GRID_ORACLE, {"gshhs", folder.File("gshhs_h.b"), "2150,3380", "2250,3380",
+                                                "2350,3380"}),
+              0);
+    guitest::MessageBoxRecorder boxes;
+    WvUICompositeAreaMainFrame frame;
+    frame.resize(1100, 800);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    WvUICompositeAreaView* view = frame.GetView();
+    view->InitializeMap();
+    QTRY_VERIFY_WITH_TIMEOUT(!view->IsBusy(), 60000);
+    ASSERT_TRUE(view->HasCanvas());
+    const QColor yellow(255, 255, 0), white(255, 255, 255);
+    guitest::ExpectPixels(view->GetCanvas()->GetSurfaceImage(),
+                          {{land.left(), land.top(), yellow},
+                           {land.right(), land.bottom(), yellow},
+                           {land.left() - 1, land.top(), white},
+                           {land.right(), land.bottom() + 1, white},
+                           {land.left() - window.x(), land.top() - window.y(), white}});
+
+    view->OnZoomFit();
+    const QImage shot = view->Render();
+    // Somewhere in the 3 x 3 screen pixels around a grid point, not white.
+    const auto drawn = [&](int x, int y) {
+        const QPoint at = Screen(view, x, y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (shot.rect().contains(at + QPoint(dx, dy)) &&
+                    (shot.pixel(at + QPoint(dx, dy)) & 0xFFFFFF) != 0xFFFFFFu)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(drawn(2200, 3380));
+    EXPECT_TRUE(drawn(2300, 3380));
+    EXPECT_FALSE(drawn(2200 - window.x(), 3380 - window.y()));
+    EXPECT_FALSE(drawn(2200, 3300));
     EXPECT_TRUE(boxes.texts().empty());
     EXPECT_TRUE(frame.close());
 }
@@ -287,7 +342,7 @@ double Dms(const QString& text)
 std::vector<std::pair<double, double>> LonLat(const talvtest::TempFolder& folder, std::vector<std::string> pixels)
 {
     const std::string out = folder / "lonlat.txt";
-    pixels.insert(pixels.begin(), out);
+    pixels.insert(pixels.begin(), {"lonlat", out});
     EXPECT_EQ(talvtest::RunPython(GRID_ORACLE, pixels), 0);
     std::vector<std::pair<double, double>> lonlat;
     std::istringstream text(talvtest::Exists(out) ? talvtest::ReadText(out) : std::string());

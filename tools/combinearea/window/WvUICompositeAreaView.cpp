@@ -109,19 +109,24 @@ void WvUICompositeAreaView::BuildCanvas()
     m_pCanvas = std::make_unique<WvDCMain>(nullptr, &rect);
     m_pCanvas->SetBackgroundColor(RGB(255, 255, 255), TRUE);
     m_pCanvas->SetData(nullptr, m_nCanvasWidth, m_nCanvasHeight, 0, 0, 0);
-    // A mask of another size than the canvas would be read past its end.
-    if (m_pMask && m_pMask->GetRect().Size() == rect.Size()) {
-        const int width = (m_nCanvasWidth + 3) / 4 * 4;
-        void* canvas = m_pCanvas->GetDIBits(width, m_nCanvasHeight, FALSE);
-        void* mask = m_pMask->GetDIBits(width, m_nCanvasHeight, FALSE);
-        if (canvas && mask)
-            m_pCanvas->BitMaskTrans(mask, m_pMask->GetBkColor(), 100);
-        m_pCanvas->FreeDIBits();
-        m_pMask->FreeDIBits();
+    // The auxiliary file may cover a window of the grid only: its land goes
+    // where that window lies, and the mask's background leaves white.
+    if (m_pMask) {
+        const CPoint at = BaseMapStart();
+        const CSize size = m_pMask->GetRect().Size();
+        m_pCanvas->MaskDC(at.x, at.y, size.cx, size.cy, m_pMask.get(), 0, 0, m_pMask->GetBkColor());
     }
     SetDisplayToPicture();
     OnZoomFit();
     emit StateChanged();
+}
+
+CPoint WvUICompositeAreaView::BaseMapStart() const
+{
+    CPoint start(0, 0);
+    if (m_pBaseMap && m_pBaseMap->GetMeta())
+        m_pBaseMap->GetMeta()->GetStartPosition(start.x, start.y);
+    return start;
 }
 
 void WvUICompositeAreaView::ShowProgress(const CString& title, const CString& text)

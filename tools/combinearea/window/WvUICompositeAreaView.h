@@ -66,9 +66,12 @@ public:
     // mask jobs, or the white canvas at once when it cannot be read; 1.
     // Runs once: also ends the start timer.
     int InitializeMap();
-    // The canvas anew: white, the mask blended in when there is one; then
-    // Zoom Fit.
+    // The canvas anew: white, the mask blended in at the auxiliary file's
+    // window when there is one; then Zoom Fit.
     void BuildCanvas();
+    // Where the auxiliary file's window starts on the grid; (0, 0) without
+    // a base map.
+    CPoint BaseMapStart() const;
 
     // ---- files ----
     // "&Add File": the files chosen in the open dialog.

@@ -29,9 +29,14 @@ std::unique_ptr<WvDCMain> WvUICompositeAreaView::Draw()
     const CPoint origin = ComputeOrigin();
     const int width = static_cast<int>(m_nCanvasWidth * s), height = static_cast<int>(m_nCanvasHeight * s);
     WvToolViewPaint::CopyVisible(dc.get(), m_pCanvas.get(), m_nCanvasWidth, m_nCanvasHeight, origin, m_fZoom, client);
-    dc->SetPositionData(s, origin.x, origin.y, 0, 0);
-    if (m_pBaseMap && m_pBaseMap->GetItemCount() > 0)
+    // The coast comes in the auxiliary file's pixels: drawn where its window
+    // lies on the grid.
+    if (m_pBaseMap && m_pBaseMap->GetItemCount() > 0) {
+        const CPoint start = BaseMapStart();
+        dc->SetPositionData(s, origin.x, origin.y, -start.x, -start.y);
         WvUIUtil::DrawCoastLine(dc.get(), m_pBaseMap->GetItem(0), &m_shoreline, 0);
+    }
+    dc->SetPositionData(s, origin.x, origin.y, 0, 0);
     m_annotation.DrawAnnotationList(dc.get(), FALSE);
     dc->SelectPen(PS_SOLID, 1, RGB(255, 255, 255));
     dc->Frame(CRect(origin.x - 1, origin.y - 1, origin.x + width + 1, origin.y + height + 1));
