@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <filesystem>
 
@@ -120,6 +121,33 @@ TEST_F(CombineTimeRunTest, BandCountIsTheIdListAndTheLastTickedFileIsTheReferenc
     EXPECT_EQ(request.width, kWidth);
     EXPECT_EQ(request.products.size(), 3u);
     EXPECT_FALSE(WvUIDlgCompositeTimeRun::MakeRequest(files, {}, {0}, options, "out.he5", request));
+}
+
+// The save path typed by hand runs the composite into that file; a typed
+// path naming one of the files to combine is refused, that file untouched.
+TEST_F(CombineTimeRunTest, TheSavePathCanBeTyped)
+{
+    AddSeries();
+    ASSERT_TRUE(View()->GetCompositeOptions()->SetMode(0));
+    const std::string typed = Path("typed.he5");
+    const std::string input = talvtest::ReadText(File(1));
+    guitest::RunModal([&] { View()->OnRunComposite(); return 0; },
+                      [&](QDialog* d) {
+                          auto* path = d->findChild<QLineEdit*>("idc_25037");
+                          ASSERT_NE(path, nullptr);
+                          EXPECT_FALSE(path->isReadOnly());
+                          QTest::keyClicks(path, QString::fromStdString(File(1)));
+                          d->findChild<QPushButton*>("IDOK")->click();
+                          EXPECT_TRUE(d->isVisible());
+                          path->clear();
+                          QTest::keyClicks(path, QString::fromStdString(typed));
+                          d->findChild<QPushButton*>("IDOK")->click();
+                      });
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[0], "The output file is one of the files to combine\n" + File(1));
+    EXPECT_EQ(Texts()[1], "Composite Time Finished");
+    EXPECT_EQ(talvtest::ReadText(File(1)), input);
+    EXPECT_EQ(Oracle(m_folder, 0, "-999", typed, L2A_CHL, {File(0), File(1), File(2)}), "");
 }
 
 TEST_F(CombineTimeRunTest, RunDialogChecksAndTicks)

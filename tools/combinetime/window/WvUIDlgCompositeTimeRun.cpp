@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 QLineEdit* CountEdit(const char* id)
@@ -61,7 +62,7 @@ WvUIDlgCompositeTimeRun::WvUIDlgCompositeTimeRun(WvUIDataHeaderManager* files, W
 {
     setObjectName("IDD_25006");
     setWindowTitle("Run Composite Time-Series");
-    m_pOutput->setReadOnly(true);
+    // The path can be typed as well as chosen with "...".
     auto* save = new QGroupBox("Save Path");
     auto* saveRow = new QHBoxLayout(save);
     saveRow->addWidget(m_pOutput, 1);
@@ -131,7 +132,7 @@ int WvUIDlgCompositeTimeRun::OnSavePath()
 
 void WvUIDlgCompositeTimeRun::SetOutputPath(const QString& path) { m_pOutput->setText(path); }
 
-CString WvUIDlgCompositeTimeRun::GetOutputPath() const { return ToCString(m_pOutput->text()); }
+CString WvUIDlgCompositeTimeRun::GetOutputPath() const { return ToCString(m_pOutput->text().trimmed()); }
 
 BOOL WvUIDlgCompositeTimeRun::IsShowResult() const { return m_pShowResult->isChecked(); }
 
@@ -179,6 +180,14 @@ void WvUIDlgCompositeTimeRun::OnOK()
     if (!MakeRequest(*m_pHeaders, m_pFiles->TickedRows(), m_pBands->TickedRows(), *m_pOptions, GetOutputPath(),
                      request))
         return;
+    // A typed path may name an input, which the job would replace while
+    // reading it.
+    const std::filesystem::path output = std::filesystem::absolute(request.output.str()).lexically_normal();
+    for (const CString& input : request.inputs)
+        if (std::filesystem::absolute(input.str()).lexically_normal() == output) {
+            WvUtil::AfxMessageBox("The output file is one of the files to combine\n%s", input.GetString());
+            return;
+        }
 
     CArray<CString> inputs;
     for (const CString& path : request.inputs)
