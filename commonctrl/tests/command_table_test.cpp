@@ -35,7 +35,7 @@ std::vector<WvCommand> Rows(State& s)
         {"ID_FILE_CLOSE", "&Close", "Close the file.", {}, {}, "&File", 1, [&s] { ++s.handled; },
          [&s] { return s.idle && s.hasDocument; }},
         {"ID_APP_EXIT", "E&xit", "Quit.", {}, {}, "&File", -1, [] {}, idle, {}, true},
-        {"ID_ZOOM_IN", "Zoom &In", "Zoom in.", {}, {}, "&View/&Zoom", 3, [] {}, [&s] { return s.hasDocument; }},
+        {"ID_ZOOM_IN", "Zoom &In", "Zoom in the picture\nZoom In", {}, {}, "&View/&Zoom", 3, [] {}, [&s] { return s.hasDocument; }},
         {"ID_VIEW_STATUS_BAR", "&Status Bar", "Show the status bar.", {}, {}, "&View", -1,
          [&s] { s.statusBar = !s.statusBar; }, {}, [&s] { return s.statusBar; }},
         {"ID_RUN_STOP", "Processing Stop", "Stop.", {}, {}, "&Run", 5, [&s] { s.stopUsed = true; },
@@ -113,6 +113,9 @@ TEST(CommandTable, ARunCommandRefreshesOnceAfterwardsAndChecksFollowTheirRule)
     EXPECT_FALSE(status->isChecked());
     EXPECT_EQ(table.Action("ID_FILE_OPEN")->shortcut(), QKeySequence(QKeySequence::Open));
     EXPECT_EQ(table.Action("ID_FILE_OPEN")->statusTip(), "Open a file.");
+    // A prompt with its tooltip after a line break is split between them.
+    EXPECT_EQ(table.Action("ID_ZOOM_IN")->statusTip(), "Zoom in the picture");
+    EXPECT_EQ(table.Action("ID_ZOOM_IN")->toolTip(), "Zoom In");
 }
 
 namespace {
