@@ -19,6 +19,11 @@
 #include <QAction>
 #include <QPrinter>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -56,6 +61,68 @@ TEST_F(AreaDividerTest, FrameDocksThePanesAndHidesThemOnCommand)
     for (const char* id : {"ID_AREA_DRAW", "ID_AREA_IMPORT", "ID_AREA_EXPORT", "ID_ZOOM_IN", "ID_ZOOM_FIT"})
         EXPECT_FALSE(m_frame->Commands()->Action(id)->isEnabled()) << id;
     EXPECT_TRUE(m_frame->Commands()->Action("ID_FILE_OPEN")->isEnabled());
+}
+
+// The toolbar holds the bitmap's buttons in its order, each a picture with
+// its tooltip; every menu command has its status-bar prompt, which a
+// hovered item shows in the status bar.
+TEST_F(AreaDividerTest, ToolbarButtonsAndMenuPromptsAreTheProgramsOwn)
+{
+    auto* toolBar = m_frame->findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    std::vector<std::string> entries;
+    for (QAction* action : toolBar->actions()) {
+        entries.push_back(action->isSeparator() ? "-" : action->objectName().toStdString());
+        if (action->isSeparator())
+            continue;
+        SCOPED_TRACE(entries.back());
+        EXPECT_FALSE(action->icon().isNull());
+        auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(action->toolTip().isEmpty());
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"ID_FILE_OPEN", "-", "ID_AREA_DRAW", "ID_RUN_DIVIDE", "-",
+                                                 "ID_MODE_SELECTION", "ID_MODE_SCROLL", "ID_COLOR_SCALE", "-",
+                                                 "ID_ZOOM_IN", "ID_ZOOM_OUT", "ID_ZOOM_FIT", "ID_ZOOM_100",
+                                                 "ID_ZOOM_RANGE", "-", "ID_HELP_CONTENTS", "-", "ID_APP_ABOUT", "-",
+                                                 "ID_APP_EXIT"}));
+    const struct {
+        const char* id;
+        const char* prompt;
+        const char* tip;
+    } prompts[] = {
+        {"ID_FILE_OPEN", "Open an existing L1B/L2/L3 image file", "Open"},
+        {"ID_AREA_DRAW", "Draw Area Box", "Draw Area Box"},
+        {"ID_AREA_IMPORT", "Open Area Info", "Open Area Info"},
+        {"ID_AREA_EXPORT", "Save Area Info", "Save Area Info"},
+        {"ID_RUN_DIVIDE", "Run Divide Area", "Run Divide"},
+        {"ID_VIEW_AREA_INFO", "Show or hide area information", "Area Information"},
+        {"ID_VIEW_FILE_DESCRIPTION", "Show or hide file description", "File Description"},
+        {"ID_VIEW_BAND_SELECT", "Show or hide band select view", "Band Select"},
+        {"ID_ZOOM_IN", "Zoom In", "Zoom In"},
+        {"ID_ZOOM_RANGE", "Zoom In Range.", "Zoom In Range"},
+        {"ID_HELP_CONTENTS", "TALV Manual", "TALV Manual"},
+        {"ID_SHOW_COLORBAR", "Show or hide color bar", "Color Bar"},
+        {"ID_VIEW_NAVIGATION", "Show or hide navigation", "Show/Hide Navigiation"},
+        {"ID_MODE_SELECTION", "Selection", "Selection"},
+        {"ID_MODE_SCROLL", "View Scroll", "View Scroll"},
+        {"ID_COLOR_SCALE", "Show color scale information", "Color Scale"},
+    };
+    for (const auto& p : prompts) {
+        QAction* action = m_frame->Commands()->Action(p.id);
+        ASSERT_NE(action, nullptr) << p.id;
+        EXPECT_EQ(action->statusTip().toStdString(), p.prompt) << p.id;
+        EXPECT_EQ(action->toolTip().toStdString(), p.tip) << p.id;
+    }
+    for (QMenu* menu : m_frame->menuBar()->findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && !action->menu())
+                EXPECT_FALSE(action->statusTip().isEmpty()) << action->objectName().toStdString();
+
+    // The prompt of a hovered menu item stands in the status bar.
+    m_frame->Commands()->Action("ID_RUN_DIVIDE")->showStatusText(m_frame->menuBar());
+    EXPECT_EQ(m_frame->statusBar()->currentMessage(), "Run Divide Area");
 }
 
 TEST_F(AreaDividerTest, OpeningListsEveryImageTickedAndFitsTheFirst)

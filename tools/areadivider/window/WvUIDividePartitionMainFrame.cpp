@@ -64,59 +64,88 @@ void WvUIDividePartitionMainFrame::OnAbout()
                        QString("%1 Version %2\n\nCopyright (C) TALV").arg(kTitle, WvToolApp::kVersion));
 }
 
+// The menus with their status-bar prompts and the toolbar in the order of
+// its bitmap: Open | Draw Area Box, Run Divide | Selection, View Scroll,
+// Color Scale | the zooms | Contents | About | Exit.
 std::vector<WvCommand> WvUIDividePartitionMainFrame::CreateCommands()
 {
     WvUIDividePartitionView* view = m_pView;
     auto file = [view] { return view->HasFile(); };
     auto image = [view] { return view->HasImage(); };
     auto areas = [view] { return view->HasFile() && view->HasAreas(); };
+    auto row = [](const char* id, const QString& text, const QString& tip, const QString& menu,
+                  std::function<void()> handler, std::function<bool()> enabled = {}, int toolbar = -1) {
+        WvCommand command = Row(id, text, menu, std::move(handler), std::move(enabled), toolbar);
+        command.tip = tip;
+        return command;
+    };
+    auto bar = [](const char* id, const QString& text, const QString& tip, WvViewBar* pane) {
+        WvCommand command = BarCommand(id, text, "&View", pane);
+        command.tip = tip;
+        return command;
+    };
 
     std::vector<WvCommand> rows;
-    rows.push_back(Row("ID_FILE_OPEN", "&Open...", "&File", [view] { view->OnOpen(); }, {}, 0));
+    rows.push_back(row("ID_FILE_OPEN", "&Open...", "Open an existing L1B/L2/L3 image file\nOpen", "&File",
+                       [view] { view->OnOpen(); }, {}, 0));
     rows.back().shortcut = QKeySequence("Ctrl+O");
-    rows.push_back(Row("ID_COLOR_SCALE", "Color Scale", "&File", [this] { m_pView->OnColorScale(GetOption()); },
-                       image));
-    rows.push_back(Row("ID_FILE_PRINT", "&Print...", "&File", [view] { view->OnPrint(); }, image, 1));
+    rows.push_back(row("ID_COLOR_SCALE", "Color Scale", "Show color scale information\nColor Scale", "&File",
+                       [this] { m_pView->OnColorScale(GetOption()); }, image, 7));
+    rows.push_back(row("ID_FILE_PRINT", "&Print...", "Print the active document\nPrint", "&File",
+                       [view] { view->OnPrint(); }, image));
     rows.back().shortcut = QKeySequence::Print;
     rows.back().separatorBefore = true;
-    rows.push_back(Row("ID_FILE_PRINT_PREVIEW", "Print Pre&view", "&File", [view] { view->OnPrintPreview(); }, image));
-    rows.push_back(Row("ID_FILE_PRINT_SETUP", "P&rint Setup...", "&File", [view] { view->OnPrintSetup(); }));
-    rows.push_back(Row("ID_APP_EXIT", "E&xit", "&File", [this] { close(); }));
+    rows.push_back(row("ID_FILE_PRINT_PREVIEW", "Print Pre&view", "Display full pages\nPrint Preview", "&File",
+                       [view] { view->OnPrintPreview(); }, image));
+    rows.push_back(row("ID_FILE_PRINT_SETUP", "P&rint Setup...", "Change the printer and printing options\nPrint Setup",
+                       "&File", [view] { view->OnPrintSetup(); }));
+    rows.push_back(row("ID_APP_EXIT", "E&xit", "Quit the application; prompts to save documents\nExit", "&File",
+                       [this] { close(); }, {}, 19));
     rows.back().separatorBefore = true;
 
-    rows.push_back(Row("ID_AREA_DRAW", "&Draw Area Box", "&Area", [view] { view->OnDrawArea(); }, file, 2));
+    rows.push_back(row("ID_AREA_DRAW", "&Draw Area Box", "Draw Area Box\nDraw Area Box", "&Area",
+                       [view] { view->OnDrawArea(); }, file, 2));
     rows.back().checked = [view] { return view->IsDrawing(); };
-    rows.push_back(Row("ID_AREA_IMPORT", "&Open Area Info", "&Area", [view] { view->OnImportArea(); }, file));
-    rows.push_back(Row("ID_AREA_EXPORT", "&Save Area Info", "&Area", [view] { view->OnExportArea(); }, areas));
-    rows.push_back(Row("ID_RUN_DIVIDE", "Run Divide", "&Run", [view] { view->OnRunDivide(); }, areas));
-    rows.back().tip = "Run Divide Area";
+    rows.push_back(row("ID_AREA_IMPORT", "&Open Area Info", "Open Area Info\nOpen Area Info", "&Area",
+                       [view] { view->OnImportArea(); }, file));
+    rows.push_back(row("ID_AREA_EXPORT", "&Save Area Info", "Save Area Info\nSave Area Info", "&Area",
+                       [view] { view->OnExportArea(); }, areas));
+    rows.push_back(row("ID_RUN_DIVIDE", "Run Divide", "Run Divide Area\nRun Divide", "&Run",
+                       [view] { view->OnRunDivide(); }, areas, 3));
 
-    rows.push_back(BarCommand("ID_VIEW_NAVIGATION", "Navigation", "&View", m_pNavigationBar));
-    for (WvCommand& zoom : ZoomCommands(view, {"&View", image, 4, 10}))
+    rows.push_back(bar("ID_VIEW_NAVIGATION", "Navigation", "Show or hide navigation\nShow/Hide Navigiation",
+                       m_pNavigationBar));
+    for (WvCommand& zoom : ZoomCommands(view, {"&View", image, 9, 5, true}))
         rows.push_back(std::move(zoom));
 
-    rows.push_back(BarCommand("ID_VIEW_AREA_INFO", "&Area Information", "&View", m_pAreaBar));
+    rows.push_back(bar("ID_VIEW_AREA_INFO", "&Area Information", "Show or hide area information\nArea Information",
+                       m_pAreaBar));
     rows.back().separatorBefore = true;
-    rows.push_back(BarCommand("ID_VIEW_FILE_DESCRIPTION", "&File Description", "&View", m_pFileBar));
-    rows.push_back(BarCommand("ID_VIEW_BAND_SELECT", "&Band Select", "&View", m_pBandBar));
-    rows.push_back(Row("ID_SHOW_COLORBAR", "Show ColorBar", "&View", [view] { view->OnShowColorBar(); }, image));
+    rows.push_back(bar("ID_VIEW_FILE_DESCRIPTION", "&File Description",
+                       "Show or hide file description\nFile Description", m_pFileBar));
+    rows.push_back(bar("ID_VIEW_BAND_SELECT", "&Band Select", "Show or hide band select view\nBand Select", m_pBandBar));
+    rows.push_back(row("ID_SHOW_COLORBAR", "Show ColorBar", "Show or hide color bar\nColor Bar", "&View",
+                       [view] { view->OnShowColorBar(); }, image));
     rows.back().separatorBefore = true;
     rows.back().checked = [view] { return view->IsShowColorBar(); };
-    rows.push_back(Row("ID_VIEW_TOOLBAR", "&Toolbar", "&View", [this] {
-        if (auto* bar = findChild<QToolBar*>())
-            bar->setVisible(!bar->isVisible());
+    rows.push_back(row("ID_VIEW_TOOLBAR", "&Toolbar", "Show or hide the toolbar\nToggle ToolBar", "&View", [this] {
+        if (auto* toolBar = findChild<QToolBar*>())
+            toolBar->setVisible(!toolBar->isVisible());
     }));
     rows.back().separatorBefore = true;
     rows.back().checked = [this] {
-        auto* bar = findChild<QToolBar*>();
-        return bar && bar->isVisible();
+        auto* toolBar = findChild<QToolBar*>();
+        return toolBar && toolBar->isVisible();
     };
-    rows.push_back(Row("ID_VIEW_STATUS_BAR", "&Status Bar", "&View",
+    rows.push_back(row("ID_VIEW_STATUS_BAR", "&Status Bar", "Show or hide the status bar\nToggle StatusBar", "&View",
                        [this] { statusBar()->setVisible(!statusBar()->isVisible()); }));
     rows.back().checked = [this] { return statusBar()->isVisible(); };
 
-    rows.push_back(Row("ID_HELP_CONTENTS", "&Contents", "&Help", [this] { OnHelpContents(); }));
-    rows.push_back(Row("ID_APP_ABOUT", "&About WvAreaDivider", "&Help", [this] { OnAbout(); }, {}, 13));
+    rows.push_back(row("ID_HELP_CONTENTS", "&Contents", "TALV Manual\nTALV Manual", "&Help",
+                       [this] { OnHelpContents(); }, {}, 15));
+    rows.push_back(row("ID_APP_ABOUT", "&About WvAreaDivider",
+                       "Display program information, version number and copyright\nAbout", "&Help",
+                       [this] { OnAbout(); }, {}, 17));
     rows.back().separatorBefore = true;
     return rows;
 }

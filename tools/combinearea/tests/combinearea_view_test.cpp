@@ -5,6 +5,7 @@
 #include "CombineAreaFixture.h"
 #include "ToolRefusedFiles.h"
 
+#include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDC/WvDCMain.h"
@@ -13,11 +14,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <sstream>
 
 namespace combinetest {
@@ -58,11 +62,16 @@ TEST_F(CombineAreaTest, TheCanvasIsTheWhiteGridWithEachFileAsARectangleAtItsWind
     EXPECT_EQ(shot.pixel(beside) & 0xFFFFFF, 0xFFFFFFu);
     for (const QPoint p : {inWest, inEast}) {
         // The rectangles' colour (100, 100, 0) over white: red and green
-        // alike, blue lower, and no longer white.
-        const QColor c = shot.pixelColor(p);
-        EXPECT_NE(c.rgb() & 0xFFFFFF, 0xFFFFFFu);
-        EXPECT_EQ(c.red(), c.green());
-        EXPECT_LT(c.blue(), c.red());
+        // alike, blue lower, and no longer white. At Zoom Fit a file is a
+        // few screen pixels, its edges rounded to whole ones: one of the
+        // pixels next to its centre's.
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+            for (int dx = -1; dx <= 1 && !found; ++dx) {
+                const QColor c = shot.pixelColor(p + QPoint(dx, dy));
+                found = (c.rgb() & 0xFFFFFF) != 0xFFFFFFu && c.red() == c.green() && c.blue() < c.red();
+            }
+        EXPECT_TRUE(found) << p.x() << "," << p.y();
     }
 
     // The panes: one row and one area per file, the bands of the first file.
@@ -380,6 +389,7 @@ TEST_F(CombineAreaTest, PositionsAreTheGridsDegrees)
     // "Detail Area Info" of the row.
     Areas()->GetList()->selectRow(0);
     std::vector<double> fields;
+    std::vector<std::string> texts;
     guitest::RunModal(
         [&] {
             Areas()->OnDblClkAreaList();
@@ -389,6 +399,10 @@ TEST_F(CombineAreaTest, PositionsAreTheGridsDegrees)
             for (const char* id : {"idc_1006", "idc_1007", "idc_1009", "idc_1010", "idc_1018", "idc_1023",
                                    "idc_1026", "idc_1027"})
                 fields.push_back(dialog->findChild<QLineEdit*>(id)->text().toDouble());
+            for (const QGroupBox* group : dialog->findChildren<QGroupBox*>())
+                texts.push_back(group->title().toStdString());
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                texts.push_back(label->text().toStdString());
             dialog->reject();
         });
     ASSERT_EQ(fields.size(), 8u);
@@ -400,6 +414,27 @@ TEST_F(CombineAreaTest, PositionsAreTheGridsDegrees)
     EXPECT_EQ(fields[5], 2700.0);
     EXPECT_EQ(fields[6], 2659.0);
     EXPECT_EQ(fields[7], 2739.0);
+    // Each corner twice (degrees, pixels), each edit with its label and unit.
+    const auto count = [&texts](const std::string& text) { return std::count(texts.begin(), texts.end(), text); };
+    EXPECT_EQ(count(" Left-Top "), 2);
+    EXPECT_EQ(count(" Right-Bottom "), 2);
+    EXPECT_EQ(count("Longtitude :"), 2);
+    EXPECT_EQ(count("Latitude :"), 2);
+    EXPECT_EQ(count("degree"), 4);
+    EXPECT_EQ(count("x :"), 2);
+    EXPECT_EQ(count("y :"), 2);
+    EXPECT_EQ(count("pixel"), 4);
+}
+
+// At every size of the frame the band pane takes half its width and height.
+TEST_F(CombineAreaTest, TheBandPaneTakesHalfTheFrameOnResize)
+{
+    for (const QSize size : {QSize(1000, 760), QSize(1240, 900), QSize(800, 640)}) {
+        m_frame->resize(size);
+        QTRY_COMPARE_WITH_TIMEOUT(m_frame->size(), size, 2000);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(m_frame->GetBandBar()->width(), size.width() / 2, 6) << size.width();
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "WvCommonCtrl/WvViewBar.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QMessageBox>
 
 namespace {
@@ -50,6 +51,15 @@ void WvUICompositeAreaMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     WvToolMainFrame::closeEvent(event);
+}
+
+void WvUICompositeAreaMainFrame::resizeEvent(QResizeEvent* event)
+{
+    WvToolMainFrame::resizeEvent(event);
+    if (m_pBandBar == nullptr || m_pBandBar->isFloating())
+        return;
+    resizeDocks({m_pBandBar}, {width() / 2}, Qt::Horizontal);
+    resizeDocks({m_pBandBar}, {height() / 2}, Qt::Vertical);
 }
 
 void WvUICompositeAreaMainFrame::OnAbout()

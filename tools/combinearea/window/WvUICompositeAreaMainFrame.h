@@ -33,6 +33,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The band pane takes half the frame's width and height at every size.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::vector<WvCommand> CreateCommands();

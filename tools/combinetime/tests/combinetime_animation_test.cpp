@@ -209,5 +209,26 @@ TEST_F(CombineTimeAnimationTest, ToolButtonsFollowTheFiles)
     EXPECT_EQ(disabled({1026, 1027, 1030, 1031, 1020, 1032}), "");
 }
 
+// Each of the 23 buttons shows its picture, not its one-letter caption, and
+// names itself in its tooltip; "Play" shows the pause picture while playing.
+TEST_F(CombineTimeAnimationTest, ToolButtonsShowPicturesWithTooltips)
+{
+    WvUIViewTool* tools = m_frame->GetToolPane();
+    const QList<QToolButton*> buttons = tools->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 23);
+    for (QToolButton* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_GT(button->toolTip().size(), 3);
+    }
+    QToolButton* play = tools->Button(1002);
+    const QImage paused = play->icon().pixmap(16, 16).toImage();
+    tools->SetPlayState(true);
+    EXPECT_NE(play->icon().pixmap(16, 16).toImage(), paused);
+    tools->SetPlayState(false);
+    EXPECT_EQ(play->icon().pixmap(16, 16).toImage(), paused);
+}
+
 }  // namespace
 }  // namespace timetest

@@ -1,5 +1,7 @@
 #include "WvUIViewTool.h"
 
+#include "WvToolCommon/WvToolIcons.h"
+
 #include "WvCommonCtrl/WvDialogKit.h"
 
 #include <QCheckBox>
@@ -13,36 +15,38 @@ namespace {
 struct ToolButton {
     int id;
     const char* caption;
+    WvToolGlyph glyph;
     const char* tip;
     int code;
     bool enabled;  // before the set-up
 };
 
 // Left to right as on the pane; the interval and "Repeat" sit before "I".
+// The buttons show their bitmaps; the captions stay their names.
 constexpr ToolButton kButtons[] = {
-    {1024, "A", "Add file", WvUIViewTool::AddFiles, true},
-    {1025, "R", "Run combine time-series", WvUIViewTool::RunComposite, false},
-    {1026, "M", "Make animation frames", WvUIViewTool::MakeFrames, false},
-    {1027, "O", "Combine time-series option", WvUIViewTool::CompositeOption, false},
-    {1032, "M", "Animation frame information", WvUIViewTool::FrameInformation, false},
-    {1033, "sel", "Selection", WvUIViewTool::SelectMode, true},
-    {1034, "scr", "View Scroll", WvUIViewTool::ScrollMode, true},
-    {1035, "col", "Color Scale", WvUIViewTool::ColorScale, true},
-    {1020, "In", "Zoom In", WvUIViewTool::ZoomIn, true},
-    {1021, "Out", "Zoom Out", WvUIViewTool::ZoomOut, true},
-    {1022, "Fit", "Zoom Fit", WvUIViewTool::ZoomFit, true},
-    {1023, "100", "Zoom 100", WvUIViewTool::Zoom100, true},
-    {1036, "user", "Zoom In Range", WvUIViewTool::ZoomRange, true},
-    {1000, "<<", "First frame", WvUIViewTool::First, false},
-    {1001, "<", "Previous frame", WvUIViewTool::Prev, false},
-    {1002, "\u25B6", "Play", WvUIViewTool::Play, false},
-    {1003, "\u25A0", "Stop", WvUIViewTool::Stop, false},
-    {1004, ">", "Next frame", WvUIViewTool::Next, false},
-    {1005, ">>", "Last", WvUIViewTool::Last, false},
-    {1031, "I", "File Information", WvUIViewTool::FileInformation, true},
-    {1030, "S", "Display Setting", WvUIViewTool::DisplaySetting, true},
-    {1028, "H", "TALV Manual", WvUIViewTool::HelpContents, true},
-    {1029, "a", "About", WvUIViewTool::About, true},
+    {1024, "A", WvToolGlyph::Open, "Add file", WvUIViewTool::AddFiles, true},
+    {1025, "R", WvToolGlyph::Run, "Run combine time-series", WvUIViewTool::RunComposite, false},
+    {1026, "M", WvToolGlyph::MakeFrames, "Make animation frames", WvUIViewTool::MakeFrames, false},
+    {1027, "O", WvToolGlyph::Option, "Combine time-series option", WvUIViewTool::CompositeOption, false},
+    {1032, "M", WvToolGlyph::FrameInfo, "Animation frame information", WvUIViewTool::FrameInformation, false},
+    {1033, "sel", WvToolGlyph::Selection, "Selection", WvUIViewTool::SelectMode, true},
+    {1034, "scr", WvToolGlyph::Scroll, "View Scroll", WvUIViewTool::ScrollMode, true},
+    {1035, "col", WvToolGlyph::ColorScale, "Color Scale", WvUIViewTool::ColorScale, true},
+    {1020, "In", WvToolGlyph::ZoomIn, "Zoom In", WvUIViewTool::ZoomIn, true},
+    {1021, "Out", WvToolGlyph::ZoomOut, "Zoom Out", WvUIViewTool::ZoomOut, true},
+    {1022, "Fit", WvToolGlyph::ZoomFit, "Zoom Fit", WvUIViewTool::ZoomFit, true},
+    {1023, "100", WvToolGlyph::Zoom100, "Zoom 100", WvUIViewTool::Zoom100, true},
+    {1036, "user", WvToolGlyph::ZoomRange, "Zoom In Range", WvUIViewTool::ZoomRange, true},
+    {1000, "<<", WvToolGlyph::First, "First frame", WvUIViewTool::First, false},
+    {1001, "<", WvToolGlyph::Previous, "Previous frame", WvUIViewTool::Prev, false},
+    {1002, "\u25B6", WvToolGlyph::Play, "Play", WvUIViewTool::Play, false},
+    {1003, "\u25A0", WvToolGlyph::Stop, "Stop", WvUIViewTool::Stop, false},
+    {1004, ">", WvToolGlyph::Next, "Next frame", WvUIViewTool::Next, false},
+    {1005, ">>", WvToolGlyph::Last, "Last", WvUIViewTool::Last, false},
+    {1031, "I", WvToolGlyph::FileInfo, "File Information", WvUIViewTool::FileInformation, true},
+    {1030, "S", WvToolGlyph::DisplaySetting, "Display Setting", WvUIViewTool::DisplaySetting, true},
+    {1028, "H", WvToolGlyph::Help, "TALV Manual", WvUIViewTool::HelpContents, true},
+    {1029, "a", WvToolGlyph::About, "About", WvUIViewTool::About, true},
 };
 
 // Enabled with open files; 1025 and 1032 have rules of their own.
@@ -71,6 +75,9 @@ WvUIViewTool::WvUIViewTool(QWidget* parent)
         }
         auto* button = wvkit::Named(new QToolButton, b.id);
         button->setText(QString::fromUtf8(b.caption));
+        button->setIcon(WvToolIcon(b.glyph));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setAutoRaise(true);
         button->setToolTip(b.tip);
         button->setEnabled(b.enabled);
         layout->addWidget(button);
@@ -110,6 +117,7 @@ void WvUIViewTool::SetPlayState(bool playing)
 {
     m_bPlaying = playing;
     Button(1002)->setText(QString::fromUtf8(playing ? "\u275A\u275A" : "\u25B6"));
+    Button(1002)->setIcon(WvToolIcon(playing ? WvToolGlyph::Pause : WvToolGlyph::Play));
     if (playing)
         for (int id : kPlaybackButtons)
             Button(id)->setEnabled(true);

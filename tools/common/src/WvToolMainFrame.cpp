@@ -1,5 +1,6 @@
 #include "WvToolCommon/WvToolMainFrame.h"
 
+#include "WvToolCommon/WvToolIcons.h"
 #include "WvToolCommon/WvToolImageView.h"
 #include "WvToolCommon/WvToolLog.h"
 
@@ -93,6 +94,15 @@ void WvToolMainFrame::SetCommands(std::vector<WvCommand> rows)
     auto* toolBar = addToolBar("Standard");
     toolBar->setObjectName(QString("idw_%1").arg(kToolBarId));
     m_pCommands->BuildToolBar(toolBar);
+    // The toolbar shows the commands' bitmaps, their names as tooltips; the
+    // menus keep their texts alone.
+    for (QAction* action : toolBar->actions()) {
+        WvToolGlyph glyph{};
+        if (!WvToolGlyphOf(action->objectName(), glyph))
+            continue;
+        action->setIcon(WvToolIcon(glyph));
+        action->setIconVisibleInMenu(false);
+    }
     m_pCommands->Refresh();
 }
 
@@ -150,10 +160,14 @@ std::vector<WvCommand> WvToolMainFrame::ZoomCommands(WvToolImageView* view, cons
     rows.push_back(Row("ID_MODE_SELECTION", "Selection", QString(),
                        [view] { view->SetMouseMode(WvToolImageView::ModeSelection); }, where.enabled, where.modeSlot));
     rows.back().checked = mode(WvToolImageView::ModeSelection);
+    if (where.tips)
+        rows.back().tip = "Selection\nSelection";
     rows.push_back(Row("ID_MODE_SCROLL", "View Scroll", QString(),
                        [view] { view->SetMouseMode(WvToolImageView::ModeScroll); }, where.enabled,
                        where.modeSlot + 1));
     rows.back().checked = mode(WvToolImageView::ModeScroll);
+    if (where.tips)
+        rows.back().tip = "View Scroll\nView Scroll";
     return rows;
 }
 

@@ -88,7 +88,7 @@ protected:
         // "Selection" and "View Scroll" (in no menu) at this slot and the
         // next; -1: no such rows.
         int modeSlot = -1;
-        // Each row with its status-bar prompt.
+        // Each row, the mouse modes too, with its status-bar prompt.
         bool tips = false;
     };
     // "Zoom In", "Zoom Out", "Zoom Fit", "Zoom 100" and "Zoom In Range"
