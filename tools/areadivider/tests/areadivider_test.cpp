@@ -115,10 +115,12 @@ TEST_F(AreaDividerTest, ToolbarButtonsAndMenuPromptsAreTheProgramsOwn)
         EXPECT_EQ(action->statusTip().toStdString(), p.prompt) << p.id;
         EXPECT_EQ(action->toolTip().toStdString(), p.tip) << p.id;
     }
-    for (QMenu* menu : m_frame->menuBar()->findChildren<QMenu*>())
-        for (QAction* action : menu->actions())
+    for (QMenu* menu : m_frame->menuBar()->findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
             if (!action->isSeparator() && !action->menu())
                 EXPECT_FALSE(action->statusTip().isEmpty()) << action->objectName().toStdString();
+        }
+    }
 
     // The prompt of a hovered menu item stands in the status bar.
     m_frame->Commands()->Action("ID_RUN_DIVIDE")->showStatusText(m_frame->menuBar());

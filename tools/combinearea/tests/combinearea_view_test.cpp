@@ -385,6 +385,10 @@ TEST_F(CombineAreaTest, PositionsAreTheGridsDegrees)
         EXPECT_NEAR(Dms(Cell(0, 1 + 2 * k)), truth[1 + k].first, 0.2 * kSecond) << k;
         EXPECT_NEAR(Dms(Cell(0, 2 + 2 * k)), truth[1 + k].second, 0.2 * kSecond) << k;
     }
+    // Each cell's text fits its column.
+    QTableWidget* list = Areas()->GetList();
+    for (int c = 1; c < 5; ++c)
+        EXPECT_LT(list->fontMetrics().horizontalAdvance(Cell(0, c)) + 6, list->columnWidth(c)) << c;
 
     // "Detail Area Info" of the row.
     Areas()->GetList()->selectRow(0);

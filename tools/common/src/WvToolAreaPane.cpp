@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -84,8 +85,15 @@ void WvToolAreaPane::BuildColumns()
     for (int c = 0; c < 5; ++c) {
         m_pList->setHorizontalHeaderItem(c, new QTableWidgetItem(kColumns[m_nUnitMode][c]));
         m_pList->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_pList->setColumnWidth(c, kColumnWidth);
+        m_pList->setColumnWidth(c, c == 0 ? kColumnWidth : CornerColumnWidth());
     }
+}
+
+// Wide enough for a corner in degrees, minutes and seconds uncut.
+int WvToolAreaPane::CornerColumnWidth() const
+{
+    const int text = m_pList->fontMetrics().horizontalAdvance(QString::fromUtf8("-000\u02DA00'00.00\""));
+    return std::max(kColumnWidth, text + 2 * m_pList->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8);
 }
 
 void WvToolAreaPane::FillRow(int row, const WvArea& area)

@@ -54,6 +54,7 @@ protected:
     // Longitude and latitude of corner p of an area; the pane's file has it
     // as one of its pixels unless a tool's areas lie elsewhere.
     virtual BOOL CornerToDegree(CPoint p, float& lon, float& lat) const;
+    int CornerColumnWidth() const;
     // The topmost selected row and its area; null when none is selected.
     WvArea* SelectedArea(int* row) const;
 
