@@ -117,8 +117,9 @@ TEST_F(AreaDividerTest, ToolbarButtonsAndMenuPromptsAreTheProgramsOwn)
     }
     for (QMenu* menu : m_frame->menuBar()->findChildren<QMenu*>()) {
         for (QAction* action : menu->actions()) {
-            if (!action->isSeparator() && !action->menu())
+            if (!action->isSeparator() && !action->menu()) {
                 EXPECT_FALSE(action->statusTip().isEmpty()) << action->objectName().toStdString();
+            }
         }
     }
 
