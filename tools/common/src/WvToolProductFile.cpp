@@ -35,11 +35,14 @@ BOOL WvToolReadProductFile(WvUIDataHeader& header, const CString& folder, const 
                            const CString& colorFile, WvDataParmColorTable* colorTables)
 {
     const CString path = folder.IsEmpty() ? name : folder + "/" + name;
-    CString reason = WvToolProductOpenError(path);
-    if (reason.IsEmpty() && header.ReadFile(folder, name, colorFile, colorTables))
+    const CString reason = WvToolProductOpenError(path);
+    if (!reason.IsEmpty()) {
+        LogMessage("Cannot open %s\n%s", path.GetString(), reason.GetString());
+        return 0;
+    }
+    if (header.ReadFile(folder, name, colorFile, colorTables))
         return 1;
-    if (reason.IsEmpty())
-        reason = "the file's images cannot be listed";
-    LogMessage("Cannot open %s\n%s", path.GetString(), reason.GetString());
+    // Past the check the reader has shown the library's reason itself.
+    LogPrint("Cannot open %s", path.GetString());
     return 0;
 }

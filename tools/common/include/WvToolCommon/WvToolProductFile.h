@@ -16,6 +16,6 @@ CString WvToolProductOpenError(const CString& path);
 
 // WvUIDataHeader::ReadFile of folder/name after the check above; a file
 // that fails it is logged and shown as "Cannot open <path>\n<reason>",
-// and 0 returned.
+// and 0 returned (a read failing past the check shows its own reason).
 BOOL WvToolReadProductFile(WvUIDataHeader& header, const CString& folder, const CString& name,
                            const CString& colorFile, WvDataParmColorTable* colorTables);
