@@ -123,8 +123,9 @@ TEST_F(CombineTimeRunTest, BandCountIsTheIdListAndTheLastTickedFileIsTheReferenc
     EXPECT_FALSE(WvUIDlgCompositeTimeRun::MakeRequest(files, {}, {0}, options, "out.he5", request));
 }
 
-// The save path typed by hand runs the composite into that file; a typed
-// path naming one of the files to combine is refused, that file untouched.
+// The save path typed by hand runs the composite into that file, ".he5"
+// added to a name without extension; a typed path naming one of the files
+// to combine is refused, that file untouched.
 TEST_F(CombineTimeRunTest, TheSavePathCanBeTyped)
 {
     AddSeries();
@@ -140,7 +141,7 @@ TEST_F(CombineTimeRunTest, TheSavePathCanBeTyped)
                           d->findChild<QPushButton*>("IDOK")->click();
                           EXPECT_TRUE(d->isVisible());
                           path->clear();
-                          QTest::keyClicks(path, QString::fromStdString(typed));
+                          QTest::keyClicks(path, QString::fromStdString(Path("typed")));
                           d->findChild<QPushButton*>("IDOK")->click();
                       });
     ASSERT_EQ(Texts().size(), 2u);

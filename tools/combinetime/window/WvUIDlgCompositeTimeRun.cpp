@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -132,7 +133,14 @@ int WvUIDlgCompositeTimeRun::OnSavePath()
 
 void WvUIDlgCompositeTimeRun::SetOutputPath(const QString& path) { m_pOutput->setText(path); }
 
-CString WvUIDlgCompositeTimeRun::GetOutputPath() const { return ToCString(m_pOutput->text().trimmed()); }
+// A typed name without extension gets ".he5", as a chosen one does.
+CString WvUIDlgCompositeTimeRun::GetOutputPath() const
+{
+    const QString path = m_pOutput->text().trimmed();
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return ToCString(path);
+    return ToCString(path + ".he5");
+}
 
 BOOL WvUIDlgCompositeTimeRun::IsShowResult() const { return m_pShowResult->isChecked(); }
 
