@@ -166,6 +166,11 @@ TEST_F(NavigationTest, ZoomControlsFollowTheZoomSteps)
     auto* hundred = m_panel.findChild<QPushButton*>("idc_21088");
     auto* fit = m_panel.findChild<QPushButton*>("idc_21091");
     ASSERT_TRUE(in && out && hundred && fit);
+    // Each shows its whole caption, in one column.
+    for (QPushButton* button : {in, out, hundred, fit}) {
+        EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
+        EXPECT_EQ(button->geometry().right(), in->geometry().right());
+    }
     struct Case {
         float from;
         QPushButton* button;

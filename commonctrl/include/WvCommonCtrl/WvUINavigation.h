@@ -106,6 +106,7 @@ private:
     QLabel* m_percentLabel = nullptr;
     QCheckBox* m_sync = nullptr;
     QPushButton* m_buttons[4] = {};
+    int m_nButtonWidth = 0;  // of the zoom buttons: their widest caption's need, 75 at least
 
     WvDCThumbnail* m_pOverview = nullptr;
     QWidget* m_pView = nullptr;

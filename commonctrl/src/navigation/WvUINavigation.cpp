@@ -45,10 +45,14 @@ WvUINavigation::WvUINavigation(QWidget* parent) : QWidget(parent)
 {
     const std::pair<const char*, const char*> rows[4] = {
         {"idc_21085", "Zoom In"}, {"idc_21086", "Zoom Out"}, {"idc_21088", "Zoom 100%"}, {"idc_21091", "Zoom Fit"}};
+    m_nButtonWidth = kButtonWidth;
     for (int i = 0; i < 4; ++i) {
         m_buttons[i] = wvkit::Named(new QPushButton(rows[i].second, this), rows[i].first);
-        m_buttons[i]->resize(kButtonWidth, kButtonHeight);
+        // As wide as the widest caption needs in the user's font.
+        m_nButtonWidth = std::max(m_nButtonWidth, m_buttons[i]->minimumSizeHint().width());
     }
+    for (QPushButton* button : m_buttons)
+        button->resize(m_nButtonWidth, kButtonHeight);
     connect(m_buttons[0], &QPushButton::clicked, this,
             [this] { SetZoom(WvZoomInOut::ZoomIn(m_fZoom, &m_fMinZoom, &m_fMaxZoom)); });
     connect(m_buttons[1], &QPushButton::clicked, this,
@@ -212,9 +216,9 @@ void WvUINavigation::SetMovePosition()
 
 void WvUINavigation::SetControlLayout(int width, int height)
 {
-    const int bx = width - kButtonWidth - 7;
+    const int bx = width - m_nButtonWidth - 7;
     for (int i = 0; i < 4; ++i)
-        m_buttons[i]->setGeometry(bx, 10 + i * (kButtonHeight + 2), kButtonWidth, kButtonHeight);
+        m_buttons[i]->setGeometry(bx, 10 + i * (kButtonHeight + 2), m_nButtonWidth, kButtonHeight);
     const int below = m_buttons[3]->geometry().bottom() + 1;
     m_angleLabel->move(bx, below + 10);
     m_angleEdit->move(m_angleLabel->geometry().right() + 1 + 3, below + 7);
