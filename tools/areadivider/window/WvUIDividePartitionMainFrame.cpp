@@ -97,8 +97,9 @@ std::vector<WvCommand> WvUIDividePartitionMainFrame::CreateCommands()
     rows.back().separatorBefore = true;
     rows.push_back(row("ID_FILE_PRINT_PREVIEW", "Print Pre&view", "Display full pages\nPrint Preview", "&File",
                        [view] { view->OnPrintPreview(); }, image));
-    rows.push_back(row("ID_FILE_PRINT_SETUP", "P&rint Setup...", "Change the printer and printing options\nPrint Setup",
-                       "&File", [view] { view->OnPrintSetup(); }));
+    rows.push_back(row("ID_FILE_PRINT_SETUP", "P&rint Setup...",
+                       "Change the printer and printing options\nPrint Setup", "&File",
+                       [view] { view->OnPrintSetup(); }));
     rows.push_back(row("ID_APP_EXIT", "E&xit", "Quit the application; prompts to save documents\nExit", "&File",
                        [this] { close(); }, {}, 19));
     rows.back().separatorBefore = true;
@@ -123,7 +124,8 @@ std::vector<WvCommand> WvUIDividePartitionMainFrame::CreateCommands()
     rows.back().separatorBefore = true;
     rows.push_back(bar("ID_VIEW_FILE_DESCRIPTION", "&File Description",
                        "Show or hide file description\nFile Description", m_pFileBar));
-    rows.push_back(bar("ID_VIEW_BAND_SELECT", "&Band Select", "Show or hide band select view\nBand Select", m_pBandBar));
+    rows.push_back(
+        bar("ID_VIEW_BAND_SELECT", "&Band Select", "Show or hide band select view\nBand Select", m_pBandBar));
     rows.push_back(row("ID_SHOW_COLORBAR", "Show ColorBar", "Show or hide color bar\nColor Bar", "&View",
                        [view] { view->OnShowColorBar(); }, image));
     rows.back().separatorBefore = true;
