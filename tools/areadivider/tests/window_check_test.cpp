@@ -14,12 +14,7 @@ TEST_F(AreaDividerTest, EveryWindowIsReadableAtTheSizeItOpens)
     Open();
     View()->OnZoom100();
     DrawArea(CPoint(10, 10), CPoint(40, 30));
-    std::vector<std::string> problems = guitest::ReadabilityProblems(m_frame.get());
-    const std::vector<std::string> commands = guitest::CheckCommandWindows(m_frame.get(), [](QAction* action) {
-        return guitest::IsLeavingOrPrinting(action) || action->objectName() == "ID_HELP_CONTENTS";
-    });
-    problems.insert(problems.end(), commands.begin(), commands.end());
-    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    guitest::ExpectReadable(m_frame.get(), [](QAction* action) { return action->objectName() == "ID_HELP_CONTENTS"; });
 }
 
 }  // namespace

@@ -12,14 +12,10 @@ TEST_F(CombineAreaTest, EveryWindowIsReadableAtTheSizeItOpens)
 {
     ASSERT_EQ(Add("west.he5", {2600, 2700, 60, 40}, 1), 1);
     ASSERT_EQ(Add("east.he5", {2660, 2700, 50, 30}, 2), 1);
-    std::vector<std::string> problems = guitest::ReadabilityProblems(m_frame.get());
-    const std::vector<std::string> commands = guitest::CheckCommandWindows(m_frame.get(), [](QAction* action) {
-        // Running a composite asks for its file and starts the job.
-        return guitest::IsLeavingOrPrinting(action) || action->objectName() == "ID_HELP_CONTENTS" ||
-               action->objectName() == "ID_RUN_COMBINE";
+    // Running a composite asks for its file and starts the job.
+    guitest::ExpectReadable(m_frame.get(), [](QAction* action) {
+        return action->objectName() == "ID_HELP_CONTENTS" || action->objectName() == "ID_RUN_COMBINE";
     });
-    problems.insert(problems.end(), commands.begin(), commands.end());
-    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 }  // namespace

@@ -11,12 +11,7 @@ namespace {
 TEST_F(CombineTimeTest, EveryWindowIsReadableAtTheSizeItOpens)
 {
     AddSeries();
-    std::vector<std::string> problems = guitest::ReadabilityProblems(m_frame.get());
-    const std::vector<std::string> commands = guitest::CheckCommandWindows(m_frame.get(), [](QAction* action) {
-        return guitest::IsLeavingOrPrinting(action) || action->objectName() == "ID_HELP_CONTENTS";
-    });
-    problems.insert(problems.end(), commands.begin(), commands.end());
-    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    guitest::ExpectReadable(m_frame.get(), [](QAction* action) { return action->objectName() == "ID_HELP_CONTENTS"; });
 }
 
 }  // namespace
