@@ -10,8 +10,8 @@
 #include "WvCommonCtrl/WvViewBar.h"
 
 #include <QCloseEvent>
-#include <QResizeEvent>
 #include <QMessageBox>
+#include <QResizeEvent>
 
 namespace {
 constexpr UINT kPaneId = 0xE822;

@@ -227,8 +227,8 @@ int WvUICompositeAreaView::AddFiles(const QStringList& paths)
         auto header = std::make_unique<WvUIDataHeader>();
         // The box of a refused file must not stand behind a wait cursor.
         QApplication::restoreOverrideCursor();
-        const BOOL usable = WvToolReadProductFile(*header, folder, name, colours, nullptr) &&
-                              CheckCompatible(header.get());
+        const BOOL usable =
+            WvToolReadProductFile(*header, folder, name, colours, nullptr) && CheckCompatible(header.get());
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (!usable)
             continue;
