@@ -23,7 +23,6 @@
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
-#include <QApplication>
 #include <QPrinter>
 
 WvUIDividePartitionView::WvUIDividePartitionView(QWidget* parent)
@@ -61,11 +60,9 @@ BOOL WvUIDividePartitionView::OpenFile(CString path)
     }
     if (IsLoading())
         return 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     CString folder, name;
     WvUIUtil::FilterFolderandFilename(path, &folder, &name);
     auto file = std::make_unique<WvUIDataHeader>();
-    QApplication::restoreOverrideCursor();
     // A file that cannot be opened is told and changes nothing.
     if (!WvToolReadProductFile(*file, folder, name, CString(), WvDlgColorTable::GetColorTable()))
         return 0;
