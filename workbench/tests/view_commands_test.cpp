@@ -203,7 +203,12 @@ TEST_F(ViewCommandsTest, JpegQualityReadsBackAndPngHoldsTheViewsPixels)
         [&](QDialog* dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog);
             ASSERT_NE(files, nullptr);
-            files->selectFile(QString::fromStdString(png));
+            // Typed into the name field, as a user does: a name chosen with
+            // selectFile is lost when the folder's listing lands after it.
+            files->setDirectory(QString::fromStdString(Dir().string()));
+            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText("screen.png");
             static_cast<QDialog*>(files)->accept();
         });
     ASSERT_TRUE(WaitFor([this] { return !view_->IsBusy(); }));
