@@ -117,4 +117,27 @@ TEST_F(Presenter, TheGuiThreadsOwnBox)
     EXPECT_TRUE(presser.seen.onGuiThread);
 }
 
+// A short text ("OK", the divider's word at the end of a division) opens a
+// box wide enough for the program's name in its title bar.
+TEST_F(Presenter, ABoxOpensAsWideAsItsTitle)
+{
+    int width = 0;
+    QString title;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            width = box->width();
+            title = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start();
+    EXPECT_EQ(platform::MessageBox("OK", "WvAreaDivider", MB_OK), IDOK);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_EQ(title, "WvAreaDivider");
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 150);
+}
+
 }  // namespace

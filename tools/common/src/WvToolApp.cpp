@@ -1,13 +1,11 @@
 #include "WvToolCommon/WvToolApp.h"
 
-#include "WvToolCommon/WvToolBoxTitles.h"
 #include "WvToolCommon/WvToolLog.h"
 
 #include "WvUtil/WvMessageBoxPresenter.h"
 
 WvToolApp::WvToolApp(int& argc, char** argv, const char* tag) : QApplication(argc, argv)
 {
-    WvToolFitBoxTitles(*this);
     SetToolLogTag(tag);
     setApplicationName(tag);
     LogPrint("Application begin. %s %s %s", kVersion, kBits, kEdition);

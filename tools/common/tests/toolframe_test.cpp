@@ -1,7 +1,6 @@
 // The shared tool frame: status panes, the zoom combo's request reaching
 // the active view, the colour tables read at start (a warning, and the
 // tool goes on, when they cannot be), the size floor and the log tag.
-#include "WvToolCommon/WvToolBoxTitles.h"
 #include "WvToolCommon/WvToolLog.h"
 #include "WvToolCommon/WvToolMainFrame.h"
 
@@ -15,7 +14,6 @@
 #include "TalvTest/TestSupport.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -147,20 +145,6 @@ TEST_F(ToolFrameTest, LogLinesCarryTheToolsTag)
                                        ")::Application begin. 1.2.0-20130308 Beta 32bit normal version"),
               std::string::npos)
         << talvtest::LogText();
-}
-
-// A box with a short text ("OK", the divider's word at the end of a
-// division) opens wide enough for the program's name in its title bar.
-TEST_F(ToolFrameTest, MessageBoxesOpenAsWideAsTheirTitle)
-{
-    WvToolFitBoxTitles(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const QString title = "WvAreaDivider";
-    QMessageBox shortBox(QMessageBox::Information, title, "OK");
-    shortBox.show();
-    QCoreApplication::processEvents();
-    EXPECT_GE(shortBox.width(), QFontMetrics(bold).horizontalAdvance(title) + 150);
 }
 
 }  // namespace
