@@ -182,6 +182,7 @@ int WvL2GeneratorEngine::OpenL2DataSets(const tagWvParmWork* record, CString* er
             return 0;
         }
         ReportMessage(0, CString("Open DataSet ") + s.label + " : " + ShownPath(*s.name));
+        (*s.set)->SetStoreInFile(RemovesProductFiles());
     }
     m_pL2AUX = std::make_unique<WvDataSetL2>(3, "");
     if (!m_pL2AUX->OpenDataSet(m_strAuxFolder, m_tmAuxReference, 0, SUBTYPE_L2AUX)) {
@@ -292,6 +293,11 @@ int WvL2GeneratorEngine::WriteL2Provenance()
         set.CloseFile();
     }
     return 1;
+}
+
+bool WvL2GeneratorEngine::RemovesProductFiles() const
+{
+    return m_nRunKind == RUN_L2_COMMAND || (m_nRunKind == RUN_L2_WIZARD && !m_nKeepProductData);
 }
 
 void WvL2GeneratorEngine::RemoveSideFiles()

@@ -144,6 +144,9 @@ public:
     int WriteL2Provenance();
     void RemoveSideFiles();
     void RemoveWorkFiles();
+    // The run removes the products' own files at its end: the steps then
+    // write each product straight into its level-2 file instead.
+    bool RemovesProductFiles() const;
 
     // ---- the level-3 chain ----
     // Starts a level-3 run over the day's level-2A files; a null

@@ -13,7 +13,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,11 @@ struct WvDataSet::Impl {
     std::map<int, dataset::OwnedBuffer> imageBuffers;  // by image index
     std::map<int, dataset::OwnedBuffer> maskBuffer;    // one, under key 0
     bool geometrySet = false;
+    bool storeInFile = false;  // SetStoreInFile
+    // Products queued into their fields after SetStoreInFile since the file
+    // was opened; a step's helper threads ask while it queues.
+    std::mutex storedMutex;
+    std::set<int> storedInFile;
     std::optional<WvProjTALV::GridDef> nextGrid;  // of the next window creation (SetProjection)
     dataset::Block geometry;  // window of the last GetLatLonDegree
     std::string lastError;
@@ -178,6 +185,11 @@ struct WvDataSet::Impl {
     // (+ "_" + tag) + "." + extension.
     std::string ProductFilePath(const dataset::ProductInfo& product, const std::string& tag,
                                 const std::string& extension) const;
+    // The field the product itself goes to under SetStoreInFile; null when
+    // it goes to a file of its own.
+    const dataset::ImageEntry* FieldToStore(int id, const std::string& suffix);
+    void MarkStored(int id);
+    bool IsStored(int id);
     // Stores pending header groups and product attributes.
     bool StorePending(bool headers, bool attributes);
 };

@@ -14,6 +14,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
 
 namespace dataset {
 namespace {
@@ -224,6 +227,24 @@ private:
     Handle m_space;
 };
 
+// The lock of each file open in the process, by its normal path; a lock
+// no handle holds any more is dropped at the next lookup.
+std::shared_ptr<std::shared_mutex> PathLock(const std::string& path)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<std::shared_mutex>> locks;
+    const std::string key = std::filesystem::path(path).lexically_normal().string();
+    std::lock_guard guard(mutex);
+    std::erase_if(locks, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<std::shared_mutex>& held = locks[key];
+    std::shared_ptr<std::shared_mutex> lock = held.lock();
+    if (!lock) {
+        lock = std::make_shared<std::shared_mutex>();
+        held = lock;
+    }
+    return lock;
+}
+
 }  // namespace
 
 StoragePolicy& FieldStorage()
@@ -236,9 +257,10 @@ std::unique_ptr<He5File> He5File::Create(const std::string& path, const WvProjTA
                                          std::string& error)
 {
     WvProjTALV::GridDef def = grid;  // HDF-EOS5 takes its arrays unqualified
-    hdfeos::He5Lock lock;
     std::unique_ptr<He5File> file(new He5File);
     file->m_path = path;
+    file->LockPath(true);
+    hdfeos::He5Lock lock;
     file->m_writable = true;
     file->m_he5File = HE5_GDopen(path.c_str(), H5F_ACC_TRUNC);
     if (file->m_he5File < 0) {
@@ -261,9 +283,11 @@ std::unique_ptr<He5File> He5File::Create(const std::string& path, const WvProjTA
 
 std::unique_ptr<He5File> He5File::Open(const std::string& path, Access access, std::string& error)
 {
-    hdfeos::He5Lock lock;
     std::unique_ptr<He5File> file(new He5File);
     file->m_path = path;
+    // Before HDF-EOS5's lock, which a holder of the file takes for every call.
+    file->LockPath(access != Access::ReadOnly);
+    hdfeos::He5Lock lock;
     file->m_writable = access != Access::ReadOnly;
     if (access != Access::Define) {
         // HDF5's own file locking, as HDF-EOS5 opens files with it: a file
@@ -302,7 +326,35 @@ He5File::~He5File()
     Close(ignored);
 }
 
+void He5File::LockPath(bool write)
+{
+    m_pathLock = PathLock(m_path);
+    m_pathWrite = write;
+    if (write)
+        m_pathLock->lock();
+    else
+        m_pathLock->lock_shared();
+}
+
+void He5File::UnlockPath()
+{
+    if (!m_pathLock) return;
+    if (m_pathWrite)
+        m_pathLock->unlock();
+    else
+        m_pathLock->unlock_shared();
+    m_pathLock.reset();
+}
+
 bool He5File::Close(std::string& error)
+{
+    const bool ok = CloseIds();
+    if (!ok) error = "Cannot complete " + m_path + SystemReason();
+    UnlockPath();
+    return ok;
+}
+
+bool He5File::CloseIds()
 {
     hdfeos::He5Lock lock;
     bool ok = true;
@@ -317,7 +369,6 @@ bool He5File::Close(std::string& error)
         ok = false;
     }
     m_h5File = -1;
-    if (!ok) error = "Cannot complete " + m_path + SystemReason();
     return ok;
 }
 

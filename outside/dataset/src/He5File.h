@@ -5,6 +5,10 @@
 // A He5File lives for one operation: open, read or write, close. Nothing
 // stays open between the calls of a data set, so files are never held
 // locked and the same file can be read and updated from several objects.
+// Within the process a file is read by any number of handles at once but
+// written by one alone: HDF5 refuses to open a file for writing that is
+// open read-only elsewhere in the process, and a reader must not see a
+// write half done (the writer threads write into files steps read).
 // Read-only opens go through HDF5 alone, so a damaged file is judged by
 // HDF5's checks before HDF-EOS5 parses anything; creation and new fields go
 // through HDF-EOS5 so that its structure metadata describes them.
@@ -16,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -113,8 +118,15 @@ private:
     bool ReadNumbers(const std::string& field, const std::string& name, hid_t memType,
                      void* values, std::size_t count, std::string& error) const;
     bool HeapsWalkable(std::string& error) const;
+    // Takes the file's lock of this process: shared to read, alone to write.
+    void LockPath(bool write);
+    void UnlockPath();
+    // Closes the HDF5 and HDF-EOS5 ids; false when the file could not be completed.
+    bool CloseIds();
 
     std::string m_path;
+    std::shared_ptr<std::shared_mutex> m_pathLock;
+    bool m_pathWrite = false;
     bool m_writable = false;
     hid_t m_he5File = -1;  // HDF-EOS5 file id, Define access only
     hid_t m_grid = -1;     // HDF-EOS5 grid id, Define access only

@@ -175,6 +175,23 @@ bool WvDataSet::Impl::ReadBlock(const std::string& from, const ImageEntry& entry
     return true;
 }
 
+const ImageEntry* WvDataSet::Impl::FieldToStore(int id, const std::string& suffix)
+{
+    return storeInFile && suffix.empty() ? Image(id) : nullptr;
+}
+
+void WvDataSet::Impl::MarkStored(int id)
+{
+    std::lock_guard lock(storedMutex);
+    storedInFile.insert(id);
+}
+
+bool WvDataSet::Impl::IsStored(int id)
+{
+    std::lock_guard lock(storedMutex);
+    return storedInFile.count(id) != 0;
+}
+
 std::string WvDataSet::Impl::ProductFilePath(const ProductInfo& product, const std::string& tag,
                                             const std::string& extension) const
 {
@@ -194,6 +211,7 @@ bool WvDataSet::Impl::StorePending(bool headers, bool attributes)
             if (image.attrPending) pending.push_back(&image);
     if (!(headers && headerPending) && pending.empty()) return true;
     if (!Writable()) return false;
+    ProductWriter::Instance().WaitFor(path);  // products queued into their fields
     std::string error;
     auto file = He5File::Open(path, He5File::Access::ReadWrite, error);
     bool ok = file != nullptr;
@@ -248,6 +266,10 @@ int WvDataSet::OpenDataSet(const CString& path, int expectedKind)
     d.meta = std::move(meta);
     d.open = true;
     d.headerPending = false;
+    {
+        std::lock_guard lock(d.storedMutex);
+        d.storedInFile.clear();
+    }
     d.geometrySet = false;
     return 1;
 }
@@ -340,6 +362,10 @@ int WvDataSet::CreateDataSet(int kind, int count, const int* ids, int startX, in
     d.meta = std::move(meta);
     d.open = true;
     d.headerPending = false;
+    {
+        std::lock_guard lock(d.storedMutex);
+        d.storedInFile.clear();
+    }
     d.geometrySet = false;
     return 1;
 }

@@ -125,6 +125,7 @@ void* WvDataSet::ReadProductFile(int id, int* start, int* edge, void* buffer, in
     Block block;
     ProductInfo p;
     if (!d.ResolveBlock(start, edge, block) || !d.RequireProduct(id, p)) return nullptr;
+    if (d.IsStored(id)) return ReadProduct(id, start, edge, buffer);
     const std::string own = d.ProductFilePath(p, "", "he5");
     ProductWriter::Instance().WaitFor(own);
     if (!Exists(own)) {
@@ -178,6 +179,7 @@ int WvDataSet::WriteProduct(int id, int* start, int* edge, void* buffer)
     if (!d.Writable() || !d.ResolveBlock(start, edge, block)) return 0;
     const void* data = WriteSource(d, id, block, buffer);
     if (!data) return 0;
+    ProductWriter::Instance().WaitFor(d.path);  // products queued into their fields
     std::string error;
     ImageEntry* image = d.Image(id);
     if (!image) {
@@ -282,9 +284,19 @@ bool dataset::WriteOwnFile(const std::string& own, const Metadata& meta, const B
     return WriteOwnFileStaged(own, meta, block, data, error, commit) && (!commit || commit(error));
 }
 
+void WvDataSet::SetStoreInFile(int on)
+{
+    m_impl->storeInFile = on != 0;
+}
+
 int WvDataSet::WriteProductFile(int id, int* start, int* edge, void* buffer, const CString& suffix)
 {
     Impl& d = *m_impl;
+    if (d.FieldToStore(id, suffix.str())) {
+        if (!WriteProduct(id, start, edge, buffer)) return 0;
+        d.MarkStored(id);
+        return 1;
+    }
     OwnFileWrite w;
     if (!PrepareOwnFile(d, id, start, edge, buffer, suffix, w)) return 0;
     ProductWriter::Instance().WaitFor(w.path);
@@ -367,6 +379,26 @@ int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffe
     // its file are written, and saved once the file is in place. The
     // buffers live as long as the task, the task until the drawing is done.
     AsidePicture aside = DrawPictureAside(d, p, suffix, picture, block, values, mask);
+    if (const ImageEntry* field = d.FieldToStore(id, suffix.str())) {
+        auto work = [path = d.path, name = field->info.name, type = field->info.dataType, block, aside](
+                        const WriterBuffer& values, const WriterBuffer&, ProductWriter::Outcome& outcome) {
+            auto file = He5File::Open(path, He5File::Access::ReadWrite, outcome.error);
+            if (!file ||
+                !file->WriteField(name, type, block.x, block.y, block.width, block.height, values.bytes.get(),
+                                  outcome.error) ||
+                !file->Close(outcome.error))
+                return false;
+            outcome.commit = [aside](std::string&) {
+                aside.Save();
+                return true;
+            };
+            return true;
+        };
+        // Reads of this file wait for the write.
+        writer.Queue(d.path, label.str(), index, std::move(values), std::move(mask), std::move(work));
+        d.MarkStored(id);
+        return 1;
+    }
     auto work = [own = w.path, meta = std::move(w.meta), block, aside](
                     const WriterBuffer& values, const WriterBuffer&, ProductWriter::Outcome& outcome) {
         ProductWriter::Commit file;

@@ -25,6 +25,10 @@ struct WvDataSet::ProductStream {
     StreamRows rows;
     std::string label;
     int index = -1;
+    int id = -1;
+    // Into the field of the data set's own file (SetStoreInFile), which is
+    // open only while rows are written: its readers wait for nothing more.
+    bool inField = false;
     // The writer thread's alone. The file closes before its temporary goes.
     std::shared_ptr<platform::StagedFile> staged;  // a new file's; null when writing into the one there
     std::unique_ptr<He5File> file;
@@ -38,6 +42,10 @@ using Stream = WvDataSet::ProductStream;
 // A new file is staged; a file stored already must be of this window.
 bool Start(Stream& s, std::string& error)
 {
+    if (s.inField) {
+        s.file = He5File::Open(s.path, He5File::Access::ReadWrite, error);
+        return s.file != nullptr;
+    }
     if (access(s.path.c_str(), F_OK) != 0) {
         s.staged = StageProductFile(s.path, s.meta, error, {});
         if (!s.staged) return false;
@@ -52,11 +60,11 @@ bool Start(Stream& s, std::string& error)
 // so that HDF5 writes every chunk once without reading it back.
 bool WriteRows(Stream& s, int upTo, std::unique_ptr<float[]>& scratch, std::string& error)
 {
-    if (!s.file && !Start(s, error)) return false;
     const int chunk = He5File::ChunkRows(s.meta.window.height);
     const int end = std::min(upTo, s.block.height);
     const int target = end == s.block.height ? end : (s.block.y + end) / chunk * chunk - s.block.y;
     if (target <= s.written) return true;
+    if (!s.file && !Start(s, error)) return false;
     if (!scratch) scratch = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(chunk) * s.block.width);
     const std::string& name = s.meta.images.front().info.name;
     while (s.written < target) {
@@ -66,6 +74,11 @@ bool WriteRows(Stream& s, int upTo, std::unique_ptr<float[]>& scratch, std::stri
                                 error))
             return false;
         s.written += count;
+    }
+    if (s.inField) {
+        const bool closed = s.file->Close(error);
+        s.file.reset();
+        return closed;
     }
     // Only a start: a failing disk shows at the flush before the rename.
     if (s.staged) s.staged->StartWriteBack();
@@ -86,7 +99,9 @@ std::shared_ptr<WvDataSet::ProductStream> WvDataSet::OpenProductStream(int id, i
         return nullptr;
     }
     s->suffix = suffix.str();
-    s->path = d.ProductFilePath(s->meta.images.front().info, s->suffix, "he5");
+    s->id = id;
+    s->inField = d.FieldToStore(id, s->suffix) != nullptr;
+    s->path = s->inField ? d.path : d.ProductFilePath(s->meta.images.front().info, s->suffix, "he5");
     s->rows = std::move(rows);
     s->label = label.str();
     s->index = index;
@@ -131,7 +146,8 @@ int WvDataSet::CloseProductStream(const std::shared_ptr<ProductStream>& stream, 
                                                 picture, block, copy, mask);
     auto work = [stream, aside](const WriterBuffer&, const WriterBuffer&, ProductWriter::Outcome& outcome) {
         std::unique_ptr<float[]> scratch;
-        if (!WriteRows(*stream, stream->block.height, scratch, outcome.error) || !stream->file->Close(outcome.error))
+        if (!WriteRows(*stream, stream->block.height, scratch, outcome.error) ||
+            (stream->file && !stream->file->Close(outcome.error)))
             return false;
         stream->file.reset();
         outcome.commit = [&](std::string& e) {
@@ -142,5 +158,6 @@ int WvDataSet::CloseProductStream(const std::shared_ptr<ProductStream>& stream, 
         return true;
     };
     writer.Queue(stream->path, stream->label, stream->index, std::move(copy), std::move(mask), std::move(work));
+    if (stream->inField) d.MarkStored(stream->id);
     return 1;
 }

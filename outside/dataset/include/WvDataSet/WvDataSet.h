@@ -134,8 +134,16 @@ public:
     void* CreateProduct(int id, int* start, int* edge);
     // The product stored in this file.
     void* ReadProduct(int id, int* start, int* edge, void* buffer);
-    // The product stored on its own by WriteProductFile; null when nothing
-    // is stored. `flag` nonzero falls back to this file's product.
+    // Where WriteProductFile, QueueProductFile and the streams put a product
+    // itself (an empty suffix): off (the default), in a file of its own;
+    // on, straight into its field of this file when the file has one, so
+    // that a run whose own files would only be copied in and removed
+    // writes each product once. Products of a mode (a suffix) and products
+    // the file has no field for still get their own files.
+    void SetStoreInFile(int on);
+    // The product stored on its own by WriteProductFile (or into its field
+    // by this data set after SetStoreInFile); null when nothing is stored.
+    // `flag` nonzero falls back to this file's product.
     void* ReadProductFile(int id, int* start, int* edge, void* buffer, int flag);
     void RemoveProduct(int id);
     int WriteProduct(int id, int* start, int* edge, void* buffer);
