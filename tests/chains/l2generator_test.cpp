@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -469,6 +470,57 @@ TEST_F(L2Generator, WholeNormalScheduleMergesEveryProductIntoItsFile)
         EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "batch") << level;
         EXPECT_FALSE(FileAttribute(file, "ProcessingStartTime").empty()) << level;
     }
+}
+
+// A command-line run removes the products' own files at its end, so its
+// steps write each product straight into its level-2 file: when the merge
+// starts no product has a file of its own in the run's work folder, and
+// the files the run leaves hold the same fields, values and attributes
+// as those of a run that keeps the own files and merges them (h5diff).
+TEST_F(L2Generator, RunWithoutProductFilesLeavesTheSameFiles)
+{
+    const std::initializer_list<int> works = {BF, MASK, AC, BD, RRS, CHL, IOP, KD, RI, MERGE};
+    const talvtest::TempFolder merged("talv-l2gen-merged-");
+    std::map<int, std::vector<std::string>> ownAtMerge;  // by run kind
+    for (const int kind : {WvL2GeneratorEngine::RUN_L2_WIZARD, WvL2GeneratorEngine::RUN_L2_COMMAND}) {
+        const bool keep = kind == WvL2GeneratorEngine::RUN_L2_WIZARD;
+        if (keep)
+            out = merged.Path();
+        else
+            out = m_out.Path();
+        auto schedule = Schedule(works);
+        schedule->SetSaving(AC, 0xffu);
+        engine.SetScheduleL2N(std::move(schedule));
+        engine.SetRunKind(kind);
+        engine.SetKeepProductData(keep);
+        engine.SetCloseWhenDone(1);
+        host.onStatus = [&, kind](const std::string& status) {
+            if (status.find("[L2 MERGE]") == std::string::npos)
+                return;
+            for (const auto& work : fs::directory_iterator(out))
+                if (work.is_directory() && work.path().filename().string()[0] == '.')
+                    for (const std::string& name : Files(work.path().string()))
+                        if (name.find(std::string(kTime) + "_") != std::string::npos && name.ends_with(".he5"))
+                            ownAtMerge[kind].push_back(name);
+        };
+        Run();
+        ASSERT_TRUE(engine.WaitForIdle(10min));
+        ASSERT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    }
+    host.onStatus = {};
+    EXPECT_TRUE(ownAtMerge[WvL2GeneratorEngine::RUN_L2_COMMAND].empty())
+        << ownAtMerge[WvL2GeneratorEngine::RUN_L2_COMMAND].front();
+    EXPECT_GT(ownAtMerge[WvL2GeneratorEngine::RUN_L2_WIZARD].size(), 20u);
+    for (const char* level : {"L2A", "L2C", "L2P"}) {
+        int status = -1;
+        const std::string grid = "/HDFEOS/GRIDS";
+        const std::string text = talvtest::RunProgram(
+            {"h5diff", merged.Path() + "/" + Name(level), m_out.Path() + "/" + Name(level), grid, grid}, &status);
+        EXPECT_EQ(status, 0) << level << "\n" << text;
+    }
+    // Not equal for want of values.
+    EXPECT_GT(FieldValues(m_out.Path() + "/" + Name("L2A"), "CHL Image Pixel Values").size(), 1u);
+    EXPECT_GT(FieldValues(m_out.Path() + "/" + Name("L2P"), "Band 3 RRS Image Pixel Values").size(), 1u);
 }
 
 // The alternative correction has no algorithm in this build: its step
