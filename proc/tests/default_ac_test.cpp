@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <sched.h>
@@ -72,6 +73,11 @@ public:
     bool Run(const std::string& lutRoot)
     {
         AC ac;
+        return Run(ac, lutRoot);
+    }
+    // With the correction of a scene, which keeps what it loaded.
+    bool Run(AC& ac, const std::string& lutRoot)
+    {
         ac.SetBlock(w, h, 0.0f, kFill, 2007, 10, 18, 3, 0, 0, "", lutRoot.c_str(), radiance.data(), mask.data(),
                     mu0.data(), mu.data(), phi.data(), out.data());
         return ac.Run();
@@ -176,6 +182,28 @@ TEST_F(DefaultCorrectionRun, MissingTablesFailTheBlock)
     ASSERT_TRUE(correction_tables::WriteCorrectionTables(root));
     std::filesystem::remove(root + "Aerosol/AR01/Aerosol_phase_LUT_AR01.lut");
     EXPECT_FALSE(block.Run(root));
+}
+
+// The blocks of a scene share the tables: loaded once, on a thread of
+// their own while the first block is read, and not again for the later
+// blocks (a scene of the full grid has a dozen), whose results are those
+// of a correction that loads them anew.
+TEST_F(DefaultCorrectionRun, BlocksOfASceneLoadTheTablesOnce)
+{
+    Block fresh(5, 4), first(5, 4), later(5, 4);
+    ASSERT_TRUE(fresh.Run(root));
+    AC scene;
+    std::thread loading([&] { EXPECT_TRUE(scene.LoadTables(root)); });
+    loading.join();
+    ASSERT_TRUE(first.Run(scene, root));
+    std::filesystem::remove_all(root + "Rayleigh");
+    std::filesystem::remove_all(root + "Aerosol");
+    ASSERT_TRUE(later.Run(scene, root));
+    EXPECT_EQ(later.out, fresh.out);
+    EXPECT_EQ(later.mask, fresh.mask);
+    EXPECT_EQ(first.out, fresh.out);
+    // Tables of another root are that root's.
+    EXPECT_FALSE(later.Run(scene, dir.Path() + "/elsewhere/"));
 }
 
 // The pixel loops run on every processor the process may use: a block

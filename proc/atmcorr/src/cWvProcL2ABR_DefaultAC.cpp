@@ -156,27 +156,16 @@ bool cWvProcL2ABR_DefaultAC::Run()
     const int n = m_xdim * m_rows;
     if (n <= 0 || !m_radiance || !m_mask || !m_cosSolar || !m_cosView || !m_relAzimuth || !m_output)
         return false;
-    {
-        cL2Gen_Rayleigh rayleigh;
-        if (!rayleigh.SetRayleighReflectanceLUTPath(m_rayleighPath.c_str()))
-            return false;
-        WriteCorrectionLog("%s", "Removing Rayleigh reflectance.");
-        if (!RemoveRayleigh(rayleigh, n))
-            return false;
-    }
+    if (!LoadTables(m_lutRoot))
+        return false;
+    WriteCorrectionLog("%s", "Removing Rayleigh reflectance.");
+    if (!RemoveRayleigh(*m_rayleigh, n))
+        return false;
     if (!BuildCloudMask(n))
         return false;
 
-    const std::string aerosolRoot = m_lutRoot + "Aerosol/";
-    WvProcL2GenACAerosol aerosol;
-    aerosol.SetRootDirectory(aerosolRoot.c_str());
-    WriteCorrectionLog("Aerosol LUT Root Directory : %s", aerosolRoot.c_str());
-    for (const char* model : kModels) {
-        if (!aerosol.AddAerosolModel(model)) {
-            WriteCorrectionLog("Aerosol %s load fail%s", model, "");
-            return false;
-        }
-    }
+    WriteCorrectionLog("Aerosol LUT Root Directory : %sAerosol/", m_lutRoot.c_str());
+    const WvProcL2GenACAerosol& aerosol = *m_aerosol;
     platform::RunOnAllCores(n, kAcChunk, [this, n, &aerosol](platform::ChunkQueue& queue) {
         WvProcL2GenACAerosol tables(aerosol);  // each worker its own geometry cache
         int64_t begin, end;
@@ -185,6 +174,29 @@ bool cWvProcL2ABR_DefaultAC::Run()
                 CorrectPixel(tables, n, static_cast<int>(p));
     });
     WriteCorrectionLog("%s", "Rrs completely created");
+    return true;
+}
+
+bool cWvProcL2ABR_DefaultAC::LoadTables(const std::string& lutRoot)
+{
+    if (m_rayleigh && m_aerosol && m_tablesRoot == lutRoot)
+        return true;
+    m_rayleigh.reset();
+    m_aerosol.reset();
+    auto rayleigh = std::make_unique<cL2Gen_Rayleigh>();
+    if (!rayleigh->SetRayleighReflectanceLUTPath((lutRoot + "Rayleigh/LUT_Ray.lut").c_str()))
+        return false;
+    auto aerosol = std::make_unique<WvProcL2GenACAerosol>();
+    aerosol->SetRootDirectory((lutRoot + "Aerosol/").c_str());
+    for (const char* model : kModels) {
+        if (!aerosol->AddAerosolModel(model)) {
+            WriteCorrectionLog("Aerosol %s load fail%s", model, "");
+            return false;
+        }
+    }
+    m_rayleigh = std::move(rayleigh);
+    m_aerosol = std::move(aerosol);
+    m_tablesRoot = lutRoot;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "WvUtil/WvImager.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class cL2Gen_Rayleigh;
@@ -38,6 +39,11 @@ public:
     // be loaded, memory is short or a stop is asked, the output then being
     // undefined.
     bool Run();
+    // Loads the Rayleigh table and the aerosol models below lutRoot unless
+    // they are held already: the blocks of a scene share them. A caller may
+    // load them on another thread while it reads the first block, and must
+    // join it before Run. False (logged) when a table cannot be loaded.
+    bool LoadTables(const std::string& lutRoot);
 
     // Day of the year of a calendar date.
     static int DayOfYear(int year, int month, int day);
@@ -73,4 +79,8 @@ private:
     float m_f0[kBands];
     std::string m_lutRoot;
     std::string m_rayleighPath;
+    // The tables LoadTables read, and from where.
+    std::unique_ptr<cL2Gen_Rayleigh> m_rayleigh;
+    std::unique_ptr<WvProcL2GenACAerosol> m_aerosol;
+    std::string m_tablesRoot;
 };
