@@ -297,6 +297,7 @@ int WvL2GeneratorEngine::RunNextProcess()
             delete head;
             continue;
         }
+        std::this_thread::sleep_until(m_firstStepAt);
         try {
             head->Start();
         } catch (WvProcessException* e) {

@@ -143,7 +143,7 @@ int WvL2GeneratorEngine::CreateL2Files(int create)
             PrintLog("Failed to Close DataSet L2P: " + source->GetFileName());
     }
     const CTime now = CTime::GetCurrentTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    m_firstStepAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
     m_pScheduleL2N->SetDataTime(fileTime);
     m_pScheduleL2N->SetWorkStartTime(now);
     m_pScheduleL2N->SetWorkFinishTime(now);

@@ -313,6 +313,9 @@ private:
 
     int m_nRunFailed = 0;
     bool m_bClosing = false;
+    // The second after the files were made passes while the run's data
+    // sets open and its steps are queued; its first step starts after it.
+    std::chrono::steady_clock::time_point m_firstStepAt;
     // Files of the output folder (name -> inode) when the run began.
     std::map<std::string, ino_t> m_outputFolderBefore;
     // The steps of the run that failed, for its summary line.

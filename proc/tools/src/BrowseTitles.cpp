@@ -26,7 +26,7 @@ constexpr int kReferenceWidth = 1000;
 constexpr int kMinimumPixels = 6;
 
 // The system's sans-serif face through fontconfig: no fixed font path.
-std::string SansFontFile()
+std::string FindSansFontFile()
 {
     std::string file;
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -45,6 +45,14 @@ std::string SansFontFile()
         FcPatternDestroy(pattern);
     }
     FcConfigDestroy(config);
+    return file;
+}
+
+// Looked up once a process: fontconfig reads its whole tree of settings
+// files to build a configuration, a tenth of a second for every picture.
+const std::string& SansFontFile()
+{
+    static const std::string file = FindSansFontFile();
     return file;
 }
 
@@ -109,7 +117,7 @@ bool DrawTitles(FIBITMAP* image, const WvBITitle* titles, int count, std::string
         error = "Titles are drawn on 24-bit images only";
         return false;
     }
-    const std::string fontFile = SansFontFile();
+    const std::string& fontFile = SansFontFile();
     FT_Library raw = nullptr;
     if (fontFile.empty() || FT_Init_FreeType(&raw) != 0) {
         error = "No font for the image titles";
