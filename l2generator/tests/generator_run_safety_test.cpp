@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -410,7 +411,8 @@ TEST_F(GeneratorSafety, FullDiskFailsWithItsReasonAndLeavesNoProduct)
     ASSERT_NE(end, std::string::npos) << text;
     EXPECT_EQ(text.substr(end), "exit=1\n") << text;
     EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
-    EXPECT_NE(text.find("L2P_LON: Cannot"), std::string::npos) << text;
+    // The first product the disk cannot take, named with its reason.
+    EXPECT_TRUE(std::regex_search(text, std::regex("L2P_[A-Z]+: Cannot write .*No space left on device"))) << text;
     EXPECT_EQ(text.find("[L2 MERGE]: Success"), std::string::npos) << text;
     EXPECT_NE(text.find("[L2 MERGE]: Failed"), std::string::npos) << text;
     EXPECT_EQ(text.find("infinite loop"), std::string::npos) << text;

@@ -10,10 +10,16 @@ ProductWriter& ProductWriter::Instance()
     return writer;
 }
 
-ProductWriter::ProductWriter() : m_writer([this] { Write(); }), m_committer([this] { CommitInOrder(); }) {}
+std::atomic<ProductWriter*> ProductWriter::s_started{nullptr};
+
+ProductWriter::ProductWriter() : m_writer([this] { Write(); }), m_committer([this] { CommitInOrder(); })
+{
+    s_started = this;
+}
 
 ProductWriter::~ProductWriter()
 {
+    s_started = nullptr;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -82,6 +88,12 @@ bool ProductWriter::OnWriterThread() const
 {
     const auto me = std::this_thread::get_id();
     return me == m_writer.get_id() || me == m_committer.get_id();
+}
+
+void ProductWriter::WaitForWrites(const std::string& path)
+{
+    if (ProductWriter* writer = s_started.load())
+        writer->WaitFor(path);
 }
 
 void ProductWriter::WaitFor(const std::string& path)

@@ -9,6 +9,7 @@
 
 #include <platform/bigblock.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -71,6 +72,9 @@ public:
     std::vector<Failure> Finish();
     // Waits until nothing queued writes `path` (no wait on the writer threads).
     void WaitFor(const std::string& path);
+    // The same, without starting the writer threads when there are none yet
+    // (nothing can be queued then): for calls that need no writer of their own.
+    static void WaitForWrites(const std::string& path);
 
 private:
     ProductWriter();
@@ -104,6 +108,7 @@ private:
     std::size_t m_reserved = 0;
     std::map<std::thread::id, std::vector<Failure>> m_failures;
     bool m_stop = false;
+    static std::atomic<ProductWriter*> s_started;
     std::thread m_writer;
     std::thread m_committer;
 };

@@ -4,6 +4,7 @@
 #include "DataSetImpl.h"
 #include "ProductWriter.h"
 
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <string>
@@ -16,6 +17,14 @@ bool OwnFileMeta(WvDataSet::Impl& d, int id, Metadata& meta);
 // A product's own file stored already, open for writing; null with the
 // reason when it is not of the window of `meta`.
 std::unique_ptr<He5File> OpenStoredOwnFile(const std::string& own, const Metadata& meta, std::string& error);
+
+// Room on the disk for `bytes` more bytes at the end of the file at `path`
+// (kept beyond its end, its size unchanged), taken before HDF5 writes them
+// into a field of it: HDF5 can neither complete nor close a file whose write
+// found the disk full, and would fail again at the process's end. True
+// where the file system cannot reserve (the write then finds out itself);
+// false with the reason when the disk has no room.
+bool ReserveFileSpace(const std::string& path, std::uint64_t bytes, std::string& error);
 
 // A copy of `bytes` bytes for a writer, made on every processor, on big
 // pages where the kernel offers them: the copy is the first touch of the memory.

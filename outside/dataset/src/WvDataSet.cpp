@@ -211,7 +211,7 @@ bool WvDataSet::Impl::StorePending(bool headers, bool attributes)
             if (image.attrPending) pending.push_back(&image);
     if (!(headers && headerPending) && pending.empty()) return true;
     if (!Writable()) return false;
-    ProductWriter::Instance().WaitFor(path);  // products queued into their fields
+    ProductWriter::WaitForWrites(path);  // products queued into their fields
     std::string error;
     auto file = He5File::Open(path, He5File::Access::ReadWrite, error);
     bool ok = file != nullptr;

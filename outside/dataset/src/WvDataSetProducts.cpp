@@ -13,6 +13,7 @@
 #include <platform/atomicfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -20,6 +21,8 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace dataset;
@@ -179,7 +182,7 @@ int WvDataSet::WriteProduct(int id, int* start, int* edge, void* buffer)
     if (!d.Writable() || !d.ResolveBlock(start, edge, block)) return 0;
     const void* data = WriteSource(d, id, block, buffer);
     if (!data) return 0;
-    ProductWriter::Instance().WaitFor(d.path);  // products queued into their fields
+    ProductWriter::WaitForWrites(d.path);  // products queued into their fields
     std::string error;
     ImageEntry* image = d.Image(id);
     if (!image) {
@@ -304,6 +307,23 @@ int WvDataSet::WriteProductFile(int id, int* start, int* edge, void* buffer, con
     return WriteOwnFile(w.path, w.meta, w.block, w.data, error) ? 1 : d.FailText(error);
 }
 
+bool dataset::ReserveFileSpace(const std::string& path, std::uint64_t bytes, std::string& error)
+{
+    // HDF5's own additions to the file (chunk index nodes) come with the values.
+    constexpr std::uint64_t kMetadataRoom = std::uint64_t{256} << 10;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return true;  // the write says why it cannot open the file
+    struct stat st {};
+    int result = ::fstat(fd, &st) == 0 ? ::fallocate(fd, FALLOC_FL_KEEP_SIZE, st.st_size,
+                                                      static_cast<off_t>(bytes + kMetadataRoom))
+                                       : 0;
+    const int reason = result == 0 ? 0 : errno;
+    ::close(fd);
+    if (reason != ENOSPC && reason != EDQUOT) return true;
+    error = "Cannot write into " + path + ": " + std::strerror(reason);
+    return false;
+}
+
 bool dataset::CopyForWriter(const void* from, std::size_t bytes, WriterBuffer& to)
 {
     to = {platform::MakeBigBuffer<std::byte>(bytes), bytes};
@@ -382,6 +402,8 @@ int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffe
     if (const ImageEntry* field = d.FieldToStore(id, suffix.str())) {
         auto work = [path = d.path, name = field->info.name, type = field->info.dataType, block, aside](
                         const WriterBuffer& values, const WriterBuffer&, ProductWriter::Outcome& outcome) {
+            const std::uint64_t bytes = values.size;
+            if (!ReserveFileSpace(path, bytes, outcome.error)) return false;
             auto file = He5File::Open(path, He5File::Access::ReadWrite, outcome.error);
             if (!file ||
                 !file->WriteField(name, type, block.x, block.y, block.width, block.height, values.bytes.get(),

@@ -64,6 +64,9 @@ bool WriteRows(Stream& s, int upTo, std::unique_ptr<float[]>& scratch, std::stri
     const int end = std::min(upTo, s.block.height);
     const int target = end == s.block.height ? end : (s.block.y + end) / chunk * chunk - s.block.y;
     if (target <= s.written) return true;
+    if (s.inField && !ReserveFileSpace(s.path, std::uint64_t{sizeof(float)} * s.block.width * (target - s.written),
+                                       error))
+        return false;
     if (!s.file && !Start(s, error)) return false;
     if (!scratch) scratch = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(chunk) * s.block.width);
     const std::string& name = s.meta.images.front().info.name;
