@@ -283,10 +283,13 @@ bool WvProcL2ABR_Normal::Process()
     {
         cWvProcL2ABR_DefaultAC correction;
         const std::string lutRoot = m_lutRoot.GetString();
-        // The tables, once for every block, load while the first block is read.
-        std::future<bool> tables = std::async(std::launch::async | std::launch::deferred,
-                                              [&correction, &lutRoot] { return correction.LoadTables(lutRoot); });
-        int read = m_ydim > 0 ? ReadBlock(0, std::min(kBlockRows, m_ydim), inputs[0], mask.get()) : kBlockRead;
+        // The tables, once for every block, load while the first block is
+        // read; a table that failed fails the block's Run with its report.
+        std::future<int> firstBlock = std::async(std::launch::async | std::launch::deferred, [&] {
+            return m_ydim > 0 ? ReadBlock(0, std::min(kBlockRows, m_ydim), inputs[0], mask.get()) : kBlockRead;
+        });
+        correction.LoadTables(lutRoot);
+        int read = firstBlock.get();
         for (int start = 0, k = 0; start < m_ydim; start += kBlockRows, ++k) {
             if (WvProcess::IsForceStop())
                 return false;
@@ -307,8 +310,6 @@ bool WvProcL2ABR_Normal::Process()
                                        return ReadBlock(next, nextRows, nextInputs, rowsMask);
                                    });
             BlockInputs& in = inputs[k % 2];
-            if (tables.valid())
-                tables.get();  // a table that failed fails the block's Run with its own report
             correction.SetBlock(m_xdim, rows, m_l1bFill, m_fill, year, month, day, hour, minute, second, "",
                                 lutRoot.c_str(), in.radiance.get(), blockMask, in.mu0.get(), in.mu.get(),
                                 in.phi.get(), output.get());
