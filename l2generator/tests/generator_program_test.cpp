@@ -372,8 +372,9 @@ TEST_F(Generator, WindowRunsTheBatchAndRefusesToCloseMeanwhile)
         view.show();
         talvtest::TempFolder out("talv-gen-out-");
         ASSERT_EQ(view.RunCommand(ParseGeneratorCommandLine({"gen", "-L2BAT", "-" + L1B(), "-" + out.Path(), "-" + Schedule()})), 1);
-        QTest::qWait(300);
-        EXPECT_TRUE(view.StopAction()->isEnabled());
+        // Stopped as soon as it can be: the run of this small window may end
+        // within a few tenths of a second.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.StopAction()->isEnabled(); }, 300));
         for (const char* id : {"ID_APP_EXIT", "ID_RUN_L2_WIZARD", "ID_RUN_L3_WIZARD", "ID_RUN_L3_WCV_WIZARD"})
             EXPECT_FALSE(view.Commands()->Action(id)->isEnabled()) << id;
         view.StopAction()->trigger();  // the recorder answers Yes
