@@ -183,6 +183,7 @@ int WvL2GeneratorEngine::OpenL2DataSets(const tagWvParmWork* record, CString* er
         }
         ReportMessage(0, CString("Open DataSet ") + s.label + " : " + ShownPath(*s.name));
         (*s.set)->SetStoreInFile(RemovesProductFiles());
+        (*s.set)->SetProductPictures(!RemovesProductPictures());
     }
     m_pL2AUX = std::make_unique<WvDataSetL2>(3, "");
     if (!m_pL2AUX->OpenDataSet(m_strAuxFolder, m_tmAuxReference, 0, SUBTYPE_L2AUX)) {
@@ -298,6 +299,11 @@ int WvL2GeneratorEngine::WriteL2Provenance()
 bool WvL2GeneratorEngine::RemovesProductFiles() const
 {
     return m_nRunKind == RUN_L2_COMMAND || (m_nRunKind == RUN_L2_WIZARD && !m_nKeepProductData);
+}
+
+bool WvL2GeneratorEngine::RemovesProductPictures() const
+{
+    return m_nRunKind == RUN_L2_COMMAND || (m_nRunKind == RUN_L2_WIZARD && !m_nKeepProductImage);
 }
 
 void WvL2GeneratorEngine::RemoveSideFiles()

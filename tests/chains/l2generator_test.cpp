@@ -472,9 +472,10 @@ TEST_F(L2Generator, WholeNormalScheduleMergesEveryProductIntoItsFile)
     }
 }
 
-// A command-line run removes the products' own files at its end, so its
-// steps write each product straight into its level-2 file: when the merge
-// starts no product has a file of its own in the run's work folder, and
+// A command-line run removes the products' own files and pictures at its
+// end, so its steps write each product straight into its level-2 file and
+// draw no picture: when the merge starts no product has a file or picture
+// of its own in the run's work folder, and
 // the files the run leaves hold the same fields, values and attributes
 // as those of a run that keeps the own files and merges them (h5diff).
 TEST_F(L2Generator, RunWithoutProductFilesLeavesTheSameFiles)
@@ -493,6 +494,7 @@ TEST_F(L2Generator, RunWithoutProductFilesLeavesTheSameFiles)
         engine.SetScheduleL2N(std::move(schedule));
         engine.SetRunKind(kind);
         engine.SetKeepProductData(keep);
+        engine.SetKeepProductImage(keep);
         engine.SetCloseWhenDone(1);
         host.onStatus = [&, kind](const std::string& status) {
             if (status.find("[L2 MERGE]") == std::string::npos)
@@ -500,7 +502,7 @@ TEST_F(L2Generator, RunWithoutProductFilesLeavesTheSameFiles)
             for (const auto& work : fs::directory_iterator(out))
                 if (work.is_directory() && work.path().filename().string()[0] == '.')
                     for (const std::string& name : Files(work.path().string()))
-                        if (name.find(std::string(kTime) + "_") != std::string::npos && name.ends_with(".he5"))
+                        if (name.find(std::string(kTime) + "_") != std::string::npos)
                             ownAtMerge[kind].push_back(name);
         };
         Run();

@@ -147,6 +147,8 @@ public:
     // The run removes the products' own files at its end: the steps then
     // write each product straight into its level-2 file instead.
     bool RemovesProductFiles() const;
+    // The run removes the products' pictures at its end: none is drawn.
+    bool RemovesProductPictures() const;
 
     // ---- the level-3 chain ----
     // Starts a level-3 run over the day's level-2A files; a null

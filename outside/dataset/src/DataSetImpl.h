@@ -149,6 +149,7 @@ struct WvDataSet::Impl {
     std::map<int, dataset::OwnedBuffer> maskBuffer;    // one, under key 0
     bool geometrySet = false;
     bool storeInFile = false;  // SetStoreInFile
+    bool pictures = true;      // SetProductPictures
     // Products queued into their fields after SetStoreInFile since the file
     // was opened; a step's helper threads ask while it queues.
     std::mutex storedMutex;

@@ -292,6 +292,11 @@ void WvDataSet::SetStoreInFile(int on)
     m_impl->storeInFile = on != 0;
 }
 
+void WvDataSet::SetProductPictures(int on)
+{
+    m_impl->pictures = on != 0;
+}
+
 int WvDataSet::WriteProductFile(int id, int* start, int* edge, void* buffer, const CString& suffix)
 {
     Impl& d = *m_impl;
@@ -384,6 +389,7 @@ int WvDataSet::QueueProductFile(int id, int* start, int* edge, const void* buffe
     Impl& d = *m_impl;
     OwnFileWrite w;
     if (!PrepareOwnFile(d, id, start, edge, buffer, suffix, w)) return 0;
+    if (!d.pictures) picture = nullptr;
     const Block& block = w.block;
     const ProductInfo& p = w.meta.images.front().info;
     ProductWriter& writer = ProductWriter::Instance();

@@ -137,6 +137,7 @@ int WvDataSet::CloseProductStream(const std::shared_ptr<ProductStream>& stream, 
 {
     Impl& d = *m_impl;
     const Block& block = stream->block;
+    if (!d.pictures) picture = nullptr;
     ProductWriter& writer = ProductWriter::Instance();
     if (!writer.Reserve()) return d.Fail("Not written: an earlier product could not be written");
     WriterBuffer copy, mask;

@@ -126,6 +126,30 @@ TEST_F(StoreInFile, ModesAndProductsWithoutAFieldKeepTheirOwnFiles)
     EXPECT_TRUE(Exists((Dir() / "modes" / (std::string(kTitle) + "_MASK.he5")).string()));
 }
 
+// A run that removes the products' pictures has none drawn, whole or streamed.
+TEST_F(StoreInFile, NoPicturesWhenTheyAreOff)
+{
+    const std::vector<float> values = Values(4.0f);
+    const std::vector<unsigned char> mask(values.size(), 0);
+    const WvDataSet::QueuedPicture picture{"JPG", 0, mask.data()};
+    int start[2] = {0, 0}, edge[2] = {kWidth, kHeight};
+    const std::string path = MakeFile("quiet");
+    WvDataSetL2 set(2, "");
+    ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
+    set.SetProductPictures(0);
+    ASSERT_TRUE(set.QueueProductFile(kChl, start, edge, values.data(), "", &picture, "L2A_CHL", -1));
+    auto stream = set.OpenProductStream(
+        kChl, start, edge, "OC2", [&](int row, int, float*) { return values.data() + static_cast<size_t>(row) * kWidth; },
+        "L2A_CHL", 1);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(set.CloseProductStream(stream, values.data(), &picture));
+    EXPECT_TRUE(WvDataSet::FinishQueuedWrites().empty());
+    EXPECT_TRUE(Exists(Own("quiet", ".he5")));
+    EXPECT_TRUE(Exists(Own("quiet", "_OC2.he5")));
+    EXPECT_FALSE(Exists(Own("quiet", ".jpg")));
+    EXPECT_FALSE(Exists(Own("quiet", "_OC2.jpg")));
+}
+
 // A step reads one product of the file on a thread of its own while the
 // writer thread writes others into it: HDF5 refuses a file for writing
 // that is open read-only elsewhere in the process, so every write and

@@ -141,6 +141,9 @@ public:
     // writes each product once. Products of a mode (a suffix) and products
     // the file has no field for still get their own files.
     void SetStoreInFile(int on);
+    // Off: QueueProductFile and the streams draw no picture of a product
+    // (a run that removes them at its end); on by default.
+    void SetProductPictures(int on);
     // The product stored on its own by WriteProductFile (or into its field
     // by this data set after SetStoreInFile); null when nothing is stored.
     // `flag` nonzero falls back to this file's product.
