@@ -297,7 +297,7 @@ int WvL2GeneratorEngine::RunNextProcess()
             delete head;
             continue;
         }
-        std::this_thread::sleep_until(m_firstStepAt);
+        std::this_thread::sleep_until(m_firstStepAt);  // a second after the files were made
         try {
             head->Start();
         } catch (WvProcessException* e) {
