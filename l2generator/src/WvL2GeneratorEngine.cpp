@@ -21,6 +21,7 @@
 #include "platform/profile.h"
 #include "platform/tempfile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -250,7 +251,22 @@ int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     m_nStepTotal = static_cast<int>(m_queue.size());
+    SetProductStorage();
     return RunNextProcess();
+}
+
+void WvL2GeneratorEngine::SetProductStorage()
+{
+    // Straight into the files only where the merge would have copied them
+    // there: without it the run leaves its files without the products.
+    const bool merges = std::any_of(m_queue.begin(), m_queue.end(),
+                                    [](WvProcL2* step) { return dynamic_cast<WvProcL2Merge*>(step) != nullptr; });
+    for (WvDataSetL2* set : {m_pL2A.get(), m_pL2B.get(), m_pL2C.get(), m_pL2P.get()}) {
+        if (set == nullptr)
+            continue;
+        set->SetStoreInFile(merges && RemovesProductFiles());
+        set->SetProductPictures(!RemovesProductPictures());
+    }
 }
 
 int WvL2GeneratorEngine::PrepareL2Process(int step, tagWvParmWork* record, TALVEnv* env)

@@ -182,8 +182,6 @@ int WvL2GeneratorEngine::OpenL2DataSets(const tagWvParmWork* record, CString* er
             return 0;
         }
         ReportMessage(0, CString("Open DataSet ") + s.label + " : " + ShownPath(*s.name));
-        (*s.set)->SetStoreInFile(RemovesProductFiles());
-        (*s.set)->SetProductPictures(!RemovesProductPictures());
     }
     m_pL2AUX = std::make_unique<WvDataSetL2>(3, "");
     if (!m_pL2AUX->OpenDataSet(m_strAuxFolder, m_tmAuxReference, 0, SUBTYPE_L2AUX)) {

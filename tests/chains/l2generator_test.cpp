@@ -525,6 +525,22 @@ TEST_F(L2Generator, RunWithoutProductFilesLeavesTheSameFiles)
     EXPECT_GT(FieldValues(m_out.Path() + "/" + Name("L2P"), "Band 3 RRS Image Pixel Values").size(), 1u);
 }
 
+// Without the merge a command-line run leaves its files as it always did:
+// the products went to their own files, which it removes, not into the
+// level-2 files.
+TEST_F(L2Generator, RunWithoutTheMergeLeavesItsFilesWithoutTheProducts)
+{
+    engine.SetScheduleL2N(Schedule({BF, MASK}));
+    engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_COMMAND);
+    engine.SetCloseWhenDone(1);
+    Run();
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    ASSERT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    // The fill value alone.
+    EXPECT_EQ(FieldValues(out + "/" + Name("L2P"), "Solar Zenith Image Pixel Values").size(), 1u);
+    EXPECT_EQ(FieldValues(out + "/" + Name("L2P"), "Latitude Image Pixel Values").size(), 1u);
+}
+
 // The alternative correction has no algorithm in this build: its step
 // fails with the library's report, the run says it failed, nothing of the
 // correction is left and the engine takes the next run.

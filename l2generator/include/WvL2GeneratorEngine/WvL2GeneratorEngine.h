@@ -149,6 +149,8 @@ public:
     bool RemovesProductFiles() const;
     // The run removes the products' pictures at its end: none is drawn.
     bool RemovesProductPictures() const;
+    // Tells the run's level-2 sets where the queued steps put their products.
+    void SetProductStorage();
 
     // ---- the level-3 chain ----
     // Starts a level-3 run over the day's level-2A files; a null
