@@ -5,6 +5,7 @@
 #include "NOVUTreeControl.h"
 #include "WvDlgProperty.h"
 
+#include "WvCommonCtrl/WvAboutDlg.h"
 #include "WvCommonCtrl/WvControlBarG.h"
 #include "WvCommonCtrl/WvDlgWvOption.h"
 #include "WvCommonObj/WvUITALVOption.h"
@@ -13,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -208,14 +208,7 @@ void CMainFrame::OnHelpContents()
 
 void CMainFrame::OnAbout()
 {
-    QDialog about(this);
-    about.setObjectName("100");
-    about.setWindowTitle("About NOVU Viewer");
-    auto* layout = new QVBoxLayout(&about);
-    layout->addWidget(new QLabel("NOVU Viewer\nOther Satellite Viewer(HDF)"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-    connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
-    layout->addWidget(buttons);
+    WvAboutDlg about("About NOVU Viewer", "NOVU Viewer\nOther Satellite Viewer(HDF)", this);
     about.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "WvCommonCtrl/WvAboutDlg.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvUtil/WvTitleBar.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -30,5 +31,6 @@ WvAboutDlg::WvAboutDlg(const QString& caption, const QString& text, QWidget* par
     buttons->button(QDialogButtonBox::Ok)->setObjectName("IDOK");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    WvTitleBar::Reserve(this, layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

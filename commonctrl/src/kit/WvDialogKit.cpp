@@ -1,5 +1,7 @@
 #include "WvCommonCtrl/WvDialogKit.h"
 
+#include "WvUtil/WvTitleBar.h"
+
 #include "platform/messagebox.h"
 
 #include <QApplication>
@@ -87,6 +89,7 @@ QDialogButtonBox* AddDialogFoot(QDialog* dialog, QBoxLayout* layout, QDialogButt
         QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     }
     layout->addWidget(box);
+    WvTitleBar::Reserve(dialog, layout);
     return box;
 }
 

@@ -2,6 +2,8 @@
 
 #include "TalvTest/GuiTest.h"
 
+#include "WvUtil/WvTitleBar.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -198,6 +200,9 @@ void AddPrefixed(std::vector<std::string>& to, const std::string& prefix, const 
 std::vector<std::string> ReadabilityProblems(QWidget* window)
 {
     std::vector<std::string> problems;
+    if (!window->windowTitle().isEmpty() && window->width() < WvTitleBar::Width(window))
+        problems.push_back(Describe(window, window->windowTitle()) + ": " + std::to_string(window->width()) +
+                           " pixels wide, its title bar cuts the title");
     if (const QScreen* screen = window->screen()) {
         const QSize room = screen->availableGeometry().size();
         const QSize size = window->frameGeometry().size();

@@ -1,9 +1,10 @@
 #include "WvUtil/WvMessageBoxPresenter.h"
 
+#include "WvUtil/WvTitleBar.h"
+
 #include "platform/messagebox.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -47,21 +48,13 @@ QMessageBox::Icon IconOf(UINT type)
     }
 }
 
-// The frame's icon and its three buttons beside the title, with their gaps.
-constexpr int kFrameAllowance = 150;
-
 // A box sizes itself to its text: a row of the title's width under it keeps
 // a short text ("OK") from cutting the program's name in the title bar.
 void FitTitle(QMessageBox& box)
 {
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (grid == nullptr)
-        return;
-    QFont font = box.font();
-    font.setBold(true);
-    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kFrameAllowance;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                  grid->columnCount());
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(WvTitleBar::Width(&box), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 // On the GUI thread only.

@@ -18,7 +18,7 @@ class QAction;
 namespace guitest {
 
 // The problems of one shown window, each naming the control: a window larger
-// than its screen's available area, a visible control smaller than its
+// than its screen's available area or too narrow for its title bar, a visible control smaller than its
 // minimum size hint, a label, button, check box or group title whose text
 // does not fit, a field that shows only part of its text at under 320
 // pixels, a list or table shorter than three rows, a table column that cuts
