@@ -7,7 +7,7 @@
 // arithmetic; the current-vector dialog's input checks.
 #include "WvL2GeneratorCommandLine.h"
 #include "WvL2GeneratorView.h"
-#include "WvUIDlgAnalMode.h"
+#include "WvScheduleL2/WvUIDlgAnalMode.h"
 #include "WvUIGenerateL2WCV.h"
 #include "WvUIL2Wizard.h"
 #include "WvUIL3Wizard.h"
@@ -493,7 +493,7 @@ TEST(AnalysisMode, ModesAndMasksAsTheBoxesSay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WvUIDlgAnalMode dialog;
+        WvUIDlgAnalMode dialog(WvUIDlgAnalMode::GeneratorBuild);
         dialog.SetModes(c.modes);
         dialog.SetOptionMasks(c.masks);
         guitest::RunModal([&] { return dialog.DoModal(); }, [&](QDialog*) {
@@ -516,7 +516,7 @@ TEST(AnalysisMode, ModesAndMasksAsTheBoxesSay)
         EXPECT_EQ(got, expected);
     }
 
-    WvUIDlgAnalMode dialog;
+    WvUIDlgAnalMode dialog(WvUIDlgAnalMode::GeneratorBuild);
     dialog.SetModes(defaults);
     guitest::RunModal([&] { return dialog.DoModal(); }, [&](QDialog*) {
         // Captions: the mode names, the default marked.

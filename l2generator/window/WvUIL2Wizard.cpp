@@ -189,7 +189,7 @@ WvPageCheck WvUIL2Wizard2::Validate(const WvL2WizardData& data) const
 
 void WvUIL2Wizard2::OnAnalysisMode()
 {
-    WvUIDlgAnalMode dialog;
+    WvUIDlgAnalMode dialog(WvUIDlgAnalMode::GeneratorBuild);
     dialog.SetModes(m_modes);
     dialog.SetOptionMasks(m_masks);
     if (dialog.DoModal() != QDialog::Accepted)

@@ -5,7 +5,7 @@
 // once, so it stays there even when the wizard is cancelled afterwards.
 #pragma once
 
-#include "WvUIDlgAnalMode.h"
+#include "WvScheduleL2/WvUIDlgAnalMode.h"
 #include "WvUIWizardPages.h"
 
 #include "platform/afx.h"

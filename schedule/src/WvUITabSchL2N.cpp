@@ -109,8 +109,8 @@ int WvUITabSchL2N::SetData()
         m_checks[i]->setChecked(m_pSchedule->IsActivated(kProductTable[i].work) != 0);
         m_servers[i]->setText(QString::number(m_pSchedule->GetServerID(kProductTable[i].work)));
     }
-    for (int i = 0; i < WvAnalModes::kCount; ++i)
-        m_modes.mode[i] = m_pSchedule->GetMode(WvUIDlgAnalMode::kWorks[i]);
+    for (int i = 0; i < ANAL_WORK_COUNT; ++i)
+        m_modes[i] = m_pSchedule->GetMode(WvUIDlgAnalMode::WorkOf(i));
     m_checks[IOP]->setChecked(true);
     m_checks[IOP]->hide();
     m_servers[IOP]->hide();
@@ -144,17 +144,17 @@ int WvUITabSchL2N::GetData()
         m_pSchedule->SetServerID(kProductTable[i].work, servers[i]);
     }
     m_pSchedule->SetAutoSaving(on(LW), on(NLW), on(RRS), on(IOP));
-    for (int i = 0; i < WvAnalModes::kCount; ++i)
-        m_pSchedule->SetMode(WvUIDlgAnalMode::kWorks[i], m_modes.mode[i]);
+    for (int i = 0; i < ANAL_WORK_COUNT; ++i)
+        m_pSchedule->SetMode(WvUIDlgAnalMode::WorkOf(i), m_modes[i]);
     return 1;
 }
 
 void WvUITabSchL2N::OnBnClickedBtnAmodeL2()
 {
-    WvUIDlgAnalMode dialog(this);
-    dialog.SetData(m_modes);
-    if (dialog.exec() != QDialog::Accepted)
+    WvUIDlgAnalMode dialog(WvUIDlgAnalMode::ScheduleBuild, this);
+    dialog.SetModes(m_modes);
+    if (dialog.DoModal() != QDialog::Accepted)
         return;
-    m_modes = dialog.Modes();
+    m_modes = dialog.GetModes();
     WvUtil::AfxMessageBox("%s", "Set Analysis Mode OK");
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <vector>
 
@@ -24,17 +26,10 @@ void Click(QWidget* dialog, const char* id)
     dialog->findChild<QPushButton*>(id)->click();
 }
 
-WvAnalModes Modes(std::array<int, WvAnalModes::kCount> values)
-{
-    WvAnalModes modes;
-    modes.mode = values;
-    return modes;
-}
-
 TEST(AnalModeTest, CombosListTheModesWithTheDefaultMarked)
 {
     guitest::App();
-    WvUIDlgAnalMode dialog;
+    WvUIDlgAnalMode dialog(WvUIDlgAnalMode::ScheduleBuild);
     struct Case {
         const char* id;
         std::vector<QString> texts;
@@ -65,9 +60,9 @@ TEST(AnalModeTest, OkReturnsTheSelectedModesAndCancelTheGivenOnes)
     guitest::App();
     struct Case {
         const char* what;
-        std::array<int, WvAnalModes::kCount> given;
+        WvAnalModes given;
         const char* button;
-        std::array<int, WvAnalModes::kCount> returned;
+        WvAnalModes returned;
     };
     const Case cases[] = {
         {"modes kept", {1, 3, 2, 4, 0, 0, 2}, "IDOK", {1, 3, 2, 4, 0, 0, 2}},
@@ -78,14 +73,14 @@ TEST(AnalModeTest, OkReturnsTheSelectedModesAndCancelTheGivenOnes)
         {"cancel", {2, 7, 0, 3, 1, 1, 1}, "IDCANCEL", {2, 7, 0, 3, 1, 1, 1}},
     };
     for (const Case& c : cases) {
-        WvUIDlgAnalMode dialog;
-        WvAnalModes result = Modes(c.given);
+        WvUIDlgAnalMode dialog(WvUIDlgAnalMode::ScheduleBuild);
+        WvAnalModes result = c.given;
         const int answer = guitest::RunModal(
             [&] {
-                dialog.SetData(Modes(c.given));
+                dialog.SetModes(c.given);
                 const int r = dialog.exec();
                 if (r == QDialog::Accepted)
-                    result = dialog.Modes();
+                    result = dialog.GetModes();
                 return r;
             },
             [&](QDialog* shown) {
@@ -94,21 +89,49 @@ TEST(AnalModeTest, OkReturnsTheSelectedModesAndCancelTheGivenOnes)
                 Click(shown, c.button);
             });
         EXPECT_EQ(answer, c.button == std::string("IDOK") ? QDialog::Accepted : QDialog::Rejected) << c.what;
-        EXPECT_EQ(result.mode, c.returned) << c.what;
+        EXPECT_EQ(result, c.returned) << c.what;
     }
 }
 
 TEST(AnalModeTest, ChangedSelectionIsWhatOkReturns)
 {
     guitest::App();
-    WvUIDlgAnalMode dialog;
-    dialog.SetData(Modes({1, 2, 0, 3, 1, 1, 1}));
+    WvUIDlgAnalMode dialog(WvUIDlgAnalMode::ScheduleBuild);
+    dialog.SetModes({1, 2, 0, 3, 1, 1, 1});
     Combo(&dialog, "idc_18093")->setCurrentIndex(5);
     Combo(&dialog, "idc_18096")->setCurrentIndex(0);
     Combo(&dialog, "idc_157")->setCurrentIndex(2);
     Click(&dialog, "IDOK");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.Modes().mode, (std::array<int, WvAnalModes::kCount>{1, 5, 0, 0, 1, 1, 2}));
+    EXPECT_EQ(dialog.GetModes(), (WvAnalModes{1, 5, 0, 0, 1, 1, 2}));
+}
+
+// One dialog, two builds: each keeps its ids, and only the generator's has
+// the option area that F5 shows.
+TEST(AnalModeTest, EachBuildKeepsItsControls)
+{
+    guitest::App();
+    struct Case {
+        WvUIDlgAnalMode::Build build;
+        const char* dialogId;
+        const char* chlId;
+        int checkBoxes;
+    };
+    const Case cases[] = {
+        {WvUIDlgAnalMode::GeneratorBuild, "IDD_136", "idc_153", 24},
+        {WvUIDlgAnalMode::ScheduleBuild, "IDD_18085", "idc_18093", 0},
+    };
+    for (const Case& c : cases) {
+        WvUIDlgAnalMode dialog(c.build);
+        EXPECT_EQ(dialog.objectName(), c.dialogId);
+        EXPECT_EQ(dialog.windowTitle(), "Set Analysis Mode");
+        EXPECT_NE(Combo(&dialog, c.chlId), nullptr) << c.dialogId;
+        EXPECT_EQ(static_cast<int>(dialog.findChildren<QCheckBox*>().size()), c.checkBoxes) << c.dialogId;
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_F5);
+        EXPECT_EQ(dialog.IsOptionShown(), c.checkBoxes > 0) << c.dialogId;
+        dialog.reject();
+    }
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST(SchedulePagesTest, LevelTwoPageRules)
     EXPECT_TRUE(Find<QCheckBox>(&page, "idc_18002")->isChecked());
     EXPECT_TRUE(Find<QCheckBox>(&page, "idc_18002")->isHidden());
     EXPECT_FALSE(Find<QCheckBox>(&page, "idc_18043")->isEnabled());
-    EXPECT_EQ(page.GetModes().mode[WvAnalModes::CHL], 4);
+    EXPECT_EQ(page.GetModes()[ANAL_CHL], 4);
 
     ASSERT_EQ(page.GetData(), 1);
     EXPECT_EQ(schedule.IsActivated(8), 1);

@@ -45,5 +45,5 @@ private:
     std::array<QCheckBox*, kProducts> m_checks{};
     std::array<QLineEdit*, kProducts> m_servers{};
     std::array<QLabel*, 2> m_serverTitles{};
-    WvAnalModes m_modes;
+    WvAnalModes m_modes{};
 };
