@@ -243,18 +243,16 @@ TEST_F(BatchWizardTest, AreaDialogChecksThePixelRectangle)
         {"a rectangle", 100, 200, 300, 400, {}, true},
     };
     for (const Case& c : cases) {
-        WvDlgEditArea dialog;
-        dialog.m_x1 = c.x1, dialog.m_y1 = c.y1, dialog.m_x2 = c.x2, dialog.m_y2 = c.y2;
+        WvDlgEditArea dialog(CRect(c.x1, c.y1, c.x2, c.y2));
         dialog.show();
         guitest::MessageBoxRecorder boxes;
-        dialog.OnOK();
+        dialog.findChild<QPushButton*>("IDOK")->click();
         EXPECT_EQ(boxes.texts(), c.messages) << c.what;
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.what;
     }
     // Degrees of swapped corners give a swapped pixel rectangle, which OK
     // then refuses.
-    WvDlgEditArea dialog;
-    dialog.m_x1 = 1000, dialog.m_y1 = 1000, dialog.m_x2 = 2000, dialog.m_y2 = 2000;
+    WvDlgEditArea dialog(CRect(1000, 1000, 2000, 2000));
     dialog.show();
     auto* lon1 = dialog.findChild<QLineEdit*>("idc_1006");
     auto* lon2 = dialog.findChild<QLineEdit*>("idc_1012");
@@ -263,9 +261,9 @@ TEST_F(BatchWizardTest, AreaDialogChecksThePixelRectangle)
     lon1->setText(east);
     lon2->setText(west);
     guitest::MessageBoxRecorder boxes;
-    dialog.OnToPixels();
-    EXPECT_GT(dialog.m_x1, dialog.m_x2);
-    dialog.OnOK();
+    dialog.findChild<QPushButton*>("idc_1046")->click();
+    EXPECT_GT(dialog.GetData().left, dialog.GetData().right);
+    dialog.findChild<QPushButton*>("IDOK")->click();
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Please check area[left/right]"});
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }

@@ -231,14 +231,9 @@ void WvDlgRunBat::SetObservationFile(const CString& path)
 
 void WvDlgRunBat::OnDetail()
 {
-    const CRect area = GetArea();
-    WvDlgEditArea dialog;
-    dialog.m_x1 = area.left;
-    dialog.m_y1 = area.top;
-    dialog.m_x2 = area.right;
-    dialog.m_y2 = area.bottom;
-    if (dialog.DoModal() == IDOK)
-        SetArea(CRect(dialog.m_x1, dialog.m_y1, dialog.m_x2, dialog.m_y2));
+    WvDlgEditArea dialog(GetArea());
+    if (const auto area = dialog.DoModal())
+        SetArea(*area);
 }
 
 void WvDlgRunBat::OnImport()

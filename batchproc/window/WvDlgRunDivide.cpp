@@ -111,8 +111,8 @@ void WvDlgRunDivide::AddArea(const CRect& rect)
 void WvDlgRunDivide::OnAddArea()
 {
     WvDlgEditArea dialog;
-    if (dialog.DoModal() == IDOK)
-        AddArea(CRect(dialog.m_x1, dialog.m_y1, dialog.m_x2, dialog.m_y2));
+    if (const auto area = dialog.DoModal())
+        AddArea(*area);
 }
 
 void WvDlgRunDivide::OnEditArea()
@@ -122,14 +122,12 @@ void WvDlgRunDivide::OnEditArea()
     if (rows.GetSize() == 0)
         return;
     const int row = static_cast<int>(rows[0]);
-    WvDlgEditArea dialog;
-    dialog.m_x1 = Cell(m_areas, row, 0);
-    dialog.m_y1 = Cell(m_areas, row, 1);
-    dialog.m_x2 = Cell(m_areas, row, 2);
-    dialog.m_y2 = Cell(m_areas, row, 3);
-    if (dialog.DoModal() != IDOK)
+    WvDlgEditArea dialog(
+        CRect(Cell(m_areas, row, 0), Cell(m_areas, row, 1), Cell(m_areas, row, 2), Cell(m_areas, row, 3)));
+    const auto area = dialog.DoModal();
+    if (!area)
         return;
-    const int values[] = {dialog.m_x1, dialog.m_y1, dialog.m_x2, dialog.m_y2};
+    const int values[] = {area->left, area->top, area->right, area->bottom};
     for (int column = 0; column < 4; ++column) {
         CString text;
         text.Format("%d", values[column]);

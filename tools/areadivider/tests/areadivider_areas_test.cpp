@@ -3,7 +3,7 @@
 // presets (configparser as the oracle), and the checks before a division.
 #include "AreaDividerFixture.h"
 
-#include "WvUIDlgEditArea.h"
+#include "WvCommonCtrl/WvUIDlgEditArea.h"
 
 #include "WvParm/WvDataParmDP.h"
 

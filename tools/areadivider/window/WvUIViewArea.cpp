@@ -1,8 +1,8 @@
 #include "WvUIViewArea.h"
 
 #include "WvAreaDividerIds.h"
-#include "WvUIDlgEditArea.h"
 
+#include "WvCommonCtrl/WvUIDlgEditArea.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvParm/WvDataParmDP.h"
 #include "WvUtil/WvQtBridge.h"
@@ -114,9 +114,15 @@ void WvUIViewArea::OnDblClkAreaList()
     WvArea* area = SelectedArea(&row);
     if (area == nullptr)
         return;
-    WvUIDlgEditArea dialog(m_pMeta, area, m_nUnitMode, this);
+    WvUIDlgEditArea dialog(WvUIDlgEditArea::DividerForm, Corners(),
+                           CRect(area->m_nLeft, area->m_nTop, area->m_nRight, area->m_nBottom), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const CRect& edited = dialog.GetArea();
+    area->m_nLeft = edited.left;
+    area->m_nTop = edited.top;
+    area->m_nRight = edited.right;
+    area->m_nBottom = edited.bottom;
     RefreshAreaList();
     emit AreaCommand(ID_AREA_UPDATE, row);
 }

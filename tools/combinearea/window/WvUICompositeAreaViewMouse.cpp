@@ -2,8 +2,8 @@
 // rectangle, and the grid position under the cursor.
 #include "WvUICompositeAreaView.h"
 
-#include "WvUICompositeAreaGrid.h"
 
+#include "WvCommonCtrl/WvAreaCorners.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDC/WvDCMain.h"
@@ -26,7 +26,8 @@ CString WvUICompositeAreaView::ReadOut(CPoint point) const
     CString text;
     text.Format("%d,%d", point.x, point.y);
     float lon = 0.0f, lat = 0.0f;
-    if (GridPixel2Degree(point, lon, lat))
+    // Canvas positions are columns and rows of the full-disk grid.
+    if (WvAreaCorners::Grid().ToDegree(point.x, point.y, lon, lat))
         text.AppendFormat(" [%s,%s]", first->ConvertPixel2DegreeS(lat).GetString(),
                           first->ConvertPixel2DegreeS(lon).GetString());
     return text;

@@ -1,8 +1,6 @@
 #include "WvUIViewArea.h"
 
-#include "WvUICompositeAreaGrid.h"
-#include "WvUIDlgEditArea.h"
-
+#include "WvCommonCtrl/WvUIDlgEditArea.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvParm/WvDataParmDP.h"
 #include "WvUtil/WvQtBridge.h"
@@ -22,9 +20,6 @@ void WvUIViewArea::AddFileArea(const CString& name, const CRect& rect)
     const int row = WvUIUtil::InsertListItem(m_pList, -1, title);
     FillRow(row, area);
 }
-
-// The areas are the files' windows on the full-disk grid.
-BOOL WvUIViewArea::CornerToDegree(CPoint p, float& lon, float& lat) const { return GridPixel2Degree(p, lon, lat); }
 
 void WvUIViewArea::RefreshAreaList()
 {
@@ -47,6 +42,8 @@ void WvUIViewArea::OnDblClkAreaList()
     const WvArea* area = SelectedArea(&row);
     if (area == nullptr)
         return;
-    WvUIDlgEditArea dialog(m_pMeta, *area, this);
+    // Degrees only while the pane has a file, as in the list.
+    WvUIDlgEditArea dialog(WvUIDlgEditArea::CompositorForm, m_pMeta ? Corners() : WvAreaCorners::None(),
+                           CRect(area->m_nLeft, area->m_nTop, area->m_nRight, area->m_nBottom), this);
     dialog.exec();
 }

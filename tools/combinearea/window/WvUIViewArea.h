@@ -21,5 +21,5 @@ public:
 
 private:
     void OnUnitChanged() override { RefreshAreaList(); }
-    BOOL CornerToDegree(CPoint p, float& lon, float& lat) const override;
+    WvAreaCorners Corners() const override { return WvAreaCorners::Grid(); }
 };

@@ -107,17 +107,13 @@ void WvToolAreaPane::FillRow(int row, const WvArea& area)
     if (m_pMeta == nullptr)
         return;
     const CPoint corners[2] = {CPoint(area.m_nLeft, area.m_nTop), CPoint(area.m_nRight, area.m_nBottom)};
+    const WvAreaCorners convert = Corners();
     for (int k = 0; k < 2; ++k) {
         float lon = 0.0f, lat = 0.0f;
-        CornerToDegree(corners[k], lon, lat);
+        convert.ToDegree(corners[k].x, corners[k].y, lon, lat);
         WvUIUtil::SetListItem(m_pList, row, 1 + 2 * k, m_pMeta->ConvertPixel2DegreeS(lon));
         WvUIUtil::SetListItem(m_pList, row, 2 + 2 * k, m_pMeta->ConvertPixel2DegreeS(lat));
     }
-}
-
-BOOL WvToolAreaPane::CornerToDegree(CPoint p, float& lon, float& lat) const
-{
-    return m_pMeta->ConvertPixel2Degree(lon, lat, p, 1);
 }
 
 WvArea* WvToolAreaPane::SelectedArea(int* row) const

@@ -5,6 +5,8 @@
 // change does, is the tool's.
 #pragma once
 
+#include "WvCommonCtrl/WvAreaCorners.h"
+
 #include "platform/afx.h"
 
 #include <QWidget>
@@ -51,9 +53,9 @@ protected:
     // The corners of area into row: pixels, or degrees when the pane has a
     // file (left empty without one).
     void FillRow(int row, const WvArea& area);
-    // Longitude and latitude of corner p of an area; the pane's file has it
-    // as one of its pixels unless a tool's areas lie elsewhere.
-    virtual BOOL CornerToDegree(CPoint p, float& lon, float& lat) const;
+    // What an area's corners are: pixels of the pane's file unless a tool's
+    // areas lie elsewhere.
+    virtual WvAreaCorners Corners() const { return WvAreaCorners::OfFile(m_pMeta); }
     int CornerColumnWidth() const;
     // The topmost selected row and its area; null when none is selected.
     WvArea* SelectedArea(int* row) const;
