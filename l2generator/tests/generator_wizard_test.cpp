@@ -783,13 +783,7 @@ TEST_F(LevelThree, CurrentVectorOutputTakesTxt)
             Click(&dialog, "idc_153");
             return 1;
         },
-        [&](QDialog* chooser) {
-            auto* files = qobject_cast<QFileDialog*>(chooser);
-            ASSERT_NE(files, nullptr);
-            files->setDirectory(QString::fromStdString(out.Path()));
-            files->selectFile("vectors");
-            QMetaObject::invokeMethod(files, "accept");
-        });
+        [&](QDialog* chooser) { guitest::TypeFileName(chooser, QString::fromStdString(out.Path()), "vectors"); });
     EXPECT_EQ(Child<QLineEdit>(&dialog, "idc_139")->text().toStdString(), out.Path() + "/vectors.txt");
 }
 

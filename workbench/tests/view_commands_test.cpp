@@ -201,15 +201,7 @@ TEST_F(ViewCommandsTest, JpegQualityReadsBackAndPngHoldsTheViewsPixels)
             return 1;
         },
         [&](QDialog* dialog) {
-            auto* files = qobject_cast<QFileDialog*>(dialog);
-            ASSERT_NE(files, nullptr);
-            // Typed into the name field, as a user does: a name chosen with
-            // selectFile is lost when the folder's listing lands after it.
-            files->setDirectory(QString::fromStdString(Dir().string()));
-            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(name, nullptr);
-            name->setText("screen.png");
-            static_cast<QDialog*>(files)->accept();
+            guitest::TypeFileName(dialog, QString::fromStdString(Dir().string()), "screen.png");
         });
     ASSERT_TRUE(WaitFor([this] { return !view_->IsBusy(); }));
     QImage saved(QString::fromStdString(png));

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -116,6 +118,17 @@ void WaitForFolderListing(QDialog* fileDialog)
     QObject::connect(model, &QFileSystemModel::directoryLoaded, &loaded, &QEventLoop::quit);
     QTimer::singleShot(2000, &loaded, &QEventLoop::quit);
     loaded.exec();
+}
+
+void TypeFileName(QDialog* fileDialog, const QString& folder, const QString& name)
+{
+    auto* files = qobject_cast<QFileDialog*>(fileDialog);
+    ASSERT_NE(files, nullptr) << "not a file dialog";
+    files->setDirectory(folder);
+    auto* field = files->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(field, nullptr) << "a native file dialog";
+    field->setText(name);
+    static_cast<QDialog*>(files)->accept();
 }
 
 }  // namespace guitest

@@ -45,6 +45,11 @@ int RunModal(const std::function<int()>& open, const std::function<void(QDialog*
 // name when the listing lands: waits (two seconds at most) for it.
 void WaitForFolderListing(QDialog* fileDialog);
 
+// Answers a (Qt, not native) file dialog as a user does: the folder, the
+// name typed into its name field, then accept. A name chosen with
+// selectFile is lost when the folder's listing lands after it.
+void TypeFileName(QDialog* fileDialog, const QString& folder, const QString& name);
+
 // One mouse event at pos of widget (an item view's viewport for item views).
 void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button,
                Qt::MouseButtons buttons, QPoint pos);
