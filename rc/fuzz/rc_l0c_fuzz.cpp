@@ -2,6 +2,8 @@
 // taken from the input: "<bands><lines><cells><TM text>\0<L0C bytes>".
 #include "WvRC/WvLVCSlot.h"
 
+#include "FuzzFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,22 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct RunFolder {
-    RunFolder()
-    {
-        char pattern[] = "/tmp/rc-l0c-fuzz-XXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
-    }
-    ~RunFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
 
 bool Write(const std::string& path, const uint8_t* data, size_t size)
 {
@@ -41,8 +27,8 @@ bool Write(const std::string& path, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static RunFolder folder;
-    if (folder.path.empty() || size < 3)
+    const std::string& folder = fuzzfile::RunFolder().Path();
+    if (folder.empty() || size < 3)
         return 0;
     const int bands = data[0] % 11;
     const int lines = data[1] % 5;
@@ -51,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size -= 3;
     const auto* split = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const size_t tmSize = split ? static_cast<size_t>(split - data) : size;
-    const std::string tm = folder.path + "/acq.tm";
-    const std::string l0c = folder.path + "/acq.l0c";
+    const std::string tm = folder + "/acq.tm";
+    const std::string l0c = folder + "/acq.l0c";
     if (!Write(tm, data, tmSize))
         return 0;
     const size_t rest = split ? size - tmSize - 1 : 0;
