@@ -9,19 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
-
-namespace {
-
-// An allocation size a sanitizer refuses outright, as a damaged file's
-// count read by a format library can be.
-std::size_t HugeSize()
-{
-    static volatile std::size_t size = ~std::size_t{0} - 4096;
-    return size;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t)
 {
@@ -29,9 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t)
     if (mode == "child") {
         const platform::ContainedRun run = platform::RunContained(
             [](const std::function<void(const std::string&)>&) {
-                static void* volatile kept;
-                kept = std::malloc(HugeSize());
-                return kept != nullptr;
+                // A block used after it was freed, as a format library
+                // may on a damaged file.
+                static char* volatile kept;
+                kept = new char[16];
+                delete[] kept;
+                kept[0] = 1;
+                return true;
             },
             platform::ContainLimits {});
         if (run.done || run.failure.empty())

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +144,29 @@ void TakeTexts(std::string& pending, std::vector<std::string>& texts)
     pending.erase(0, at);
 }
 
+// Whether the sanitizer's report is of an allocation it refused or could not
+// make, which a build without it meets as std::bad_alloc.
+bool IsAllocationFailure(const std::string& report)
+{
+    std::FILE* file = std::fopen(report.c_str(), "r");
+    if (file == nullptr)
+        return false;
+    char head[4096];
+    const std::size_t n = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    // The report's error line names its kind.
+    std::string_view text(head, n);
+    const std::size_t error = text.find("ERROR: AddressSanitizer");
+    if (error == std::string_view::npos)
+        return false;
+    text = text.substr(error, text.find('\n', error) - error);
+    for (const char* kind : {"out of memory", "requested allocation size", "calloc parameters overflow",
+                             "failed to allocate"})
+        if (text.find(kind) != std::string_view::npos)
+            return true;
+    return false;
+}
+
 std::string Describe(int status, const std::string& report)
 {
     if (WIFSIGNALED(status)) {
@@ -155,6 +179,10 @@ std::string Describe(int status, const std::string& report)
     case kThrew:
         return "failed with an exception";
     case kSanitizerFault:
+        if (IsAllocationFailure(report)) {
+            std::remove(report.c_str());  // the text says all
+            return "ran out of its memory limit";
+        }
         return "failed a sanitizer check (report in " + report + ")";
     default:
         return "ended with code " + std::to_string(WEXITSTATUS(status));

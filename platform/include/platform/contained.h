@@ -46,7 +46,8 @@ struct ContainedRun {
     // than 120 s", ...); empty when it returned, true or false. In a
     // sanitizer build a fault the sanitizer finds ends the child too, its
     // report kept in the child's own log ($TMPDIR/talv-contained.<pid>),
-    // never in the caller's output or a fuzzer's crash files.
+    // never in the caller's output or a fuzzer's crash files; an allocation
+    // it refuses reads as the memory limit, as std::bad_alloc does.
     std::string failure;
 };
 
