@@ -210,6 +210,24 @@ TEST_F(Registry, HiveFileIsReadableTextThatReloads)
     RegCloseKey(key);
 }
 
+// A name with a zero byte, which no call can make nor look up, marks a
+// damaged hive: enumerating it would give a name that finds nothing.
+TEST_F(Registry, NamesWithAZeroByteRefuseTheHive)
+{
+    const std::string hive = store_ / "HKEY_LOCAL_MACHINE.hive";
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "[Software\\Old]\n\"A\\0B\"=dword:00000001\n"s,
+        "[Software\\Old]\n\"A\0B\"=dword:00000001\n"s,
+        "[Software\\O\0ld]\n\"A\"=dword:00000001\n"s,
+    };
+    for (const std::string& text : texts) {
+        talvtest::WriteText(hive, text);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key), ERROR_BADDB);
+    }
+}
+
 // Key times a hand edit or another writer may leave: out-of-range ones are
 // clamped to what a file time holds, bad fields refuse the line, and a
 // write never leaves text that a later read refuses.
