@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -116,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         first.GetObserverCodes(observerCodes);
 
         WvBatchSettings second;
-        if (second.Open(folder.c_str(), "") && (!second.IsPrivateCopy() || !SameLists(second, exportCodes, observerCodes)))
+        if (second.Open(folder.c_str(), "") &&
+            (!second.IsPrivateCopy() || !SameLists(second, exportCodes, observerCodes)))
             std::abort();
     }
     WvBatchSettings later;
