@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +51,18 @@ constexpr int kSanitizerFault = 5;
 [[noreturn]] void EndAsSanitizerFault()
 {
     _exit(kSanitizerFault);
+}
+
+// The limits a child gets. A fuzz build ends a library that loops on an
+// input after a few seconds: a fuzzer meets many such inputs, and the
+// minutes a reader allows would stall it on each.
+ContainLimits Effective(const ContainLimits& asked)
+{
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    return {asked.memoryBytes, std::min(asked.seconds, 10u)};
+#else
+    return asked;
+#endif
 }
 
 // Where a child's sanitizer reports go in a sanitizer build (the sanitizer
@@ -192,9 +204,10 @@ std::string Describe(int status, const std::string& report)
 }  // namespace
 
 ContainedRun RunContained(const std::function<bool(const std::function<void(const std::string&)>& tell)>& work,
-                          const ContainLimits& limits, const std::function<bool()>& stop,
+                          const ContainLimits& asked, const std::function<bool()>& stop,
                           const std::function<void(const ContainedWait&)>& meanwhile)
 {
+    const ContainLimits limits = Effective(asked);
     ContainedRun run;
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
