@@ -18,7 +18,7 @@
 # An input taking more than four minutes counts as a hang and fails too,
 # long before the CI's own limit. A library that loops on a damaged file is
 # ended by the reader's contained child, whose time limit the fuzz build
-# cuts to ten seconds (the readers allow minutes).
+# cuts to three seconds (the readers allow minutes).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds="${FUZZ_SECONDS:-5}"

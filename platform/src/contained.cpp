@@ -59,7 +59,7 @@ constexpr int kSanitizerFault = 5;
 ContainLimits Effective(const ContainLimits& asked)
 {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-    return {asked.memoryBytes, std::min(asked.seconds, 10u)};
+    return {asked.memoryBytes, std::min(asked.seconds, 3u)};
 #else
     return asked;
 #endif
