@@ -96,7 +96,7 @@ TEST_F(Registry, ThreeLevelTreeIsCreatedReadEnumeratedAndDeleted)
         {"Big", REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 0x80}},
         {"Blob", REG_BINARY, {0x00, 0xFF, 0x0A, 0x5C}},
         {"Odd", REG_DWORD, {1, 2}},
-        {"Controls", REG_SZ, Bytes(std::string_view("tab\there\nline\r\x01\x7f\xce\x94", 20))},
+        {"Controls", REG_SZ, Bytes(std::string_view("tab\there\nline\r\x01\x7f\xce\x94", 19))},
         {"", REG_SZ, Bytes(std::string_view("default\0", 8))},
     };
     for (const auto& v : values)
@@ -135,7 +135,7 @@ TEST_F(Registry, ThreeLevelTreeIsCreatedReadEnumeratedAndDeleted)
     EXPECT_EQ(subKeys, 0u);
     EXPECT_EQ(values_, std::size(values));
     EXPECT_EQ(maxName, 12u);  // NoTerminator
-    EXPECT_EQ(maxData, 20u);
+    EXPECT_EQ(maxData, 19u);  // Controls
 
     HKEY talv = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\TALV", 0, KEY_READ, &talv), ERROR_SUCCESS);
