@@ -156,15 +156,19 @@ function(talv_library_part library)
   target_include_directories(${library} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
 endfunction()
 
-# talv_add_fuzz(<name> SOURCES ... [LIBS ...] [INCLUDES ...] [ARGS ...]): a
-# libFuzzer target for a reader of outside bytes. Built in the fuzz build
-# (TALV_FUZZ, which scripts/fuzz.sh makes), with a short run registered as
-# a test. The libraries are instrumented there as the target is: a target
-# links the library of the code it drives, or compiles sources of a
-# library it does not link, never both (the same code twice is an ODR
-# violation AddressSanitizer stops on).
+# talv_add_fuzz(<name> SOURCES ... [LIBS ...] [INCLUDES ...] [ARGS ...]
+# [LABEL label]): a libFuzzer target for a reader of outside bytes. Built in
+# the fuzz build (TALV_FUZZ, which scripts/fuzz.sh makes), with a short run
+# registered as a test labelled fuzz (scripts/fuzz.sh runs every such
+# target), or LABEL for one it must not run as a target. The libraries are
+# instrumented there as the target is: a target links the library of the
+# code it drives, or compiles sources of a library it does not link, never
+# both (the same code twice is an ODR violation AddressSanitizer stops on).
 function(talv_add_fuzz name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS;INCLUDES;ARGS" ${ARGN})
+  cmake_parse_arguments(F "" "LABEL" "SOURCES;LIBS;INCLUDES;ARGS" ${ARGN})
+  if(NOT F_LABEL)
+    set(F_LABEL fuzz)
+  endif()
   if(NOT TALV_FUZZ)
     return()
   endif()
@@ -172,8 +176,9 @@ function(talv_add_fuzz name)
   target_compile_options(${name} PRIVATE ${TALV_WARNINGS} -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
-  target_include_directories(${name} PRIVATE ${F_INCLUDES})
+  # fuzz/ holds the helpers every target may use (FuzzFile.h).
+  target_include_directories(${name} PRIVATE ${F_INCLUDES} ${CMAKE_SOURCE_DIR}/fuzz)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_test(NAME ${name} COMMAND ${name} -max_total_time=20 ${F_ARGS})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+  set_tests_properties(${name} PROPERTIES LABELS ${F_LABEL})
 endfunction()

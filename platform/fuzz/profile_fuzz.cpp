@@ -2,21 +2,18 @@
 // reads into buffers of every small size among them.
 #include "platform/profile.h"
 
+#include "FuzzFile.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/profile_fuzz." + std::to_string(getpid()) + ".ini";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    const std::string path = fuzzfile::RunFolder().Write("profile.ini", data, size);
+    if (path.empty())
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     std::vector<char> buffer;
     for (DWORD n : {1u, 2u, 3u, 4u, 5u, 7u, 16u, 4096u}) {
@@ -35,6 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)GetPrivateProfileInt("A", "KEY", 7, path.c_str());
     unsigned char block[16];
     (void)GetPrivateProfileStruct("A", "KEY", block, sizeof block, path.c_str());
-    unlink(path.c_str());
     return 0;
 }

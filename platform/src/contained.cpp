@@ -5,13 +5,21 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Present in sanitizer builds only (null otherwise).
+extern "C" {
+void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+void __sanitizer_set_report_path(const char* path) __attribute__((weak));
+}
 
 namespace platform {
 
@@ -38,6 +46,34 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWorkFailed = 1;
 constexpr int kOutOfMemory = 3;
 constexpr int kThrew = 4;
+constexpr int kSanitizerFault = 5;
+
+[[noreturn]] void EndAsSanitizerFault()
+{
+    _exit(kSanitizerFault);
+}
+
+// The limits a child gets. A fuzz build ends a library that loops on an
+// input after a few seconds: a fuzzer meets many such inputs, and the
+// minutes a reader allows would stall it on each.
+ContainLimits Effective(const ContainLimits& asked)
+{
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    return {asked.memoryBytes, std::min(asked.seconds, 3u)};
+#else
+    return asked;
+#endif
+}
+
+// Where a child's sanitizer reports go in a sanitizer build (the sanitizer
+// adds ".<pid>"); empty in other builds.
+std::string SanitizerReportPrefix()
+{
+    if (__sanitizer_set_report_path == nullptr)
+        return {};
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/talv-contained";
+}
 
 bool WriteAllBytes(int fd, const void* data, std::size_t size)
 {
@@ -68,12 +104,20 @@ std::uint64_t AddressSpace()
 }
 
 [[noreturn]] void RunChild(int out, const std::function<bool(const std::function<void(const std::string&)>&)>& work,
-                           const ContainLimits& limits)
+                           const ContainLimits& limits, const std::string& reportPrefix)
 {
     // A crash ends the child plainly: no handler of the parent's (a
     // sanitizer's, a fuzzer's) reports it as its own.
     for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGALRM})
         std::signal(sig, SIG_DFL);
+    // Nor does a fault a sanitizer finds: its report goes to the child's own
+    // log, and a fuzzer's death callback, which would keep the input as a
+    // crash of the fuzzer, is replaced by a plain end.
+    if (!reportPrefix.empty()) {
+        __sanitizer_set_report_path(reportPrefix.c_str());
+        if (__sanitizer_set_death_callback != nullptr)
+            __sanitizer_set_death_callback(EndAsSanitizerFault);
+    }
     const rlimit memory {AddressSpace() + limits.memoryBytes, AddressSpace() + limits.memoryBytes};
     setrlimit(RLIMIT_AS, &memory);
     // A backstop should the parent be gone: the parent's clock ends it first.
@@ -112,7 +156,30 @@ void TakeTexts(std::string& pending, std::vector<std::string>& texts)
     pending.erase(0, at);
 }
 
-std::string Describe(int status)
+// Whether the sanitizer's report is of an allocation it refused or could not
+// make, which a build without it meets as std::bad_alloc.
+bool IsAllocationFailure(const std::string& report)
+{
+    std::FILE* file = std::fopen(report.c_str(), "r");
+    if (file == nullptr)
+        return false;
+    char head[4096];
+    const std::size_t n = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    // The report's error line names its kind.
+    std::string_view text(head, n);
+    const std::size_t error = text.find("ERROR: AddressSanitizer");
+    if (error == std::string_view::npos)
+        return false;
+    text = text.substr(error, text.find('\n', error) - error);
+    for (const char* kind : {"out of memory", "requested allocation size", "calloc parameters overflow",
+                             "failed to allocate"})
+        if (text.find(kind) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+std::string Describe(int status, const std::string& report)
 {
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
@@ -123,6 +190,12 @@ std::string Describe(int status)
         return "ran out of its memory limit";
     case kThrew:
         return "failed with an exception";
+    case kSanitizerFault:
+        if (IsAllocationFailure(report)) {
+            std::remove(report.c_str());  // the text says all
+            return "ran out of its memory limit";
+        }
+        return "failed a sanitizer check (report in " + report + ")";
     default:
         return "ended with code " + std::to_string(WEXITSTATUS(status));
     }
@@ -131,15 +204,17 @@ std::string Describe(int status)
 }  // namespace
 
 ContainedRun RunContained(const std::function<bool(const std::function<void(const std::string&)>& tell)>& work,
-                          const ContainLimits& limits, const std::function<bool()>& stop,
+                          const ContainLimits& asked, const std::function<bool()>& stop,
                           const std::function<void(const ContainedWait&)>& meanwhile)
 {
+    const ContainLimits limits = Effective(asked);
     ContainedRun run;
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
         run.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
         return run;
     }
+    const std::string reportPrefix = SanitizerReportPrefix();
     std::fflush(nullptr);  // nothing buffered is written twice
     const pid_t child = fork();
     if (child < 0) {
@@ -150,7 +225,7 @@ ContainedRun RunContained(const std::function<bool(const std::function<void(cons
     }
     if (child == 0) {
         close(pipeEnds[0]);
-        RunChild(pipeEnds[1], work, limits);
+        RunChild(pipeEnds[1], work, limits, reportPrefix);
     }
     close(pipeEnds[1]);
 
@@ -207,7 +282,7 @@ ContainedRun RunContained(const std::function<bool(const std::function<void(cons
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
             run.done = true;
         else if (!(WIFEXITED(status) && WEXITSTATUS(status) == kWorkFailed))
-            run.failure = Describe(status);
+            run.failure = Describe(status, reportPrefix + "." + std::to_string(child));
     }
     return run;
 }

@@ -284,7 +284,8 @@ bool ParseLine(std::string_view line, RegKey* root, RegKey** current)
         while (!path.empty()) {
             const std::size_t slash = path.find('\\');
             const std::string_view part = path.substr(0, slash);
-            if (part.empty())
+            // No call can make a name with a zero byte, nor find it again.
+            if (part.empty() || part.find('\0') != std::string_view::npos)
                 return false;
             key = key->AddSubKey(part);
             path = slash == std::string_view::npos ? std::string_view {} : path.substr(slash + 1);
@@ -296,7 +297,8 @@ bool ParseLine(std::string_view line, RegKey* root, RegKey** current)
     if (line.substr(0, kModified.size()) == kModified)
         return ParseTime(line.substr(kModified.size()), &(*current)->lastWrite);
     std::vector<BYTE> name;
-    if (!TakeQuoted(&line, &name) || line.empty() || line.front() != '=')
+    if (!TakeQuoted(&line, &name) || line.empty() || line.front() != '=' ||
+        std::find(name.begin(), name.end(), BYTE {0}) != name.end())
         return false;
     RegValue value;
     if (!ParseData(line.substr(1), &value))

@@ -8,7 +8,12 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <new>
 #include <unistd.h>
 #include <vector>
@@ -81,6 +86,49 @@ TEST(Contained, WhatEndsTheChildIsReportedAndTheCallerGoesOn)
             ASSERT_EQ(run.texts.size(), 1u);
         }
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TALV_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALV_TEST_ASAN 1
+#endif
+#endif
+
+// In a sanitizer build a fault the sanitizer finds ends the child like a
+// crash, its report in the child's own log, not in the caller's output; an
+// allocation it refuses reads as the memory limit, as std::bad_alloc does
+// in other builds.
+TEST(Contained, ASanitizerFaultEndsTheChildWithItsReportInItsOwnLog)
+{
+#ifndef TALV_TEST_ASAN
+    GTEST_SKIP() << "not a sanitizer build";
+#else
+    static void* volatile kept;
+    static volatile std::size_t huge = ~std::size_t {0} - 4096;
+    const auto tooBig = RunContained([](const Tell&) { kept = std::malloc(huge); return kept != nullptr; }, {});
+    EXPECT_FALSE(tooBig.done);
+    EXPECT_EQ(tooBig.failure, "ran out of its memory limit");
+
+    const auto run = RunContained(
+        [](const Tell&) {
+            char* block = new char[8];
+            kept = block;
+            delete[] block;
+            static_cast<char*>(kept)[0] = 1;
+            return true;
+        },
+        {});
+    EXPECT_FALSE(run.done);
+    const std::string prefix = "failed a sanitizer check (report in ";
+    ASSERT_EQ(run.failure.rfind(prefix, 0), 0u) << run.failure;
+    const std::string log = run.failure.substr(prefix.size(), run.failure.size() - prefix.size() - 1);
+    std::ifstream in(log);
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(report.find("heap-use-after-free"), std::string::npos) << log;
+    std::remove(log.c_str());
+#endif
 }
 
 TEST(Contained, AStopEndsTheChildAtOnce)

@@ -96,7 +96,7 @@ TEST_F(Registry, ThreeLevelTreeIsCreatedReadEnumeratedAndDeleted)
         {"Big", REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 0x80}},
         {"Blob", REG_BINARY, {0x00, 0xFF, 0x0A, 0x5C}},
         {"Odd", REG_DWORD, {1, 2}},
-        {"Controls", REG_SZ, Bytes(std::string_view("tab\there\nline\r\x01\x7f\xce\x94", 20))},
+        {"Controls", REG_SZ, Bytes(std::string_view("tab\there\nline\r\x01\x7f\xce\x94", 19))},
         {"", REG_SZ, Bytes(std::string_view("default\0", 8))},
     };
     for (const auto& v : values)
@@ -135,7 +135,7 @@ TEST_F(Registry, ThreeLevelTreeIsCreatedReadEnumeratedAndDeleted)
     EXPECT_EQ(subKeys, 0u);
     EXPECT_EQ(values_, std::size(values));
     EXPECT_EQ(maxName, 12u);  // NoTerminator
-    EXPECT_EQ(maxData, 20u);
+    EXPECT_EQ(maxData, 19u);  // Controls
 
     HKEY talv = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\TALV", 0, KEY_READ, &talv), ERROR_SUCCESS);
@@ -208,6 +208,24 @@ TEST_F(Registry, HiveFileIsReadableTextThatReloads)
     EXPECT_EQ(RegSetValueEx(key, "x", 0, REG_DWORD, data.data(), 0), ERROR_BADDB);
     EXPECT_EQ(ReadText(hive), "[Software\\TALV]\n\"PATH_AUX\"=sz:\"unterminated\n");
     RegCloseKey(key);
+}
+
+// A name with a zero byte, which no call can make nor look up, marks a
+// damaged hive: enumerating it would give a name that finds nothing.
+TEST_F(Registry, NamesWithAZeroByteRefuseTheHive)
+{
+    const std::string hive = store_ / "HKEY_LOCAL_MACHINE.hive";
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "[Software\\Old]\n\"A\\0B\"=dword:00000001\n"s,
+        "[Software\\Old]\n\"A\0B\"=dword:00000001\n"s,
+        "[Software\\O\0ld]\n\"A\"=dword:00000001\n"s,
+    };
+    for (const std::string& text : texts) {
+        talvtest::WriteText(hive, text);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key), ERROR_BADDB);
+    }
 }
 
 // Key times a hand edit or another writer may leave: out-of-range ones are

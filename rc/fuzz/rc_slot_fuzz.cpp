@@ -12,6 +12,8 @@
 #include "WvRC/WvL1APxl.h"
 #include "WvRC/WvRC.h"
 
+#include "FuzzFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,22 +23,6 @@
 #include <vector>
 
 namespace {
-
-// One private folder for the whole run, removed when the run ends.
-struct RunFolder {
-    RunFolder()
-    {
-        char pattern[] = "/tmp/rc-slot-fuzz-XXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
-    }
-    ~RunFolder()
-    {
-        if (!path.empty())
-            std::filesystem::remove_all(path);
-    }
-    std::string path;
-};
 
 // Takes the log lines and drops them, so the run writes no daily log.
 class DropWindow : public WvRCLogWindow {
@@ -51,11 +37,10 @@ public:
 
 const std::string& Folder()
 {
-    static const RunFolder folder;
     static DropWindow window;
     static const bool init = (WvRCInit(&window, 1), true);
     (void)init;
-    return folder.path;
+    return fuzzfile::RunFolder().Path();
 }
 
 void WriteBytes(const std::string& path, const uint8_t* data, size_t size)

@@ -2,6 +2,8 @@
 // pixel file (the same bytes after the header text) at both levels.
 #include "WvSlot/WvDataSlot.h"
 
+#include "FuzzFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,26 +13,9 @@
 
 namespace {
 
-// One private folder for the whole run, removed when the run ends.
-struct RunFolder {
-    RunFolder()
-    {
-        char pattern[] = "/tmp/slot-fuzz-XXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
-    }
-    ~RunFolder()
-    {
-        if (!path.empty())
-            std::filesystem::remove_all(path);
-    }
-    std::string path;
-};
-
 std::string Folder()
 {
-    static const RunFolder folder;
-    return folder.path;
+    return fuzzfile::RunFolder().Path();
 }
 
 void WriteBytes(const std::string& path, const uint8_t* data, size_t size)

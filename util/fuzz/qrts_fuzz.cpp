@@ -3,24 +3,22 @@
 // buffer untouched; an acceptance must fit the buffer.
 #include "WvUtil/WvQRTSData.h"
 
+#include "FuzzFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const std::string path = "/tmp/qrts_fuzz." + std::to_string(getpid()) + ".dat";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    const std::string path = fuzzfile::RunFolder().Write("qrts.dat", data + 1, size - 1);
+    if (path.empty())
         return 0;
-    std::fwrite(data + 1, 1, size - 1, file);
-    std::fclose(file);
 
     const unsigned long capacity = 16ul * data[0];
     for (int kind = WvQRTSData::QRTSID_GAIN; kind <= WvQRTSData::QRTSID_CONVERSION; ++kind) {
@@ -37,6 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (b != 0xA5)
                     std::abort();
     }
-    unlink(path.c_str());
     return 0;
 }

@@ -14,6 +14,16 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libhdf5\nleak:libdf\nleak:libmfhdf\nleak:libnetcdf\n";
 }
 
+// Every open and every layer read forks a contained child, and a fork
+// copies the page tables of all the process holds: a small quarantine of
+// freed blocks keeps the process small and its forks quick. The format
+// libraries are started once, before the first child (the reader does so),
+// and every child reuses them.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+
 namespace {
 
 void Walk(NOVUDataSet& set, NOVUDataParm* node, int depth)

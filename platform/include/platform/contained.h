@@ -43,7 +43,11 @@ struct ContainedRun {
     // The texts work told, in order, also when it failed or was ended.
     std::vector<std::string> texts;
     // Why the child did not end normally ("ended by signal 11", "took more
-    // than 120 s", ...); empty when it returned, true or false.
+    // than 120 s", ...); empty when it returned, true or false. In a
+    // sanitizer build a fault the sanitizer finds ends the child too, its
+    // report kept in the child's own log ($TMPDIR/talv-contained.<pid>),
+    // never in the caller's output or a fuzzer's crash files; an allocation
+    // it refuses reads as the memory limit, as std::bad_alloc does.
     std::string failure;
 };
 

@@ -9,6 +9,8 @@
 
 #include "DustTables.h"
 
+#include "FuzzFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,15 +20,13 @@
 
 namespace {
 
-char g_folder[] = "/tmp/dust-fuzz-XXXXXX";  // plain storage: still there when atexit runs
-
 const std::string& Folder()
 {
     static const std::string folder = [] {
-        if (!mkdtemp(g_folder) || !dust_tables::WriteDustTables(g_folder))
+        const std::string path = fuzzfile::RunFolder().Path();
+        if (path.empty() || !dust_tables::WriteDustTables(path.c_str()))
             std::abort();
-        std::atexit([] { std::filesystem::remove_all(g_folder); });
-        return std::string(g_folder);
+        return path;
     }();
     return folder;
 }

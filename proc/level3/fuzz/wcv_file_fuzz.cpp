@@ -4,22 +4,20 @@
 // read past its end.
 #include "WvProc/WvFileWCV.h"
 
+#include "FuzzFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const std::string path = "/tmp/wcv_file_fuzz." + std::to_string(getpid()) + ".wcv";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    const std::string path = fuzzfile::RunFolder().Write("vectors.wcv", data + 1, size - 1);
+    if (path.empty())
         return 0;
-    std::fwrite(data + 1, 1, size - 1, file);
-    std::fclose(file);
 
     const int form = data[0] & 1;
     WvFileWCV::VectorList vectors;
@@ -35,6 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (POSITION pos = vectors.GetHeadPosition(); pos != nullptr;)
         delete vectors.GetNext(pos);
-    unlink(path.c_str());
     return 0;
 }

@@ -3,6 +3,8 @@
 // main file (.shp). Every record is read and its rings turned.
 #include "WvProc/WvShapeFile.h"
 
+#include "FuzzFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +16,9 @@ namespace {
 const std::string& Base()
 {
     static const std::string base = [] {
-        char folder[] = "/tmp/shapefile_fuzz.XXXXXX";
-        if (mkdtemp(folder) == nullptr)
+        if (fuzzfile::RunFolder().Path().empty())
             std::abort();
-        return std::string(folder) + "/f";
+        return fuzzfile::RunFolder().Path() + "/f";
     }();
     return base;
 }

@@ -3,12 +3,13 @@
 #include "WvDataParmBatch.h"
 #include "WvDividerCommandLine.h"
 
+#include "FuzzFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -27,12 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         command.entry.m_strOpenFile.IsEmpty())
         std::abort();
 
-    static const std::string path = "/tmp/batch_list_fuzz." + std::to_string(getpid()) + ".ini";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    const std::string path = fuzzfile::RunFolder().Write("batch.ini", data, size);
+    if (path.empty())
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
     {
         WvDataParmBatch list(path.c_str(), 0);
         if (list.ReadParameters())
@@ -40,13 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (list.GetEntry(i) == nullptr || list.GetEntry(i)->m_arBands.GetSize() > WvParmBatch::kMaxBands)
                     std::abort();
     }
-    file = std::fopen(path.c_str(), "rb");
+    FILE* file = std::fopen(path.c_str(), "rb");
     std::string back(size + 1, '\0');
     const size_t read = file ? std::fread(back.data(), 1, back.size(), file) : 0;
     if (file)
         std::fclose(file);
     if (read != size || back.compare(0, size, bytes) != 0)
         std::abort();
-    unlink(path.c_str());
     return 0;
 }
