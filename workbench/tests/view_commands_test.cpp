@@ -23,6 +23,7 @@
 #include "WvDC/WvDCMain.h"
 #include "WvHistogram/WvDlgHistogram.h"
 #include "WvParm/WvDataParmAnnotation.h"
+#include "WvParm/WvDataParmColorTable.h"
 #include "WvParm/WvDataParmContour.h"
 #include "WvParm/WvDataParmWCVList.h"
 
@@ -554,17 +555,24 @@ TEST_F(ViewCommandsTest, HistogramCountsEveryPixelAndLeavesNoReferenceBehind)
         });
     EXPECT_GT(pixels, 0);
     EXPECT_LE(pixels, 40 * 30);
-    // The colour scale cancelled, or refused without colour tables: its
-    // values go too.
-    if (WvDlgColorTable::GetColorTable() != nullptr)
-        guitest::RunModal(
-            [this] {
-                Action(ID_COLOR_SCALE)->trigger();
-                return 1;
-            },
-            [](QDialog* dialog) { dialog->reject(); });
-    else
-        Action(ID_COLOR_SCALE)->trigger();
+    // The colour scale opens over the process-wide tables, listing them, and
+    // is cancelled: its values go too.
+    ASSERT_NE(WvDlgColorTable::GetColorTable(), nullptr);
+    int listed = 0;
+    const int opened = guitest::RunModal(
+        [this] {
+            Action(ID_COLOR_SCALE)->trigger();
+            return 1;
+        },
+        [&](QDialog* dialog) {
+            EXPECT_NE(dynamic_cast<WvDlgColorTable*>(dialog), nullptr);
+            if (auto* list = dialog->findChild<QComboBox*>("idc_21117"))
+                listed = list->count();
+            dialog->reject();
+        });
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(listed, WvDlgColorTable::GetColorTable()->GetCount());
+    EXPECT_GT(listed, 0);
     // No holder left: another rectangle loads.
     int start[2] = {0, 0}, edge[2] = {5, 5};
     EXPECT_NE(item_->LoadData(0, 1, start, edge), nullptr);

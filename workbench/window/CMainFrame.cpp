@@ -10,6 +10,7 @@
 #include "WvUIViewPointInfo.h"
 
 #include "WvCommonCtrl/WvControlBarG.h"
+#include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvDlgWvOption.h"
 #include "WvCommonCtrl/WvStatusBarEx.h"
 #include "WvCommonCtrl/WvUINavigation.h"
@@ -19,7 +20,6 @@
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDataSet/WvGshhs.h"
 #include "WvCommonCtrl/WvUIProgress.h"
-#include "WvParm/WvDataParmColorTable.h"
 #include "WvProc/WvProcessGUI.h"
 #include "WvSpectralProfile/WvUIDlgSpectralProfile.h"
 #include "WvUtil/WvUtil.h"
@@ -68,6 +68,7 @@ CMainFrame::~CMainFrame()
     m_progress.reset();
     // The manager deletes the workbench's own temporary results as it goes.
     m_manager.reset();
+    WvDlgColorTable::DestroyColorTable();
     if (!m_strTempFolder.IsEmpty()) {
         std::error_code ignored;
         std::filesystem::remove_all(m_strTempFolder.GetString(), ignored);
@@ -166,10 +167,10 @@ int CMainFrame::InitFrame(bool interactive)
 void CMainFrame::LoadColorTables()
 {
     CString path = m_option->GetInterConfigPath() + "/TALV_color.ini";
-    // A missing file is made with the built-in tables; a damaged one is
-    // reported and the tables in hand serve.
-    m_colorTables = std::make_unique<WvDataParmColorTable>(path, 1);
-    if (!m_colorTables->ReadParameters())
+    // The process-wide set that the colour-scale, contour and current-vector
+    // dialogs list. A missing file is made with the built-in tables; a
+    // damaged one is reported and the tables in hand serve.
+    if (!WvDlgColorTable::CreateColorTable(path))
         TraceLogAndShow("Warning, can not read color table (file=%s)", path.GetString());
 }
 
@@ -214,4 +215,9 @@ void CMainFrame::dropEvent(QDropEvent* event)
         AddDataFiles(paths, 0);
         event->acceptProposedAction();
     }
+}
+
+WvDataParmColorTable* CMainFrame::GetColorTables()
+{
+    return WvDlgColorTable::GetColorTable();
 }

@@ -148,7 +148,8 @@ public:
     void SetProgramFolder(const CString& folder) { m_strProgramFolder = folder; }
     WvTreeControl* GetTree() const { return m_tree; }
     WvStatusBarEx* GetStatusBarEx() const { return m_statusBar; }
-    WvDataParmColorTable* GetColorTables() const { return m_colorTables.get(); }
+    // The process-wide colour-table set (null before InitFrame).
+    static WvDataParmColorTable* GetColorTables();
     const std::vector<std::unique_ptr<platform::Process>>& LaunchedTools() const { return m_launched; }
 
 protected:
@@ -190,7 +191,6 @@ private:
     std::unique_ptr<WvGshhs> m_coast;
     std::unique_ptr<WvUIDataHeaderManager> m_manager;
     std::unique_ptr<WvUITALVOption> m_option;
-    std::unique_ptr<WvDataParmColorTable> m_colorTables;
     std::unique_ptr<WvUIDlgSpectralProfile> m_spectralProfile;
     std::unique_ptr<WvUIProgress> m_progress;
     std::vector<std::unique_ptr<WvProcessGUI>> m_jobs;

@@ -190,7 +190,7 @@ int CMainFrame::ConvertMapProjection(WvUIDataHeader* header)
     CString folder, name;
     WvUIUtil::FilterFolderandFilename(dialog.GetFilePath(), &folder, &name);
     WvDataSet* output = dialog.GetOutputDataSet();
-    const int index = output ? m_manager->AddHeader(output, folder, name, m_colorTables.get()) : -1;
+    const int index = output ? m_manager->AddHeader(output, folder, name, GetColorTables()) : -1;
     WvUIDataHeader* result = index < 0 ? nullptr : m_manager->GetHeader(index);
     if (!result || !result->GetMeta()) {
         TraceLogAndShow("Cannot open %s", dialog.GetFilePath().GetString());

@@ -30,7 +30,7 @@ int CMainFrame::AddDataFiles(const CStringArray& paths, int temporary)
         const CString path = std::filesystem::absolute(paths[i].GetString(), ignored).c_str();
         CString folder, name;
         WvUIUtil::FilterFolderandFilename(path, &folder, &name);
-        const int index = m_manager->AddHeader(folder, name, m_colorTables.get());
+        const int index = m_manager->AddHeader(folder, name, GetColorTables());
         WvUIDataHeader* header = index < 0 ? nullptr : m_manager->GetHeader(index);
         if (!header || !header->GetMeta()) {
             TraceLog("Cannot open %s", paths[i].GetString());
