@@ -5,6 +5,7 @@
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvDataSetUtil.h"
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvUtil.h"
 
 #include <filesystem>
@@ -63,7 +64,7 @@ BOOL WvObjectHDFMeta::ReadFileMeta(CString folder, CString name)
     else if (m_dataSetType == 2)
         m_dataSet = new WvDataSetL2(mode, CString());
     else
-        return 0;
+        return SetUnknownKindError(path);
     return ReadFileMeta(mode);
 }
 
@@ -93,8 +94,9 @@ BOOL WvObjectHDFMeta::ReadFileMeta(int mode)
     m_dataSet->SetFileMode(mode);
     const bool opened = (m_dataSetType == 1 || m_dataSetType == 2) &&
                         m_dataSet->OpenDataSet(m_folder, m_name, 0);
+    // The caller reports the reason, naming the file.
     if (!opened) {
-        DoPrintError(m_dataSet->GetLastError());
+        WvUtil_SetLastError("%s", m_dataSet->GetLastError().GetString());
         return 0;
     }
     const int count = GetDataCount();
@@ -147,6 +149,23 @@ void WvObjectHDFMeta::SetFilePath(CString folder, CString name)
 void WvObjectHDFMeta::AddCoastData(CPoint* points, int count)
 {
     m_coast->AddData(points, count);
+}
+
+// Why a file is no product file: missing, not readable as one, or of a
+// kind the reader does not know.
+BOOL WvObjectHDFMeta::SetUnknownKindError(const CString& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path.GetString(), error)) {
+        WvUtil_SetLastError("%s", "No such file.");
+        return 0;
+    }
+    WvDataSetL2 probe(WvDataSet::kModeRead, CString());
+    if (!probe.OpenDataSet(m_folder, m_name, 0))
+        WvUtil_SetLastError("%s", probe.GetLastError().GetString());
+    else
+        WvUtil_SetLastError("%s", "Not a VEXA L1B/L2/L3 product file (unknown data-set type).");
+    return 0;
 }
 
 int WvObjectHDFMeta::DoPrintError(CString text)

@@ -24,6 +24,8 @@
 #include "WvSpectralProfile/WvUIDlgSpectralProfile.h"
 #include "WvUtil/WvUtil.h"
 
+#include "platform/messagebox.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -33,6 +35,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <system_error>
 
@@ -69,10 +72,7 @@ CMainFrame::~CMainFrame()
     // The manager deletes the workbench's own temporary results as it goes.
     m_manager.reset();
     WvDlgColorTable::DestroyColorTable();
-    if (!m_strTempFolder.IsEmpty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_strTempFolder.GetString(), ignored);
-    }
+    RemoveTempFolder();
 }
 
 // The folder of the workbench's own results: one per run and user, made
@@ -89,6 +89,40 @@ void CMainFrame::CreateTempFolder()
         m_strTempFolder = pattern.c_str();
     else
         TraceLog("Cannot make the temporary folder under %s", base);
+}
+
+void CMainFrame::RemoveTempFolder()
+{
+    if (m_strTempFolder.IsEmpty())
+        return;
+    std::error_code error;
+    int left = 0;
+    for (std::filesystem::directory_iterator it(m_strTempFolder.GetString(), error), end; !error && it != end;
+         it.increment(error))
+        ++left;
+    if (left > 0) {
+        CString text;
+        text.Format("The temporary folder %s still holds %d file(s) made in this run.\n"
+                    "They are deleted when TALV ends. Delete them?",
+                    m_strTempFolder.GetString(), left);
+        // Unattended, the files stay.
+        if (platform::MessageBox(text.GetString(), "TALV", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+            TraceLog("Temporary folder kept: %s", m_strTempFolder.GetString());
+            return;
+        }
+    }
+    std::filesystem::remove_all(m_strTempFolder.GetString(), error);
+}
+
+CString CMainFrame::GetOutputFolder() const
+{
+    const std::filesystem::path folder = std::filesystem::path(m_strProgramFolder.GetString()) / "temp";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (std::filesystem::is_directory(folder) && ::access(folder.c_str(), W_OK) == 0)
+        return folder.string().c_str();
+    const char* home = std::getenv("HOME");
+    return home != nullptr ? CString(home) : CString(".");
 }
 
 void CMainFrame::CreateBars()

@@ -141,7 +141,11 @@ public:
     WvUIDataHeaderManager* GetDataHeaderManager() const { return m_manager.get(); }
     WvUIDataHeader* GetDataHeader(int index) const;
     WvUIDataHeader* GetDataHeader(WvObjectTreeItem* item) const;
+    // The per-run folder of the workbench's own temporary files.
     CString GetTempFolder() const { return m_strTempFolder; }
+    // The lasting folder that result dialogs propose: "temp" beside the
+    // program, made when missing; the home folder when that cannot be.
+    CString GetOutputFolder() const;
     CString GetProgramFolder() const { return m_strProgramFolder; }
     // Where the tool programs are looked for; the running program's folder
     // unless a test points elsewhere.
@@ -160,6 +164,9 @@ private:
     void CreateBars();
     void CreateCommands();
     void CreateTempFolder();
+    // Removes the per-run folder; files left there by the user are kept
+    // unless the user agrees to their removal.
+    void RemoveTempFolder();
     void LoadColorTables();
     void OnOpenFile();
     void OnDataPathSetting();

@@ -19,7 +19,7 @@
 
 int CMainFrame::RunBandMath()
 {
-    WvUIDlgBandmath dialog(m_manager.get(), m_strTempFolder, nullptr);
+    WvUIDlgBandmath dialog(m_manager.get(), GetOutputFolder(), nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     CString folder, name;

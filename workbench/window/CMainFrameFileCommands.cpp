@@ -179,12 +179,12 @@ void CMainFrame::StartConvertToGeoTiff(WvUIDataHeader* header, const CString& pa
     m_progress->show();
 }
 
-// The new file joins the opened files as a result of the workbench.
+// The new file joins the opened files; it stays where the dialog wrote it.
 int CMainFrame::ConvertMapProjection(WvUIDataHeader* header)
 {
     if (!header)
         return 0;
-    WvUIDlgConvertMap dialog(header, nullptr, m_strTempFolder);
+    WvUIDlgConvertMap dialog(header, nullptr, GetOutputFolder());
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     CString folder, name;
@@ -196,7 +196,7 @@ int CMainFrame::ConvertMapProjection(WvUIDataHeader* header)
         TraceLogAndShow("Cannot open %s", dialog.GetFilePath().GetString());
         return 0;
     }
-    AddFileToTree(result, name, 1);
+    AddFileToTree(result, name, 0);
     Commands()->Refresh();
     return 1;
 }

@@ -11,6 +11,7 @@
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvScatterDiagram/WvUIDlgScatterDiagram.h"
+#include "WvUtil/WvLastError.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -33,7 +34,7 @@ int CMainFrame::AddDataFiles(const CStringArray& paths, int temporary)
         const int index = m_manager->AddHeader(folder, name, GetColorTables());
         WvUIDataHeader* header = index < 0 ? nullptr : m_manager->GetHeader(index);
         if (!header || !header->GetMeta()) {
-            TraceLog("Cannot open %s", paths[i].GetString());
+            TraceLogAndShow("Cannot open %s\n%s", path.GetString(), WvUtil_GetLastError().GetString());
             continue;
         }
         AddFileToTree(header, name, temporary);

@@ -21,6 +21,7 @@ public:
     WvObjectHDFMeta& operator=(const WvObjectHDFMeta&) = delete;
 
     // ---- opening and moving ----
+    // A failure leaves its reason in the last-error text and shows nothing.
     BOOL ReadFileMeta(CString folder, CString name);
     BOOL ReadFileMeta(CString path);
     // Takes ownership of a non-null dataSet at once, also when opening fails.
@@ -122,6 +123,7 @@ protected:
 
 private:
     void DeleteDataSet();
+    BOOL SetUnknownKindError(const CString& path);
 
     std::unique_ptr<int32_t[]> m_drawSpectral;
     std::unique_ptr<int32_t[]> m_loaded;
