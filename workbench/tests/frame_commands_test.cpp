@@ -342,6 +342,39 @@ TEST_F(FrameCommandsTest, TileWindowsPutsTheActiveOneLeft)
         EXPECT_EQ(WvTreeControl::NodeIcon(FileNode(0)->child(band)), kIconImage) << band;
 }
 
+// Tile Vertically sets the windows side by side, Tile Horizontally one
+// above the other, the active one first; Tile Windows with two windows tiles
+// vertically.
+TEST_F(FrameCommandsTest, TilingsFollowTheirNames)
+{
+    Open();
+    CChildFrame* windows[2];
+    for (int band = 0; band < 2; ++band)
+        ASSERT_NE(windows[band] = OpenWindow(0, band), nullptr);
+    struct Case {
+        UINT id;
+        // The tiles in a viewport of w x h (tabs give way to windows).
+        QRect (*active)(int w, int h);
+        QRect (*other)(int w, int h);
+    };
+    const Case cases[] = {
+        {ID_WINDOW_TILE_VERT, [](int w, int h) { return QRect(0, 0, w / 2, h); },
+         [](int w, int h) { return QRect(w / 2, 0, w - w / 2, h); }},
+        {ID_WINDOW_TILE_HORZ, [](int w, int h) { return QRect(0, 0, w, h / 2); },
+         [](int w, int h) { return QRect(0, h / 2, w, h - h / 2); }},
+        {ID_TILE_WINDOWS, [](int w, int h) { return QRect(0, 0, w / 2, h); },
+         [](int w, int h) { return QRect(w / 2, 0, w - w / 2, h); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        frame_->MdiArea()->setActiveSubWindow(windows[1]);
+        Command(c.id)->trigger();
+        const int w = frame_->MdiArea()->viewport()->width(), h = frame_->MdiArea()->viewport()->height();
+        EXPECT_EQ(windows[1]->geometry(), c.active(w, h));
+        EXPECT_EQ(windows[0]->geometry(), c.other(w, h));
+    }
+}
+
 // "File Information" of the toolbar shows the selected file's information,
 // or the selected image's properties.
 TEST_F(FrameCommandsTest, InformationBoxesAndSpectralProfileFollowTheNode)

@@ -72,7 +72,7 @@ void CMainFrame::TileWindows()
     if (n == 0)
         return;
     if (n <= 2) {
-        MdiArea()->tileSubWindows();
+        TileVertically();
         return;
     }
     CChildFrame* active = ActiveChild();
