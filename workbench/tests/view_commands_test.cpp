@@ -13,6 +13,7 @@
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvLevelListBox.h"
+#include "WvCommonCtrl/WvStatusBarEx.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -153,6 +154,35 @@ TEST_F(ViewCommandsTest, EveryCommandHasAnActionThatFollowsItsRules)
     EXPECT_TRUE(item_->IsShowScaleRuler());
     Action(ID_SHOW_COMPASS)->trigger();
     EXPECT_FALSE(item_->IsShowCompass());
+}
+
+// A square drawn with the mouse ends in selection mode; the toolbar's marks
+// follow by themselves, with no command run.
+TEST_F(ViewCommandsTest, CheckMarksFollowAModeTheMouseChanged)
+{
+    Action(ID_ADD_SQUARE)->trigger();
+    ASSERT_TRUE(Checked(ID_ADD_SQUARE));
+    // The refresh the command asked for has run.
+    QCoreApplication::processEvents();
+    QWidget* area = view_->viewport();
+    guitest::SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(20, 20));
+    guitest::SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(60, 50));
+    guitest::SendMouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(60, 50));
+    ASSERT_EQ(view_->GetMouseMode(), CChildView::kModeSelection);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Action(ID_ADD_SQUARE)->isChecked());
+    EXPECT_TRUE(Action(ID_SELECTION)->isChecked());
+}
+
+// The cursor read-out shows whole, the value after the position included.
+TEST_F(ViewCommandsTest, PositionPaneShowsTheWholeReadOut)
+{
+    emit view_->StatusText(2, QString::fromUtf8(view_->PositionText(CPoint(12, 7)).GetString()));
+    QCoreApplication::processEvents();
+    WvStatusBarEx* bar = frame_->GetStatusBarEx();
+    const QString text = QString::fromUtf8(bar->GetPaneText(2).GetString());
+    ASSERT_NE(text.indexOf(" : "), -1) << text.toStdString();
+    EXPECT_GE(bar->GetItemRect(2).width(), bar->fontMetrics().horizontalAdvance(text)) << text.toStdString();
 }
 
 TEST_F(ViewCommandsTest, ContextMenuGreysWhatHasNoAnnotationAndOmitsFitCenterLongitude)

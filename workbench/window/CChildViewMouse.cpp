@@ -44,6 +44,7 @@ void CChildView::SetMouseMode(int mode)
                                                Qt::CrossCursor};
     if (mode == kModeDrawing) {
         m_nMouseMode = mode;
+        emit MouseModeChanged();
         return;
     }
     if (mode < kModeSelection || mode > kModeZoomRange)
@@ -51,6 +52,7 @@ void CChildView::SetMouseMode(int mode)
     m_pAnnotation->DoneDraw();
     viewport()->setCursor(kCursors[mode]);
     m_nMouseMode = mode;
+    emit MouseModeChanged();
 }
 
 void CChildView::SetSelectedPoint(int x, int y)

@@ -53,6 +53,8 @@ public:
     static constexpr UINT kDataSetBarId = 59425;
     static constexpr UINT kPointInfoBarId = 59426;
     static constexpr UINT kNavigationBarId = 59427;
+    // Room around a status pane's text (frame and indents).
+    static constexpr int kStatusPaneMargin = 16;
 
     CMainFrame();
     ~CMainFrame() override;
