@@ -10,6 +10,7 @@
 #include "WvDlgWCV.h"
 #include "WvUIDlgConfigGraticule.h"
 
+#include "WvAnnotation/WvDlgAnnotationProp.h"
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvLevelListBox.h"
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QTest>
 #include <QMenu>
 #include <QPushButton>
 
@@ -172,6 +174,40 @@ TEST_F(ViewCommandsTest, CheckMarksFollowAModeTheMouseChanged)
     QCoreApplication::processEvents();
     EXPECT_FALSE(Action(ID_ADD_SQUARE)->isChecked());
     EXPECT_TRUE(Action(ID_SELECTION)->isChecked());
+}
+
+// A double click on an annotation opens its property editor; elsewhere
+// nothing opens.
+TEST_F(ViewCommandsTest, DoubleClickOnAnAnnotationEditsIt)
+{
+    QWidget* area = view_->viewport();
+    // Image pixel to window point at the zoom in force.
+    auto screen = [this](int x, int y) {
+        const CPoint o = view_->GetOrigin();
+        const float s = view_->GetZoom() / 100.0f;
+        return QPoint(o.x + static_cast<int>(x * s), o.y + static_cast<int>(y * s));
+    };
+    Action(ID_ADD_SQUARE)->trigger();
+    const int before = item_->GetAnnoInfo()->GetCount();
+    QTest::mousePress(area, Qt::LeftButton, {}, screen(5, 5));
+    QMouseEvent move(QEvent::MouseMove, screen(20, 15), area->mapToGlobal(screen(20, 15)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, screen(20, 15));
+    ASSERT_EQ(item_->GetAnnoInfo()->GetCount(), before + 1);
+    QCoreApplication::processEvents();
+    bool edited = false;
+    guitest::RunModal(
+        [&] {
+            QTest::mouseDClick(area, Qt::LeftButton, {}, screen(12, 10));
+            return 0;
+        },
+        [&](QDialog* dialog) {
+            edited = dynamic_cast<WvDlgAnnotationProp*>(dialog) != nullptr;
+            dialog->reject();
+        });
+    EXPECT_TRUE(edited) << "no property editor for the square";
+    EXPECT_EQ(view_->GetMouseMode(), CChildView::kModeSelection);
 }
 
 // The cursor read-out shows whole, the value after the position included.

@@ -182,9 +182,12 @@ void CChildView::mouseDoubleClickEvent(QMouseEvent* event)
         SetMouseMode(kModeSelection);
         return;
     }
+    // A double click on an annotation opens its property editor.
     int index = -1;
-    if (m_pAnnotation->CheckAnnotation(At(event), index) != nullptr)
+    if (WvParmAnnotation* hit = m_pAnnotation->CheckAnnotation(At(event), index)) {
+        EditAnnotation(hit, index);
         SetMouseMode(kModeSelection);
+    }
 }
 
 CString CChildView::PositionText(CPoint p) const
