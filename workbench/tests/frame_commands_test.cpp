@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
@@ -154,6 +155,37 @@ TEST_F(FrameCommandsTest, EveryCommandIsReachableAndEnabledByItsRule)
 
 // Each dialog command opens its dialog; the data-server command then says
 // how it ended.
+// The tools sit on a toolbar of their own, in their order; the main
+// toolbar does not carry them. About names the version and the owner.
+TEST_F(FrameCommandsTest, ToolsHaveTheirOwnToolbarAndAboutItsTwoLines)
+{
+    auto* tools = frame_->findChild<QToolBar*>("idr_230");
+    ASSERT_NE(tools, nullptr);
+    QStringList names;
+    for (QAction* a : tools->actions())
+        if (!a->isSeparator())
+            names << a->objectName();
+    const QStringList expected = {CommandName(ID_TOOL_GENERATE_L2L3), CommandName(ID_TOOL_DATA_GENERATOR),
+                                  CommandName(ID_TOOL_DIVIDE_AREA), CommandName(ID_TOOL_COMBINE_AREA),
+                                  CommandName(ID_TOOL_COMBINE_TIME)};
+    EXPECT_EQ(names, expected);
+    for (QAction* a : frame_->MainToolBar()->actions())
+        EXPECT_FALSE(expected.contains(a->objectName())) << a->objectName().toStdString();
+
+    QString about;
+    guitest::RunModal(
+        [&] {
+            Command(ID_APP_ABOUT)->trigger();
+            return 0;
+        },
+        [&](QDialog* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                about = box->text();
+            dialog->accept();
+        });
+    EXPECT_EQ(about, "TALV v1.2.0-20130308 Beta 32bit\nCopyright (C) TALV ground processing team");
+}
+
 TEST_F(FrameCommandsTest, DialogCommandsOpenTheirDialogs)
 {
     Open();

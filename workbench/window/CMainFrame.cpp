@@ -224,7 +224,7 @@ void CMainFrame::OnAbout()
     QMessageBox about(this);
     about.setObjectName("idd_100");
     about.setWindowTitle("About TALV");
-    about.setText(QString("TALV v%1 %2\n%3").arg(kTALVVersion, kTALVBits, kTALVEdition));
+    about.setText(QString("TALV v%1 %2\n%3").arg(kTALVVersion, kTALVBits, kTALVNotice));
     about.exec();
 }
 

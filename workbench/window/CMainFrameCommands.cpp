@@ -28,6 +28,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace {
@@ -40,6 +41,9 @@ struct ToolRow {
     const char* program;
     int toolbar;
 };
+
+// Toolbar slots from here on belong to the tool toolbar.
+constexpr int kToolToolBarFirstSlot = 60;
 
 const ToolRow kTools[] = {
     {ID_TOOL_GENERATE_L2L3, "Generate L2/L3 Data", "Generate L2/L3 data", "WvL2Generator", 60},
@@ -261,4 +265,10 @@ void CMainFrame::CreateCommands()
             };
     }
     SetCommands(std::move(rows));
+    // The tools have a toolbar of their own beside the main one.
+    MainToolBar()->clear();
+    Commands()->BuildToolBar(MainToolBar(), 0, kToolToolBarFirstSlot - 1);
+    auto* tools = addToolBar("Tools");
+    tools->setObjectName("idr_230");
+    Commands()->BuildToolBar(tools, kToolToolBarFirstSlot, std::numeric_limits<int>::max());
 }
