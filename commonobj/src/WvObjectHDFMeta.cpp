@@ -5,7 +5,6 @@
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvDataSetUtil.h"
-#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvUtil.h"
 
 #include <filesystem>
@@ -64,7 +63,7 @@ BOOL WvObjectHDFMeta::ReadFileMeta(CString folder, CString name)
     else if (m_dataSetType == 2)
         m_dataSet = new WvDataSetL2(mode, CString());
     else
-        return SetUnknownKindError(path);
+        return 0;
     return ReadFileMeta(mode);
 }
 
@@ -94,9 +93,8 @@ BOOL WvObjectHDFMeta::ReadFileMeta(int mode)
     m_dataSet->SetFileMode(mode);
     const bool opened = (m_dataSetType == 1 || m_dataSetType == 2) &&
                         m_dataSet->OpenDataSet(m_folder, m_name, 0);
-    // The caller reports the reason, naming the file.
     if (!opened) {
-        WvUtil_SetLastError("%s", m_dataSet->GetLastError().GetString());
+        DoPrintError(m_dataSet->GetLastError());
         return 0;
     }
     const int count = GetDataCount();
@@ -151,21 +149,20 @@ void WvObjectHDFMeta::AddCoastData(CPoint* points, int count)
     m_coast->AddData(points, count);
 }
 
-// Why a file is no product file: missing, not readable as one, or of a
-// kind the reader does not know.
-BOOL WvObjectHDFMeta::SetUnknownKindError(const CString& path)
+CString WvObjectHDFMeta::GetProductFileError(const CString& path)
 {
+    if (WvDataSetUtil::ReadDataSetType(path) != 0)
+        return CString();
     std::error_code error;
-    if (!std::filesystem::exists(path.GetString(), error)) {
-        WvUtil_SetLastError("%s", "No such file.");
-        return 0;
-    }
+    if (!std::filesystem::exists(path.GetString(), error))
+        return "No such file.";
+    // The data-set library's own words for a file it cannot read.
+    CString folder, name;
+    WvUtil::ExtractFileName(path, folder, name, 0);
     WvDataSetL2 probe(WvDataSet::kModeRead, CString());
-    if (!probe.OpenDataSet(m_folder, m_name, 0))
-        WvUtil_SetLastError("%s", probe.GetLastError().GetString());
-    else
-        WvUtil_SetLastError("%s", "Not a VEXA L1B/L2/L3 product file (unknown data-set type).");
-    return 0;
+    if (!probe.OpenDataSet(folder, name, 0))
+        return probe.GetLastError();
+    return "Not a VEXA L1B/L2/L3 product file (unknown data-set type).";
 }
 
 int WvObjectHDFMeta::DoPrintError(CString text)

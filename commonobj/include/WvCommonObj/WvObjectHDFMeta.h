@@ -21,7 +21,6 @@ public:
     WvObjectHDFMeta& operator=(const WvObjectHDFMeta&) = delete;
 
     // ---- opening and moving ----
-    // A failure leaves its reason in the last-error text and shows nothing.
     BOOL ReadFileMeta(CString folder, CString name);
     BOOL ReadFileMeta(CString path);
     // Takes ownership of a non-null dataSet at once, also when opening fails.
@@ -117,13 +116,17 @@ public:
     static BOOL GetAllProductIndex(CString path, CArray<int, const int&>& ids);
     static BOOL GetScanTime(CString path, CTime* first, CTime* centre, CTime* last);
     static BOOL GetMetaInfo(CString path, int* count, CStringArray* names, CSize* size, int* subType);
+    // Why path is no product file ReadFileMeta takes (missing, unreadable,
+    // of no known kind), in the data-set library's words where it has
+    // them; empty when its kind reads. A file that passes and still fails
+    // to open has its reason shown by ReadFileMeta itself.
+    static CString GetProductFileError(const CString& path);
 
 protected:
     BOOL ReadFileMeta(int mode);
 
 private:
     void DeleteDataSet();
-    BOOL SetUnknownKindError(const CString& path);
 
     std::unique_ptr<int32_t[]> m_drawSpectral;
     std::unique_ptr<int32_t[]> m_loaded;
