@@ -265,9 +265,11 @@ void CMainFrame::CreateCommands()
             };
     }
     SetCommands(std::move(rows));
-    // The tools have a toolbar of their own beside the main one.
+    // The tools have a toolbar of their own, on a row of its own while the
+    // main one shows its buttons' texts.
     MainToolBar()->clear();
     Commands()->BuildToolBar(MainToolBar(), 0, kToolToolBarFirstSlot - 1);
+    addToolBarBreak();
     auto* tools = addToolBar("Tools");
     tools->setObjectName("idr_230");
     Commands()->BuildToolBar(tools, kToolToolBarFirstSlot, std::numeric_limits<int>::max());
