@@ -16,10 +16,10 @@
 #include "TalvTest/TestSupport.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
@@ -179,8 +179,8 @@ TEST_F(FrameCommandsTest, ToolsHaveTheirOwnToolbarAndAboutItsTwoLines)
             return 0;
         },
         [&](QDialog* dialog) {
-            if (auto* box = qobject_cast<QMessageBox*>(dialog))
-                about = box->text();
+            if (auto* text = dialog->findChild<QLabel*>("idc_1216"))
+                about = text->text();
             dialog->accept();
         });
     EXPECT_EQ(about, "TALV v1.2.0-20130308 Beta 32bit\nCopyright (C) TALV ground processing team");

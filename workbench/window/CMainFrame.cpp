@@ -9,6 +9,7 @@
 #include "WvTreeControl.h"
 #include "WvUIViewPointInfo.h"
 
+#include "WvCommonCtrl/WvAboutDlg.h"
 #include "WvCommonCtrl/WvControlBarG.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvDlgWvOption.h"
@@ -30,7 +31,6 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 
@@ -221,10 +221,7 @@ void CMainFrame::OnDataPathSetting()
 
 void CMainFrame::OnAbout()
 {
-    QMessageBox about(this);
-    about.setObjectName("idd_100");
-    about.setWindowTitle("About TALV");
-    about.setText(QString("TALV v%1 %2\n%3").arg(kTALVVersion, kTALVBits, kTALVNotice));
+    WvAboutDlg about("About TALV", QString("TALV v%1 %2\n%3").arg(kTALVVersion, kTALVBits, kTALVNotice), this);
     about.exec();
 }
 
