@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QHBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -95,7 +96,13 @@ WvDlgAnnotationProp::WvDlgAnnotationProp(WvParmAnnotation* annotation, WvObjectT
     general->addWidget(m_editCaption, row++, 1, 1, 4);
     general->addWidget(new QLabel("Align:"), row, 0);
     general->addWidget(m_comboAlign, row, 1, 1, 3);
-    general->addWidget(m_btnFont, row++, 4);
+    // The font dialog has no colour: the caption's colour has its own picker.
+    m_btnText = wvkit::Named(new CColorPicker, "idc_text_colour");
+    m_btnText->setToolTip("Text colour");
+    auto* fontRow = new QHBoxLayout;
+    fontRow->addWidget(m_btnFont);
+    fontRow->addWidget(m_btnText);
+    general->addLayout(fontRow, row++, 4);
     general->addWidget(m_labelLocation, row, 0);
     general->addWidget(new QLabel("X"), row, 1);
     general->addWidget(m_editX, row, 2);
@@ -198,7 +205,7 @@ void WvDlgAnnotationProp::InitControls()
         for (const char* id : {"idc_5027", "idc_5028", "idc_5039", "idc_5040", "idc_5041"})
             findChild<QWidget*>(id)->setVisible(false);
     if (type == ANNO_DISTANCE)
-        for (QWidget* w : std::initializer_list<QWidget*>{m_editCaption, m_comboAlign, m_btnFont, m_checkFill})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_editCaption, m_comboAlign, m_btnFont, m_btnText, m_checkFill})
             w->setEnabled(false);
     if (type == ANNO_POLYGON || type == ANNO_DISTANCE)
         for (QLineEdit* e : {m_editX, m_editY, m_editW, m_editH, m_editLon, m_editLat, m_editEndLon, m_editEndLat})
@@ -234,6 +241,7 @@ void WvDlgAnnotationProp::SetData()
     m_btnFill->setEnabled(a->IsFill() != 0);
     a->GetFont(m_font);
     m_crText = a->GetTextColor();
+    m_btnText->SetColor(m_crText);
     m_comboStyle->SetSelectedValue(a->GetLineStyle());
     m_comboThickness->SetSelectedValue(a->GetLineThickness());
     if (type == ANNO_POLYGON || type == ANNO_DISTANCE)
@@ -387,6 +395,7 @@ bool WvDlgAnnotationProp::GetData()
     a->SetLineStyle(m_comboStyle->GetSelectedValue());
     a->SetLineThickness(m_comboThickness->GetSelectedValue());
     a->SetFont(m_font);
+    m_crText = m_btnText->GetColor();
     a->SetTextColor(m_crText);
     const int align = m_comboAlign->currentIndex();
     a->SetTextAlign(align);

@@ -7,6 +7,8 @@
 #include "WvAnnotation/WvDlgAnnotationCopy.h"
 #include "WvAnnotation/WvDlgAnnotationManager.h"
 #include "WvAnnotation/WvDlgAnnotationProp.h"
+#include "WvCommonCtrl/CColorPicker.h"
+#include "WvCommonCtrl/CColorWnd.h"
 
 #include "TalvTest/GuiTest.h"
 #include "WvCommonObj/WvUIDataHeader.h"
@@ -273,6 +275,24 @@ TEST_F(AnnotationManagerTest, TextCaptionIsRequiredAndWidensItsBox)
     EXPECT_EQ(r.TopLeft(), CPoint(5, 6));
     EXPECT_GT(r.Width(), 100);
     EXPECT_GE(r.Height(), 4);
+}
+
+// The caption's colour has a picker of its own: it starts at the stored
+// colour and OK keeps the chosen one.
+TEST_F(AnnotationManagerTest, TextColourIsEdited)
+{
+    WvParmAnnotation text(ANNO_TEXT, "note");
+    text.SetRect(CRect(5, 6, 15, 10));
+    text.SetText("caption");
+    text.SetTextColor(RGB(1, 2, 3));
+    WvDlgAnnotationProp p(&text, m_image->item.get());
+    auto* colour = p.findChild<CColorPicker*>("idc_text_colour");
+    ASSERT_NE(colour, nullptr);
+    EXPECT_TRUE(colour->isEnabled());
+    EXPECT_EQ(colour->GetColor(), RGB(1, 2, 3));
+    colour->SetColor(RGB(200, 100, 50));
+    p.accept();
+    EXPECT_EQ(text.GetTextColor(), static_cast<DWORD>(RGB(200, 100, 50)));
 }
 
 TEST_F(AnnotationManagerTest, CopyGoesToAnotherLoadedImageOnly)

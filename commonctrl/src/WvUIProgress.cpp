@@ -32,8 +32,10 @@ BOOL WvUIProgress::Create(QWidget* owner, int showStop, UINT stopMessage, UINT w
     m_uStopMessage = stopMessage;
     m_uStopWParam = wParam;
     m_lStopLParam = lParam;
+    // Over the owner's top-level window, not the owner itself: an image
+    // window greyed while it works must not grey its progress with it.
     if (owner != nullptr && parentWidget() == nullptr)
-        setParent(owner, windowFlags());
+        setParent(owner->window(), windowFlags());
     // A caption but no close box; the window stays hidden until shown.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     OnInitDialog();
@@ -159,7 +161,12 @@ void WvUIProgress::showEvent(QShowEvent* event)
         if (m_frame.isNull())
             NextFrame();
     }
-    const QRect over = m_pOwner != nullptr ? m_pOwner->frameGeometry() : screen()->availableGeometry();
+    // A child owner's geometry is relative to its parent: centre on where
+    // it is on the screen.
+    QRect over = screen()->availableGeometry();
+    if (m_pOwner != nullptr)
+        over = m_pOwner->isWindow() ? m_pOwner->frameGeometry()
+                                    : QRect(m_pOwner->mapToGlobal(QPoint(0, 0)), m_pOwner->size());
     QRect frame = frameGeometry();
     frame.moveCenter(over.center());
     move(frame.topLeft());

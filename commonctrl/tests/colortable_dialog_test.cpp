@@ -289,9 +289,15 @@ TEST_F(ColorScaleDialogTest, HistogramClicksMoveTheRangeWithinItself)
     }
     EXPECT_EQ(boxes.texts().size(), 1u);
 
-    // The bin under the mouse and its palette entry.
+    // The bin under the mouse and its palette entry, in room kept for them:
+    // the dialog keeps its size.
+    dialog->show();
+    QCoreApplication::processEvents();
+    const QSize opened = dialog->size();
     Chl()->SetColor(7, RGB(10, 20, 30));
     guitest::SendMouse(histogram, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPoint(7, 50));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->size(), opened);
     EXPECT_EQ(Find<QLabel>(dialog.get(), "idc_21135")->text(), "color[7] = 10,20,30");
     EXPECT_TRUE(Find<QLabel>(dialog.get(), "idc_21139")->text().startsWith("X="));
 }

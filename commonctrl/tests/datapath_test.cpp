@@ -81,7 +81,6 @@ protected:
 
 TEST_F(DataPath, OkStaysUntilEveryFolderExistsThenWritesTheStore)
 {
-    const std::string before = StoredFolders(m_scratch);
     WvUITALVOption options;
     WvDlgWvOption dialog(&options);
     EXPECT_EQ(dialog.windowTitle(), "Data Path Setting");
@@ -115,10 +114,10 @@ TEST_F(DataPath, OkStaysUntilEveryFolderExistsThenWritesTheStore)
                                                      expectedMessages.push_back(t.message);
                                                  EXPECT_EQ(boxes.texts(), expectedMessages);
                                                  EXPECT_EQ(shown->isVisible(), t.message != nullptr);
-                                                 if (t.message != nullptr) {
-                                                     EXPECT_EQ(StoredFolders(m_scratch), before)
-                                                         << "refused folders never reach the store";
-                                                 }
+                                                 // Written before the check, refused or not.
+                                                 EXPECT_EQ(StoredFolders(m_scratch), t.aux.string() + "|" +
+                                                                                         t.rt.string() + "|" +
+                                                                                         t.inter.string());
                                              }
                                          });
     EXPECT_EQ(result, QDialog::Accepted);
@@ -131,27 +130,32 @@ TEST_F(DataPath, OkStaysUntilEveryFolderExistsThenWritesTheStore)
     EXPECT_STREQ(reread.GetInterConfigPath().GetString(), (Root() / "inter").c_str());
 }
 
-TEST_F(DataPath, CancelAlwaysLeavesAndChangesNothing)
+// Cancel, Esc and the close box write the options' folders (not the
+// fields) and leave only once they pass the check.
+TEST_F(DataPath, CancelStaysWhileTheFoldersInHandFailTheCheck)
 {
-    const std::string before = StoredFolders(m_scratch);
+    const std::string stored = (Root() / "gone-aux").string() + "|" + (Root() / "gone-rt").string() + "|" +
+                               (Root() / "gone-inter").string();
     WvUITALVOption options;
     WvDlgWvOption dialog(&options);
-    EXPECT_FALSE(dialog.CheckOption()) << "the stored folders are missing";
     guitest::MessageBoxRecorder boxes;
-    for (const bool byEscape : {false, true}) {
-        SCOPED_TRACE(byEscape ? "Esc" : "Cancel");
-        const int result = guitest::RunModal([&] { return dialog.exec(); },
-                                             [&](QDialog* shown) {
-                                                 Type(shown, "idc_67", Root() / "aux");
-                                                 if (byEscape)
-                                                     QTest::keyClick(shown, Qt::Key_Escape);
-                                                 else
-                                                     Click(shown, "IDCANCEL");
-                                             });
-        EXPECT_EQ(result, QDialog::Rejected);
-    }
-    EXPECT_TRUE(boxes.texts().empty());
-    EXPECT_EQ(StoredFolders(m_scratch), before);
+    int result = guitest::RunModal([&] { return dialog.exec(); },
+                                   [&](QDialog* shown) {
+                                       Type(shown, "idc_67", Root() / "aux");
+                                       Click(shown, "IDCANCEL");
+                                       QTest::keyClick(shown, Qt::Key_Escape);
+                                       shown->close();
+                                       EXPECT_TRUE(shown->isVisible()) << "the stored folders are missing";
+                                       EXPECT_EQ(boxes.texts(), std::vector<std::string>(3, "Check AUX  Path"));
+                                       EXPECT_EQ(StoredFolders(m_scratch), stored) << "the fields are not taken";
+                                       // The folders come into being: Cancel leaves.
+                                       for (const char* folder : {"gone-aux", "gone-rt", "gone-inter"})
+                                           fs::create_directories(Root() / folder);
+                                       Touch(Root() / "gone-aux" / WvUITALVOption::kAuxFileName);
+                                       Click(shown, "IDCANCEL");
+                                   });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(StoredFolders(m_scratch), stored);
     EXPECT_STREQ(options.GetAuxPath().GetString(), (Root() / "gone-aux").c_str());
 }
 

@@ -292,6 +292,22 @@ TEST_F(NavigationTest, PaintsThePictureWithTheGreenAndRedFrames)
     EXPECT_EQ(Moves().back().offset, CPoint(0, 0));
 }
 
+// Zoomed out so far that the frame is the whole picture, later position
+// reports and a panel resize keep it there.
+TEST_F(NavigationTest, AFrameThatIsThePictureStaysOnIt)
+{
+    m_panel.SetPosition(800, 400);
+    m_panel.SetZoomCustom(5);
+    m_panel.SetData(m_overview.get(), &m_view);
+    ASSERT_EQ(m_panel.GetViewFrame(), kPlacement);
+    m_panel.SetPosition(800, 400);
+    EXPECT_EQ(m_panel.GetViewFrame(), m_panel.GetPlacement());
+    m_panel.resize(380, 330);
+    QCoreApplication::processEvents();
+    m_panel.SetPosition(800, 400);
+    EXPECT_EQ(m_panel.GetViewFrame(), m_panel.GetPlacement());
+}
+
 TEST(NavigationBareTest, WithoutAPictureOnlyGreyAndNoMouse)
 {
     guitest::App();

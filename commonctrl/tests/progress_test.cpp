@@ -353,3 +353,35 @@ TEST(ProgressWorkerTest, StopEndsTheJobEarlyAndTheDialogStaysUntilTheExit)
 }
 
 }  // namespace
+
+namespace {
+
+// An owner deep inside a window whose middle part is greyed while it works,
+// as an image view in its child frame.
+TEST(ProgressTest, ChildOwnerGetsAnEnabledDialogCentredOnItsScreenPlace)
+{
+    QWidget window;
+    window.setGeometry(100, 120, 800, 600);
+    auto* frame = new QWidget(&window);
+    frame->setGeometry(300, 200, 400, 300);
+    auto* owner = new QWidget(frame);
+    owner->setGeometry(50, 40, 200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    WvUIProgress dialog(nullptr, FALSE);
+    dialog.Create(owner);
+    frame->setEnabled(false);
+    dialog.show();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(dialog.isEnabled());
+    EXPECT_TRUE(dialog.isWindow());
+    const QPoint ownerCentre = owner->mapToGlobal(owner->rect().center());
+    const QPoint dialogCentre = dialog.frameGeometry().center();
+    EXPECT_LE((dialogCentre - ownerCentre).manhattanLength(), 2)
+        << "dialog centre " << dialogCentre.x() << "," << dialogCentre.y() << " owner centre "
+        << ownerCentre.x() << "," << ownerCentre.y();
+}
+
+}  // namespace

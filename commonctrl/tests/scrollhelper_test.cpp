@@ -131,18 +131,26 @@ const Case kCases[] = {
      [](int t) { return Moves{{-(700 + t) / 2, -(600 + t) / 2}}; }},
     {"to the middle of one axis only", [](Fixture& f) { f.helper.ScrollToOrigin(false, true); },
      [](int t) { return CSize(0, (600 + t) / 2); }, [](int t) { return Moves{{0, -(600 + t) / 2}}; }},
-    {"a resize rescales the bars but keeps the stored position", [](Fixture& f) {
+    {"a resize rescales the position and the bars with it", [](Fixture& f) {
          f.helper.ScrollToCustom(300, 100);
          f.Resize(450, 300);
      },
-     [](int) { return CSize(300, 100); }, [](int) { return Moves{{-300, -100}, {-150, -50}}; },
+     [](int) { return CSize(450, 150); }, [](int) { return Moves{{-300, -100}, {-150, -50}}; },
      [](int t) { return std::optional<Bars>({450, 1000 + t - 450, 150, 800 + t - 300}); }},
     {"a display no wider than the window hides that bar and scrolls back", [](Fixture& f) {
          f.helper.ScrollToCustom(100, 50);
          f.helper.SetDisplaySize(200, 800);
      },
-     [](int) { return CSize(100, 50); }, [](int) { return Moves{{-100, -50}, {100, 0}}; },
+     [](int) { return CSize(0, 50); }, [](int) { return Moves{{-100, -50}, {100, 0}}; },
      [](int t) { return std::optional<Bars>({0, 0, 50, 800 + t - 200}); }},
+    {"with the whole display in view nothing scrolls", [](Fixture& f) {
+         f.helper.SetDisplaySize(200, 150);
+         for (int key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Right, Qt::Key_End})
+             f.helper.KeyDown(static_cast<UINT>(key));
+         f.helper.ScrollToCustom(40, 30);
+     },
+     [](int) { return CSize(0, 0); }, [](int) { return Moves{}; },
+     [](int) { return std::optional<Bars>({0, 0, 0, 0}); }},
     {"three notches of three lines: three line steps", [](Fixture& f) { Wheel(f, -360, TRUE); },
      [](int) { return CSize(0, 240); }, [](int) { return Moves{{0, -80}, {0, -80}, {0, -80}}; }},
     {"one notch: one step; up at the start: nothing", [](Fixture& f) {

@@ -149,6 +149,22 @@ void WvObjectHDFMeta::AddCoastData(CPoint* points, int count)
     m_coast->AddData(points, count);
 }
 
+CString WvObjectHDFMeta::GetProductFileError(const CString& path)
+{
+    if (WvDataSetUtil::ReadDataSetType(path) != 0)
+        return CString();
+    std::error_code error;
+    if (!std::filesystem::exists(path.GetString(), error))
+        return "No such file.";
+    // The data-set library's own words for a file it cannot read.
+    CString folder, name;
+    WvUtil::ExtractFileName(path, folder, name, 0);
+    WvDataSetL2 probe(WvDataSet::kModeRead, CString());
+    if (!probe.OpenDataSet(folder, name, 0))
+        return probe.GetLastError();
+    return "Not a VEXA L1B/L2/L3 product file (unknown data-set type).";
+}
+
 int WvObjectHDFMeta::DoPrintError(CString text)
 {
     WvUtil::AfxMessageBox("%s", text.GetString());

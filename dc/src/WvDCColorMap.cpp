@@ -84,26 +84,28 @@ void WvDCColorMap::ColourSteps(std::vector<Step>& steps, std::vector<uint16_t>& 
 }
 
 int WvDCColorMap::MapInto(WvMemDC& surface, const float* band, int cx, int sx, int sy, int w, int h,
-                          const Stop& stop) const
+                          const Stop& stop, int firstRow, int lastRow) const
 {
     if (band == nullptr || w <= 0 || h <= 0)
         return 0;
     // Picture row r is surface row r; what lies past the picture stays,
     // but for the padding past the rectangle, which goes 0 as in a blank.
     const int columns = std::min(w, surface.GetSurfaceImage().width());
-    const int rows = std::min(h, surface.GetSurfaceImage().height());
+    const int pictureRows = std::min(h, surface.GetSurfaceImage().height());
+    const int rows = std::min(pictureRows, lastRow);
     const std::size_t used = static_cast<std::size_t>(std::max(columns, surface.GetRect().Width())) * 3;
-    std::vector<Step> steps;
-    std::vector<uint16_t> cuts;
-    if (!m_composite && static_cast<int64_t>(columns) * rows >= kStepPixels)
-        ColourSteps(steps, cuts);
+    // Worked out once a map, however many slices it draws.
+    if (!m_composite && m_steps.empty() && static_cast<int64_t>(columns) * pictureRows >= kStepPixels)
+        ColourSteps(m_steps, m_cuts);
+    const std::vector<Step>& steps = m_steps;
+    const std::vector<uint16_t>& cuts = m_cuts;
     std::atomic<bool> stopped{false};
     const int done = surface.EditSurfaceRows([&](int first, int last, uint8_t* bits, std::size_t bytesPerLine) {
         if (stopped.load(std::memory_order_relaxed) || (stop && stop())) {
             stopped.store(true, std::memory_order_relaxed);
             return;
         }
-        for (int r = first; r < std::min(last, rows); ++r) {
+        for (int r = std::max(first, firstRow); r < std::min(last, rows); ++r) {
             uint8_t* out = bits + static_cast<size_t>(r) * bytesPerLine;
             const float* in = band + static_cast<size_t>(r) * sy * cx;
             if (steps.empty()) {

@@ -6,6 +6,7 @@
 #include "WvParm/WvDataParmWCVList.h"
 #include "WvProc/WvDataWCV.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -152,6 +153,9 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
     auto angle = [](CPoint a, CPoint b) { return WvUICommonObjUtil::CalcAngle(a.x, a.y, b.x, b.y); };
 
     std::vector<CPoint> line;
+    // Where a meridian's first label sits: a parallel's label goes on to
+    // its next crossing instead of over it.
+    std::vector<CPoint> columnAnchors;
     for (int i = 0; i < cols; ++i) {
         line.assign(1, columnPoint(i));
         bool labelled = false;
@@ -165,6 +169,7 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
             const CPoint before = line[static_cast<size_t>(j - 1)];
             if (!labelled && inside(k)) {
                 DrawGridLabel(columnLabels[i], here, angle(before, here), fontHeight, true);
+                columnAnchors.push_back(here);
                 labelled = true;
             } else if (labelled && i > 0 && inside(previous) && !inside(k)) {
                 DrawGridLabel(columnLabels[i], before, angle(before, here), fontHeight, true);
@@ -182,11 +187,14 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
                 continue;
             const CPoint here = line[static_cast<size_t>(l)];
             const CPoint before = line[static_cast<size_t>(l - 1)];
-            if (!labelled && inside(k)) {
+            const bool taken = std::find(columnAnchors.begin(), columnAnchors.end(), here) != columnAnchors.end();
+            if (!labelled && inside(k) && !taken) {
                 DrawGridLabel(rowLabels[t], here, angle(before, here), fontHeight, false);
                 labelled = true;
             } else if (labelled && t > 0 && inside(k - 1) && !inside(k)) {
-                DrawGridLabel(rowLabels[t], before, angle(here, before), fontHeight, false);
+                // Read along the line as the first label, ending at the
+                // last crossing inside the image.
+                DrawGridLabel(rowLabels[t], before, angle(before, here), fontHeight, true);
             }
         }
         Polyline(line.data(), static_cast<int>(line.size()));

@@ -553,6 +553,59 @@ TEST(WvDCMain, CoastMaskAndGraticulePensHaveSquareCaps)
     }
 }
 
+// Over a 200 x 100 image at full scale: meridians at x -50 .. 300 and
+// parallels at y 20, 60, 150, the outer ones outside. A parallel's label at
+// the right edge reads upright, ending at its last crossing, pixel for pixel
+// the text drawn unrotated there; a parallel's label does not sit on the
+// crossing a meridian's label took.
+TEST(WvDCMain, GraticuleLabelsReadUprightAndApart)
+{
+    constexpr int cols = 5, rows = 3;
+    const int px[cols] = {-50, 60, 110, 160, 300}, py[rows] = {20, 60, 150};
+    int xs[cols * rows], ys[cols * rows];
+    for (int t = 0; t < rows; ++t)
+        for (int l = 0; l < cols; ++l)
+            xs[t * cols + l] = px[l], ys[t * cols + l] = py[t];
+    CString meridians[cols] = {"", "A", "B", "C", ""};
+    CString parallels[rows] = {"10N", "37N", "5N"};
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    auto draw = [&](CString* columnText, CString* rowText) {
+        auto dc = DcmainSurface(200, 100);
+        dc->SetData(nullptr, 200, 100, 0, 1, -1);
+        dc->SetPositionData(1.0f, 0, 0, 0, 0);
+        dc->DrawGridData(TRUE, xs, ys, cols, rows, columnText, rowText, green, red, TRUE, 14, 1);
+        return dc;
+    };
+    // Text pixels of a region alike, where no grid line covers them.
+    auto expectSameText = [&](const WvDCMain& got, const WvDCMain& want, CRect region, const char* what) {
+        int text = 0;
+        for (int y = region.top; y < region.bottom; ++y)
+            for (int x = region.left; x < region.right; ++x) {
+                if (Pixel(got, x, y) == green)
+                    continue;
+                text += Pixel(want, x, y) == red;
+                EXPECT_EQ(Pixel(got, x, y) == red, Pixel(want, x, y) == red) << what << " at " << x << "," << y;
+            }
+        return text;
+    };
+
+    const auto rowsOnly = draw(nullptr, parallels);
+    auto upright = DcmainSurface(200, 100);
+    upright->SetData(nullptr, 200, 100, 0, 1, -1);
+    upright->SetBkMode(TRANSPARENT);
+    upright->SetTextColor(red);
+    upright->SelectFont("tahoma", 14, FW_THIN, false, 0);
+    const int width = upright->GetTextExtent(parallels[1]).cx;
+    upright->TextOut(160 - width, 60, parallels[1]);
+    EXPECT_GT(expectSameText(*rowsOnly, *upright, CRect(160 - width - 4, 50, 165, 85), "right-edge label"), 5)
+        << "the reference text has pixels";
+
+    // Beside the first crossing of parallel 37N only the meridian's label.
+    const auto both = draw(meridians, parallels);
+    const auto columnsOnly = draw(meridians, nullptr);
+    expectSameText(*both, *columnsOnly, CRect(61, 58, 61 + width, 80), "beside the meridian's label");
+}
+
 TEST(WvDCMain, MaskCloudDrawsEveryCoastLineAndNeedsData)
 {
     WvDataCoastLine coast;

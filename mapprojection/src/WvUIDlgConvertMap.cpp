@@ -193,7 +193,11 @@ bool WvUIDlgConvertMap::OnAccepted(const WvConvertMapData& data)
     m_data = data;
     const auto& row = mapprojection::kProjections[data.projection];
     // Created here, with O_EXCL: no other process can take the name.
-    m_strOutputPath = WvUICommonObjUtil::GetTempFilename(m_strFolder, ToCString(data.outputName), "he5", 0);
+    // A name typed with its extension gets it once.
+    QString base = data.outputName;
+    if (base.endsWith(".he5", Qt::CaseInsensitive) && base.size() > 4)
+        base.chop(4);
+    m_strOutputPath = WvUICommonObjUtil::GetTempFilename(m_strFolder, ToCString(base), "he5", 0);
     if (m_strOutputPath.IsEmpty()) {
         ShowMessage("Failed convert map projection");
         return false;

@@ -133,6 +133,16 @@ TEST(ConvertMapDialogTest, GenerateWritesBesideATakenNameAndEnds)
     EXPECT_EQ(g.output->GetProjID(), 5);
 }
 
+TEST(ConvertMapDialogTest, ANameTypedWithItsExtensionGetsItOnce)
+{
+    ConvertScene scene;
+    talvtest::TempFolder out;
+    const Generated g = Generate(scene, out.Path(), "typed.HE5");
+    EXPECT_TRUE(g.accepted);
+    EXPECT_EQ(g.path, out / "typed.he5");
+    EXPECT_FALSE(talvtest::Exists(out / "typed.HE5.he5"));
+}
+
 TEST(ConvertMapDialogTest, AFailedConversionSaysWhyAndLeavesNoFile)
 {
     ConvertScene scene;

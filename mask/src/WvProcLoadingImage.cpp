@@ -134,7 +134,18 @@ int WvProcLoadingImage::Draw(const float* values, CSize dim, int w, int h, const
     if (table == nullptr)
         return 0;
     const WvDCColorMap map(*table, m_pItem->GetMin(), m_pItem->GetMax(), m_pItem->IsComposite3BandImage());
-    if (!map.MapInto(*m_pData, values, cx, sx, sy, w, h, [&stop] { return stop(); }))
+    // Mapped in slices of 1 % of the rows (all rows under 100), the row
+    // count n reported after row n: the owner's bar moves while it draws.
+    const int step = h / 100 >= 1 ? h / 100 : h;
+    const WvDCColorMap::Stop stopped = [&stop] { return stop(); };
+    int done = 0;
+    for (int n = 0; n < h; n += step) {
+        if (!map.MapInto(*m_pData, values, cx, sx, sy, w, h, stopped, done, n + 1))
+            return 0;
+        done = n + 1;
+        SendProgress(static_cast<float>(n) * 100.0f / static_cast<float>(h));
+    }
+    if (done < h && !map.MapInto(*m_pData, values, cx, sx, sy, w, h, stopped, done, h))
         return 0;
     // Zoom below 100: the nearest-pixel reduction of the picture.
     return m_pThumbnail->StretchBltCustom(0, 0, kThumbnailWidth, ThumbnailHeight(w, h), m_pData, 0, 0, w, h,

@@ -210,6 +210,38 @@ TEST_F(ImageLoadingTest, FailedLoadsAndARetriedOneLeaveTheReferenceCountBalanced
     item.UnLoadData(1);
 }
 
+// Row progress every 1 % of the rows, the row count n sent after row n;
+// under 100 rows one report of 0 after the first row.
+TEST_F(ImageLoadingTest, RowProgressComesEveryHundredthOfTheRows)
+{
+    struct Case {
+        int rows;
+        std::vector<float> percents;
+    };
+    std::vector<float> every2;
+    for (int n = 0; n < 250; n += 2)
+        every2.push_back(static_cast<float>(n) * 100.0f / 250.0f);
+    const Case cases[] = {{250, every2}, {40, {0.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        WvObjectTreeItem& item = Open(30, c.rows, "rows" + std::to_string(c.rows) + ".he5");
+        RecordingOwner owner;
+        std::vector<float> percents;
+        owner.then = [&percents](WPARAM wParam, WvProcess* job) {
+            if (wParam == WORK_STAT_PROGRESS)
+                percents.push_back(static_cast<WvProcessGUI*>(job)->GetProgress());
+        };
+        WvProcLoadingImage job(&owner);
+        job.SetData(&item, 0, 0, 0, 0);
+        const StepRun run = RunToExit(job, owner);
+        EXPECT_EQ(run.result, 1);
+        ASSERT_FALSE(percents.empty());
+        EXPECT_FLOAT_EQ(percents.front(), 0.01f) << "the start";
+        EXPECT_EQ(std::vector<float>(percents.begin() + 1, percents.end()), c.percents);
+        delete job.GetData();
+    }
+}
+
 TEST_F(ImageLoadingTest, WithoutAnItemNothingIsDrawnOrReported)
 {
     const Run none = Load(nullptr, 1);

@@ -23,6 +23,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include <regex>
 
 namespace {
@@ -83,6 +86,35 @@ TEST_F(NovuViewer, AnUnreadableFileIsReportedAndLeavesTheTreeAsItWas)
     ASSERT_TRUE(m_frame.OpenFile(File("sample.nc").c_str()));
     EXPECT_EQ(m_frame.GetTree()->topLevelItem(0)->text(0), "[1]sample.nc");
     EXPECT_EQ(m_frame.GetTree()->topLevelItem(1)->text(0), "[2]sample.nc");
+}
+
+TEST_F(NovuViewer, TilingsFollowTheirNames)
+{
+    ASSERT_TRUE(m_frame.OpenFile(File("sample.nc").c_str()));
+    ASSERT_TRUE(Show({"[1]sample.nc", "sst"}));
+    ASSERT_TRUE(Show({"[1]sample.nc", "stack"}));
+    QMdiSubWindow* first = m_frame.MdiArea()->subWindowList()[0];
+    QMdiSubWindow* second = m_frame.MdiArea()->subWindowList()[1];
+    struct Case {
+        const char* id;
+        // The tiles in a viewport of w x h (tabs give way to windows).
+        QRect (*active)(int w, int h);
+        QRect (*other)(int w, int h);
+    };
+    const Case cases[] = {
+        {"ID_WINDOW_TILE_VERT", [](int w, int h) { return QRect(0, 0, w / 2, h); },
+         [](int w, int h) { return QRect(w / 2, 0, w - w / 2, h); }},
+        {"ID_WINDOW_TILE_HORZ", [](int w, int h) { return QRect(0, 0, w, h / 2); },
+         [](int w, int h) { return QRect(0, h / 2, w, h - h / 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        m_frame.MdiArea()->setActiveSubWindow(second);
+        Trigger(c.id);
+        const int w = m_frame.MdiArea()->viewport()->width(), h = m_frame.MdiArea()->viewport()->height();
+        EXPECT_EQ(second->geometry(), c.active(w, h));
+        EXPECT_EQ(first->geometry(), c.other(w, h));
+    }
 }
 
 TEST_F(NovuViewer, OneWindowALayerAndClosingAFileClosesItsWindowsFirst)

@@ -76,12 +76,12 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
         {"ID_WINDOW_TILE_HORZ", "Title Horizontally", "Arrange the windows as tiles", {}, {}, "Window", -1,
          [this] {
              MdiArea()->setViewMode(QMdiArea::SubWindowView);
-             MdiArea()->tileSubWindows();
+             TileHorizontally();
          }},
         {"ID_WINDOW_TILE_VERT", "Title Vertically", "Arrange the windows as tiles", {}, {}, "Window", -1,
          [this] {
              MdiArea()->setViewMode(QMdiArea::SubWindowView);
-             MdiArea()->tileSubWindows();
+             TileVertically();
          }},
         {"ID_WINDOW_CLOSE", "Close", "Close the active window", {}, {}, "Window", -1,
          [this] { MdiArea()->closeActiveSubWindow(); }, [this] { return MdiArea()->activeSubWindow() != nullptr; }},

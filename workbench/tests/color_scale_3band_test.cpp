@@ -168,8 +168,14 @@ TEST_F(ColorScale3Band, ThePointerShowsItsBinAndColourLevel)
     };
     static const char* const colourIds[3] = {"idc_1136", "idc_1137", "idc_1138"};
     static const char* const valueIds[3] = {"idc_1185", "idc_1186", "idc_1187"};
+    // The read-outs appear in room kept for them: the dialog keeps its size.
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QSize opened = dialog.size();
     for (const Case& c : cases) {
         dialog.OnHistogramMove(c.band, 17, c.y);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.size(), opened);
         EXPECT_EQ(Control<QLabel>(dialog, colourIds[c.band])->text().toStdString(), c.colour);
         const WvDataHistogram* h = dialog.GetHistogram(c.band);
         EXPECT_EQ(Control<QLabel>(dialog, valueIds[c.band])->text(),

@@ -16,6 +16,7 @@
 #include "TalvTest/TestSupport.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -154,6 +155,37 @@ TEST_F(FrameCommandsTest, EveryCommandIsReachableAndEnabledByItsRule)
 
 // Each dialog command opens its dialog; the data-server command then says
 // how it ended.
+// The tools sit on a toolbar of their own, in their order; the main
+// toolbar does not carry them. About names the version and the owner.
+TEST_F(FrameCommandsTest, ToolsHaveTheirOwnToolbarAndAboutItsTwoLines)
+{
+    auto* tools = frame_->findChild<QToolBar*>("idr_230");
+    ASSERT_NE(tools, nullptr);
+    QStringList names;
+    for (QAction* a : tools->actions())
+        if (!a->isSeparator())
+            names << a->objectName();
+    const QStringList expected = {CommandName(ID_TOOL_GENERATE_L2L3), CommandName(ID_TOOL_DATA_GENERATOR),
+                                  CommandName(ID_TOOL_DIVIDE_AREA), CommandName(ID_TOOL_COMBINE_AREA),
+                                  CommandName(ID_TOOL_COMBINE_TIME)};
+    EXPECT_EQ(names, expected);
+    for (QAction* a : frame_->MainToolBar()->actions())
+        EXPECT_FALSE(expected.contains(a->objectName())) << a->objectName().toStdString();
+
+    QString about;
+    guitest::RunModal(
+        [&] {
+            Command(ID_APP_ABOUT)->trigger();
+            return 0;
+        },
+        [&](QDialog* dialog) {
+            if (auto* text = dialog->findChild<QLabel*>("idc_1216"))
+                about = text->text();
+            dialog->accept();
+        });
+    EXPECT_EQ(about, "TALV v1.2.0-20130308 Beta 32bit\nCopyright (C) TALV ground processing team");
+}
+
 TEST_F(FrameCommandsTest, DialogCommandsOpenTheirDialogs)
 {
     Open();
@@ -340,6 +372,39 @@ TEST_F(FrameCommandsTest, TileWindowsPutsTheActiveOneLeft)
     EXPECT_TRUE(QTest::qWaitFor([] { return CChildFrame::WindowCount() == 0; }, 5000));
     for (int band = 0; band < 3; ++band)
         EXPECT_EQ(WvTreeControl::NodeIcon(FileNode(0)->child(band)), kIconImage) << band;
+}
+
+// Tile Vertically sets the windows side by side, Tile Horizontally one
+// above the other, the active one first; Tile Windows with two windows tiles
+// vertically.
+TEST_F(FrameCommandsTest, TilingsFollowTheirNames)
+{
+    Open();
+    CChildFrame* windows[2];
+    for (int band = 0; band < 2; ++band)
+        ASSERT_NE(windows[band] = OpenWindow(0, band), nullptr);
+    struct Case {
+        UINT id;
+        // The tiles in a viewport of w x h (tabs give way to windows).
+        QRect (*active)(int w, int h);
+        QRect (*other)(int w, int h);
+    };
+    const Case cases[] = {
+        {ID_WINDOW_TILE_VERT, [](int w, int h) { return QRect(0, 0, w / 2, h); },
+         [](int w, int h) { return QRect(w / 2, 0, w - w / 2, h); }},
+        {ID_WINDOW_TILE_HORZ, [](int w, int h) { return QRect(0, 0, w, h / 2); },
+         [](int w, int h) { return QRect(0, h / 2, w, h - h / 2); }},
+        {ID_TILE_WINDOWS, [](int w, int h) { return QRect(0, 0, w / 2, h); },
+         [](int w, int h) { return QRect(w / 2, 0, w - w / 2, h); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        frame_->MdiArea()->setActiveSubWindow(windows[1]);
+        Command(c.id)->trigger();
+        const int w = frame_->MdiArea()->viewport()->width(), h = frame_->MdiArea()->viewport()->height();
+        EXPECT_EQ(windows[1]->geometry(), c.active(w, h));
+        EXPECT_EQ(windows[0]->geometry(), c.other(w, h));
+    }
 }
 
 // "File Information" of the toolbar shows the selected file's information,

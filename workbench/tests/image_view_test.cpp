@@ -454,8 +454,9 @@ TEST_F(ImageViewTest, NavigationPanelFollowsAndDrivesTheActiveView)
     second->OnNavigation(move);
     const CSize display = second->GetScrollHelper()->GetDisplaySize();
     const CSize page = second->GetScrollHelper()->GetPageSize();
+    // With the whole width in view (no page) nothing scrolls.
     EXPECT_EQ(second->GetScrollHelper()->GetScrollPos().cx,
-              std::min(display.cx * move.offset.x / panel->GetSize().cx, std::max(display.cx - page.cx, 0)));
+              page.cx > 0 ? std::min(display.cx * move.offset.x / panel->GetSize().cx, display.cx - page.cx) : 0);
 
     // Closing every window lets the panel go of them.
     frame_->MdiArea()->closeAllSubWindows();

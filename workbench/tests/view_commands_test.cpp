@@ -10,9 +10,11 @@
 #include "WvDlgWCV.h"
 #include "WvUIDlgConfigGraticule.h"
 
+#include "WvAnnotation/WvDlgAnnotationProp.h"
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvLevelListBox.h"
+#include "WvCommonCtrl/WvStatusBarEx.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -23,6 +25,7 @@
 #include "WvDC/WvDCMain.h"
 #include "WvHistogram/WvDlgHistogram.h"
 #include "WvParm/WvDataParmAnnotation.h"
+#include "WvParm/WvDataParmColorTable.h"
 #include "WvParm/WvDataParmContour.h"
 #include "WvParm/WvDataParmWCVList.h"
 
@@ -37,6 +40,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QTest>
 #include <QMenu>
 #include <QPushButton>
 
@@ -152,6 +156,69 @@ TEST_F(ViewCommandsTest, EveryCommandHasAnActionThatFollowsItsRules)
     EXPECT_TRUE(item_->IsShowScaleRuler());
     Action(ID_SHOW_COMPASS)->trigger();
     EXPECT_FALSE(item_->IsShowCompass());
+}
+
+// A square drawn with the mouse ends in selection mode; the toolbar's marks
+// follow by themselves, with no command run.
+TEST_F(ViewCommandsTest, CheckMarksFollowAModeTheMouseChanged)
+{
+    Action(ID_ADD_SQUARE)->trigger();
+    ASSERT_TRUE(Checked(ID_ADD_SQUARE));
+    // The refresh the command asked for has run.
+    QCoreApplication::processEvents();
+    QWidget* area = view_->viewport();
+    guitest::SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(20, 20));
+    guitest::SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(60, 50));
+    guitest::SendMouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(60, 50));
+    ASSERT_EQ(view_->GetMouseMode(), CChildView::kModeSelection);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Action(ID_ADD_SQUARE)->isChecked());
+    EXPECT_TRUE(Action(ID_SELECTION)->isChecked());
+}
+
+// A double click on an annotation opens its property editor; elsewhere
+// nothing opens.
+TEST_F(ViewCommandsTest, DoubleClickOnAnAnnotationEditsIt)
+{
+    QWidget* area = view_->viewport();
+    // Image pixel to window point at the zoom in force.
+    auto screen = [this](int x, int y) {
+        const CPoint o = view_->GetOrigin();
+        const float s = view_->GetZoom() / 100.0f;
+        return QPoint(o.x + static_cast<int>(x * s), o.y + static_cast<int>(y * s));
+    };
+    Action(ID_ADD_SQUARE)->trigger();
+    const int before = item_->GetAnnoInfo()->GetCount();
+    QTest::mousePress(area, Qt::LeftButton, {}, screen(5, 5));
+    QMouseEvent move(QEvent::MouseMove, screen(20, 15), area->mapToGlobal(screen(20, 15)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, screen(20, 15));
+    ASSERT_EQ(item_->GetAnnoInfo()->GetCount(), before + 1);
+    QCoreApplication::processEvents();
+    bool edited = false;
+    guitest::RunModal(
+        [&] {
+            QTest::mouseDClick(area, Qt::LeftButton, {}, screen(12, 10));
+            return 0;
+        },
+        [&](QDialog* dialog) {
+            edited = dynamic_cast<WvDlgAnnotationProp*>(dialog) != nullptr;
+            dialog->reject();
+        });
+    EXPECT_TRUE(edited) << "no property editor for the square";
+    EXPECT_EQ(view_->GetMouseMode(), CChildView::kModeSelection);
+}
+
+// The cursor read-out shows whole, the value after the position included.
+TEST_F(ViewCommandsTest, PositionPaneShowsTheWholeReadOut)
+{
+    emit view_->StatusText(2, QString::fromUtf8(view_->PositionText(CPoint(12, 7)).GetString()));
+    QCoreApplication::processEvents();
+    WvStatusBarEx* bar = frame_->GetStatusBarEx();
+    const QString text = QString::fromUtf8(bar->GetPaneText(2).GetString());
+    ASSERT_NE(text.indexOf(" : "), -1) << text.toStdString();
+    EXPECT_GE(bar->GetItemRect(2).width(), bar->fontMetrics().horizontalAdvance(text)) << text.toStdString();
 }
 
 TEST_F(ViewCommandsTest, ContextMenuGreysWhatHasNoAnnotationAndOmitsFitCenterLongitude)
@@ -546,17 +613,24 @@ TEST_F(ViewCommandsTest, HistogramCountsEveryPixelAndLeavesNoReferenceBehind)
         });
     EXPECT_GT(pixels, 0);
     EXPECT_LE(pixels, 40 * 30);
-    // The colour scale cancelled, or refused without colour tables: its
-    // values go too.
-    if (WvDlgColorTable::GetColorTable() != nullptr)
-        guitest::RunModal(
-            [this] {
-                Action(ID_COLOR_SCALE)->trigger();
-                return 1;
-            },
-            [](QDialog* dialog) { dialog->reject(); });
-    else
-        Action(ID_COLOR_SCALE)->trigger();
+    // The colour scale opens over the process-wide tables, listing them, and
+    // is cancelled: its values go too.
+    ASSERT_NE(WvDlgColorTable::GetColorTable(), nullptr);
+    int listed = 0;
+    const int opened = guitest::RunModal(
+        [this] {
+            Action(ID_COLOR_SCALE)->trigger();
+            return 1;
+        },
+        [&](QDialog* dialog) {
+            EXPECT_NE(dynamic_cast<WvDlgColorTable*>(dialog), nullptr);
+            if (auto* list = dialog->findChild<QComboBox*>("idc_21117"))
+                listed = list->count();
+            dialog->reject();
+        });
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(listed, WvDlgColorTable::GetColorTable()->GetCount());
+    EXPECT_GT(listed, 0);
     // No holder left: another rectangle loads.
     int start[2] = {0, 0}, edge[2] = {5, 5};
     EXPECT_NE(item_->LoadData(0, 1, start, edge), nullptr);

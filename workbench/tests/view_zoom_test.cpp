@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -221,6 +222,53 @@ TEST_F(ViewZoomTest, AnnotationDrawnAfterAZoomLandsWhereTheCoordinateMapsSay)
                 probes.push_back({p.x, p.y, Qt::green});
         guitest::ExpectPixels(shot, probes);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The scroll bars sit where the picture is: after a zoom, a scroll, a drag
+// of a thumb and a resize, each bar's value is the picture's scroll
+// position (its origin the zoomed margin less the value); with the whole
+// picture in view the keys move nothing.
+TEST_F(ViewZoomTest, ScrollBarsAndPictureMoveTogether)
+{
+    m_view.resize(200, 150);
+    QCoreApplication::processEvents();
+    QScrollBar* across = m_view.horizontalScrollBar();
+    QScrollBar* down = m_view.verticalScrollBar();
+    auto expectInStep = [&](const char* step) {
+        SCOPED_TRACE(step);
+        QCoreApplication::processEvents();
+        const CSize pos = m_view.GetScrollHelper()->GetScrollPos();
+        EXPECT_EQ(across->value(), pos.cx);
+        EXPECT_EQ(down->value(), pos.cy);
+        const int margin = static_cast<int>(m_view.GetRenderer()->GetSpaceValue().x * m_view.GetZoom() / 100.0f);
+        const CPoint origin = m_view.GetOrigin();
+        EXPECT_EQ(origin.x, margin - across->value()) << "bar " << across->value();
+        EXPECT_EQ(origin.y, margin - down->value()) << "bar " << down->value();
+    };
+    m_view.SetZoom(300, 0);
+    Scroll(333, 99);
+    expectInStep("300 % scrolled");
+    m_view.SetZoom(100, 0);
+    expectInStep("back to 100 %");
+    across->setSliderPosition(across->maximum());
+    across->triggerAction(QAbstractSlider::SliderMove);
+    expectInStep("thumb dragged to the right");
+    EXPECT_EQ(across->value(), across->maximum());
+    m_view.resize(260, 190);
+    expectInStep("resized");
+
+    // The whole picture in view: Down scrolls nothing.
+    m_view.SetZoom(25, 0);
+    QCoreApplication::processEvents();
+    const CPoint fitted = m_view.GetOrigin();
+    QTest::keyClick(&m_view, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_view.GetScrollHelper()->GetScrollPos(), CSize(0, 0));
+    EXPECT_EQ(m_view.GetOrigin(), fitted);
 }
 
 }  // namespace

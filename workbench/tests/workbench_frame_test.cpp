@@ -160,3 +160,29 @@ TEST_F(WorkbenchFrameTest, ToolGetsTheProductPathAsOneArgument)
 }
 
 }  // namespace
+
+namespace {
+
+// The run's temporary folder goes with the frame; files left in it are
+// only removed when the user agrees (unattended, they stay).
+TEST_F(WorkbenchFrameTest, ExitAsksBeforeRemovingFilesLeftInTheTemporaryFolder)
+{
+    const std::filesystem::path empty = frame_->GetTempFolder().GetString();
+    size_t said = boxes_.texts().size();
+    frame_.reset();
+    EXPECT_FALSE(std::filesystem::exists(empty)) << "an empty folder goes without a word";
+    EXPECT_EQ(boxes_.texts().size(), said);
+
+    frame_ = std::make_unique<CMainFrame>();
+    frame_->InitFrame(false);
+    const std::filesystem::path folder = frame_->GetTempFolder().GetString();
+    talvtest::WriteText((folder / "kept.he5").string(), "a result");
+    said = boxes_.texts().size();
+    frame_.reset();
+    ASSERT_EQ(boxes_.texts().size(), said + 1);
+    EXPECT_NE(boxes_.texts().back().find(folder.string()), std::string::npos) << boxes_.texts().back();
+    EXPECT_TRUE(std::filesystem::exists(folder / "kept.he5")) << "the default answer keeps it";
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -191,6 +191,9 @@ signals:
     void ZoomChanged(float percent);
     // A job started or ended; the main window is disabled while an image loads.
     void BusyChanged(bool loading);
+    // The mouse mode changed, also by the mouse itself (a drawn annotation
+    // ends in selection): the toolbar's check marks follow.
+    void MouseModeChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -44,6 +44,7 @@ void CChildView::SetMouseMode(int mode)
                                                Qt::CrossCursor};
     if (mode == kModeDrawing) {
         m_nMouseMode = mode;
+        emit MouseModeChanged();
         return;
     }
     if (mode < kModeSelection || mode > kModeZoomRange)
@@ -51,6 +52,7 @@ void CChildView::SetMouseMode(int mode)
     m_pAnnotation->DoneDraw();
     viewport()->setCursor(kCursors[mode]);
     m_nMouseMode = mode;
+    emit MouseModeChanged();
 }
 
 void CChildView::SetSelectedPoint(int x, int y)
@@ -180,9 +182,12 @@ void CChildView::mouseDoubleClickEvent(QMouseEvent* event)
         SetMouseMode(kModeSelection);
         return;
     }
+    // A double click on an annotation opens its property editor.
     int index = -1;
-    if (m_pAnnotation->CheckAnnotation(At(event), index) != nullptr)
+    if (WvParmAnnotation* hit = m_pAnnotation->CheckAnnotation(At(event), index)) {
+        EditAnnotation(hit, index);
         SetMouseMode(kModeSelection);
+    }
 }
 
 CString CChildView::PositionText(CPoint p) const

@@ -9,7 +9,9 @@
 #include "WvTreeControl.h"
 #include "WvUIViewPointInfo.h"
 
+#include "WvCommonCtrl/WvAboutDlg.h"
 #include "WvCommonCtrl/WvControlBarG.h"
+#include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvDlgWvOption.h"
 #include "WvCommonCtrl/WvStatusBarEx.h"
 #include "WvCommonCtrl/WvUINavigation.h"
@@ -19,20 +21,21 @@
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDataSet/WvGshhs.h"
 #include "WvCommonCtrl/WvUIProgress.h"
-#include "WvParm/WvDataParmColorTable.h"
 #include "WvProc/WvProcessGUI.h"
 #include "WvSpectralProfile/WvUIDlgSpectralProfile.h"
 #include "WvUtil/WvUtil.h"
+
+#include "platform/messagebox.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <system_error>
 
@@ -68,10 +71,8 @@ CMainFrame::~CMainFrame()
     m_progress.reset();
     // The manager deletes the workbench's own temporary results as it goes.
     m_manager.reset();
-    if (!m_strTempFolder.IsEmpty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_strTempFolder.GetString(), ignored);
-    }
+    WvDlgColorTable::DestroyColorTable();
+    RemoveTempFolder();
 }
 
 // The folder of the workbench's own results: one per run and user, made
@@ -88,6 +89,40 @@ void CMainFrame::CreateTempFolder()
         m_strTempFolder = pattern.c_str();
     else
         TraceLog("Cannot make the temporary folder under %s", base);
+}
+
+void CMainFrame::RemoveTempFolder()
+{
+    if (m_strTempFolder.IsEmpty())
+        return;
+    std::error_code error;
+    int left = 0;
+    for (std::filesystem::directory_iterator it(m_strTempFolder.GetString(), error), end; !error && it != end;
+         it.increment(error))
+        ++left;
+    if (left > 0) {
+        CString text;
+        text.Format("The temporary folder %s still holds %d file(s) made in this run.\n"
+                    "They are deleted when TALV ends. Delete them?",
+                    m_strTempFolder.GetString(), left);
+        // Unattended, the files stay.
+        if (platform::MessageBox(text.GetString(), "TALV", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+            TraceLog("Temporary folder kept: %s", m_strTempFolder.GetString());
+            return;
+        }
+    }
+    std::filesystem::remove_all(m_strTempFolder.GetString(), error);
+}
+
+CString CMainFrame::GetOutputFolder() const
+{
+    const std::filesystem::path folder = std::filesystem::path(m_strProgramFolder.GetString()) / "temp";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (std::filesystem::is_directory(folder) && ::access(folder.c_str(), W_OK) == 0)
+        return folder.string().c_str();
+    const char* home = std::getenv("HOME");
+    return home != nullptr ? CString(home) : CString(".");
 }
 
 void CMainFrame::CreateBars()
@@ -166,10 +201,10 @@ int CMainFrame::InitFrame(bool interactive)
 void CMainFrame::LoadColorTables()
 {
     CString path = m_option->GetInterConfigPath() + "/TALV_color.ini";
-    // A missing file is made with the built-in tables; a damaged one is
-    // reported and the tables in hand serve.
-    m_colorTables = std::make_unique<WvDataParmColorTable>(path, 1);
-    if (!m_colorTables->ReadParameters())
+    // The process-wide set that the colour-scale, contour and current-vector
+    // dialogs list. A missing file is made with the built-in tables; a
+    // damaged one is reported and the tables in hand serve.
+    if (!WvDlgColorTable::CreateColorTable(path))
         TraceLogAndShow("Warning, can not read color table (file=%s)", path.GetString());
 }
 
@@ -186,10 +221,7 @@ void CMainFrame::OnDataPathSetting()
 
 void CMainFrame::OnAbout()
 {
-    QMessageBox about(this);
-    about.setObjectName("idd_100");
-    about.setWindowTitle("About TALV");
-    about.setText(QString("TALV v%1 %2\n%3").arg(kTALVVersion, kTALVBits, kTALVEdition));
+    WvAboutDlg about("About TALV", QString("TALV v%1 %2\n%3").arg(kTALVVersion, kTALVBits, kTALVNotice), this);
     about.exec();
 }
 
@@ -214,4 +246,9 @@ void CMainFrame::dropEvent(QDropEvent* event)
         AddDataFiles(paths, 0);
         event->acceptProposedAction();
     }
+}
+
+WvDataParmColorTable* CMainFrame::GetColorTables()
+{
+    return WvDlgColorTable::GetColorTable();
 }

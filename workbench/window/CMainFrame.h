@@ -53,6 +53,8 @@ public:
     static constexpr UINT kDataSetBarId = 59425;
     static constexpr UINT kPointInfoBarId = 59426;
     static constexpr UINT kNavigationBarId = 59427;
+    // Room around a status pane's text (frame and indents).
+    static constexpr int kStatusPaneMargin = 16;
 
     CMainFrame();
     ~CMainFrame() override;
@@ -141,14 +143,19 @@ public:
     WvUIDataHeaderManager* GetDataHeaderManager() const { return m_manager.get(); }
     WvUIDataHeader* GetDataHeader(int index) const;
     WvUIDataHeader* GetDataHeader(WvObjectTreeItem* item) const;
+    // The per-run folder of the workbench's own temporary files.
     CString GetTempFolder() const { return m_strTempFolder; }
+    // The lasting folder that result dialogs propose: "temp" beside the
+    // program, made when missing; the home folder when that cannot be.
+    CString GetOutputFolder() const;
     CString GetProgramFolder() const { return m_strProgramFolder; }
     // Where the tool programs are looked for; the running program's folder
     // unless a test points elsewhere.
     void SetProgramFolder(const CString& folder) { m_strProgramFolder = folder; }
     WvTreeControl* GetTree() const { return m_tree; }
     WvStatusBarEx* GetStatusBarEx() const { return m_statusBar; }
-    WvDataParmColorTable* GetColorTables() const { return m_colorTables.get(); }
+    // The process-wide colour-table set (null before InitFrame).
+    static WvDataParmColorTable* GetColorTables();
     const std::vector<std::unique_ptr<platform::Process>>& LaunchedTools() const { return m_launched; }
 
 protected:
@@ -159,6 +166,9 @@ private:
     void CreateBars();
     void CreateCommands();
     void CreateTempFolder();
+    // Removes the per-run folder; files left there by the user are kept
+    // unless the user agrees to their removal.
+    void RemoveTempFolder();
     void LoadColorTables();
     void OnOpenFile();
     void OnDataPathSetting();
@@ -190,7 +200,6 @@ private:
     std::unique_ptr<WvGshhs> m_coast;
     std::unique_ptr<WvUIDataHeaderManager> m_manager;
     std::unique_ptr<WvUITALVOption> m_option;
-    std::unique_ptr<WvDataParmColorTable> m_colorTables;
     std::unique_ptr<WvUIDlgSpectralProfile> m_spectralProfile;
     std::unique_ptr<WvUIProgress> m_progress;
     std::vector<std::unique_ptr<WvProcessGUI>> m_jobs;

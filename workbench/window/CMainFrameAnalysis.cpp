@@ -19,7 +19,7 @@
 
 int CMainFrame::RunBandMath()
 {
-    WvUIDlgBandmath dialog(m_manager.get(), m_strTempFolder, nullptr);
+    WvUIDlgBandmath dialog(m_manager.get(), GetOutputFolder(), nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     CString folder, name;
@@ -27,7 +27,7 @@ int CMainFrame::RunBandMath()
     dialog.GetOutFilename(folder, name);
     // A result the manager cannot open is dropped; the manager has let go
     // of its data set then.
-    const int index = output ? m_manager->AddHeader(output, folder, name, m_colorTables.get()) : -1;
+    const int index = output ? m_manager->AddHeader(output, folder, name, GetColorTables()) : -1;
     WvUIDataHeader* header = index < 0 ? nullptr : m_manager->GetHeader(index);
     if (!header || !header->GetMeta())
         return 0;
@@ -72,7 +72,7 @@ void CMainFrame::TileWindows()
     if (n == 0)
         return;
     if (n <= 2) {
-        MdiArea()->tileSubWindows();
+        TileVertically();
         return;
     }
     CChildFrame* active = ActiveChild();

@@ -28,6 +28,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace {
@@ -40,6 +41,9 @@ struct ToolRow {
     const char* program;
     int toolbar;
 };
+
+// Toolbar slots from here on belong to the tool toolbar.
+constexpr int kToolToolBarFirstSlot = 60;
 
 const ToolRow kTools[] = {
     {ID_TOOL_GENERATE_L2L3, "Generate L2/L3 Data", "Generate L2/L3 data", "WvL2Generator", 60},
@@ -163,9 +167,9 @@ void CMainFrame::CreateCommands()
         row(ID_WINDOW_CASCADE, "Cascade", "Cascade windows", "Window", 29,
                                 [this] { MdiArea()->cascadeSubWindows(); }),
         row(ID_WINDOW_TILE_HORZ, "Tile Horizontally", "Tile horizontally", "Window", 31,
-                                  [this] { MdiArea()->tileSubWindows(); }),
+                                  [this] { TileHorizontally(); }),
         row(ID_WINDOW_TILE_VERT, "Tile Vertically", "Tile vertically", "Window", 30,
-                                  [this] { MdiArea()->tileSubWindows(); }),
+                                  [this] { TileVertically(); }),
         row(ID_TILE_WINDOWS, "Tile Windows", "Tile windows", "Window", 32),
         row(ID_CLOSE_WINDOW, "Close", "Close the active window", "Window", 3,
             [this] { if (CChildFrame* c = ActiveChild()) c->close(); }, [this] { return ActiveChild() != nullptr; }, true),
@@ -261,4 +265,12 @@ void CMainFrame::CreateCommands()
             };
     }
     SetCommands(std::move(rows));
+    // The tools have a toolbar of their own, on a row of its own while the
+    // main one shows its buttons' texts.
+    MainToolBar()->clear();
+    Commands()->BuildToolBar(MainToolBar(), 0, kToolToolBarFirstSlot - 1);
+    addToolBarBreak();
+    auto* tools = addToolBar("Tools");
+    tools->setObjectName("idr_230");
+    Commands()->BuildToolBar(tools, kToolToolBarFirstSlot, std::numeric_limits<int>::max());
 }

@@ -35,7 +35,7 @@ void CMainFrame::OnBrowsingImage()
 {
     if (!m_option)
         return;
-    WvDlgBrowsingImage dialog(m_manager.get(), m_strTempFolder, m_option->GetInterConfigPath());
+    WvDlgBrowsingImage dialog(m_manager.get(), GetOutputFolder(), m_option->GetInterConfigPath());
     dialog.exec();
 }
 

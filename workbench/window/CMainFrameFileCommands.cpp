@@ -179,24 +179,24 @@ void CMainFrame::StartConvertToGeoTiff(WvUIDataHeader* header, const CString& pa
     m_progress->show();
 }
 
-// The new file joins the opened files as a result of the workbench.
+// The new file joins the opened files; it stays where the dialog wrote it.
 int CMainFrame::ConvertMapProjection(WvUIDataHeader* header)
 {
     if (!header)
         return 0;
-    WvUIDlgConvertMap dialog(header, nullptr, m_strTempFolder);
+    WvUIDlgConvertMap dialog(header, nullptr, GetOutputFolder());
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     CString folder, name;
     WvUIUtil::FilterFolderandFilename(dialog.GetFilePath(), &folder, &name);
     WvDataSet* output = dialog.GetOutputDataSet();
-    const int index = output ? m_manager->AddHeader(output, folder, name, m_colorTables.get()) : -1;
+    const int index = output ? m_manager->AddHeader(output, folder, name, GetColorTables()) : -1;
     WvUIDataHeader* result = index < 0 ? nullptr : m_manager->GetHeader(index);
     if (!result || !result->GetMeta()) {
         TraceLogAndShow("Cannot open %s", dialog.GetFilePath().GetString());
         return 0;
     }
-    AddFileToTree(result, name, 1);
+    AddFileToTree(result, name, 0);
     Commands()->Refresh();
     return 1;
 }

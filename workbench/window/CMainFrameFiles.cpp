@@ -30,10 +30,16 @@ int CMainFrame::AddDataFiles(const CStringArray& paths, int temporary)
         const CString path = std::filesystem::absolute(paths[i].GetString(), ignored).c_str();
         CString folder, name;
         WvUIUtil::FilterFolderandFilename(path, &folder, &name);
-        const int index = m_manager->AddHeader(folder, name, m_colorTables.get());
+        const CString reason = WvObjectHDFMeta::GetProductFileError(path);
+        if (!reason.IsEmpty()) {
+            TraceLogAndShow("Cannot open %s\n%s", path.GetString(), reason.GetString());
+            continue;
+        }
+        const int index = m_manager->AddHeader(folder, name, GetColorTables());
         WvUIDataHeader* header = index < 0 ? nullptr : m_manager->GetHeader(index);
         if (!header || !header->GetMeta()) {
-            TraceLog("Cannot open %s", paths[i].GetString());
+            // Past the check the reader has shown the library's reason.
+            TraceLog("Cannot open %s", path.GetString());
             continue;
         }
         AddFileToTree(header, name, temporary);

@@ -80,6 +80,7 @@ void CMainFrame::OpenItemWindow(WvObjectTreeItem* item)
             Commands()->RequestRefresh();
         });
         connect(view, &CChildView::ZoomChanged, Commands(), &WvCommandTable::RequestRefresh);
+        connect(view, &CChildView::MouseModeChanged, Commands(), &WvCommandTable::RequestRefresh);
         connect(child, &CChildFrame::ChildActivated, this, &CMainFrame::OnChildActivated);
         connect(child, &CChildFrame::ItemClosed, this, [this](WvObjectTreeItem* closed) {
             closed->SetWindowPointer(nullptr);
@@ -123,6 +124,14 @@ void CMainFrame::OnItemWindowCommand(UINT id, WvObjectTreeItem* item)
 
 void CMainFrame::SetStatusText(int pane, const QString& text)
 {
+    // A pane grows to its longest text, so the value after the position
+    // shows; the message pane gives way.
+    UINT id = 0, style = 0;
+    int width = 0;
+    m_statusBar->GetPaneInfo(pane, id, style, width);
+    const int needed = m_statusBar->fontMetrics().horizontalAdvance(text) + kStatusPaneMargin;
+    if (needed > width)
+        m_statusBar->SetPaneWidth(pane, needed);
     m_statusBar->SetPaneText(pane, text.toUtf8().constData());
 }
 

@@ -164,6 +164,8 @@ WvDlgColorTable3Band::WvDlgColorTable3Band(QWidget* parent) : QDialog(parent)
         auto* infoForm = new QFormLayout(info);
         band.valueText = wvkit::Named(new QLabel, row.valueId);
         band.colourText = wvkit::Named(new QLabel, row.colourId);
+        wvkit::ReserveTextRoom(band.valueText, "X=-0000000.000000\nY=0000000.000000");
+        wvkit::ReserveTextRoom(band.colourText, "color[255] = 255,255,255");
         infoForm->addRow("# Histogram:", band.valueText);
         infoForm->addRow("# Color(R,G,B):", band.colourText);
         line->addWidget(info);

@@ -81,6 +81,7 @@ private:
     QLineEdit* m_editArea;
     CColorPicker* m_btnLine;
     CColorPicker* m_btnFill;
+    CColorPicker* m_btnText;
     QComboBox* m_comboType;
     QComboBox* m_comboAlign;
     CLineThicknessCombo* m_comboThickness;

@@ -52,6 +52,9 @@ public:
     QAction* Action(const QString& id) const;  // null for an unknown id
     void BuildMenus(QMenuBar* bar);
     void BuildToolBar(QToolBar* bar) const;
+    // Only the commands whose toolbar slot lies in first..last, for a
+    // program with more than one toolbar.
+    void BuildToolBar(QToolBar* bar, int first, int last) const;
     // The ids in order; "-" is a separator. The menu is parent's child.
     QMenu* BuildContextMenu(const QStringList& ids, QWidget* parent);
 

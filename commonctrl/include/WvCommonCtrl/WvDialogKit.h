@@ -14,6 +14,7 @@
 class QBoxLayout;
 class QDialog;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -90,6 +91,10 @@ public:
 // The one error box of the GUI: the message-box facade with the error icon,
 // so tests answer and record it.
 void ShowError(const QString& text);
+
+// A read-out label that keeps, from the start, the room of its widest text
+// (lines included), so the dialog does not grow when the text appears.
+void ReserveTextRoom(QLabel* label, const QString& widest);
 
 // The last accepted values of a dialog's data, the start of the next dialog
 // of its kind, for the life of the process (GUI thread only). The data

@@ -23,13 +23,15 @@ public:
 
     // The options' folders into the fields.
     BOOL SetData();
-    // The fields into the options when they pass the check, then written to
-    // the store; FALSE (the dialog stays) when the check or the write fails.
+    // The fields into the options and the store, then CheckOption; FALSE
+    // (the dialog stays) when the check or the write fails.
     BOOL GetData();
-    // The options' folders as they stand pass the check.
+    // Writes the options' folders as they stand to the store; TRUE when
+    // they pass the check (which names the first missing one).
     BOOL CheckOption();
 
     void accept() override;
+    void reject() override;
 
 private:
     // A folder row: edit, "..." opening the folder browser with caption.

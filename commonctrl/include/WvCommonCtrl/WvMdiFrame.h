@@ -35,10 +35,17 @@ public:
     QMdiSubWindow* AddView(WvView* view);
     WvView* ActiveView() const;
     WvDocument* ActiveDocument() const;
+    // The windows as tiles over the whole area, the active one first:
+    // "Tile Horizontally" one above the other, each the area's width;
+    // "Tile Vertically" side by side, each the area's height. Minimised
+    // windows stay minimised.
+    void TileHorizontally();
+    void TileVertically();
     QList<WvDocument*> Documents() const;
 
 private:
     void ViewGone(WvDocument* document);
+    void Tile(Qt::Orientation stacking);
 
     QMdiArea* m_area;
     QToolBar* m_toolbar = nullptr;

@@ -115,6 +115,9 @@ private:
     CRect m_imageArea;
     CRect m_placement{10, 10, 0, 0};
     CRect m_viewFrame;
+    // The frame's size as the view's window gives it; the frame shown is
+    // the whole picture when that is larger.
+    CSize m_frameSize;
     const float m_fMaxZoom = 1600.0f;
     const float m_fMinZoom = 5.0f;
     BOOL m_bDragging = FALSE;

@@ -161,6 +161,9 @@ void WvDlgColorTable::BuildControls()
     info->addWidget(new QLabel("# Color(R,G,B):"));
     m_colourText = wvkit::Named(new QLabel, "idc_21135");
     info->addWidget(m_colourText);
+    wvkit::ReserveTextRoom(m_histogramText, "X=-0000000.000000\nY=0000000.000000\nTotal X(min,max,cur)=\n"
+                                            " -0000000.000, -0000000.000, -0000000.000000");
+    wvkit::ReserveTextRoom(m_colourText, "color[255] = 255,255,255");
     m_swatch = wvkit::Named(new QWidget, "idc_21149");
     m_swatch->setFixedSize(40, 16);
     m_swatch->setAutoFillBackground(true);

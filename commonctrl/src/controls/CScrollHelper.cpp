@@ -127,6 +127,9 @@ void CScrollHelper::ScrollToCustom(int x, int y)
     const int requests[2] = {x, y};
     for (int i = 0; i < 2; ++i) {
         LONG& pos = m_scrollPos.*axes[i].field;
+        // An axis whose whole extent shows does not scroll.
+        if (m_pageSize.*axes[i].field <= 0)
+            continue;
         const int last = m_scrollExtent.*axes[i].field - m_pageSize.*axes[i].field;
         int change = requests[i] - pos;
         if (requests[i] < 0)
@@ -180,6 +183,9 @@ void CScrollHelper::Scroll(const Axis& axis, UINT code, QScrollBar* bar)
 {
     LONG& pos = m_scrollPos.*axis.field;
     const int page = m_pageSize.*axis.field;
+    // The whole extent shows: nothing to scroll.
+    if (page <= 0)
+        return;
     int change = 0;
     switch (code) {
     case SB_LINEUP: change = -kLineStep; break;
@@ -277,21 +283,23 @@ void CScrollHelper::UpdateScrollInfo()
         m_scrollExtent.*field = display + (windowSize < display ? axes[i].thickness : 0);
         const int extent = m_scrollExtent.*field;
         LONG& page = m_pageSize.*field;
-        int copy = m_scrollPos.*field;  // the stored position stays as it is
+        // The picture is painted from this position and the bar shows it:
+        // both change together, back to 0 when the whole extent shows.
+        LONG& pos = m_scrollPos.*field;
         int rangeMax = 0;
         if (windowSize < extent) {
             rangeMax = extent - 1;
-            if (page > 0 && copy > 0)
-                copy = static_cast<int>(static_cast<double>(copy) * windowSize / page);
+            if (page > 0 && pos > 0)
+                pos = static_cast<LONG>(static_cast<double>(pos) * windowSize / page);
             page = windowSize;
-            copy = std::min(copy, extent - page - 1);
-            shifts[i] = axes[i].bar->value() - copy;
+            pos = std::clamp<LONG>(pos, 0, extent - page - 1);
+            shifts[i] = axes[i].bar->value() - pos;
         } else {
             page = 0;
-            copy = 0;
+            pos = 0;
             shifts[i] = axes[i].bar->value();
         }
-        SetScrollInfo(axes[i].bar, rangeMax, page, copy);
+        SetScrollInfo(axes[i].bar, rangeMax, page, pos);
     }
     if (shifts[0] != 0 || shifts[1] != 0)
         ScrollWindow(shifts[0], shifts[1]);

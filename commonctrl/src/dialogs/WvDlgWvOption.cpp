@@ -74,26 +74,37 @@ BOOL WvDlgWvOption::GetData()
 {
     if (m_pOption == nullptr)
         return FALSE;
-    // Checked on a copy first: folders that fail the check never reach the
-    // store, where every program would read them.
-    WvUITALVOption edited(*m_pOption);
-    edited.SetAuxPath(Text(m_ctrlAuxPath));
-    edited.SetConfigPath(Text(m_ctrlConfigPath));
-    edited.SetInterConfigPath(Text(m_ctrlInterConfigPath));
-    if (!edited.CheckParamater())
-        return FALSE;
-    if (!edited.SaveParameter()) {
+    m_pOption->SetAuxPath(Text(m_ctrlAuxPath));
+    m_pOption->SetConfigPath(Text(m_ctrlConfigPath));
+    m_pOption->SetInterConfigPath(Text(m_ctrlInterConfigPath));
+    if (!m_pOption->SaveParameter()) {
         WvCommonCtrlMessage("The data paths could not be saved");
         return FALSE;
     }
-    *m_pOption = edited;
-    return TRUE;
+    return m_pOption->CheckParamater();
 }
 
-BOOL WvDlgWvOption::CheckOption() { return m_pOption != nullptr && m_pOption->CheckParamater(); }
+// The folders in hand are written again, then checked: the dialog is left
+// only once every one exists. A store that cannot be written (said at OK)
+// does not keep the user in the dialog.
+BOOL WvDlgWvOption::CheckOption()
+{
+    if (m_pOption == nullptr)
+        return FALSE;
+    m_pOption->SaveParameter();
+    return m_pOption->CheckParamater();
+}
 
 void WvDlgWvOption::accept()
 {
     if (GetData())
         QDialog::accept();
+}
+
+// Cancel, Esc and the close box store the options' folders (not the
+// fields) and leave only when they pass the check.
+void WvDlgWvOption::reject()
+{
+    if (CheckOption())
+        QDialog::reject();
 }

@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 WvCommandTable::WvCommandTable(std::vector<WvCommand> rows, QWidget* owner) : QObject(owner)
@@ -67,9 +68,14 @@ void WvCommandTable::BuildMenus(QMenuBar* bar)
 
 void WvCommandTable::BuildToolBar(QToolBar* bar) const
 {
+    BuildToolBar(bar, 0, std::numeric_limits<int>::max());
+}
+
+void WvCommandTable::BuildToolBar(QToolBar* bar, int first, int last) const
+{
     std::vector<const Row*> placed;
     for (const Row& row : m_rows)
-        if (row.command.toolbar >= 0)
+        if (row.command.toolbar >= first && row.command.toolbar <= last)
             placed.push_back(&row);
     std::stable_sort(placed.begin(), placed.end(),
                      [](const Row* a, const Row* b) { return a->command.toolbar < b->command.toolbar; });

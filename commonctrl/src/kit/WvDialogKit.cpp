@@ -10,11 +10,20 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 
 namespace wvkit {
 
 QPushButton* NamedButton(const char* id, const QString& text) { return Named(new QPushButton(text), id); }
+
+void ReserveTextRoom(QLabel* label, const QString& widest)
+{
+    const QString shown = label->text();
+    label->setText(widest);
+    label->setMinimumSize(label->sizeHint());
+    label->setText(shown);
+}
 
 void AddFormRow(QFormLayout* form, const QString& label, QWidget* field, const std::vector<RowButton>& buttons)
 {

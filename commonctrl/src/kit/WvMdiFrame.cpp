@@ -81,3 +81,38 @@ QList<WvDocument*> WvMdiFrame::Documents() const
 {
     return findChildren<WvDocument*>(Qt::FindDirectChildrenOnly);
 }
+
+void WvMdiFrame::TileHorizontally()
+{
+    Tile(Qt::Vertical);
+}
+
+void WvMdiFrame::TileVertically()
+{
+    Tile(Qt::Horizontal);
+}
+
+// stacking is the direction in which the tiles follow each other.
+void WvMdiFrame::Tile(Qt::Orientation stacking)
+{
+    QList<QMdiSubWindow*> windows;
+    const QList<QMdiSubWindow*> recent = m_area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = recent.rbegin(); it != recent.rend(); ++it)
+        if ((*it)->isVisible() && !(*it)->isMinimized())
+            windows.append(*it);
+    const int n = static_cast<int>(windows.size());
+    if (n == 0)
+        return;
+    const QRect area = m_area->viewport()->rect();
+    const bool across = stacking == Qt::Horizontal;
+    const int total = across ? area.width() : area.height();
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* window = windows[i];
+        if (window->isMaximized())
+            window->showNormal();
+        // The last tile takes what the division leaves over.
+        const int from = total * i / n, to = total * (i + 1) / n;
+        window->setGeometry(across ? QRect(from, 0, to - from, area.height())
+                                   : QRect(0, from, area.width(), to - from));
+    }
+}

@@ -197,14 +197,14 @@ int WvUINavigation::SetViewWndSize()
         frameWidth = static_cast<int>(client.width() / (fw * m_fZoom / 100.0f) * dw);
         frameHeight = static_cast<int>(client.height() / (fh * m_fZoom / 100.0f) * dh);
     }
-    m_viewFrame = CRect(0, 0, std::min(frameWidth, aw), std::min(frameHeight, ah));
+    m_frameSize = CSize(std::min(frameWidth, aw), std::min(frameHeight, ah));
     SetMovePosition();
     return 0;
 }
 
 void WvUINavigation::SetMovePosition()
 {
-    const CSize size = m_viewFrame.Size();
+    const CSize size = m_frameSize;
     m_viewFrame.left = m_placement.left + static_cast<int>(m_position.x * m_fScale);
     m_viewFrame.top = m_placement.top + static_cast<int>(m_position.y * m_fScale);
     m_viewFrame.right = m_viewFrame.left + size.cx;
@@ -233,6 +233,7 @@ void WvUINavigation::SetControlLayout(int width, int height)
 void WvUINavigation::InitControls()
 {
     m_viewFrame = m_placement;
+    m_frameSize = m_placement.Size();
     m_slider->setSingleStep(std::max(1, m_placement.Width()));
     SetZoomCustom(m_fZoom);
 }

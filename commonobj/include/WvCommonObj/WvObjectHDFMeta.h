@@ -116,6 +116,11 @@ public:
     static BOOL GetAllProductIndex(CString path, CArray<int, const int&>& ids);
     static BOOL GetScanTime(CString path, CTime* first, CTime* centre, CTime* last);
     static BOOL GetMetaInfo(CString path, int* count, CStringArray* names, CSize* size, int* subType);
+    // Why path is no product file ReadFileMeta takes (missing, unreadable,
+    // of no known kind), in the data-set library's words where it has
+    // them; empty when its kind reads. A file that passes and still fails
+    // to open has its reason shown by ReadFileMeta itself.
+    static CString GetProductFileError(const CString& path);
 
 protected:
     BOOL ReadFileMeta(int mode);

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class WvMemDC;
@@ -35,10 +36,12 @@ public:
     // the surface's rectangle on those rows (so an Unpainted surface of the
     // picture's size is whole after it); 1, or 0 when the surface has no
     // bitmap or stop() (asked once a band of rows, on any thread) said
-    // yes, the picture being partly drawn then.
+    // yes, the picture being partly drawn then. Only the picture rows from
+    // firstRow up to (not including) lastRow are written, so a caller can
+    // map a picture in slices and report between them.
     using Stop = std::function<bool()>;
     int MapInto(WvMemDC& surface, const float* band, int cx, int sx, int sy, int w, int h,
-                const Stop& stop = {}) const;
+                const Stop& stop = {}, int firstRow = 0, int lastRow = std::numeric_limits<int>::max()) const;
 
 private:
     // A scene's colours are looked up by the top 16 bits of each value's
@@ -52,6 +55,8 @@ private:
     static constexpr uint32_t kCompute = 0xFFFFFFFF;
     static constexpr int64_t kStepPixels = int64_t{1} << 18;
     void ColourSteps(std::vector<Step>& steps, std::vector<uint16_t>& cuts) const;
+    mutable std::vector<Step> m_steps;
+    mutable std::vector<uint16_t> m_cuts;
 
     static void PutBgr(uint32_t colour, uint8_t* bgr)
     {

@@ -1,0 +1,244 @@
+// The workbench on a real X server as an operator meets it: message boxes
+// are the program's own Qt boxes (no test hook), read and closed from the
+// screen's active modal window. Colour Scale opens with its tables, a file
+// that cannot be opened is named once with its reason, and a browse image
+// written to the proposed folder is still there after Exit.
+#include "CChildFrame.h"
+#include "CChildView.h"
+#include "CMainFrame.h"
+#include "TALVCommandIds.h"
+#include "ThreeBandFixture.h"
+#include "WvDlgBrowsingImage.h"
+#include "WvTreeControl.h"
+
+#include "WvCommonCtrl/WvCommandTable.h"
+#include "WvCommonCtrl/WvDlgColorTable.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvParm/WvDataParmColorTable.h"
+#include "WvUtil/WvMessageBoxPresenter.h"
+
+#include "TalvTest/GuiTest.h"
+#include "TalvTest/TestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers every modal window that comes up while it lives: message boxes
+// are read and closed with their default button, other dialogs go to the
+// handler (with the boxes read so far) each time they become the active
+// modal window again; without a handler they are cancelled.
+class ScreenWatcher {
+public:
+    using Handler = std::function<void(QDialog*, const std::vector<std::string>& boxes)>;
+    explicit ScreenWatcher(Handler dialogs = {}) : m_dialogs(std::move(dialogs))
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { Look(); });
+        m_poll.start();
+    }
+    const std::vector<std::string>& Boxes() const { return m_boxes; }
+    int Dialogs() const { return m_dialogCount; }
+
+private:
+    void Look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == m_seen)
+            return;
+        m_seen = modal;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            m_boxes.push_back(box->text().toStdString());
+            QMetaObject::invokeMethod(box, [box] { box->defaultButton() ? box->defaultButton()->click() : box->accept(); },
+                                      Qt::QueuedConnection);
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            ++m_dialogCount;
+            if (m_dialogs)
+                m_dialogs(dialog, m_boxes);
+            else
+                dialog->reject();
+        }
+    }
+
+    Handler m_dialogs;
+    QTimer m_poll;
+    QWidget* m_seen = nullptr;
+    std::vector<std::string> m_boxes;
+    int m_dialogCount = 0;
+};
+
+class WorkbenchUserTest : public talvtest::TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X server (run with the smoke tests under xvfb-run)";
+        guitest::App();
+        fs::create_directories(Dir() / "config");
+        fs::create_directories(Dir() / "bin");
+        talvtest::SetTALVValue("TALV_CONF_PATH_INTER", (Dir() / "config").c_str());
+        frame_ = std::make_unique<CMainFrame>();
+        frame_->SetProgramFolder((Dir() / "bin").c_str());
+        // The system folders of a fresh store fail their check: not this
+        // test's subject.
+        frame_->InitFrame(false);
+        WvMessageBoxPresenter::Install();
+        frame_->resize(1200, 900);
+        frame_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    }
+    void TearDown() override
+    {
+        frame_.reset();
+        WvMessageBoxPresenter::Uninstall();
+    }
+
+    QAction* Command(UINT id) { return frame_->Commands()->Action(CommandName(id)); }
+    int Open(const std::string& path)
+    {
+        CStringArray paths;
+        paths.Add(path.c_str());
+        return frame_->AddDataFiles(paths, 0);
+    }
+    // The window still answers: a posted call runs and a command works.
+    void ExpectAnswering()
+    {
+        bool ran = false;
+        QTimer::singleShot(0, frame_.get(), [&] { ran = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 2000));
+        EXPECT_TRUE(frame_->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(WorkbenchUserTest, ColorScaleOpensWithTheTables)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
+    ASSERT_EQ(Open(file), 1);
+    // The chlorophyll image: a product with a table of its own name.
+    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+    frame_->OpenItemWindow(item);
+    CChildView* view = frame_->FindItemWindow(item)->GetView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+
+    frame_->Commands()->Refresh();
+    ASSERT_TRUE(Command(ID_COLOR_SCALE)->isEnabled());
+    int listed = -1;
+    bool colourScale = false;
+    ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>&) {
+        colourScale = dynamic_cast<WvDlgColorTable*>(dialog) != nullptr && dialog->isVisible();
+        if (auto* list = dialog->findChild<QComboBox*>("idc_21117"))
+            listed = list->count();
+        dialog->reject();
+    });
+    Command(ID_COLOR_SCALE)->trigger();
+    EXPECT_TRUE(colourScale) << "no colour-scale dialog";
+    EXPECT_EQ(listed, WvDlgColorTable::GetColorTable()->GetCount());
+    EXPECT_GT(listed, 0);
+    EXPECT_TRUE(watcher.Boxes().empty()) << watcher.Boxes().front();
+    ExpectAnswering();
+}
+
+TEST_F(WorkbenchUserTest, AFileThatCannotOpenIsNamedOnceWithItsReason)
+{
+    const std::string good = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
+    const std::string missing = (Dir() / "gone.he5").string();
+    const std::string text = (Dir() / "notes.he5").string();
+    talvtest::WriteText(text, "not a product file\n");
+    const std::string truncated = (Dir() / "cut.he5").string();
+    fs::copy_file(good, truncated);
+    fs::resize_file(truncated, fs::file_size(good) / 2);
+
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    for (const Case& c : {Case{"missing", missing}, Case{"not HDF-EOS5", text}, Case{"truncated", truncated}}) {
+        SCOPED_TRACE(c.name);
+        ScreenWatcher watcher;
+        EXPECT_EQ(Open(c.path), 0);
+        ASSERT_EQ(watcher.Boxes().size(), 1u);
+        const std::string& box = watcher.Boxes().front();
+        EXPECT_NE(box.find(c.path), std::string::npos) << box;
+        const size_t reason = box.find('\n');
+        ASSERT_NE(reason, std::string::npos) << box;
+        EXPECT_GT(box.size(), reason + 3) << "no reason: " << box;
+        EXPECT_EQ(frame_->GetTree()->topLevelItemCount(), 0);
+        ExpectAnswering();
+    }
+    // Still working: the good file opens.
+    ScreenWatcher quiet;
+    EXPECT_EQ(Open(good), 1);
+    EXPECT_TRUE(quiet.Boxes().empty());
+    EXPECT_EQ(frame_->GetTree()->topLevelItemCount(), 1);
+}
+
+TEST_F(WorkbenchUserTest, ABrowseImageInTheProposedFolderOutlivesExit)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
+    ASSERT_EQ(Open(file), 1);
+    std::string proposed;
+    std::vector<std::string> boxes;
+    {
+        // Generate, then, once its message is read, Close.
+        ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>& read) {
+            auto* browse = dynamic_cast<WvDlgBrowsingImage*>(dialog);
+            if (browse == nullptr || !read.empty()) {
+                boxes = read;
+                dialog->reject();
+                return;
+            }
+            proposed = browse->findChild<QLineEdit*>("idc_1157")->text().toStdString();
+            static const char* const ids[3] = {"idc_1154", "idc_1155", "idc_1156"};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_TRUE(threeband::SelectBand(browse->findChild<WvComboBoxDataset*>(ids[c]), file,
+                                                  threeband::kIds[c]));
+            // No image viewer on the test's server.
+            browse->SetViewer([](const CString&) {});
+            browse->findChild<QPushButton*>("idc_3")->click();
+        });
+        frame_->Commands()->Refresh();
+        Command(ID_TOOL_BROWSE_IMAGE)->trigger();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string prefix = "Generate OK.  file=";
+    ASSERT_EQ(boxes[0].rfind(prefix, 0), 0u) << boxes[0];
+    const std::string image = boxes[0].substr(prefix.size());
+    EXPECT_EQ(fs::path(image).parent_path(), fs::path(proposed));
+
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(proposed))
+        if (entry.path().filename().string().rfind(fs::path(image).filename().string(), 0) == 0)
+            written.push_back(entry.path());
+    ASSERT_GE(written.size(), 3u) << "full image, .SMALL and .THN";
+
+    // File > Exit.
+    ScreenWatcher exitWatcher;
+    Command(ID_APP_EXIT)->trigger();
+    frame_.reset();
+    for (const fs::path& path : written)
+        EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(exitWatcher.Boxes().empty()) << "nothing of the user's was in the temporary folder";
+}
+
+}  // namespace
