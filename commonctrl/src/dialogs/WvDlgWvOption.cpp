@@ -29,6 +29,7 @@ WvDlgWvOption::WvDlgWvOption(WvUITALVOption* options, QWidget* parent) : QDialog
     m_ctrlAuxPath = AddFolderRow(form, "Select Auxiliary Data Path", "idc_67", "idc_68", "Select Aux File Path");
     m_ctrlAuxFile = wvkit::Named(new QLineEdit, "idc_69");
     m_ctrlAuxFile->setReadOnly(true);
+    wvkit::ShowsAPath(m_ctrlAuxFile);
     form->addRow("Auxiliary HDF Data File Name", m_ctrlAuxFile);
     m_ctrlConfigPath = AddFolderRow(form, "Select Analysis Parameter Path for Realtime Processor", "idc_71", "idc_72",
                                     "Select Realtime Process Parameter Path");
@@ -50,6 +51,7 @@ QLineEdit* WvDlgWvOption::AddFolderRow(QFormLayout* form, const char* label, con
                                        const char* caption)
 {
     auto* edit = wvkit::Named(new QLineEdit, editId);
+    wvkit::ShowsAPath(edit);
     wvkit::AddFormRow(form, label, edit, {{buttonId, "...", [edit, caption] {
                                                CFolderDialog browser(caption, Text(edit).GetString(), nullptr,
                                                                      BIF_RETURNONLYFSDIRS);

@@ -43,7 +43,7 @@ void AddFormRow(QFormLayout* form, const QString& label, QWidget* field, const s
     form->addRow(label, row);
 }
 
-void ShowsAPath(QLineEdit* edit) { edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 50); }
+void ShowsAPath(QLineEdit* edit) { edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 56); }
 
 QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& field,
                       const std::function<void(const QString&)>& chosen)
