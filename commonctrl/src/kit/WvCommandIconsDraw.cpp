@@ -16,11 +16,17 @@ const QColor kRed(200, 40, 40);
 const QColor kPaper(250, 250, 250);
 const QColor kFolder(230, 180, 60);
 
-void Document(QPainter& p, QRectF r)
+// A rectangle in ink filled with colour.
+void Box(QPainter& p, QRectF r, const QColor& colour)
 {
     p.setPen(QPen(kInk, 1));
-    p.setBrush(kPaper);
+    p.setBrush(colour);
     p.drawRect(r);
+}
+
+void Document(QPainter& p, QRectF r)
+{
+    Box(p, r, kPaper);
     p.drawLine(QPointF(r.left() + 2, r.top() + 3), QPointF(r.right() - 2, r.top() + 3));
     p.drawLine(QPointF(r.left() + 2, r.top() + 6), QPointF(r.right() - 2, r.top() + 6));
 }
@@ -122,9 +128,7 @@ void Floppy(QPainter& p, QRectF r)
 // A window frame with its blue title strip.
 void Window(QPainter& p, QRectF r)
 {
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(kPaper);
-    p.drawRect(r);
+    Box(p, r, kPaper);
     p.setPen(Qt::NoPen);
     p.setBrush(kBlue);
     p.drawRect(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, 2.5));
@@ -133,9 +137,7 @@ void Window(QPainter& p, QRectF r)
 // A sheet of cells with a blue header row.
 void Grid(QPainter& p, QRectF r)
 {
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(kPaper);
-    p.drawRect(r);
+    Box(p, r, kPaper);
     p.fillRect(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, 3), kSky);
     for (int i = 1; i < 3; ++i) {
         const double x = r.left() + r.width() * i / 3.0;
@@ -143,6 +145,18 @@ void Grid(QPainter& p, QRectF r)
         p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
         p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
     }
+}
+
+// A sheet, or two, with the red cross of closing.
+void Closing(QPainter& p, void (*sheet)(QPainter&, QRectF), bool all)
+{
+    if (all) {
+        sheet(p, QRectF(4.5, 0.5, 10, 9));
+        sheet(p, QRectF(1.5, 3.5, 10, 9));
+    } else {
+        sheet(p, QRectF(1.5, 1.5, 11, 11));
+    }
+    Cross(p, QPointF(12, 12.5), 2.5);
 }
 
 // The wizards: a wand from the lower left pointing at what it makes.
@@ -204,11 +218,8 @@ void Draw(QPainter& p, WvCommandGlyph g)
         return;
     }
     case G::Open:
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(kFolder.darker(115));
-        p.drawRect(QRectF(1.5, 3.5, 6, 3));
-        p.setBrush(kFolder);
-        p.drawRect(QRectF(1.5, 5.5, 13, 8));
+        Box(p, QRectF(1.5, 3.5, 6, 3), kFolder.darker(115));
+        Box(p, QRectF(1.5, 5.5, 13, 8), kFolder);
         return;
     case G::Save:
         Floppy(p, QRectF(1.5, 1.5, 13, 13));
@@ -218,22 +229,13 @@ void Draw(QPainter& p, WvCommandGlyph g)
         Floppy(p, QRectF(0.5, 5.5, 10, 10));
         return;
     case G::CloseFile:
-        Document(p, QRectF(2.5, 1.5, 9, 12));
-        Cross(p, QPointF(11.5, 11.5), 2.5);
-        return;
     case G::CloseAll:
-        Document(p, QRectF(4.5, 0.5, 9, 11));
-        Document(p, QRectF(1.5, 3.5, 9, 11));
-        Cross(p, QPointF(11.5, 12), 2.5);
+        Closing(p, Document, g == G::CloseAll);
         return;
     case G::Print:
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(kPaper);
-        p.drawRect(QRectF(4.5, 1.5, 7, 5));
-        p.setBrush(QColor(160, 160, 160));
-        p.drawRect(QRectF(1.5, 6.5, 13, 6));
-        p.setBrush(kPaper);
-        p.drawRect(QRectF(4.5, 10.5, 7, 4));
+        Box(p, QRectF(4.5, 1.5, 7, 5), kPaper);
+        Box(p, QRectF(1.5, 6.5, 13, 6), QColor(160, 160, 160));
+        Box(p, QRectF(4.5, 10.5, 7, 4), kPaper);
         p.fillRect(QRectF(11.5, 8, 1.5, 1.5), kGreen);
         return;
     case G::PrintPreview:
@@ -414,9 +416,7 @@ void Draw(QPainter& p, WvCommandGlyph g)
         return;
     case G::GoTo:
         // A number field and the arrow that goes there.
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(kPaper);
-        p.drawRect(QRectF(0.5, 4.5, 8, 7));
+        Box(p, QRectF(0.5, 4.5, 8, 7), kPaper);
         Text(p, QRectF(0.5, 4.5, 8, 7), kInk, 7, "#");
         Arrow(p, QPointF(9, 8), QPointF(15.5, 8), kGreen);
         return;
@@ -432,9 +432,7 @@ void Draw(QPainter& p, WvCommandGlyph g)
         Grid(p, QRectF(1.5, 2.5, 13, 11));
         return;
     case G::Picture: {
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(kSky);
-        p.drawRect(QRectF(1.5, 2.5, 13, 11));
+        Box(p, QRectF(1.5, 2.5, 13, 11), kSky);
         p.setPen(Qt::NoPen);
         p.setBrush(kYellow);
         p.drawEllipse(QPointF(11, 5.5), 1.8, 1.8);
@@ -467,9 +465,7 @@ void Draw(QPainter& p, WvCommandGlyph g)
         return;
     case G::SearchBar:
         // Binoculars: look for a value.
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(kInk);
-        p.drawRect(QRectF(2.5, 3.5, 4, 6));
+        Box(p, QRectF(2.5, 3.5, 4, 6), kInk);
         p.drawRect(QRectF(9.5, 3.5, 4, 6));
         p.drawRect(QRectF(6.5, 5.5, 3, 3));
         p.setBrush(QColor(150, 200, 240));
@@ -477,9 +473,7 @@ void Draw(QPainter& p, WvCommandGlyph g)
         p.drawEllipse(QPointF(11.5, 11), 3.5, 3.5);
         return;
     case G::AnnotationManager:
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(kPaper);
-        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+        Box(p, QRectF(1.5, 1.5, 13, 13), kPaper);
         ShapePen(p);
         p.drawEllipse(QPointF(5, 5), 2, 2);
         p.drawRect(QRectF(3, 9.5, 4, 3.5));
@@ -543,20 +537,12 @@ void Draw(QPainter& p, WvCommandGlyph g)
                 Window(p, QRectF(x, y, 6, 6));
         return;
     case G::CloseWindow:
-        Window(p, QRectF(1.5, 1.5, 11, 10));
-        Cross(p, QPointF(12, 12), 2.5);
-        return;
     case G::CloseAllWindows:
-        Window(p, QRectF(4.5, 0.5, 10, 8));
-        Window(p, QRectF(1.5, 3.5, 10, 8));
-        Cross(p, QPointF(12, 12.5), 2.5);
+        Closing(p, Window, g == G::CloseAllWindows);
         return;
     case G::L2Wizard:
-        Text(p, QRectF(5, 0, 11, 9), kBlue, 8, "L2");
-        Wand(p);
-        return;
     case G::L3Wizard:
-        Text(p, QRectF(5, 0, 11, 9), kBlue, 8, "L3");
+        Text(p, QRectF(5, 0, 11, 9), kBlue, 8, g == G::L2Wizard ? "L2" : "L3");
         Wand(p);
         return;
     case G::WcvWizard:
@@ -607,26 +593,18 @@ void Draw(QPainter& p, WvCommandGlyph g)
         p.drawLine(QPointF(8.5, 13), QPointF(7.5, 14.5));
         return;
     case G::DivideArea:
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(kSky);
-        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+        Box(p, QRectF(1.5, 1.5, 13, 13), kSky);
         p.setPen(QPen(kRed, 1.5, Qt::DashLine));
         p.drawLine(QPointF(8, 1.5), QPointF(8, 14.5));
         p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
         return;
     case G::CombineArea:
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(QColor(30, 90, 180, 160));
-        p.drawRect(QRectF(1.5, 1.5, 8, 8));
-        p.setBrush(QColor(40, 150, 60, 160));
-        p.drawRect(QRectF(6.5, 6.5, 8, 8));
+        Box(p, QRectF(1.5, 1.5, 8, 8), QColor(30, 90, 180, 160));
+        Box(p, QRectF(6.5, 6.5, 8, 8), QColor(40, 150, 60, 160));
         return;
     case G::CombineTime:
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(kSky.lighter(110));
-        p.drawRect(QRectF(6.5, 0.5, 9, 7));
-        p.setBrush(kSky);
-        p.drawRect(QRectF(4.5, 2.5, 9, 7));
+        Box(p, QRectF(6.5, 0.5, 9, 7), kSky.lighter(110));
+        Box(p, QRectF(4.5, 2.5, 9, 7), kSky);
         Clock(p, QPointF(5.5, 10.5), 4.5);
         return;
     case G::Help:
@@ -636,9 +614,7 @@ void Draw(QPainter& p, WvCommandGlyph g)
         Badge(p, QRectF(1, 1, 14, 14), kGreen.darker(120), "i");
         return;
     case G::Exit:
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(QColor(170, 120, 70));
-        p.drawRect(QRectF(2.5, 1.5, 7, 13));
+        Box(p, QRectF(2.5, 1.5, 7, 13), QColor(170, 120, 70));
         p.setPen(QPen(kRed, 2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(7, 8), QPointF(14, 8));
         p.drawLine(QPointF(11.5, 5.5), QPointF(14, 8));
