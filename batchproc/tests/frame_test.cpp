@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include <filesystem>
 
@@ -55,6 +56,12 @@ TEST_F(FrameTest, CloseIsRefusedWhileAnyWizardRuns)
     busy->running = 0;
     EXPECT_TRUE(frame.close());
     EXPECT_EQ(boxes.texts().size(), 1u);
+}
+
+TEST_F(FrameTest, ToolbarButtonsShowTheirPicturesWithTips)
+{
+    CMainFrame frame(Settings());
+    guitest::ExpectPictureButtons(frame.findChild<QToolBar*>("IDR_TOOLBAR"));
 }
 
 TEST_F(FrameTest, ClosingKeepsTheCodeListsAndNewEmptiesTheLog)

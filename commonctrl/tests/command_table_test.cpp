@@ -2,6 +2,8 @@
 // menus built from the rows, and the one coalesced refresh.
 #include "WvCommonCtrl/WvCommandTable.h"
 
+#include "WvCommonCtrl/WvCommandIcons.h"
+
 #include "TalvTest/GuiTest.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QImage>
 #include <QToolBar>
+#include <QToolButton>
+
+#include <set>
 
 #include <string>
 #include <vector>
@@ -162,4 +168,93 @@ TEST(CommandTable, BuildsMenusToolbarAndContextMenusFromTheRows)
     EXPECT_TRUE(table.Action("ID_FILE_CLOSE")->isEnabled());
     emit menus[0]->menu()->aboutToShow();
     EXPECT_FALSE(table.Action("ID_FILE_CLOSE")->isEnabled());
+}
+
+TEST(CommandTable, AToolbarButtonShowsThePictureOfItsIdWithTheTipAndAnUnknownIdStaysText)
+{
+    guitest::App();
+    QMainWindow window;
+    State s;
+    std::vector<WvCommand> rows = Rows(s);
+    rows.push_back({"ID_VIEW_SHADOW", "Shadow", "Show the shadow\nShadow", {}, {}, "&View", 6, [] {}});
+    rows.push_back({"id_32860", "Zoom In", "Zoom in", {}, {}, "&View", 7, [] {}});
+    WvCommandTable table(std::move(rows), &window);
+    table.BuildMenus(window.menuBar());
+    QToolBar* bar = window.addToolBar("Toolbar");
+    table.BuildToolBar(bar);
+
+    const struct {
+        const char* id;
+        bool picture;
+        const char* tip;
+    } cases[] = {
+        {"ID_FILE_OPEN", true, "Open"},  // no tip of its own: the menu text without "&" and "..."
+        {"ID_ZOOM_IN", true, "Zoom In"},    // the prompt's second part
+        {"ID_RUN_STOP", true, "Processing Stop"},
+        {"id_32860", true, "Zoom In"},  // the workbench's numbered name
+        {"ID_VIEW_SHADOW", false, "Shadow"},
+        {"ID_RUN_WIZARD", false, "L2 Wizard"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        QAction* action = table.Action(c.id);
+        ASSERT_NE(action, nullptr);
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(!action->icon().isNull(), c.picture);
+        EXPECT_EQ(action->toolTip().toStdString(), c.tip);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        if (c.picture) {
+            // The picture, not the caption, fills the button; the menus keep their texts alone.
+            EXPECT_FALSE(action->isIconVisibleInMenu());
+            EXPECT_FALSE(button->icon().isNull());
+        }
+    }
+    // A row naming its own icon keeps it.
+    std::vector<WvCommand> own = {{"ID_FILE_OPEN", "&Open...", "Open.", {}, ":/nowhere.png", "&File", 0, [] {}}};
+    WvCommandTable ownTable(std::move(own), &window);
+    EXPECT_TRUE(ownTable.Action("ID_FILE_OPEN")->isIconVisibleInMenu());
+}
+
+TEST(CommandIcons, EveryGlyphIsItsOwnPictureAtBothSizes)
+{
+    guitest::App();
+    std::set<std::string> seen;
+    for (int g = 0; g <= static_cast<int>(WvCommandGlyph::Exit); ++g) {
+        SCOPED_TRACE(g);
+        const QIcon icon = WvCommandIcon(static_cast<WvCommandGlyph>(g));
+        for (int side : {16, 32}) {
+            const QImage image = icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(image.size(), QSize(side, side));
+            // Something is drawn, and the picture keeps a transparent margin somewhere.
+            int inked = 0;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    inked += qAlpha(image.pixel(x, y)) > 128;
+            EXPECT_GT(inked, side * side / 16);
+            EXPECT_LT(inked, side * side);
+            if (side == 16) {
+                const std::string pixels(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+                EXPECT_TRUE(seen.insert(pixels).second) << "drawn like another glyph";
+            }
+        }
+    }
+}
+
+TEST(CommandIcons, TheIdTableNamesTheGlyphsOfTheProgramsCommands)
+{
+    const struct {
+        const char* id;
+        std::optional<WvCommandGlyph> glyph;
+    } cases[] = {
+        {"ID_FILE_OPEN", WvCommandGlyph::Open},         {"id_32851", WvCommandGlyph::Open},
+        {"ID_RUN_STOP", WvCommandGlyph::StopRun},       {"id_32868", WvCommandGlyph::AddCircle},
+        {"ID_VIEW_SEARCHBAR", WvCommandGlyph::SearchBar}, {"ID_LAYER_GO", WvCommandGlyph::GoTo},
+        {"ID_UNKNOWN", std::nullopt},                   {"id_99999", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(WvCommandGlyphOf(c.id), c.glyph);
+    }
 }

@@ -397,7 +397,7 @@ TEST_F(EditorFixture, TreeCheckBoxesAndDraggingWhenSwitchedOn)
 
 TEST_F(EditorFixture, ToolbarStatusPanesAndViewCommandsAreThoseOfTheProgram)
 {
-    // The toolbar in its order, each button showing its command's text only.
+    // The toolbar in its order, each button showing its command's picture.
     std::vector<std::string> buttons;
     for (QAction* action : m_frame->MainToolBar()->actions())
         buttons.push_back(action->isSeparator() ? "-" : action->objectName().toStdString());
@@ -405,6 +405,7 @@ TEST_F(EditorFixture, ToolbarStatusPanesAndViewCommandsAreThoseOfTheProgram)
                                                  "ID_FILE_SAVE_ALL", "-", "ID_TOOL_SCATTER", "-", "ID_VIEW_HDFBAR",
                                                  "ID_VIEW_SEARCHBAR", "-", "ID_APP_ABOUT", "-",
                                                  "ID_HELP_CONTENTS"}));
+    guitest::ExpectPictureButtons(m_frame->MainToolBar());
     const auto buttonText = [this](const char* id) {
         auto* button = qobject_cast<QToolButton*>(
             m_frame->MainToolBar()->widgetForAction(m_frame->Commands()->Action(id)));

@@ -53,6 +53,7 @@ TEST(GeneratorWindow, CommandsFollowTheTableAndTheIdleEngine)
     EXPECT_EQ(toolbar, (std::vector<std::string>{"ID_RUN_L2_WIZARD", "ID_RUN_L3_WIZARD", "ID_RUN_L3_WCV_WIZARD", "-",
                                                  "ID_FILE_CLEAR_LOG", "-", "ID_HELP_FINDER", "-", "ID_APP_ABOUT", "-",
                                                  "ID_RUN_STOP"}));
+    guitest::ExpectPictureButtons(bar);
 
     view.show();
     QAction* status = commands->Action("ID_VIEW_STATUS_BAR");

@@ -444,3 +444,8 @@ TEST_F(NovuViewer, TheTableShowsHeadersGridAndValues)
 }  // namespace
 
 #include "novuviewer_test.moc"
+
+TEST_F(NovuViewer, ToolbarButtonsShowTheirPicturesWithTips)
+{
+    guitest::ExpectPictureButtons(m_frame.MainToolBar());
+}

@@ -1,5 +1,7 @@
 #include "WvCommonCtrl/WvCommandTable.h"
 
+#include "WvCommonCtrl/WvCommandIcons.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
@@ -21,8 +23,14 @@ WvCommandTable::WvCommandTable(std::vector<WvCommand> rows, QWidget* owner) : QO
         if (newline >= 0)
             action->setToolTip(command.tip.mid(newline + 1));
         action->setShortcut(command.shortcut);
-        if (!command.icon.isEmpty())
+        if (!command.icon.isEmpty()) {
             action->setIcon(QIcon(command.icon));
+        } else if (const auto glyph = WvCommandGlyphOf(action->objectName())) {
+            // The toolbar shows the command's bitmap with its tool tip; the
+            // menus keep their texts alone.
+            action->setIcon(WvCommandIcon(*glyph));
+            action->setIconVisibleInMenu(false);
+        }
         action->setCheckable(static_cast<bool>(command.checked));
         if (command.handler) {
             connect(action, &QAction::triggered, this, [this, handler = command.handler] {

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace guitest {
 
@@ -129,6 +131,24 @@ void TypeFileName(QDialog* fileDialog, const QString& folder, const QString& nam
     ASSERT_NE(field, nullptr) << "a native file dialog";
     field->setText(name);
     static_cast<QDialog*>(files)->accept();
+}
+
+void ExpectPictureButtons(const QToolBar* bar)
+{
+    ASSERT_NE(bar, nullptr);
+    int buttons = 0;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator())
+            continue;
+        SCOPED_TRACE(action->objectName().toStdString());
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        ++buttons;
+        EXPECT_FALSE(button->icon().isNull()) << "a caption instead of a picture";
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(action->toolTip().isEmpty());
+    }
+    EXPECT_GT(buttons, 0);
 }
 
 }  // namespace guitest

@@ -23,7 +23,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QToolButton>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -71,17 +70,9 @@ TEST_F(AreaDividerTest, ToolbarButtonsAndMenuPromptsAreTheProgramsOwn)
     auto* toolBar = m_frame->findChild<QToolBar*>();
     ASSERT_NE(toolBar, nullptr);
     std::vector<std::string> entries;
-    for (QAction* action : toolBar->actions()) {
+    for (QAction* action : toolBar->actions())
         entries.push_back(action->isSeparator() ? "-" : action->objectName().toStdString());
-        if (action->isSeparator())
-            continue;
-        SCOPED_TRACE(entries.back());
-        EXPECT_FALSE(action->icon().isNull());
-        auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
-        EXPECT_FALSE(action->toolTip().isEmpty());
-    }
+    guitest::ExpectPictureButtons(toolBar);
     EXPECT_EQ(entries, (std::vector<std::string>{"ID_FILE_OPEN", "-", "ID_AREA_DRAW", "ID_RUN_DIVIDE", "-",
                                                  "ID_MODE_SELECTION", "ID_MODE_SCROLL", "ID_COLOR_SCALE", "-",
                                                  "ID_ZOOM_IN", "ID_ZOOM_OUT", "ID_ZOOM_FIT", "ID_ZOOM_100",

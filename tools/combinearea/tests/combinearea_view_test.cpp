@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QToolBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -238,6 +239,11 @@ TEST_F(CombineAreaTest, FilesThatCannotBeCompositedWithTheFirstAreRefusedWithThe
     EXPECT_EQ(View()->GetFileCount(), 2);
     EXPECT_EQ(View()->GetAnnotations()->GetCount(), 2);
     EXPECT_EQ(Areas()->GetAreaCount(), 2);
+}
+
+TEST_F(CombineAreaTest, ToolbarButtonsShowTheirPicturesWithTips)
+{
+    guitest::ExpectPictureButtons(m_frame->findChild<QToolBar*>());
 }
 
 TEST_F(CombineAreaTest, RemovingFilesMovesTheDescriptionAndEmptiesThePanesWithTheLast)

@@ -1,7 +1,6 @@
 #include "WvUIViewTool.h"
 
-#include "WvToolCommon/WvToolIcons.h"
-
+#include "WvCommonCtrl/WvCommandIcons.h"
 #include "WvCommonCtrl/WvDialogKit.h"
 
 #include <QCheckBox>
@@ -15,7 +14,7 @@ namespace {
 struct ToolButton {
     int id;
     const char* caption;
-    WvToolGlyph glyph;
+    WvCommandGlyph glyph;
     const char* tip;
     int code;
     bool enabled;  // before the set-up
@@ -24,29 +23,29 @@ struct ToolButton {
 // Left to right as on the pane; the interval and "Repeat" sit before "I".
 // The buttons show their bitmaps; the captions stay their names.
 constexpr ToolButton kButtons[] = {
-    {1024, "A", WvToolGlyph::Open, "Add file", WvUIViewTool::AddFiles, true},
-    {1025, "R", WvToolGlyph::Run, "Run combine time-series", WvUIViewTool::RunComposite, false},
-    {1026, "M", WvToolGlyph::MakeFrames, "Make animation frames", WvUIViewTool::MakeFrames, false},
-    {1027, "O", WvToolGlyph::Option, "Combine time-series option", WvUIViewTool::CompositeOption, false},
-    {1032, "M", WvToolGlyph::FrameInfo, "Animation frame information", WvUIViewTool::FrameInformation, false},
-    {1033, "sel", WvToolGlyph::Selection, "Selection", WvUIViewTool::SelectMode, true},
-    {1034, "scr", WvToolGlyph::Scroll, "View Scroll", WvUIViewTool::ScrollMode, true},
-    {1035, "col", WvToolGlyph::ColorScale, "Color Scale", WvUIViewTool::ColorScale, true},
-    {1020, "In", WvToolGlyph::ZoomIn, "Zoom In", WvUIViewTool::ZoomIn, true},
-    {1021, "Out", WvToolGlyph::ZoomOut, "Zoom Out", WvUIViewTool::ZoomOut, true},
-    {1022, "Fit", WvToolGlyph::ZoomFit, "Zoom Fit", WvUIViewTool::ZoomFit, true},
-    {1023, "100", WvToolGlyph::Zoom100, "Zoom 100", WvUIViewTool::Zoom100, true},
-    {1036, "user", WvToolGlyph::ZoomRange, "Zoom In Range", WvUIViewTool::ZoomRange, true},
-    {1000, "<<", WvToolGlyph::First, "First frame", WvUIViewTool::First, false},
-    {1001, "<", WvToolGlyph::Previous, "Previous frame", WvUIViewTool::Prev, false},
-    {1002, "\u25B6", WvToolGlyph::Play, "Play", WvUIViewTool::Play, false},
-    {1003, "\u25A0", WvToolGlyph::Stop, "Stop", WvUIViewTool::Stop, false},
-    {1004, ">", WvToolGlyph::Next, "Next frame", WvUIViewTool::Next, false},
-    {1005, ">>", WvToolGlyph::Last, "Last", WvUIViewTool::Last, false},
-    {1031, "I", WvToolGlyph::FileInfo, "File Information", WvUIViewTool::FileInformation, true},
-    {1030, "S", WvToolGlyph::DisplaySetting, "Display Setting", WvUIViewTool::DisplaySetting, true},
-    {1028, "H", WvToolGlyph::Help, "TALV Manual", WvUIViewTool::HelpContents, true},
-    {1029, "a", WvToolGlyph::About, "About", WvUIViewTool::About, true},
+    {1024, "A", WvCommandGlyph::Open, "Add file", WvUIViewTool::AddFiles, true},
+    {1025, "R", WvCommandGlyph::Run, "Run combine time-series", WvUIViewTool::RunComposite, false},
+    {1026, "M", WvCommandGlyph::MakeFrames, "Make animation frames", WvUIViewTool::MakeFrames, false},
+    {1027, "O", WvCommandGlyph::Option, "Combine time-series option", WvUIViewTool::CompositeOption, false},
+    {1032, "M", WvCommandGlyph::FrameInfo, "Animation frame information", WvUIViewTool::FrameInformation, false},
+    {1033, "sel", WvCommandGlyph::Selection, "Selection", WvUIViewTool::SelectMode, true},
+    {1034, "scr", WvCommandGlyph::Scroll, "View Scroll", WvUIViewTool::ScrollMode, true},
+    {1035, "col", WvCommandGlyph::ColorScale, "Color Scale", WvUIViewTool::ColorScale, true},
+    {1020, "In", WvCommandGlyph::ZoomIn, "Zoom In", WvUIViewTool::ZoomIn, true},
+    {1021, "Out", WvCommandGlyph::ZoomOut, "Zoom Out", WvUIViewTool::ZoomOut, true},
+    {1022, "Fit", WvCommandGlyph::ZoomFit, "Zoom Fit", WvUIViewTool::ZoomFit, true},
+    {1023, "100", WvCommandGlyph::Zoom100, "Zoom 100", WvUIViewTool::Zoom100, true},
+    {1036, "user", WvCommandGlyph::ZoomRange, "Zoom In Range", WvUIViewTool::ZoomRange, true},
+    {1000, "<<", WvCommandGlyph::First, "First frame", WvUIViewTool::First, false},
+    {1001, "<", WvCommandGlyph::Previous, "Previous frame", WvUIViewTool::Prev, false},
+    {1002, "\u25B6", WvCommandGlyph::Play, "Play", WvUIViewTool::Play, false},
+    {1003, "\u25A0", WvCommandGlyph::Stop, "Stop", WvUIViewTool::Stop, false},
+    {1004, ">", WvCommandGlyph::Next, "Next frame", WvUIViewTool::Next, false},
+    {1005, ">>", WvCommandGlyph::Last, "Last", WvUIViewTool::Last, false},
+    {1031, "I", WvCommandGlyph::FileInfo, "File Information", WvUIViewTool::FileInformation, true},
+    {1030, "S", WvCommandGlyph::DisplaySetting, "Display Setting", WvUIViewTool::DisplaySetting, true},
+    {1028, "H", WvCommandGlyph::Help, "TALV Manual", WvUIViewTool::HelpContents, true},
+    {1029, "a", WvCommandGlyph::About, "About", WvUIViewTool::About, true},
 };
 
 // Enabled with open files; 1025 and 1032 have rules of their own.
@@ -75,7 +74,7 @@ WvUIViewTool::WvUIViewTool(QWidget* parent)
         }
         auto* button = wvkit::Named(new QToolButton, b.id);
         button->setText(QString::fromUtf8(b.caption));
-        button->setIcon(WvToolIcon(b.glyph));
+        button->setIcon(WvCommandIcon(b.glyph));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setAutoRaise(true);
         button->setToolTip(b.tip);
@@ -117,7 +116,7 @@ void WvUIViewTool::SetPlayState(bool playing)
 {
     m_bPlaying = playing;
     Button(1002)->setText(QString::fromUtf8(playing ? "\u275A\u275A" : "\u25B6"));
-    Button(1002)->setIcon(WvToolIcon(playing ? WvToolGlyph::Pause : WvToolGlyph::Play));
+    Button(1002)->setIcon(WvCommandIcon(playing ? WvCommandGlyph::Pause : WvCommandGlyph::Play));
     if (playing)
         for (int id : kPlaybackButtons)
             Button(id)->setEnabled(true);

@@ -1,6 +1,5 @@
 #include "WvToolCommon/WvToolMainFrame.h"
 
-#include "WvToolCommon/WvToolIcons.h"
 #include "WvToolCommon/WvToolImageView.h"
 #include "WvToolCommon/WvToolLog.h"
 
@@ -94,15 +93,6 @@ void WvToolMainFrame::SetCommands(std::vector<WvCommand> rows)
     auto* toolBar = addToolBar("Standard");
     toolBar->setObjectName(QString("idw_%1").arg(kToolBarId));
     m_pCommands->BuildToolBar(toolBar);
-    // The toolbar shows the commands' bitmaps, their names as tooltips; the
-    // menus keep their texts alone.
-    for (QAction* action : toolBar->actions()) {
-        WvToolGlyph glyph{};
-        if (!WvToolGlyphOf(action->objectName(), glyph))
-            continue;
-        action->setIcon(WvToolIcon(glyph));
-        action->setIconVisibleInMenu(false);
-    }
     m_pCommands->Refresh();
 }
 

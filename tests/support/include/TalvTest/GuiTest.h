@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPoint>
 
+class QToolBar;
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,5 +67,9 @@ struct ProbePixel {
 // Checks every probe of the table against the image; each failure names
 // its pixel, and a probe outside the image fails.
 void ExpectPixels(const QImage& image, const std::vector<ProbePixel>& cases);
+
+// Checks that every button of the toolbar shows a picture and no caption,
+// with a tool tip; each failure names its command.
+void ExpectPictureButtons(const QToolBar* bar);
 
 }  // namespace guitest
