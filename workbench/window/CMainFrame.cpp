@@ -32,8 +32,11 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QScreen>
+#include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -56,7 +59,9 @@ CMainFrame::CMainFrame() : m_coast(std::make_unique<WvGshhs>())
     });
     setAcceptDrops(true);
     setMinimumSize(500, 500);
-    resize(1024, 768);
+    // Wide enough for every button of the main toolbar, within the screen.
+    const int room = screen() ? screen()->availableGeometry().width() : 1024;
+    resize(std::max(1024, std::min(MainToolBar()->sizeHint().width() + 40, room)), 768);
 }
 
 CMainFrame::~CMainFrame()

@@ -265,8 +265,7 @@ void CMainFrame::CreateCommands()
             };
     }
     SetCommands(std::move(rows));
-    // The tools have a toolbar of their own, on a row of its own while the
-    // main one shows its buttons' texts.
+    // The tools have a toolbar of their own, on a row of its own.
     MainToolBar()->clear();
     Commands()->BuildToolBar(MainToolBar(), 0, kToolToolBarFirstSlot - 1);
     addToolBarBreak();

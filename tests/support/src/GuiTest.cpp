@@ -41,7 +41,9 @@ QApplication& App()
     static char name[] = "gui_tests";
     static char* argv[] = {name, nullptr};
     if (!g_app) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        // Tests meant for an X server skip without one instead of aborting.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+            (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         g_app = new QApplication(argc, argv);
     }

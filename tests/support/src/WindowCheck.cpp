@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -210,6 +212,19 @@ std::vector<std::string> ReadabilityProblems(QWidget* window)
             problems.push_back(Describe(window, window->windowTitle()) + ": " + Size(size) +
                                ", larger than the screen's " + Size(room));
     }
+    // A toolbar shows every button at the size the window opens, none behind
+    // its overflow arrow.
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (!bar->isVisibleTo(window) || bar->window() != window)
+            continue;
+        for (QAction* action : bar->actions())
+            if (QWidget* button = bar->widgetForAction(action);
+                action->isVisible() && !action->isSeparator() && button && !button->isVisibleTo(window)) {
+                problems.push_back(Describe(bar) + ": hides \"" + Shown(action->text()).toStdString() +
+                                   "\" behind its overflow arrow");
+                break;
+            }
+    }
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || IsPartOfAnother(w) || w->window() != window)
             continue;
@@ -292,7 +307,11 @@ std::vector<std::string> CheckCommandWindows(QMainWindow* frame, const std::func
     return problems;
 }
 
-bool OnRealDisplay() { return qgetenv("QT_QPA_PLATFORM") == "xcb" && !qEnvironmentVariableIsEmpty("DISPLAY"); }
+bool OnRealDisplay()
+{
+    App();
+    return QGuiApplication::platformName() == "xcb";
+}
 
 void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& skip)
 {

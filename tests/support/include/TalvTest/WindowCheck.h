@@ -22,7 +22,8 @@ namespace guitest {
 // minimum size hint, a label, button, check box or group title whose text
 // does not fit, a field that shows only part of its text at under 320
 // pixels, a list or table shorter than three rows, a table column that cuts
-// its numbers, a one-column tree that cuts its top items' names.
+// its numbers, a one-column tree that cuts its top items' names, a toolbar
+// that hides buttons behind its overflow arrow.
 std::vector<std::string> ReadabilityProblems(QWidget* window);
 
 // Triggers every enabled command of the frame's menus that `skip` does not
@@ -35,7 +36,8 @@ std::vector<std::string> CheckCommandWindows(QMainWindow* frame, const std::func
 // documents and windows, printing (the system's own dialogs).
 bool IsLeavingOrPrinting(QAction* action);
 
-// True on the real X server of the smoke step; elsewhere a check skips.
+// True on the real X server of the smoke step (the application made
+// first); elsewhere a check skips.
 bool OnRealDisplay();
 
 // Checks the shown frame and, through its menus, every window it opens
@@ -51,7 +53,6 @@ void ExpectNewFrameReadable(const std::function<void(Frame&)>& ready = {})
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "the smoke step's X server";
-    App();
     MessageBoxRecorder boxes;
     Frame frame;
     if (ready)
