@@ -151,7 +151,8 @@ void Process::Release()
     m_status = 0;
 }
 
-bool Process::Start(const std::vector<std::string>& argv, const std::string& workingDir, ProcessGroup group)
+bool Process::Start(const std::vector<std::string>& argv, const std::string& workingDir, ProcessGroup group,
+                    int standardOutput)
 {
     Release();
     if (argv.empty()) {
@@ -178,8 +179,10 @@ bool Process::Start(const std::vector<std::string>& argv, const std::string& wor
         posix_spawnattr_setflags(&attributes.attr, static_cast<short>(flags | POSIX_SPAWN_SETPGROUP));
         posix_spawnattr_setpgroup(&attributes.attr, 0);
     }
+    int rc = standardOutput >= 0 ? posix_spawn_file_actions_adddup2(&files.actions, standardOutput, STDOUT_FILENO) : 0;
     // Only the standard streams pass to the child, as with no inherited handles.
-    int rc = posix_spawn_file_actions_addclosefrom_np(&files.actions, 3);
+    if (rc == 0)
+        rc = posix_spawn_file_actions_addclosefrom_np(&files.actions, 3);
     if (rc == 0 && !workingDir.empty())
         rc = posix_spawn_file_actions_addchdir_np(&files.actions, workingDir.c_str());
     pid_t pid = -1;

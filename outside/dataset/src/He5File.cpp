@@ -1,6 +1,7 @@
 #include "He5File.h"
 
 #include "DirectChunks.h"
+#include "ProductCheck.h"
 #include "ProductCatalog.h"
 
 #include "WvDataSet/WvDataSet.h"
@@ -287,6 +288,9 @@ std::unique_ptr<He5File> He5File::Open(const std::string& path, Access access, s
     file->m_path = path;
     // Before HDF-EOS5's lock, which a holder of the file takes for every call.
     file->LockPath(access != Access::ReadOnly);
+    // Once no writer of this process is inside it; before HDF-EOS5's lock,
+    // as the check runs in a process of its own and takes time.
+    if (!CheckOutsideFile(path, error)) return nullptr;
     hdfeos::He5Lock lock;
     file->m_writable = access != Access::ReadOnly;
     if (access != Access::Define) {
@@ -348,8 +352,10 @@ void He5File::UnlockPath()
 
 bool He5File::Close(std::string& error)
 {
+    const bool wrote = m_writable && (m_he5File >= 0 || m_h5File >= 0);
     const bool ok = CloseIds();
     if (!ok) error = "Cannot complete " + m_path + SystemReason();
+    else if (wrote) TrustWrittenFile(m_path);  // while no other writer of this process can be inside
     UnlockPath();
     return ok;
 }

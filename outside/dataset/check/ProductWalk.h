@@ -1,0 +1,23 @@
+// The walk WvProductCheck makes over a product file before a program of the
+// system reads it: everything HDF5 parses on the way to what the data-set
+// library reads, so that a file HDF5 would crash or stall on ends this
+// walk's process and never the reader's.
+#pragma once
+
+#include <string>
+
+namespace productcheck {
+
+enum class Verdict {
+    kSound,       // every structure the reader touches parsed and is consistent
+    kDamaged,     // reason says where
+    kNotHdf5,     // no HDF5 file at all: the reader says so in its own words
+};
+
+// Walks the file at path: every group's links (by index and by name) and
+// their names, every object header and its attributes (read whole), each
+// dataset's type, space, layout, filters and chunk index, every chunk lying
+// inside the file. Raw values are not read.
+Verdict WalkProductFile(const std::string& path, std::string& reason);
+
+}  // namespace productcheck

@@ -1,0 +1,75 @@
+// WvProductCheck: walks a product file in a process of its own before a
+// program of the system reads it (ProductWalk.h), so that HDF5 crashing or
+// stalling on a damaged file ends this process and not the reader.
+//   WvProductCheck [--memory MIB] [--seconds N] FILE
+// Exit 0: sound. 1: damaged, the reason on standard output. 2: no HDF5
+// file. 64: wrong command line. The caller kills it after its own time
+// limit; the memory and processor limits it sets itself before the walk.
+#include "ProductWalk.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kUsage = 64;
+
+// The address space the process has now: the limit is counted on top, so
+// a sanitizer's reserved shadow does not count against it.
+std::uint64_t AddressSpace()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long long pages = 0;
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+bool Number(const char* text, unsigned long& value)
+{
+    char* end = nullptr;
+    value = std::strtoul(text, &end, 10);
+    return *text != '\0' && *end == '\0' && value > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    unsigned long memoryMiB = 1024, seconds = 30;
+    int at = 1;
+    for (; at + 1 < argc && std::strncmp(argv[at], "--", 2) == 0; at += 2) {
+        unsigned long* value = std::strcmp(argv[at], "--memory") == 0    ? &memoryMiB
+                               : std::strcmp(argv[at], "--seconds") == 0 ? &seconds
+                                                                          : nullptr;
+        if (value == nullptr || !Number(argv[at + 1], *value)) break;
+    }
+    if (at + 1 != argc) {
+        std::fputs("usage: WvProductCheck [--memory MIB] [--seconds N] FILE\n", stderr);
+        return kUsage;
+    }
+    const rlimit memory{AddressSpace() + (std::uint64_t{memoryMiB} << 20), AddressSpace() + (std::uint64_t{memoryMiB} << 20)};
+    const rlimit cpu{seconds, seconds};
+    setrlimit(RLIMIT_AS, &memory);
+    setrlimit(RLIMIT_CPU, &cpu);
+    // A core dump of a damaged file's crash is of no use to anyone.
+    const rlimit core{0, 0};
+    setrlimit(RLIMIT_CORE, &core);
+
+    std::string reason;
+    switch (productcheck::WalkProductFile(argv[at], reason)) {
+    case productcheck::Verdict::kSound: return 0;
+    case productcheck::Verdict::kNotHdf5: return 2;
+    case productcheck::Verdict::kDamaged: break;
+    }
+    std::printf("%s\n", reason.c_str());
+    return 1;
+}

@@ -1,0 +1,191 @@
+#include "ProductCheck.h"
+
+#include "FileNames.h"
+
+#include <platform/process.h>
+#include <platform/syserror.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dataset {
+namespace {
+
+constexpr const char* kChecker = "WvProductCheck";
+// Exit codes of the checker.
+constexpr unsigned kSound = 0;
+constexpr unsigned kDamaged = 1;
+constexpr unsigned kNotHdf5 = 2;
+// A reason is one short line: it comes from names inside a damaged file.
+constexpr std::size_t kMaxReason = 400;
+// Files remembered before the memory is given back and checks start over.
+constexpr std::size_t kMaxKnown = 1u << 16;
+
+using FileKey = std::tuple<dev_t, ino_t, off_t, time_t, long>;
+
+bool KeyOf(const std::string& path, FileKey& key)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    key = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    return true;
+}
+
+class KnownFiles {
+public:
+    bool Find(const FileKey& key, CheckResult& result)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_files.find(key);
+        if (found == m_files.end()) return false;
+        result = found->second;
+        return true;
+    }
+    void Put(const FileKey& key, const CheckResult& result)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_files.size() >= kMaxKnown) m_files.clear();
+        m_files[key] = result;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<FileKey, CheckResult> m_files;
+};
+
+KnownFiles& Known()
+{
+    static KnownFiles known;
+    return known;
+}
+
+bool Executable(const std::string& path)
+{
+    return access(path.c_str(), X_OK) == 0;
+}
+
+// The first line of what the checker said, printable.
+std::string ReasonText(const std::string& output)
+{
+    std::string reason = output.substr(0, std::min(output.find('\n'), kMaxReason));
+    for (char& c : reason)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return reason.empty() ? std::string("the check found it unsound") : reason;
+}
+
+std::string ReadAvailable(int fd)
+{
+    std::string text;
+    char buffer[1024];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || text.size() > kMaxReason) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ProductChecker()
+{
+    static const std::string checker = [] {
+        const std::string beside = platform::ModuleDir() + "/" + kChecker;
+        if (Executable(beside)) return beside;
+        static const char inThisLibrary = 0;
+        Dl_info library{};
+        if (dladdr(&inThisLibrary, &library) != 0 && library.dli_fname != nullptr) {
+            const std::string installed = FolderOf(FolderOf(library.dli_fname)) + "/bin/" + kChecker;
+            if (Executable(installed)) return installed;
+        }
+        return std::string();
+    }();
+    return checker;
+}
+
+CheckResult RunProductCheck(const std::string& checker, const std::string& path, const CheckLimits& limits)
+{
+    CheckResult result;
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        result.reason = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return result;
+    }
+    platform::Process child;
+    const bool started = child.Start({checker, "--memory", std::to_string(limits.memoryMiB), "--seconds",
+                                      std::to_string(limits.seconds), path},
+                                     {}, platform::ProcessGroup::kShared, output[1]);
+    close(output[1]);
+    if (!started) {
+        close(output[0]);
+        result.reason = "cannot start " + checker + ": " + platform::SystemErrorText(platform::LastErrorCode());
+        return result;
+    }
+    if (child.Wait(limits.seconds * 1000) != WAIT_OBJECT_0) {
+        child.Terminate(0);
+        close(output[0]);
+        result.reason = "reading it took more than " + std::to_string(limits.seconds) + " s";
+        return result;
+    }
+    // A child forked meanwhile by another thread may hold the write end:
+    // take what is there, never wait for its end.
+    fcntl(output[0], F_SETFL, O_NONBLOCK);
+    const std::string said = ReadAvailable(output[0]);
+    close(output[0]);
+    result.final = true;
+    if (const int signal = child.TermSignal(); signal != 0) {
+        result.reason = "reading it ended with signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+        return result;
+    }
+    switch (child.ExitCode()) {
+    case kSound: result.kind = CheckResult::Kind::kSound; break;
+    case kDamaged: result.reason = ReasonText(said); break;
+    case kNotHdf5: result.kind = CheckResult::Kind::kNotHdf5; break;
+    default:
+        result.reason = checker + " failed with code " + std::to_string(child.ExitCode());
+        result.final = false;
+        break;
+    }
+    return result;
+}
+
+bool CheckOutsideFile(const std::string& path, std::string& error)
+{
+    FileKey key;
+    if (!KeyOf(path, key)) return true;
+    CheckResult result;
+    if (!Known().Find(key, result)) {
+        const std::string checker = ProductChecker();
+        if (checker.empty()) {
+            error = "Cannot check " + path + ": the program " + kChecker + " is missing";
+            return false;
+        }
+        result = RunProductCheck(checker, path, CheckLimits{});
+        if (result.final) Known().Put(key, result);
+    }
+    switch (result.kind) {
+    case CheckResult::Kind::kSound: return true;
+    case CheckResult::Kind::kNotHdf5: error = "Cannot open " + path + " as an HDF5 file"; return false;
+    case CheckResult::Kind::kDamaged: break;
+    }
+    error = path + " is damaged: " + result.reason;
+    return false;
+}
+
+void TrustWrittenFile(const std::string& path)
+{
+    FileKey key;
+    if (KeyOf(path, key)) Known().Put(key, CheckResult{CheckResult::Kind::kSound, {}, true});
+}
+
+}  // namespace dataset

@@ -1,0 +1,43 @@
+// A product file this process did not write is walked by WvProductCheck, a
+// program of its own started fresh (never a fork of a process whose other
+// threads may hold locks), before HDF5 parses it here: a file that would
+// crash or stall HDF5 is refused with its name and the reason, and the
+// program goes on. A file is known by its device, inode, size and
+// modification time, so one checked (or written) once in the process is
+// not checked again, also after a rename into place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dataset {
+
+struct CheckLimits {
+    unsigned seconds = 30;           // wall-clock time the walk may take
+    std::uint64_t memoryMiB = 1024;  // address space it may add
+};
+
+struct CheckResult {
+    enum class Kind { kSound, kDamaged, kNotHdf5 };
+    Kind kind = Kind::kDamaged;
+    std::string reason;  // why it is damaged, or why it could not be checked
+    bool final = false;  // the same file will get the same answer
+};
+
+// The checker of the running installation: WvProductCheck in the running
+// program's folder, else in bin/ beside the folder of this library (tests
+// and benchmarks run from folders of their own); "" when there is none.
+std::string ProductChecker();
+
+// Runs checker on path now, whatever is known of the file.
+CheckResult RunProductCheck(const std::string& checker, const std::string& path, const CheckLimits& limits);
+
+// True when path may be opened: written by this process, checked before,
+// or sound now. False with the reason in error ("<path> is damaged: ...").
+// A path that does not exist passes: opening it fails in its own words.
+bool CheckOutsideFile(const std::string& path, std::string& error);
+
+// Records the file as it now is as written by this process.
+void TrustWrittenFile(const std::string& path);
+
+}  // namespace dataset
