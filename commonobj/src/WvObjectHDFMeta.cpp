@@ -54,6 +54,12 @@ BOOL WvObjectHDFMeta::ReadFileMeta(CString folder, CString name)
     m_folder = folder;
     m_name = name;
     const CString path = GetFullPath();
+    // A damaged file reads as no product file at all: say why it is refused.
+    if (const CString refused = WvDataSetUtil::CheckProductFile(path); !refused.IsEmpty()) {
+        DeleteDataSet();
+        m_dataSetType = 0;
+        return DoPrintError(refused);
+    }
     const int mode = IsComposite(WvDataSetUtil::ReadDataSetTypeSub(path)) ? WvDataSet::kModeUpdate
                                                                          : WvDataSet::kModeRead;
     m_dataSetType = WvDataSetUtil::ReadDataSetType(path);

@@ -134,6 +134,7 @@ CheckResult RunProductCheck(const std::string& checker, const std::string& path,
     if (child.Wait(limits.seconds * 1000) != WAIT_OBJECT_0) {
         child.Terminate(0);
         close(output[0]);
+        result.kind = CheckResult::Kind::kDamaged;
         result.reason = "reading it took more than " + std::to_string(limits.seconds) + " s";
         return result;
     }
@@ -144,12 +145,16 @@ CheckResult RunProductCheck(const std::string& checker, const std::string& path,
     close(output[0]);
     result.final = true;
     if (const int signal = child.TermSignal(); signal != 0) {
+        result.kind = CheckResult::Kind::kDamaged;
         result.reason = "reading it ended with signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
         return result;
     }
     switch (child.ExitCode()) {
     case kSound: result.kind = CheckResult::Kind::kSound; break;
-    case kDamaged: result.reason = ReasonText(said); break;
+    case kDamaged:
+        result.kind = CheckResult::Kind::kDamaged;
+        result.reason = ReasonText(said);
+        break;
     case kNotHdf5: result.kind = CheckResult::Kind::kNotHdf5; break;
     default:
         result.reason = checker + " failed with code " + std::to_string(child.ExitCode());
@@ -159,26 +164,36 @@ CheckResult RunProductCheck(const std::string& checker, const std::string& path,
     return result;
 }
 
-bool CheckOutsideFile(const std::string& path, std::string& error)
+CheckResult CheckFile(const std::string& path)
 {
     FileKey key;
-    if (!KeyOf(path, key)) return true;
-    CheckResult result;
-    if (!Known().Find(key, result)) {
-        const std::string checker = ProductChecker();
-        if (checker.empty()) {
-            error = "Cannot check " + path + ": the program " + kChecker + " is missing";
-            return false;
-        }
-        result = RunProductCheck(checker, path, CheckLimits{});
-        if (result.final) Known().Put(key, result);
+    CheckResult result{CheckResult::Kind::kSound, {}, true};
+    if (!KeyOf(path, key) || Known().Find(key, result)) return result;
+    const std::string checker = ProductChecker();
+    if (checker.empty()) return {CheckResult::Kind::kUnchecked, std::string("the program ") + kChecker + " is missing", false};
+    result = RunProductCheck(checker, path, CheckLimits{});
+    if (result.final) Known().Put(key, result);
+    return result;
+}
+
+std::string RefusalText(const std::string& path, const CheckResult& result)
+{
+    switch (result.kind) {
+    case CheckResult::Kind::kDamaged: return path + " is damaged: " + result.reason;
+    case CheckResult::Kind::kUnchecked: return "Cannot check " + path + ": " + result.reason;
+    default: return {};
     }
+}
+
+bool CheckOutsideFile(const std::string& path, std::string& error)
+{
+    const CheckResult result = CheckFile(path);
     switch (result.kind) {
     case CheckResult::Kind::kSound: return true;
     case CheckResult::Kind::kNotHdf5: error = "Cannot open " + path + " as an HDF5 file"; return false;
-    case CheckResult::Kind::kDamaged: break;
+    default: break;
     }
-    error = path + " is damaged: " + result.reason;
+    error = RefusalText(path, result);
     return false;
 }
 

@@ -18,8 +18,8 @@ struct CheckLimits {
 };
 
 struct CheckResult {
-    enum class Kind { kSound, kDamaged, kNotHdf5 };
-    Kind kind = Kind::kDamaged;
+    enum class Kind { kSound, kDamaged, kNotHdf5, kUnchecked };
+    Kind kind = Kind::kUnchecked;
     std::string reason;  // why it is damaged, or why it could not be checked
     bool final = false;  // the same file will get the same answer
 };
@@ -32,9 +32,16 @@ std::string ProductChecker();
 // Runs checker on path now, whatever is known of the file.
 CheckResult RunProductCheck(const std::string& checker, const std::string& path, const CheckLimits& limits);
 
+// What is known of the file at path, or what a check finds now. A path
+// that is no regular file counts as sound: opening it fails in its own words.
+CheckResult CheckFile(const std::string& path);
+
+// "<path> is damaged: <reason>", "Cannot check <path>: <reason>", or "" for
+// a file that may be read or is no HDF5 file.
+std::string RefusalText(const std::string& path, const CheckResult& result);
+
 // True when path may be opened: written by this process, checked before,
-// or sound now. False with the reason in error ("<path> is damaged: ...").
-// A path that does not exist passes: opening it fails in its own words.
+// or sound now. False with the reason in error.
 bool CheckOutsideFile(const std::string& path, std::string& error);
 
 // Records the file as it now is as written by this process.

@@ -3,6 +3,7 @@
 #include "FileNames.h"
 #include "He5File.h"
 #include "ProductCatalog.h"
+#include "ProductCheck.h"
 
 #include "WvDataSet/WvProductIds.h"
 #include "WvHdfEos/WvProjTALV.h"
@@ -24,6 +25,11 @@ int WvDataSetUtil::ReadDataSetTypeSub(const CString& path)
     int32_t kind = -1;
     if (!file || !file->ReadInts("", "DataSetTypeSub", &kind, 1, error) || !FindKind(kind)) return -1;
     return kind;
+}
+
+CString WvDataSetUtil::CheckProductFile(const CString& path)
+{
+    return CString(RefusalText(path.str(), CheckFile(path.str())).c_str());
 }
 
 int WvDataSetUtil::ReadDataSetType(const CString& path)
