@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# A program with windows opens each damaged product file as a user opens
+# it, under a real X server and with no message-box hook: from its command
+# line (the workbench) or through File > Add and the file dialog (the time
+# compositor). It must stay up and show one message naming the file and
+# why it is refused (its text as the program's daily log records every
+# message box); once the message is answered its window answers.
+#   damaged_open_smoke.sh <MakeDamagedProducts> <program> <window title> <command-line|menu-add>
+# Exit 77 (skipped) without an X server.
+set -euo pipefail
+maker=$1 program=$2 title=$3 how=$4
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "damaged-open: no X server (DISPLAY unset); run under xvfb-run -a"
+  exit 77
+fi
+for tool in xdotool; do
+  command -v "$tool" >/dev/null || { echo "damaged-open: $tool missing (scripts/install-deps.sh)"; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/talv-damaged-open-XXXXXX")
+pid=""
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The program runs from a folder of its own where its system folders exist
+# and a sound land mask lies, so no other message stands in front.
+name=$(basename "$program")
+mkdir -p "$work/bin/VEXA/data/auxdata" "$work/bin/VEXA/interactive/config" "$work/bin/VEXA/log" "$work/home"
+mkdir -p -m 700 "$work/registry"
+cp "$program" "$work/bin/$name"
+mapfile -t files < <("$maker" --out "$work/files")
+cp "$work/files/scene/ARDE_VEXA_L2AUX_GA_20000101000000.he5" "$work/bin/VEXA/data/auxdata/"
+
+# Windows of the program shown now, one id a line.
+windows() { xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true; }
+# Waits up to 30 s for a window the program shows whose id is not in $1.
+new_window() {
+  local before=$1 w
+  for _ in $(seq 1 300); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    for w in $(windows); do
+      grep -qx "$w" <<<"$before" || { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+# The program's daily logs (in its working folder until its first run has
+# set the system folders), and how often they recorded a message box with text $1.
+logs() { find "$work" -name '*.log' -exec cat {} + 2>/dev/null || true; }
+messages() { logs | grep -cF "AfxMessageBox $1" || true; }
+
+status=0
+for file in "${files[@]}"; do
+  args=()
+  [ "$how" = command-line ] && args=("$file")
+  (
+    cd "$work"
+    export QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+    export TALV_REGISTRY_DIR="$work/registry" TALV_KEY_FILE="$work/protect.key" TZ=UTC
+    exec "$work/bin/$name" "${args[@]}" >"$work/program.out" 2>&1
+  ) &
+  pid=$!
+  seen=""
+  if [ "$how" = menu-add ]; then
+    main=$(new_window "") || { echo "damaged-open: $name showed no window"; cat "$work/program.out"; exit 1; }
+    seen=$main
+    xdotool windowfocus --sync "$main" key alt+f key a
+    dialog=$(new_window "$seen") || { echo "damaged-open: no file dialog"; exit 1; }
+    seen=$(printf '%s\n%s' "$seen" "$dialog")
+    sleep 0.5
+    xdotool windowfocus --sync "$dialog" type --delay 5 "$file"
+    xdotool key --window "$dialog" Return
+  fi
+  if ! box=$(new_window "$seen"); then
+    echo "damaged-open: $name ended or showed no message for $file"
+    cat "$work/program.out"
+    status=1
+    wait "$pid" || echo "damaged-open: exit status $?"
+    pid=""
+    continue
+  fi
+  sleep 0.5
+  xdotool windowfocus --sync "$box" key Return
+  sleep 1
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "damaged-open: $name ended after the message for $file"
+    wait "$pid" || echo "damaged-open: exit status $?"
+    pid=""
+    status=1
+    continue
+  fi
+  # The window answers: it is there, shown, and takes a repaint request.
+  pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$/+?(){}|]/\\&/g')\$"
+  main=$(xdotool search --onlyvisible --pid "$pid" --name "$pattern" 2>/dev/null | head -n 1 || true)
+  if [ -z "$main" ] || ! timeout 10 xdotool windowfocus --sync "$main"; then
+    echo "damaged-open: no answering window \"$title\" after the message for $file"
+    status=1
+  fi
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+  # The log is complete once the program has ended.
+  if [ "$(messages "$file is damaged: ")" != 1 ] || [ "$(messages "$file")" != 1 ]; then
+    echo "damaged-open: no one message naming $file with the reason; the log:"
+    logs
+    status=1
+  fi
+  echo "damaged-open: $name refused $(basename "$file") and stayed up"
+done
+exit "$status"
