@@ -38,17 +38,28 @@ cp "$program" "$work/bin/$name"
 mapfile -t files < <("$maker" --out "$work/files")
 cp "$work/files/scene/ARDE_VEXA_L2AUX_GA_20000101000000.he5" "$work/bin/VEXA/data/auxdata/"
 
-# Windows of the program shown now, one id a line.
-windows() { xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true; }
-# Waits up to 30 s for a window the program shows whose id is not in $1.
-new_window() {
-  local before=$1 w
-  for _ in $(seq 1 300); do
+# Waits up to $2 tenths of a second (30 s) for a shown window of the
+# program titled exactly $1; its id. Fails at once when the program has ended.
+window_named() {
+  local pattern w
+  pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$/+?(){}|]/\\&/g')\$"
+  for _ in $(seq 1 "${2:-300}"); do
     kill -0 "$pid" 2>/dev/null || return 1
-    for w in $(windows); do
-      grep -qx "$w" <<<"$before" || { echo "$w"; return 0; }
-    done
+    w=$(xdotool search --all --onlyvisible --pid "$pid" --name "$pattern" 2>/dev/null | head -n 1 || true)
+    [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
+  done
+  return 1
+}
+# Keys sent to the window titled $1 (with no window manager the focus is
+# not ours to give); again should the window found first go away.
+keys() {
+  local title=$1 w
+  shift
+  for _ in 1 2 3 4 5; do
+    w=$(window_named "$title") || return 1
+    xdotool "$1" --window "$w" "${@:2}" 2>/dev/null && return 0
+    sleep 0.2
   done
   return 1
 }
@@ -68,27 +79,32 @@ for file in "${files[@]}"; do
     exec "$work/bin/$name" "${args[@]}" >"$work/program.out" 2>&1
   ) &
   pid=$!
-  seen=""
   if [ "$how" = menu-add ]; then
-    main=$(new_window "") || { echo "damaged-open: $name showed no window"; cat "$work/program.out"; exit 1; }
-    seen=$main
-    xdotool windowfocus --sync "$main" key alt+f key a
-    dialog=$(new_window "$seen") || { echo "damaged-open: no file dialog"; exit 1; }
-    seen=$(printf '%s\n%s' "$seen" "$dialog")
+    main=$(window_named "$title") || { echo "damaged-open: $name showed no window"; cat "$work/program.out"; exit 1; }
+    # A menu opens on keys typed into the window that has the focus, which
+    # with no window manager may not be given at the first time of asking.
+    for _ in 1 2 3 4 5; do
+      xdotool windowfocus --sync "$main" key alt+f key a 2>/dev/null || true
+      window_named "Open VEXA Image File" 30 >/dev/null && break
+      xdotool key Escape 2>/dev/null || true
+    done
+    window_named "Open VEXA Image File" 1 >/dev/null || { echo "damaged-open: no file dialog"; exit 1; }
     sleep 0.5
-    xdotool windowfocus --sync "$dialog" type --delay 5 "$file"
-    xdotool key --window "$dialog" Return
+    keys "Open VEXA Image File" type --delay 5 "$file"
+    keys "Open VEXA Image File" key Return
   fi
-  if ! box=$(new_window "$seen"); then
+  # The message box has the program's name as its caption.
+  if ! window_named "$name" >/dev/null; then
     echo "damaged-open: $name ended or showed no message for $file"
+    kill -0 "$pid" 2>/dev/null && kill "$pid"
+    wait "$pid" || echo "damaged-open: exit status $?"
     cat "$work/program.out"
     status=1
-    wait "$pid" || echo "damaged-open: exit status $?"
     pid=""
     continue
   fi
   sleep 0.5
-  xdotool windowfocus --sync "$box" key Return
+  keys "$name" key Return || true
   sleep 1
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "damaged-open: $name ended after the message for $file"
@@ -97,10 +113,8 @@ for file in "${files[@]}"; do
     status=1
     continue
   fi
-  # The window answers: it is there, shown, and takes a repaint request.
-  pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$/+?(){}|]/\\&/g')\$"
-  main=$(xdotool search --onlyvisible --pid "$pid" --name "$pattern" 2>/dev/null | head -n 1 || true)
-  if [ -z "$main" ] || ! timeout 10 xdotool windowfocus --sync "$main"; then
+  # The window answers: it is there, shown, and takes the focus.
+  if ! main=$(window_named "$title") || ! timeout 10 xdotool windowfocus --sync "$main"; then
     echo "damaged-open: no answering window \"$title\" after the message for $file"
     status=1
   fi
