@@ -273,7 +273,7 @@ Verdict WalkProductFile(const std::string& path, std::string& reason)
     const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, access.get());
     if (file < 0) {
         reason = "HDF5 cannot open it";
-        return Verdict::kDamaged;
+        return Verdict::kNotHdf5;
     }
     bool sound = false;
     {

@@ -11,7 +11,7 @@ namespace productcheck {
 enum class Verdict {
     kSound,       // every structure the reader touches parsed and is consistent
     kDamaged,     // reason says where
-    kNotHdf5,     // no HDF5 file at all: the reader says so in its own words
+    kNotHdf5,     // HDF5 does not open it at all: the reader says so in its own words
 };
 
 // Walks the file at path: every group's links (by index and by name) and

@@ -2,8 +2,8 @@
 // program of the system reads it (ProductWalk.h), so that HDF5 crashing or
 // stalling on a damaged file ends this process and not the reader.
 //   WvProductCheck [--memory MIB] [--seconds N] FILE
-// Exit 0: sound. 1: damaged, the reason on standard output. 2: no HDF5
-// file. 64: wrong command line. The caller kills it after its own time
+// Exit 0: sound. 1: damaged, the reason on standard output. 2: HDF5 does
+// not open it at all (no HDF5 file, or one cut short). 64: wrong command line. The caller kills it after its own time
 // limit; the memory and processor limits it sets itself before the walk.
 #include "ProductWalk.h"
 

@@ -14,7 +14,8 @@ public:
     // Why an existing HDF5 file is refused before anything reads it: its
     // name and what the check in a process of its own found damaged (a
     // crash, a stall, an inconsistency). Empty when it may be read, and for
-    // a missing or non-HDF5 file, whose opens fail in their own words.
+    // a missing file or one HDF5 does not open at all, whose opens fail in
+    // their own words.
     static CString CheckProductFile(const CString& path);
     // The field names of the catalogued products of a kind, by ascending
     // product id; empty for a kind without products.
