@@ -52,21 +52,17 @@ window_named() {
   return 1
 }
 # Keys sent to the window titled $1 (with no window manager the focus is
-# not ours to give); again should the window found first go away.
+# not ours to give); xdotool's status tells nothing of their arrival.
 keys() {
-  local title=$1 w
-  shift
-  for _ in 1 2 3 4 5; do
-    w=$(window_named "$title") || return 1
-    xdotool "$1" --window "$w" "${@:2}" 2>/dev/null && return 0
-    sleep 0.2
-  done
-  return 1
+  local w
+  w=$(window_named "$1") || return 1
+  xdotool "$2" --window "$w" "${@:3}" 2>/dev/null || true
 }
 # The program's daily logs (in its working folder until its first run has
-# set the system folders), and how often they recorded a message box with text $1.
+# set the system folders), and how many message boxes they recorded whose
+# text holds $1.
 logs() { find "$work" -name '*.log' -exec cat {} + 2>/dev/null || true; }
-messages() { logs | grep -cF "AfxMessageBox $1" || true; }
+messages() { logs | grep -F "::AfxMessageBox " | grep -cF "$1" || true; }
 
 status=0
 for file in "${files[@]}"; do
@@ -104,7 +100,7 @@ for file in "${files[@]}"; do
     continue
   fi
   sleep 0.5
-  keys "$name" key Return || true
+  keys "$name" key Return
   sleep 1
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "damaged-open: $name ended after the message for $file"
