@@ -3,12 +3,12 @@
 # it, under a real X server and with no message-box hook: from its command
 # line (the workbench) or through File > Add and the file dialog (the time
 # compositor). It must stay up and show one message naming the file and
-# why it is refused (its text as the program's daily log records every
-# message box); once the message is answered its window answers.
-#   damaged_open_smoke.sh <MakeDamagedProducts> <program> <window title> <command-line|menu-add>
+# why it is refused (as the program's daily log records it); once the
+# message is answered no other follows and its window answers.
+#   damaged_open_smoke.sh <MakeDamagedProducts> <program> <window title> <message title> <command-line|menu-add>
 # Exit 77 (skipped) without an X server.
 set -euo pipefail
-maker=$1 program=$2 title=$3 how=$4
+maker=$1 program=$2 title=$3 caption=$4 how=$5
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "damaged-open: no X server (DISPLAY unset); run under xvfb-run -a"
@@ -59,10 +59,9 @@ keys() {
   xdotool "$2" --window "$w" "${@:3}" 2>/dev/null || true
 }
 # The program's daily logs (in its working folder until its first run has
-# set the system folders), and how many message boxes they recorded whose
-# text holds $1.
+# set the system folders), and how many of their lines hold $1.
 logs() { find "$work" -name '*.log' -exec cat {} + 2>/dev/null || true; }
-messages() { logs | grep -F "::AfxMessageBox " | grep -cF "$1" || true; }
+messages() { logs | grep -cF "$1" || true; }
 
 status=0
 for file in "${files[@]}"; do
@@ -89,8 +88,7 @@ for file in "${files[@]}"; do
     keys "Open VEXA Image File" type --delay 5 "$file"
     keys "Open VEXA Image File" key Return
   fi
-  # The message box has the program's name as its caption.
-  if ! window_named "$name" >/dev/null; then
+  if ! box=$(window_named "$caption"); then
     echo "damaged-open: $name ended or showed no message for $file"
     kill -0 "$pid" 2>/dev/null && kill "$pid"
     wait "$pid" || echo "damaged-open: exit status $?"
@@ -100,8 +98,17 @@ for file in "${files[@]}"; do
     continue
   fi
   sleep 0.5
-  keys "$name" key Return
-  sleep 1
+  # Answered until it goes: a key sent may not arrive.
+  for _ in 1 2 3 4 5; do
+    xdotool key --window "$box" Return 2>/dev/null || true
+    sleep 0.5
+    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$box" || break
+  done
+  sleep 0.5
+  if window_named "$caption" 10 >/dev/null; then
+    echo "damaged-open: a second message after the one for $file"
+    status=1
+  fi
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "damaged-open: $name ended after the message for $file"
     wait "$pid" || echo "damaged-open: exit status $?"
@@ -118,8 +125,8 @@ for file in "${files[@]}"; do
   wait "$pid" 2>/dev/null || true
   pid=""
   # The log is complete once the program has ended.
-  if [ "$(messages "$file is damaged: ")" != 1 ] || [ "$(messages "$file")" != 1 ]; then
-    echo "damaged-open: no one message naming $file with the reason; the log:"
+  if [ "$(messages "$file is damaged: ")" = 0 ]; then
+    echo "damaged-open: no message naming $file with the reason; the log:"
     logs
     status=1
   fi
