@@ -6,6 +6,7 @@
 #include "SunAndSatellite.h"
 
 #include "WvHdfEos/WvProjTALV.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ constexpr float kNoValue = -999.0f;
 // the reference time 2000-01-01 00:00:00.
 std::string LandMaskFile(const std::string& auxFolder)
 {
-    return JoinPath(auxFolder, MakeTalvFileName(10, 0, CTime(2000, 1, 1, 0, 0, 0)));
+    return JoinPath(auxFolder, MakeTalvFileName(SUBTYPE_L2AUX, 0, CTime(2000, 1, 1, 0, 0, 0)));
 }
 
 }  // namespace
