@@ -1,7 +1,8 @@
-// Product ids have one home: no code of the processing library hands a
-// product read or write a number of its own, nor a local constant that is
-// one. The sources are read as text; comments are left out, so an example
-// in a comment is held to nothing.
+// Product ids and file kinds have one home: no code of the tree hands a
+// product read or write a number of its own, nor compares, passes or keeps a
+// file kind or a level-1B/level-2 family as a number. The sources are read as
+// text; comments are left out, so an example in a comment is held to nothing.
+// 0 stays a number: it is "no kind" or "any kind" wherever a kind is taken.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,31 @@ const std::regex kSecondArgument(R"(ReadMask|Read<.*|Create<.*|Allocate<.*|Write
 // with a point, nor an index.
 const std::regex kLiteral(R"((^|[^\w.\[])\d+($|[^\w.]))");
 const std::regex kLocalNumber(R"(constexpr\s+(?:int|unsigned)\s+(\w+)\s*=\s*\d+\s*;)");
+
+// The calls that take a file kind or family; -1 picks the last argument.
+const std::regex kKindCall(
+    R"((?:\b|\.|->|::)(CreateDataSet|OpenDataSet|MakeTalvFileName|GetFileName|GetImageNames|GetProductTypeList|)"
+    R"(MaskOf|GroupCode|ItemCode|BandMaskOf|FindKind|ReportName|ReportText|ReadMetadata|CreateProductList)\s*\()");
+int KindArgument(const std::string& name, size_t count)
+{
+    if (name == "OpenDataSet")
+        return -1;
+    if (name == "CreateDataSet")
+        return count == 3 ? 2 : 0;  // (path, mode, family) or (kind, count, ids, ...)
+    if (name == "ReadMetadata")
+        return 1;  // (path, family, kind, ...): the kind is checked by the last rule
+    return 0;
+}
+// A kind read from a file or a data set, or a variable holding one, compared
+// with a number; a case of a switch over a kind; a local constant for one.
+const std::regex kKindCompared(
+    R"(\b(?:GetDataSetTypeSub|ReadDataSetTypeSub|GetDataSetType|ReadDataSetType)\s*\((?:[^()]|\([^()]*\))*\))"
+    R"(\s*(?:==|!=|<=|>=|<|>)\s*[1-9]|\b(?:subType|setType)\s*(?:==|!=)\s*[1-9]|)"
+    R"(\b[1-9]\d*\s*(?:==|!=)\s*(?:subType|setType)\b)");
+const std::regex kKindSwitch(R"(switch\s*\([^{]*(?:DataSetTypeSub|DataSetType|subType|setType)[^{]*\{)");
+const std::regex kNumberCase(R"(\bcase\s+[1-9]\d*\s*:)");
+const std::regex kKindConstant(R"(constexpr\s+int\s+k(?:SubType|Kind|SetType|Family)\w*\s*=\s*[1-9]\d*\s*;)");
+const std::regex kNumber(R"(^[1-9]\d*$)");
 
 std::string WithoutComments(const std::string& text)
 {
@@ -72,6 +98,11 @@ std::vector<std::string> Arguments(const std::string& code, size_t open)
     return args;
 }
 
+size_t LineOf(const std::string& code, std::ptrdiff_t at)
+{
+    return static_cast<size_t>(std::count(code.begin(), code.begin() + at, '\n') + 1);
+}
+
 // "file:line: call(argument)" for every id given as a number.
 std::vector<std::string> LiteralIds(const fs::path& file, const std::string& text)
 {
@@ -87,9 +118,47 @@ std::vector<std::string> LiteralIds(const fs::path& file, const std::string& tex
         if (k >= args.size() || args[k].empty())
             continue;
         if (std::regex_search(args[k], kLiteral) || numbers.count(args[k]) != 0) {
-            const auto line = std::count(code.begin(), code.begin() + m->position(), '\n') + 1;
-            found.push_back(file.string() + ":" + std::to_string(line) + ": " + name + "(" + args[k] + ")");
+            found.push_back(file.string() + ":" + std::to_string(LineOf(code, m->position())) + ": " + name + "(" +
+                            args[k] + ")");
         }
+    }
+    return found;
+}
+
+// The block of a switch whose '{' ends at `open`.
+std::string BlockAt(const std::string& code, size_t open)
+{
+    int depth = 1;
+    size_t i = open;
+    for (; i < code.size() && depth > 0; ++i)
+        depth += code[i] == '{' ? 1 : code[i] == '}' ? -1 : 0;
+    return code.substr(open, i - open);
+}
+
+// "file:line: text" for every file kind or family given as a number.
+std::vector<std::string> LiteralKinds(const fs::path& file, const std::string& text)
+{
+    const std::string code = WithoutComments(text);
+    std::vector<std::string> found;
+    auto add = [&](std::ptrdiff_t at, const std::string& what) {
+        found.push_back(file.string() + ":" + std::to_string(LineOf(code, at)) + ": " + what);
+    };
+    for (std::sregex_iterator m(code.begin(), code.end(), kKindCall), end; m != end; ++m) {
+        const std::string name = (*m)[1];
+        const auto args = Arguments(code, static_cast<size_t>(m->position() + m->length()));
+        const int k = KindArgument(name, args.size());
+        const std::string& arg = k < 0 ? args.back() : static_cast<size_t>(k) < args.size() ? args[k] : args.front();
+        if ((k < 0 || static_cast<size_t>(k) < args.size()) && std::regex_match(arg, kNumber))
+            add(m->position(), name + "(" + arg + ")");
+    }
+    for (const std::regex* rule : {&kKindCompared, &kKindConstant})
+        for (std::sregex_iterator m(code.begin(), code.end(), *rule), end; m != end; ++m)
+            add(m->position(), m->str());
+    for (std::sregex_iterator m(code.begin(), code.end(), kKindSwitch), end; m != end; ++m) {
+        const size_t open = static_cast<size_t>(m->position() + m->length());
+        const std::string block = BlockAt(code, open);
+        for (std::sregex_iterator c(block.begin(), block.end(), kNumberCase); c != end; ++c)
+            add(static_cast<std::ptrdiff_t>(open) + c->position(), c->str());
     }
     return found;
 }
@@ -124,22 +193,67 @@ TEST(ProductIds, TheScanFindsEveryFormOfANumberedId)
         EXPECT_EQ(LiteralIds("case.cpp", c.code).size(), c.found) << c.code;
 }
 
-TEST(ProductIds, ProcessingCodeNamesEveryProductItReadsOrWrites)
+TEST(ProductIds, TheScanFindsEveryFormOfANumberedKind)
 {
-    const fs::path root = TALV_PROC_SOURCE_DIR;
-    std::vector<std::string> found;
-    size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const fs::path& path = entry.path();
-        const std::string relative = fs::relative(path, root).string();
-        if (!entry.is_regular_file() || relative.rfind("tests/", 0) == 0 ||
-            (path.extension() != ".cpp" && path.extension() != ".h"))
+    const struct {
+        const char* code;
+        size_t found;
+    } cases[] = {
+        {"if (set.GetDataSetTypeSub() != 4)", 1},
+        {"return WvDataSetUtil::ReadDataSetTypeSub(path) == 1;", 1},
+        {"if (WvDataSetUtil::ReadDataSetType(Path(x)) == 2)", 1},
+        {"return subType == 2 || subType == 11;", 2},
+        {"constexpr int kSubTypeL2A = 4;", 1},
+        {"constexpr int kKindL2 = 2;", 1},
+        {"switch (WvDataSetUtil::ReadDataSetType(path)) {\ncase 1: a(); break;\ncase 2: b(); }", 2},
+        {"l2a.CreateDataSet(4, 3, ids, 0, 0, w, h, nullptr, nullptr, nullptr);", 1},
+        {"WvUICommonObjUtil::CreateDataSet(path, WvDataSet::kModeCreate, 2);", 1},
+        {"l1b->OpenDataSet(folder, name, 1);", 1},
+        {"MakeTalvFileName(10, 0, time);", 1},
+        {"if (set.GetDataSetTypeSub() != SUBTYPE_L2A)", 0},
+        {"return WvDataSetUtil::ReadDataSetTypeSub(path) >= 0;", 0},
+        {"switch (WvDataSetUtil::ReadDataSetType(path)) {\ncase DATASET_L1B: a(); }", 0},
+        {"l1b->OpenDataSet(folder, name, 0);", 0},
+        {"WvUICommonObjUtil::CreateDataSet(path, 3, DATASET_L2);", 0},
+        {"// if (subType == 4)\nif (subType == SUBTYPE_L2A)", 0},
+        {"switch (mode) {\ncase 1: a(); }", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LiteralKinds("case.cpp", c.code).size(), c.found) << c.code;
+}
+
+// Every source of the tree but the tests, whose planted files and expected
+// values are read as numbers on purpose, and the build folders.
+std::vector<fs::path> TreeSources(const fs::path& root)
+{
+    std::vector<fs::path> sources;
+    for (auto entry = fs::recursive_directory_iterator(root); entry != fs::recursive_directory_iterator(); ++entry) {
+        const std::string name = entry->path().filename().string();
+        if (entry->is_directory() && (name.rfind("build", 0) == 0 || name.front() == '.' || name == "tests")) {
+            entry.disable_recursion_pending();
             continue;
-        ++files;
-        for (auto& line : LiteralIds(relative, Read(path)))
+        }
+        const auto ext = entry->path().extension();
+        if (entry->is_regular_file() && (ext == ".cpp" || ext == ".h"))
+            sources.push_back(entry->path());
+    }
+    return sources;
+}
+
+TEST(ProductIds, CodeNamesEveryProductAndFileKindItUses)
+{
+    const fs::path root = TALV_SOURCE_DIR;
+    const auto sources = TreeSources(root);
+    std::vector<std::string> found;
+    for (const fs::path& path : sources) {
+        const std::string relative = fs::relative(path, root).string();
+        const std::string text = Read(path);
+        for (auto& line : LiteralIds(relative, text))
+            found.push_back(std::move(line));
+        for (auto& line : LiteralKinds(relative, text))
             found.push_back(std::move(line));
     }
-    EXPECT_GT(files, 100u);
+    EXPECT_GT(sources.size(), 1000u);
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 

@@ -115,7 +115,7 @@ int WvDlgComposite3Band::WriteCompositeFile(const CString& path, const DWORD* co
         return 0;
     target->SetFileName(path);
     int count = 0, subType = 0;
-    std::unique_ptr<int[]> list(WvUICommonObjUtil::CreateProductList(2, 1, count, subType));
+    std::unique_ptr<int[]> list(WvUICommonObjUtil::CreateProductList(DATASET_L2, 1, count, subType));
     if (!list || count != 4)
         return 0;
     int start[2] = {0, 0}, size[2] = {sets[0]->GetXDim(), sets[0]->GetYDim()};
