@@ -47,7 +47,7 @@ int KindArgument(const std::string& name, size_t count)
 // with a number; a case of a switch over a kind; a local constant for one.
 const std::regex kKindCompared(
     R"(\b(?:GetDataSetTypeSub|ReadDataSetTypeSub|GetDataSetType|ReadDataSetType)\s*\((?:[^()]|\([^()]*\))*\))"
-    R"(\s*(?:==|!=|<=|>=|<|>)\s*[1-9]|\b(?:subType|setType)\s*(?:==|!=)\s*[1-9]|)"
+    R"(\s*(?:==|!=|<=|>=|<|>)\s*[1-9]\d*|\b(?:subType|setType)\s*(?:==|!=)\s*[1-9]\d*|)"
     R"(\b[1-9]\d*\s*(?:==|!=)\s*(?:subType|setType)\b)");
 const std::regex kKindSwitch(R"(switch\s*\([^{]*(?:DataSetTypeSub|DataSetType|subType|setType)[^{]*\{)");
 const std::regex kNumberCase(R"(\bcase\s+[1-9]\d*\s*:)");
@@ -222,19 +222,22 @@ TEST(ProductIds, TheScanFindsEveryFormOfANumberedKind)
         EXPECT_EQ(LiteralKinds("case.cpp", c.code).size(), c.found) << c.code;
 }
 
-// Every source of the tree but the tests, whose planted files and expected
-// values are read as numbers on purpose, and the build folders.
+// Every source of the tree, the shared fixture makers and test support
+// included, but the tests themselves (a folder's tests/, a *_test.cpp),
+// whose planted files and expected values may be numbers on purpose, and
+// the build folders.
 std::vector<fs::path> TreeSources(const fs::path& root)
 {
     std::vector<fs::path> sources;
     for (auto entry = fs::recursive_directory_iterator(root); entry != fs::recursive_directory_iterator(); ++entry) {
         const std::string name = entry->path().filename().string();
-        if (entry->is_directory() && (name.rfind("build", 0) == 0 || name.front() == '.' || name == "tests")) {
+        const bool folderTests = name == "tests" && entry->path().parent_path() != root;
+        if (entry->is_directory() && (name.rfind("build", 0) == 0 || name.front() == '.' || folderTests)) {
             entry.disable_recursion_pending();
             continue;
         }
         const auto ext = entry->path().extension();
-        if (entry->is_regular_file() && (ext == ".cpp" || ext == ".h"))
+        if (entry->is_regular_file() && (ext == ".cpp" || ext == ".h") && !name.ends_with("_test.cpp"))
             sources.push_back(entry->path());
     }
     return sources;
@@ -254,7 +257,10 @@ TEST(ProductIds, CodeNamesEveryProductAndFileKindItUses)
             found.push_back(std::move(line));
     }
     EXPECT_GT(sources.size(), 1000u);
-    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+    std::string list;
+    for (const std::string& line : found)
+        list += line + "\n";
+    EXPECT_TRUE(found.empty()) << list;
 }
 
 }  // namespace
