@@ -40,18 +40,19 @@ int KindArgument(const std::string& name, size_t count)
     if (name == "CreateDataSet")
         return count == 3 ? 2 : 0;  // (path, mode, family) or (kind, count, ids, ...)
     if (name == "ReadMetadata")
-        return 1;  // (path, family, kind, ...): the kind is checked by the last rule
+        return 1;  // (path, family, kind, ...)
     return 0;
 }
-// A kind read from a file or a data set, or a variable holding one, compared
-// with a number; a case of a switch over a kind; a local constant for one.
-const std::regex kKindCompared(
-    R"(\b(?:GetDataSetTypeSub|ReadDataSetTypeSub|GetDataSetType|ReadDataSetType)\s*\((?:[^()]|\([^()]*\))*\))"
-    R"(\s*(?:==|!=|<=|>=|<|>)\s*[1-9]\d*|\b(?:subType|setType)\s*(?:==|!=)\s*[1-9]\d*|)"
-    R"(\b[1-9]\d*\s*(?:==|!=)\s*(?:subType|setType)\b)");
+// A kind compared with a number, whether read from a file or a data set or
+// held in a variable; a local constant for one; a case of a switch over a kind.
+const std::regex kKindNumbers[] = {
+    std::regex(R"(\b(?:GetDataSetTypeSub|ReadDataSetTypeSub|GetDataSetType|ReadDataSetType)\s*)"
+               R"(\((?:[^()]|\([^()]*\))*\)\s*(?:==|!=|<=|>=|<|>)\s*[1-9]\d*|)"
+               R"(\b(?:subType|setType)\s*(?:==|!=)\s*[1-9]\d*|\b[1-9]\d*\s*(?:==|!=)\s*(?:subType|setType)\b)"),
+    std::regex(R"(constexpr\s+int\s+k(?:SubType|Kind|SetType|Family)\w*\s*=\s*[1-9]\d*\s*;)"),
+};
 const std::regex kKindSwitch(R"(switch\s*\([^{]*(?:DataSetTypeSub|DataSetType|subType|setType)[^{]*\{)");
 const std::regex kNumberCase(R"(\bcase\s+[1-9]\d*\s*:)");
-const std::regex kKindConstant(R"(constexpr\s+int\s+k(?:SubType|Kind|SetType|Family)\w*\s*=\s*[1-9]\d*\s*;)");
 const std::regex kNumber(R"(^[1-9]\d*$)");
 
 std::string WithoutComments(const std::string& text)
@@ -151,8 +152,8 @@ std::vector<std::string> LiteralKinds(const fs::path& file, const std::string& t
         if ((k < 0 || static_cast<size_t>(k) < args.size()) && std::regex_match(arg, kNumber))
             add(m->position(), name + "(" + arg + ")");
     }
-    for (const std::regex* rule : {&kKindCompared, &kKindConstant})
-        for (std::sregex_iterator m(code.begin(), code.end(), *rule), end; m != end; ++m)
+    for (const std::regex& rule : kKindNumbers)
+        for (std::sregex_iterator m(code.begin(), code.end(), rule), end; m != end; ++m)
             add(m->position(), m->str());
     for (std::sregex_iterator m(code.begin(), code.end(), kKindSwitch), end; m != end; ++m) {
         const size_t open = static_cast<size_t>(m->position() + m->length());
@@ -171,55 +172,46 @@ std::string Read(const fs::path& path)
     return text.str();
 }
 
-TEST(ProductIds, TheScanFindsEveryFormOfANumberedId)
+TEST(ProductIds, TheScanFindsEveryFormOfANumberedIdOrKind)
 {
+    using Scan = std::vector<std::string> (*)(const fs::path&, const std::string&);
     const struct {
+        Scan scan;
         const char* code;
         size_t found;
     } cases[] = {
-        {"set->ReadProductFile(17, start, edge, buf, 0);", 1},
-        {"l2a.WriteProduct(18 + band, s, e, b);", 1},
-        {"products.Read<float>(m_pL2P, 2, \"L2P_RRS_3\");", 1},
-        {"products.ReadMask(\n    m_pL2A, 26, name);", 1},
-        {"constexpr int kChl = 18;\nproducts.Create<float>(m_pL2A, kChl, n);", 1},
-        {"WriteAndExportProduct(m_pL2A, 21, name, out, \"\", f, q);", 1},
-        {"set->ReadProductFile(WvProductId::L2P_LAT, start, edge, buf, 0);", 0},
-        {"products.Read<float>(m_pL2P, WvProductId::L2P_RRS + band, name);", 0},
-        {"constexpr int kLat = WvProductId::L2P_LAT;\nset->ReadProduct(kLat, s, e, b);", 0},
-        {"// set->ReadProduct(17, s, e, b);\nset->ReadProduct(id, s, e, b);", 0},
-        {"set->ReadProduct(ids[0], s, e, b);", 0},
+        {LiteralIds, "set->ReadProductFile(17, start, edge, buf, 0);", 1},
+        {LiteralIds, "l2a.WriteProduct(18 + band, s, e, b);", 1},
+        {LiteralIds, "products.Read<float>(m_pL2P, 2, \"L2P_RRS_3\");", 1},
+        {LiteralIds, "products.ReadMask(\n    m_pL2A, 26, name);", 1},
+        {LiteralIds, "constexpr int kChl = 18;\nproducts.Create<float>(m_pL2A, kChl, n);", 1},
+        {LiteralIds, "WriteAndExportProduct(m_pL2A, 21, name, out, \"\", f, q);", 1},
+        {LiteralIds, "set->ReadProductFile(WvProductId::L2P_LAT, start, edge, buf, 0);", 0},
+        {LiteralIds, "products.Read<float>(m_pL2P, WvProductId::L2P_RRS + band, name);", 0},
+        {LiteralIds, "constexpr int kLat = WvProductId::L2P_LAT;\nset->ReadProduct(kLat, s, e, b);", 0},
+        {LiteralIds, "// set->ReadProduct(17, s, e, b);\nset->ReadProduct(id, s, e, b);", 0},
+        {LiteralIds, "set->ReadProduct(ids[0], s, e, b);", 0},
+        {LiteralKinds, "if (set.GetDataSetTypeSub() != 4)", 1},
+        {LiteralKinds, "return WvDataSetUtil::ReadDataSetTypeSub(path) == 1;", 1},
+        {LiteralKinds, "if (WvDataSetUtil::ReadDataSetType(Path(x)) == 2)", 1},
+        {LiteralKinds, "return subType == 2 || subType == 11;", 2},
+        {LiteralKinds, "constexpr int kSubTypeL2A = 4;", 1},
+        {LiteralKinds, "constexpr int kKindL2 = 2;", 1},
+        {LiteralKinds, "switch (WvDataSetUtil::ReadDataSetType(path)) {\ncase 1: a(); break;\ncase 2: b(); }", 2},
+        {LiteralKinds, "l2a.CreateDataSet(4, 3, ids, 0, 0, w, h, nullptr, nullptr, nullptr);", 1},
+        {LiteralKinds, "WvUICommonObjUtil::CreateDataSet(path, WvDataSet::kModeCreate, 2);", 1},
+        {LiteralKinds, "l1b->OpenDataSet(folder, name, 1);", 1},
+        {LiteralKinds, "MakeTalvFileName(10, 0, time);", 1},
+        {LiteralKinds, "if (set.GetDataSetTypeSub() != SUBTYPE_L2A)", 0},
+        {LiteralKinds, "return WvDataSetUtil::ReadDataSetTypeSub(path) >= 0;", 0},
+        {LiteralKinds, "switch (WvDataSetUtil::ReadDataSetType(path)) {\ncase DATASET_L1B: a(); }", 0},
+        {LiteralKinds, "l1b->OpenDataSet(folder, name, 0);", 0},
+        {LiteralKinds, "WvUICommonObjUtil::CreateDataSet(path, 3, DATASET_L2);", 0},
+        {LiteralKinds, "// if (subType == 4)\nif (subType == SUBTYPE_L2A)", 0},
+        {LiteralKinds, "switch (mode) {\ncase 1: a(); }", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LiteralIds("case.cpp", c.code).size(), c.found) << c.code;
-}
-
-TEST(ProductIds, TheScanFindsEveryFormOfANumberedKind)
-{
-    const struct {
-        const char* code;
-        size_t found;
-    } cases[] = {
-        {"if (set.GetDataSetTypeSub() != 4)", 1},
-        {"return WvDataSetUtil::ReadDataSetTypeSub(path) == 1;", 1},
-        {"if (WvDataSetUtil::ReadDataSetType(Path(x)) == 2)", 1},
-        {"return subType == 2 || subType == 11;", 2},
-        {"constexpr int kSubTypeL2A = 4;", 1},
-        {"constexpr int kKindL2 = 2;", 1},
-        {"switch (WvDataSetUtil::ReadDataSetType(path)) {\ncase 1: a(); break;\ncase 2: b(); }", 2},
-        {"l2a.CreateDataSet(4, 3, ids, 0, 0, w, h, nullptr, nullptr, nullptr);", 1},
-        {"WvUICommonObjUtil::CreateDataSet(path, WvDataSet::kModeCreate, 2);", 1},
-        {"l1b->OpenDataSet(folder, name, 1);", 1},
-        {"MakeTalvFileName(10, 0, time);", 1},
-        {"if (set.GetDataSetTypeSub() != SUBTYPE_L2A)", 0},
-        {"return WvDataSetUtil::ReadDataSetTypeSub(path) >= 0;", 0},
-        {"switch (WvDataSetUtil::ReadDataSetType(path)) {\ncase DATASET_L1B: a(); }", 0},
-        {"l1b->OpenDataSet(folder, name, 0);", 0},
-        {"WvUICommonObjUtil::CreateDataSet(path, 3, DATASET_L2);", 0},
-        {"// if (subType == 4)\nif (subType == SUBTYPE_L2A)", 0},
-        {"switch (mode) {\ncase 1: a(); }", 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(LiteralKinds("case.cpp", c.code).size(), c.found) << c.code;
+        EXPECT_EQ(c.scan("case.cpp", c.code).size(), c.found) << c.code;
 }
 
 // Every source of the tree, the shared fixture makers and test support

@@ -19,23 +19,22 @@ protected:
 TEST_F(ProductFileNames, NamesCarryTheLevelWordAreaAndLocalTime)
 {
     const CTime time(2007, 10, 18, 5, 0, 0);
+    // The daily grids carry neither the system's prefix nor an area.
     const struct {
         int subType, area;
-        const char* name;
+        const char *prefix, *areaText;
     } cases[] = {
-        {SUBTYPE_L2A, 0, "ARDE_VEXA_L2A_GA_20071018050000.he5"},
-        {SUBTYPE_L2A, 3, "ARDE_VEXA_L2A_GA3_20071018050000.he5"},
-        {SUBTYPE_L2B, 12, "ARDE_VEXA_L2B_GA12_20071018050000.he5"},
-        {SUBTYPE_L2C, 0, "ARDE_VEXA_L2C_GA_20071018050000.he5"},
-        {SUBTYPE_L2P, 0, "ARDE_VEXA_L2P_GA_20071018050000.he5"},
-        {SUBTYPE_L3, 1, "ARDE_VEXA_L3_GA1_20071018050000.he5"},
-        {SUBTYPE_L3P, 0, "ARDE_VEXA_L3P_GA_20071018050000.he5"},
-        {SUBTYPE_SST, 0, "SST_20071018050000.he5"},
-        {SUBTYPE_PAR, 4, "PAR_20071018050000.he5"},
-        {77, 0, ""},
+        {SUBTYPE_L2A, 0, "ARDE_VEXA_L2A", "_GA"},   {SUBTYPE_L2A, 3, "ARDE_VEXA_L2A", "_GA3"},
+        {SUBTYPE_L2B, 12, "ARDE_VEXA_L2B", "_GA12"}, {SUBTYPE_L2C, 0, "ARDE_VEXA_L2C", "_GA"},
+        {SUBTYPE_L2P, 0, "ARDE_VEXA_L2P", "_GA"},   {SUBTYPE_L3, 1, "ARDE_VEXA_L3", "_GA1"},
+        {SUBTYPE_L3P, 0, "ARDE_VEXA_L3P", "_GA"},   {SUBTYPE_SST, 0, "SST", ""},
+        {SUBTYPE_PAR, 4, "PAR", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WvProductFileNames::GetFileName(c.subType, c.area, time).str(), c.name) << c.subType;
+        EXPECT_EQ(WvProductFileNames::GetFileName(c.subType, c.area, time).str(),
+                  std::string(c.prefix) + c.areaText + "_20071018050000.he5")
+            << c.subType;
+    EXPECT_TRUE(WvProductFileNames::GetFileName(77, 0, time).IsEmpty()) << "a kind the catalogue lacks";
     EXPECT_EQ(WvProductFileNames::GetAreaText(0).str(), "_GA");
     EXPECT_EQ(WvProductFileNames::GetAreaText(12).str(), "_GA12");
 }
