@@ -4,8 +4,8 @@
 #include "WvBatchProc/WvBatchCommands.h"
 #include "WvBatchRunKit.h"
 
-#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvDataSet/WvDataSetUtil.h"
+#include "WvDataSet/WvProductFileNames.h"
 #include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvUtil.h"
 
@@ -42,9 +42,9 @@ CString InWork(const CString& workPath, const CString& name)
 
 CString WvBatchPipeline::Level2AOf(const CString& input) const
 {
-    CString l2a;
-    WvUIUtil::GetL2FileNameRegular(input, &l2a, nullptr, nullptr, nullptr, nullptr, nullptr);
-    return InWork(workPath, l2a);
+    CString names[4];
+    WvProductFileNames::GetL2FileNames(input, names);
+    return InWork(workPath, names[0]);
 }
 
 std::vector<CString> WvBatchPipeline::FileSetOf(const CString& input) const
@@ -52,7 +52,7 @@ std::vector<CString> WvBatchPipeline::FileSetOf(const CString& input) const
     std::vector<CString> files{input};
     if (Enabled(kL2)) {
         CString names[4];
-        WvUIUtil::GetL2FileNameRegular(input, &names[0], &names[1], &names[2], &names[3], nullptr, nullptr);
+        WvProductFileNames::GetL2FileNames(input, names);
         for (const CString& name : names)
             if (!name.IsEmpty())
                 files.push_back(InWork(workPath, name));
@@ -70,7 +70,7 @@ std::vector<CString> WvBatchPipeline::Level3Of(const std::vector<CString>& level
     for (const CString& path : level2A)
         paths.Add(path);
     CString l3, l3p;
-    if (!WvUIUtil::GetL3FileNameRegular(paths, &l3, &l3p, 0))
+    if (!WvProductFileNames::GetL3FileNames(paths, &l3, &l3p, nullptr))
         return {};
     return {InWork(workPath, l3), InWork(workPath, l3p)};
 }

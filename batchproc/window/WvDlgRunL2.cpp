@@ -5,6 +5,7 @@
 
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvDataSet/WvDataSetUtil.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvListCtrl.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
@@ -81,7 +82,7 @@ void WvDlgRunL2::SetArea(const CRect& area)
 void WvDlgRunL2::AddFiles(const CStringArray& chosen)
 {
     MergeSortedFiles(
-        chosen, [](const CString& path) { return WvDataSetUtil::ReadDataSetTypeSub(path) == 1; },
+        chosen, [](const CString& path) { return WvDataSetUtil::ReadDataSetTypeSub(path) == SUBTYPE_L1B; },
         "This file is not VEXA L1B data format.");
 }
 

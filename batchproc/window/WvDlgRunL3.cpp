@@ -5,6 +5,7 @@
 #include "WvBatchProc/WvObserverData.h"
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvDataSet/WvDataSetUtil.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvListCtrl.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
@@ -61,7 +62,7 @@ WvDlgRunL3::~WvDlgRunL3()
 void WvDlgRunL3::AddFiles(const CStringArray& chosen)
 {
     MergeSortedFiles(
-        chosen, [](const CString& path) { return WvDataSetUtil::ReadDataSetTypeSub(path) == 4; },
+        chosen, [](const CString& path) { return WvDataSetUtil::ReadDataSetTypeSub(path) == SUBTYPE_L2A; },
         "This file is not VEXA L2A data format.");
 }
 

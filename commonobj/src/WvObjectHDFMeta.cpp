@@ -5,6 +5,7 @@
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvDataSetUtil.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvUtil.h"
 
 #include <filesystem>
@@ -22,7 +23,7 @@ CString JoinPath(const CString& folder, const CString& name)
 
 bool IsComposite(int subType)
 {
-    return subType == 2 || subType == 11;
+    return subType == SUBTYPE_L1B_RGB || subType == SUBTYPE_L2_RGB;
 }
 
 // True when both names reach the same file on disk.
@@ -88,7 +89,7 @@ BOOL WvObjectHDFMeta::ReadFileMeta(WvDataSet* dataSet, CString folder, CString n
     m_name = name;
     DeleteDataSet();
     m_dataSet = dataSet;
-    m_dataSetType = dataSet->IsKindOf(RUNTIME_CLASS(WvDataSetL2)) ? 2 : 1;
+    m_dataSetType = dataSet->IsKindOf(RUNTIME_CLASS(WvDataSetL2)) ? DATASET_L2 : DATASET_L1B;
     return ReadFileMeta(WvDataSet::kModeRead);
 }
 

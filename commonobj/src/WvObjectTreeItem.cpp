@@ -7,6 +7,7 @@
 #include "WvParm/WvDataParmContour.h"
 #include "WvParm/WvParmColorTable.h"
 #include "WvUtil/WvMath.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -85,7 +86,7 @@ int WvObjectTreeItem::IsLogScale() const { return m_colorTable->IsLogScale(); }
 BOOL WvObjectTreeItem::IsComposite3BandImage() const
 {
     const int subType = GetDataSetTypeSub();
-    return (subType == 2 || subType == 11) && m_index == 3;
+    return (subType == SUBTYPE_L1B_RGB || subType == SUBTYPE_L2_RGB) && m_index == WvProductId::RGB_COMPOSITE;
 }
 
 CString WvObjectTreeItem::GetImageName() const { return m_meta ? m_meta->GetImageName(m_index) : CString(); }

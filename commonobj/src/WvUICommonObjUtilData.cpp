@@ -3,6 +3,7 @@
 #include "WvCommonObj/WvUICommonObjUtil.h"
 
 #include "WvCommonObj/CGradient.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <WvParm/WvParmColorTable.h>
 #include <WvDataSet/WvDataSetL1B.h>
@@ -13,9 +14,9 @@
 
 WvDataSet* WvUICommonObjUtil::CreateDataSet(CString /*path*/, int mode, int type)
 {
-    if (type == 1)
+    if (type == DATASET_L1B)
         return new WvDataSetL1B(mode);
-    if (type == 2)
+    if (type == DATASET_L2)
         return new WvDataSetL2(mode, CString());
     return nullptr;
 }
@@ -26,12 +27,13 @@ int* WvUICommonObjUtil::CreateProductList(int type, int kind, int& count, int& s
         int count, subType;
     };
     // [level-1B or not][kind]
-    static constexpr Row kRows[2][2] = {{{2, 12}, {4, 11}}, {{1, 3}, {4, 2}}};
+    static constexpr Row kRows[2][2] = {{{2, SUBTYPE_L2_BANDMATH}, {4, SUBTYPE_L2_RGB}},
+                                         {{1, SUBTYPE_L1B_BANDMATH}, {4, SUBTYPE_L1B_RGB}}};
     if (kind != 0 && kind != 1) {
         count = 0;
         return nullptr;
     }
-    const Row& row = kRows[type == 1 ? 1 : 0][kind];
+    const Row& row = kRows[type == DATASET_L1B ? 1 : 0][kind];
     count = row.count;
     subType = row.subType;
     int* ids = new int[static_cast<size_t>(count)];
@@ -47,9 +49,9 @@ int WvUICommonObjUtil::CreateDataSetFile(WvDataSet* target, int type, int subTyp
         return 0;
     const int x = source->GetStartX(), y = source->GetStartY();
     const int width = source->GetXDim(), height = source->GetYDim();
-    if (type == 1)
+    if (type == DATASET_L1B)
         return target->CreateDataSet(subType, count, ids, x, y, width, height, source, values, names);
-    if (type == 2) {
+    if (type == DATASET_L2) {
         auto* level2 = dynamic_cast<WvDataSetL2*>(target);
         return level2 == nullptr
                    ? 0

@@ -103,7 +103,7 @@ int WvL2GeneratorEngine::CreateL2Files(int create)
     if (!m_pScheduleL2N)
         return 0;
     auto l1b = std::make_unique<WvDataSetL1B>(3);
-    if (!l1b->OpenDataSet(m_files.l1bFolder, m_files.l1bName, 1)) {
+    if (!l1b->OpenDataSet(m_files.l1bFolder, m_files.l1bName, SUBTYPE_L1B)) {
         PrintLog("Failed to Open DataSet L1B: " + (create ? l1b->GetFileName() : m_files.l1bName));
         return 0;
     }
@@ -158,7 +158,7 @@ int WvL2GeneratorEngine::OpenL2DataSets(const tagWvParmWork* record, CString* er
     m_pLogFile = std::make_unique<WvLogFile>(m_strLogFolder, record->serverIndex, m_tmData, 1);
 
     m_pL1B = std::make_unique<WvDataSetL1B>(3);
-    if (!m_pL1B->OpenDataSet(m_files.l1bFolder, m_files.l1bName, 1)) {
+    if (!m_pL1B->OpenDataSet(m_files.l1bFolder, m_files.l1bName, SUBTYPE_L1B)) {
         *error = "Failed to Open DataSet L1B : " + m_pL1B->GetFileName();
         m_pL1B.reset();
         return 0;

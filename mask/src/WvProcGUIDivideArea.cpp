@@ -2,6 +2,7 @@
 
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvParm/WvDataParmDP.h"
 
 #include "platform/atomicfile.h"
@@ -15,7 +16,7 @@ namespace {
 
 std::unique_ptr<WvDataSet> NewDataSet(int kind, int mode)
 {
-    if (kind == 1)
+    if (kind == DATASET_L1B)
         return std::make_unique<WvDataSetL1B>(mode);
     return std::make_unique<WvDataSetL2>(mode, CString());
 }
@@ -112,7 +113,7 @@ bool WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, co
     const int x = start[0] + source.GetStartX(), y = start[1] + source.GetStartY();
     const int kind = source.GetDataSetTypeSub();
     const int created =
-        m_nKind == 1 ? out->CreateDataSet(kind, count, ids, x, y, edge[0], edge[1], &source, fills, nullptr)
+        m_nKind == DATASET_L1B ? out->CreateDataSet(kind, count, ids, x, y, edge[0], edge[1], &source, fills, nullptr)
                      : static_cast<WvDataSetL2&>(*out).CreateDataSet(kind, count, ids, x, y, edge[0], edge[1],
                                                                      &source, 0, fills, nullptr);
     if (!created) {

@@ -5,7 +5,9 @@
 #include "WvDC/WvDCShape.h"
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvDataSet/WvDataSetUtil.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <new>
 #include <utility>
@@ -70,10 +72,10 @@ std::unique_ptr<WvDataSet> WvProcLoadingMask::OpenProduct()
 {
     std::unique_ptr<WvDataSet> set;
     switch (WvDataSetUtil::ReadDataSetType(Path())) {
-    case 1:
+    case DATASET_L1B:
         set = std::make_unique<WvDataSetL1B>(WvDataSet::kModeRead);
         break;
-    case 2:
+    case DATASET_L2:
         set = std::make_unique<WvDataSetL2>(WvDataSet::kModeRead, "");
         break;
     default:

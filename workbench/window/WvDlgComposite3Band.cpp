@@ -110,12 +110,12 @@ int WvDlgComposite3Band::WriteCompositeFile(const CString& path, const DWORD* co
     // Each band keeps its own fill value, so its pixels without data stay so.
     double fills[4] = {sets[0]->GetProductFillValue(ids[0]), sets[1]->GetProductFillValue(ids[1]),
                        sets[2]->GetProductFillValue(ids[2]), 0};
-    std::unique_ptr<WvDataSet> target(WvUICommonObjUtil::CreateDataSet(path, WvDataSet::kModeCreate, 2));
+    std::unique_ptr<WvDataSet> target(WvUICommonObjUtil::CreateDataSet(path, WvDataSet::kModeCreate, DATASET_L2));
     if (!target)
         return 0;
     target->SetFileName(path);
     int count = 0, subType = 0;
-    std::unique_ptr<int[]> list(WvUICommonObjUtil::CreateProductList(2, 1, count, subType));
+    std::unique_ptr<int[]> list(WvUICommonObjUtil::CreateProductList(DATASET_L2, 1, count, subType));
     if (!list || count != 4)
         return 0;
     int start[2] = {0, 0}, size[2] = {sets[0]->GetXDim(), sets[0]->GetYDim()};

@@ -5,6 +5,7 @@
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -114,8 +115,6 @@ int FileSubType(const QTreeWidgetItem* node)
     return 0;
 }
 
-constexpr int kSubTypeL1B = 1;
-
 }  // namespace
 
 WvTreeControl::WvTreeControl(QWidget* parent) : QTreeWidget(parent)
@@ -193,7 +192,7 @@ WvObjectTreeItem* WvTreeControl::ItemOf(const QTreeWidgetItem* node)
 QMenu* WvTreeControl::MakePopupMenu(QTreeWidgetItem* node)
 {
     auto* menu = new QMenu(this);
-    const bool l1b = FileSubType(node) == kSubTypeL1B;
+    const bool l1b = FileSubType(node) == SUBTYPE_L1B;
     if (WvUIDataHeader* header = HeaderOf(node)) {
         menu->setObjectName("DataSet");
         AddEntries(menu, kFileMenu, this);

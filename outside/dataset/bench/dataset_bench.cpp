@@ -8,6 +8,7 @@
 // Run: build/bin/dataset_bench [--benchmark_filter=chosen]
 #include "WvUtil/WvImager.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include "../src/He5File.h"
 
@@ -138,7 +139,7 @@ fs::path NewProductFile(const Layout& layout, const Product& product)
     WvDataSetL2 set(1, "");
     set.SetFileName(path.c_str());
     const int ids[] = {product.id};
-    if (!set.CreateDataSet(4, 1, ids, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr)) Die(set);
+    if (!set.CreateDataSet(SUBTYPE_L2A, 1, ids, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr)) Die(set);
     dataset::FieldStorage() = kLayouts[0].policy;
     return path;
 }
@@ -151,7 +152,7 @@ void BM_WriteFullScene(benchmark::State& state, const Layout& layout, const Prod
     for (auto _ : state) {
         rawTotal += RawWrite(raw, product.data, product.bytes);
         WvDataSetL2 set(2, "");
-        if (!set.OpenDataSet(path.c_str(), 4)) Die(set);
+        if (!set.OpenDataSet(path.c_str(), SUBTYPE_L2A)) Die(set);
         const auto start = Clock::now();
         if (!set.WriteProduct(product.id, nullptr, nullptr, const_cast<void*>(product.data))) Die(set);
         const double t = Seconds(Clock::now() - start);
@@ -169,7 +170,7 @@ void BM_ReadFullScene(benchmark::State& state, const Layout& layout, const Produ
     const fs::path path = NewProductFile(layout, product);
     {
         WvDataSetL2 set(2, "");
-        if (!set.OpenDataSet(path.c_str(), 4) ||
+        if (!set.OpenDataSet(path.c_str(), SUBTYPE_L2A) ||
             !set.WriteProduct(product.id, nullptr, nullptr, const_cast<void*>(product.data)))
             Die(set);
     }
@@ -179,7 +180,7 @@ void BM_ReadFullScene(benchmark::State& state, const Layout& layout, const Produ
     for (auto _ : state) {
         rawTotal += RawRead(raw, back.data(), product.bytes);
         WvDataSetL2 set(3, "");
-        if (!set.OpenDataSet(path.c_str(), 4)) Die(set);
+        if (!set.OpenDataSet(path.c_str(), SUBTYPE_L2A)) Die(set);
         const auto start = Clock::now();
         if (!set.ReadProduct(product.id, nullptr, nullptr, back.data())) Die(set);
         const double t = Seconds(Clock::now() - start);

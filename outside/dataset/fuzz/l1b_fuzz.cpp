@@ -2,6 +2,7 @@
 // input: the header, the file's time, area and size, and a corner window of
 // every band's radiance.
 #include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include "WvUtil/WvImager.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (path.empty())
         return 0;
     WvDataSetL1B set(WvDataSet::kModeRead);
-    if (!set.OpenDataSet(path.c_str(), 1))
+    if (!set.OpenDataSet(path.c_str(), SUBTYPE_L1B))
         return 0;
     set.GetFileNameTime();
     set.GetAreaIndex();

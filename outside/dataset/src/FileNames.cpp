@@ -2,9 +2,14 @@
 
 #include "ProductCatalog.h"
 
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductFileNames.h"
+
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string_view>
 
 namespace dataset {
@@ -14,10 +19,13 @@ std::string MakeTalvFileName(int kind, int area, CTime time)
     const KindInfo* info = FindKind(kind);
     if (!info) return {};
     const std::string stamp = time.Format("%Y%m%d%H%M%S").str();
-    if (kind == 15 || kind == 16) return std::string(info->level) + "_" + stamp + ".he5";
-    std::string name = std::string("ARDE_VEXA_") + info->level + "_GA";
-    if (area != 0) name += std::to_string(area);
-    return name + "_" + stamp + ".he5";
+    if (kind == SUBTYPE_SST || kind == SUBTYPE_PAR) return std::string(info->level) + "_" + stamp + ".he5";
+    return std::string("ARDE_VEXA_") + info->level + AreaText(area) + "_" + stamp + ".he5";
+}
+
+std::string AreaText(int area)
+{
+    return area != 0 ? "_GA" + std::to_string(area) : std::string("_GA");
 }
 
 bool ParseNameTime(const std::string& fileName, std::string& text, CTime& time)
@@ -104,3 +112,79 @@ std::string JoinPath(const std::string& folder, const std::string& name)
 }
 
 }  // namespace dataset
+
+CString WvProductFileNames::GetAreaText(int area)
+{
+    return CString(dataset::AreaText(area).c_str());
+}
+
+CString WvProductFileNames::GetFileName(int subType, int area, const CTime& time)
+{
+    return CString(dataset::MakeTalvFileName(subType, area, time).c_str());
+}
+
+namespace {
+
+constexpr int kLevel2Kinds[4] = {SUBTYPE_L2A, SUBTYPE_L2B, SUBTYPE_L2C, SUBTYPE_L2P};
+
+}  // namespace
+
+int WvProductFileNames::GetL2FileNames(const CString& level1BPath, CString names[4])
+{
+    const std::string path = level1BPath.str();
+    WvDataSetL1B l1b(WvDataSet::kModeRead);
+    if (!l1b.OpenDataSet(dataset::FolderOf(path).c_str(), dataset::FileNameOf(path).c_str(), 0))
+        return 0;
+    for (int i = 0; i < 4; ++i)
+        names[i] = GetFileName(kLevel2Kinds[i], l1b.GetAreaIndex(), l1b.GetFileNameTime());
+    return 1;
+}
+
+int WvProductFileNames::ReplaceL1BFileName(const CString& level1BName, CString names[4])
+{
+    constexpr const char* kLevel1B = "ARDE_VEXA_L1B";
+    if (level1BName.Find(kLevel1B) < 0)
+        return 0;
+    for (int i = 0; i < 4; ++i) {
+        names[i] = level1BName;
+        names[i].Replace(kLevel1B, (std::string("ARDE_VEXA_") + dataset::FindKind(kLevel2Kinds[i])->level).c_str());
+    }
+    return 1;
+}
+
+int WvProductFileNames::GetL3FileNames(const CStringArray& level2Paths, CString* l3, CString* l3p, CString* error)
+{
+    auto fail = [error](const CString& what, const char* wrong) {
+        if (error)
+            error->Format("[%s] %s", what.GetString(), wrong);
+        return 0;
+    };
+    if (level2Paths.GetSize() == 0)
+        return 0;
+    int area = -1;
+    std::optional<CTime> earliest;
+    for (INT_PTR i = 0; i < level2Paths.GetSize(); ++i) {
+        const CString& path = level2Paths.GetAt(i);
+        const CString name = dataset::FileNameOf(path.str()).c_str();
+        WvDataSetL2 set(WvDataSet::kModeRead, CString());
+        if (!set.OpenDataSet(dataset::FolderOf(path.str()).c_str(), name, 0))
+            return fail(name, "is open fail.");
+        if (set.GetDataSetTypeSub() != SUBTYPE_L2A)
+            return fail(name, "is Not L2A File");
+        if (area == -1)
+            area = set.GetAreaIndex();
+        else if (set.GetAreaIndex() != area)
+            return fail(name, "area information is wrong");
+        for (INT_PTR j = 0; j < level2Paths.GetSize(); ++j)
+            if (j != i && level2Paths.GetAt(j).CompareNoCase(path) == 0)
+                return fail(path, "file is duplicate");
+        const CTime time = set.GetFileNameTime();
+        if (!earliest || time < *earliest)
+            earliest = time;
+    }
+    if (l3)
+        *l3 = GetFileName(SUBTYPE_L3, area, *earliest);
+    if (l3p)
+        *l3p = GetFileName(SUBTYPE_L3P, area, *earliest);
+    return 1;
+}

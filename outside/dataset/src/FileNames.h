@@ -12,6 +12,8 @@ namespace dataset {
 // with the local calendar, as the system names its files. Empty for a kind
 // without a level word.
 std::string MakeTalvFileName(int kind, int area, CTime time);
+// "_GA" for area 0, else "_GA<area>".
+std::string AreaText(int area);
 
 // The time a file name carries: the first field (fields are cut at '_',
 // '.' and '-') of exactly fourteen digits, read as local time.

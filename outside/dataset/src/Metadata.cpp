@@ -191,7 +191,7 @@ bool ReadMetadata(const std::string& path, int setType, int expectedKind, Metada
         return false;
     }
     if (setType != 0 && FindKind(kind)->setType != setType) {
-        error = path + (setType == 1 ? " is not a level-1B file" : " is not a level-2/3 file");
+        error = path + (setType == DATASET_L1B ? " is not a level-1B file" : " is not a level-2/3 file");
         return false;
     }
     if (expectedKind != 0 && kind != expectedKind) {
@@ -346,7 +346,7 @@ bool WriteImageAttributes(He5File& file, const ImageEntry& image, std::string& e
 static bool WriteMaskBits(He5File& file, int kind, const ImageEntry& image, std::string& error)
 {
     const KindInfo* info = FindKind(kind);
-    if (!info || info->setType != 2 || kind == SUBTYPE_L2AUX || image.info.id != info->maskId)
+    if (!info || info->setType != DATASET_L2 || kind == SUBTYPE_L2AUX || image.info.id != info->maskId)
         return true;
     return file.WriteText(image.info.name, kMaskBits, kMaskBitsText, error);
 }

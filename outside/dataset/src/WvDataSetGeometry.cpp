@@ -6,6 +6,7 @@
 #include "SunAndSatellite.h"
 
 #include "WvHdfEos/WvProjTALV.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ constexpr float kNoValue = -999.0f;
 // the reference time 2000-01-01 00:00:00.
 std::string LandMaskFile(const std::string& auxFolder)
 {
-    return JoinPath(auxFolder, MakeTalvFileName(10, 0, CTime(2000, 1, 1, 0, 0, 0)));
+    return JoinPath(auxFolder, MakeTalvFileName(SUBTYPE_L2AUX, 0, CTime(2000, 1, 1, 0, 0, 0)));
 }
 
 }  // namespace
@@ -183,8 +184,8 @@ int WvDataSet::GetLandMask(unsigned char* buffer, const CString& auxFolder, int*
     const std::string path = LandMaskFile(auxFolder.str());
     Metadata aux;
     std::string error;
-    if (!ReadMetadata(path, 2, 10, aux, error)) return d.FailText("Land mask: " + error);
-    const ImageEntry* mask = aux.images.empty() || aux.images.front().info.id != 0 ? nullptr : &aux.images.front();
+    if (!ReadMetadata(path, DATASET_L2, SUBTYPE_L2AUX, aux, error)) return d.FailText("Land mask: " + error);
+    const ImageEntry* mask = aux.images.empty() || aux.images.front().info.id != WvProductId::L2AUX_LANDMASK ? nullptr : &aux.images.front();
     if (!mask || mask->info.dataType != kUInt8) return d.Fail("%s holds no land mask", path.c_str());
     // The block in the land-mask file's own window.
     Block there = block;

@@ -1,10 +1,11 @@
 #include "WvDataSet/WvDataSetL1B.h"
 
 #include "DataSetImpl.h"
+#include "WvDataSet/WvProductIds.h"
 
 IMPLEMENT_DYNAMIC(WvDataSetL1B, WvDataSet)
 
-WvDataSetL1B::WvDataSetL1B(int mode) : WvDataSet(mode, CString(), 1) {}
+WvDataSetL1B::WvDataSetL1B(int mode) : WvDataSet(mode, CString(), DATASET_L1B) {}
 
 int WvDataSetL1B::ReadProductPhy(float* out, int band, int* start, int* edge, int)
 {

@@ -1,10 +1,12 @@
 #include "WvDataSet/WvDataSetL2.h"
 
+#include "WvDataSet/WvProductIds.h"
+
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(WvDataSetL2, WvDataSet)
 
-WvDataSetL2::WvDataSetL2(int mode, const CString& configFolder) : WvDataSet(mode, configFolder, 2) {}
+WvDataSetL2::WvDataSetL2(int mode, const CString& configFolder) : WvDataSet(mode, configFolder, DATASET_L2) {}
 
 int WvDataSetL2::CreateDataSet(int kind, int count, const int* ids, int startX, int startY,
                                int width, int height, WvDataSet* source, int copyHeader,

@@ -34,7 +34,7 @@ const KindCase kKinds[] = {{1, 1, -1}, {2, 1, -1}, {3, 1, -1}, {12, 2, 1}, {4, 2
 
 std::unique_ptr<WvDataSet> NewSet(int setType, int mode)
 {
-    if (setType == 1) return std::make_unique<WvDataSetL1B>(mode);
+    if (setType == DATASET_L1B) return std::make_unique<WvDataSetL1B>(mode);
     return std::make_unique<WvDataSetL2>(mode, "");
 }
 

@@ -62,7 +62,7 @@ double PublishedFill(int dataType)
 std::unique_ptr<WvDataSet> ProductIdsNewSet(int subType, int mode)
 {
     const dataset::KindInfo* kind = dataset::FindKind(subType);
-    if (kind != nullptr && kind->setType == 1)
+    if (kind != nullptr && kind->setType == DATASET_L1B)
         return std::make_unique<WvDataSetL1B>(mode);
     return std::make_unique<WvDataSetL2>(mode, "");
 }

@@ -14,9 +14,6 @@ IMPLEMENT_DYNAMIC(WvProcComposite, WvProcessGUI)
 
 namespace {
 
-constexpr int kKindL1B = 1;
-constexpr int kKindL2 = 2;
-
 template <class T>
 T FillOf(const WvDataSet& set, int id)
 {
@@ -113,9 +110,9 @@ int WvProcComposite::Calculate()
 std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetRead(CString path)
 {
     std::unique_ptr<WvDataSet> set;
-    if (m_nKind == kKindL1B)
+    if (m_nKind == DATASET_L1B)
         set = std::make_unique<WvDataSetL1B>(WvDataSet::kModeRead);
-    else if (m_nKind == kKindL2)
+    else if (m_nKind == DATASET_L2)
         set = std::make_unique<WvDataSetL2>(WvDataSet::kModeRead, "");
     else
         return nullptr;
@@ -137,7 +134,7 @@ std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetCreate(CString source, CS
     OutputOrigin(*from, x, y);
     const int count = static_cast<int>(ids.size());
     const int subtype = from->GetDataSetTypeSub();
-    if (m_nKind == kKindL1B) {
+    if (m_nKind == DATASET_L1B) {
         auto set = std::make_unique<WvDataSetL1B>(WvDataSet::kModeCreate);
         set->SetFileName(output);
         if (set->CreateDataSet(subtype, count, ids.data(), x, y, m_nEdge[0], m_nEdge[1], from.get(), nullptr, nullptr))

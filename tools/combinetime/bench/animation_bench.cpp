@@ -35,7 +35,7 @@ bool WriteProduct(const fs::path& path)
     set.SetFileName(path.c_str());
     const int ids[1] = {WvProductId::L2A_CHL};
     const double fills[1] = {-999.0};
-    if (!set.CreateDataSet(4, 1, ids, 2000, 2400, kSide, kSide, nullptr, 0, fills, nullptr))
+    if (!set.CreateDataSet(SUBTYPE_L2A, 1, ids, 2000, 2400, kSide, kSide, nullptr, 0, fills, nullptr))
         return false;
     std::vector<float> values(static_cast<size_t>(kSide) * kSide);
     for (int y = 0; y < kSide; ++y)

@@ -6,6 +6,7 @@
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvDataSetUtil.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <cerrno>
 #include <cstring>
@@ -21,14 +22,14 @@ CString WvToolProductOpenError(const CString& path)
     // A file of no product kind is opened as level 2 for the library's
     // words on it.
     std::unique_ptr<WvDataSet> probe;
-    if (WvDataSetUtil::ReadDataSetType(path) == 1)
+    if (WvDataSetUtil::ReadDataSetType(path) == DATASET_L1B)
         probe = std::make_unique<WvDataSetL1B>(WvDataSet::kModeRead);
     else
         probe = std::make_unique<WvDataSetL2>(WvDataSet::kModeRead, CString());
     if (!probe->OpenDataSet(path, 0))
         return probe->GetLastError();
     probe->CloseFile();
-    return WvDataSetUtil::ReadDataSetType(path) == 0 ? CString("not a level-1B or level-2 product file") : CString();
+    return WvDataSetUtil::ReadDataSetType(path) == DATASET_NONE ? CString("not a level-1B or level-2 product file") : CString();
 }
 
 BOOL WvToolReadProductFile(WvUIDataHeader& header, const CString& folder, const CString& name,

@@ -30,6 +30,13 @@ enum WvDataSetSubType : int {
     SUBTYPE_PAR = 16,
 };
 
+// Data-set types: the family a kind belongs to (GetDataSetType).
+enum WvDataSetFamily : int {
+    DATASET_NONE = 0,  // no product file
+    DATASET_L1B = 1,   // the level-1B kinds and their composites and results
+    DATASET_L2 = 2,    // every level-2 and level-3 kind
+};
+
 // Data types of products: HDF-EOS5's number-type codes.
 enum WvProductDataType : int {
     PRODUCT_UINT32 = 1,

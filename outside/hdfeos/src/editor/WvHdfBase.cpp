@@ -7,6 +7,7 @@
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvHdfData.h"
 
+#include "WvDataSet/WvProductIds.h"
 #include "WvUtil/TALVLog.h"
 #include "WvUtil/WvLastError.h"
 
@@ -29,8 +30,8 @@ constexpr const char* kGrids = "/HDFEOS/GRIDS";
 constexpr struct {
     int subType;
     int kind;
-} kKinds[] = {{1, WvHdfBase::kL1B}, {4, WvHdfBase::kL2A},  {5, WvHdfBase::kL2B},
-              {6, WvHdfBase::kL2C}, {8, WvHdfBase::kL2P}, {10, WvHdfBase::kL2AUX}};
+} kKinds[] = {{SUBTYPE_L1B, WvHdfBase::kL1B}, {SUBTYPE_L2A, WvHdfBase::kL2A}, {SUBTYPE_L2B, WvHdfBase::kL2B},
+              {SUBTYPE_L2C, WvHdfBase::kL2C}, {SUBTYPE_L2P, WvHdfBase::kL2P}, {SUBTYPE_L2AUX, WvHdfBase::kL2AUX}};
 
 std::mutex g_sinkMutex;
 WvHdfEosErrorSink g_sink;

@@ -4,6 +4,7 @@
 #include "H5Handle.h"
 #include "He5Paths.h"
 #include "WvHdfEos/He5Lock.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvHdfEos/WvProjTALV.h"
 
 #include "platform/atomicfile.h"
@@ -110,7 +111,7 @@ bool WriteKindAttributes(const std::string& path, int subType, CSize size)
     if (!group) return false;
     const hid_t g = group.get();
     return WriteTextAttribute(g, "FileFormat", "TALV product file 1") &&
-           (subType == 0 || (WriteIntAttribute(g, "DataSetType", subType == 1 ? 1 : 2) &&
+           (subType == 0 || (WriteIntAttribute(g, "DataSetType", subType == SUBTYPE_L1B ? DATASET_L1B : DATASET_L2) &&
                              WriteIntAttribute(g, "DataSetTypeSub", subType))) &&
            WriteIntAttribute(g, "StartX", 0) && WriteIntAttribute(g, "StartY", 0) &&
            WriteIntAttribute(g, "XDim", size.cx) && WriteIntAttribute(g, "YDim", size.cy) &&
