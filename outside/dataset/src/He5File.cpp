@@ -15,11 +15,44 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
 
 namespace dataset {
+
+// One writer or any number of readers. Not owned by a thread: a handle,
+// and the stream holding it, may close on another thread than opened it
+// (a std::shared_mutex must be released by the thread that took it).
+struct PathGate {
+    void Enter(bool write)
+    {
+        std::unique_lock hold(mutex);
+        changed.wait(hold, [&] { return !writer && (!write || readers == 0); });
+        if (write)
+            writer = true;
+        else
+            ++readers;
+    }
+    void Leave(bool write)
+    {
+        {
+            std::lock_guard hold(mutex);
+            if (write)
+                writer = false;
+            else
+                --readers;
+        }
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int readers = 0;
+    bool writer = false;
+};
+
 namespace {
 
 constexpr const char* kFieldsPath = "/HDFEOS/GRIDS/Image Data/Data Fields";
@@ -230,23 +263,24 @@ private:
 
 // The lock of each file open in the process, by its normal path; a lock
 // no handle holds any more is dropped at the next lookup.
-std::shared_ptr<std::shared_mutex> PathLock(const std::string& path)
+std::shared_ptr<PathGate> PathLock(const std::string& path)
 {
     static std::mutex mutex;
-    static std::map<std::string, std::weak_ptr<std::shared_mutex>> locks;
+    static std::map<std::string, std::weak_ptr<PathGate>> locks;
     const std::string key = std::filesystem::path(path).lexically_normal().string();
     std::lock_guard guard(mutex);
     std::erase_if(locks, [](const auto& entry) { return entry.second.expired(); });
-    std::weak_ptr<std::shared_mutex>& held = locks[key];
-    std::shared_ptr<std::shared_mutex> lock = held.lock();
+    std::weak_ptr<PathGate>& held = locks[key];
+    std::shared_ptr<PathGate> lock = held.lock();
     if (!lock) {
-        lock = std::make_shared<std::shared_mutex>();
+        lock = std::make_shared<PathGate>();
         held = lock;
     }
     return lock;
 }
 
 }  // namespace
+
 
 StoragePolicy& FieldStorage()
 {
@@ -334,19 +368,13 @@ void He5File::LockPath(bool write)
 {
     m_pathLock = PathLock(m_path);
     m_pathWrite = write;
-    if (write)
-        m_pathLock->lock();
-    else
-        m_pathLock->lock_shared();
+    m_pathLock->Enter(write);
 }
 
 void He5File::UnlockPath()
 {
     if (!m_pathLock) return;
-    if (m_pathWrite)
-        m_pathLock->unlock();
-    else
-        m_pathLock->unlock_shared();
+    m_pathLock->Leave(m_pathWrite);
     m_pathLock.reset();
 }
 

@@ -20,7 +20,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -45,6 +44,9 @@ struct StoragePolicy {
 
 // The process-wide policy (set by measurement; the benchmark varies it).
 StoragePolicy& FieldStorage();
+
+// The readers/writer gate of one path in this process (He5File.cpp).
+struct PathGate;
 
 class He5File {
 public:
@@ -125,7 +127,7 @@ private:
     bool CloseIds();
 
     std::string m_path;
-    std::shared_ptr<std::shared_mutex> m_pathLock;
+    std::shared_ptr<PathGate> m_pathLock;
     bool m_pathWrite = false;
     bool m_writable = false;
     hid_t m_he5File = -1;  // HDF-EOS5 file id, Define access only
