@@ -5,7 +5,8 @@
 // what the check let through.
 //
 // Seeds: files of the fixture makers (MakeSyntheticL1B --level2 level-2A,
-// level-2P and land mask, MakeSyntheticGrids SST, small windows) and the
+// level-2P and land mask, MakeSyntheticGrids SST, small windows), a 16 x 12
+// level-3 file of the library's CreateBlank (CHL, Kd490, mask) and the
 // 384 x 384 level-2A file whose one flipped bit once crashed HDF5, with its
 // float values zeroed so it packs small. Most of a product is values: the
 // mutator aims at the structures HDF5 parses (object headers, heaps,
