@@ -8,6 +8,7 @@
 #include "WvUIL2Wizard.h"
 #include "WvUIL3Wizard.h"
 
+#include "WvCommonCtrl/WvAboutDlg.h"
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvUITALVOption.h"
@@ -22,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolBar>
@@ -443,6 +443,7 @@ void WvL2GeneratorView::OnHelpContents()
 
 void WvL2GeneratorView::OnAbout()
 {
-    QMessageBox::about(this, "About WvL2Generator",
-                       QString("WvL2Generator v%1 %2\n%3").arg(kGeneratorVersion, kGeneratorBits, kGeneratorNotice));
+    const QString text = QString("WvL2Generator v%1 %2\n%3").arg(kGeneratorVersion, kGeneratorBits, kGeneratorNotice);
+    WvAboutDlg about("About WvL2Generator", text, this);
+    about.exec();
 }

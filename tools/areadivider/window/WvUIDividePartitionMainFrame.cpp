@@ -8,11 +8,11 @@
 
 #include "WvToolCommon/WvToolApp.h"
 
+#include "WvCommonCtrl/WvAboutDlg.h"
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonObj/WvUITALVOption.h"
 
-#include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -60,8 +60,9 @@ void WvUIDividePartitionMainFrame::SetDocumentTitle(const QString& title)
 
 void WvUIDividePartitionMainFrame::OnAbout()
 {
-    QMessageBox::about(this, "About WvAreaDivider",
-                       QString("%1 Version %2\n\nCopyright (C) TALV").arg(kTitle, WvToolApp::kVersion));
+    const QString text = QString("%1 Version %2\n\nCopyright (C) TALV").arg(kTitle, WvToolApp::kVersion);
+    WvAboutDlg about("About WvAreaDivider", text, this);
+    about.exec();
 }
 
 // The menus with their status-bar prompts and the toolbar in the order of

@@ -7,10 +7,10 @@
 
 #include "WvToolCommon/WvToolApp.h"
 
+#include "WvCommonCtrl/WvAboutDlg.h"
 #include "WvCommonCtrl/WvViewBar.h"
 
 #include <QCloseEvent>
-#include <QMessageBox>
 #include <QResizeEvent>
 
 namespace {
@@ -64,9 +64,11 @@ void WvUICompositeAreaMainFrame::resizeEvent(QResizeEvent* event)
 
 void WvUICompositeAreaMainFrame::OnAbout()
 {
-    QMessageBox::about(this, "WvCompositeAreaTool 정보",
-                       QString("WvCombineArea v%1 %2\nCopyright (C) TALV\nAll rights reserved.")
-                           .arg(WvToolApp::kVersion, WvToolApp::kBits));
+    WvAboutDlg about("WvCompositeAreaTool 정보",
+                     QString("WvCombineArea v%1 %2\nCopyright (C) TALV\nAll rights reserved.")
+                         .arg(WvToolApp::kVersion, WvToolApp::kBits),
+                     this);
+    about.exec();
 }
 
 std::vector<WvCommand> WvUICompositeAreaMainFrame::CreateCommands()

@@ -6,10 +6,10 @@
 
 #include "WvToolCommon/WvToolApp.h"
 
+#include "WvCommonCtrl/WvAboutDlg.h"
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvViewBar.h"
 
-#include <QMessageBox>
 #include <QToolBar>
 
 namespace {
@@ -51,8 +51,9 @@ WvUICompositeTimeMainFrame::~WvUICompositeTimeMainFrame() = default;
 
 void WvUICompositeTimeMainFrame::OnAbout()
 {
-    QMessageBox::about(this, "About Combine Time-series/Animation Tool",
-                       QString("%1 Version %2\n\nCopyright (C) TALV").arg(kTitle, WvToolApp::kVersion));
+    WvAboutDlg about("About Combine Time-series/Animation Tool",
+                     QString("%1 Version %2\n\nCopyright (C) TALV").arg(kTitle, WvToolApp::kVersion), this);
+    about.exec();
 }
 
 std::vector<WvCommand> WvUICompositeTimeMainFrame::CreateCommands()
