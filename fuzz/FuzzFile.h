@@ -54,4 +54,23 @@ inline const Folder& RunFolder()
     return folder;
 }
 
+// A registry store of the run's own (the key that opens protected values
+// lives beside it); its folder.
+inline std::string UsePrivateStore()
+{
+    const std::string store = RunFolder().Path() + "/registry";
+    std::filesystem::create_directories(store);
+    setenv("TALV_REGISTRY_DIR", store.c_str(), 1);
+    return store;
+}
+
+// With FUZZ_WRITE_SEEDS set, the target writes its seeds into that folder
+// through the code's own writers (`write` says whether all were written)
+// and the process ends there.
+inline void WriteSeedsWhenAsked(bool (*write)(const std::string& folder))
+{
+    if (const char* folder = std::getenv("FUZZ_WRITE_SEEDS"))
+        std::exit(write(folder) ? 0 : 1);
+}
+
 }  // namespace fuzzfile

@@ -45,7 +45,7 @@ bool SameLists(const WvBatchSettings& settings, const CArray<int>& exportCodes, 
     return Same(e, exportCodes) && Same(o, observerCodes);
 }
 
-void WriteSeeds(const std::string& folder)
+bool WriteSeeds(const std::string& folder)
 {
     const std::string run = fuzzfile::RunFolder().Path();
     const std::string user = run + "/user", production = run + "/production";
@@ -53,12 +53,12 @@ void WriteSeeds(const std::string& folder)
     WvDataScheduleL2N normal((production + "/workschedule_normal.ini").c_str(), 1);
     WvDataScheduleL3 daily((production + "/workschedule_daily.ini").c_str(), 1);
     if (!normal.InitSchedule() || !normal.WriteParameters() || !daily.InitSchedule() || !daily.WriteParameters())
-        std::exit(1);
+        return false;
     const int codes[][4] = {{-1, 0, 0, 0}, {0, 3, 7, 12}};
     for (int seed = 0; seed < 2; ++seed) {
         WvBatchSettings settings;
         if (!settings.Open(user.c_str(), production.c_str()))
-            std::exit(1);
+            return false;
         CArray<int> list;
         for (int c : codes[seed])
             if (seed == 1 || c == -1)
@@ -66,22 +66,21 @@ void WriteSeeds(const std::string& folder)
         settings.SetExportCodes(list);
         settings.SetObserverCodes(list);
         if (!settings.Save())
-            std::exit(1);
+            return false;
         std::ofstream out(folder + "/folder-" + std::to_string(seed), std::ios::binary);
         for (const char* name : kFiles) {
             std::ifstream in(user + "/" + name, std::ios::binary);
             out << in.rdbuf() << '\0';
         }
     }
-    std::exit(0);
+    return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* folder = std::getenv("FUZZ_WRITE_SEEDS"))
-        WriteSeeds(folder);
+    fuzzfile::WriteSeedsWhenAsked(WriteSeeds);
     return 0;
 }
 

@@ -18,13 +18,8 @@
 
 namespace {
 
-std::string StoreFolder()
-{
-    return fuzzfile::RunFolder().Path() + "/registry";
-}
-
 // Written in the run's folder, as the writer leaves its lock file beside.
-void WriteSeeds(const std::string& folder)
+bool WriteSeeds(const std::string& folder)
 {
     const std::string run = fuzzfile::RunFolder().Path();
     WvDataParmTransfer anonymous((run + "/anonymous.ini").c_str(), 1);
@@ -38,23 +33,20 @@ void WriteSeeds(const std::string& folder)
         plain->m_strCAFile = "/etc/ssl/certs/talv-ca.pem";
     }
     if (!anonymous.WriteParameters() || !secured.WriteParameters())
-        std::exit(1);
+        return false;
     std::error_code error;
     for (const char* name : {"/anonymous.ini", "/secured.ini"})
         std::filesystem::copy_file(run + name, folder + name, std::filesystem::copy_options::overwrite_existing,
                                    error);
-    std::exit(error ? 1 : 0);
+    return !error;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The key that opens protected passwords lives beside the registry store.
-    std::filesystem::create_directories(StoreFolder());
-    setenv("TALV_REGISTRY_DIR", StoreFolder().c_str(), 1);
-    if (const char* folder = std::getenv("FUZZ_WRITE_SEEDS"))
-        WriteSeeds(folder);
+    fuzzfile::UsePrivateStore();
+    fuzzfile::WriteSeedsWhenAsked(WriteSeeds);
     return 0;
 }
 

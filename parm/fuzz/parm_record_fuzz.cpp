@@ -137,29 +137,28 @@ bool SameTexts(const WvParmKeys::Fields& a, const WvParmKeys::Fields& b)
 }
 
 // Each record's defaults as its writer saves them, behind its row byte.
-void WriteSeeds(const std::string& folder)
+bool WriteSeeds(const std::string& folder)
 {
     for (std::size_t row = 0; row < kRecordCount; ++row) {
         const std::string ini = fuzzfile::RunFolder().Path() + "/defaults.ini";
         std::remove(ini.c_str());
         if (!kRecords[row].make(ini.c_str())->WriteParameters()) {
             std::fprintf(stderr, "cannot write the defaults of %s\n", kRecords[row].name);
-            std::exit(1);
+            return false;
         }
         std::ifstream in(ini, std::ios::binary);
         std::ofstream out(folder + "/" + kRecords[row].name + ".ini", std::ios::binary);
         out.put(static_cast<char>(row));
         out << in.rdbuf();
     }
-    std::exit(0);
+    return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* folder = std::getenv("FUZZ_WRITE_SEEDS"))
-        WriteSeeds(folder);
+    fuzzfile::WriteSeedsWhenAsked(WriteSeeds);
     return 0;
 }
 

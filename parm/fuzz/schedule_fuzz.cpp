@@ -67,7 +67,7 @@ std::string Slurp(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteSeeds(const std::string& folder)
+bool WriteSeeds(const std::string& folder)
 {
     const std::string run = fuzzfile::RunFolder().Path();
     for (int few = 0; few < 2; ++few) {
@@ -76,25 +76,24 @@ void WriteSeeds(const std::string& folder)
         WvDataScheduleL3 l3(daily.c_str(), 1);
         WvDataServerSchedule servers(plan.c_str(), 1);
         if (!l2.InitSchedule() || !l3.InitSchedule())
-            std::exit(1);
+            return false;
         for (int w = 0; few && w < l2.GetWorkCount(); ++w) {
             l2.SetActivate(w, w % 3 == 0);
             l2.SetServerID(w, w % 2);
         }
         if (!l2.WriteParameters() || !l3.WriteParameters() || !servers.WriteParameters())
-            std::exit(1);
+            return false;
         std::ofstream out(folder + (few ? "/few-works" : "/every-work"), std::ios::binary);
         out << Slurp(normal) << '\0' << Slurp(daily) << '\0' << Slurp(plan);
     }
-    std::exit(0);
+    return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* folder = std::getenv("FUZZ_WRITE_SEEDS"))
-        WriteSeeds(folder);
+    fuzzfile::WriteSeedsWhenAsked(WriteSeeds);
     return 0;
 }
 

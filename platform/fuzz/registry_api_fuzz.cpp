@@ -97,7 +97,7 @@ void Walk(HKEY key, int depth)
     }
 }
 
-void WriteSeeds(const std::string& folder)
+bool WriteSeeds(const std::string& folder)
 {
     HKEY key = nullptr;
     Check(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\TALV\\Settings", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
@@ -120,17 +120,15 @@ void WriteSeeds(const std::string& folder)
     std::error_code error;
     std::filesystem::copy_file(HiveFile(), folder + "/settings.hive",
                                std::filesystem::copy_options::overwrite_existing, error);
-    std::exit(error ? 1 : 0);
+    return !error;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::filesystem::create_directories(StoreFolder());
-    setenv("TALV_REGISTRY_DIR", StoreFolder().c_str(), 1);
-    if (const char* folder = std::getenv("FUZZ_WRITE_SEEDS"))
-        WriteSeeds(folder);
+    fuzzfile::UsePrivateStore();
+    fuzzfile::WriteSeedsWhenAsked(WriteSeeds);
     return 0;
 }
 

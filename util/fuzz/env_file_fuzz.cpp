@@ -26,7 +26,7 @@ bool SameFlags(const TALVEnv& a, const TALVEnv& b)
     return a.WvMonitor_IsDirectRun() == b.WvMonitor_IsDirectRun();
 }
 
-void WriteSeeds(const std::string& folder)
+bool WriteSeeds(const std::string& folder)
 {
     for (int pattern = 0; pattern < 3; ++pattern) {
         TALVEnv env;
@@ -38,17 +38,16 @@ void WriteSeeds(const std::string& folder)
         if (!env.WriteAlgorismSection(path.c_str()) || (pattern == 2 && !env.WriteWvMonitorSection(path.c_str())) ||
             !std::filesystem::copy_file(path, folder + path.substr(path.rfind('/')),
                                         std::filesystem::copy_options::overwrite_existing, error))
-            std::exit(1);
+            return false;
     }
-    std::exit(0);
+    return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* folder = std::getenv("FUZZ_WRITE_SEEDS"))
-        WriteSeeds(folder);
+    fuzzfile::WriteSeedsWhenAsked(WriteSeeds);
     // The reads log a line each: into the run's folder, which goes with it.
     TALVLog::SetLogPath(fuzzfile::RunFolder().Path().c_str());
     return 0;
