@@ -581,6 +581,17 @@ protected:
         return list;
     }
     static std::string Name(const std::string& path) { return fs::path(path).filename().string(); }
+    // Page 1 with the day's eight files and both grids, then Next.
+    static void FillFirstPage(WvUIL3Wizard& wizard)
+    {
+        std::vector<std::string> day;
+        for (int h = 0; h < 8; ++h)
+            day.push_back(L2A(h));
+        wizard.Page1()->AddFiles(Paths(day));
+        Child<QLineEdit>(&wizard, "idc_1018")->setText("sst");
+        Child<QLineEdit>(&wizard, "idc_1019")->setText("par");
+        Click(&wizard, "ID_WIZNEXT");
+    }
 };
 
 // Page 1's add rules: one area, level-2A only, no file twice, unreadable
@@ -702,13 +713,7 @@ TEST_F(LevelThree, ProductsGoIntoTheSchedule)
     }
     WvUIL3Wizard wizard(&schedule);
     wizard.show();
-    std::vector<std::string> day;
-    for (int h = 0; h < 8; ++h)
-        day.push_back(L2A(h));
-    wizard.Page1()->AddFiles(Paths(day));
-    Child<QLineEdit>(&wizard, "idc_1018")->setText("sst");
-    Child<QLineEdit>(&wizard, "idc_1019")->setText("par");
-    Click(&wizard, "ID_WIZNEXT");
+    FillFirstPage(wizard);
     ASSERT_EQ(wizard.currentPage(), wizard.Page2());
     EXPECT_TRUE(Child<QCheckBox>(&wizard, "idc_231")->isChecked());
     EXPECT_TRUE(Child<QComboBox>(&wizard, "idc_20000")->isEnabled());
@@ -751,13 +756,7 @@ TEST_F(LevelThree, TargetFolderCanBeTyped)
     ASSERT_TRUE(schedule.InitSchedule() && schedule.WriteParameters());
     WvUIL3Wizard wizard(&schedule);
     wizard.show();
-    std::vector<std::string> day;
-    for (int h = 0; h < 8; ++h)
-        day.push_back(L2A(h));
-    wizard.Page1()->AddFiles(Paths(day));
-    Child<QLineEdit>(&wizard, "idc_1018")->setText("sst");
-    Child<QLineEdit>(&wizard, "idc_1019")->setText("par");
-    Click(&wizard, "ID_WIZNEXT");
+    FillFirstPage(wizard);
     Click(&wizard, "ID_WIZNEXT");
     ASSERT_EQ(wizard.currentPage(), wizard.Page3()) << (boxes.texts.empty() ? "" : boxes.texts.back());
     auto* target = Child<QLineEdit>(&wizard, "idc_1004");
