@@ -4,6 +4,7 @@
 #include "WvCommonCtrl/WvDataDialog.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/WindowCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -176,4 +177,22 @@ TEST(DialogKit, WaitCursorIsRestoredHoweverItsScopeIsLeft)
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A path field is judged by its width: a plain edit holding a short path is
+// flagged (a user's path would not show), the kit's path row passes whatever
+// it holds.
+TEST(DialogKit, APathFieldIsWideEnoughWhateverPathItHolds)
+{
+    guitest::App();
+    RunDialog dialog;
+    auto* narrow = wvkit::Named(new QLineEdit("/tmp"), "IDC_EDIT_NARROW");
+    narrow->setMaximumWidth(150);
+    dialog.layout()->addWidget(narrow);
+    Find<QLineEdit>(&dialog, "IDC_EDIT_SOURCE")->setText(QString(200, 'a').prepend('/'));
+    dialog.show();
+    const std::vector<std::string> problems = guitest::ReadabilityProblems(&dialog);
+    ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+    EXPECT_NE(problems[0].find("IDC_EDIT_NARROW"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("holds a path"), std::string::npos) << problems[0];
 }

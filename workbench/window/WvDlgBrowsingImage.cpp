@@ -45,6 +45,7 @@ WvDlgBrowsingImage::WvDlgBrowsingImage(WvUIDataHeaderManager* files, const CStri
     auto* row = new QHBoxLayout(output);
     m_editOutput = wvkit::Named(new QLineEdit, "idc_1157");
     m_editOutput->setReadOnly(true);
+    wvkit::ShowsAPath(m_editOutput);
     auto* path = wvkit::Named(new QPushButton("path..."), "idc_1115");
     connect(path, &QPushButton::clicked, this, [this] { OnBnClickedPath(); });
     row->addWidget(new QLabel("Output path"));

@@ -85,6 +85,20 @@ void CheckSize(QWidget* w, std::vector<std::string>& problems)
         problems.push_back(Describe(w) + ": " + Size(w->size()) + ", smaller than its minimum " + Size(hint));
 }
 
+// A field (edit or combo) narrower than a path field shows text plus frame
+// (margin pixels) whole. A path is as long as the user's folders make it, so a
+// narrow field holding one is judged by its width, not by the path it holds here.
+void CheckField(QWidget* w, const QString& text, int margin, std::vector<std::string>& problems)
+{
+    if (text.isEmpty() || w->width() >= kFieldWidth)
+        return;
+    if (text.startsWith('/'))
+        problems.push_back(Describe(w, text) + ": holds a path in " + std::to_string(w->width()) + " pixels");
+    else if (w->fontMetrics().horizontalAdvance(text) + margin > w->width())
+        problems.push_back(Describe(w, text) + ": shows part of its text at " + std::to_string(w->width()) +
+                           " pixels");
+}
+
 void CheckText(QWidget* w, std::vector<std::string>& problems)
 {
     if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -111,16 +125,10 @@ void CheckText(QWidget* w, std::vector<std::string>& problems)
             TextWidth(group->fontMetrics(), Shown(group->title())) + 16 > group->width())
             problems.push_back(Describe(w, group->title()) + ": title does not fit");
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 12;
-        if (!edit->text().isEmpty() && edit->echoMode() == QLineEdit::Normal && needed > edit->width() &&
-            edit->width() < kFieldWidth)
-            problems.push_back(Describe(w, edit->text()) + ": shows part of its text at " +
-                               std::to_string(edit->width()) + " pixels");
+        if (edit->echoMode() == QLineEdit::Normal)
+            CheckField(w, edit->text(), 12, problems);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText()) + 28;
-        if (!combo->currentText().isEmpty() && needed > combo->width() && combo->width() < kFieldWidth)
-            problems.push_back(Describe(w, combo->currentText()) + ": shows part of its text at " +
-                               std::to_string(combo->width()) + " pixels");
+        CheckField(w, combo->currentText(), 28, problems);
     }
 }
 
