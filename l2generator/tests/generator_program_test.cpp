@@ -325,7 +325,8 @@ TEST_F(Generator, DebugDialogsValidateTheirInput)
         {out.Path(), env, "sst", "", sources(8, l2a), "PAR file is empty."},
         {out.Path(), env, "sst", "par", sources(7, l2a), "Number of source file should be same with 8."},
         {out.Path(), env, "sst", "par", sources(9, l2a), "Number of source file should be same with 8."},
-        {out.Path(), env, "sst", "par", sources(8, out.Path() + "/x.he5"), "[x.he5] is open fail."},
+        {out.Path(), env, "sst", "par", sources(8, out.Path() + "/x.he5"),
+         "[x.he5] is open fail. Cannot open " + out.Path() + "/x.he5 as an HDF5 file"},
         {out.Path(), env, "sst", "par", sources(8, l2a), "[" + l2a + "] file is duplicate"},
     };
     for (const L3Case& c : l3) {

@@ -99,10 +99,8 @@ TEST_F(DamagedProductRuns, EachProgramExitsWithOneMessageNamingTheFile)
             const std::string named =
                 std::string(program.named) == "path" ? file.path : fs::path(file.path).filename().string();
             EXPECT_GE(Count(text, named), 1u) << text;
-            // The reason once: the library's refusal, before the program's own report.
-            if (std::string(program.named) == "path") {
-                EXPECT_EQ(Count(text, file.path + " is damaged: "), 1u) << text;
-            }
+            // The reason once, with the file's path.
+            EXPECT_EQ(Count(text, file.path + " is damaged: "), 1u) << text;
             EXPECT_TRUE(fs::is_empty(out)) << text;
         }
     }

@@ -154,9 +154,9 @@ int WvProductFileNames::ReplaceL1BFileName(const CString& level1BName, CString n
 
 int WvProductFileNames::GetL3FileNames(const CStringArray& level2Paths, CString* l3, CString* l3p, CString* error)
 {
-    auto fail = [error](const CString& what, const char* wrong) {
+    auto fail = [error](const CString& what, const CString& wrong) {
         if (error)
-            error->Format("[%s] %s", what.GetString(), wrong);
+            error->Format("[%s] %s", what.GetString(), wrong.GetString());
         return 0;
     };
     if (level2Paths.GetSize() == 0)
@@ -167,8 +167,12 @@ int WvProductFileNames::GetL3FileNames(const CStringArray& level2Paths, CString*
         const CString& path = level2Paths.GetAt(i);
         const CString name = dataset::FileNameOf(path.str()).c_str();
         WvDataSetL2 set(WvDataSet::kModeRead, CString());
-        if (!set.OpenDataSet(dataset::FolderOf(path.str()).c_str(), name, 0))
-            return fail(name, "is open fail.");
+        if (!set.OpenDataSet(dataset::FolderOf(path.str()).c_str(), name, 0)) {
+            // The library's reason after the fixed words: which of missing,
+            // unreadable or damaged the user must mend.
+            const CString reason = set.GetLastError();
+            return fail(name, reason.IsEmpty() ? CString("is open fail.") : "is open fail. " + reason);
+        }
         if (set.GetDataSetTypeSub() != SUBTYPE_L2A)
             return fail(name, "is Not L2A File");
         if (area == -1)

@@ -58,7 +58,8 @@ TEST_F(ProductFileNames, LevelThreeRefusalIsTextNotAMessage)
     paths.Add("/nowhere/ARDE_VEXA_L2A_GA_20071018050000.he5");
     CString l3("untouched"), error;
     EXPECT_EQ(WvProductFileNames::GetL3FileNames(paths, &l3, nullptr, &error), 0);
-    EXPECT_EQ(error.str(), "[ARDE_VEXA_L2A_GA_20071018050000.he5] is open fail.");
+    EXPECT_EQ(error.str().rfind("[ARDE_VEXA_L2A_GA_20071018050000.he5] is open fail. ", 0), 0u) << error.str();
+    EXPECT_NE(error.str().find("/nowhere/ARDE_VEXA_L2A_GA_20071018050000.he5"), std::string::npos) << error.str();
     EXPECT_EQ(l3.str(), "untouched");
     EXPECT_EQ(WvProductFileNames::GetL3FileNames(CStringArray(), &l3, nullptr, nullptr), 0);
 }
