@@ -273,7 +273,7 @@ void CMainFrame::OnWindowNew()
     CWvDataGenView* active = GetActiveDataView();
     if (active == nullptr || active->GetItem() == nullptr)
         return;
-    auto* view = new CWvDataGenView(active->GetDocument());
+    auto* view = new CWvDataGenView(active->GetDocument(), Tree());
     if (!view->SetItem(active->GetItem())) {
         delete view;
         return;

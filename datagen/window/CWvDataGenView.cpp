@@ -1,7 +1,5 @@
 #include "CWvDataGenView.h"
 
-#include "WvMainTreeCtrl.h"
-
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvHdfEos/WvHdfBase.h"
 #include "WvHdfEos/WvHdfData.h"
@@ -12,8 +10,8 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
-CWvDataGenView::CWvDataGenView(CWvDataGenDoc* document, QWidget* parent)
-    : WvView(document, parent), m_grid(new CGridCtrl(this)), m_searchBar(new WvDlgToolbar(this))
+CWvDataGenView::CWvDataGenView(CWvDataGenDoc* document, CWvDataGenViewHost* host, QWidget* parent)
+    : WvView(document, parent), m_host(host), m_grid(new CGridCtrl(this)), m_searchBar(new WvDlgToolbar(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -33,10 +31,10 @@ CWvDataGenView::CWvDataGenView(CWvDataGenDoc* document, QWidget* parent)
 
 CWvDataGenView::~CWvDataGenView()
 {
-    if (WvMainTreeCtrl* tree = WvMainTreeCtrl::Instance()) {
-        if (!tree->FindItemFrame(m_item, this))
-            tree->SetItemBold(m_item, false);
-        tree->RemoveChildFrame(this);
+    if (m_host) {
+        if (!ShownElsewhere())
+            m_host->SetItemBold(m_item, false);
+        m_host->RemoveChildFrame(this);
     }
     Detach();
 }
@@ -50,6 +48,11 @@ void CWvDataGenView::RecalcLayout()
 {
     if (layout())
         layout()->activate();
+}
+
+bool CWvDataGenView::ShownElsewhere() const
+{
+    return m_host && m_host->FindItemFrame(m_item, this);
 }
 
 bool CWvDataGenView::Ready() const
@@ -136,8 +139,7 @@ void CWvDataGenView::Detach()
 {
     m_grid->SetData(nullptr);
     // The values stay while another window ("New Window") shows them.
-    WvMainTreeCtrl* tree = WvMainTreeCtrl::Instance();
-    if (m_item && !(tree && tree->FindItemFrame(m_item, this)))
+    if (m_item && !ShownElsewhere())
         m_item->DestroyAllData();
     m_item = nullptr;
 }
@@ -145,8 +147,7 @@ void CWvDataGenView::Detach()
 void CWvDataGenView::closeEvent(QCloseEvent* event)
 {
     // Only the last window of the values asks.
-    WvMainTreeCtrl* tree = WvMainTreeCtrl::Instance();
-    const bool last = !(tree && m_item && tree->FindItemFrame(m_item, this));
+    const bool last = !(m_item && ShownElsewhere());
     if (GetDocument() && GetDocument()->IsModified() && last) {
         const std::string text = "Save changes to " + GetDocument()->DisplayTitle().toStdString() + "?";
         const int answer = platform::MessageBox(text, {}, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);

@@ -5,6 +5,7 @@
 
 #include "CGridCtrl.h"
 #include "CWvDataGenDoc.h"
+#include "CWvDataGenViewHost.h"
 #include "WvDlgToolbar.h"
 
 #include "WvCommonCtrl/WvView.h"
@@ -16,7 +17,9 @@ class WvHdfItem;
 class CWvDataGenView : public WvView {
     Q_OBJECT
 public:
-    explicit CWvDataGenView(CWvDataGenDoc* document, QWidget* parent = nullptr);
+    // host (not owned, may be null) lives longer than the view or lets go
+    // of it first through SetHost(nullptr).
+    CWvDataGenView(CWvDataGenDoc* document, CWvDataGenViewHost* host, QWidget* parent = nullptr);
     ~CWvDataGenView() override;
 
     CWvDataGenDoc* GetDocument() const { return static_cast<CWvDataGenDoc*>(Document()); }
@@ -39,6 +42,7 @@ public:
     int SaveItem();
     // Lets go of the item before its file model goes.
     void Detach();
+    void SetHost(CWvDataGenViewHost* host) { m_host = host; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -49,6 +53,10 @@ private:
     bool Ready() const;
     int Transfer(int result, bool marks);
 
+    // Another window shows the item.
+    bool ShownElsewhere() const;
+
+    CWvDataGenViewHost* m_host;
     CGridCtrl* m_grid;
     WvDlgToolbar* m_searchBar;
     WvHdfItem* m_item = nullptr;

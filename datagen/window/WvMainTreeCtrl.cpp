@@ -17,8 +17,6 @@
 
 namespace {
 
-WvMainTreeCtrl* g_tree = nullptr;
-
 constexpr int kItemRole = Qt::UserRole;
 constexpr int kNoOpenIcon = 7;
 
@@ -49,23 +47,17 @@ WvMainTreeCtrl::WvMainTreeCtrl(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    g_tree = this;
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { OpenItemView(item); });
 }
 
 WvMainTreeCtrl::~WvMainTreeCtrl()
 {
     for (auto& relation : m_relations)
-        for (CWvDataGenView* view : relation->frames)
+        for (CWvDataGenView* view : relation->frames) {
             view->Detach();
+            view->SetHost(nullptr);
+        }
     m_relations.clear();
-    if (g_tree == this)
-        g_tree = nullptr;
-}
-
-WvMainTreeCtrl* WvMainTreeCtrl::Instance()
-{
-    return g_tree;
 }
 
 int WvMainTreeCtrl::IconOfRank(int rank)
@@ -140,7 +132,7 @@ CWvDataGenView* WvMainTreeCtrl::OpenItemView(QTreeWidgetItem* treeItem)
     if (!item->ReadData(item->GetOwner()->GetFullPath(), 1, CPoint(0, 0), CSize(0, 0)))
         return nullptr;
     auto* document = new CWvDataGenDoc;
-    auto* view = new CWvDataGenView(document);
+    auto* view = new CWvDataGenView(document, this);
     if (!view->SetItem(item)) {
         delete view;
         delete document;

@@ -1,7 +1,10 @@
 // The tree of opened product files: one root per opened file with the
 // file's items below it, per file the model and the grid windows showing
-// its items. One per process, reached through Instance().
+// its items. It keeps which grid windows show which items and is the host
+// of every grid window it opens.
 #pragma once
+
+#include "CWvDataGenViewHost.h"
 
 #include "platform/cstring.h"
 
@@ -24,12 +27,11 @@ struct WvHdfFileRelation {
     ~WvHdfFileRelation();
 };
 
-class WvMainTreeCtrl : public QTreeWidget {
+class WvMainTreeCtrl : public QTreeWidget, public CWvDataGenViewHost {
     Q_OBJECT
 public:
     explicit WvMainTreeCtrl(QWidget* parent = nullptr);
     ~WvMainTreeCtrl() override;
-    static WvMainTreeCtrl* Instance();
 
     // The icon of an item of that rank; 7 cannot be opened.
     static int IconOfRank(int rank);
@@ -43,10 +45,10 @@ public:
     QTreeWidgetItem* FindGridItem(const CString& fileName, int n) const;
 
     int AddChildFrame(WvHdfBase* model, CWvDataGenView* frame);
-    void RemoveChildFrame(CWvDataGenView* frame);
+    void RemoveChildFrame(CWvDataGenView* frame) override;
     // A window showing item, other than except.
-    CWvDataGenView* FindItemFrame(const WvHdfItem* item, const CWvDataGenView* except = nullptr) const;
-    void SetItemBold(const WvHdfItem* item, bool bold);
+    CWvDataGenView* FindItemFrame(const WvHdfItem* item, const CWvDataGenView* except = nullptr) const override;
+    void SetItemBold(const WvHdfItem* item, bool bold) override;
     // Saves every listed view's item; how many were saved.
     int SaveAll();
 
