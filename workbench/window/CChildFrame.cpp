@@ -11,7 +11,8 @@
 
 int CChildFrame::s_nCount = 0;
 
-CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent), m_pView(new CChildView)
+CChildFrame::CChildFrame(CChildViewHost* host, QWidget* parent)
+    : QMdiSubWindow(parent), m_pView(new CChildView(host))
 {
     ++s_nCount;
     setAttribute(Qt::WA_DeleteOnClose);

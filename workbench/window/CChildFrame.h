@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 
 class CChildView;
+class CChildViewHost;
 class WvGshhs;
 class WvObjectTreeItem;
 class WvUINavigation;
@@ -16,7 +17,8 @@ class CChildFrame : public QMdiSubWindow {
 public:
     static constexpr int kMaxWindows = 6;
 
-    explicit CChildFrame(QWidget* parent = nullptr);
+    // host is given to the view.
+    explicit CChildFrame(CChildViewHost* host, QWidget* parent = nullptr);
     ~CChildFrame() override;
 
     // The open image windows of the process.

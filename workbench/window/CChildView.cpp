@@ -67,8 +67,9 @@ std::unique_ptr<WvDCThumbnail> CloneThumbnail(const WvDCThumbnail& from)
 
 }  // namespace
 
-CChildView::CChildView(QWidget* parent)
+CChildView::CChildView(CChildViewHost* host, QWidget* parent)
     : QAbstractScrollArea(parent),
+      m_pHost(host),
       m_pScroll(std::make_unique<CScrollHelper>()),
       m_pAnnotation(std::make_unique<WvUIAnnotationHelper>()),
       m_pDrawingObjects(std::make_unique<WvUIDrawingObjectHelper>()),

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+class CChildViewHost;
 class CScrollHelper;
 class QRubberBand;
 class WvDCMain;
@@ -83,7 +84,8 @@ public:
     // paint grows by up to twice the integer zoom less one.
     static constexpr int kSurfaceSlack = 32;
 
-    explicit CChildView(QWidget* parent = nullptr);
+    // host (not owned, may be null) outlives the view.
+    explicit CChildView(CChildViewHost* host = nullptr, QWidget* parent = nullptr);
     ~CChildView() override;
 
     // Binds the view once and starts loading the image. The navigation
@@ -236,6 +238,7 @@ private:
     void OnContourFinished();
     WvUIDataHeaderManager* Headers() const;
 
+    CChildViewHost* m_pHost;
     int m_nActive = 0;
     std::unique_ptr<WvDCMain> m_pRenderer;
     WvObjectTreeItem* m_pItem = nullptr;

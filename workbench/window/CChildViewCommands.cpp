@@ -4,7 +4,7 @@
 // histogram commands.
 #include "CChildView.h"
 
-#include "CMainFrame.h"
+#include "CChildViewHost.h"
 #include "TALVCommandIds.h"
 #include "TALVTrace.h"
 #include "WvDlgPrintPreview.h"
@@ -178,8 +178,7 @@ const ViewCommand* CChildView::FindCommand(UINT id)
 
 WvUIDataHeaderManager* CChildView::Headers() const
 {
-    const auto* frame = dynamic_cast<const CMainFrame*>(window());
-    return frame != nullptr ? frame->GetDataHeaderManager() : nullptr;
+    return m_pHost != nullptr ? m_pHost->GetDataHeaderManager() : nullptr;
 }
 
 void CChildView::OnItemCommand(UINT id, WvObjectTreeItem* item)
@@ -307,8 +306,7 @@ void CChildView::ShowContextMenu(CPoint at)
 
 void CChildView::OnMask()
 {
-    auto* frame = dynamic_cast<CMainFrame*>(window());
-    WvUIDlgMask dialog(m_pItem, frame != nullptr ? frame->GetOption() : nullptr, m_pCoast, nullptr);
+    WvUIDlgMask dialog(m_pItem, m_pHost != nullptr ? m_pHost->GetOption() : nullptr, m_pCoast, nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_pMaskBuffer.reset(dialog.GetMask());
@@ -317,8 +315,7 @@ void CChildView::OnMask()
 
 void CChildView::OnColorScale()
 {
-    auto* frame = dynamic_cast<CMainFrame*>(window());
-    if (frame == nullptr || frame->GetOption() == nullptr || m_pItem == nullptr)
+    if (m_pHost == nullptr || m_pHost->GetOption() == nullptr || m_pItem == nullptr)
         return;
     WvDlgColorTable dialog(nullptr);
     float* values = m_pItem->LoadData(0, 1, nullptr, nullptr);
@@ -327,7 +324,7 @@ void CChildView::OnColorScale()
         return;
     }
     const CSize size = m_pItem->GetMeta()->GetDimSize();
-    if (dialog.Init(frame->GetOption(), m_pItem, values, static_cast<int>(size.cx * size.cy),
+    if (dialog.Init(m_pHost->GetOption(), m_pItem, values, static_cast<int>(size.cx * size.cy),
                     m_pItem->GetImageName())) {
         dialog.SetScaleInfo(m_pItem->IsShowScale(), m_pDrawingObjects->IsFixScale(),
                             m_pDrawingObjects->GetScaleSize());
@@ -349,8 +346,8 @@ void CChildView::OnColorScale()
 // The three-band stretch dialog is not part of this build: nothing happens.
 void CChildView::OnColorScale3Band()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(window()))
-        frame->OnColorScale3BandView(this);
+    if (m_pHost != nullptr)
+        m_pHost->OnColorScale3BandView(this);
 }
 
 void CChildView::OnGraticuleSetting()

@@ -6,6 +6,8 @@
 // and are ended, when still running, as the frame goes.
 #pragma once
 
+#include "CChildViewHost.h"
+
 #include "WvCommonCtrl/WvMdiFrame.h"
 #include "WvProc/WvWorkStat.h"
 
@@ -45,7 +47,7 @@ class WvZoomCombo;
 // positive, within the system grid and not beyond a million pixels.
 bool IsObservationWindowValid(int width, int height);
 
-class CMainFrame : public WvMdiFrame, public WvWorkStatOwner {
+class CMainFrame : public WvMdiFrame, public WvWorkStatOwner, public CChildViewHost {
     Q_OBJECT
 
 public:
@@ -116,7 +118,7 @@ public:
     // and item itself); 1 when it rewrote the colour image.
     int OnColorScale3Band(WvObjectTreeItem* item);
     // The same for a view's image; the view reloads after a change.
-    void OnColorScale3BandView(CChildView* view);
+    void OnColorScale3BandView(CChildView* view) override;
 
     int OnHeaderCommand(UINT id, WvUIDataHeader* header);
     int OnItemCommand(UINT id, WvObjectTreeItem* item);
@@ -139,8 +141,8 @@ public:
     WvViewBar* GetNavigationBar() const { return m_navigationBar; }
     WvGshhs* GetCoast() const { return m_coast.get(); }
 
-    WvUITALVOption* GetOption() const { return m_option.get(); }
-    WvUIDataHeaderManager* GetDataHeaderManager() const { return m_manager.get(); }
+    WvUITALVOption* GetOption() const override { return m_option.get(); }
+    WvUIDataHeaderManager* GetDataHeaderManager() const override { return m_manager.get(); }
     WvUIDataHeader* GetDataHeader(int index) const;
     WvUIDataHeader* GetDataHeader(WvObjectTreeItem* item) const;
     // The per-run folder of the workbench's own temporary files.

@@ -57,7 +57,7 @@ void CMainFrame::OpenItemWindow(WvObjectTreeItem* item)
         return;
     } else {
         item->SetLoad(1);
-        auto* child = new CChildFrame;
+        auto* child = new CChildFrame(this);
         CString title;
         title.Format("[%d]%s", item->GetMeta()->GetFileOpenSequence(), item->GetImageName().GetString());
         child->setWindowTitle(QString::fromUtf8(title.GetString()));
