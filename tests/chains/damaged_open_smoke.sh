@@ -8,26 +8,11 @@
 #   damaged_open_smoke.sh <MakeDamagedProducts> <program> <window title> <message title> <command-line|menu-add>
 # Exit 77 (skipped) without an X server.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/smoke/smokelib.sh"
 maker=$1 program=$2 title=$3 caption=$4 how=$5
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "damaged-open: no X server (DISPLAY unset); run under xvfb-run -a"
-  exit 77
-fi
-for tool in xdotool; do
-  command -v "$tool" >/dev/null || { echo "damaged-open: $tool missing (scripts/install-deps.sh)"; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/talv-damaged-open-XXXXXX")
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+smoke_need_display damaged-open xdotool
+smoke_make_work talv-damaged-open
 
 # The program runs from a folder of its own where its system folders exist
 # and a sound land mask lies, so no other message stands in front.
@@ -42,7 +27,7 @@ cp "$work/files/scene/ARDE_VEXA_L2AUX_GA_20000101000000.he5" "$work/bin/VEXA/dat
 # program titled exactly $1; its id. Fails at once when the program has ended.
 window_named() {
   local pattern w
-  pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$/+?(){}|]/\\&/g')\$"
+  pattern=$(smoke_title_pattern "$1")
   for _ in $(seq 1 "${2:-300}"); do
     kill -0 "$pid" 2>/dev/null || return 1
     w=$(xdotool search --all --onlyvisible --pid "$pid" --name "$pattern" 2>/dev/null | head -n 1 || true)
@@ -67,13 +52,7 @@ status=0
 for file in "${files[@]}"; do
   args=()
   [ "$how" = command-line ] && args=("$file")
-  (
-    cd "$work"
-    export QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-    export TALV_REGISTRY_DIR="$work/registry" TALV_KEY_FILE="$work/protect.key" TZ=UTC
-    exec "$work/bin/$name" "${args[@]}" >"$work/program.out" 2>&1
-  ) &
-  pid=$!
+  smoke_start "$work/registry" "$work/bin/$name" "${args[@]}"
   if [ "$how" = menu-add ]; then
     main=$(window_named "$title") || { echo "damaged-open: $name showed no window"; cat "$work/program.out"; exit 1; }
     # A menu opens on keys typed into the window that has the focus, which

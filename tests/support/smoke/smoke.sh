@@ -7,43 +7,21 @@
 # Exit 77 (skipped) without an X server: scripts/test.sh runs the smoke
 # tests under xvfb-run.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/smokelib.sh"
 
 program=$1 title=$2 png=$3
 shift 3
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "smoke: no X server (DISPLAY unset); run under xvfb-run -a"
-  exit 77
-fi
-for tool in xdotool import identify; do
-  command -v "$tool" >/dev/null || { echo "smoke: $tool missing (scripts/install-deps.sh)"; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/talv-smoke-XXXXXX")
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+smoke_need_display smoke xdotool import identify
+smoke_make_work talv-smoke
 
 # SMOKE_REGISTRY_DIR: a store made ready beforehand (by the setup), else an empty one.
 registry=${SMOKE_REGISTRY_DIR:-$work/registry}
 mkdir -p -m 700 "$registry"  # a store others may write is not read
 mkdir -p "$work/home" "$(dirname "$png")"
-(
-  cd "$work"
-  export QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-  export TALV_REGISTRY_DIR="$registry" TALV_KEY_FILE="$work/protect.key" TZ=UTC
-  exec "$program" "$@" >"$work/program.out" 2>&1
-) &
-pid=$!
+smoke_start "$registry" "$program" "$@"
 
-# The exact title: xdotool takes a regular expression.
-pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$/+?(){}|]/\\&/g')\$"
+pattern=$(smoke_title_pattern "$title")
 window=""
 for _ in $(seq 1 300); do
   window=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)

@@ -6,26 +6,11 @@
 #   smoke_refused_file.sh <WvAreaDivider> <png out>
 # Exit 77 (skipped) without an X server.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../../tests/support/smoke/smokelib.sh"
 program=$1 png=$2
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "smoke: no X server (DISPLAY unset); run under xvfb-run -a"
-  exit 77
-fi
-for tool in xdotool import identify; do
-  command -v "$tool" >/dev/null || { echo "smoke: $tool missing (scripts/install-deps.sh)"; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/areadivider-refused-XXXXXX")
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+smoke_need_display smoke xdotool import identify
+smoke_make_work areadivider-refused
 
 # Its own folders beside the program: no colour-table warning first.
 mkdir -p "$work/bin/VEXA/data/auxdata" "$work/bin/VEXA/interactive/config" "$work/bin/VEXA/log"
@@ -33,19 +18,13 @@ mkdir -p -m 700 "$work/registry"
 mkdir -p "$work/home" "$(dirname "$png")"
 cp "$program" "$work/bin/WvAreaDivider"
 echo "not a product file" >"$work/notes.he5"
-(
-  cd "$work"
-  export QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-  export TALV_REGISTRY_DIR="$work/registry" TALV_KEY_FILE="$work/protect.key" TZ=UTC
-  exec "$work/bin/WvAreaDivider" "$work/notes.he5" >"$work/program.out" 2>&1
-) &
-pid=$!
+smoke_start "$work/registry" "$work/bin/WvAreaDivider" "$work/notes.he5"
 
 # The first visible window named exactly $1 within 30 s; empty when none.
 find_window() {
   for _ in $(seq 1 300); do
     local found
-    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    found=$(xdotool search --onlyvisible --name "$(smoke_title_pattern "$1")" 2>/dev/null | head -n 1 || true)
     [ -n "$found" ] && { echo "$found"; return; }
     kill -0 "$pid" 2>/dev/null || return
     sleep 0.1
