@@ -32,6 +32,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,11 +117,34 @@ protected:
             GTEST_SKIP() << "no X server (DISPLAY unset); scripts/test.sh runs these under xvfb-run";
         WvMessageBoxPresenter::Install();
     }
-    void TearDown() override { WvMessageBoxPresenter::Uninstall(); }
+    void TearDown() override
+    {
+        m_view.reset();
+        WvMessageBoxPresenter::Uninstall();
+    }
 
     static std::string L2A(int h)
     {
         return s_dir->Path() + "/day/" + std::to_string(h) + "/TRUTH_L2A_GA_" + generator_scene::Hour(h) + ".he5";
+    }
+
+    // The generator's window as the program starts it, shown on the screen.
+    void ShowView()
+    {
+        guitest::App();
+        m_view = std::make_unique<WvL2GeneratorView>();
+        m_view->InitGenerator();
+        m_view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+
+    // The window still takes events, and closes.
+    void ExpectAnswersAndCloses()
+    {
+        bool answered = false;
+        QTimer::singleShot(0, m_view.get(), [&] { answered = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 2000)) << "the window no longer answers";
+        EXPECT_TRUE(m_view->close()) << "an idle window closes";
     }
 
     // Opens a run's dialog through the window's command, lets drive finish
@@ -128,11 +152,8 @@ protected:
     // offer its commands again and answer.
     void RunToTheEnd(const char* command, const std::function<void(QDialog*)>& drive)
     {
-        guitest::App();
-        WvL2GeneratorView view;
-        view.InitGenerator();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_NO_FATAL_FAILURE(ShowView());
+        WvL2GeneratorView& view = *m_view;
         BoxAnswerer boxes;
         guitest::RunModal([&] {
             view.Commands()->Action(command)->trigger();
@@ -146,13 +167,11 @@ protected:
         EXPECT_TRUE(view.Engine().IsIdle());
         EXPECT_EQ(view.Engine().IsRunFailed(), 0) << view.LogView()->toPlainText().toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return view.Commands()->Action(command)->isEnabled(); }, 2000));
-        bool answered = false;
-        QTimer::singleShot(0, &view, [&] { answered = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 2000)) << "the window no longer answers";
-        EXPECT_TRUE(view.close()) << "an idle window closes";
+        ExpectAnswersAndCloses();
     }
 
     static talvtest::TempFolder* s_dir;
+    std::unique_ptr<WvL2GeneratorView> m_view;
 };
 
 talvtest::TempFolder* RunEnd::s_dir = nullptr;
@@ -213,11 +232,7 @@ TEST_F(RunEnd, CurrentVectorDialogOk)
 // still opens, and the window answers once the wizard is closed.
 TEST_F(RunEnd, AutorunWithAMissingFileTellsAndGoesOn)
 {
-    guitest::App();
-    WvL2GeneratorView view;
-    view.InitGenerator();
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_NO_FATAL_FAILURE(ShowView());
     BoxAnswerer boxes;
     bool wizardOpened = false, fieldEmpty = false;
     QTimer wizardPoll;
@@ -231,17 +246,14 @@ TEST_F(RunEnd, AutorunWithAMissingFileTellsAndGoesOn)
     });
     wizardPoll.start();
     const std::string missing = s_dir->Path() + "/none/ARDE_VEXA_L1B_GA_" + kTime + ".he5";
-    view.RunCommand(ParseGeneratorCommandLine({"WvL2Generator", "-autorun", "-" + missing}));
+    m_view->RunCommand(ParseGeneratorCommandLine({"WvL2Generator", "-autorun", "-" + missing}));
     wizardPoll.stop();
     EXPECT_TRUE(wizardOpened);
     EXPECT_TRUE(fieldEmpty);
     ASSERT_FALSE(boxes.texts.empty());
     EXPECT_EQ(boxes.texts.front(), "Can't read file. check source file\n" + missing + "\nNo such file or directory");
     EXPECT_EQ(boxes.onGuiThread.front(), true);
-    bool answered = false;
-    QTimer::singleShot(0, &view, [&] { answered = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 2000)) << "the window no longer answers";
-    EXPECT_TRUE(view.close());
+    ExpectAnswersAndCloses();
 }
 
 }  // namespace
