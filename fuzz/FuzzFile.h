@@ -73,4 +73,24 @@ inline void WriteSeedsWhenAsked(bool (*write)(const std::string& folder))
         std::exit(write(folder) ? 0 : 1);
 }
 
+// Where the registry of a target lives: the one of the environment, or the
+// run's own (before the seeds, which may be written through it).
+enum class Store { Environment, Private };
+
+inline int StartWithSeeds(bool (*write)(const std::string& folder), Store store = Store::Environment)
+{
+    if (store == Store::Private)
+        UsePrivateStore();
+    WriteSeedsWhenAsked(write);
+    return 0;
+}
+
 }  // namespace fuzzfile
+
+// libFuzzer's start-up of a target whose only set-up is
+// fuzzfile::StartWithSeeds with these arguments.
+#define FUZZ_START_WITH_SEEDS(...)                                                                                     \
+    extern "C" int LLVMFuzzerInitialize(int*, char***)                                                                 \
+    {                                                                                                                  \
+        return fuzzfile::StartWithSeeds(__VA_ARGS__);                                                                  \
+    }

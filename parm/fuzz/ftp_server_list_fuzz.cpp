@@ -43,12 +43,7 @@ bool WriteSeeds(const std::string& folder)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzzfile::UsePrivateStore();
-    fuzzfile::WriteSeedsWhenAsked(WriteSeeds);
-    return 0;
-}
+FUZZ_START_WITH_SEEDS(WriteSeeds, fuzzfile::Store::Private)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -156,11 +156,7 @@ bool WriteSeeds(const std::string& folder)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzzfile::WriteSeedsWhenAsked(WriteSeeds);
-    return 0;
-}
+FUZZ_START_WITH_SEEDS(WriteSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
