@@ -1,9 +1,13 @@
 // A grid window over a stand-in host: what it asks the host and what it
-// does with the answer when it closes, lets go of its item and goes.
+// does with the answer when it closes, lets go of its item and goes. The
+// tree over a stand-in place for its windows.
 #include "EditorFixture.h"
 
 #include "WvHdfEos/WvHdfBase.h"
 #include "WvHdfEos/WvHdfItem.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <utility>
 
@@ -106,4 +110,35 @@ TEST_F(ViewHostTest, WithoutAHostTheWindowIsTheLast)
         ASSERT_EQ(view.SetItem(item), 1);
     }
     EXPECT_EQ(item->GetData(), nullptr);
+}
+
+// The tree puts the windows it opens where it is told, and opens none
+// before it is told where.
+TEST_F(ViewHostTest, TheTreeShowsItsWindowsInThePlaceItIsGiven)
+{
+    const std::string path = Make("scene.he5");
+    std::unique_ptr<WvHdfBase> model = CMainFrame::CreateHdfObject(WvHdfBase::ReadVEXADataType(path.c_str()));
+    ASSERT_TRUE(model->OnOpenHdf(path.c_str(), 0));
+    QMdiArea area;
+    WvMainTreeCtrl tree;
+    ASSERT_EQ(tree.AddHdfFile(model), 1);
+    QTreeWidgetItem* chl = tree.FindGridItem("scene.he5", 0);
+    ASSERT_NE(chl, nullptr);
+    EXPECT_EQ(tree.OpenItemView(chl), nullptr);
+
+    std::vector<CWvDataGenView*> added, activated;
+    tree.SetViewPlace({[&](CWvDataGenView* view) {
+                           added.push_back(view);
+                           view->Document()->setParent(&area);
+                           return area.addSubWindow(view);
+                       },
+                       [&](CWvDataGenView* view) { activated.push_back(view); }});
+    CWvDataGenView* view = tree.OpenItemView(chl);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(added, std::vector<CWvDataGenView*>{view});
+    EXPECT_TRUE(activated.empty());
+    EXPECT_EQ(view->GetItem(), WvMainTreeCtrl::ItemOf(chl));
+    EXPECT_EQ(tree.OpenItemView(chl), view);
+    EXPECT_EQ(activated, std::vector<CWvDataGenView*>{view});
+    EXPECT_EQ(added.size(), 1u);
 }

@@ -80,6 +80,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_bar = new WvMainCtrlBar(this);
     Tree()->SetPopupMenu([this](const QPoint& pos) { ShowTreePopup(pos); });
     Tree()->SetPathChooser([this](WvMainTreeCtrl::PathKind kind) { return ChoosePath(this, kind); });
+    Tree()->SetViewPlace({[this](CWvDataGenView* view) { return AddView(view); },
+                          [this](CWvDataGenView* view) { ActivateView(view); }});
     SetCommands(CreateCommands());
     AddRecentFileMenu();
     WvHdfEos_Init([this](const CString& text) { OnHdfEosError(text); });

@@ -1,8 +1,6 @@
 #include "WvMainTreeCtrl.h"
 
-#include "CMainFrame.h"
 #include "CWvDataGenView.h"
-#include "WvDataGenApp.h"
 #include "WvDataGenDialogs.h"
 
 #include "WvHdfEos/WvHdfBase.h"
@@ -122,11 +120,11 @@ WvHdfFileRelation* WvMainTreeCtrl::RelationOf(const WvHdfBase* model) const
 CWvDataGenView* WvMainTreeCtrl::OpenItemView(QTreeWidgetItem* treeItem)
 {
     WvHdfItem* item = ItemOf(treeItem);
-    CMainFrame* frame = GetMainFrame();
-    if (!item || !frame || IconOfRank(item->GetRank()) == kNoOpenIcon || !item->IsEnableOpen())
+    if (!item || !m_place.add || IconOfRank(item->GetRank()) == kNoOpenIcon || !item->IsEnableOpen())
         return nullptr;
     if (CWvDataGenView* view = FindItemFrame(item)) {
-        frame->ActivateView(view);
+        if (m_place.activate)
+            m_place.activate(view);
         return view;
     }
     if (!item->ReadData(item->GetOwner()->GetFullPath(), 1, CPoint(0, 0), CSize(0, 0)))
@@ -139,7 +137,7 @@ CWvDataGenView* WvMainTreeCtrl::OpenItemView(QTreeWidgetItem* treeItem)
         item->DestroyAllData();
         return nullptr;
     }
-    QMdiSubWindow* sub = frame->AddView(view);
+    QMdiSubWindow* sub = m_place.add(view);
     sub->resize(std::max(sub->width(), 200), std::max(sub->height(), 150));
     document->SetTitleName(item->GetTitle());
     AddChildFrame(item->GetOwner(), view);

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CWvDataGenView;
+class QMdiSubWindow;
 class WvHdfBase;
 class WvHdfItem;
 
@@ -40,6 +41,14 @@ public:
     // Puts the file's items in the tree and takes the model; on failure the
     // model stays with the caller. 1 on success.
     int AddHdfFile(std::unique_ptr<WvHdfBase>& model);
+    // Where the grid windows the tree opens are shown: add puts a new one up
+    // (the frame takes its document), activate brings one forward. Set by
+    // the main window; without it no window opens.
+    struct ViewPlace {
+        std::function<QMdiSubWindow*(CWvDataGenView*)> add;
+        std::function<void(CWvDataGenView*)> activate;
+    };
+    void SetViewPlace(ViewPlace place) { m_place = std::move(place); }
     // The view showing the item, opened when needed; null on failure.
     CWvDataGenView* OpenItemView(QTreeWidgetItem* treeItem);
     QTreeWidgetItem* FindGridItem(const CString& fileName, int n) const;
@@ -99,5 +108,6 @@ private:
     QTreeWidgetItem* m_current = nullptr;
     std::function<void(const QPoint&)> m_showPopup;
     PathChooser m_choosePath;
+    ViewPlace m_place;
     bool m_checkBoxes = false;
 };
