@@ -5,6 +5,7 @@
 #include "WvBatchProcDoc.h"
 #include "WvBatchProcView.h"
 
+#include "TalvTest/CommandTableCheck.h"
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
 
@@ -240,6 +241,12 @@ TEST_F(FrameTest, HelpContentsSaysWhenTheHelpFileIsMissing)
     ASSERT_EQ(boxes.texts().size(), 1u);
     EXPECT_EQ(boxes.texts()[0].rfind("Cannot find the help file ", 0), 0u);
     EXPECT_NE(boxes.texts()[0].find("TALV_HELP.html"), std::string::npos);
+}
+
+TEST_F(FrameTest, TableHoldsEachIdOnceAndReachesEveryCommand)
+{
+    CMainFrame frame(Settings());
+    guitest::ExpectWholeCommandTable(&frame, frame.Commands());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the commands, closing with unsaved values, the popup's enabled commands,
 // library errors and the workbench's command line.
 #include "EditorFixture.h"
+#include "TalvTest/CommandTableCheck.h"
 
 #include "WvHdfEos/WvHdfBase.h"
 
@@ -496,4 +497,9 @@ TEST_F(EditorFixture, NewWindowShowsTheSameValuesAndOutlivesNeitherOne)
     }
     EXPECT_TRUE(m_frame->MdiArea()->subWindowList().isEmpty());
     EXPECT_FALSE(treeItem->font(0).bold());
+}
+
+TEST_F(EditorFixture, TableHoldsEachIdOnceAndReachesEveryCommand)
+{
+    guitest::ExpectWholeCommandTable(m_frame.get(), m_frame->Commands());
 }

@@ -4,6 +4,7 @@
 
 #include "WvCommonCtrl/WvCommandTable.h"
 
+#include "TalvTest/CommandTableCheck.h"
 #include "TalvTest/GuiTest.h"
 
 #include <QAction>
@@ -62,4 +63,11 @@ TEST(GeneratorWindow, CommandsFollowTheTableAndTheIdleEngine)
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.statusBar()->isHidden());
     EXPECT_FALSE(status->isChecked());
+}
+
+TEST(GeneratorWindow, TableHoldsEachIdOnceAndReachesEveryCommand)
+{
+    guitest::App();
+    WvL2GeneratorView view;
+    guitest::ExpectWholeCommandTable(&view, view.Commands());
 }

@@ -3,6 +3,7 @@
 // stepping, flips, zoom and the text export, checked against ncdump and
 // hdp dumpsds of the same layer.
 #include "NovuViewerFixture.h"
+#include "TalvTest/CommandTableCheck.h"
 
 #include "CChildFrame.h"
 #include "CNOVUChildView.h"
@@ -439,6 +440,11 @@ TEST_F(NovuViewer, TheTableShowsHeadersGridAndValues)
     EXPECT_GT(ink(1, 1), 10) << "value (0, 0)";
     EXPECT_GT(ink(4, 3), 10) << "value (3, 2)";
     EXPECT_EQ(ink(5, 1), 0) << "no fifth column";
+}
+
+TEST_F(NovuViewer, TableHoldsEachIdOnceAndReachesEveryCommand)
+{
+    guitest::ExpectWholeCommandTable(&m_frame, m_frame.Commands());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvSpectralProfile/WvUIDlgSpectralProfile.h"
 
+#include "TalvTest/CommandTableCheck.h"
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
 
@@ -461,6 +462,11 @@ TEST_F(FrameCommandsTest, GeoTiffJobReportsItsEnd)
     frame_->StartConvertToGeoTiff(Header(0), Path("gone/scene.tif").c_str());
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame_->RunningJobs().empty(); }, 30000));
     EXPECT_NE(Said().back().find("Convert Geo-Tif Failed"), std::string::npos) << Said().back();
+}
+
+TEST_F(FrameCommandsTest, TableHoldsEachIdOnceAndReachesEveryCommand)
+{
+    guitest::ExpectWholeCommandTable(frame_.get(), frame_->Commands());
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ public:
     WvCommandTable(std::vector<WvCommand> rows, QWidget* owner);
 
     QAction* Action(const QString& id) const;  // null for an unknown id
+    // The rows in order, for tests that check a whole table.
+    std::vector<const WvCommand*> Rows() const;
     void BuildMenus(QMenuBar* bar);
     void BuildToolBar(QToolBar* bar) const;
     // Only the commands whose toolbar slot lies in first..last, for a

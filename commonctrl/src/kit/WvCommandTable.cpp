@@ -51,6 +51,14 @@ QAction* WvCommandTable::Action(const QString& id) const
     return nullptr;
 }
 
+std::vector<const WvCommand*> WvCommandTable::Rows() const
+{
+    std::vector<const WvCommand*> rows;
+    for (const Row& row : m_rows)
+        rows.push_back(&row.command);
+    return rows;
+}
+
 void WvCommandTable::BuildMenus(QMenuBar* bar)
 {
     std::map<QString, QMenu*> menus;

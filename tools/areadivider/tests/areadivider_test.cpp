@@ -1,6 +1,7 @@
 // The frame, opening files, the image view's zoom and mouse modes, and the
 // read-out under the cursor checked against h5dump and pyproj.
 #include "AreaDividerFixture.h"
+#include "TalvTest/CommandTableCheck.h"
 #include "ToolRefusedFiles.h"
 
 #include "WvUIViewFileInfo.h"
@@ -389,6 +390,11 @@ TEST_F(AreaDividerTest, PrintingPutsTheWindowsPictureOnOnePage)
     ASSERT_EQ(View()->Print(printer), 1);
     const std::string info = talvtest::RunProgram({"pdfinfo", Path("page.pdf")});
     EXPECT_TRUE(std::regex_search(info, std::regex("\\nPages: +1\\n"))) << info;
+}
+
+TEST_F(AreaDividerTest, TableHoldsEachIdOnceAndReachesEveryCommand)
+{
+    guitest::ExpectWholeCommandTable(m_frame.get(), m_frame->Commands());
 }
 
 }  // namespace

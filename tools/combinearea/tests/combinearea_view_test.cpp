@@ -3,6 +3,7 @@
 // files refused as not compositable, removing files, the file-list popup,
 // and the zoom tools.
 #include "CombineAreaFixture.h"
+#include "TalvTest/CommandTableCheck.h"
 #include "ToolRefusedFiles.h"
 
 #include "WvCommonCtrl/WvViewBar.h"
@@ -445,6 +446,11 @@ TEST_F(CombineAreaTest, TheBandPaneTakesHalfTheFrameOnResize)
         QCoreApplication::processEvents();
         EXPECT_NEAR(m_frame->GetBandBar()->width(), size.width() / 2, 6) << size.width();
     }
+}
+
+TEST_F(CombineAreaTest, TableHoldsEachIdOnceAndReachesEveryCommand)
+{
+    guitest::ExpectWholeCommandTable(m_frame.get(), m_frame->Commands());
 }
 
 }  // namespace

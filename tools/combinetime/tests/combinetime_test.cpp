@@ -4,6 +4,7 @@
 // on screen too) leaves a view that every command can use; the file pane's
 // popup and band combo; the display-setting and option dialogs.
 #include "CombineTimeFixture.h"
+#include "TalvTest/CommandTableCheck.h"
 #include "ToolRefusedFiles.h"
 
 #include "WvUIDlgCompositeTimeOption.h"
@@ -271,6 +272,11 @@ TEST_F(CombineTimeTest, CompositeOptionsStartAtMaximumAndKeepTheChoice)
                           d->reject();
                       });
     EXPECT_EQ(options->GetMode(), 2);
+}
+
+TEST_F(CombineTimeTest, TableHoldsEachIdOnceAndReachesEveryCommand)
+{
+    guitest::ExpectWholeCommandTable(m_frame.get(), m_frame->Commands());
 }
 
 }  // namespace
