@@ -9,7 +9,7 @@
 #include "WvDlgRunL2.h"
 #include "WvDlgRunL3.h"
 
-#include "WvCommonCtrl/WvAboutDlg.h"
+#include "WvCommonCtrl/WvFrameCommands.h"
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvLockIndicators.h"
 #include "WvUtil/WvLastError.h"
@@ -68,13 +68,9 @@ void CMainFrame::CreateCommands()
              [this] { OnFilePrintPreview(); }},
             {"ID_FILE_CLEAR_LOG", "Clear Log", "Clear current log.", {}, {}, "&File", 8,
              [this] { m_view->ClearLog(); }, {}, {}, true},
-            {"ID_APP_EXIT", "E&xit", "Quit the application; prompts to save documents", {}, {}, "&File", -1,
-             [this] { close(); }, {}, {}, true},
-            {"ID_VIEW_TOOLBAR", "&Toolbar", "Show or hide the toolbar", {}, {}, "&View", -1,
-             [this] { m_toolbar->setVisible(m_toolbar->isHidden()); }, {}, [this] { return !m_toolbar->isHidden(); }},
-            {"ID_VIEW_STATUS_BAR", "&Status Bar", "Show or hide the status bar", {}, {}, "&View", -1,
-             [this] { statusBar()->setVisible(statusBar()->isHidden()); }, {},
-             [this] { return !statusBar()->isHidden(); }},
+            wvkit::ExitCommand(this, {"E&xit", "Quit the application; prompts to save documents", "&File", -1, true}),
+            wvkit::ToolbarCommand({"&Toolbar", "Show or hide the toolbar", "&View"}, [this] { return m_toolbar; }),
+            wvkit::StatusBarCommand(this, {"&Status Bar", "Show or hide the status bar", "&View"}),
             {"ID_RUN_BATCH_WIZARD", "Batch Processing Wizard", "Batch Processing Wizard", {}, {}, "&Run", 0,
              [this] { OpenWizard(new WvDlgRunBat(this)); }},
             {"ID_RUN_DIVIDE_WIZARD", "Divide Area Wizard", "Divide Area Wizard", {}, {}, "&Run", 2,
@@ -88,8 +84,12 @@ void CMainFrame::CreateCommands()
             {"ID_RUN_OBSERVER_WIZARD", "Observation Point Wizard", "Observation Point Wizard", {}, {}, "&Run", 6,
              [this] { OpenWizard(new WvDlgRunObserver(this)); }},
             {"ID_HELP_FINDER", "&Contents", "TALV Manual", {}, {}, "&Help", -1, [this] { OnHelpContents(); }},
-            {"ID_APP_ABOUT", "&About WvBatchProc...", "Display program information, version number and copyright",
-             {}, {}, "&Help", 10, [this] { OnAbout(); }},
+            wvkit::AboutCommand(this,
+                                {"&About WvBatchProc...", "Display program information, version number and copyright",
+                                 "&Help", 10},
+                                "About WvBatchProc",
+                                "WvBatchProc Version 1.2.0-20130308 Beta\n"
+                                "Copyright (C) TALV ground processing team"),
         },
         this);
     m_commands->BuildMenus(menuBar());
@@ -113,15 +113,6 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     m_view->OnDestroy();
     event->accept();
-}
-
-void CMainFrame::OnAbout()
-{
-    WvAboutDlg about("About WvBatchProc",
-                     "WvBatchProc Version 1.2.0-20130308 Beta\n"
-                     "Copyright (C) TALV ground processing team",
-                     this);
-    about.exec();
 }
 
 void CMainFrame::OnHelpContents()

@@ -24,7 +24,6 @@ public:
     WvBatchProcDoc* Document() const { return m_doc; }
     WvCommandTable* Commands() const { return m_commands; }
 
-    void OnAbout();
     void OnHelpContents();
     // Ctrl+O: a text file into the log; Ctrl+S: the log into a text file.
     void OnFileOpen();

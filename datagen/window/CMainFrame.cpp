@@ -10,7 +10,7 @@
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvHdfEos/WvHdfBase.h"
 
-#include "WvCommonCtrl/WvAboutDlg.h"
+#include "WvCommonCtrl/WvFrameCommands.h"
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvLockIndicators.h"
@@ -124,19 +124,15 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
          "&File", 3, [this] { Tree()->SaveAll(); }, [view] { return view() != nullptr; }},
         {"ID_FILE_CLOSE", "&Close", "Close the active document\nClose", {}, {}, "&File", -1,
          [this] { MdiArea()->closeActiveSubWindow(); }, [view] { return view() != nullptr; }},
-        {"ID_APP_EXIT", "E&xit", "Quit the application\nExit", {}, {}, "&File", -1, [this] { close(); }, {}, {},
-         true},
+        wvkit::ExitCommand(this, {"E&xit", "Quit the application\nExit", "&File", -1, true}),
         {"ID_TOOL_SCATTER", "Scatter diagram", "Scatter diagram\nScatter diagram", {}, {}, "&Tool", 5,
          [this] {
              if (m_scatter->isHidden())
                  m_scatter->show();
          }},
-        {"ID_VIEW_TOOLBAR", "&Toolbar", "Show or hide the toolbar\nToggle ToolBar", {}, {}, "&View", -1,
-         [this] { MainToolBar()->setVisible(MainToolBar()->isHidden()); }, {},
-         [this] { return !MainToolBar()->isHidden(); }},
-        {"ID_VIEW_STATUS_BAR", "&Status Bar", "Show or hide the status bar\nToggle StatusBar", {}, {}, "&View", -1,
-         [this] { statusBar()->setVisible(statusBar()->isHidden()); }, {},
-         [this] { return !statusBar()->isHidden(); }},
+        wvkit::ToolbarCommand({"&Toolbar", "Show or hide the toolbar\nToggle ToolBar", "&View"},
+                              [this] { return MainToolBar(); }),
+        wvkit::StatusBarCommand(this, {"&Status Bar", "Show or hide the status bar\nToggle StatusBar", "&View"}),
         {"ID_VIEW_HDFBAR", "Hdf Bar", "Show or hide the hdf bar\nShow or hide the hdf bar", {}, {}, "&View", 7,
          [this] { m_bar->setVisible(!m_bar->isVisible()); }, {}, [this] { return m_bar->isVisible(); }},
         {"ID_VIEW_SEARCHBAR", "Search Bar", "Show or hide the Search bar\nShow or hide the Search bar", {}, {},
@@ -144,22 +140,17 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
          [view] { return view() && view()->SearchBar()->isVisible(); }},
         {"ID_WINDOW_NEW", "&New Window", "Open another window for the active document\nNew Window", {}, {},
          "&Window", -1, [this] { OnWindowNew(); }, [view] { return view() != nullptr; }},
-        {"ID_WINDOW_CASCADE", "&Cascade", "Arrange windows so they overlap\nCascade Windows", {}, {}, "&Window", -1,
-         [this] {
-             MdiArea()->setViewMode(QMdiArea::SubWindowView);
-             MdiArea()->cascadeSubWindows();
-         },
-         [view] { return view() != nullptr; }},
-        {"ID_WINDOW_TILE_HORZ", "&Tile", "Arrange windows as non-overlapping tiles\nTile Windows", {}, {}, "&Window",
-         -1,
-         [this] {
-             MdiArea()->setViewMode(QMdiArea::SubWindowView);
-             MdiArea()->tileSubWindows();
-         },
-         [view] { return view() != nullptr; }},
+        wvkit::ArrangeCommand(this, WvArrange::Cascade,
+                              {"&Cascade", "Arrange windows so they overlap\nCascade Windows", "&Window"}, true,
+                              [view] { return view() != nullptr; }),
+        wvkit::ArrangeCommand(this, WvArrange::Tile,
+                              {"&Tile", "Arrange windows as non-overlapping tiles\nTile Windows", "&Window"}, true,
+                              [view] { return view() != nullptr; }),
         {"ID_HELP_CONTENTS", "Contents", "TALV Manual\nTALV Manual", {}, {}, "&Help", 12, [this] { ShowHelp(); }},
-        {"ID_APP_ABOUT", "&About WvDataGen...", "Display program information, version number and copyright\nAbout",
-         {}, {}, "&Help", 10, [this] { OnAbout(); }},
+        wvkit::AboutCommand(
+            this, {"&About WvDataGen...", "Display program information, version number and copyright\nAbout", "&Help", 10},
+            "About WvDataGen",
+            QString("WvDataGen Version %1\n%2\nEdits the items of HDF-EOS5 product files.").arg(kDataGenVersion, kDataGenTitle)),
         // The tree's popup menu, on the item it was opened on.
         {"ID_TREE_FOLD", "Fold", "", {}, {}, {}, -1, [this] { Tree()->OnFold(); }},
         {"ID_TREE_UNFOLD", "Unfold", "", {}, {}, {}, -1, [this] { Tree()->OnUnfold(); }},
@@ -258,15 +249,6 @@ void CMainFrame::AddRecentFileMenu()
         });
         return;
     }
-}
-
-void CMainFrame::OnAbout()
-{
-    WvAboutDlg about("About WvDataGen",
-                     QString("WvDataGen Version %1\n%2\nEdits the items of HDF-EOS5 product files.")
-                         .arg(kDataGenVersion, kDataGenTitle),
-                     this);
-    about.exec();
 }
 
 // Another window on the active window's item and document.

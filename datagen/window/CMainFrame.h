@@ -66,7 +66,6 @@ private:
     std::vector<WvCommand> CreateCommands();
     void ShowTreePopup(const QPoint& globalPos);
     void OnNewHdf();
-    void OnAbout();
     void OnWindowNew();
     void AddRecentFileMenu();
 

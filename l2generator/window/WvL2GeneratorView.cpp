@@ -8,7 +8,7 @@
 #include "WvUIL2Wizard.h"
 #include "WvUIL3Wizard.h"
 
-#include "WvCommonCtrl/WvAboutDlg.h"
+#include "WvCommonCtrl/WvFrameCommands.h"
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvUITALVOption.h"
@@ -64,12 +64,9 @@ void WvL2GeneratorView::CreateCommands()
     m_commands = new WvCommandTable(
         {
             {"ID_FILE_CLEAR_LOG", "Clear Log", "Clear current log.", {}, {}, "&File", 4, [this] { OnClearLog(); }},
-            {"ID_APP_EXIT", "E&xit", "Quit the application", {}, {}, "&File", -1, [this] { close(); }, idle},
-            {"ID_VIEW_TOOLBAR", "&Toolbar", "Show or hide the toolbar", {}, {}, "&View", -1,
-             [this] { m_toolbar->setVisible(!m_toolbar->isVisible()); }, {}, [this] { return !m_toolbar->isHidden(); }},
-            {"ID_VIEW_STATUS_BAR", "&Status Bar", "Show or hide the status bar", {}, {}, "&View", -1,
-             [this] { statusBar()->setVisible(statusBar()->isHidden()); }, {},
-             [this] { return !statusBar()->isHidden(); }},
+            wvkit::ExitCommand(this, {"E&xit", "Quit the application", "&File"}, idle),
+            wvkit::ToolbarCommand({"&Toolbar", "Show or hide the toolbar", "&View"}, [this] { return m_toolbar; }),
+            wvkit::StatusBarCommand(this, {"&Status Bar", "Show or hide the status bar", "&View"}),
             {"ID_RUN_L2_WIZARD", "L2 Wizard", "Run L2 generate wizard.", {}, {}, "&Run", 0,
              [this] { RunL2Wizard(CString()); }, idle},
             {"ID_RUN_L3_WIZARD", "L3 Wizard", "Run L3 generate wizard.", {}, {}, "&Run", 1, [this] { OnL3Wizard(); },
@@ -83,8 +80,9 @@ void WvL2GeneratorView::CreateCommands()
             {"ID_RUN_STOP", "Processing Stop", "Processing stop", {}, {}, "&Run", 10, [this] { OnProcessingStop(); },
              [this] { return !m_engine.IsIdle() && !m_bStopUsed; }},
             {"ID_HELP_FINDER", "&Contents", "TALV Manual", {}, {}, "&Help", 6, [this] { OnHelpContents(); }},
-            {"ID_APP_ABOUT", "&About WvL2Generator...", "Display program information", {}, {}, "&Help", 8,
-             [this] { OnAbout(); }},
+            wvkit::AboutCommand(
+                this, {"&About WvL2Generator...", "Display program information", "&Help", 8}, "About WvL2Generator",
+                QString("WvL2Generator v%1 %2\n%3").arg(kGeneratorVersion, kGeneratorBits, kGeneratorNotice)),
         },
         this);
     m_commands->BuildMenus(menuBar());
@@ -441,9 +439,3 @@ void WvL2GeneratorView::OnHelpContents()
     QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(m_strHelpFolder + "/TALV_HELP.html")));
 }
 
-void WvL2GeneratorView::OnAbout()
-{
-    const QString text = QString("WvL2Generator v%1 %2\n%3").arg(kGeneratorVersion, kGeneratorBits, kGeneratorNotice);
-    WvAboutDlg about("About WvL2Generator", text, this);
-    about.exec();
-}

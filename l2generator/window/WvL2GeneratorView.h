@@ -63,7 +63,6 @@ public:
     void OnDebugL2();
     void OnDebugL3();
     void OnHelpContents();
-    void OnAbout();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

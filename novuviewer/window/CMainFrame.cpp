@@ -5,7 +5,6 @@
 #include "NOVUTreeControl.h"
 #include "WvDlgProperty.h"
 
-#include "WvCommonCtrl/WvAboutDlg.h"
 #include "WvCommonCtrl/WvControlBarG.h"
 #include "WvCommonCtrl/WvDlgWvOption.h"
 #include "WvCommonObj/WvUITALVOption.h"
@@ -204,12 +203,6 @@ void CMainFrame::OnHelpContents()
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-void CMainFrame::OnAbout()
-{
-    WvAboutDlg about("About NOVU Viewer", "NOVU Viewer\nOther Satellite Viewer(HDF)", this);
-    about.exec();
 }
 
 void CMainFrame::OnOption()

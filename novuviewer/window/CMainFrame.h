@@ -52,7 +52,6 @@ private:
     std::vector<WvCommand> CreateCommands();
     void OnOpen();
     void OnHelpContents();
-    void OnAbout();
     void OnOption();
     // Runs a command on the active layer view when there is one.
     template <class F>

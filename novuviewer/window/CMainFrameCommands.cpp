@@ -5,6 +5,7 @@
 #include "CNOVUChildView.h"
 
 #include "WvCommonCtrl/WvControlBarG.h"
+#include "WvCommonCtrl/WvFrameCommands.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -37,17 +38,14 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
          "&File", 0, [this] { OnOpen(); }},
         {"ID_FILE_PRINT", "&Print...", "Print the picture of the layer", QKeySequence::Print, {}, "&File", 18,
          run(&V::OnPrint), rule(&V::CanPrint)},
-        {"ID_APP_EXIT", "E&xit", "Quit the application", {}, {}, "&File", -1, [this] { close(); }, {}, {}, true},
+        wvkit::ExitCommand(this, {"E&xit", "Quit the application", "&File", -1, true}),
         {"ID_VIEW_FLIP_VERTICAL", "Flip &Vertical", "Flip the picture top to bottom", {}, {}, "&View", 16,
          run(&V::OnFlipVertical), rule(&V::CanFlip), rule(&V::IsFlipVertical)},
         {"ID_VIEW_FLIP_HORIZONTAL", "Flip &Horizontal", "Flip the picture left to right", {}, {}, "&View", 15,
          run(&V::OnFlipHorizontal), rule(&V::CanFlip), rule(&V::IsFlipHorizontal)},
-        {"ID_VIEW_TOOLBAR", "&Toolbar", "Show or hide the toolbar", {}, {}, "&View", -1,
-         [this] { MainToolBar()->setVisible(!MainToolBar()->isVisible()); }, {},
-         [this] { return MainToolBar()->isVisible(); }, true},
-        {"ID_VIEW_STATUS_BAR", "&Status Bar", "Show or hide the status bar", {}, {}, "&View", -1,
-         [this] { statusBar()->setVisible(!statusBar()->isVisible()); }, {},
-         [this] { return statusBar()->isVisible(); }},
+        wvkit::ToolbarCommand({"&Toolbar", "Show or hide the toolbar", "&View", -1, true},
+                              [this] { return MainToolBar(); }),
+        wvkit::StatusBarCommand(this, {"&Status Bar", "Show or hide the status bar", "&View"}),
         {"ID_VIEW_DATASET", "&Data Set Tree View", "Show or hide the data set tree", {}, {}, "&View", -1,
          [this] { GetDataSetBar()->setVisible(!GetDataSetBar()->isVisible()); }, {},
          [this] { return GetDataSetBar()->isVisible(); }},
@@ -68,26 +66,17 @@ std::vector<WvCommand> CMainFrame::CreateCommands()
          rule(&V::CanDraw)},
         {"ID_OPTION", "&Option", "Data folders", {}, {}, "&Option", -1, [this] { OnOption(); },
          [this] { return ActiveLayerView() != nullptr; }},
-        {"ID_WINDOW_CASCADE", "Cascade", "Arrange the windows overlapped", {}, {}, "Window", -1,
-         [this] {
-             MdiArea()->setViewMode(QMdiArea::SubWindowView);
-             MdiArea()->cascadeSubWindows();
-         }},
-        {"ID_WINDOW_TILE_HORZ", "Title Horizontally", "Arrange the windows as tiles", {}, {}, "Window", -1,
-         [this] {
-             MdiArea()->setViewMode(QMdiArea::SubWindowView);
-             TileHorizontally();
-         }},
-        {"ID_WINDOW_TILE_VERT", "Title Vertically", "Arrange the windows as tiles", {}, {}, "Window", -1,
-         [this] {
-             MdiArea()->setViewMode(QMdiArea::SubWindowView);
-             TileVertically();
-         }},
+        wvkit::ArrangeCommand(this, WvArrange::Cascade, {"Cascade", "Arrange the windows overlapped", "Window"}, true),
+        wvkit::ArrangeCommand(this, WvArrange::TileHorizontally,
+                              {"Title Horizontally", "Arrange the windows as tiles", "Window"}, true),
+        wvkit::ArrangeCommand(this, WvArrange::TileVertically,
+                              {"Title Vertically", "Arrange the windows as tiles", "Window"}, true),
         {"ID_WINDOW_CLOSE", "Close", "Close the active window", {}, {}, "Window", -1,
          [this] { MdiArea()->closeActiveSubWindow(); }, [this] { return MdiArea()->activeSubWindow() != nullptr; }},
         {"ID_WINDOW_CLOSE_ALL", "Close All", "Close every layer window", {}, {}, "Window", -1,
          [this] { OnCloseAll(); }, [this] { return !MdiArea()->subWindowList().isEmpty(); }},
         {"ID_HELP_CONTENTS", "&Contents", "Show the help", {}, {}, "&Help", 17, [this] { OnHelpContents(); }},
-        {"ID_APP_ABOUT", "&About NOVU Viewer", "Program information", {}, {}, "&Help", 19, [this] { OnAbout(); }},
+        wvkit::AboutCommand(this, {"&About NOVU Viewer", "Program information", "&Help", 19}, "About NOVU Viewer",
+                            "NOVU Viewer\nOther Satellite Viewer(HDF)"),
     };
 }

@@ -4,12 +4,10 @@
 #include "CChildView.h"
 #include "TALVCommandIds.h"
 #include "TALVTrace.h"
-#include "TALVVersion.h"
 #include "WvChildTabCtrl.h"
 #include "WvTreeControl.h"
 #include "WvUIViewPointInfo.h"
 
-#include "WvCommonCtrl/WvAboutDlg.h"
 #include "WvCommonCtrl/WvControlBarG.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvDlgWvOption.h"
@@ -222,12 +220,6 @@ void CMainFrame::OnDataPathSetting()
 {
     WvDlgWvOption dialog(m_option.get());
     dialog.exec();
-}
-
-void CMainFrame::OnAbout()
-{
-    WvAboutDlg about("About TALV", QString("TALV v%1 %2\n%3").arg(kTALVVersion, kTALVBits, kTALVNotice), this);
-    about.exec();
 }
 
 void CMainFrame::ToggleBar(QWidget* bar)

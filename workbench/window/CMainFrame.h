@@ -174,7 +174,6 @@ private:
     void LoadColorTables();
     void OnOpenFile();
     void OnDataPathSetting();
-    void OnAbout();
     void ToggleBar(QWidget* bar);
     void OnChildActivated(CChildFrame* child);
     void OnItemWindowCommand(UINT id, WvObjectTreeItem* item);

@@ -8,7 +8,7 @@
 
 #include "WvToolCommon/WvToolApp.h"
 
-#include "WvCommonCtrl/WvAboutDlg.h"
+#include "WvCommonCtrl/WvFrameCommands.h"
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonObj/WvUITALVOption.h"
@@ -58,13 +58,6 @@ void WvUIDividePartitionMainFrame::SetDocumentTitle(const QString& title)
     setWindowTitle((title.isEmpty() ? QString("Untitled") : title) + " - " + kTitle);
 }
 
-void WvUIDividePartitionMainFrame::OnAbout()
-{
-    const QString text = QString("%1 Version %2\n\nCopyright (C) TALV").arg(kTitle, WvToolApp::kVersion);
-    WvAboutDlg about("About WvAreaDivider", text, this);
-    about.exec();
-}
-
 // The menus with their status-bar prompts and the toolbar in the order of
 // its bitmap: Open | Draw Area Box, Run Divide | Selection, View Scroll,
 // Color Scale | the zooms | Contents | About | Exit.
@@ -101,9 +94,8 @@ std::vector<WvCommand> WvUIDividePartitionMainFrame::CreateCommands()
     rows.push_back(row("ID_FILE_PRINT_SETUP", "P&rint Setup...",
                        "Change the printer and printing options\nPrint Setup", "&File",
                        [view] { view->OnPrintSetup(); }));
-    rows.push_back(row("ID_APP_EXIT", "E&xit", "Quit the application; prompts to save documents\nExit", "&File",
-                       [this] { close(); }, {}, 19));
-    rows.back().separatorBefore = true;
+    rows.push_back(
+        wvkit::ExitCommand(this, {"E&xit", "Quit the application; prompts to save documents\nExit", "&File", 19, true}));
 
     rows.push_back(row("ID_AREA_DRAW", "&Draw Area Box", "Draw Area Box\nDraw Area Box", "&Area",
                        [view] { view->OnDrawArea(); }, file, 2));
@@ -131,24 +123,16 @@ std::vector<WvCommand> WvUIDividePartitionMainFrame::CreateCommands()
                        [view] { view->OnShowColorBar(); }, image));
     rows.back().separatorBefore = true;
     rows.back().checked = [view] { return view->IsShowColorBar(); };
-    rows.push_back(row("ID_VIEW_TOOLBAR", "&Toolbar", "Show or hide the toolbar\nToggle ToolBar", "&View", [this] {
-        if (auto* toolBar = findChild<QToolBar*>())
-            toolBar->setVisible(!toolBar->isVisible());
-    }));
-    rows.back().separatorBefore = true;
-    rows.back().checked = [this] {
-        auto* toolBar = findChild<QToolBar*>();
-        return toolBar && toolBar->isVisible();
-    };
-    rows.push_back(row("ID_VIEW_STATUS_BAR", "&Status Bar", "Show or hide the status bar\nToggle StatusBar", "&View",
-                       [this] { statusBar()->setVisible(!statusBar()->isVisible()); }));
-    rows.back().checked = [this] { return statusBar()->isVisible(); };
+    rows.push_back(wvkit::ToolbarCommand({"&Toolbar", "Show or hide the toolbar\nToggle ToolBar", "&View", -1, true},
+                                         [this] { return findChild<QToolBar*>(); }));
+    rows.push_back(
+        wvkit::StatusBarCommand(this, {"&Status Bar", "Show or hide the status bar\nToggle StatusBar", "&View"}));
 
     rows.push_back(row("ID_HELP_CONTENTS", "&Contents", "TALV Manual\nTALV Manual", "&Help",
                        [this] { OnHelpContents(); }, {}, 15));
-    rows.push_back(row("ID_APP_ABOUT", "&About WvAreaDivider",
-                       "Display program information, version number and copyright\nAbout", "&Help",
-                       [this] { OnAbout(); }, {}, 17));
-    rows.back().separatorBefore = true;
+    rows.push_back(wvkit::AboutCommand(
+        this,
+        {"&About WvAreaDivider", "Display program information, version number and copyright\nAbout", "&Help", 17, true},
+        "About WvAreaDivider", QString("%1 Version %2\n\nCopyright (C) TALV").arg(kTitle, WvToolApp::kVersion)));
     return rows;
 }

@@ -35,7 +35,6 @@ public:
 private:
     std::vector<WvCommand> CreateCommands();
     void SetDocumentTitle(const QString& title);
-    void OnAbout();
 
     WvUIDividePartitionView* m_pView;
     WvUIViewArea* m_pAreaView;

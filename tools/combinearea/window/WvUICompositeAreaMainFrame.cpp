@@ -7,7 +7,7 @@
 
 #include "WvToolCommon/WvToolApp.h"
 
-#include "WvCommonCtrl/WvAboutDlg.h"
+#include "WvCommonCtrl/WvFrameCommands.h"
 #include "WvCommonCtrl/WvViewBar.h"
 
 #include <QCloseEvent>
@@ -62,15 +62,6 @@ void WvUICompositeAreaMainFrame::resizeEvent(QResizeEvent* event)
     resizeDocks({m_pBandBar}, {height() / 2}, Qt::Vertical);
 }
 
-void WvUICompositeAreaMainFrame::OnAbout()
-{
-    WvAboutDlg about("WvCompositeAreaTool 정보",
-                     QString("WvCombineArea v%1 %2\nCopyright (C) TALV\nAll rights reserved.")
-                         .arg(WvToolApp::kVersion, WvToolApp::kBits),
-                     this);
-    about.exec();
-}
-
 std::vector<WvCommand> WvUICompositeAreaMainFrame::CreateCommands()
 {
     WvUICompositeAreaView* view = m_pView;
@@ -83,8 +74,7 @@ std::vector<WvCommand> WvUICompositeAreaMainFrame::CreateCommands()
     rows.back().shortcut = QKeySequence("Ctrl+O");
     rows.push_back(Row("ID_FILE_CLOSE", "&Close File", "&File", [view] { view->OnCloseFile(); }, files, 2));
     rows.push_back(Row("ID_FILE_CLOSE_ALL", "&Close All", "&File", [view] { view->OnCloseAll(); }, files, 3));
-    rows.push_back(Row("ID_APP_EXIT", "E&xit", "&File", [this] { close(); }, idle, 22));
-    rows.back().separatorBefore = true;
+    rows.push_back(wvkit::ExitCommand(this, {"E&xit", {}, "&File", 22, true}, idle));
 
     rows.push_back(Row("ID_COMBINE_OPTION", "Combine &Option", "&Option", [view] { view->OnCombineOption(); }, {}, 7));
 
@@ -100,6 +90,8 @@ std::vector<WvCommand> WvUICompositeAreaMainFrame::CreateCommands()
 
     rows.push_back(Row("ID_HELP_CONTENTS", "Contents", "&Help", [this] { OnHelpContents(); }, {}, 18));
     rows.back().tip = "TALV Manual";
-    rows.push_back(Row("ID_APP_ABOUT", "&About Combine Area Tool", "&Help", [this] { OnAbout(); }, {}, 20));
+    rows.push_back(wvkit::AboutCommand(this, {"&About Combine Area Tool", {}, "&Help", 20}, "WvCompositeAreaTool 정보",
+                                       QString("WvCombineArea v%1 %2\nCopyright (C) TALV\nAll rights reserved.")
+                                           .arg(WvToolApp::kVersion, WvToolApp::kBits)));
     return rows;
 }

@@ -38,7 +38,6 @@ protected:
 
 private:
     std::vector<WvCommand> CreateCommands();
-    void OnAbout();
 
     WvUICompositeAreaView* m_pView;
     WvUIViewArea* m_pAreaView;

@@ -6,10 +6,11 @@
 
 #include "WvToolCommon/WvToolApp.h"
 
-#include "WvCommonCtrl/WvAboutDlg.h"
+#include "WvCommonCtrl/WvFrameCommands.h"
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvViewBar.h"
 
+#include <QAction>
 #include <QToolBar>
 
 namespace {
@@ -38,7 +39,8 @@ WvUICompositeTimeMainFrame::WvUICompositeTimeMainFrame(QWidget* parent)
     m_pView->SetFilePane(m_pFilePane);
     m_pView->SetToolPane(m_pToolPane);
     m_pView->SetOption(GetOption());
-    connect(m_pView, &WvUICompositeTimeView::AboutRequested, this, &WvUICompositeTimeMainFrame::OnAbout);
+    connect(m_pView, &WvUICompositeTimeView::AboutRequested, this,
+            [this] { Commands()->Action("ID_APP_ABOUT")->trigger(); });
 
     FinishFrame(CreateCommands());
     // This tool has no toolbar of its own.
@@ -48,13 +50,6 @@ WvUICompositeTimeMainFrame::WvUICompositeTimeMainFrame(QWidget* parent)
 }
 
 WvUICompositeTimeMainFrame::~WvUICompositeTimeMainFrame() = default;
-
-void WvUICompositeTimeMainFrame::OnAbout()
-{
-    WvAboutDlg about("About Combine Time-series/Animation Tool",
-                     QString("%1 Version %2\n\nCopyright (C) TALV").arg(kTitle, WvToolApp::kVersion), this);
-    about.exec();
-}
 
 std::vector<WvCommand> WvUICompositeTimeMainFrame::CreateCommands()
 {
@@ -75,8 +70,7 @@ std::vector<WvCommand> WvUICompositeTimeMainFrame::CreateCommands()
                        [view] { view->OnFileInformation(); }, file));
     rows.push_back(row("ID_FRAME_INFORMATION", "Animation Frame Information", QString(), "&File",
                        [view] { view->OnFrameInformation(); }, [view] { return view->HasFrames(); }));
-    rows.push_back(row("ID_APP_EXIT", "E&xit", QString(), "&File", [this] { close(); }));
-    rows.back().separatorBefore = true;
+    rows.push_back(wvkit::ExitCommand(this, {"E&xit", {}, "&File", -1, true}));
 
     rows.push_back(row("ID_RUN_COMBINE", "Run &Combine Time-series", "Run combine time-series\nRun combine time-series",
                        "&Run", [view] { view->OnRunComposite(); }, two));
@@ -104,8 +98,8 @@ std::vector<WvCommand> WvUICompositeTimeMainFrame::CreateCommands()
 
     rows.push_back(row("ID_HELP_CONTENTS", "&Contents", "TALV Manual\nTALV Manual", "&Help",
                        [view] { view->OnHelpContents(); }));
-    rows.push_back(row("ID_APP_ABOUT", "&About Combine Time-series/Animation Tool", QString(), "&Help",
-                       [this] { OnAbout(); }));
-    rows.back().separatorBefore = true;
+    rows.push_back(wvkit::AboutCommand(this, {"&About Combine Time-series/Animation Tool", {}, "&Help", -1, true},
+                                       "About Combine Time-series/Animation Tool",
+                                       QString("%1 Version %2\n\nCopyright (C) TALV").arg(kTitle, WvToolApp::kVersion)));
     return rows;
 }

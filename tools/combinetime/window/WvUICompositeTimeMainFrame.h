@@ -31,7 +31,6 @@ public:
 
 private:
     std::vector<WvCommand> CreateCommands();
-    void OnAbout();
 
     WvUICompositeTimeView* m_pView;
     WvUIViewFile* m_pFilePane;
