@@ -3,7 +3,7 @@
 #include "WvBatchProcView.h"
 
 #include "WvUtil/TALVLog.h"
-#include "WvUtil/WvUtil.h"
+#include "WvUtil/WvLogAndShow.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,13 +21,7 @@ void LogPrint(const char* format, ...)
 
 void LogMessage(const char* format, ...)
 {
-    char text[8192];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    LogPrint("%s", text);
-    WvUtil::AfxMessageBox("%s", text);
+    WVLOG_AND_SHOW_BODY("WvBatchProc", kAfxMessageBox, format);
 }
 
 void LogToView(const char* format, ...)

@@ -1,33 +1,15 @@
 #include "WvL2GeneratorMessages.h"
 
 #include "WvUtil/TALVLog.h"
+#include "WvUtil/WvLogAndShow.h"
 #include "WvUtil/WvUtil.h"
 
 #include "platform/commitset.h"
-#include "platform/messagebox.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-std::string Formatted(const char* format, va_list args)
-{
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size() + 1, format, args);
-    return text;
-}
-
-}  // namespace
 
 void LogText(const char* format, ...)
 {
@@ -39,12 +21,7 @@ void LogText(const char* format, ...)
 
 void ShowError(const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    const std::string text = Formatted(format, args);
-    va_end(args);
-    LogText("%s", text.c_str());
-    platform::MessageBox(text, {}, MB_OK | MB_ICONERROR);
+    WVLOG_AND_SHOW_BODY("WvL2Generator", (WvShownBox{"", MB_OK | MB_ICONERROR}), format);
 }
 
 CString OutputFolderFault(const CString& folder)

@@ -1,9 +1,7 @@
 #include "TALVTrace.h"
 
 #include "WvUtil/TALVLog.h"
-
-#include "platform/cstring.h"
-#include "platform/messagebox.h"
+#include "WvUtil/WvLogAndShow.h"
 
 #include <cstdarg>
 
@@ -14,11 +12,5 @@ void TraceLog(const char* format, ...)
 
 void TraceLogAndShow(const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    CString text;
-    text.FormatV(format, args);
-    va_end(args);
-    TraceLog("%s", text.GetString());
-    platform::MessageBox(text.GetString(), "TALV Message", MB_OK | MB_ICONWARNING);
+    WVLOG_AND_SHOW_BODY("TALV", (WvShownBox{"TALV Message", MB_OK | MB_ICONWARNING}), format);
 }

@@ -1,10 +1,9 @@
 #include "WvToolCommon/WvToolLog.h"
 
 #include "WvUtil/TALVLog.h"
-#include "WvUtil/WvUtil.h"
+#include "WvUtil/WvLogAndShow.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -29,11 +28,5 @@ void LogPrint(const char* format, ...)
 
 void LogMessage(const char* format, ...)
 {
-    char text[8192];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    LogPrint("%s", text);
-    WvUtil::AfxMessageBox("%s", text);
+    WVLOG_AND_SHOW_BODY(Tag().c_str(), kAfxMessageBox, format);
 }
