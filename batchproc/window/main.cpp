@@ -4,17 +4,13 @@
 #include "WvBatchProcApp.h"
 #include "WvBatchProcSignals.h"
 
-#include "WvUtil/WvMessageBoxPresenter.h"
-
-#include <QApplication>
+#include "WvCommonCtrl/WvProgramApp.h"
 
 int main(int argc, char* argv[])
 {
     WvBatchProcApp app;
-    QApplication qt(argc, argv);
-    QApplication::setApplicationName("WvBatchProc");
+    WvProgramApp qt(argc, argv, "WvBatchProc");
     const WvBatchProcSignals endOnSignal;
-    WvMessageBoxPresenter::Install();
     CMainFrame frame;
     frame.show();
     return qt.exec();

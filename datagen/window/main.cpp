@@ -3,9 +3,8 @@
 #include "CMainFrame.h"
 #include "WvDataGenApp.h"
 
-#include "WvUtil/WvMessageBoxPresenter.h"
+#include "WvCommonCtrl/WvProgramApp.h"
 
-#include <QApplication>
 #include <QTimer>
 
 #include <string>
@@ -17,8 +16,7 @@ int main(int argc, char** argv)
     TraceLog("Application begin. %s %s %s", kDataGenVersion, kDataGenBits, kDataGenEdition);
     int status = 0;
     {
-        QApplication app(argc, argv);
-        WvMessageBoxPresenter::Install();
+        WvProgramApp app(argc, argv, "WvDataGen");
         CMainFrame frame;
         frame.show();
         frame.ProcessCommandLine(args);

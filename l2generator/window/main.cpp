@@ -11,26 +11,18 @@
 
 #include "WvDataSet/WvDataSet.h"
 
-#include "WvUtil/WvMessageBoxPresenter.h"
-
-#include <QApplication>
+#include "WvCommonCtrl/WvProgramApp.h"
 
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-bool HasDisplay()
-{
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
-}
 
 // Ctrl-C, kill and a closed terminal end the program as they would, but
 // first the run's temporaries go: no half product stays behind. Blocked
@@ -75,20 +67,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "WvL2Generator: unknown switch %s\n%s", args[1].c_str(), GeneratorUsage());
         return 2;
     }
-    if (!HasDisplay()) {
+    if (!wvkit::HasDisplay()) {
         if (!command.IsUnattended()) {
             std::fprintf(stderr, "WvL2Generator: no display to open the window on\n%s", GeneratorUsage());
             return 2;
         }
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        wvkit::UseNoDisplay();
     }
     HandleStopSignals();
     LogText("Application begin. %s %s %s", kGeneratorVersion, kGeneratorBits, kGeneratorEdition);
     int status = 0;
     {
-        QApplication app(argc, argv);
-        if (!command.IsUnattended())
-            WvMessageBoxPresenter::Install();
+        WvProgramApp app(argc, argv, "WvL2Generator", !command.IsUnattended());
         WvL2GeneratorView view;
         if (argc > 1) {
             std::string line = "argc=" + std::to_string(argc);

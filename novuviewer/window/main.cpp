@@ -2,14 +2,11 @@
 // layers, one layer a window. Started without arguments.
 #include "CMainFrame.h"
 
-#include "WvUtil/WvMessageBoxPresenter.h"
-
-#include <QApplication>
+#include "WvCommonCtrl/WvProgramApp.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    WvMessageBoxPresenter::Install();
+    WvProgramApp app(argc, argv, "NOVUViewer");
     CMainFrame frame;
     frame.show();
     return app.exec();

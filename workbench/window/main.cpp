@@ -5,39 +5,25 @@
 #include "CMainFrame.h"
 #include "CTALVApp.h"
 
-#include "WvUtil/WvMessageBoxPresenter.h"
-
-#include <QApplication>
+#include "WvCommonCtrl/WvProgramApp.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-namespace {
-
-bool HasDisplay()
-{
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv, argv + argc);
     const bool interactive = CTALVApp::IsInteractiveStart(args);
-    if (interactive && !HasDisplay()) {
+    if (interactive && !wvkit::HasDisplay()) {
         std::fprintf(stderr, "TALV: no display to open the window on\n%s", CTALVApp::Usage());
         return kExitUsage;
     }
     // An unattended run never shows a window, so it needs no display.
     if (!interactive)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        wvkit::UseNoDisplay();
     CTALVApp theApp;
-    QApplication app(argc, argv);
-    if (interactive)
-        WvMessageBoxPresenter::Install();
+    WvProgramApp app(argc, argv, "TALV", interactive);
     CMainFrame frame;
     frame.InitFrame(interactive);
     if (!interactive) {

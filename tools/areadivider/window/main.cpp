@@ -11,10 +11,7 @@
 
 #include "WvUtil/WvQtBridge.h"
 
-#include "platform/messagebox.h"
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,11 +21,9 @@ int main(int argc, char** argv)
     const WvDividerCommand command = ParseDividerCommandLine(args);
     // Nobody watches a batch run: it needs no display.
     if (command.IsBatch())
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    WvToolApp app(argc, argv, "WvAreaDivider");
+        wvkit::UseNoDisplay();
     // Nobody answers a box either: its text goes to standard error.
-    if (command.IsBatch())
-        platform::SetMessageBoxPresenter({});
+    WvToolApp app(argc, argv, "WvAreaDivider", !command.IsBatch());
     int code = 0;
     {
         WvUIDividePartitionMainFrame frame;

@@ -1,12 +1,12 @@
 // The application object of a stand-alone tool: it names the tool's log
 // lines, writes "Application begin." when made and "Application end." when
 // gone, and shows the library's message boxes as Qt boxes captioned with
-// the tool's name.
+// the tool's name while someone watches.
 #pragma once
 
-#include <QApplication>
+#include "WvCommonCtrl/WvProgramApp.h"
 
-class WvToolApp : public QApplication {
+class WvToolApp : public WvProgramApp {
     Q_OBJECT
 public:
     // The version texts every tool logs.
@@ -15,6 +15,7 @@ public:
     static constexpr const char* kEdition = "normal version";
 
     // tag: the program's name, used for the log lines and box captions.
-    WvToolApp(int& argc, char** argv, const char* tag);
+    // attended: as for WvProgramApp.
+    WvToolApp(int& argc, char** argv, const char* tag, bool attended = true);
     ~WvToolApp() override;
 };
