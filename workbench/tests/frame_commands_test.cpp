@@ -154,6 +154,27 @@ TEST_F(FrameCommandsTest, EveryCommandIsReachableAndEnabledByItsRule)
     }
 }
 
+// The menu bar in the loaded menu's order, the tools after the analyses;
+// the converter, which the loaded menu lacks, after the tools.
+TEST_F(FrameCommandsTest, MenusStandInTheirOrder)
+{
+    QStringList titles;
+    QMenu* tools = nullptr;
+    for (QAction* a : frame_->menuBar()->actions()) {
+        titles << a->text();
+        if (a->text() == "Tool")
+            tools = a->menu();
+    }
+    EXPECT_EQ(titles, QStringList({"&File", "&View", "Analysis", "Tool", "Option", "Window", "&Help"}));
+    ASSERT_NE(tools, nullptr);
+    QStringList items;
+    for (QAction* a : tools->actions())
+        items << (a->isSeparator() ? QString("-") : a->text());
+    EXPECT_EQ(items, QStringList({"Generate L2/L3 Data", "HDF-EOS5 Data Generator", "Generate Browsing Image(RGB)",
+                                  "Batch Processing", "-", "Divide Area", "Combine Area",
+                                  "Combine Time-series/Animation Tool for TALV", "-", "MI Projection Converter"}));
+}
+
 // Each dialog command opens its dialog; the data-server command then says
 // how it ended.
 // The tools sit on a toolbar of their own, in their order; the main
