@@ -97,20 +97,4 @@ TEST(ZoomComboTest, ChoiceRequestsTheZoomFromAnEnabledOwnerWhoseAnswerDoesNotMov
     EXPECT_EQ(asked.size(), 1u) << "a disabled owner is told nothing";
 }
 
-TEST(ZoomComboTest, ThisIsTheNewestLivingCombo)
-{
-    guitest::App();
-    QWidget owner;
-    EXPECT_EQ(WvZoomCombo::This, nullptr);
-    {
-        auto older = std::make_unique<WvZoomCombo>(&owner);
-        EXPECT_EQ(WvZoomCombo::This, older.get());
-        WvZoomCombo newer(&owner);
-        EXPECT_EQ(WvZoomCombo::This, &newer);
-        older.reset();
-        EXPECT_EQ(WvZoomCombo::This, &newer) << "an older combo going keeps the newer";
-    }
-    EXPECT_EQ(WvZoomCombo::This, nullptr);
-}
-
 }  // namespace

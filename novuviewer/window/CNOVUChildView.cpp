@@ -22,12 +22,9 @@
 
 #include <algorithm>
 
-CNOVUChildView::CNOVUChildView(QWidget* parent) : QAbstractScrollArea(parent), m_pScroll(new CScrollHelper)
+CNOVUChildView::CNOVUChildView(QWidget* parent) : WvImageView(100.0f, parent)
 {
     setFrameShape(QFrame::StyledPanel);
-    setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAutoFillBackground(false);
-    m_pScroll->AttachWnd(this);
 }
 
 CNOVUChildView::~CNOVUChildView()
@@ -97,7 +94,7 @@ void CNOVUChildView::Reactivate()
 {
     m_bFocus = true;
     if (m_pDrawing)
-        SetZoom(m_fZoom);
+        SetZoom(m_fZoom, TRUE);
 }
 
 void CNOVUChildView::OnDraw()
@@ -207,46 +204,26 @@ LRESULT CNOVUChildView::OnWorkStat(WPARAM wParam, LPARAM)
     return 0;
 }
 
-void CNOVUChildView::SetZoom(float percent)
-{
-    m_fZoom = percent;
-    if (m_pDrawing) {
-        const CPoint space = m_pDrawing->GetSpaceValue();
-        const CRect r = m_pDrawing->GetRect();
-        m_pScroll->SetZoom(static_cast<int>((r.Width() + 2 * space.x) * percent / 100.0f),
-                           static_cast<int>((r.Height() + 2 * space.x) * percent / 100.0f), percent);
-    }
-    emit StatusText(1, QString::asprintf("%.2f %c", percent, '%'));
-    viewport()->update();
-}
-
-void CNOVUChildView::OnZoomIn()
-{
-    if (m_pDrawing)
-        SetZoom(WvZoomInOut::ZoomIn(m_fZoom));
-}
-
-void CNOVUChildView::OnZoomOut()
-{
-    if (m_pDrawing)
-        SetZoom(WvZoomInOut::ZoomOut(m_fZoom));
-}
-
-void CNOVUChildView::OnZoom100()
-{
-    if (m_pDrawing)
-        SetZoom(100.0f);
-}
-
-void CNOVUChildView::OnZoomFit()
+CSize CNOVUChildView::PictureExtent() const
 {
     if (!m_pDrawing)
-        return;
+        return CSize(0, 0);
+    const CPoint space = m_pDrawing->GetSpaceValue();
     const CRect r = m_pDrawing->GetRect();
-    const int side = std::max(r.Width(), r.Height()) + 2 * m_pDrawing->GetSpaceValue().x;
-    const int client = std::min(viewport()->width(), viewport()->height());
-    if (side > 0)
-        SetZoom(WvZoomInOut::ZoomFit(100.0f * static_cast<float>(client) / static_cast<float>(side)));
+    return CSize(r.Width() + 2 * space.x, r.Height() + 2 * space.x);
+}
+
+int CNOVUChildView::FitExtent() const
+{
+    if (!m_pDrawing)
+        return 0;
+    const CRect r = m_pDrawing->GetRect();
+    return std::max(r.Width(), r.Height()) + 2 * m_pDrawing->GetSpaceValue().x;
+}
+
+void CNOVUChildView::OnZoomChanged(BOOL)
+{
+    emit StatusText(1, QString::asprintf("%.2f %c", m_fZoom, '%'));
 }
 
 int CNOVUChildView::Export(const CString& path) const

@@ -5,15 +5,13 @@
 // asks the rules below.
 #pragma once
 
+#include "WvCommonCtrl/WvImageView.h"
 #include "WvProc/WvWorkStat.h"
 
 #include "platform/cstring.h"
 
-#include <QAbstractScrollArea>
-
 #include <memory>
 
-class CScrollHelper;
 class NOVUDataTreeItem;
 class QPagedPaintDevice;
 class QPlainTextEdit;
@@ -21,7 +19,7 @@ class WvDCMain;
 class WvProcLoadingNOVUDataImage;
 class WvUIProgress;
 
-class CNOVUChildView : public QAbstractScrollArea, public WvWorkStatOwner {
+class CNOVUChildView : public WvImageView, public WvWorkStatOwner {
     Q_OBJECT
 public:
     explicit CNOVUChildView(QWidget* parent = nullptr);
@@ -43,10 +41,6 @@ public:
     void OnPrev() { SetLayer(m_nLayer > 0 ? m_nLayer - 1 : 0); }
     void OnNext() { SetLayer(m_nLayer < m_nLayers - 1 ? m_nLayer + 1 : m_nLayers - 1); }
     void OnGo();
-    void OnZoomIn();
-    void OnZoomOut();
-    void OnZoomFit();
-    void OnZoom100();
     // Asks for a file, then writes the layer shown.
     void OnExport();
     // The layer shown as text, one line a row of comma-separated values;
@@ -77,11 +71,9 @@ public:
     long GetRank() const { return m_nRank; }
     long GetWidth() const { return m_nWidth; }
     long GetHeight() const { return m_nHeight; }
-    float GetZoom() const { return m_fZoom; }
     const WvDCMain* GetDrawingSurface() const { return m_pDrawing.get(); }
     QPlainTextEdit* GetTextBox() const { return m_pText; }
     QSize GetCellSize() const { return QSize(m_nCellWidth, m_nCellHeight); }
-    CScrollHelper* GetScrollHelper() const { return m_pScroll.get(); }
 
     LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
@@ -92,6 +84,14 @@ signals:
     void StateChanged();
 
 protected:
+    // Only a drawn picture zooms.
+    bool HasPicture() const override { return m_pDrawing != nullptr; }
+    // The picture with its margins.
+    CSize PictureExtent() const override;
+    // The larger side of the picture with its margins.
+    int FitExtent() const override;
+    // The status bar's zoom pane.
+    void OnZoomChanged(BOOL synchronise) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -104,7 +104,6 @@ private:
     void SetLayer(int layer);
     void StartLoadingLayer();
     void LayoutTable();
-    void SetZoom(float percent);
     void PaintTable(QPainter& painter);
     void PaintImage(QPainter& painter);
 
@@ -112,7 +111,6 @@ private:
     std::unique_ptr<WvDCMain> m_pDrawing;
     NOVUDataTreeItem* m_pNode = nullptr;
     QPlainTextEdit* m_pText = nullptr;
-    std::unique_ptr<CScrollHelper> m_pScroll;
     // At most one drawing a view runs; it ends before the view goes.
     std::unique_ptr<WvProcLoadingNOVUDataImage> m_pLoading;
     std::unique_ptr<WvUIProgress> m_pProgress;
@@ -126,7 +124,6 @@ private:
     int m_nDraw = 0;
     int m_nCellWidth = 0;
     int m_nCellHeight = 0;
-    float m_fZoom = 100.0f;
     int m_nFlipVertical = 0;
     int m_nFlipHorizontal = 0;
     bool m_bFitAfterLoad = false;

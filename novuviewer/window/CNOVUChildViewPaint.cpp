@@ -119,13 +119,9 @@ void CNOVUChildView::PaintImage(QPainter& painter)
 
 void CNOVUChildView::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
+    WvImageView::resizeEvent(event);
     if (m_pText)
         m_pText->setGeometry(viewport()->geometry());
-    const CSize display = m_pScroll->GetDisplaySize();
-    if (display.cx == 0 && display.cy == 0)
-        m_pScroll->SetDisplaySize(viewport()->width(), viewport()->height());
-    m_pScroll->OnSize(0, viewport()->width(), viewport()->height());
 }
 
 void CNOVUChildView::wheelEvent(QWheelEvent* event)
@@ -162,11 +158,11 @@ void CNOVUChildView::contextMenuEvent(QContextMenuEvent* event)
 void CNOVUChildView::focusOutEvent(QFocusEvent* event)
 {
     m_bFocus = false;
-    QAbstractScrollArea::focusOutEvent(event);
+    WvImageView::focusOutEvent(event);
 }
 
 void CNOVUChildView::mousePressEvent(QMouseEvent* event)
 {
     setFocus();
-    QAbstractScrollArea::mousePressEvent(event);
+    WvImageView::mousePressEvent(event);
 }

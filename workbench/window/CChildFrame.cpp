@@ -43,14 +43,14 @@ void CChildFrame::ActivateItemView()
     m_pView->ActivateView();
 }
 
-void CChildFrame::OnActivated()
+void CChildFrame::OnActivated(WvZoomCombo* combo)
 {
     if (m_pItem == nullptr)
         return;
     float x = 0, y = 0;
     m_pItem->GetMeta()->GetScalePerPixel(x, y);
-    if (WvZoomCombo::This)
-        WvZoomCombo::This->InitZoomCombo(x);
+    combo->InitZoomCombo(x);
+    combo->Follow(m_pView);
     emit ChildActivated(this);
 }
 

@@ -11,6 +11,7 @@ class WvGshhs;
 class WvObjectTreeItem;
 class WvUINavigation;
 class WvUITALVOption;
+class WvZoomCombo;
 
 class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
@@ -29,9 +30,9 @@ public:
                   const WvUITALVOption* option);
     void ActivateItemView();
     // The MDI area made this window the active one: the zoom combo is
-    // refilled for the image's pixel size, then ChildActivated follows.
-    // Nothing happens before the frame is bound.
-    void OnActivated();
+    // refilled for the image's pixel size and follows this window's view,
+    // then ChildActivated follows. Nothing happens before the frame is bound.
+    void OnActivated(WvZoomCombo* combo);
     WvObjectTreeItem* GetItem() const { return m_pItem; }
     CChildView* GetView() const { return m_pView; }
 

@@ -10,7 +10,6 @@
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvUIProgress.h"
-#include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIPrinterOption.h"
@@ -68,9 +67,8 @@ std::unique_ptr<WvDCThumbnail> CloneThumbnail(const WvDCThumbnail& from)
 }  // namespace
 
 CChildView::CChildView(CChildViewHost* host, QWidget* parent)
-    : QAbstractScrollArea(parent),
+    : WvImageView(100.0f, parent),
       m_pHost(host),
-      m_pScroll(std::make_unique<CScrollHelper>()),
       m_pAnnotation(std::make_unique<WvUIAnnotationHelper>()),
       m_pDrawingObjects(std::make_unique<WvUIDrawingObjectHelper>()),
       m_pZoomBand(new QRubberBand(QRubberBand::Rectangle, viewport())),
@@ -78,24 +76,18 @@ CChildView::CChildView(CChildViewHost* host, QWidget* parent)
 {
     setObjectName("IDC_IMAGE_VIEW");
     setFrameShape(QFrame::StyledPanel);
-    setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
-    m_pScroll->AttachWnd(this);
-    m_pAnnotation->AttachWnd(viewport());
+    AttachOverlays(m_pAnnotation.get(), m_pDrawingObjects.get());
     m_pAnnotation->SetFillColor(RGB(255, 0, 0), TRUE);
     m_pAnnotation->SetLineColor(RGB(255, 0, 0));
-    m_pDrawingObjects->AttachWnd(viewport());
     // WM_ANNOTATION_ADDED.
     connect(m_pAnnotation.get(), &WvUIAnnotationHelper::AnnotationAdded, this, &CChildView::OnAnnotationAdded);
 }
 
 CChildView::~CChildView()
 {
-    // The panel must not keep this view's overview past it.
-    if (m_pNavigation && m_pNavigation->GetView() == this)
-        m_pNavigation->SetData(nullptr, nullptr);
+    ReleaseNavigation();
     if (m_pItem)
         m_pItem->SetLoad(0);
     // Jobs end first: they hold the item and the bitmaps they fill.
@@ -266,8 +258,7 @@ void CChildView::TakeRenderer(WvDCMain* bitmap)
     m_pPrinterOption->SetItemValues(m_pItem->GetMeta(), m_pItem->GetIndex());
     ApplyMaskOverlay();
     viewport()->update();
-    const CPoint margin = m_pRenderer->GetSpaceValue();
-    m_pScroll->SetDisplaySize(m_nImageWidth + 2 * margin.x, m_nImageHeight + 2 * margin.y);
+    SetDisplayToPicture();
     ActivateView();
 }
 
@@ -282,18 +273,8 @@ void CChildView::ActivateView()
 
 void CChildView::BindNavigation()
 {
-    if (m_pNavigation == nullptr || IsRotating())
-        return;
-    m_pNavigation->SetData(m_pThumbnail.get(), this);
-    SyncNavigation();
-}
-
-void CChildView::SyncNavigation()
-{
-    if (m_pNavigation == nullptr || m_pNavigation->GetView() != this || !m_pNavigation->isVisible())
-        return;
-    const CSize pos = m_pScroll->GetScrollPos();
-    m_pNavigation->SetPosition(static_cast<int>(pos.cx * 100 / m_fZoom), static_cast<int>(pos.cy * 100 / m_fZoom));
+    if (!IsRotating())
+        WvImageView::BindNavigation(m_pThumbnail.get());
 }
 
 void CChildView::OnNavigation(const WvNavigationRequest& request)
@@ -303,15 +284,9 @@ void CChildView::OnNavigation(const WvNavigationRequest& request)
     case WvNavigationRequest::Zoom:
         SetZoom(static_cast<float>(request.value) / 100.0f, bound);
         break;
-    case WvNavigationRequest::Move: {
-        const CSize overview = m_pNavigation ? m_pNavigation->GetSize() : CSize();
-        if (overview.cx <= 0 || overview.cy <= 0)
-            break;
-        const CSize display = m_pScroll->GetDisplaySize();
-        m_pScroll->ScrollToCustom(display.cx * request.offset.x / overview.cx,
-                                  display.cy * request.offset.y / overview.cy);
+    case WvNavigationRequest::Move:
+        MoveToNavigation(request.offset);
         break;
-    }
     case WvNavigationRequest::RotateFit:
         RotateImage(m_fCompassAngle - 90.0f);
         break;
@@ -339,67 +314,41 @@ void CChildView::RefreshAfterRotate()
     if (QWidget* frame = parentWidget())
         frame->setEnabled(true);
     BindNavigation();
-    UpdateDisplaySize();
+    UpdateScrollExtent();
     m_nActive = 1;
     m_pItem->RemoveGridData();
     m_pItem->MakeGridData();
     viewport()->update();
 }
 
-void CChildView::UpdateDisplaySize()
+bool CChildView::HasPicture() const
 {
-    const CPoint margin = m_pRenderer->GetSpaceValue();
-    m_pScroll->SetZoom(static_cast<int>((m_nImageWidth + 2 * margin.x) * m_fZoom / 100.0f),
-                       static_cast<int>((m_nImageHeight + 2 * margin.y) * m_fZoom / 100.0f), m_fZoom);
+    return m_pRenderer && !IsRotating();
 }
 
-int CChildView::SetZoom(float percent, int updateNavigation)
-{
-    if (!m_pRenderer || IsRotating())
-        return 0;
-    m_fZoom = percent;
-    m_pAnnotation->SetZoom(percent);
-    m_pDrawingObjects->SetZoom(percent);
-    if (updateNavigation && m_pNavigation)
-        m_pNavigation->SetZoomCustom(percent);
-    UpdateDisplaySize();
-    if (WvZoomCombo::This)
-        WvZoomCombo::This->SetZoom(percent);
-    emit ZoomChanged(percent);
-    m_pAnnotation->DrawAnnotationList();
-    m_pDrawingObjects->DrawScaleRuler();
-    if (updateNavigation)
-        BindNavigation();
-    // One paint, when the events are next handled; the coordinate maps
-    // hold from here on.
-    PlaceImage();
-    viewport()->update();
-    return 0;
-}
-
-void CChildView::OnZoomIn()
-{
-    SetZoom(WvZoomInOut::ZoomIn(m_fZoom), 1);
-}
-
-void CChildView::OnZoomOut()
-{
-    SetZoom(WvZoomInOut::ZoomOut(m_fZoom), 1);
-}
-
-void CChildView::OnZoom100()
-{
-    SetZoom(100.0f, 1);
-}
-
-void CChildView::OnZoomFit()
+CSize CChildView::PictureExtent() const
 {
     if (!m_pRenderer)
-        return;
-    const int client = std::min(viewport()->width(), viewport()->height());
-    const int side = std::max(m_nImageWidth, m_nImageHeight);
-    if (side > 0)
-        SetZoom(WvZoomInOut::ZoomFit(100.0f * static_cast<float>(client) / static_cast<float>(side)), 1);
+        return CSize(0, 0);
+    const CPoint margin = m_pRenderer->GetSpaceValue();
+    return CSize(m_nImageWidth + 2 * margin.x, m_nImageHeight + 2 * margin.y);
+}
+
+int CChildView::FitExtent() const
+{
+    return std::max(m_nImageWidth, m_nImageHeight);
+}
+
+void CChildView::PlacePicture()
+{
+    if (m_pRenderer)
+        PlaceImage();
+}
+
+void CChildView::OnZoomChanged(BOOL synchronise)
+{
+    if (synchronise)
+        BindNavigation();
 }
 
 void CChildView::ZoomToRect(CRect band)
@@ -421,8 +370,8 @@ void CChildView::ZoomToRect(CRect band)
 
 CPoint CChildView::ScreenToData(CPoint p) const
 {
-    const int x = static_cast<int>((p.x - m_ptOrigin.x) * 100 / m_fZoom);
-    const int y = static_cast<int>((p.y - m_ptOrigin.y) * 100 / m_fZoom);
+    const int x = static_cast<int>((p.x - m_origin.x) * 100 / m_fZoom);
+    const int y = static_cast<int>((p.y - m_origin.y) * 100 / m_fZoom);
     if (!m_pRenderer || m_pRenderer->GetRotateAngle() == 0.0f)
         return CPoint(x, y);
     int ux = 0, uy = 0;
@@ -431,8 +380,8 @@ CPoint CChildView::ScreenToData(CPoint p) const
 
 CPoint CChildView::DataToScreen(CPoint p) const
 {
-    return CPoint(static_cast<int>(p.x * m_fZoom / 100) + m_ptOrigin.x,
-                  static_cast<int>(p.y * m_fZoom / 100) + m_ptOrigin.y);
+    return CPoint(static_cast<int>(p.x * m_fZoom / 100) + m_origin.x,
+                  static_cast<int>(p.y * m_fZoom / 100) + m_origin.y);
 }
 
 CPoint CChildView::DataToScroll(CPoint p) const
@@ -443,22 +392,9 @@ CPoint CChildView::DataToScroll(CPoint p) const
 
 void CChildView::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
-    const CSize display = m_pScroll->GetDisplaySize();
-    if (display.cx == 0 && display.cy == 0 && width() > 0 && height() > 0)
-        m_pScroll->SetDisplaySize(width(), height());
-    m_pScroll->OnSize(0, viewport()->width(), viewport()->height());
+    WvImageView::resizeEvent(event);
     if (m_nActive && m_pRenderer)
         BindNavigation();
-}
-
-// Every scroll (bars, wheel, keys, drags, the panel) ends here.
-void CChildView::scrollContentsBy(int, int)
-{
-    if (m_pRenderer)
-        PlaceImage();
-    SyncNavigation();
-    viewport()->update();
 }
 
 void CChildView::wheelEvent(QWheelEvent* event)
@@ -486,17 +422,17 @@ void CChildView::keyPressEvent(QKeyEvent* event)
 {
     m_pAnnotation->OnKeyDown(static_cast<UINT>(event->key()), 1, 0);
     m_pScroll->KeyDown(static_cast<UINT>(event->key()));
-    QAbstractScrollArea::keyPressEvent(event);
+    WvImageView::keyPressEvent(event);
 }
 
 void CChildView::focusInEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusInEvent(event);
+    WvImageView::focusInEvent(event);
     ActivateView();
 }
 
 void CChildView::focusOutEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusOutEvent(event);
+    WvImageView::focusOutEvent(event);
     m_nActive = 0;
 }

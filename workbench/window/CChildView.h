@@ -12,20 +12,18 @@
 // objects the view paints are never touched by another thread.
 #pragma once
 
+#include "WvCommonCtrl/WvImageView.h"
 #include "WvCommonObj/WvWCVCtrl.h"
 #include "WvProc/WvWorkStat.h"
 
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 
-#include <QAbstractScrollArea>
-
 #include <functional>
 #include <memory>
 #include <vector>
 
 class CChildViewHost;
-class CScrollHelper;
 class QRubberBand;
 class WvDCMain;
 class WvDCThumbnail;
@@ -73,7 +71,7 @@ struct ViewCommand {
     std::function<bool(const CChildView*)> checked = {};
 };
 
-class CChildView : public QAbstractScrollArea, public WvWorkStatOwner {
+class CChildView : public WvImageView, public WvWorkStatOwner {
     Q_OBJECT
 public:
     // Mouse modes.
@@ -105,18 +103,11 @@ public:
 
     CPoint GetSelectedPoint() const { return m_ptSelected; }
     void SetSelectedPoint(int x, int y);
-    // Does nothing before the first image; returns 0.
-    int SetZoom(float percent, int updateNavigation);
-    float GetZoom() const { return m_fZoom; }
     void ActivateView();
     void SetMouseMode(int mode);
     int GetMouseMode() const { return m_nMouseMode; }
 
-    // ---- commands ----
-    void OnZoomIn();
-    void OnZoomOut();
-    void OnZoom100();
-    void OnZoomFit();
+    // ---- commands (the zoom steps and the fit are the image view's) ----
     // The released zoom band (client coordinates, normalised).
     void ZoomToRect(CRect band);
 
@@ -165,7 +156,6 @@ public:
     CPoint ScreenToData(CPoint p) const;
     CPoint DataToScreen(CPoint p) const;
     CPoint DataToScroll(CPoint p) const;
-    CPoint GetOrigin() const { return m_ptOrigin; }
     // The cursor text for an image point; empty without item or bitmap.
     CString PositionText(CPoint p) const;
 
@@ -176,7 +166,6 @@ public:
     bool IsRotating() const;
     int GetImageWidth() const { return m_nImageWidth; }
     int GetImageHeight() const { return m_nImageHeight; }
-    CScrollHelper* GetScrollHelper() const { return m_pScroll.get(); }
     WvUIAnnotationHelper* GetAnnotationHelper() const { return m_pAnnotation.get(); }
     WvUIProgress* GetProgress() const { return m_pProgress.get(); }
     QRubberBand* GetZoomBand() const { return m_pZoomBand; }
@@ -189,8 +178,6 @@ signals:
     void PointChanged(CChildView* view);
     // WM_SET_STATUS_TEXT.
     void StatusText(int pane, const QString& text);
-    // The zoom shown changed (for the status bar's combo).
-    void ZoomChanged(float percent);
     // A job started or ended; the main window is disabled while an image loads.
     void BusyChanged(bool loading);
     // The mouse mode changed, also by the mouse itself (a drawn annotation
@@ -198,6 +185,16 @@ signals:
     void MouseModeChanged();
 
 protected:
+    // Nothing before the first image nor while it turns.
+    bool HasPicture() const override;
+    // The bitmap's size with its margins.
+    CSize PictureExtent() const override;
+    // The larger side of the image, without margins.
+    int FitExtent() const override;
+    // The coordinate maps follow at once, before the paint.
+    void PlacePicture() override;
+    // The navigation panel when asked.
+    void OnZoomChanged(BOOL synchronise) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -208,7 +205,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void ShowProgress(const CString& title, const CString& text, int animated, float total);
@@ -220,10 +216,8 @@ private:
     void TakeRenderer(WvDCMain* bitmap);
     void RefreshAfterRotate();
     int ApplyMaskOverlay();
-    void UpdateDisplaySize();
     // The panel shows this view's overview and where the window is.
     void BindNavigation();
-    void SyncNavigation();
     // The layout of the image at the zoom and scroll in force; the
     // coordinate maps follow it at once, before the paint.
     ViewLayout PlaceImage();
@@ -244,13 +238,10 @@ private:
     WvObjectTreeItem* m_pItem = nullptr;
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
-    std::unique_ptr<CScrollHelper> m_pScroll;
-    CPoint m_ptOrigin;
     CPoint m_ptSelected{0, 0};
     CPoint m_ptPress;
     CPoint m_ptLastMouse;
     CRect m_rcZoom;
-    float m_fZoom = 100.0f;
     std::vector<std::unique_ptr<WvProcessGUI>> m_jobs;
     std::unique_ptr<WvUIAnnotationHelper> m_pAnnotation;
     std::unique_ptr<WvUIProgress> m_pProgress;
@@ -258,7 +249,6 @@ private:
     float m_fCompassAngle = 0.0f;
     std::unique_ptr<WvDCThumbnail> m_pThumbnail;
     WvGshhs* m_pCoast = nullptr;
-    WvUINavigation* m_pNavigation = nullptr;
     // The shorelines in image pixels, for the polygon count they were made of.
     std::vector<std::vector<CPoint>> m_shorelines;
     int m_nShorelineCount = -1;

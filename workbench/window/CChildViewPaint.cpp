@@ -70,9 +70,7 @@ ViewLayout CChildView::PlaceImage()
     const ViewLayout l = ViewLayout::Compute(m_fZoom, CSize(viewport()->width(), viewport()->height()),
                                              CSize(picture.width(), picture.height()),
                                              m_pRenderer->GetSpaceValue().x, m_pScroll->GetScrollPos());
-    m_ptOrigin = l.origin;
-    m_pAnnotation->SetPointMain(l.origin);
-    m_pDrawingObjects->SetPointMain(l.origin);
+    SetOrigin(l.origin);
     return l;
 }
 
@@ -139,7 +137,7 @@ void CChildView::ComposeOverlays(WvDCMain& dc)
     if (m_pItem->IsShowGraticule())
         WvUIUtil::DrawGraticule(&dc, m_pItem);
     m_pAnnotation->DrawAnnotationList(&dc, FALSE);
-    m_pAnnotation->DrawAnnotationSelectedEdge(&dc, m_ptOrigin.x, m_ptOrigin.y);
+    m_pAnnotation->DrawAnnotationSelectedEdge(&dc, m_origin.x, m_origin.y);
     m_pDrawingObjects->OnPaint(&dc, FALSE);
     if (DrawsPoint()) {
         const CPoint p = DataToScreen(m_ptSelected);

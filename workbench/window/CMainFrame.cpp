@@ -51,9 +51,9 @@ CMainFrame::CMainFrame() : m_coast(std::make_unique<WvGshhs>())
     m_tabs = new WvChildTabCtrl(this);
     m_tabs->Create(MdiArea(), WvChildTabCtrl::kTop);
     connect(m_tabs, &WvChildTabCtrl::AllClosed, m_navigation, [this] { m_navigation->SetData(nullptr, nullptr); });
-    connect(MdiArea(), &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* window) {
+    connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         if (auto* child = qobject_cast<CChildFrame*>(window))
-            child->OnActivated();
+            child->OnActivated(m_zoomCombo);
     });
     setAcceptDrops(true);
     setMinimumSize(500, 500);

@@ -1,5 +1,7 @@
 #include "WvCommonCtrl/WvZoomCombo.h"
 
+#include "WvCommonCtrl/WvImageView.h"
+
 #include "WvUtil/WvZoomInOut.h"
 
 namespace {
@@ -18,23 +20,23 @@ CString EntryText(int zoom, float pixelSize)
 
 }  // namespace
 
-WvZoomCombo* WvZoomCombo::This = nullptr;
-
 WvZoomCombo::WvZoomCombo(QWidget* owner, QWidget* parent) : WvComboBoxEx(parent), m_pOwner(owner)
 {
     setObjectName("WvZoomCombo");
-    This = this;
     InitZoomCombo(500.0f);
     // Only a choice of the user's is a request; selections made by SetZoom
     // are not.
     connect(this, &QComboBox::activated, this, [this] { OnCbnSelchange(); });
 }
 
-WvZoomCombo::~WvZoomCombo()
+void WvZoomCombo::Follow(WvImageView* view)
 {
-    // An older combo going must not forget a newer one.
-    if (This == this)
-        This = nullptr;
+    disconnect(m_follow);
+    m_follow = {};
+    if (view == nullptr)
+        return;
+    m_follow = connect(view, &WvImageView::ZoomChanged, this, &WvZoomCombo::SetZoom);
+    SetZoom(view->GetZoom());
 }
 
 void WvZoomCombo::InitZoomCombo(float pixelSize)

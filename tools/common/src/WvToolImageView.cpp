@@ -3,10 +3,7 @@
 #include "WvToolCommon/WvToolViewPaint.h"
 
 #include "WvCommonCtrl/CScrollHelper.h"
-#include "WvCommonCtrl/WvUIAnnotationHelper.h"
-#include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvUINavigation.h"
-#include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvDC/WvDCMain.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -21,38 +18,13 @@
 #include <cmath>
 #include <cstdlib>
 
-WvToolImageView::WvToolImageView(float zoom, QWidget* parent)
-    : QAbstractScrollArea(parent), m_pScroll(std::make_unique<CScrollHelper>()), m_fZoom(zoom)
+WvToolImageView::WvToolImageView(float zoom, QWidget* parent) : WvImageView(zoom, parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    m_pScroll->AttachWnd(this);
 }
 
-// The panel keeps no overview of a view that is gone.
-WvToolImageView::~WvToolImageView()
-{
-    if (m_pNavigation && m_pNavigation->GetView() == this)
-        m_pNavigation->SetData(nullptr, nullptr);
-}
-
-void WvToolImageView::AttachOverlays(WvUIAnnotationHelper* annotation, WvUIDrawingObjectHelper* objects)
-{
-    m_pAnnotation = annotation;
-    m_pObjects = objects;
-    if (annotation) {
-        annotation->AttachWnd(viewport());
-        annotation->SetPointMain(m_origin);
-        annotation->SetZoom(m_fZoom);
-    }
-    if (objects) {
-        objects->AttachWnd(viewport());
-        objects->SetPointMain(m_origin);
-        objects->SetZoom(m_fZoom);
-    }
-}
+WvToolImageView::~WvToolImageView() { ReleaseNavigation(); }
 
 // Rounded down: a point just left of or above the picture is outside it,
 // not on its first column or row.
@@ -88,14 +60,14 @@ QStringList WvToolImageView::AskProductFiles(const QString& filter, bool many)
     return dialog.selectedFiles();
 }
 
-void WvToolImageView::SetDisplayToPicture()
+CSize WvToolImageView::PictureExtent() const
 {
     const WvDCMain* picture = Picture();
     if (!picture)
-        return;
+        return CSize(0, 0);
     const CRect rect = picture->GetRect();
     const CPoint space = picture->GetSpaceValue();
-    m_pScroll->SetDisplaySize(rect.Width() + 2 * space.x, rect.Height() + 2 * space.y);
+    return CSize(rect.Width() + 2 * space.x, rect.Height() + 2 * space.y);
 }
 
 CRect WvToolImageView::SurfaceRect() const
@@ -122,12 +94,8 @@ CPoint WvToolImageView::ComputeOrigin()
     if (!basis)
         return m_origin;
     const CRect picture = basis->GetRect();
-    m_origin = WvToolViewPaint::Origin(m_fZoom, picture.Width(), picture.Height(), basis->GetSpaceValue().x,
-                                       m_pScroll->GetScrollPos(), viewport()->width(), viewport()->height());
-    if (m_pAnnotation)
-        m_pAnnotation->SetPointMain(m_origin);
-    if (m_pObjects)
-        m_pObjects->SetPointMain(m_origin);
+    SetOrigin(WvToolViewPaint::Origin(m_fZoom, picture.Width(), picture.Height(), basis->GetSpaceValue().x,
+                                      m_pScroll->GetScrollPos(), viewport()->width(), viewport()->height()));
     return m_origin;
 }
 
@@ -152,69 +120,10 @@ void WvToolImageView::paintEvent(QPaintEvent*)
     }
 }
 
-void WvToolImageView::SetZoom(float zoom, BOOL synchronise)
+void WvToolImageView::OnZoomChanged(BOOL synchronise)
 {
-    const WvDCMain* picture = Picture();
-    if (!picture)
-        return;
-    m_fZoom = zoom;
-    if (synchronise && m_pNavigation)
-        m_pNavigation->SetZoomCustom(zoom);
-    if (m_pAnnotation)
-        m_pAnnotation->SetZoom(zoom);
-    if (m_pObjects)
-        m_pObjects->SetZoom(zoom);
-    const CRect rect = picture->GetRect();
-    const int space = picture->GetSpaceValue().x;
-    m_pScroll->SetZoom(static_cast<int>((rect.Width() + 2 * space) * zoom / 100.0f),
-                       static_cast<int>((rect.Height() + 2 * space) * zoom / 100.0f), zoom);
-    if (WvZoomCombo* combo = WvZoomCombo::This)
-        combo->SetZoom(zoom);
-    ComputeOrigin();
-    if (m_pAnnotation)
-        m_pAnnotation->DrawAnnotationList();
-    if (m_pObjects)
-        m_pObjects->DrawScaleRuler();
     if (synchronise)
         SyncNavigation();
-    Repaint();
-}
-
-void WvToolImageView::OnZoomIn()
-{
-    if (Picture())
-        SetZoom(WvZoomInOut::ZoomIn(m_fZoom), TRUE);
-}
-
-void WvToolImageView::OnZoomOut()
-{
-    if (Picture())
-        SetZoom(WvZoomInOut::ZoomOut(m_fZoom), TRUE);
-}
-
-void WvToolImageView::OnZoom100()
-{
-    if (Picture())
-        SetZoom(100.0f, TRUE);
-}
-
-void WvToolImageView::OnZoomFit()
-{
-    if (!Picture())
-        return;
-    const float zoom = FitZoom(std::min(viewport()->width(), viewport()->height()));
-    if (zoom > 0.0f)
-        SetZoom(zoom, TRUE);
-}
-
-// Only the width decides, also for a tall picture.
-float WvToolImageView::FitZoom(int side) const
-{
-    const WvDCMain* picture = Picture();
-    const int extent = picture->GetRect().Width() + 2 * picture->GetSpaceValue().x;
-    if (extent <= 0)
-        return 0.0f;
-    return WvZoomInOut::ZoomFit(static_cast<float>(side) * 100.0f / static_cast<float>(extent));
 }
 
 void WvToolImageView::ZoomToRect(const CRect& band)
@@ -237,15 +146,8 @@ void WvToolImageView::ZoomToRect(const CRect& band)
 
 void WvToolImageView::SyncNavigation()
 {
-    if (!m_pNavigation || !m_pThumbnail)
-        return;
-    m_pNavigation->SetData(m_pThumbnail.get(), this);
-    UpdateNavigationPosition();
-}
-
-void WvToolImageView::UpdateNavigationPosition()
-{
-    WvToolViewPaint::NavigationPosition(m_pNavigation, this, m_pScroll.get(), m_fZoom);
+    if (m_pThumbnail)
+        BindNavigation(m_pThumbnail.get());
 }
 
 void WvToolImageView::OnNavigation(const WvNavigationRequest& request)
@@ -255,7 +157,7 @@ void WvToolImageView::OnNavigation(const WvNavigationRequest& request)
     if (request.kind == WvNavigationRequest::Zoom) {
         SetZoom(static_cast<float>(request.value) / 100.0f, m_pNavigation && m_pNavigation->GetView() == this);
     } else if (request.kind == WvNavigationRequest::Move && m_pNavigation) {
-        WvToolViewPaint::NavigationMove(*m_pNavigation, m_pScroll.get(), request.offset);
+        MoveToNavigation(request.offset);
         ComputeOrigin();
         UpdateNavigationPosition();
     }
@@ -324,18 +226,10 @@ bool WvToolImageView::EndZoomBand()
 
 void WvToolImageView::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
-    WvToolViewPaint::OnResize(m_pScroll.get(), viewport()->width(), viewport()->height());
+    WvImageView::resizeEvent(event);
     ComputeOrigin();
     if (m_bFocus)
         SyncNavigation();
-}
-
-void WvToolImageView::scrollContentsBy(int, int)
-{
-    ComputeOrigin();
-    UpdateNavigationPosition();
-    Repaint();
 }
 
 void WvToolImageView::wheelEvent(QWheelEvent* event)
@@ -354,13 +248,13 @@ void WvToolImageView::wheelEvent(QWheelEvent* event)
 void WvToolImageView::keyPressEvent(QKeyEvent* event)
 {
     m_pScroll->KeyDown(static_cast<UINT>(event->key()));
-    QAbstractScrollArea::keyPressEvent(event);
+    WvImageView::keyPressEvent(event);
 }
 
 // Focus back: the navigation panel shows this view again.
 void WvToolImageView::focusInEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusInEvent(event);
+    WvImageView::focusInEvent(event);
     m_bFocus = true;
     if (Picture())
         SetZoom(m_fZoom, TRUE);
@@ -368,6 +262,6 @@ void WvToolImageView::focusInEvent(QFocusEvent* event)
 
 void WvToolImageView::focusOutEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusOutEvent(event);
+    WvImageView::focusOutEvent(event);
     m_bFocus = false;
 }

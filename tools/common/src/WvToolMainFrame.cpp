@@ -168,6 +168,7 @@ void WvToolMainFrame::SetImageView(WvToolImageView* view)
     m_pImageView = view;
     setCentralWidget(view);
     connect(view, &WvToolImageView::StatusText, this, &WvToolMainFrame::OnSetStatusText);
+    m_pZoomCombo->Follow(view);
 }
 
 WvViewBar* WvToolMainFrame::AddNavigationBar(Qt::DockWidgetArea area, UINT id, WvViewBar* beside)

@@ -1,7 +1,6 @@
 #include "WvToolCommon/WvToolViewPaint.h"
 
 #include "WvCommonCtrl/CScrollHelper.h"
-#include "WvCommonCtrl/WvUINavigation.h"
 #include "WvDC/WvMemDC.h"
 
 #include <QAbstractScrollArea>
@@ -75,36 +74,12 @@ Wheel OnWheel(QWheelEvent* event, CScrollHelper* scroll)
     return across ? Wheel::ScrollAcross : Wheel::ScrollDown;
 }
 
-void OnResize(CScrollHelper* scroll, int viewWidth, int viewHeight)
-{
-    const CSize display = scroll->GetDisplaySize();
-    if (display.cx == 0 && display.cy == 0 && viewWidth > 0)
-        scroll->SetDisplaySize(viewWidth, viewHeight);
-    scroll->OnSize(0, viewWidth, viewHeight);
-}
-
 void ScrollToCentre(CScrollHelper* scroll, CPoint centre, float zoom, int space, int viewWidth, int viewHeight)
 {
     const float s = zoom / 100.0f;
     const int margin = static_cast<int>(space * s);
     scroll->ScrollToCustom(static_cast<int>(centre.x * s) + margin - viewWidth / 2,
                            static_cast<int>(centre.y * s) + margin - viewHeight / 2);
-}
-
-void NavigationPosition(WvUINavigation* navigation, const QWidget* view, const CScrollHelper* scroll, float zoom)
-{
-    if (!navigation || !navigation->isVisible() || navigation->GetView() != view)
-        return;
-    const CSize position = scroll->GetScrollPos();
-    navigation->SetPosition(static_cast<int>(position.cx / zoom * 100), static_cast<int>(position.cy / zoom * 100));
-}
-
-void NavigationMove(const WvUINavigation& navigation, CScrollHelper* scroll, CPoint offset)
-{
-    const CSize overview = navigation.GetSize();
-    const CSize display = scroll->GetDisplaySize();
-    if (overview.cx > 0 && overview.cy > 0)
-        scroll->ScrollToCustom(display.cx * offset.x / overview.cx, display.cy * offset.y / overview.cy);
 }
 
 bool DragScroll(CScrollHelper* scroll, const QAbstractScrollArea& view, CPoint last, CPoint point)

@@ -1,32 +1,27 @@
-// The image view the tools share: one picture drawn on a window-sized
-// surface at a zoom, scrolled by the bars, the wheel, the keys, the mouse
-// and the navigation panel, a zoom band dragged over it, and the area and
-// drawing-object editors kept on the picture's place and zoom. A tool's
-// view says what its picture is (Picture), draws it with what lies over it
-// (Draw) and handles the mouse through the gesture helpers.
+// The image view the tools share, on the kit's image view: one picture
+// drawn on a window-sized surface at a zoom, scrolled by the bars, the
+// wheel, the keys, the mouse and the navigation panel, and a zoom band
+// dragged over it. A tool's view says what its picture is (Picture), draws
+// it with what lies over it (Draw) and handles the mouse through the
+// gesture helpers.
 #pragma once
 
 #include "WvToolCommon/WvToolMainFrame.h"
 
+#include "WvCommonCtrl/WvImageView.h"
 #include "WvCommonCtrl/WvUINavigation.h"
 
 #include "platform/afx.h"
 
-#include <QAbstractScrollArea>
-#include <QPointer>
-
 #include <memory>
 
-class CScrollHelper;
 class QPainter;
 class WvDCMain;
 class WvDCThumbnail;
 class WvObjectHDFMeta;
 class WvObjectTreeItem;
-class WvUIAnnotationHelper;
-class WvUIDrawingObjectHelper;
 
-class WvToolImageView : public QAbstractScrollArea, public WvToolView {
+class WvToolImageView : public WvImageView, public WvToolView {
     Q_OBJECT
 public:
     enum MouseMode { ModeSelection = 0, ModeScroll = 1, ModeReserved = 2, ModeZoomRange = 3 };
@@ -37,24 +32,14 @@ public:
     ~WvToolImageView() override;
 
     QWidget* GetViewWidget() override { return this; }
-    // Nothing without a picture. synchronise: the navigation panel follows.
-    void SetZoom(float zoom, BOOL synchronise) override;
-    void OnZoomIn();
-    void OnZoomOut();
-    void OnZoomFit();
-    void OnZoom100();
+    void SetZoom(float zoom, BOOL synchronise) override { WvImageView::SetZoom(zoom, synchronise); }
     // The mouse mode, a MouseMode.
     virtual void SetMouseMode(int mode) = 0;
 
-    // The frame's navigation panel (not owned).
-    void SetNavigation(WvUINavigation* navigation) { m_pNavigation = navigation; }
     // WM_NAVIGATION: the panel's zoom or move.
     void OnNavigation(const WvNavigationRequest& request);
 
-    float GetZoom() const { return m_fZoom; }
-    CPoint GetOrigin() const { return m_origin; }
     int GetMouseMode() const { return m_nMouseMode; }
-    CScrollHelper* GetScrollHelper() const { return m_pScroll.get(); }
     // Client point to picture pixel, at the zoom and origin in force.
     CPoint ClientToPicture(CPoint point) const;
     // The picture as painted, without the gesture overlay.
@@ -72,9 +57,13 @@ protected:
     virtual WvDCMain* Picture() const = 0;
     // The picture whose place decides the origin; the zoom's by default.
     virtual WvDCMain* OriginPicture() const { return Picture(); }
-    // The zoom that fits the picture's width and margins into side pixels;
-    // 0 when nothing fits.
-    virtual float FitZoom(int side) const;
+    bool HasPicture() const override { return Picture() != nullptr; }
+    // The picture with its margins; the fit takes its width only, also
+    // for a tall picture.
+    CSize PictureExtent() const override;
+    void PlacePicture() override { ComputeOrigin(); }
+    // The navigation panel follows a zoom when asked.
+    void OnZoomChanged(BOOL synchronise) override;
     // A window-sized surface with the picture and all that lies over it.
     virtual std::unique_ptr<WvDCMain> Draw() = 0;
     // Drawn straight on the window over the surface, under the zoom band.
@@ -87,10 +76,6 @@ protected:
     // The product files chosen in the open dialog ("Open VEXA Image File",
     // filter: its file types); several when many. Empty when cancelled.
     QStringList AskProductFiles(const QString& filter, bool many);
-    // The editors that follow the picture's place and zoom (either null).
-    void AttachOverlays(WvUIAnnotationHelper* annotation, WvUIDrawingObjectHelper* objects);
-    // The scroll extent after a new picture: it with its margins.
-    void SetDisplayToPicture();
     // The surface: the window grown to the zoom's grid.
     CRect SurfaceRect() const;
     // The picture in a 3-pixel white frame on dc, only its visible part;
@@ -102,7 +87,6 @@ protected:
     void ZoomToRect(const CRect& band);
     // The navigation panel shows this view's overview and position.
     void SyncNavigation();
-    void UpdateNavigationPosition();
     void SetCursorForMode();
     void Repaint();
 
@@ -117,24 +101,17 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-    std::unique_ptr<CScrollHelper> m_pScroll;
-    float m_fZoom;
-    CPoint m_origin{0, 0};
     int m_nMouseMode = ModeSelection;
     bool m_bButtonDown = false;
     bool m_bFocus = false;
     std::unique_ptr<WvDCThumbnail> m_pThumbnail;
-    QPointer<WvUINavigation> m_pNavigation;
 
 private:
-    WvUIAnnotationHelper* m_pAnnotation = nullptr;
-    WvUIDrawingObjectHelper* m_pObjects = nullptr;
     CPoint m_downPoint{0, 0};
     CPoint m_lastPoint{0, 0};
     CRect m_bandRect{0, 0, 0, 0};

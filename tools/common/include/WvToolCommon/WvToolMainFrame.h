@@ -95,7 +95,8 @@ protected:
     // over view, then the mouse-mode rows when asked for.
     static std::vector<WvCommand> ZoomCommands(WvToolImageView* view, const ZoomRows& where);
 
-    // view in the centre; its status texts go into the status bar.
+    // view in the centre; its status texts go into the status bar and the
+    // zoom combo shows its zoom.
     void SetImageView(WvToolImageView* view);
     // The navigation panel in a bar at area (id), docked beside beside,
     // showing view and moving it; the bar.

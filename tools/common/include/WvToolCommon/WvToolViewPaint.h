@@ -1,6 +1,6 @@
 // The picture arithmetic the tools' image views share: the paint surface,
 // where the picture stands in the window, the copy of its visible part,
-// the wheel, the scroll bars after a resize and the navigation panel.
+// the wheel, hand scrolling and the zoom band.
 #pragma once
 
 #include "platform/afx.h"
@@ -8,9 +8,7 @@
 class CScrollHelper;
 class QAbstractScrollArea;
 class QWheelEvent;
-class QWidget;
 class WvMemDC;
-class WvUINavigation;
 
 namespace WvToolViewPaint {
 
@@ -33,18 +31,9 @@ enum class Wheel { ZoomIn, ZoomOut, ScrollDown, ScrollAcross };
 // scrolling is done here, the zoom is the caller's.
 Wheel OnWheel(QWheelEvent* event, CScrollHelper* scroll);
 
-// The scroll bars after the window changed size.
-void OnResize(CScrollHelper* scroll, int viewWidth, int viewHeight);
-
 // Scrolls so the picture point centre (at zoom, behind margin space) stands
 // in the middle of the window.
 void ScrollToCentre(CScrollHelper* scroll, CPoint centre, float zoom, int space, int viewWidth, int viewHeight);
-
-// The navigation panel's frame follows the scroll position of view.
-void NavigationPosition(WvUINavigation* navigation, const QWidget* view, const CScrollHelper* scroll, float zoom);
-
-// Scrolls to where the navigation panel's frame was moved.
-void NavigationMove(const WvUINavigation& navigation, CScrollHelper* scroll, CPoint offset);
 
 // Hand scrolling: moves the scroll position by the mouse's step from last
 // to point; false where the picture does not scroll.
