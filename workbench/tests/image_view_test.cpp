@@ -10,6 +10,7 @@
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvViewBar.h"
+#include "WvCommonCtrl/WvZoomCombo.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDC/WvDCMain.h"
@@ -417,6 +418,40 @@ TEST_F(ImageViewTest, MouseModes)
                      Qt::ControlModifier | Qt::ShiftModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(port, &both);
     EXPECT_EQ(view->GetZoom(), 400.0f);
+}
+
+// The status bar's zoom combo shows the zoom of the active window's image
+// only: from its first fit on, and again when another window comes forward.
+TEST_F(ImageViewTest, ZoomComboShowsTheActiveWindowsZoom)
+{
+    auto* combo = frame_->findChild<WvZoomCombo*>();
+    ASSERT_NE(combo, nullptr);
+    CChildView* first = Open(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(combo->GetSelectedItemData(), static_cast<unsigned long>(first->GetZoom()))
+        << "the first window's fitted zoom shows";
+    CChildView* second = Open(1);
+    ASSERT_TRUE(second);
+    CChildFrame* firstWindow = frame_->FindItemWindow(Item(0));
+    CChildFrame* secondWindow = frame_->FindItemWindow(Item(1));
+    ASSERT_EQ(frame_->MdiArea()->activeSubWindow(), secondWindow);
+
+    second->SetZoom(300, 1);
+    EXPECT_EQ(combo->GetSelectedItemData(), 300u);
+    first->SetZoom(500, 0);
+    EXPECT_EQ(combo->GetSelectedItemData(), 300u) << "a window in the back does not move the combo";
+
+    frame_->MdiArea()->setActiveSubWindow(firstWindow);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo->GetSelectedItemData(), 500u);
+    second->SetZoom(200, 0);
+    EXPECT_EQ(combo->GetSelectedItemData(), 500u);
+
+    // A choice in the combo zooms the active window only.
+    combo->setCurrentIndex(combo->findText("400%", Qt::MatchStartsWith));
+    emit combo->activated(combo->currentIndex());
+    EXPECT_EQ(first->GetZoom(), 400.0f);
+    EXPECT_EQ(second->GetZoom(), 200.0f);
 }
 
 TEST_F(ImageViewTest, NavigationPanelFollowsAndDrivesTheActiveView)

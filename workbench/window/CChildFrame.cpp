@@ -45,13 +45,16 @@ void CChildFrame::ActivateItemView()
 
 void CChildFrame::OnActivated(WvZoomCombo* combo)
 {
-    if (m_pItem == nullptr)
-        return;
-    float x = 0, y = 0;
-    m_pItem->GetMeta()->GetScalePerPixel(x, y);
-    combo->InitZoomCombo(x);
+    if (m_pItem != nullptr) {
+        float x = 0, y = 0;
+        m_pItem->GetMeta()->GetScalePerPixel(x, y);
+        combo->InitZoomCombo(x);
+    }
+    // After the refill, which loses the selection; also before the frame
+    // is bound, so the zoom of the image it loads shows.
     combo->Follow(m_pView);
-    emit ChildActivated(this);
+    if (m_pItem != nullptr)
+        emit ChildActivated(this);
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)

@@ -31,7 +31,8 @@ public:
     void ActivateItemView();
     // The MDI area made this window the active one: the zoom combo is
     // refilled for the image's pixel size and follows this window's view,
-    // then ChildActivated follows. Nothing happens before the frame is bound.
+    // then ChildActivated follows. Before the frame is bound the combo only
+    // follows the view.
     void OnActivated(WvZoomCombo* combo);
     WvObjectTreeItem* GetItem() const { return m_pItem; }
     CChildView* GetView() const { return m_pView; }
