@@ -7,6 +7,7 @@
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
+#include "WvDC/WvDCMain.h"
 
 #include "TalvTest/GuiTest.h"
 
@@ -23,22 +24,25 @@
 
 namespace {
 
+// A picture's margin on every side.
 constexpr int kMargin = 50;
 
-// A picture of a given size with kMargin pixels around it, placed behind
-// its margin less the scroll position.
+// A picture of a given size, none when empty, placed behind its margin less
+// the scroll position.
 class PictureView : public WvImageView {
 public:
-    explicit PictureView(CSize picture = CSize(0, 0), QWidget* parent = nullptr)
-        : WvImageView(100.0f, parent), m_picture(picture)
+    explicit PictureView(QWidget* parent = nullptr) : WvImageView(100.0f, parent)
     {
         setFrameShape(QFrame::NoFrame);
         AttachOverlays(&annotation, &objects);
     }
 
-    void SetPicture(CSize picture)
+    void SetPicture(CSize size)
     {
-        m_picture = picture;
+        const CRect rect(0, 0, size.cx, size.cy);
+        m_picture = size.cx > 0 ? std::make_unique<WvDCMain>(nullptr, &rect) : nullptr;
+        if (m_picture)
+            m_picture->SetSpaceValue(CPoint(kMargin, kMargin));
         SetDisplayToPicture();
     }
 
@@ -46,11 +50,7 @@ public:
     WvUIDrawingObjectHelper objects;
 
 protected:
-    bool HasPicture() const override { return m_picture.cx > 0; }
-    CSize PictureExtent() const override
-    {
-        return HasPicture() ? CSize(m_picture.cx + 2 * kMargin, m_picture.cy + 2 * kMargin) : CSize(0, 0);
-    }
+    WvDCMain* Picture() const override { return m_picture.get(); }
     void PlacePicture() override
     {
         const int margin = static_cast<int>(kMargin * m_fZoom / 100.0f);
@@ -60,7 +60,7 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(viewport()).fillRect(viewport()->rect(), Qt::black); }
 
 private:
-    CSize m_picture;
+    std::unique_ptr<WvDCMain> m_picture;
 };
 
 std::unique_ptr<PictureView> ShownView(CSize picture, int width, int height)
@@ -147,7 +147,7 @@ TEST(ImageViewTest, FitPutsThePictureWidthWithMarginsIntoTheShorterSide)
         {CSize(1000, 400), 420, 320},  // wide: a fraction
         {CSize(400, 1000), 420, 320},  // tall: still only the width counts
         {CSize(100, 100), 700, 500},   // small: whole hundreds
-        {CSize(5567, 5685), 900, 700}, // the grid
+        {CSize(2000, 1500), 900, 700}, // large: a few percent
         {CSize(1, 1), 900, 900},       // a pixel: the margins keep it below 1000 %
     };
     for (const Case& c : cases) {
@@ -224,8 +224,8 @@ TEST(ZoomComboTest, FollowsTheViewOfTheActiveWindow)
     WvZoomCombo combo(&owner);
     QMdiArea area;
     area.resize(800, 600);
-    auto* first = new PictureView(CSize(1000, 400));
-    auto* second = new PictureView(CSize(1000, 400));
+    auto* first = new PictureView;
+    auto* second = new PictureView;
     QMdiSubWindow* firstWindow = area.addSubWindow(first);
     QMdiSubWindow* secondWindow = area.addSubWindow(second);
     QObject::connect(&area, &QMdiArea::subWindowActivated, &combo, [&](QMdiSubWindow* window) {

@@ -204,15 +204,6 @@ LRESULT CNOVUChildView::OnWorkStat(WPARAM wParam, LPARAM)
     return 0;
 }
 
-CSize CNOVUChildView::PictureExtent() const
-{
-    if (!m_pDrawing)
-        return CSize(0, 0);
-    const CPoint space = m_pDrawing->GetSpaceValue();
-    const CRect r = m_pDrawing->GetRect();
-    return CSize(r.Width() + 2 * space.x, r.Height() + 2 * space.x);
-}
-
 int CNOVUChildView::FitExtent() const
 {
     if (!m_pDrawing)

@@ -85,9 +85,7 @@ signals:
 
 protected:
     // Only a drawn picture zooms.
-    bool HasPicture() const override { return m_pDrawing != nullptr; }
-    // The picture with its margins.
-    CSize PictureExtent() const override;
+    WvDCMain* Picture() const override { return m_pDrawing.get(); }
     // The larger side of the picture with its margins.
     int FitExtent() const override;
     // The status bar's zoom pane.

@@ -185,9 +185,10 @@ signals:
     void MouseModeChanged();
 
 protected:
+    WvDCMain* Picture() const override { return m_pRenderer.get(); }
     // Nothing before the first image nor while it turns.
     bool HasPicture() const override;
-    // The bitmap's size with its margins.
+    // The image's size with the bitmap's margins.
     CSize PictureExtent() const override;
     // The larger side of the image, without margins.
     int FitExtent() const override;

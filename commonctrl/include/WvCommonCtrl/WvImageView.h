@@ -2,7 +2,7 @@
 // image views share: the zoom steps, the fit, the scroll extent at a zoom,
 // and the annotation and drawing-object editors and the navigation panel
 // kept on the picture's place and zoom. A view says whether it has a
-// picture and how large it is, places and paints it, and handles its input.
+// picture, places and paints it, and handles its input.
 #pragma once
 
 #include "platform/geometry.h"
@@ -14,6 +14,7 @@
 #include <memory>
 
 class CScrollHelper;
+class WvDCMain;
 class WvDCThumbnail;
 class WvUIAnnotationHelper;
 class WvUIDrawingObjectHelper;
@@ -47,11 +48,14 @@ signals:
     void ZoomChanged(float percent);
 
 protected:
-    // Whether the zoom commands act (a picture is shown).
-    virtual bool HasPicture() const = 0;
+    // The picture the zoom and the scroll bars are measured on; null when
+    // there is none.
+    virtual WvDCMain* Picture() const = 0;
+    // Whether the zoom commands act: a picture is shown.
+    virtual bool HasPicture() const { return Picture() != nullptr; }
     // The picture with its margins at 100 %: the scroll extent; empty
     // without a picture.
-    virtual CSize PictureExtent() const = 0;
+    virtual CSize PictureExtent() const;
     // The extent the fit puts into the window's shorter side; the width of
     // PictureExtent by default. 0 when nothing fits.
     virtual int FitExtent() const { return PictureExtent().cx; }

@@ -4,6 +4,7 @@
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvUINavigation.h"
+#include "WvDC/WvDCMain.h"
 #include "WvUtil/WvZoomInOut.h"
 
 #include <algorithm>
@@ -76,6 +77,16 @@ void WvImageView::OnZoomFit()
     const float zoom = FitZoom(std::min(viewport()->width(), viewport()->height()));
     if (zoom > 0.0f)
         SetZoom(zoom, TRUE);
+}
+
+CSize WvImageView::PictureExtent() const
+{
+    const WvDCMain* picture = Picture();
+    if (!picture)
+        return CSize(0, 0);
+    const CRect rect = picture->GetRect();
+    const CPoint space = picture->GetSpaceValue();
+    return CSize(rect.Width() + 2 * space.x, rect.Height() + 2 * space.y);
 }
 
 float WvImageView::FitZoom(int side) const

@@ -60,16 +60,6 @@ QStringList WvToolImageView::AskProductFiles(const QString& filter, bool many)
     return dialog.selectedFiles();
 }
 
-CSize WvToolImageView::PictureExtent() const
-{
-    const WvDCMain* picture = Picture();
-    if (!picture)
-        return CSize(0, 0);
-    const CRect rect = picture->GetRect();
-    const CPoint space = picture->GetSpaceValue();
-    return CSize(rect.Width() + 2 * space.x, rect.Height() + 2 * space.y);
-}
-
 CRect WvToolImageView::SurfaceRect() const
 {
     return WvToolViewPaint::SurfaceRect(m_fZoom, viewport()->width(), viewport()->height());

@@ -52,15 +52,10 @@ signals:
     void StateChanged();
 
 protected:
-    // The picture the zoom and the scroll bars are measured on; null when
-    // there is none (the zoom commands then do nothing).
-    virtual WvDCMain* Picture() const = 0;
-    // The picture whose place decides the origin; the zoom's by default.
+    // The picture whose place decides the origin; the zoom's (Picture) by
+    // default. The fit takes the zoom picture's width only, also for a
+    // tall picture.
     virtual WvDCMain* OriginPicture() const { return Picture(); }
-    bool HasPicture() const override { return Picture() != nullptr; }
-    // The picture with its margins; the fit takes its width only, also
-    // for a tall picture.
-    CSize PictureExtent() const override;
     void PlacePicture() override { ComputeOrigin(); }
     // The navigation panel follows a zoom when asked.
     void OnZoomChanged(BOOL synchronise) override;
