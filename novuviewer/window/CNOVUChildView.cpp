@@ -13,7 +13,6 @@
 #include "WvUtil/WvArrayTypes.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
-#include "WvUtil/WvZoomInOut.h"
 
 #include <QFileDialog>
 #include <QFontMetrics>
