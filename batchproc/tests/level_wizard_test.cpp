@@ -5,7 +5,9 @@
 #include "WvDlgRunL3.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -77,6 +79,47 @@ TEST_F(LevelWizardTest, L2StartChecksAndFailedChildren)
     // Adding again empties the statuses of the last run.
     wizard->AddFiles(Paths({In("ok_L1B.he5")}));
     EXPECT_EQ(Statuses(wizard), (std::vector<std::string>{"", ""}));
+}
+
+// The folder "Path..." opens at: where this kind of wizard chose last, in any
+// of its windows, while another kind keeps its own.
+TEST_F(LevelWizardTest, PathStartsWhereItsKindOfWizardChoseLast)
+{
+    auto choose = [](WvDlgRunFrame* wizard, const std::function<void(QFileDialog*)>& answer) {
+        guitest::RunModal(
+            [wizard] {
+                wizard->findChild<QPushButton*>("idc_1010")->click();
+                return 0;
+            },
+            [&](QDialog* dialog) {
+                auto* files = qobject_cast<QFileDialog*>(dialog);
+                ASSERT_NE(files, nullptr);
+                answer(files);
+            });
+    };
+    auto startOf = [&](WvDlgRunFrame* wizard) {
+        QString shown;
+        choose(wizard, [&](QFileDialog* files) {
+            shown = files->directory().absolutePath();
+            files->reject();
+        });
+        return shown;
+    };
+    auto pick = [&](WvDlgRunFrame* wizard, const QString& folder) {
+        choose(wizard, [&](QFileDialog* files) { guitest::TypeFileName(files, folder, folder); });
+        EXPECT_EQ(std::string(wizard->GetWorkPath().GetString()), folder.toStdString());
+    };
+    std::filesystem::create_directories(Dir() / "l3");
+    const QString chosen = QString::fromStdString(Path("in")), l3Chosen = QString::fromStdString(Path("l3"));
+    pick(Make<WvDlgRunL3>(), l3Chosen);
+    pick(Make<WvDlgRunL2>(), chosen);
+
+    auto* second = Make<WvDlgRunL2>();
+    EXPECT_EQ(startOf(second), chosen);
+    // A cancelled choice leaves the path and the remembered folder.
+    EXPECT_EQ(std::string(second->GetWorkPath().GetString()), Work());
+    EXPECT_EQ(startOf(Make<WvDlgRunL2>()), chosen);
+    EXPECT_EQ(startOf(Make<WvDlgRunL3>()), l3Chosen);
 }
 
 class L3WizardTest : public LevelWizardTest {

@@ -34,6 +34,7 @@ const WvDlgRunFrame::Layout kLayout = {
     {{"Order", -1}, {"File Path", 430}, {"Status", 90}},
     false,
     nullptr,
+    &wvkit::LastValues<WvBatchFolders, WvDlgRunBat>,
 };
 
 struct StageBox {
@@ -300,16 +301,12 @@ void WvDlgRunBat::OnOptionObserver()
 
 void WvDlgRunBat::OnSstPath()
 {
-    const QString folder = BrowseFolder(this, "Please Select SST Folder:", RememberedFolder("sst"));
-    if (!folder.isEmpty())
-        m_sst->setText(folder);
+    BrowseFolder("Please Select SST Folder:", Folders().sst, m_sst);
 }
 
 void WvDlgRunBat::OnParPath()
 {
-    const QString folder = BrowseFolder(this, "Please Select PAR Folder:", RememberedFolder("par"));
-    if (!folder.isEmpty())
-        m_par->setText(folder);
+    BrowseFolder("Please Select PAR Folder:", Folders().par, m_par);
 }
 
 void WvDlgRunBat::OnObservationFile()

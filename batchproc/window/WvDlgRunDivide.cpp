@@ -24,6 +24,7 @@ const WvDlgRunFrame::Layout kDivideLayout = {
     {{"Order", -1}, {"File Path", 400}, {"Band", 80}, {"Status", -1}},
     true,
     nullptr,
+    &wvkit::LastValues<WvBatchFolders, WvDlgRunDivide>,
 };
 
 int Cell(const WvListCtrl* list, int row, int column)

@@ -42,7 +42,8 @@ void AddTypeBox(QHBoxLayout* row, WvComboBoxEx* box)
 }  // namespace
 
 WvDlgRunExport::WvDlgRunExport(QWidget* parent)
-    : WvDlgRunFrame({"Export Wizard", kColumns, true, nullptr}, parent),
+    : WvDlgRunFrame({"Export Wizard", kColumns, true, nullptr,
+                     &wvkit::LastValues<WvBatchFolders, WvDlgRunExport>}, parent),
       m_type(TypeBox({{"JPG Image", WvBatchCommands::kJpg},
                       {"BMP Image", WvBatchCommands::kBmp},
                       {"Text", WvBatchCommands::kText},
@@ -73,7 +74,8 @@ std::vector<QWidget*> WvDlgRunExport::RunControls() const
 }
 
 WvDlgRunObserver::WvDlgRunObserver(QWidget* parent)
-    : WvDlgRunFrame({"Observation Point Wizard", kColumns, true, nullptr}, parent),
+    : WvDlgRunFrame({"Observation Point Wizard", kColumns, true, nullptr,
+                     &wvkit::LastValues<WvBatchFolders, WvDlgRunObserver>}, parent),
       m_type(TypeBox({{"1x1", 0}, {"3x3", 1}}, 1)), m_file(wvkit::Named(new QLineEdit, "idc_1036")),
       m_fileButton(wvkit::Named(new QPushButton("File..."), "idc_1067"))
 {

@@ -31,20 +31,8 @@
 #include <QWizardPage>
 
 #include <algorithm>
-#include <map>
 
 WvDlgBase::~WvDlgBase() = default;
-
-namespace {
-
-// The folder each kind of wizard chose last, for the life of the process.
-QString& Remembered(const QString& key)
-{
-    static std::map<QString, QString> folders;
-    return folders[key];
-}
-
-}  // namespace
 
 WvDlgRunFrame::WvDlgRunFrame(const Layout& layout, QWidget* parent)
     : WvPropertySheet(layout.caption, parent), m_layout(layout), m_programFolder(WvUtil::GetModuleDir())
@@ -186,17 +174,13 @@ CString WvDlgRunFrame::GetCountText() const
     return ToCString(m_count->text());
 }
 
-QString WvDlgRunFrame::BrowseFolder(QWidget* parent, const char* title, QString& remembered)
+void WvDlgRunFrame::BrowseFolder(const char* title, QString& remembered, QLineEdit* edit)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent, title, remembered);
-    if (!folder.isEmpty())
-        remembered = folder;
-    return folder;
-}
-
-QString& WvDlgRunFrame::RememberedFolder(const char* key) const
-{
-    return Remembered(windowTitle() + "/" + key);
+    const QString folder = QFileDialog::getExistingDirectory(this, title, remembered);
+    if (folder.isEmpty())
+        return;
+    remembered = folder;
+    edit->setText(folder);
 }
 
 CString WvDlgRunFrame::MakeScheduleCopy(const char* prefix, const CString& source)
@@ -223,9 +207,7 @@ bool WvDlgRunFrame::PassChecks(std::initializer_list<std::pair<bool, const char*
 
 void WvDlgRunFrame::OnPath()
 {
-    const QString folder = BrowseFolder(this, "Please Select Folder:", RememberedFolder("work"));
-    if (!folder.isEmpty())
-        m_editWork->setText(folder);
+    BrowseFolder("Please Select Folder:", Folders().work, m_editWork);
 }
 
 void WvDlgRunFrame::OnAdd()

@@ -34,6 +34,12 @@ class QVBoxLayout;
 class WvComboBoxEx;
 class WvListCtrl;
 
+// The folders a kind of wizard chose last with its folder buttons, the
+// start of their next choice.
+struct WvBatchFolders {
+    QString work, sst, par;
+};
+
 class WvDlgRunFrame : public WvPropertySheet, public WvDlgBase, public WvWorkStatOwner {
 public:
     struct Column {
@@ -45,6 +51,7 @@ public:
         std::vector<Column> columns;  // the status column last
         bool bands;                   // band list, "Select All", "Apply"
         const char* optionText;       // the 1040 button; null: hidden
+        WvBatchFolders& (*folders)();  // the kind's, kept for the life of the process
     };
 
     explicit WvDlgRunFrame(const Layout& layout, QWidget* parent = nullptr);
@@ -123,9 +130,10 @@ protected:
     void EmptyStatuses();
     void DeleteWorkers();
     void EnableRunControls(bool enable);
-    static QString BrowseFolder(QWidget* parent, const char* title, QString& remembered);
-    // The folder this kind of wizard chose last with the button named key.
-    QString& RememberedFolder(const char* key) const;
+    // Puts a folder chosen from remembered into edit and remembers it; a
+    // cancelled choice changes nothing.
+    void BrowseFolder(const char* title, QString& remembered, QLineEdit* edit);
+    WvBatchFolders& Folders() const { return m_layout.folders(); }
     // A private temporary copy of the batch schedule source (an empty file
     // when source is missing); empty when no temporary file could be made.
     static CString MakeScheduleCopy(const char* prefix, const CString& source);

@@ -25,6 +25,7 @@ const WvDlgRunFrame::Layout kL2Layout = {
     {{"Order", -1}, {"File Path", 480}, {"Status", -1}},
     false,
     "L2 Option...",
+    &wvkit::LastValues<WvBatchFolders, WvDlgRunL2>,
 };
 
 // The last column and row of a full level-1B image.

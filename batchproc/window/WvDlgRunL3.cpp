@@ -22,6 +22,7 @@ const WvDlgRunFrame::Layout kL3Layout = {
     {{"Order", -1}, {"File Path", 280}, {"SST File", 100}, {"PAR File", 100}, {"Status", -1}},
     false,
     "L3 Option...",
+    &wvkit::LastValues<WvBatchFolders, WvDlgRunL3>,
 };
 
 constexpr int kSstColumn = 2;
@@ -78,16 +79,12 @@ void WvDlgRunL3::SetParFolder(const CString& folder)
 
 void WvDlgRunL3::OnSstPath()
 {
-    const QString folder = BrowseFolder(this, "Please Select SST Folder:", RememberedFolder("sst"));
-    if (!folder.isEmpty())
-        m_sst->setText(folder);
+    BrowseFolder("Please Select SST Folder:", Folders().sst, m_sst);
 }
 
 void WvDlgRunL3::OnParPath()
 {
-    const QString folder = BrowseFolder(this, "Please Select PAR Folder:", RememberedFolder("par"));
-    if (!folder.isEmpty())
-        m_par->setText(folder);
+    BrowseFolder("Please Select PAR Folder:", Folders().par, m_par);
 }
 
 void WvDlgRunL3::OnOption()

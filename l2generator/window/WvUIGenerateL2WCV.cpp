@@ -38,9 +38,8 @@ WvUIGenerateL2WCV::WvUIGenerateL2WCV(QWidget* parent) : WvDataDialog(parent)
     }
     auto openInput = [this](int index, const char* caption) {
         return [this, index, caption] {
-            static QString s_lastInput;
-            const QString path =
-                wizardpages::ChooseFile(this, caption, "VEXA L2A Image File (*.he5)", s_lastInput);
+            const QString path = wizardpages::ChooseFile(this, caption, "VEXA L2A Image File (*.he5)",
+                                                         wizardpages::Folders().wcvInput);
             if (!path.isEmpty())
                 ChooseInput(index, ToCString(path));
         };
@@ -49,15 +48,14 @@ WvUIGenerateL2WCV::WvUIGenerateL2WCV(QWidget* parent) : WvDataDialog(parent)
                       {{"idc_1012", "...", openInput(0, "Select Input L1B/L2/L3 Image File")}});
     wvkit::AddFormRow(inputForm, "Source L2A File #2 :", m_edits[1],
                       {{"idc_152", "...", openInput(1, "Select Input L2A Image File")}});
-    wvkit::AddFormRow(outputForm, "WCV File :", m_edits[2], {{"idc_153", "...", [this] {
-                                                                   static QString s_lastOutput;
-                                                                   const QString path = wizardpages::ChooseSaveFile(
-                                                                       this, "Select WCV Output Text File",
-                                                                       "WCV Output Text File (*.txt)", "txt",
-                                                                       s_lastOutput);
-                                                                   if (!path.isEmpty())
-                                                                       ChooseOutput(ToCString(path));
-                                                               }}});
+    auto openOutput = [this] {
+        const QString path =
+            wizardpages::ChooseSaveFile(this, "Select WCV Output Text File", "WCV Output Text File (*.txt)", "txt",
+                                        wizardpages::Folders().wcvOutput);
+        if (!path.isEmpty())
+            ChooseOutput(ToCString(path));
+    };
+    wvkit::AddFormRow(outputForm, "WCV File :", m_edits[2], {{"idc_153", "...", openOutput}});
     layout->addWidget(input);
     layout->addWidget(output);
     wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Commit(); });

@@ -54,8 +54,6 @@ const ProductBox kProducts[WvL2WizardData::kProductCount] = {
 
 int Product(int work) { return work - kFirstProductWork; }
 
-QString s_targetFolder;  // the last folder chosen on page 3
-
 }  // namespace
 
 // ---- page 1 ----
@@ -77,8 +75,8 @@ WvUIL2Wizard1::WvUIL2Wizard1()
 
 void WvUIL2Wizard1::OnSource()
 {
-    static QString s_lastSource;
-    const QString path = wizardpages::ChooseFile(this, "Open L1B Data File", "L1B Data File (*.he5)", s_lastSource);
+    const QString path = wizardpages::ChooseFile(this, "Open L1B Data File", "L1B Data File (*.he5)",
+                                                 wizardpages::Folders().l1bSource);
     if (!path.isEmpty())
         ChooseSource(ToCString(path));
 }
@@ -243,7 +241,8 @@ WvUIL2Wizard3::WvUIL2Wizard3()
     auto* form = new QFormLayout;
     form->addRow("Scan Time:", m_editScanTime);
     wvkit::AddFormRow(form, "Target Path :", m_editTarget,
-                      {{"idc_142", "...", [this] { wizardpages::BrowseFolder(this, m_editTarget, s_targetFolder); }}});
+                      {{"idc_142", "...",
+                        [this] { wizardpages::BrowseFolder(this, m_editTarget, wizardpages::Folders().l2Target); }}});
     const char* ids[4] = {"idc_141", "idc_143", "idc_145", "idc_1017"};
     const char* labels[4] = {"L2A :", "L2B :", "L2C :", "L2P :"};
     for (int i = 0; i < 4; ++i) {

@@ -30,8 +30,6 @@ namespace {
 // Works of the daily schedule.
 enum L3Work { PREPARE, DAILY_COMP, FGI, LCC, PP, WQL, WCV, AREA_L3 };
 
-QString s_l3Target;  // the last folder chosen on page 3
-
 CString TimeText(const CTime& time) { return time.GetTime() ? time.Format("%Y-%m-%d %H:%M:%S") : CString(); }
 
 QLineEdit* ReadOnly(QLineEdit* edit)
@@ -67,9 +65,8 @@ WvUIL3Wizard1::WvUIL3Wizard1()
     auto* add = wvkit::Named(new QPushButton("Add"), "idc_1010");
     auto* remove = wvkit::Named(new QPushButton("Remove"), "idc_1011");
     connect(add, &QPushButton::clicked, this, [this] {
-        static QString s_lastSources;
-        const QStringList paths =
-            wizardpages::ChooseFiles(this, "Open L2 Data File", "L2 Data File (*.he5)", s_lastSources);
+        const QStringList paths = wizardpages::ChooseFiles(this, "Open L2 Data File", "L2 Data File (*.he5)",
+                                                           wizardpages::Folders().l2Sources);
         if (!paths.isEmpty())
             AddFiles(paths);
     });
@@ -82,8 +79,7 @@ WvUIL3Wizard1::WvUIL3Wizard1()
     form->addRow("File # :", m_editCount);
     auto browse = [this](QLineEdit* edit, const char* caption, const char* filter) {
         return [this, edit, caption, filter] {
-            static QString s_lastGrid;
-            const QString path = wizardpages::ChooseFile(this, caption, filter, s_lastGrid);
+            const QString path = wizardpages::ChooseFile(this, caption, filter, wizardpages::Folders().gridFile);
             if (!path.isEmpty())
                 edit->setText(path);
         };
@@ -329,7 +325,8 @@ WvUIL3Wizard3::WvUIL3Wizard3()
     form->addRow("First Scan Date:", m_editFirst);
     form->addRow("Last Scan Date:", m_editLast);
     wvkit::AddFormRow(form, "Target Path :", m_editTarget,
-                      {{"idc_1007", "...", [this] { wizardpages::BrowseFolder(this, m_editTarget, s_l3Target); }}});
+                      {{"idc_1007", "...",
+                        [this] { wizardpages::BrowseFolder(this, m_editTarget, wizardpages::Folders().l3Target); }}});
     form->addRow("L3 Filename :", m_editL3);
     form->addRow("L3P Filename :", m_editL3P);
     layout->addWidget(group);

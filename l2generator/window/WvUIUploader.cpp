@@ -78,10 +78,9 @@ WvUIUploader::WvUIUploader(int level, WvDataParmTransfer* transfer, WvUITALVOpti
     };
     button("idc_1014", "Start", [this] { OnStart(); });
     button("idc_145", "Add File", [this] {
-        static QString s_lastFiles;
-        const QStringList paths =
-            wizardpages::ChooseFiles(this, m_nLevel ? "Select L3 Image File" : "Select L2 Image File",
-                                     m_nLevel ? "L3 Image File (*.he5)" : "L2 Image File (*.he5)", s_lastFiles);
+        const QStringList paths = wizardpages::ChooseFiles(
+            this, m_nLevel ? "Select L3 Image File" : "Select L2 Image File",
+            m_nLevel ? "L3 Image File (*.he5)" : "L2 Image File (*.he5)", wizardpages::Folders().uploadFiles);
         if (!paths.isEmpty())
             AddFiles(paths);
     });

@@ -5,6 +5,7 @@
 
 #include "WvL2GeneratorMessages.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvPropertySheet.h"
 
 #include "platform/afx.h"
@@ -16,7 +17,22 @@
 class QLineEdit;
 class QWidget;
 
+// Where each chooser of the generator's windows was used last, its start at
+// the next opening (wvkit::LastValues, while the program runs).
+struct WvGeneratorFolders {
+    QString l1bSource;       // the L2 wizard's source
+    QString l2Target;        // the L2 wizard's target folder
+    QString l2Sources;       // the L3 wizard's sources
+    QString gridFile;        // the L3 wizard's SST and PAR files
+    QString l3Target;        // the L3 wizard's target folder
+    QString wcvInput;        // both inputs of the WCV dialog
+    QString wcvOutput;       // its output
+    QString uploadFiles;     // the uploader's files, either level
+};
+
 namespace wizardpages {
+
+inline WvGeneratorFolders& Folders() { return wvkit::LastValues<WvGeneratorFolders>(); }
 
 // "Please Select Folder:" starting at remembered; a choice goes into edit
 // and becomes the remembered folder. Cancel changes nothing.

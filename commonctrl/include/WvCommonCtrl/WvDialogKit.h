@@ -99,7 +99,8 @@ void ReserveTextRoom(QLabel* label, const QString& widest);
 // The last accepted values of a dialog's data, the start of the next dialog
 // of its kind, for the life of the process (GUI thread only). The data
 // struct's member initialisers are the values of the very first dialog.
-template <class Data>
+// Kind keeps apart the values of windows that share one data struct.
+template <class Data, class Kind = Data>
 Data& LastValues()
 {
     static Data last{};
