@@ -13,7 +13,8 @@
 
 #include <cmath>
 
-WvUIEditContour::WvUIEditContour(WvContourStyle* style, QWidget* parent) : QDialog(parent), m_pStyle(style)
+WvUIEditContour::WvUIEditContour(WvContourStyle* style, QWidget* parent)
+    : WvDataDialog(parent), m_pStyle(style)
 {
     setWindowTitle("Add/Edit Contour Level");
     auto* layout = new QVBoxLayout(this);
@@ -28,34 +29,53 @@ WvUIEditContour::WvUIEditContour(WvContourStyle* style, QWidget* parent) : QDial
     form->addRow("Line Style:", m_comboLine);
     form->addRow("Line Color:", m_btnColor);
     layout->addLayout(form);
+    // OK is accept(), which its owners also call.
     wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [] { return true; });
 
     m_comboLine->InitializeDefault();
     m_comboLine->setCurrentIndex(0);
-    if (m_pStyle != nullptr) {
-        m_editLevel->setText(QString::number(static_cast<double>(m_pStyle->m_fLevel), 'g', 9));
-        m_editLabel->setText(QString::fromStdString(m_pStyle->m_strText.GetString()));
-        m_btnColor->SetColor(m_pStyle->m_crColor);
-        m_comboLine->SetSelectedValue(m_pStyle->m_nLine);
-    }
+    if (m_pStyle != nullptr)
+        SetData({QString::number(static_cast<double>(m_pStyle->m_fLevel), 'g', 9),
+                 QString::fromStdString(m_pStyle->m_strText.GetString()), m_pStyle->m_nLine, m_pStyle->m_crColor});
 }
 
 WvUIEditContour::~WvUIEditContour() = default;
 
-void WvUIEditContour::accept()
+void WvUIEditContour::SetData(const WvEditContourData& data)
+{
+    m_editLevel->setText(data.level);
+    m_editLabel->setText(data.text);
+    m_btnColor->SetColor(data.color);
+    m_comboLine->SetSelectedValue(data.line);
+}
+
+WvEditContourData WvUIEditContour::GetData() const
+{
+    return {m_editLevel->text(), m_editLabel->text(), m_comboLine->GetSelectedValue(), m_btnColor->GetColor()};
+}
+
+QString WvUIEditContour::Validate(const WvEditContourData& data) const
 {
     bool number = false;
-    const float level = m_editLevel->text().trimmed().toFloat(&number);
-    if (!number || !std::isfinite(level)) {
-        wvkit::ShowError("Please enter a number.");
-        m_editLevel->setFocus();
-        return;
-    }
+    const float level = data.level.trimmed().toFloat(&number);
+    return number && std::isfinite(level) ? QString() : QString("Please enter a number.");
+}
+
+void WvUIEditContour::OnRefused(const WvEditContourData&) { m_editLevel->setFocus(); }
+
+bool WvUIEditContour::OnAccepted(const WvEditContourData& data)
+{
     if (m_pStyle != nullptr) {
-        m_pStyle->m_fLevel = level;
-        m_pStyle->m_strText = m_editLabel->text().toStdString().c_str();
-        m_pStyle->m_crColor = m_btnColor->GetColor();
-        m_pStyle->m_nLine = m_comboLine->GetSelectedValue();
+        m_pStyle->m_fLevel = data.level.trimmed().toFloat();
+        m_pStyle->m_strText = data.text.toStdString().c_str();
+        m_pStyle->m_crColor = data.color;
+        m_pStyle->m_nLine = data.line;
     }
-    QDialog::accept();
+    return true;
+}
+
+void WvUIEditContour::accept()
+{
+    if (Commit())
+        QDialog::accept();
 }

@@ -255,4 +255,21 @@ TEST_F(ContourDialogTest, EditorWritesTheStyleOnOkOnly)
     EXPECT_EQ(style.m_crColor, RGB(9, 8, 7));
 }
 
+TEST_F(ContourDialogTest, LevelEditorValidateTakesFiniteNumbersOnly)
+{
+    WvUIEditContour editor(nullptr);
+    const std::pair<QString, QString> cases[] = {
+        {"7.25", ""},
+        {" -3 ", ""},
+        {"1e-3", ""},
+        {"", "Please enter a number."},
+        {"seven", "Please enter a number."},
+        {"7,25", "Please enter a number."},
+        {"inf", "Please enter a number."},
+        {"nan", "Please enter a number."},
+    };
+    for (const auto& [level, message] : cases)
+        EXPECT_EQ(editor.Validate({level, "label", 0, 0}), message) << level.toStdString();
+}
+
 }  // namespace

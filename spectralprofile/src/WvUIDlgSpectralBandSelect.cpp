@@ -10,9 +10,11 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 WvUIDlgSpectralBandSelect::WvUIDlgSpectralBandSelect(WvObjectHDFMeta* meta, const std::vector<int>& bands,
                                                      QWidget* parent)
-    : QDialog(parent), m_pMeta(meta), m_bands(bands)
+    : WvDataDialog(parent), m_pMeta(meta), m_bands(bands)
 {
     const CString name = meta != nullptr ? meta->GetDataSetName() : CString();
     setWindowTitle(QString::fromStdString("Spectral Profile Band Select- [" + std::string(name.GetString()) + "]"));
@@ -26,8 +28,9 @@ WvUIDlgSpectralBandSelect::WvUIDlgSpectralBandSelect(WvObjectHDFMeta* meta, cons
     form->addRow(m_checkAll);
     form->addRow("Select Band #:", m_editCount);
     layout->addLayout(form);
-    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [] { return true; });
+    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Commit(); });
 
+    WvSpectralBandData data;
     for (size_t k = 0; k < m_bands.size(); ++k) {
         const int image = m_bands[k];
         const CString imageName = meta != nullptr ? meta->GetImageName(image) : CString();
@@ -36,8 +39,9 @@ WvUIDlgSpectralBandSelect::WvUIDlgSpectralBandSelect(WvObjectHDFMeta* meta, cons
                                                           imageName.GetString()),
                                         m_list);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-        row->setCheckState(meta != nullptr && meta->GetDrawSpectral(image) ? Qt::Checked : Qt::Unchecked);
+        data.ticked.push_back(meta != nullptr && meta->GetDrawSpectral(image));
     }
+    SetData(data);
     Recount();
     connect(m_list, &QListWidget::itemChanged, this, [this] { Recount(); });
     connect(m_checkAll, &QCheckBox::clicked, this, [this](bool all) {
@@ -50,26 +54,44 @@ WvUIDlgSpectralBandSelect::WvUIDlgSpectralBandSelect(WvObjectHDFMeta* meta, cons
 
 WvUIDlgSpectralBandSelect::~WvUIDlgSpectralBandSelect() = default;
 
+void WvUIDlgSpectralBandSelect::SetData(const WvSpectralBandData& data)
+{
+    for (int row = 0; row < m_list->count() && row < static_cast<int>(data.ticked.size()); ++row)
+        m_list->item(row)->setCheckState(data.ticked[static_cast<size_t>(row)] ? Qt::Checked : Qt::Unchecked);
+}
+
+WvSpectralBandData WvUIDlgSpectralBandSelect::GetData() const
+{
+    WvSpectralBandData data;
+    for (int row = 0; row < m_list->count(); ++row)
+        data.ticked.push_back(m_list->item(row)->checkState() == Qt::Checked);
+    return data;
+}
+
+QString WvUIDlgSpectralBandSelect::Validate(const WvSpectralBandData& data) const
+{
+    return std::find(data.ticked.begin(), data.ticked.end(), true) == data.ticked.end()
+               ? QString("No bands selected\nPlease select at least one band.")
+               : QString();
+}
+
+void WvUIDlgSpectralBandSelect::ShowMessage(const QString& text)
+{
+    WvUtil::AfxMessageBox("%s", text.toStdString().c_str());
+}
+
+bool WvUIDlgSpectralBandSelect::OnAccepted(const WvSpectralBandData& data)
+{
+    if (m_pMeta != nullptr)
+        for (size_t k = 0; k < data.ticked.size(); ++k)
+            m_pMeta->SetDrawSpectral(m_bands[k], data.ticked[k] ? 1 : 0);
+    return true;
+}
+
 void WvUIDlgSpectralBandSelect::Recount()
 {
     int ticked = 0;
     for (int row = 0; row < m_list->count(); ++row)
         ticked += m_list->item(row)->checkState() == Qt::Checked;
     m_editCount->setText(QString::number(ticked));
-}
-
-void WvUIDlgSpectralBandSelect::accept()
-{
-    int ticked = 0;
-    for (int row = 0; row < m_list->count(); ++row)
-        ticked += m_list->item(row)->checkState() == Qt::Checked;
-    if (ticked == 0) {
-        WvUtil::AfxMessageBox("%s", "No bands selected\nPlease select at least one band.");
-        return;
-    }
-    if (m_pMeta != nullptr)
-        for (int row = 0; row < m_list->count(); ++row)
-            m_pMeta->SetDrawSpectral(m_bands[static_cast<size_t>(row)],
-                                     m_list->item(row)->checkState() == Qt::Checked ? 1 : 0);
-    QDialog::accept();
 }

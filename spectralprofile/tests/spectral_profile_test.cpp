@@ -242,4 +242,19 @@ TEST_F(SpectralProfileTest, ShowingWithoutSeriesAsksForAnImage)
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"First, select and draw image with bands."});
 }
 
+TEST(SpectralBandSelect, ValidateWantsOneBandTicked)
+{
+    guitest::App();
+    WvUIDlgSpectralBandSelect dialog(nullptr, {});
+    const QString refusal = "No bands selected\nPlease select at least one band.";
+    const std::pair<std::vector<bool>, QString> cases[] = {
+        {{true}, ""},
+        {{false, false, true}, ""},
+        {{}, refusal},
+        {{false, false}, refusal},
+    };
+    for (const auto& [ticked, message] : cases)
+        EXPECT_EQ(dialog.Validate({ticked}), message) << ticked.size();
+}
+
 }  // namespace

@@ -28,13 +28,14 @@ struct Visit : F... {
 }  // namespace
 
 WvUIEditEntry::WvUIEditEntry(const char* title, std::vector<Field> fields, QWidget* parent)
-    : QDialog(parent), m_fields(std::move(fields))
+    : WvDataDialog(parent), m_fields(std::move(fields))
 {
     setObjectName("WvUIEditEntry");
     setWindowTitle(title);
     auto* page = new QVBoxLayout(this);
     QFormLayout* form = nullptr;
     std::string_view group;
+    WvEditEntryData data;
     for (const Field& f : m_fields) {
         const std::string_view fieldGroup = f.group != nullptr ? f.group : "";
         if (form == nullptr || fieldGroup != group) {
@@ -49,13 +50,14 @@ WvUIEditEntry::WvUIEditEntry(const char* title, std::vector<Field> fields, QWidg
             }
         }
         auto* edit = wvkit::Named(new QLineEdit, f.id);
-        std::visit(Visit{[&](int* v) { edit->setText(QString::number(*v)); },
-                         [&](float* v) { edit->setText(ShortestFloatText(*v)); },
-                         [&](Name n) { edit->setText(ToQString(*n.value)); }},
-                   f.value);
+        data.texts.push_back(std::visit(Visit{[](int* v) { return QString::number(*v); },
+                                              [](float* v) { return ShortestFloatText(*v); },
+                                              [](Name n) { return ToQString(*n.value); }},
+                                        f.value));
         form->addRow(f.label, edit);
         m_edits.push_back(edit);
     }
+    SetData(data);
     wvkit::AddDialogFoot(this, page, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Commit(); });
 }
 
@@ -66,12 +68,24 @@ int WvUIEditEntry::DoModal()
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
-bool WvUIEditEntry::Commit()
+void WvUIEditEntry::SetData(const WvEditEntryData& data)
 {
-    // All fields are checked before the entry changes, so a refused OK
-    // leaves it whole.
+    for (size_t i = 0; i < m_edits.size() && i < data.texts.size(); ++i)
+        m_edits[i]->setText(data.texts[i]);
+}
+
+WvEditEntryData WvUIEditEntry::GetData() const
+{
+    WvEditEntryData data;
+    for (const QLineEdit* edit : m_edits)
+        data.texts.push_back(edit->text());
+    return data;
+}
+
+WvUIEditEntry::Refusal WvUIEditEntry::FirstRefusal(const WvEditEntryData& data) const
+{
     for (size_t i = 0; i < m_fields.size(); ++i) {
-        const QString text = m_edits[i]->text().trimmed();
+        const QString text = i < data.texts.size() ? data.texts[i].trimmed() : QString();
         bool ok = false;
         const char* message = "Please enter a number.";
         std::visit(Visit{[&](int*) { text.toInt(&ok); },
@@ -84,15 +98,27 @@ bool WvUIEditEntry::Commit()
                              message = "Please enter a name without a path.";
                          }},
                    m_fields[i].value);
-        if (!ok) {
-            m_edits[i]->setFocus();
-            m_edits[i]->selectAll();
-            wvkit::ShowError(message);
-            return false;
-        }
+        if (!ok)
+            return {static_cast<int>(i), message};
     }
+    return {};
+}
+
+QString WvUIEditEntry::Validate(const WvEditEntryData& data) const { return FirstRefusal(data).message; }
+
+void WvUIEditEntry::OnRefused(const WvEditEntryData& data)
+{
+    const int field = FirstRefusal(data).field;
+    if (field < 0)
+        return;
+    m_edits[static_cast<size_t>(field)]->setFocus();
+    m_edits[static_cast<size_t>(field)]->selectAll();
+}
+
+bool WvUIEditEntry::OnAccepted(const WvEditEntryData& data)
+{
     for (size_t i = 0; i < m_fields.size(); ++i) {
-        const QString text = m_edits[i]->text().trimmed();
+        const QString text = data.texts[i].trimmed();
         std::visit(Visit{[&](int* v) { *v = text.toInt(); }, [&](float* v) { *v = text.toFloat(); },
                          [&](Name n) { *n.value = ToCString(text); }},
                    m_fields[i].value);

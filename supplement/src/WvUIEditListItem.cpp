@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-WvUIEditListItem::WvUIEditListItem(QWidget* parent) : QDialog(parent)
+WvUIEditListItem::WvUIEditListItem(QWidget* parent) : WvDataDialog(parent)
 {
     setObjectName("WvUIEditListItem");
     auto* page = new QVBoxLayout(this);
@@ -38,32 +38,61 @@ float WvUIEditListItem::GetValue(int row) const { return row >= 0 && row < kRows
 int WvUIEditListItem::DoModal()
 {
     setWindowTitle(m_title);
+    WvEditListItemData data;
     for (int row = 0; row < kRows; ++row) {
         m_labelCtrls[row]->setText(m_labels[row]);
-        m_edits[row]->setText(ShortestFloatText(m_values[row]));
+        data.texts[row] = ShortestFloatText(m_values[row]);
         m_labelCtrls[row]->setVisible(!m_labels[row].isEmpty());
         m_edits[row]->setVisible(!m_labels[row].isEmpty());
     }
+    SetData(data);
     m_edits[0]->setFocus();
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
-bool WvUIEditListItem::Commit()
+void WvUIEditListItem::SetData(const WvEditListItemData& data)
 {
-    // Every shown row must hold a number; the first that does not takes the focus.
-    std::array<float, kRows> values = m_values;
+    for (int row = 0; row < kRows; ++row)
+        m_edits[row]->setText(data.texts[row]);
+}
+
+WvEditListItemData WvUIEditListItem::GetData() const
+{
+    WvEditListItemData data;
+    for (int row = 0; row < kRows; ++row)
+        data.texts[row] = m_edits[row]->text();
+    return data;
+}
+
+int WvUIEditListItem::FirstRefusedRow(const WvEditListItemData& data) const
+{
     for (int row = 0; row < kRows; ++row) {
         if (m_labels[row].isEmpty())
             continue;
         bool ok = false;
-        values[row] = m_edits[row]->text().trimmed().toFloat(&ok);
-        if (!ok) {
-            m_edits[row]->setFocus();
-            m_edits[row]->selectAll();
-            wvkit::ShowError("Please enter a number.");
-            return false;
-        }
+        data.texts[row].trimmed().toFloat(&ok);
+        if (!ok)
+            return row;
     }
-    m_values = values;
+    return -1;
+}
+
+QString WvUIEditListItem::Validate(const WvEditListItemData& data) const
+{
+    return FirstRefusedRow(data) < 0 ? QString() : QString("Please enter a number.");
+}
+
+void WvUIEditListItem::OnRefused(const WvEditListItemData& data)
+{
+    QLineEdit* edit = m_edits[FirstRefusedRow(data)];
+    edit->setFocus();
+    edit->selectAll();
+}
+
+bool WvUIEditListItem::OnAccepted(const WvEditListItemData& data)
+{
+    for (int row = 0; row < kRows; ++row)
+        if (!m_labels[row].isEmpty())
+            m_values[row] = data.texts[row].trimmed().toFloat();
     return true;
 }

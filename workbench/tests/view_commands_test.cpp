@@ -394,6 +394,25 @@ TEST_F(ViewCommandsTest, GraticuleApplyStoresOnTheItemAndAnUnlistedFontSizeBecom
     EXPECT_EQ(boxes.texts().size(), 1u);
 }
 
+TEST_F(ViewCommandsTest, GraticuleValidateTakesFiniteSpacingsOnly)
+{
+    WvUIDlgConfigGraticule dialog;
+    const std::tuple<QString, QString, QString> cases[] = {
+        {"1", "1", ""},
+        {" 2.5 ", "0.5", ""},
+        {"north", "1", "Please enter a number."},
+        {"1", "", "Please enter a number."},
+        {"inf", "1", "Please enter a number."},
+        {"1", "nan", "Please enter a number."},
+    };
+    for (const auto& [lat, lon, message] : cases) {
+        WvGraticuleData data;
+        data.latSpace = lat;
+        data.lonSpace = lon;
+        EXPECT_EQ(dialog.Validate(data), message) << lat.toStdString() << "," << lon.toStdString();
+    }
+}
+
 // ---- current vectors ----
 
 TEST_F(ViewCommandsTest, CurrentVectorFileLoadsAndItsVectorsAreDrawn)

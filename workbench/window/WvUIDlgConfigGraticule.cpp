@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-WvUIDlgConfigGraticule::WvUIDlgConfigGraticule(QWidget* parent) : QDialog(parent)
+WvUIDlgConfigGraticule::WvUIDlgConfigGraticule(QWidget* parent) : WvDataDialog(parent)
 {
     setWindowTitle("Graticule Setting");
     setObjectName("IDD_223");
@@ -59,7 +59,7 @@ WvUIDlgConfigGraticule::WvUIDlgConfigGraticule(QWidget* parent) : QDialog(parent
     m_comboThickness->InitializeDefault();
     for (int size : kFontSizes)
         m_comboFont->InsertItemEx(m_comboFont->count(), QString::number(size).toLatin1().constData(), size);
-    ShowMembers();
+    SetData({});
 }
 
 WvUIDlgConfigGraticule::~WvUIDlgConfigGraticule() = default;
@@ -68,54 +68,73 @@ int WvUIDlgConfigGraticule::SetView(CChildView* view)
 {
     m_pView = view;
     WvObjectTreeItem* item = view != nullptr ? view->GetItem() : nullptr;
+    WvGraticuleData data;
     if (item != nullptr) {
-        item->GetGridColor(m_crGrid, m_crLabel, m_nTransparent);
-        item->GetGrid(m_fLonSpace, m_fLatSpace);
-        m_nShow = item->IsShowGraticule();
-        m_nLineSize = static_cast<int>(item->GetGridLineSize());
-        m_nFontSize = static_cast<int>(item->GetGridFontSize());
+        int transparent = 0;
+        float lon = 1.0f, lat = 1.0f;
+        item->GetGridColor(data.gridColor, data.labelColor, transparent);
+        item->GetGrid(lon, lat);
+        data.latSpace = QString::number(static_cast<double>(lat), 'g', 9);
+        data.lonSpace = QString::number(static_cast<double>(lon), 'g', 9);
+        data.transparent = transparent != 0;
+        data.show = item->IsShowGraticule() != 0;
+        data.lineSize = static_cast<int>(item->GetGridLineSize());
+        data.fontSize = static_cast<int>(item->GetGridFontSize());
     }
-    ShowMembers();
+    SetData(data);
     return 1;
 }
 
-void WvUIDlgConfigGraticule::ShowMembers()
+void WvUIDlgConfigGraticule::SetData(const WvGraticuleData& data)
 {
-    m_btnGrid->SetColor(m_crGrid);
-    m_btnLabel->SetColor(m_crLabel);
-    m_comboThickness->SetSelectedValue(m_nLineSize);
-    if (!m_comboFont->SelecteItem(static_cast<unsigned long>(m_nFontSize)))
+    m_btnGrid->SetColor(data.gridColor);
+    m_btnLabel->SetColor(data.labelColor);
+    m_comboThickness->SetSelectedValue(data.lineSize);
+    if (!m_comboFont->SelecteItem(static_cast<unsigned long>(data.fontSize)))
         m_comboFont->setCurrentIndex(0);
-    m_editLat->setText(QString::number(static_cast<double>(m_fLatSpace), 'g', 9));
-    m_editLon->setText(QString::number(static_cast<double>(m_fLonSpace), 'g', 9));
-    m_checkTransparent->setChecked(m_nTransparent != 0);
-    m_checkShow->setChecked(m_nShow != 0);
+    m_editLat->setText(data.latSpace);
+    m_editLon->setText(data.lonSpace);
+    m_checkTransparent->setChecked(data.transparent);
+    m_checkShow->setChecked(data.show);
+}
+
+WvGraticuleData WvUIDlgConfigGraticule::GetData() const
+{
+    return {.latSpace = m_editLat->text(),
+            .lonSpace = m_editLon->text(),
+            .gridColor = m_btnGrid->GetColor(),
+            .labelColor = m_btnLabel->GetColor(),
+            .lineSize = m_comboThickness->currentIndex() < 0 ? 1 : m_comboThickness->GetSelectedValue(),
+            .fontSize = m_comboFont->currentIndex() < 0 ? 0 : static_cast<int>(m_comboFont->GetSelectedItemData()),
+            .transparent = m_checkTransparent->isChecked(),
+            .show = m_checkShow->isChecked()};
+}
+
+QString WvUIDlgConfigGraticule::Validate(const WvGraticuleData& data) const
+{
+    for (const QString& text : {data.latSpace, data.lonSpace}) {
+        bool ok = false;
+        const float space = text.trimmed().toFloat(&ok);
+        if (!ok || !std::isfinite(space))
+            return "Please enter a number.";
+    }
+    return {};
 }
 
 void WvUIDlgConfigGraticule::OnApply()
 {
-    WvObjectTreeItem* item = m_pView != nullptr ? m_pView->GetItem() : nullptr;
-    if (item == nullptr)
-        return;
-    bool latOk = false, lonOk = false;
-    const float lat = m_editLat->text().trimmed().toFloat(&latOk);
-    const float lon = m_editLon->text().trimmed().toFloat(&lonOk);
-    if (!latOk || !lonOk || !std::isfinite(lat) || !std::isfinite(lon)) {
-        wvkit::ShowError("Please enter a number.");
-        return;
-    }
-    m_fLatSpace = lat;
-    m_fLonSpace = lon;
-    m_nTransparent = m_checkTransparent->isChecked() ? 1 : 0;
-    m_nShow = m_checkShow->isChecked() ? 1 : 0;
-    m_crGrid = m_btnGrid->GetColor();
-    m_crLabel = m_btnLabel->GetColor();
-    m_nLineSize = m_comboThickness->currentIndex() < 0 ? 1 : m_comboThickness->GetSelectedValue();
-    m_nFontSize = m_comboFont->currentIndex() < 0 ? 0 : static_cast<int>(m_comboFont->GetSelectedItemData());
-    item->SetGrid(m_fLonSpace, m_fLatSpace);
-    item->SetGridColor(m_crGrid, m_crLabel, m_nTransparent);
-    item->SetShowGraticule(m_nShow);
-    item->SetGridLineSize(static_cast<DWORD>(m_nLineSize));
-    item->SetGridFontSize(static_cast<DWORD>(m_nFontSize));
+    if (m_pView != nullptr && m_pView->GetItem() != nullptr)
+        Commit();
+}
+
+bool WvUIDlgConfigGraticule::OnAccepted(const WvGraticuleData& data)
+{
+    WvObjectTreeItem* item = m_pView->GetItem();
+    item->SetGrid(data.lonSpace.trimmed().toFloat(), data.latSpace.trimmed().toFloat());
+    item->SetGridColor(data.gridColor, data.labelColor, data.transparent ? 1 : 0);
+    item->SetShowGraticule(data.show ? 1 : 0);
+    item->SetGridLineSize(static_cast<DWORD>(data.lineSize));
+    item->SetGridFontSize(static_cast<DWORD>(data.fontSize));
     m_pView->viewport()->update();
+    return true;
 }

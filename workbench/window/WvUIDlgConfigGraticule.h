@@ -4,9 +4,9 @@
 // values on the window's item and repaints; the dialog stays open.
 #pragma once
 
-#include "platform/afx.h"
+#include "WvCommonCtrl/WvDataDialog.h"
 
-#include <QDialog>
+#include "platform/afx.h"
 
 class CChildView;
 class CColorPicker;
@@ -15,10 +15,23 @@ class QCheckBox;
 class QLineEdit;
 class WvComboBoxEx;
 
-class WvUIDlgConfigGraticule : public QDialog {
+// The spacings as typed (degrees), the rest as the item keeps them.
+struct WvGraticuleData {
+    QString latSpace = "1", lonSpace = "1";
+    COLORREF gridColor = 0, labelColor = 0;
+    int lineSize = 1, fontSize = 16;
+    bool transparent = false, show = false;
+};
+
+class WvUIDlgConfigGraticule : public WvDataDialog<WvGraticuleData> {
 public:
     explicit WvUIDlgConfigGraticule(QWidget* parent = nullptr);
     ~WvUIDlgConfigGraticule() override;
+
+    void SetData(const WvGraticuleData& data) override;
+    WvGraticuleData GetData() const override;
+    // Both spacings numbers.
+    QString Validate(const WvGraticuleData& data) const override;
 
     // Binds the view and shows its item's settings. 1.
     int SetView(CChildView* view);
@@ -28,18 +41,11 @@ public:
     // The label sizes offered, in this order.
     static constexpr int kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
-private:
-    void ShowMembers();
+protected:
+    bool OnAccepted(const WvGraticuleData& data) override;
 
+private:
     CChildView* m_pView = nullptr;
-    float m_fLonSpace = 1.0f;
-    float m_fLatSpace = 1.0f;
-    int m_nTransparent = 0;
-    COLORREF m_crGrid = 0;
-    COLORREF m_crLabel = 0;
-    int m_nLineSize = 1;
-    int m_nFontSize = 16;
-    int m_nShow = 0;
 
     QLineEdit* m_editLat;
     QLineEdit* m_editLon;

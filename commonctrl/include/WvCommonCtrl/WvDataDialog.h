@@ -31,6 +31,7 @@ public:
         const QString message = Validate(data);
         if (!message.isEmpty()) {
             ShowMessage(message);
+            OnRefused(data);
             return false;
         }
         if (!OnAccepted(data))
@@ -43,6 +44,8 @@ protected:
     // How a message of Validate is shown: the error box; a program that also
     // logs its messages overrides it.
     virtual void ShowMessage(const QString& text) { wvkit::ShowError(text); }
+    // After a refusal's message, e.g. to focus the field at fault.
+    virtual void OnRefused(const Data&) {}
     // The dialog's work on accepted values; false (after its own message)
     // keeps the dialog open and the last values as they were.
     virtual bool OnAccepted(const Data&) { return true; }

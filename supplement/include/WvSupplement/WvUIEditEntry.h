@@ -3,9 +3,9 @@
 // only on OK, once every field holds a value of its kind.
 #pragma once
 
-#include "platform/cstring.h"
+#include "WvCommonCtrl/WvDataDialog.h"
 
-#include <QDialog>
+#include "platform/cstring.h"
 
 #include <variant>
 #include <vector>
@@ -14,7 +14,12 @@ class QLineEdit;
 struct WvParmLRIT;
 struct WvSCM;
 
-class WvUIEditEntry : public QDialog {
+// The fields' texts as typed, in the fields' order.
+struct WvEditEntryData {
+    std::vector<QString> texts;
+};
+
+class WvUIEditEntry : public WvDataDialog<WvEditEntryData> {
     Q_OBJECT
 public:
     // A name field must be a plain name: it becomes part of a file name.
@@ -31,11 +36,25 @@ public:
     // The members the fields point at must outlive the dialog.
     WvUIEditEntry(const char* title, std::vector<Field> fields, QWidget* parent = nullptr);
 
+    void SetData(const WvEditEntryData& data) override;
+    WvEditEntryData GetData() const override;
+    // Each field a value of its kind; all are checked before the entry
+    // changes, so a refused OK leaves it whole.
+    QString Validate(const WvEditEntryData& data) const override;
+
     // IDOK when the entry took the fields, IDCANCEL otherwise.
     int DoModal();
 
+protected:
+    void OnRefused(const WvEditEntryData& data) override;
+    bool OnAccepted(const WvEditEntryData& data) override;
+
 private:
-    bool Commit();
+    struct Refusal {
+        int field = -1;  // none
+        QString message;
+    };
+    Refusal FirstRefusal(const WvEditEntryData& data) const;
 
     std::vector<Field> m_fields;
     std::vector<QLineEdit*> m_edits;
