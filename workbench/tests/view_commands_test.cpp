@@ -413,6 +413,27 @@ TEST_F(ViewCommandsTest, GraticuleValidateTakesFiniteSpacingsOnly)
     }
 }
 
+TEST_F(ViewCommandsTest, WcvLevelEditorTakesAFiniteLevelAndKeepsTheHiddenLabel)
+{
+    WvWCVStyle style(0.5f, RGB(1, 2, 3), 2, "fast");
+    guitest::MessageBoxRecorder boxes;
+    WvDlgWCVEdit editor(&style);
+    auto* level = editor.findChild<QLineEdit*>("idc_4003");
+    EXPECT_EQ(level->text(), "0.5");
+    EXPECT_TRUE(editor.findChild<QLineEdit*>("idc_4008")->isHidden());
+    level->setText("quick");
+    editor.accept();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Please enter a number."});
+    EXPECT_EQ(style.m_fLevel, 0.5f);
+    level->setText(" 1.25 ");
+    editor.accept();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(style.m_fLevel, 1.25f);
+    EXPECT_EQ(style.m_strText, CString("fast"));
+    EXPECT_EQ(style.m_nLine, 2);
+    EXPECT_EQ(style.m_crColor, RGB(1, 2, 3));
+}
+
 // ---- current vectors ----
 
 TEST_F(ViewCommandsTest, CurrentVectorFileLoadsAndItsVectorsAreDrawn)

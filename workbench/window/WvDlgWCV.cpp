@@ -258,49 +258,18 @@ void WvDlgWCV::accept()
     QDialog::accept();
 }
 
-WvDlgWCVEdit::WvDlgWCVEdit(WvWCVStyle* level, QWidget* parent) : QDialog(parent), m_pLevel(level)
+WvDlgWCVEdit::WvDlgWCVEdit(WvWCVStyle* level, QWidget* parent)
+    : WvDlgLevelStyle(level, {"idc_4003", "idc_4008", "idc_4005", "idc_4007"}, parent)
 {
     setWindowTitle("Add/Edit WCV Level");
     setObjectName("IDD_4000");
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    m_editLevel = wvkit::Named(new QLineEdit, "idc_4003");
-    m_editText = wvkit::Named(new QLineEdit, "idc_4008");
     m_editText->setVisible(false);
-    m_comboLine = wvkit::Named(new CLineStyleCombo, "idc_4005");
-    m_btnColor = wvkit::Named(new CColorPicker, "idc_4007");
-    m_btnColor->setText("Select Color");
     form->addRow("Level:", m_editLevel);
     form->addRow("Line Style:", m_comboLine);
     form->addRow(m_btnColor);
     layout->addLayout(form);
     layout->addWidget(m_editText);
-    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [] { return true; });
-    m_comboLine->InitializeDefault();
-    m_comboLine->setCurrentIndex(0);
-    if (m_pLevel != nullptr) {
-        m_editLevel->setText(Text(m_pLevel->m_fLevel));
-        m_editText->setText(ToQString(m_pLevel->m_strText));
-        m_btnColor->SetColor(m_pLevel->m_crColor);
-        m_comboLine->SetSelectedValue(m_pLevel->m_nLine);
-    }
-}
-
-WvDlgWCVEdit::~WvDlgWCVEdit() = default;
-
-void WvDlgWCVEdit::accept()
-{
-    bool number = false;
-    const float value = m_editLevel->text().trimmed().toFloat(&number);
-    if (!number || !std::isfinite(value)) {
-        wvkit::ShowError("Please enter a number.");
-        return;
-    }
-    if (m_pLevel != nullptr) {
-        m_pLevel->m_fLevel = value;
-        m_pLevel->m_strText = m_editText->text().toStdString().c_str();
-        m_pLevel->m_crColor = m_btnColor->GetColor();
-        m_pLevel->m_nLine = m_comboLine->GetSelectedValue();
-    }
-    QDialog::accept();
+    Finish(layout);
 }

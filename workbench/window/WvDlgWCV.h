@@ -8,6 +8,8 @@
 // "Open ..." keeps the stored levels (the vectors "Open ..." read stay).
 #pragma once
 
+#include "WvCommonCtrl/WvDlgLevelStyle.h"
+
 #include "platform/afx.h"
 #include "platform/geometry.h"
 
@@ -77,17 +79,9 @@ private:
     CListBoxWCV* m_list;
 };
 
-class WvDlgWCVEdit : public QDialog {
+// "Add/Edit WCV Level": one speed class; its label is kept but not shown.
+class WvDlgWCVEdit : public WvDlgLevelStyle {
 public:
     // The level is not owned; it changes on OK only.
     explicit WvDlgWCVEdit(WvWCVStyle* level, QWidget* parent = nullptr);
-    ~WvDlgWCVEdit() override;
-    void accept() override;
-
-private:
-    WvWCVStyle* m_pLevel;
-    QLineEdit* m_editLevel;
-    QLineEdit* m_editText;
-    CLineStyleCombo* m_comboLine;
-    CColorPicker* m_btnColor;
 };
