@@ -12,7 +12,7 @@
 
 WvDlgAnnotationCopy::WvDlgAnnotationCopy(WvObjectTreeItem* source, WvDataParmAnnotation* list,
                                          WvUIDataHeaderManager* headers, QWidget* parent)
-    : QDialog(parent), m_pSource(source), m_pList(list), m_pHeaders(headers)
+    : WvDataDialog(parent), m_pSource(source), m_pList(list), m_pHeaders(headers)
 {
     setWindowTitle("Copy Annotation Entity");
     auto* layout = new QVBoxLayout(this);
@@ -22,6 +22,7 @@ WvDlgAnnotationCopy::WvDlgAnnotationCopy(WvObjectTreeItem* source, WvDataParmAnn
     form->addRow("Data Set:", m_comboDataSet);
     form->addRow("Image:", m_comboImage);
     layout->addLayout(form);
+    // OK is accept(), which its owners also call.
     wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [] { return true; });
     // Item data are indexes: of the opened file, and of the image in it.
     for (int k = 0; m_pHeaders != nullptr && k < m_pHeaders->GetCount(); ++k)
@@ -47,20 +48,48 @@ void WvDlgAnnotationCopy::FillImages()
     m_comboImage->setCurrentIndex(m_comboImage->count() > 0 ? 0 : -1);
 }
 
-void WvDlgAnnotationCopy::accept()
+void WvDlgAnnotationCopy::SetData(const WvAnnotationCopyData& data)
+{
+    for (int k = 0; m_pHeaders != nullptr && k < m_pHeaders->GetCount(); ++k) {
+        const WvUIDataHeader* header = m_pHeaders->GetHeader(k);
+        for (int i = 0; header != nullptr && i < header->GetItemCount(); ++i) {
+            if (header->GetItem(i) != data.target)
+                continue;
+            m_comboDataSet->SelecteItem(static_cast<unsigned long>(k));
+            m_comboImage->SelecteItem(static_cast<unsigned long>(i));
+            return;
+        }
+    }
+}
+
+WvAnnotationCopyData WvDlgAnnotationCopy::GetData() const
 {
     const WvUIDataHeader* header =
         m_pHeaders != nullptr && m_comboDataSet->currentIndex() >= 0
             ? m_pHeaders->GetHeader(static_cast<int>(m_comboDataSet->GetSelectedItemData()))
             : nullptr;
-    WvObjectTreeItem* target = header != nullptr && m_comboImage->currentIndex() >= 0
-                                   ? header->GetItem(static_cast<int>(m_comboImage->GetSelectedItemData()))
-                                   : nullptr;
-    if (target == nullptr || target->GetAnnoInfo() == nullptr) {
-        WvUtil::AfxMessageBox("%s", "No Image is selected/opened.");
-        return;
-    }
+    return {header != nullptr && m_comboImage->currentIndex() >= 0
+                ? header->GetItem(static_cast<int>(m_comboImage->GetSelectedItemData()))
+                : nullptr};
+}
+
+QString WvDlgAnnotationCopy::Validate(const WvAnnotationCopyData& data) const
+{
+    return data.target == nullptr || data.target->GetAnnoInfo() == nullptr ? QString("No Image is selected/opened.")
+                                                                             : QString();
+}
+
+void WvDlgAnnotationCopy::ShowMessage(const QString& text) { WvUtil::AfxMessageBox("%s", text.toStdString().c_str()); }
+
+bool WvDlgAnnotationCopy::OnAccepted(const WvAnnotationCopyData& data)
+{
     for (int k = 0; m_pList != nullptr && k < m_pList->GetCount(); ++k)
-        target->GetAnnoInfo()->AddParameter(*m_pList->GetParameter(k));
-    QDialog::accept();
+        data.target->GetAnnoInfo()->AddParameter(*m_pList->GetParameter(k));
+    return true;
+}
+
+void WvDlgAnnotationCopy::accept()
+{
+    if (Commit())
+        QDialog::accept();
 }

@@ -325,4 +325,17 @@ TEST_F(AnnotationManagerTest, CopyGoesToAnotherLoadedImageOnly)
     EXPECT_EQ(target->GetAnnoInfo()->GetParameter(before)->GetRect(), CRect(1, 2, 3, 4));
 }
 
+TEST(AnnotationCopyTest, ValidateWantsATargetImage)
+{
+    guitest::App();
+    WvObjectTreeItem image(nullptr, 0);
+    WvDlgAnnotationCopy copy(nullptr, nullptr, nullptr);
+    const std::pair<WvObjectTreeItem*, QString> cases[] = {
+        {&image, ""},
+        {nullptr, "No Image is selected/opened."},
+    };
+    for (const auto& [target, message] : cases)
+        EXPECT_EQ(copy.Validate({target}), message);
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 WvDlgSelectBand::WvDlgSelectBand(WvUIDataHeaderManager* headers, WvUIDataHeader* source, QWidget* parent)
-    : QDialog(parent), m_pHeaders(headers), m_pSource(source)
+    : WvDataDialog(parent), m_pHeaders(headers), m_pSource(source)
 {
     setWindowTitle("Select Target Data Image");
     auto* layout = new QVBoxLayout(this);
@@ -22,7 +22,7 @@ WvDlgSelectBand::WvDlgSelectBand(WvUIDataHeaderManager* headers, WvUIDataHeader*
     form->addRow("Data set", m_comboDataSet);
     form->addRow("Image", m_comboImage);
     connect(m_comboDataSet, &QComboBox::currentIndexChanged, this, [this] { FillImages(); });
-    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Choose(); });
+    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Commit(); });
 }
 
 void WvDlgSelectBand::SetSrcDataSetType(int type) { m_nType = type; }
@@ -66,15 +66,27 @@ void WvDlgSelectBand::FillImages()
         m_comboImage->setCurrentIndex(0);
 }
 
-bool WvDlgSelectBand::Choose()
+void WvDlgSelectBand::SetData(const WvSelectBandData& data)
 {
-    auto* item = static_cast<WvObjectTreeItem*>(m_comboImage->currentData().value<void*>());
-    if (item == nullptr || item->GetMeta() == nullptr) {
-        wvkit::ShowError("No available data image");
-        return false;
-    }
-    m_pItem = item;
-    m_nItemType = item->GetMeta()->GetDataSetType();
-    m_strLabel = item->GetMeta()->GetFilename() + ":" + item->GetImageName();
+    const int row = m_comboImage->findData(QVariant::fromValue(static_cast<void*>(data.item)));
+    if (row >= 0)
+        m_comboImage->setCurrentIndex(row);
+}
+
+WvSelectBandData WvDlgSelectBand::GetData() const
+{
+    return {static_cast<WvObjectTreeItem*>(m_comboImage->currentData().value<void*>())};
+}
+
+QString WvDlgSelectBand::Validate(const WvSelectBandData& data) const
+{
+    return data.item == nullptr || data.item->GetMeta() == nullptr ? QString("No available data image") : QString();
+}
+
+bool WvDlgSelectBand::OnAccepted(const WvSelectBandData& data)
+{
+    m_pItem = data.item;
+    m_nItemType = data.item->GetMeta()->GetDataSetType();
+    m_strLabel = data.item->GetMeta()->GetFilename() + ":" + data.item->GetImageName();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "WvBandmath/WvDlgSelectBand.h"
 
 #include "TalvTest/GuiTest.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,21 @@ TEST(EditExpressionTest, AnUnboundVariableOpensTheChooserWhichBindsIt)
     EXPECT_EQ(editor.dialog.GetSrcDataSetType(), 2) << "later choices keep to the file type";
     editor.Click("idc_6041");
     EXPECT_EQ(editor.Expression()->text(), "<B>");
+}
+
+TEST(EditExpressionTest, ChooserValidateWantsAnImageOfADescribedFile)
+{
+    BandmathScene scene;
+    WvDlgSelectBand chooser(&scene.headers, nullptr);
+    WvObjectTreeItem undescribed(nullptr, 0);
+    const std::pair<WvObjectTreeItem*, QString> cases[] = {
+        {scene.Item(0, 0), ""},
+        {scene.Item(1, 1), ""},
+        {nullptr, "No available data image"},
+        {&undescribed, "No available data image"},
+    };
+    for (const auto& [item, message] : cases)
+        EXPECT_EQ(chooser.Validate({item}), message);
 }
 
 }  // namespace

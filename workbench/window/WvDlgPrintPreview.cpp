@@ -274,7 +274,7 @@ void WvDlgPrintPreview::accept()
 // ---- page setting ----
 
 WvDlgPrintPageSetting::WvDlgPrintPageSetting(WvUIPrinterOption* options, QWidget* parent)
-    : QDialog(parent), m_pOptions(options)
+    : WvDataDialog(parent), m_pOptions(options)
 {
     setWindowTitle("Print Page Setting");
     setObjectName("IDD_139");
@@ -294,6 +294,7 @@ WvDlgPrintPageSetting::WvDlgPrintPageSetting(WvUIPrinterOption* options, QWidget
     m_list = wvkit::Named(new QListWidget, "idc_1113");
     itemsLayout->addWidget(m_list);
     layout->addWidget(items);
+    // OK is accept(), which its owners also call.
     wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [] { return true; });
     // Selecting a row toggles its tick.
     connect(m_list, &QListWidget::itemClicked, this, [](QListWidgetItem* row) {
@@ -301,28 +302,52 @@ WvDlgPrintPageSetting::WvDlgPrintPageSetting(WvUIPrinterOption* options, QWidget
     });
     if (m_pOptions == nullptr)
         return;
-    m_spin[0]->setValue(m_pOptions->GetMarginTop());
-    m_spin[1]->setValue(m_pOptions->GetMarginLeft());
-    m_spin[2]->setValue(m_pOptions->GetMarginRight());
-    m_spin[3]->setValue(m_pOptions->GetMarginBottom());
+    WvPrintPageData data;
+    data.margins = {m_pOptions->GetMarginTop(), m_pOptions->GetMarginLeft(), m_pOptions->GetMarginRight(),
+                    m_pOptions->GetMarginBottom()};
     for (int k = 0; k < m_pOptions->GetPrintItemCount(); ++k) {
         auto* row = new QListWidgetItem(QString::fromStdString(m_pOptions->GetPrintItemName(k).GetString()), m_list);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        row->setCheckState(m_pOptions->IsPrint(k) ? Qt::Checked : Qt::Unchecked);
+        data.printed.push_back(m_pOptions->IsPrint(k) != 0);
     }
+    SetData(data);
 }
 
 WvDlgPrintPageSetting::~WvDlgPrintPageSetting() = default;
 
+void WvDlgPrintPageSetting::SetData(const WvPrintPageData& data)
+{
+    for (size_t k = 0; k < data.margins.size(); ++k)
+        m_spin[k]->setValue(data.margins[k]);
+    for (int row = 0; row < m_list->count() && row < static_cast<int>(data.printed.size()); ++row)
+        m_list->item(row)->setCheckState(data.printed[static_cast<size_t>(row)] ? Qt::Checked : Qt::Unchecked);
+}
+
+WvPrintPageData WvDlgPrintPageSetting::GetData() const
+{
+    WvPrintPageData data;
+    for (size_t k = 0; k < data.margins.size(); ++k)
+        data.margins[k] = m_spin[k]->value();
+    for (int row = 0; row < m_list->count(); ++row)
+        data.printed.push_back(m_list->item(row)->checkState() == Qt::Checked);
+    return data;
+}
+
 void WvDlgPrintPageSetting::accept()
 {
+    if (Commit())
+        QDialog::accept();
+}
+
+bool WvDlgPrintPageSetting::OnAccepted(const WvPrintPageData& data)
+{
     if (m_pOptions != nullptr) {
-        m_pOptions->SetMarginTop(m_spin[0]->value());
-        m_pOptions->SetMarginLeft(m_spin[1]->value());
-        m_pOptions->SetMarginRight(m_spin[2]->value());
-        m_pOptions->SetMarginBottom(m_spin[3]->value());
-        for (int k = 0; k < m_list->count() && k < m_pOptions->GetPrintItemCount(); ++k)
-            m_pOptions->SetPrint(k, m_list->item(k)->checkState() == Qt::Checked);
+        m_pOptions->SetMarginTop(data.margins[0]);
+        m_pOptions->SetMarginLeft(data.margins[1]);
+        m_pOptions->SetMarginRight(data.margins[2]);
+        m_pOptions->SetMarginBottom(data.margins[3]);
+        for (int k = 0; k < static_cast<int>(data.printed.size()) && k < m_pOptions->GetPrintItemCount(); ++k)
+            m_pOptions->SetPrint(k, data.printed[static_cast<size_t>(k)]);
     }
-    QDialog::accept();
+    return true;
 }

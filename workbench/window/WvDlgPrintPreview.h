@@ -5,13 +5,17 @@
 // margins and caption items (WvDlgPrintPageSetting).
 #pragma once
 
+#include "WvCommonCtrl/WvDataDialog.h"
+
 #include "platform/afx.h"
 #include "platform/geometry.h"
 
 #include <QDialog>
 #include <QPageLayout>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QPainter;
@@ -86,15 +90,30 @@ private:
     int m_nPageHeight = 0;
 };
 
-// "Print Page Setting": the margins (millimetres) and the caption items of
-// the printed page, written to the printer options on OK.
-class WvDlgPrintPageSetting : public QDialog {
+// The margins (millimetres: top, left, right, bottom) and which caption
+// items are printed, in the options' order.
+struct WvPrintPageData {
+    std::array<int, 4> margins{};
+    std::vector<bool> printed;
+};
+
+// "Print Page Setting": the margins and the caption items of the printed
+// page, written to the printer options on OK.
+class WvDlgPrintPageSetting : public WvDataDialog<WvPrintPageData> {
 public:
     explicit WvDlgPrintPageSetting(WvUIPrinterOption* options, QWidget* parent = nullptr);
     ~WvDlgPrintPageSetting() override;
+    // OK's body, which owners also call.
     void accept() override;
 
+    void SetData(const WvPrintPageData& data) override;
+    WvPrintPageData GetData() const override;
+    // Any margins and items are taken (the boxes keep the margins in range).
+    QString Validate(const WvPrintPageData&) const override { return {}; }
+
 private:
+    bool OnAccepted(const WvPrintPageData& data) override;
+
     WvUIPrinterOption* m_pOptions;
     // top, left, right, bottom
     QSpinBox* m_spin[4];

@@ -2,19 +2,29 @@
 // variable of a band-math expression.
 #pragma once
 
-#include "platform/afx.h"
+#include "WvCommonCtrl/WvDataDialog.h"
 
-#include <QDialog>
+#include "platform/afx.h"
 
 class QComboBox;
 class WvObjectTreeItem;
 class WvUIDataHeader;
 class WvUIDataHeaderManager;
 
-class WvDlgSelectBand : public QDialog {
+// The image chosen; null when the chosen file has none.
+struct WvSelectBandData {
+    WvObjectTreeItem* item = nullptr;
+};
+
+class WvDlgSelectBand : public WvDataDialog<WvSelectBandData> {
 public:
     // With a source header only that file is offered.
     WvDlgSelectBand(WvUIDataHeaderManager* headers, WvUIDataHeader* source, QWidget* parent = nullptr);
+
+    void SetData(const WvSelectBandData& data) override;
+    WvSelectBandData GetData() const override;
+    // An image with its file's description.
+    QString Validate(const WvSelectBandData& data) const override;
 
     // -1 offers every file, another value only the files of that type.
     // Set before the dialog is shown.
@@ -30,7 +40,7 @@ protected:
 private:
     void FillDataSets();
     void FillImages();
-    bool Choose();
+    bool OnAccepted(const WvSelectBandData& data) override;
 
     WvUIDataHeaderManager* m_pHeaders;
     WvUIDataHeader* m_pSource;
