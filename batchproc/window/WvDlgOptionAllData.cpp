@@ -15,7 +15,7 @@
 namespace B = WvBatchBandCodes;
 
 WvDlgOptionAllData::WvDlgOptionAllData(const CArray<int>* codes)
-    : m_tree(wvkit::Named(new WvTreeCtrl, "idc_1072"))
+    : WvDataDialog(nullptr), m_tree(wvkit::Named(new WvTreeCtrl, "idc_1072"))
 {
     setObjectName("IDD_OPTION_ALLDATA");
     setWindowTitle("Option");
@@ -34,7 +34,7 @@ WvDlgOptionAllData::WvDlgOptionAllData(const CArray<int>* codes)
     foot->addWidget(close);
     layout->addLayout(foot);
     FillTree();
-    ApplyCodes();
+    SetData({m_codes});
 }
 
 int WvDlgOptionAllData::DoModal()
@@ -59,20 +59,26 @@ void WvDlgOptionAllData::FillTree()
     root->setExpanded(true);
 }
 
-void WvDlgOptionAllData::ApplyCodes()
+void WvDlgOptionAllData::SetData(const WvBandCodesData& data)
 {
-    const bool all = B::IsAllBands(m_codes);
+    const bool all = B::IsAllBands(data.codes);
     for (QTreeWidgetItemIterator it(m_tree); *it != nullptr; ++it)
-        if (all || WvUtil::Find(m_codes, static_cast<int>(m_tree->GetItemData(*it))) >= 0)
-            m_tree->SetCheck(*it, 1);
+        m_tree->SetCheck(*it, all || WvUtil::Find(data.codes, static_cast<int>(m_tree->GetItemData(*it))) >= 0);
 }
 
-void WvDlgOptionAllData::OnSave()
+WvBandCodesData WvDlgOptionAllData::GetData() const
 {
-    m_nSaved = 1;
-    m_codes.RemoveAll();
+    WvBandCodesData data;
     for (QTreeWidgetItemIterator it(m_tree); *it != nullptr; ++it)
         if (m_tree->GetCheckEx(*it))
-            m_codes.Add(static_cast<int>(m_tree->GetItemData(*it)));
+            data.codes.Add(static_cast<int>(m_tree->GetItemData(*it)));
+    return data;
+}
+
+bool WvDlgOptionAllData::OnAccepted(const WvBandCodesData& data)
+{
+    m_nSaved = 1;
+    m_codes.Copy(data.codes);
     LogMessage("%s", "Save success.");
+    return true;
 }

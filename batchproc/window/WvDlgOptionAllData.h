@@ -3,18 +3,29 @@
 // caller reads m_nSaved and the list after the dialog.
 #pragma once
 
-#include "platform/afx.h"
+#include "WvCommonCtrl/WvDataDialog.h"
 
-#include <QDialog>
+#include "platform/afx.h"
 
 class WvTreeCtrl;
 
-class WvDlgOptionAllData : public QDialog {
+// The ticked items' codes in tree order (one "all bands" code stands for
+// every item).
+struct WvBandCodesData {
+    CArray<int> codes;
+};
+
+class WvDlgOptionAllData : public WvDataDialog<WvBandCodesData> {
 public:
     explicit WvDlgOptionAllData(const CArray<int>* codes);
 
     int DoModal();
-    void OnSave();
+    void OnSave() { Commit(); }
+
+    void SetData(const WvBandCodesData& data) override;
+    WvBandCodesData GetData() const override;
+    // Any set of ticks is saved.
+    QString Validate(const WvBandCodesData&) const override { return {}; }
 
     int m_nSaved = 0;
     CArray<int> m_codes;
@@ -22,7 +33,7 @@ public:
 
 private:
     void FillTree();
-    void ApplyCodes();
+    bool OnAccepted(const WvBandCodesData& data) override;
 
     WvTreeCtrl* m_tree;
 };
