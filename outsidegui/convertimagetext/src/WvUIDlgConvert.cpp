@@ -13,7 +13,8 @@
 WvUIDlgConvert::WvUIDlgConvert(WvUIDataHeaderManager* manager, WvUIDataHeader* header, const CString& path,
                                const CArray<int>& bands, int automatic, const QString& caption,
                                const QString& filter)
-    : m_manager(manager), m_header(header), m_path(path), m_bands(bands), m_automatic(automatic)
+    : WvDataDialog(nullptr), m_manager(manager), m_header(header), m_path(path), m_bands(bands),
+      m_automatic(automatic)
 {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
@@ -35,7 +36,7 @@ WvUIDlgConvert::WvUIDlgConvert(WvUIDataHeaderManager* manager, WvUIDataHeader* h
     m_output->setText(QString::fromUtf8(path.GetString()));
     connect(m_files, &QComboBox::currentIndexChanged, this, [this] { FillBands(); });
     FillBands();
-    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [] { return true; });
+    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Commit(); });
 }
 
 WvUIDlgConvert::~WvUIDlgConvert() = default;
@@ -73,27 +74,49 @@ int WvUIDlgConvert::exec()
     return Run(m_header, m_bands, m_path) ? Accepted : Rejected;
 }
 
-void WvUIDlgConvert::accept()
+void WvUIDlgConvert::SetData(const WvConvertData& data)
 {
-    WvUIDataHeader* header = m_manager ? m_manager->GetHeader(m_files->currentIndex()) : nullptr;
-    CArray<int> bands;
+    m_files->setCurrentIndex(data.file);
+    for (int i = 0; i < m_bandList->count(); ++i) {
+        bool chosen = false;
+        for (INT_PTR k = 0; k < data.bands.GetSize(); ++k)
+            chosen = chosen || data.bands[k] == i;
+        m_bandList->item(i)->setSelected(chosen);
+    }
+    m_output->setText(data.output);
+}
+
+WvConvertData WvUIDlgConvert::GetData() const
+{
+    WvConvertData data;
+    data.file = m_files->currentIndex();
     for (int i = 0; i < m_bandList->count(); ++i)
         if (m_bandList->item(i)->isSelected())
-            bands.Add(i);
-    QString message = ValidateOptions();
-    if (!header)
-        message = "Select a file.";
-    else if (bands.GetSize() == 0)
-        message = "Select band.";
-    else if (m_output->text().trimmed().isEmpty())
-        message = "Output file is empty.";
-    if (!message.isEmpty()) {
-        wvkit::ShowError(message);
-        return;
+            data.bands.Add(i);
+    data.output = m_output->text();
+    return data;
+}
+
+QString WvUIDlgConvert::Validate(const WvConvertData& data) const
+{
+    if (!m_manager || !m_manager->GetHeader(data.file))
+        return "Select a file.";
+    if (data.bands.GetSize() == 0)
+        return "Select band.";
+    if (data.output.trimmed().isEmpty())
+        return "Output file is empty.";
+    return {};
+}
+
+bool WvUIDlgConvert::OnAccepted(const WvConvertData& data)
+{
+    if (const QString message = ValidateOptions(); !message.isEmpty()) {
+        ShowMessage(message);
+        return false;
     }
-    if (!Run(header, bands, m_output->text().trimmed().toUtf8().constData())) {
-        wvkit::ShowError(QString::fromUtf8(m_strError.GetString()));
-        return;
+    if (!Run(m_manager->GetHeader(data.file), data.bands, data.output.trimmed().toUtf8().constData())) {
+        ShowMessage(QString::fromUtf8(m_strError.GetString()));
+        return false;
     }
-    QDialog::accept();
+    return true;
 }

@@ -2,11 +2,13 @@
 // it writes is checked by gdalinfo and pyproj (projection and corners) and
 // against the product read with h5py; failures are reported, not written.
 #include "WvConvertImageText/WvProcConvertGeoTiff.h"
+#include "WvConvertImageText/WvUIDlgConvertAscii.h"
 
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
+#include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,36 @@ protected:
 
     WvUIDataHeaderManager headers_;
 };
+
+// The conversion dialogs over the same opened files: what OK refuses.
+TEST_F(GeoTiffTest, ConversionDialogValidateWantsAFileABandAndAnOutput)
+{
+    guitest::App();
+    CArray<int> none;
+    WvUIDlgConvertBinary dialog(&headers_, headers_.GetHeader(0), "", none, 0);
+    auto bands = [](std::initializer_list<int> list) {
+        CArray<int> out;
+        for (int band : list)
+            out.Add(band);
+        return out;
+    };
+    const struct {
+        int file;
+        CArray<int> bands;
+        QString output;
+        QString message;
+    } cases[] = {
+        {0, bands({0}), "/tmp/out.bin", ""},
+        {1, bands({2, 5}), " out.bin ", ""},
+        {-1, bands({0}), "out.bin", "Select a file."},
+        {2, bands({0}), "out.bin", "Select a file."},
+        {0, bands({}), "out.bin", "Select band."},
+        {1, bands({1}), "  ", "Output file is empty."},
+        {-1, bands({}), "", "Select a file."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dialog.Validate({c.file, c.bands, c.output}), c.message) << c.file << c.output.toStdString();
+}
 
 TEST_F(GeoTiffTest, GdalinfoShowsTheGridsProjectionAndTheWindowsCorners)
 {

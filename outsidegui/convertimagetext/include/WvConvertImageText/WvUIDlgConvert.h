@@ -5,10 +5,10 @@
 // files were written; otherwise the user chooses and OK converts.
 #pragma once
 
+#include "WvCommonCtrl/WvDataDialog.h"
+
 #include "platform/carray.h"
 #include "platform/cstring.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QFormLayout;
@@ -17,7 +17,15 @@ class QListWidget;
 class WvUIDataHeader;
 class WvUIDataHeaderManager;
 
-class WvUIDlgConvert : public QDialog {
+// The file (its index among the opened ones), its bands chosen and the
+// output path as typed.
+struct WvConvertData {
+    int file = -1;
+    CArray<int> bands;
+    QString output;
+};
+
+class WvUIDlgConvert : public WvDataDialog<WvConvertData> {
     Q_OBJECT
 
 public:
@@ -25,8 +33,12 @@ public:
                    const CArray<int>& bands, int automatic, const QString& caption, const QString& filter);
     ~WvUIDlgConvert() override;
 
+    void SetData(const WvConvertData& data) override;
+    WvConvertData GetData() const override;
+    // A file, a band and an output; the kind's options are checked after.
+    QString Validate(const WvConvertData& data) const override;
+
     int exec() override;
-    void accept() override;
     // Why the last conversion failed; empty after a success.
     CString GetErrorMessage() const { return m_strError; }
 
@@ -40,6 +52,8 @@ protected:
 
 private:
     void FillBands();
+    // The options, then the conversion; false after saying why not.
+    bool OnAccepted(const WvConvertData& data) override;
     int Run(WvUIDataHeader* header, const CArray<int>& bands, const CString& path);
 
     WvUIDataHeaderManager* m_manager;
