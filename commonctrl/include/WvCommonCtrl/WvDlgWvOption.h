@@ -7,25 +7,30 @@
 // can still leave.
 #pragma once
 
-#include "platform/afx.h"
+#include "WvCommonCtrl/WvDataDialog.h"
 
-#include <QDialog>
+#include "platform/afx.h"
 
 class QLineEdit;
 class WvUITALVOption;
 
-class WvDlgWvOption : public QDialog {
+// The three folders as typed (blanks around them trimmed).
+struct WvDataPathData {
+    CString auxPath, configPath, interConfigPath;
+};
+
+class WvDlgWvOption : public WvDataDialog<WvDataPathData> {
     Q_OBJECT
 
 public:
     explicit WvDlgWvOption(WvUITALVOption* options, QWidget* parent = nullptr);
     ~WvDlgWvOption() override;
 
-    // The options' folders into the fields.
-    BOOL SetData();
-    // The fields into the options and the store, then CheckOption; FALSE
-    // (the dialog stays) when the check or the write fails.
-    BOOL GetData();
+    void SetData(const WvDataPathData& data) override;
+    WvDataPathData GetData() const override;
+    // Any text: whether the folders exist is the options' check, made once
+    // they are stored.
+    QString Validate(const WvDataPathData&) const override { return {}; }
     // Writes the options' folders as they stand to the store; TRUE when
     // they pass the check (which names the first missing one).
     BOOL CheckOption();
@@ -34,6 +39,9 @@ public:
     void reject() override;
 
 private:
+    // The fields into the options and the store, then CheckOption; false
+    // (the dialog stays) when the check or the write fails.
+    bool OnAccepted(const WvDataPathData& data) override;
     // A folder row: edit, "..." opening the folder browser with caption.
     QLineEdit* AddFolderRow(class QFormLayout* form, const char* label, const char* editId, const char* buttonId,
                             const char* caption);

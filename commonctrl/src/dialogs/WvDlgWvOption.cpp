@@ -19,7 +19,7 @@ void Show(QLineEdit* edit, const CString& text) { edit->setText(ToQString(text))
 
 }  // namespace
 
-WvDlgWvOption::WvDlgWvOption(WvUITALVOption* options, QWidget* parent) : QDialog(parent), m_pOption(options)
+WvDlgWvOption::WvDlgWvOption(WvUITALVOption* options, QWidget* parent) : WvDataDialog(parent), m_pOption(options)
 {
     setObjectName("IDD_61");
     setWindowTitle("Data Path Setting");
@@ -42,7 +42,10 @@ WvDlgWvOption::WvDlgWvOption(WvUITALVOption* options, QWidget* parent) : QDialog
     connect(buttons, &QDialogButtonBox::accepted, this, &WvDlgWvOption::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &WvDlgWvOption::reject);
     layout->addWidget(buttons);
-    SetData();
+    if (m_pOption == nullptr)
+        return;
+    Show(m_ctrlAuxFile, m_pOption->GetAuxFile());
+    SetData({m_pOption->GetAuxPath(), m_pOption->GetConfigPath(), m_pOption->GetInterConfigPath()});
 }
 
 WvDlgWvOption::~WvDlgWvOption() = default;
@@ -61,29 +64,30 @@ QLineEdit* WvDlgWvOption::AddFolderRow(QFormLayout* form, const char* label, con
     return edit;
 }
 
-BOOL WvDlgWvOption::SetData()
+void WvDlgWvOption::SetData(const WvDataPathData& data)
 {
-    if (m_pOption == nullptr)
-        return FALSE;
-    Show(m_ctrlAuxPath, m_pOption->GetAuxPath());
-    Show(m_ctrlAuxFile, m_pOption->GetAuxFile());
-    Show(m_ctrlConfigPath, m_pOption->GetConfigPath());
-    Show(m_ctrlInterConfigPath, m_pOption->GetInterConfigPath());
-    return TRUE;
+    Show(m_ctrlAuxPath, data.auxPath);
+    Show(m_ctrlConfigPath, data.configPath);
+    Show(m_ctrlInterConfigPath, data.interConfigPath);
 }
 
-BOOL WvDlgWvOption::GetData()
+WvDataPathData WvDlgWvOption::GetData() const
+{
+    return {Text(m_ctrlAuxPath), Text(m_ctrlConfigPath), Text(m_ctrlInterConfigPath)};
+}
+
+bool WvDlgWvOption::OnAccepted(const WvDataPathData& data)
 {
     if (m_pOption == nullptr)
-        return FALSE;
-    m_pOption->SetAuxPath(Text(m_ctrlAuxPath));
-    m_pOption->SetConfigPath(Text(m_ctrlConfigPath));
-    m_pOption->SetInterConfigPath(Text(m_ctrlInterConfigPath));
+        return false;
+    m_pOption->SetAuxPath(data.auxPath);
+    m_pOption->SetConfigPath(data.configPath);
+    m_pOption->SetInterConfigPath(data.interConfigPath);
     if (!m_pOption->SaveParameter()) {
         WvCommonCtrlMessage("The data paths could not be saved");
-        return FALSE;
+        return false;
     }
-    return m_pOption->CheckParamater();
+    return m_pOption->CheckParamater() != 0;
 }
 
 // The folders in hand are written again, then checked: the dialog is left
@@ -99,7 +103,7 @@ BOOL WvDlgWvOption::CheckOption()
 
 void WvDlgWvOption::accept()
 {
-    if (GetData())
+    if (Commit())
         QDialog::accept();
 }
 
