@@ -32,11 +32,16 @@ constexpr std::size_t kMaxKnown = 1u << 16;
 
 using FileKey = std::tuple<dev_t, ino_t, off_t, time_t, long>;
 
+FileKey KeyOf(const struct stat& st)
+{
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 bool KeyOf(const std::string& path, FileKey& key)
 {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    key = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    key = KeyOf(st);
     return true;
 }
 
@@ -201,6 +206,12 @@ void TrustWrittenFile(const std::string& path)
 {
     FileKey key;
     if (KeyOf(path, key)) Known().Put(key, CheckResult{CheckResult::Kind::kSound, {}, true});
+}
+
+void CarryKnown(const struct stat& before, const struct stat& after)
+{
+    CheckResult result;
+    if (Known().Find(KeyOf(before), result)) Known().Put(KeyOf(after), result);
 }
 
 }  // namespace dataset

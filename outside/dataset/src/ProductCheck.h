@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace dataset {
 
 struct CheckLimits {
@@ -46,5 +48,11 @@ bool CheckOutsideFile(const std::string& path, std::string& error);
 
 // Records the file as it now is as written by this process.
 void TrustWrittenFile(const std::string& path);
+
+// What is known of a file goes from its state before (fstat) to its state
+// after a change this process made without touching its bytes: room
+// reserved beyond its end moves its modification time, and must not cost a
+// check of the file at its next opening.
+void CarryKnown(const struct stat& before, const struct stat& after);
 
 }  // namespace dataset

@@ -3,6 +3,7 @@
 
 #include "FileNames.h"
 #include "Parallel.h"
+#include "ProductCheck.h"
 #include "ProductWriter.h"
 #include "QueuedProducts.h"
 
@@ -323,6 +324,7 @@ bool dataset::ReserveFileSpace(const std::string& path, std::uint64_t bytes, std
                                                       static_cast<off_t>(bytes + kMetadataRoom))
                                        : 0;
     const int reason = result == 0 ? 0 : errno;
+    if (struct stat after {}; result == 0 && ::fstat(fd, &after) == 0) CarryKnown(st, after);
     ::close(fd);
     if (reason != ENOSPC && reason != EDQUOT) return true;
     error = "Cannot write into " + path + ": " + std::strerror(reason);

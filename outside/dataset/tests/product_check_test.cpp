@@ -3,11 +3,13 @@
 // refused with their name and the reason (the flipped bit that crashed
 // HDF5 inside the reader among them), a check that hangs is ended by the
 // time limit, a crash of the checker is a refusal, and a file is checked
-// once while the files the process wrote are not checked at all.
+// once while the files the process wrote are not checked at all, also
+// after it reserved room in them for more values.
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvDataSetUtil.h"
 #include "../src/ProductCheck.h"
+#include "../src/QueuedProducts.h"
 
 #include "DamagedProducts.h"
 #include "TalvTest/TestSupport.h"
@@ -163,6 +165,17 @@ TEST_F(ProductCheck, AFileIsCheckedOnceAndTheProcessOwnFilesNotAtAll)
     EXPECT_FALSE(WvDataSetUtil::CheckProductFile(own.c_str()).IsEmpty());
     later.tv_sec += 10;
     rewrite(good, later);
+    EXPECT_TRUE(WvDataSetUtil::CheckProductFile(own.c_str()).IsEmpty());
+    // Room reserved for more rows moves the time, not the bytes: still
+    // known, not walked again at the next opening.
+    rewrite(bad, later);
+    std::string error;
+    ASSERT_TRUE(dataset::ReserveFileSpace(own, 1 << 20, error)) << error;
+    struct stat reserved {};
+    ASSERT_EQ(stat(own.c_str(), &reserved), 0);
+    EXPECT_EQ(reserved.st_size, static_cast<off_t>(bad.size()));
+    if (reserved.st_mtim.tv_sec == later.tv_sec && reserved.st_mtim.tv_nsec == later.tv_nsec)
+        GTEST_SKIP() << "this file system reserves no room";
     EXPECT_TRUE(WvDataSetUtil::CheckProductFile(own.c_str()).IsEmpty());
 }
 
