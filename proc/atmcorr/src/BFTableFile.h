@@ -1,8 +1,9 @@
 // What the two bidirectional-correction tables share: their binary file
 // form (little-endian int32 counts, then float32 axes and values, nothing
-// else) and the linear lookup along one ascending axis.
+// else); their lookup along one ascending axis is WvTableBracket.h.
 #pragma once
 
+#include "WvProc/WvTableBracket.h"
 #include "WvUtil/WvImager.h"
 
 #include <array>
@@ -41,47 +42,6 @@ bool Write(const std::string& path, std::span<const int32_t> counts,
 // file is refused before anything is allocated for it. Returns the payload
 // (axes, then product-of-counts values) or an empty vector.
 std::vector<float> Read(const std::string& path, std::span<int32_t> counts);
-
-// Where x falls on an ascending axis a[0..n-1]: clamped at both ends; x on
-// an inner node takes the interval below it; a NaN finds no interval.
-// Found once, it serves every value interpolated at x.
-struct Bracket {
-    int node = 0;          // the node taken, or the lower node of the interval
-    bool between = false;  // x lies inside (a0, a1]
-    bool none = false;     // no interval: the value is 0
-    float a0 = 0.0f, a1 = 0.0f, x = 0.0f;
-};
-
-inline Bracket Locate(const float* a, int n, float x)
-{
-    if (x <= a[0])
-        return {0};
-    if (x >= a[n - 1])
-        return {n - 1};
-    for (int i = 0; i + 1 < n; ++i)
-        if (a[i] < x && x <= a[i + 1])
-            return {i, true, false, a[i], a[i + 1], x};
-    return {0, false, true};
-}
-
-// Linear interpolation of the node values v(k) at the bracket.
-template <class Value>
-float Interpolate(const Bracket& b, Value v)
-{
-    if (b.none)
-        return 0.0f;
-    if (!b.between)
-        return v(b.node);
-    const float v0 = v(b.node), v1 = v(b.node + 1);
-    return v0 + (v1 - v0) / (b.a1 - b.a0) * (b.x - b.a0);
-}
-
-// Linear interpolation along axis a[0..n-1] at x of the node values v(k).
-template <class Value>
-float Interpolate(const float* a, int n, float x, Value v)
-{
-    return Interpolate(Locate(a, n, x), v);
-}
 
 // Splits a source line at blanks, tabs, line ends and commas; the first
 // token (the node's own angle) is dropped and at most `max` numbers are

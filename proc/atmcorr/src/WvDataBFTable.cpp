@@ -203,28 +203,35 @@ float WvDataBFTable::GetBF(int band, int chl, float thetas, float thetav, float 
                                 [&](int k) { return GetBF(band, chl, k, thetav, dphi); });
 }
 
-// The step's per-pixel call: each axis is located once and the nodes are
-// read straight from the block, in the order the nested overloads take.
 float WvDataBFTable::GetBF(int band, float chl, float thetas, float thetav, float dphi) const
 {
-    const long long at = Offset({band});
-    if (at < 0)
+    if (Offset({band}) < 0)
         return -1.0f;
-    const bftable::Bracket c = bftable::Locate(m_axis[1].data(), m_n[1], chl);
-    const bftable::Bracket s = bftable::Locate(m_axis[2].data(), m_n[2], thetas);
-    const bftable::Bracket v = bftable::Locate(m_axis[3].data(), m_n[3], thetav);
-    const bftable::Bracket p = bftable::Locate(m_axis[4].data(), m_n[4], FoldAzimuth(dphi));
+    return GetBF(band, Locate(chl, thetas, thetav, dphi));
+}
+
+WvDataBFTable::Where WvDataBFTable::Locate(float chl, float thetas, float thetav, float dphi) const
+{
+    return {bftable::Locate(m_axis[1].data(), m_n[1], chl), bftable::Locate(m_axis[2].data(), m_n[2], thetas),
+            bftable::Locate(m_axis[3].data(), m_n[3], thetav),
+            bftable::Locate(m_axis[4].data(), m_n[4], FoldAzimuth(dphi))};
+}
+
+// The step's per-pixel call: the nodes are read straight from the band's
+// block, in the order the nested overloads take.
+float WvDataBFTable::GetBF(int band, const Where& at) const
+{
     const size_t rowSize = static_cast<size_t>(m_n[4]);
     const size_t thetasSize = rowSize * static_cast<size_t>(m_n[3]);
     const size_t chlSize = thetasSize * static_cast<size_t>(m_n[2]);
-    const float* const block = &m_bf[static_cast<size_t>(at)];
-    return bftable::Interpolate(c, [&](int k) {
+    const float* const block = &m_bf[static_cast<size_t>(band) * chlSize * static_cast<size_t>(m_n[1])];
+    return bftable::Interpolate(at.chl, [&](int k) {
         const float* const chlBlock = block + static_cast<size_t>(k) * chlSize;
-        return bftable::Interpolate(s, [&](int j) {
+        return bftable::Interpolate(at.thetas, [&](int j) {
             const float* const thetasBlock = chlBlock + static_cast<size_t>(j) * thetasSize;
-            return bftable::Interpolate(v, [&](int i) {
+            return bftable::Interpolate(at.thetav, [&](int i) {
                 const float* const row = thetasBlock + static_cast<size_t>(i) * rowSize;
-                return bftable::Interpolate(p, [row](int q) { return row[q]; });
+                return bftable::Interpolate(at.dphi, [row](int q) { return row[q]; });
             });
         });
     });

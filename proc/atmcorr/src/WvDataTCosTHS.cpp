@@ -137,10 +137,19 @@ float WvDataTCosTHS::GetTCosTHS(int band, float taua, float theta) const
 {
     if (!HasData())
         return -1.0f;
-    // The zenith is located once for both depths.
-    const bftable::Bracket zenith = bftable::Locate(m_theta.data(), m_nThetas, theta);
-    return bftable::Interpolate(m_taua.data(), m_nTauas, taua, [&](int j) {
-        return bftable::Interpolate(zenith, [&](int k) { return m_table[Index(band, j, k)]; });
+    return GetTCosTHS(band, Locate(taua, theta));
+}
+
+WvDataTCosTHS::Where WvDataTCosTHS::Locate(float taua, float theta) const
+{
+    return {bftable::Locate(m_taua.data(), m_nTauas, taua), bftable::Locate(m_theta.data(), m_nThetas, theta)};
+}
+
+// The zenith is located once for both depths.
+float WvDataTCosTHS::GetTCosTHS(int band, const Where& at) const
+{
+    return bftable::Interpolate(at.taua, [&](int j) {
+        return bftable::Interpolate(at.theta, [&](int k) { return m_table[Index(band, j, k)]; });
     });
 }
 

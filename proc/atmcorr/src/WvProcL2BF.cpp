@@ -12,9 +12,11 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcL2BF, WvProcL2)
 
@@ -304,26 +306,38 @@ int WvProcL2BF::GetBFTable(float* dphi, WvDataParmBF* parm)
     const size_t pixels = static_cast<size_t>(m_nXSize) * static_cast<size_t>(m_nYSize);
     const int p = m_nCenterPixel;
 
+    // Every band at once: a pixel's geometry is located in the tables once
+    // for all of them. A band without its buffer is reported and skipped.
+    std::vector<float*> bands(static_cast<size_t>(std::max(0, m_nBands)));
+    for (int b = 0; b < m_nBands; ++b)
+        bands[static_cast<size_t>(b)] = products.Create<float>(m_pL2P, kBF + b, "L2P_BF");
+    float* const* const bf = bands.data();
+    const int count = static_cast<int>(bands.size());
+    const bool whole = wvproc::ForEachPixelChunk(static_cast<int64_t>(pixels), [&](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            if (solz[i] == fill || thv[i] == fill || dphi[i] == fill) {
+                for (int b = 0; b < count; ++b)
+                    if (bf[b] != nullptr)
+                        bf[b][i] = fill;
+                continue;
+            }
+            const WvDataTCosTHS::Where sun = term2.Locate(tau, solz[i]);
+            const WvDataBFTable::Where view = term3.Locate(chl, solz[i], thv[i], dphi[i]);
+            for (int b = 0; b < count; ++b)
+                if (bf[b] != nullptr)
+                    bf[b][i] = factor * term2.GetTCosTHS(b, sun) * term3.GetBF(b, view);
+        }
+    });
+    if (!whole)
+        return 0;
     for (int b = 0; b < m_nBands; ++b) {
         SendProgressEx("Calculating %s Band", WvUtil::GetThString(b + 1).GetString());
-        auto* bf = products.Create<float>(m_pL2P, kBF + b, "L2P_BF");
-        if (bf == nullptr)
-            continue;  // reported; the other bands go on
-        const bool whole = wvproc::ForEachPixelChunk(static_cast<int64_t>(pixels), [&](int64_t begin, int64_t end) {
-            for (int64_t i = begin; i < end; ++i) {
-                if (solz[i] == fill || thv[i] == fill || dphi[i] == fill) {
-                    bf[i] = fill;
-                    continue;
-                }
-                bf[i] = factor * term2.GetTCosTHS(b, tau, solz[i]) * term3.GetBF(b, chl, solz[i], thv[i], dphi[i]);
-            }
-        });
-        if (!whole)
-            return 0;
+        if (bf[b] == nullptr)
+            continue;
         SendProgressEx("[ROW]=%d [COL]=%d [θs]=%f [θv]=%f [Δφ]=%f [CHL]=%f [τ]=%f", p / m_nXSize, p % m_nXSize,
                        solz[p], thv[p], dphi[p], chl, tau);
-        SendProgressEx("[ROW]=%d [COL]=%d >> [BF]=%f", p / m_nXSize, p % m_nXSize, bf[p]);
-        const int written = WriteWithAttributes(kBF + b, "L2P_BF", bf, "--", b);
+        SendProgressEx("[ROW]=%d [COL]=%d >> [BF]=%f", p / m_nXSize, p % m_nXSize, bf[b][p]);
+        const int written = WriteWithAttributes(kBF + b, "L2P_BF", bf[b], "--", b);
         products.Release(m_pL2P, kBF + b);
         if (!written)
             return 0;

@@ -7,6 +7,7 @@
 // table.
 #pragma once
 
+#include "WvProc/WvTableBracket.h"
 #include "platform/cstring.h"
 
 #include <vector>
@@ -60,6 +61,13 @@ public:
     float GetBF(int band, int chl, int thetas, float thetav, float dphi) const;
     float GetBF(int band, int chl, float thetas, float thetav, float dphi) const;
     float GetBF(int band, float chl, float thetas, float thetav, float dphi) const;
+    // The same in two steps: the pixel located once on the four axes (the
+    // azimuth folded first), then any band's value there (band in range).
+    struct Where {
+        bftable::Bracket chl, thetas, thetav, dphi;
+    };
+    Where Locate(float chl, float thetas, float thetav, float dphi) const;
+    float GetBF(int band, const Where& at) const;
     float GetBF(float wavelength, float chl, float thetas, float thetav, float dphi) const;
 
 private:

@@ -5,6 +5,7 @@
 // interpolate linearly along every axis and clamp at the axis ends.
 #pragma once
 
+#include "WvProc/WvTableBracket.h"
 #include "platform/cstring.h"
 
 #include <vector>
@@ -48,6 +49,13 @@ public:
     // Interpolated along the float arguments; -1 without data.
     float GetTCosTHS(int band, int taua, float theta) const;
     float GetTCosTHS(int band, float taua, float theta) const;
+    // The same in two steps: the depth and the zenith located once, then
+    // any band's value there (band in range, table read).
+    struct Where {
+        bftable::Bracket taua, theta;
+    };
+    Where Locate(float taua, float theta) const;
+    float GetTCosTHS(int band, const Where& at) const;
     float GetTCosTHS(float wavelength, float taua, float theta) const;
 
 private:
