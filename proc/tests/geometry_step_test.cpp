@@ -20,12 +20,15 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
+#include "OneProcessor.h"
+
 #include <QImageReader>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -292,6 +295,54 @@ TEST_F(GeometryStep, FillPixelsStayFillAndAzimuthsFold)
         EXPECT_EQ(bf[6], kFill);  // satellite zenith fill
         EXPECT_NE(bf[4], kFill);
     }
+}
+
+// Each band's factor is the two tables' lookup at the pixel's geometry, to
+// the bit, and the same on one processor as on all of them.
+TEST_F(GeometryStep, EveryBandIsTheTablesLookupOnOneProcessorOrAll)
+{
+    WriteTables(m_folder.Path());
+    const auto bands = [&] {
+        RecordingOwner owner;
+        Run(owner, 0);
+        EXPECT_EQ(owner.Notices().back(), (Notice{0, 1, "[L2 BF]: Success, Products Generated"}));
+        std::vector<std::vector<float>> bf;
+        for (int b = 0; b < 8; ++b)
+            bf.push_back(Floats(m_l2p, WvProductId::L2P_BF + b));
+        return bf;
+    };
+    std::vector<std::vector<float>> one;
+    {
+        OneProcessor pinned;
+        one = bands();
+    }
+    const std::vector<std::vector<float>> all = bands();
+    for (int b = 0; b < 8; ++b) {
+        ASSERT_EQ(one[b].size(), static_cast<size_t>(kPixels)) << b;
+        EXPECT_EQ(std::memcmp(one[b].data(), all[b].data(), kPixels * sizeof(float)), 0) << b;
+    }
+
+    WvDataTCosTHS term2;
+    WvDataBFTable term3;
+    ASSERT_TRUE(term2.ReadTable(m_folder.Path().c_str()) && term3.ReadTable(m_folder.Path().c_str()));
+    WvDataParmBF parm((m_config + "/L2ParameterBF.ini").c_str(), 1);
+    ASSERT_TRUE(parm.ReadParameters());
+    const float tau = parm.GetDefaultTau(), chl = parm.GetDefaultChl();
+    const std::vector<float> solz = Floats(m_l2p, WvProductId::L2P_SOLZ), thv = Floats(m_l2p, WvProductId::L2P_THV),
+                             sola = Floats(m_l2p, WvProductId::L2P_SOLA), phv = Floats(m_l2p, WvProductId::L2P_PHV);
+    int filled = 0;
+    for (int i = 0; i < kPixels; ++i) {
+        float dphi = std::fmod(std::fabs(sola[i] - phv[i]), 360.0f);
+        dphi = dphi > 180.0f ? 360.0f - dphi : dphi;
+        const bool fill = solz[i] == kFill || thv[i] == kFill || sola[i] == kFill || phv[i] == kFill;
+        filled += fill;
+        for (int b = 0; b < 8; ++b) {
+            const float expected =
+                fill ? kFill : m_factor * term2.GetTCosTHS(b, tau, solz[i]) * term3.GetBF(b, chl, solz[i], thv[i], dphi);
+            ASSERT_EQ(all[b][i], expected) << b << " " << i;
+        }
+    }
+    EXPECT_LT(filled, kPixels);
 }
 
 // The parameter editor's analysis of one band over the same window and time

@@ -5,6 +5,7 @@
 #include "WvProc/WvProcL2CHL.h"
 
 #include "Level2Files.h"
+#include "OneProcessor.h"
 #include "TalvTest/RecordingOwner.h"
 #include "TalvTest/TestSupport.h"
 
@@ -46,31 +47,6 @@ std::vector<Notice> RunFrameStep(int mode, int optionMask, int width, int height
     step.Stop(exitCode);
     return owner.Notices();
 }
-
-// Runs the calling thread, and the threads it starts, on one processor
-// while it lives.
-class OneProcessor {
-public:
-    OneProcessor()
-    {
-        sched_getaffinity(0, sizeof m_saved, &m_saved);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(cpu, &m_saved)) {
-                CPU_SET(cpu, &one);
-                break;
-            }
-        }
-        sched_setaffinity(0, sizeof one, &one);
-    }
-    ~OneProcessor() { sched_setaffinity(0, sizeof m_saved, &m_saved); }
-    OneProcessor(const OneProcessor&) = delete;
-    OneProcessor& operator=(const OneProcessor&) = delete;
-
-private:
-    cpu_set_t m_saved;
-};
 
 std::vector<unsigned char> ProductBytes(WvDataSetL2& l2a, int id, const char* suffix)
 {

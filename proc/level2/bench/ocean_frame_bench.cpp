@@ -9,7 +9,7 @@
 
 #include "platform/parallel.h"
 
-#include <sched.h>
+#include "../../tests/OneProcessor.h"
 
 #include <chrono>
 #include <cstdio>
@@ -98,20 +98,14 @@ int main(int argc, char** argv)
 {
     const int64_t n = argc > 1 ? std::atoll(argv[1]) : 8000000;
     Scene scene(n);
-    cpu_set_t all;
-    sched_getaffinity(0, sizeof all, &all);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &all)) {
-            CPU_SET(cpu, &one);
-            break;
-        }
-    }
-    for (const cpu_set_t* set : {&one, &all}) {
-        sched_setaffinity(0, sizeof *set, set);
+    const auto compare = [&] {
         Compare<Oc4>("OC3G", kOc4Mode, kOc4, scene, n);
         Compare<FluArea>("FLU_AREA", kFluMode, kFlu, scene, n);
+    };
+    {
+        OneProcessor pinned;
+        compare();
     }
+    compare();
     return 0;
 }
