@@ -15,6 +15,7 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -113,32 +114,48 @@ int WvDataSetL1B::ExportBandRGB(int red, int green, int blue, DWORD fillColor, c
     std::vector<float> values[3];
     Stretch stretch[3];
     float fill[3];
+    const auto outOfMemory = [&] {
+        return d.Fail("Not enough memory for a %d x %d composite", block.width, block.height);
+    };
     try {
         for (int c = 0; c < 3; ++c) {
             values[c].resize(block.Count());
             int blockStart[2] = {block.x, block.y}, blockEdge[2] = {block.width, block.height};
             if (!ReadProductPhy(values[c].data(), bands[c], blockStart, blockEdge, 1)) return 0;
             fill[c] = GetProductFillValueF(bands[c]);
-            stretch[c] = StretchOf(values[c], fill[c]);
         }
     } catch (const std::bad_alloc&) {
-        return d.Fail("Not enough memory for a %d x %d composite", block.width, block.height);
+        return outOfMemory();
     }
+    // The three stretches at once: each selects in a copy of its own band.
+    std::atomic<bool> stretched{true};
+    platform::ForEachChunk(3, 1, [&](int64_t first, int64_t last) {
+        for (int64_t c = first; c < last; ++c) {
+            try {
+                stretch[c] = StretchOf(values[c], fill[c]);
+            } catch (const std::bad_alloc&) {
+                stretched = false;
+            }
+        }
+    });
+    if (!stretched) return outOfMemory();
 
     WvFreeImageBitmap composite(FreeImage_Allocate(block.width, block.height, 24));
     if (!composite) return d.Fail("Not enough memory for a %d x %d image", block.width, block.height);
-    for (int r = 0; r < block.height; ++r) {
-        // FreeImage keeps the bottom row first.
-        BYTE* line = FreeImage_GetScanLine(composite.get(), block.height - 1 - r);
-        const std::size_t base = static_cast<std::size_t>(r) * block.width;
-        for (int x = 0; x < block.width; ++x, line += 3) {
-            const std::size_t k = base + x;
-            const bool noData = values[0][k] == fill[0] || values[1][k] == fill[1] || values[2][k] == fill[2];
-            line[FI_RGBA_RED] = noData ? GetRValue(fillColor) : Scale(values[0][k], stretch[0]);
-            line[FI_RGBA_GREEN] = noData ? GetGValue(fillColor) : Scale(values[1][k], stretch[1]);
-            line[FI_RGBA_BLUE] = noData ? GetBValue(fillColor) : Scale(values[2][k], stretch[2]);
+    ParallelRows(block.height, block.width, [&](int firstRow, int endRow) {
+        for (int r = firstRow; r < endRow; ++r) {
+            // FreeImage keeps the bottom row first.
+            BYTE* line = FreeImage_GetScanLine(composite.get(), block.height - 1 - r);
+            const std::size_t base = static_cast<std::size_t>(r) * block.width;
+            for (int x = 0; x < block.width; ++x, line += 3) {
+                const std::size_t k = base + x;
+                const bool noData = values[0][k] == fill[0] || values[1][k] == fill[1] || values[2][k] == fill[2];
+                line[FI_RGBA_RED] = noData ? GetRValue(fillColor) : Scale(values[0][k], stretch[0]);
+                line[FI_RGBA_GREEN] = noData ? GetGValue(fillColor) : Scale(values[1][k], stretch[1]);
+                line[FI_RGBA_BLUE] = noData ? GetBValue(fillColor) : Scale(values[2][k], stretch[2]);
+            }
         }
-    }
+    });
 
     return SaveComposites(composite.get(), imageFormat, jpegFlag, files, sizes, titles, titleCount, draw,
                           [&d](const std::string& text) { return d.FailText(text); });
