@@ -1,7 +1,10 @@
 // The browse step on its own: title lines take the scan time by plain
-// replacement (a caption full of format directives stays as it is), and a
-// failed export is reported as the failed browse image.
+// replacement (a caption full of format directives stays as it is), a
+// failed export is reported as the failed browse image, and the picture is
+// the same on one processor as on all of them.
 #include "WvProc/WvProcBrowsing.h"
+
+#include "OneProcessor.h"
 
 #include "TalvTest/RecordingOwner.h"
 #include "TalvTest/TestSupport.h"
@@ -40,12 +43,14 @@ protected:
         ASSERT_TRUE(parm.WriteParameters());
     }
 
-    int Run(RecordingOwner& owner, const std::string& output)
+    int Run(RecordingOwner& owner, const std::string& output, WvDataSetL1B* l1b = nullptr, int width = 40,
+            int height = 30)
     {
         int start[2] = {0, 0};
-        int edge[2] = {40, 30};
+        int edge[2] = {width, height};
         WvProcBrowsing step(&owner, nullptr);
-        step.Create(8, 40, 30, m_parameters.c_str(), &m_l1b, output.c_str(), start, edge);
+        step.Create(8, width, height, m_parameters.c_str(), l1b != nullptr ? l1b : &m_l1b, output.c_str(), start,
+                    edge);
         return step.GenerateL2();
     }
 
@@ -196,6 +201,31 @@ TEST_F(BrowseStep, AFailedExportIsReported)
     RecordingOwner owner;
     EXPECT_EQ(Run(owner, m_folder.File("no/such/folder")), 0);
     EXPECT_EQ(owner.Notices().back(), (Notice{1, 5, "[BROWSING]: Failed to Write Image -> BROWSING_IMAGE"}));
+}
+
+// Wide enough that the composite's rows are drawn in several chunks.
+TEST_F(BrowseStep, OneProcessorOrAllDrawTheSamePicture)
+{
+    const std::string scene = m_folder.File("wide");
+    const std::string out = talvtest::RunProgram(
+        {MAKE_SYNTHETIC_L1B, "--out", scene, "--size", "1100", "700", "--time", "20110401031640"});
+    ASSERT_NE(out.find(".he5"), std::string::npos) << out;
+    WvDataSetL1B l1b{3};
+    ASSERT_TRUE(l1b.OpenDataSet(scene.c_str(), "ARDE_VEXA_L1B_GA_20110401031640.he5", SUBTYPE_L1B));
+    const auto picture = [&](const std::string& folder) {
+        fs::create_directories(folder);
+        RecordingOwner owner;
+        EXPECT_EQ(Run(owner, folder, &l1b, 1100, 700), 1);
+        return talvtest::ReadText(folder + "/ARDE_VEXA_BI_20110401031640.png");
+    };
+    std::string one;
+    {
+        OneProcessor pinned;
+        one = picture(m_folder.File("one"));
+    }
+    const std::string all = picture(m_folder.File("all"));
+    ASSERT_FALSE(one.empty());
+    EXPECT_TRUE(one == all);
 }
 
 }  // namespace
