@@ -41,10 +41,10 @@ class WvJobRunner : public QObject, public WvWorkStatOwner {
 public:
     // How the progress dialog looks.
     struct Progress {
-        CString title;         // empty keeps the dialog's own caption
-        CString info;          // the text until the first progress; empty keeps "start"
-        BOOL animated = FALSE; // a turning picture for work of unknown length
-        BOOL stop = FALSE;     // a Stop button that cancels every job
+        CString title{};        // empty keeps the dialog's own caption
+        CString info{};         // the text until the first progress; empty keeps "start"
+        BOOL animated = FALSE;  // a turning picture for work of unknown length
+        BOOL stop = FALSE;      // a Stop button that cancels every job
     };
 
     // window: what the progress dialog stands over and centres on.
@@ -59,7 +59,7 @@ public:
     void CloseProgress();
     // The text alone into the dialog, the bar staying; nothing without one.
     void ShowInfo(const CString& text);
-    WvUIProgress* GetProgress() const { return m_progress.data(); }
+    WvUIProgress* GetProgress() const;
 
     // Takes a job made with this runner as its owner and starts it; any
     // number run at once. When the job cannot start it is deleted, false

@@ -41,6 +41,8 @@ void WvJobRunner::CloseProgress()
     }
 }
 
+WvUIProgress* WvJobRunner::GetProgress() const { return m_progress.data(); }
+
 void WvJobRunner::ShowInfo(const CString& text)
 {
     if (m_progress)
