@@ -170,6 +170,28 @@ TEST(JobRunnerTest, StopCancelsTheJobAndItStillEnds)
     EXPECT_FALSE(window.runner.IsRunning());
 }
 
+TEST(JobRunnerTest, QueuedJobsRunOneAfterAnotherUnderOneDialog)
+{
+    Window window;
+    window.runner.ShowProgress({"Initialize", ""});
+    std::vector<bool> dialogUp;
+    QObject::connect(&window.runner, &WvJobRunner::Finished,
+                     [&](WvProcessGUI*, int) { dialogUp.push_back(window.runner.GetProgress() != nullptr); });
+    ASSERT_TRUE(window.runner.Enqueue(std::make_unique<StepJob>(&window.runner, std::vector<float>{10.0f}, -1, 30)));
+    ASSERT_TRUE(window.runner.Enqueue(std::make_unique<StepJob>(&window.runner, std::vector<float>{20.0f})));
+    EXPECT_EQ(window.runner.GetCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.runner.IsRunning(); }, 10000));
+    QCoreApplication::processEvents();
+    const std::vector<std::string> expected = {
+        "progress Step: 10.00%... Running bar 10",
+        "finished 1 Step: Products Generated",
+        "progress Step: 20.00%... Running bar 20",
+        "finished 1 Step: Products Generated",
+    };
+    EXPECT_EQ(window.seen, expected) << "the second starts after the first ended";
+    EXPECT_EQ(dialogUp, (std::vector<bool>{true, false})) << "one dialog until the last";
+}
+
 TEST(JobRunnerTest, TheWindowAnswersWhileAJobRuns)
 {
     Window window;

@@ -14,7 +14,7 @@
 // job's exit notice has returned, so its slots run with no worker waiting
 // on them and may show boxes or start the next job. The job is deleted
 // once the Finished slots return. The dialog closes before Finished when
-// no other job runs: a box shown there is not hidden behind it.
+// no other job runs or waits: a box shown there is not hidden behind it.
 //
 // Make the runner the window's last member: it stops and joins its jobs
 // before the data they read goes.
@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <list>
 #include <memory>
 #include <thread>
@@ -66,11 +67,17 @@ public:
     // is returned, and the reason goes to failure when given, else to a
     // message box; the dialog closes when nothing else runs.
     bool Start(std::unique_ptr<WvProcessGUI> job, CString* failure = nullptr);
-    bool IsRunning() const { return !m_jobs.empty(); }
-    int GetCount() const { return static_cast<int>(m_jobs.size()); }
+    // Starts the job once every job before it has ended (at once when none
+    // runs), under the same dialog; one that cannot start is shown in a box
+    // and the next one tried. False when it was started at once and failed.
+    bool Enqueue(std::unique_ptr<WvProcessGUI> job);
+    // Running or waiting jobs.
+    bool IsRunning() const { return !m_jobs.empty() || !m_waiting.empty(); }
+    int GetCount() const { return static_cast<int>(m_jobs.size() + m_waiting.size()); }
 
-    // Asks every job to stop without waiting for it here; each still ends
-    // with Finished (its result the failure its computation left).
+    // Asks every running job to stop without waiting for it here; each
+    // still ends with Finished (its result the failure its computation
+    // left). Waiting jobs are dropped unstarted.
     void Cancel();
 
 signals:
@@ -94,5 +101,6 @@ private:
     QWidget* m_window;
     QPointer<WvUIProgress> m_progress;  // a child of the window: the window may delete it first
     std::list<Entry> m_jobs;
+    std::deque<std::unique_ptr<WvProcessGUI>> m_waiting;
     quint64 m_nextId = 0;
 };

@@ -16,6 +16,7 @@ WvJobRunner::~WvJobRunner()
     for (Entry& entry : m_jobs)
         if (entry.canceller.joinable())
             entry.canceller.join();
+    m_waiting.clear();
     m_jobs.clear();
     CloseProgress();
 }
@@ -60,7 +61,7 @@ bool WvJobRunner::Start(std::unique_ptr<WvProcessGUI> job, CString* failure)
         const CString reason = e->GetErrorMsg();
         e->Delete();
         m_jobs.pop_back();
-        if (m_jobs.empty())
+        if (!IsRunning())
             CloseProgress();
         if (failure != nullptr)
             *failure = reason;
@@ -70,8 +71,18 @@ bool WvJobRunner::Start(std::unique_ptr<WvProcessGUI> job, CString* failure)
     }
 }
 
+bool WvJobRunner::Enqueue(std::unique_ptr<WvProcessGUI> job)
+{
+    if (!m_jobs.empty()) {
+        m_waiting.push_back(std::move(job));
+        return true;
+    }
+    return Start(std::move(job));
+}
+
 void WvJobRunner::Cancel()
 {
+    m_waiting.clear();
     for (Entry& entry : m_jobs) {
         if (entry.ending || entry.canceller.joinable())
             continue;
@@ -130,7 +141,12 @@ void WvJobRunner::Finish(quint64 id)
         entry->canceller.join();
     const std::unique_ptr<WvProcessGUI> ended = std::move(entry->job);
     m_jobs.erase(entry);
-    if (m_jobs.empty())
+    while (m_jobs.empty() && !m_waiting.empty()) {
+        std::unique_ptr<WvProcessGUI> next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        Start(std::move(next));
+    }
+    if (!IsRunning())
         CloseProgress();
     emit Finished(ended.get(), ended->GetErrorCode());
     // Nothing of this runner is touched from here: a slot may have deleted it.

@@ -11,11 +11,9 @@ WvProcCompArea::WvProcCompArea(WvWorkStatOwner* owner) : WvProcComposite(owner, 
 
 WvProcCompArea::~WvProcCompArea() { DestroyForDeletion(); }
 
-int WvProcCompArea::SetData(int kind, int count, int originX, int originY, int width, int height, int mode,
-                            CString output, float fill, const CArray<CString>& files, const CArray<int>& products,
-                            const int start[2], const int edge[2])
+int WvProcCompArea::SetData(const WvCompositeRequest& request)
 {
-    Store(kind, count, originX, originY, width, height, mode, output, fill, files, products, start, edge);
+    Store(request);
     return 1;
 }
 

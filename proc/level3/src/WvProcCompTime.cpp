@@ -11,11 +11,9 @@ WvProcCompTime::WvProcCompTime(WvWorkStatOwner* owner) : WvProcComposite(owner, 
 
 WvProcCompTime::~WvProcCompTime() { DestroyForDeletion(); }
 
-int WvProcCompTime::SetData(int kind, int count, int width, int height, int mode, CString output, float fill,
-                            const CArray<CString>& files, const CArray<int>& products, const int start[2],
-                            const int edge[2])
+int WvProcCompTime::SetData(const WvCompositeRequest& request)
 {
-    Store(kind, count, 0, 0, width, height, mode, output, fill, files, products, start, edge);
+    Store(request);
     return 1;
 }
 

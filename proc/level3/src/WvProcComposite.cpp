@@ -33,28 +33,26 @@ WvProcComposite::WvProcComposite(WvWorkStatOwner* owner, const char* name) : WvP
 
 WvProcComposite::~WvProcComposite() { DestroyForDeletion(); }
 
-void WvProcComposite::Store(int kind, int count, int originX, int originY, int width, int height, int mode,
-                            CString output, float fill, const CArray<CString>& files, const CArray<int>& products,
-                            const int start[2], const int edge[2])
+void WvProcComposite::Store(const WvCompositeRequest& request)
 {
-    m_nKind = kind;
-    m_nCount = count;
-    m_nOriginX = originX;
-    m_nOriginY = originY;
-    m_nWidth = width;
-    m_nHeight = height;
-    m_nMode = mode;
-    m_strOutput = output;
-    m_fFill = fill;
+    m_nKind = request.kind;
+    m_nCount = request.count;
+    m_nOriginX = request.originX;
+    m_nOriginY = request.originY;
+    m_nWidth = request.width;
+    m_nHeight = request.height;
+    m_nMode = request.mode;
+    m_strOutput = request.output;
+    m_fFill = request.fill;
     m_files.RemoveAll();
-    for (INT_PTR i = 0; i < files.GetSize(); ++i)
-        m_files.Add(files[i]);
+    for (const CString& file : request.files)
+        m_files.Add(file);
     m_products.RemoveAll();
-    for (INT_PTR i = 0; i < products.GetSize(); ++i)
-        m_products.Add(products[i]);
+    for (int id : request.products)
+        m_products.Add(id);
     for (int a = 0; a < 2; ++a) {
-        m_nStart[a] = start[a];
-        m_nEdge[a] = edge[a];
+        m_nStart[a] = request.start[a];
+        m_nEdge[a] = request.edge[a];
     }
 }
 
