@@ -46,17 +46,16 @@ WvProcConvertMap::WvProcConvertMap(WvWorkStatOwner* owner) : WvProcessGUI(owner)
 
 WvProcConvertMap::~WvProcConvertMap() { DestroyForDeletion(); }
 
-void WvProcConvertMap::SetData(CString outputPath, WvUIDataHeader* source, int refX, int refY, int gctpCode,
-                               float parallel1, float parallel2, CString description)
+void WvProcConvertMap::SetData(const WvConvertMapRequest& request)
 {
-    m_strOutputPath = outputPath;
-    m_pSource = source;
-    m_nRefX = refX;
-    m_nRefY = refY;
-    m_nCode = gctpCode;
-    m_fParallel1 = parallel1;
-    m_fParallel2 = parallel2;
-    m_strDescription = description;
+    m_strOutputPath = request.outputPath;
+    m_pSource = request.source;
+    m_nRefX = request.refX;
+    m_nRefY = request.refY;
+    m_nCode = request.gctpCode;
+    m_fParallel1 = request.parallel1;
+    m_fParallel2 = request.parallel2;
+    m_strDescription = request.description;
 }
 
 WvDataSet* WvProcConvertMap::TakeOutput() { return m_pOutput.release(); }

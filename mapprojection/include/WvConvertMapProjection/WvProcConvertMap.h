@@ -12,17 +12,28 @@
 class WvDataSet;
 class WvUIDataHeader;
 
+// What a conversion makes. The source stays the caller's and open until
+// the job has ended. The reference pixel of the source's image is the new
+// grid's centre and its projection's centre; the parallels serve the
+// Lambert projection.
+struct WvConvertMapRequest {
+    CString outputPath;
+    WvUIDataHeader* source = nullptr;
+    int refX = 0;
+    int refY = 0;
+    int gctpCode = 4;
+    float parallel1 = 60.0f;
+    float parallel2 = 30.0f;
+    CString description;
+};
+
 class WvProcConvertMap : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcConvertMap)
 public:
     explicit WvProcConvertMap(WvWorkStatOwner* owner);
     ~WvProcConvertMap() override;
 
-    // The source stays the caller's and open until the job has ended. The
-    // reference pixel of the source's image is the new grid's centre and
-    // its projection's centre; the parallels serve the Lambert projection.
-    void SetData(CString outputPath, WvUIDataHeader* source, int refX, int refY, int gctpCode, float parallel1,
-                 float parallel2, CString description);
+    void SetData(const WvConvertMapRequest& request);
     // The written file, or null; the caller takes it over.
     WvDataSet* TakeOutput();
 
