@@ -21,30 +21,29 @@ WvProcParmBF::WvProcParmBF(WvWorkStatOwner* owner) : WvProcessGUI(owner)
 
 WvProcParmBF::~WvProcParmBF() { DestroyForDeletion(); }
 
-int WvProcParmBF::SetData(int reserved, int width, int height, int band, float fill, CString tableFolder, float chl,
-                          float tau, CTime time, float* output, WvDataSetL2* aux, WvDataSetL2* temp, int start[2],
-                          int edge[2])
+int WvProcParmBF::SetData(const WvParmBFRequest& request)
 {
-    m_nReserved = reserved;
-    m_nWidth = width;
-    m_nHeight = height;
-    m_nBand = band;
-    m_fFill = fill;
-    m_strTableFolder = tableFolder;
-    m_fChl = chl;
-    m_fTau = tau;
-    m_time = time;
-    m_pOutput = output;
-    m_pAux = aux;
-    m_pTemp = temp;
+    m_nReserved = request.reserved;
+    m_nWidth = request.width;
+    m_nHeight = request.height;
+    m_nBand = request.band;
+    m_fFill = request.fill;
+    m_strTableFolder = request.tableFolder;
+    m_fChl = request.chl;
+    m_fTau = request.tau;
+    m_time = request.time;
+    m_pOutput = request.output;
+    m_pAux = request.aux;
+    m_pTemp = request.temp;
+    const bool whole = request.edge[0] == 0 && request.edge[1] == 0;
     for (int k = 0; k < 2; ++k) {
-        m_nStart[k] = start ? start[k] : 0;
-        m_nEdge[k] = edge ? edge[k] : (k == 0 ? width : height);
+        m_nStart[k] = request.start[k];
+        m_nEdge[k] = whole ? (k == 0 ? request.width : request.height) : request.edge[k];
     }
     // The factor the geometry step multiplies by for a scan at this time,
     // so the analysis shows what production would store.
     WvSolarPos sun;
-    sun.Calculate(time, 0.0f, 0.0f);
+    sun.Calculate(request.time, 0.0f, 0.0f);
     m_fMultiplier = sun.GetEarthSunDistanceFactor();
     return 1;
 }

@@ -13,16 +13,33 @@
 
 class WvDataSetL2;
 
+// What one analysis computes. The data sets and `output` (width x height
+// values) stay the caller's.
+struct WvParmBFRequest {
+    int reserved = 0;
+    int width = 0;
+    int height = 0;
+    int band = 0;
+    float fill = 0.0f;
+    CString tableFolder;
+    float chl = 0.0f;
+    float tau = 0.0f;
+    CTime time;
+    float* output = nullptr;
+    WvDataSetL2* aux = nullptr;
+    WvDataSetL2* temp = nullptr;
+    int start[2] = {0, 0};  // the window of the auxiliary file
+    int edge[2] = {0, 0};   // {0, 0}: width x height
+};
+
 class WvProcParmBF : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcParmBF)
 public:
     explicit WvProcParmBF(WvWorkStatOwner* owner);
     ~WvProcParmBF() override;
 
-    // Copies everything; the data sets and `output` (width x height values)
-    // stay the caller's. Returns 1.
-    int SetData(int reserved, int width, int height, int band, float fill, CString tableFolder, float chl, float tau,
-                CTime time, float* output, WvDataSetL2* aux, WvDataSetL2* temp, int start[2], int edge[2]);
+    // Copies the request. Returns 1.
+    int SetData(const WvParmBFRequest& request);
 
     // The factor every output value is multiplied by: the earth-sun distance
     // factor of the job's time, as the geometry step applies it.
