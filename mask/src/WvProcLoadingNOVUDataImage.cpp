@@ -20,17 +20,16 @@ WvProcLoadingNOVUDataImage::~WvProcLoadingNOVUDataImage()
     delete m_pData;
 }
 
-void WvProcLoadingNOVUDataImage::SetData(double* values, WvParmColorTable* table, long layers, long layer, long rows,
-                                         long columns, int flipLeftRight, int flipTopBottom)
+void WvProcLoadingNOVUDataImage::SetData(const WvNOVULayerRequest& request)
 {
-    m_pValues = values;
-    m_pTable = table;
-    m_nLayers = layers;
-    m_nLayer = layer;
-    m_nRows = rows;
-    m_nColumns = columns;
-    m_nFlipLeftRight = flipLeftRight;
-    m_nFlipTopBottom = flipTopBottom;
+    m_pValues = request.values;
+    m_pTable = request.table;
+    m_nLayers = request.layers;
+    m_nLayer = request.layer;
+    m_nRows = request.rows;
+    m_nColumns = request.columns;
+    m_nFlipLeftRight = request.flipLeftRight;
+    m_nFlipTopBottom = request.flipTopBottom;
 }
 
 WvDCMain* WvProcLoadingNOVUDataImage::GetData() { return std::exchange(m_pData, nullptr); }

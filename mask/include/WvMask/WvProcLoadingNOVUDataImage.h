@@ -11,15 +11,26 @@
 class WvDCMain;
 class WvParmColorTable;
 
+// The layer to draw. Values and table are not owned and must stay
+// unchanged until the job has ended.
+struct WvNOVULayerRequest {
+    double* values = nullptr;
+    WvParmColorTable* table = nullptr;
+    long layers = 0;
+    long layer = 0;
+    long rows = 0;
+    long columns = 0;
+    int flipLeftRight = 0;
+    int flipTopBottom = 0;
+};
+
 class WvProcLoadingNOVUDataImage : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcLoadingNOVUDataImage)
 public:
     explicit WvProcLoadingNOVUDataImage(WvWorkStatOwner* owner);
     ~WvProcLoadingNOVUDataImage() override;
 
-    // Values and table are not owned and must stay unchanged until the end.
-    void SetData(double* values, WvParmColorTable* table, long layers, long layer, long rows, long columns,
-                 int flipLeftRight, int flipTopBottom);
+    void SetData(const WvNOVULayerRequest& request);
     WvDCMain* GetData();
 
 protected:
