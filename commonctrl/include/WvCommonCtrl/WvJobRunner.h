@@ -71,8 +71,9 @@ public:
     // runs), under the same dialog; one that cannot start is shown in a box
     // and the next one tried. False when it was started at once and failed.
     bool Enqueue(std::unique_ptr<WvProcessGUI> job);
-    // Running or waiting jobs.
+    // Running or waiting jobs, of any kind or of one.
     bool IsRunning() const { return !m_jobs.empty() || !m_waiting.empty(); }
+    bool IsRunning(const CRuntimeClass* kind) const;
     int GetCount() const { return static_cast<int>(m_jobs.size() + m_waiting.size()); }
 
     // Asks every running job to stop without waiting for it here; each

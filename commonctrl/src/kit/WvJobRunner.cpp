@@ -71,6 +71,12 @@ bool WvJobRunner::Start(std::unique_ptr<WvProcessGUI> job, CString* failure)
     }
 }
 
+bool WvJobRunner::IsRunning(const CRuntimeClass* kind) const
+{
+    return std::any_of(m_jobs.begin(), m_jobs.end(), [kind](const Entry& e) { return e.job->IsKindOf(kind); }) ||
+           std::any_of(m_waiting.begin(), m_waiting.end(), [kind](const auto& job) { return job->IsKindOf(kind); });
+}
+
 bool WvJobRunner::Enqueue(std::unique_ptr<WvProcessGUI> job)
 {
     if (!m_jobs.empty()) {
