@@ -46,12 +46,5 @@ private:
     bool CopyProducts(WvDataSet& source, WvDataSet& output);
 
     std::unique_ptr<WvDataSet> m_pOutput;
-    WvUIDataHeader* m_pSource = nullptr;
-    int m_nRefX = 0;
-    int m_nRefY = 0;
-    int m_nCode = 4;
-    float m_fParallel1 = 60.0f;
-    float m_fParallel2 = 30.0f;
-    CString m_strOutputPath;
-    CString m_strDescription;
+    WvConvertMapRequest m_request;
 };

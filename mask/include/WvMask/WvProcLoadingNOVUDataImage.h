@@ -37,13 +37,6 @@ protected:
     int Calculate() override;
 
 private:
-    double* m_pValues = nullptr;
-    WvParmColorTable* m_pTable = nullptr;
-    long m_nLayers = 0;
-    long m_nLayer = 0;
-    long m_nRows = 0;
-    long m_nColumns = 0;
-    int m_nFlipLeftRight = 0;
-    int m_nFlipTopBottom = 0;
+    WvNOVULayerRequest m_request;
     WvDCMain* m_pData = nullptr;
 };

@@ -51,19 +51,6 @@ protected:
     int GetBFTable(float* thetav, float* thetas, float* dphi);
 
 private:
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-    int m_nBand = 0;
-    float m_fFill = 0.0f;
-    WvDataSetL2* m_pAux = nullptr;
-    WvDataSetL2* m_pTemp = nullptr;
+    WvParmBFRequest m_request;
     float m_fMultiplier = 1.0f;
-    int m_nStart[2] = {0, 0};
-    int m_nEdge[2] = {0, 0};
-    CString m_strTableFolder;
-    CTime m_time;
-    float* m_pOutput = nullptr;
-    float m_fTau = 0.0f;
-    float m_fChl = 0.0f;
-    int m_nReserved = 0;
 };

@@ -54,8 +54,6 @@ protected:
 
     WvProcComposite(WvWorkStatOwner* owner, const char* name);
 
-    void Store(const WvCompositeRequest& request);
-
     // 1 when every product was composited and written.
     int Calculate() override;
 
@@ -79,19 +77,7 @@ protected:
     // output's, with a message; true when it fits.
     bool SameDataType(const WvDataSet& input, const WvDataSet& output, int id);
 
-    int m_nKind = 0;
-    int m_nCount = 0;
-    int m_nOriginX = 0;
-    int m_nOriginY = 0;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-    int m_nMode = 0;
-    CString m_strOutput;
-    float m_fFill = 0.0f;
-    CArray<CString> m_files;
-    CArray<int> m_products;
-    int m_nStart[2] = {0, 0};
-    int m_nEdge[2] = {0, 0};
+    WvCompositeRequest m_request;
 
 private:
     template <class T>
