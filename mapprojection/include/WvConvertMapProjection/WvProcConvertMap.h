@@ -19,12 +19,10 @@ class WvUIDataHeader;
 struct WvConvertMapRequest {
     CString outputPath;
     WvUIDataHeader* source = nullptr;
-    int refX = 0;
-    int refY = 0;
-    int gctpCode = 4;
-    float parallel1 = 60.0f;
-    float parallel2 = 30.0f;
-    CString description;
+    int refX = 0, refY = 0;                      // the reference pixel
+    int gctpCode = 4;                            // the projection, as GCTP numbers it
+    float parallel1 = 60.0f, parallel2 = 30.0f;  // standard parallels, degrees
+    CString description;                         // of the new file
 };
 
 class WvProcConvertMap : public WvProcessGUI {

@@ -16,12 +16,9 @@ class WvParmColorTable;
 struct WvNOVULayerRequest {
     double* values = nullptr;
     WvParmColorTable* table = nullptr;
-    long layers = 0;
-    long layer = 0;
-    long rows = 0;
-    long columns = 0;
-    int flipLeftRight = 0;
-    int flipTopBottom = 0;
+    long layers = 0, layer = 0;  // the array's count and the one drawn
+    long rows = 0, columns = 0;
+    int flipLeftRight = 0, flipTopBottom = 0;
 };
 
 class WvProcLoadingNOVUDataImage : public WvProcessGUI {

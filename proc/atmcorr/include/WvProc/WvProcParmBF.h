@@ -17,17 +17,14 @@ class WvDataSetL2;
 // values) stay the caller's.
 struct WvParmBFRequest {
     int reserved = 0;
-    int width = 0;
-    int height = 0;
+    int width = 0, height = 0;
     int band = 0;
     float fill = 0.0f;
-    CString tableFolder;
-    float chl = 0.0f;
-    float tau = 0.0f;
+    CString tableFolder;           // the factor tables
+    float chl = 0.0f, tau = 0.0f;  // the chlorophyll and aerosol optical thickness analysed
     CTime time;
     float* output = nullptr;
-    WvDataSetL2* aux = nullptr;
-    WvDataSetL2* temp = nullptr;
+    WvDataSetL2* aux = nullptr, *temp = nullptr;
     int start[2] = {0, 0};  // the window of the auxiliary file
     int edge[2] = {0, 0};   // {0, 0}: width x height
 };
