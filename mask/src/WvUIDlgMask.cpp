@@ -185,8 +185,12 @@ bool WvUIDlgMask::OnAccepted(const WvMaskDialogData& data)
     if ((data.draw[kCloud] || data.draw[kLand]) && m_pItem != nullptr && m_pItem->GetMeta() != nullptr &&
         m_pOption != nullptr) {
         auto mask = std::make_unique<WvProcLoadingMask>(&m_runner);
-        mask->SetData(1, m_pItem->GetMeta()->GetFilePath(), m_pItem->GetMeta()->GetFilename(), 0, 0,
-                      m_pOption->GetAuxPath(), m_pOption->GetAuxFile(), m_pOption->GetConfigPath());
+        mask->SetData({.mode = 1,
+                       .folder = m_pItem->GetMeta()->GetFilePath(),
+                       .fileName = m_pItem->GetMeta()->GetFilename(),
+                       .auxFolder = m_pOption->GetAuxPath(),
+                       .auxFile = m_pOption->GetAuxFile(),
+                       .configFolder = m_pOption->GetConfigPath()});
         m_steps.push_back({std::move(mask), "Loading Mask Data"});
     }
     m_nStepCount = 0;

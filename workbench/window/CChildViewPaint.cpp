@@ -161,9 +161,12 @@ int CChildView::ApplyMaskOverlay()
     if (!buffer) {
         WvObjectHDFMeta* meta = m_pItem->GetMeta();
         WvProcLoadingMask loader(nullptr);  // read here, no thread: nobody to tell
-        loader.SetData(1, meta->GetFilePath(), meta->GetFilename(), 0, 0,
-                       m_pOption ? m_pOption->GetAuxPath() : CString(), m_pOption ? m_pOption->GetAuxFile() : CString(),
-                       m_pOption ? m_pOption->GetConfigPath() : CString());
+        loader.SetData({.mode = 1,
+                        .folder = meta->GetFilePath(),
+                        .fileName = meta->GetFilename(),
+                        .auxFolder = m_pOption ? m_pOption->GetAuxPath() : CString(),
+                        .auxFile = m_pOption ? m_pOption->GetAuxFile() : CString(),
+                        .configFolder = m_pOption ? m_pOption->GetConfigPath() : CString()});
         buffer.reset(loader.ReadMaskBuf());
     }
     if (!buffer)

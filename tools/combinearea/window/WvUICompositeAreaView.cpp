@@ -89,7 +89,7 @@ int WvUICompositeAreaView::InitializeMap()
     auto coast = std::make_unique<WvProcMakeCoastLineData>(&m_runner);
     coast->SetData(&m_shoreline, folder + "/gshhs_h.b");
     auto mask = std::make_unique<WvProcLoadingMask>(&m_runner);
-    mask->SetData(0, folder, file, kMaskColour, kMaskIndex, CString(), CString(), CString());
+    mask->SetData({.mode = 0, .folder = folder, .fileName = file, .maskColor = kMaskColour, .maskIndex = kMaskIndex});
     Enqueue(std::move(coast));
     Enqueue(std::move(mask));
     return 1;
