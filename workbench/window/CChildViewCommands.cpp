@@ -422,10 +422,10 @@ void CChildView::OnContour()
     }
     auto job = std::make_unique<WvProcContour>(m_pRunner.get(), m_pContours.get());
     const bool mask = settings->IsUsingMask() != 0;
-    job->SetGridParm(static_cast<int>(size.cx), static_cast<int>(size.cy), -999.0f,
-                     mask ? meta->GetFilename() : CString(), mask ? meta->GetFilePath() : CString(),
-                     m_pContourBuffer.get(), static_cast<float>(settings->GetGridSize().cx),
-                     static_cast<float>(settings->GetGridSize().cy), 0.5f, 0.5f);
+    job->SetGridParm({static_cast<int>(size.cx), static_cast<int>(size.cy), -999.0f,
+                      mask ? meta->GetFilename() : CString(), mask ? meta->GetFilePath() : CString(),
+                      m_pContourBuffer.get(), static_cast<float>(settings->GetGridSize().cx),
+                      static_cast<float>(settings->GetGridSize().cy), 0.5f, 0.5f});
     m_pRunner->ShowProgress({"Progress of Parsing Contour", "Analysis Contour Data"});
     AddJob(std::move(job));
 }
