@@ -460,7 +460,7 @@ void CChildView::SaveScreen(int quality)
     if (path.IsEmpty())
         return;
     auto job = std::make_unique<WvProcSaveScreen>(m_pRunner.get());
-    job->SetData(m_pItem, path, m_pRenderer.get(), nullptr, nullptr, m_pCoast, &m_wcv, quality);
+    job->SetData({m_pItem, path, m_pRenderer.get(), m_pCoast, &m_wcv, quality});
     job->SetAnnotationHelper(m_pAnnotation.get());
     const WvDataParmContour* settings = m_pItem->GetContourInfo();
     job->SetContour(m_bShowContour ? m_pContours.get() : nullptr, settings->GetGridSize().cx,
