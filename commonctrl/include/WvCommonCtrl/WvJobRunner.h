@@ -2,12 +2,12 @@
 // and the progress dialog over the window, and turns the jobs' work-status
 // notices into signals on the GUI thread.
 //
-//   m_runner = std::make_unique<WvJobRunner>(this);      // the last member
-//   connect(m_runner.get(), &WvJobRunner::Finished, this, &MyDialog::OnJobFinished);
-//   m_runner->ShowProgress({"Convert", "Wait, please."});
-//   auto job = std::make_unique<MyJob>(m_runner.get()); // the runner hears it
-//   job->SetData(request);
-//   m_runner->Start(std::move(job));
+//   WvJobRunner m_runner{this};                        // the window's last member
+//   connect(&m_runner, &WvJobRunner::Finished, this, &MyDialog::OnJobFinished);
+//   m_runner.ShowProgress({"Convert", "Wait, please."});
+//   auto job = std::make_unique<MyJob>(&m_runner);     // the runner hears it
+//   job->SetData(request);                             // one request struct
+//   m_runner.Start(std::move(job));
 //
 // Progress notices move the dialog's bar and text, then Progressed is
 // emitted; Failed carries each error text once; Finished comes after the
@@ -17,7 +17,8 @@
 // no other job runs or waits: a box shown there is not hidden behind it.
 //
 // Make the runner the window's last member: it stops and joins its jobs
-// before the data they read goes.
+// before the data they read goes. A window whose destructor must do more
+// once the jobs have ended holds it in a unique_ptr and resets that first.
 #pragma once
 
 #include "WvProc/WvWorkStat.h"
