@@ -11,6 +11,7 @@
 #include "WvProc/WvDataHistogram.h"
 #include "WvProc/WvProcHistogram.h"
 #include "WvUtil/TALVLog.h"
+#include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
 #include <QApplication>
@@ -36,6 +37,9 @@ WvDlgROIAnalysis::WvDlgROIAnalysis(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("ROI Analysis");
     resize(715, 327);
+    connect(&m_runner, &WvJobRunner::Failed, this,
+            [this](WvProcessGUI*, const QString& message) { m_runner.ShowInfo(ToCString(message)); });
+    connect(&m_runner, &WvJobRunner::Finished, this, [this](WvProcessGUI* job, int) { DoProcProcess(job); });
     auto* layout = new QHBoxLayout(this);
     layout->addStretch(1);
     auto* side = new QVBoxLayout;
@@ -54,12 +58,7 @@ WvDlgROIAnalysis::WvDlgROIAnalysis(QWidget* parent) : QDialog(parent)
     layout->addWidget(box);
 }
 
-WvDlgROIAnalysis::~WvDlgROIAnalysis()
-{
-    // Jobs go before the buffer and the histogram they write.
-    m_processes.clear();
-    m_pProgress.reset();
-}
+WvDlgROIAnalysis::~WvDlgROIAnalysis() = default;
 
 void WvDlgROIAnalysis::SetData(WvObjectTreeItem* item, WvParmAnnotation* annotation)
 {
@@ -96,15 +95,10 @@ bool WvDlgROIAnalysis::Start()
     m_nCount = WvProcROIAnalysis::BlockCount(WvProcROIAnalysis::RegionBlock(m_pAnnotation));
     m_fFillValue = m_pItem->GetFillValue();
 
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, TRUE, caption);
-    m_pProgress->Create(this);
-    m_pProgress->SetTotal(100.0f);
-    m_pProgress->SetTitle(caption);
-    m_pProgress->SetInfo("Wait for a while Analysis ROI Area");
-    m_pProgress->StartAuto();
-    m_pProgress->show();
+    m_progress = {caption, "Wait for a while Analysis ROI Area", TRUE};
+    m_runner.ShowProgress(m_progress);
     if (!CalcROIData()) {
-        m_pProgress.reset();
+        m_runner.CloseProgress();
         return false;
     }
     return true;
@@ -122,19 +116,9 @@ bool WvDlgROIAnalysis::CalcROIData()
         return false;
     }
     std::fill(m_pBuffer.get(), m_pBuffer.get() + m_nCount, m_fFillValue);
-    auto process = std::make_unique<WvProcROIAnalysis>(this);
-    process->SetData(m_pItem, m_pAnnotation, m_pBuffer.get(), m_nCount);
-    WvProcROIAnalysis* job = process.get();
-    m_processes.push_back(std::move(process));
-    try {
-        job->Start();
-    } catch (WvProcessException* e) {
-        WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
-        e->Delete();
-        m_processes.pop_back();
-        return false;
-    }
-    return true;
+    auto job = std::make_unique<WvProcROIAnalysis>(&m_runner);
+    job->SetData(m_pItem, m_pAnnotation, m_pBuffer.get(), m_nCount);
+    return m_runner.Start(std::move(job));
 }
 
 void WvDlgROIAnalysis::CalcHistogram()
@@ -144,17 +128,10 @@ void WvDlgROIAnalysis::CalcHistogram()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_pHistogram = std::make_unique<WvDataHistogram>(m_nCount, kBins, m_pBuffer.get(), m_fFillValue, 1, 1, 0.0f,
                                                      0.0f, 0, 0);
-    auto process = std::make_unique<WvProcHistogram>(this, m_pHistogram.get(), WV_HISTOGRAM_BINS);
-    WvProcHistogram* job = process.get();
-    m_processes.push_back(std::move(process));
-    try {
-        job->Start();
-    } catch (WvProcessException* e) {
-        WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
-        e->Delete();
-        m_processes.pop_back();
+    // The histogram follows under the region's caption.
+    m_runner.ShowProgress(m_progress);
+    if (!m_runner.Start(std::make_unique<WvProcHistogram>(&m_runner, m_pHistogram.get(), WV_HISTOGRAM_BINS)))
         QApplication::restoreOverrideCursor();
-    }
 }
 
 void WvDlgROIAnalysis::DrawHistogram()
@@ -187,21 +164,6 @@ void WvDlgROIAnalysis::ShowValues()
         m_edit[k + 1]->setText(QString::number(static_cast<double>(values[k]), 'g', 7));
 }
 
-LRESULT WvDlgROIAnalysis::OnWorkStat(WPARAM wParam, LPARAM lParam)
-{
-    auto* process = reinterpret_cast<WvProcessGUI*>(lParam);
-    if (wParam == WORK_STAT_EXIT) {
-        DoProcProcess(process);
-        RemoveProcess(process);
-    } else if (m_pProgress && process != nullptr) {
-        if (wParam == WORK_STAT_ERROR)
-            m_pProgress->SetInfo(process->GetErrorMessage());
-        else if (wParam == WORK_STAT_PROGRESS)
-            m_pProgress->SetInfo(process->GetErrorMessage(), process->GetProgress());
-    }
-    return 0;
-}
-
 void WvDlgROIAnalysis::DoProcProcess(WvProcessGUI* process)
 {
     const bool finished = process != nullptr && process->GetErrorCode() == RESULT_FINISHED;
@@ -225,21 +187,13 @@ void WvDlgROIAnalysis::DoProcProcess(WvProcessGUI* process)
     }
 }
 
-void WvDlgROIAnalysis::RemoveProcess(WvProcessGUI* process)
-{
-    // The job has left its loop: it may go here.
-    m_processes.remove_if([process](const std::unique_ptr<WvProcessGUI>& p) { return p.get() == process; });
-    if (m_processes.empty())
-        m_pProgress.reset();
-}
-
 bool WvDlgROIAnalysis::RefuseWhileRunning()
 {
-    if (m_processes.empty())
+    if (!m_runner.IsRunning())
         return false;
     WvUtil::AfxMessageBox("%s", "Process is still running.");
-    if (m_pProgress)
-        m_pProgress->show();
+    if (WvUIProgress* progress = m_runner.GetProgress())
+        progress->show();
     return true;
 }
 

@@ -54,11 +54,19 @@ WvUIDlgBandmath::WvUIDlgBandmath(WvUIDataHeaderManager* headers, CString folder,
     auto* foot = wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
                                       [this] { return OnCompute(); });
     foot->button(QDialogButtonBox::Ok)->setText("Compute");
+    // The evaluator's own progress text, not the job's.
+    connect(m_runner.get(), &WvJobRunner::Progressed, this, [this](WvProcessGUI*, const QString&, float percent) {
+        CString text;
+        text.Format("[Compute BandMath]:%.2f%% Running...", percent);
+        if (WvUIProgress* progress = m_runner->GetProgress())
+            progress->SetInfo(text, percent);
+    });
+    connect(m_runner.get(), &WvJobRunner::Finished, this, [this](WvProcessGUI*, int result) { DoProcProcess(result); });
 }
 
 WvUIDlgBandmath::~WvUIDlgBandmath()
 {
-    m_pProcess.reset();  // joins a run still going before its evaluator goes
+    m_runner.reset();  // joins a run still going before its evaluator goes
     for (WvObjectTreeItem* item : m_loaded)
         item->UnLoadPhysicalData();
 }
@@ -79,7 +87,7 @@ int WvUIDlgBandmath::GetOutFilename(CString& folder, CString& name) const
 
 void WvUIDlgBandmath::reject()
 {
-    if (m_pProcess) {
+    if (m_runner->IsRunning()) {
         wvkit::ShowError(kRunning);
         return;
     }
@@ -113,7 +121,7 @@ void WvUIDlgBandmath::OnEditExpression()
 
 bool WvUIDlgBandmath::OnCompute()
 {
-    if (m_pProcess) {
+    if (m_runner->IsRunning()) {
         wvkit::ShowError(kRunning);
         return false;
     }
@@ -158,50 +166,24 @@ bool WvUIDlgBandmath::OnCompute()
             m_loaded.push_back(item);
         m_pEvaluator->SetFunctBand(k + 1, values);
     }
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, TRUE, CString("BandMath"));
-    m_pProgress->Create(this);
-    m_pProgress->SetTotal(100.0f);
-    m_pProgress->SetInfo("Wait for a while compute bandmath");
-    m_pProgress->StartAuto();
-    m_pProgress->show();
+    m_runner->ShowProgress({"BandMath", "Wait for a while compute bandmath", TRUE});
     m_pEvaluator->SetOutBand(static_cast<int>(count), m_output.data(), m_fFill);
     m_pEvaluator->SetEquation(m_strExpression);
-    m_pProcess = std::make_unique<WvProcBandMath>(this, m_pEvaluator.get());
-    m_pProcess->Start();
+    m_runner->Start(std::make_unique<WvProcBandMath>(m_runner.get(), m_pEvaluator.get()));
     return false;  // the dialog ends once the output is written
 }
 
-LRESULT WvUIDlgBandmath::OnWorkStat(WPARAM wParam, LPARAM lParam)
-{
-    auto* process = reinterpret_cast<WvProcessGUI*>(lParam);
-    if (wParam == WORK_STAT_PROGRESS && m_pProgress && process) {
-        CString text;
-        text.Format("[Compute BandMath]:%.2f%% Running...", process->GetProgress());
-        m_pProgress->SetInfo(text, process->GetProgress());
-    } else if (wParam == WORK_STAT_EXIT) {
-        if (process == nullptr || process != m_pProcess.get()) {
-            wvkit::ShowError("Process is failed.");
-            return 0;
-        }
-        DoProcProcess();
-    }
-    return 0;
-}
-
-void WvUIDlgBandmath::DoProcProcess()
+void WvUIDlgBandmath::DoProcProcess(int result)
 {
     if (!m_pEvaluator)
         return;
-    const bool computed = m_pProcess->GetErrorCode() == RESULT_FINISHED;
+    const bool computed = result == RESULT_FINISHED;
     for (WvObjectTreeItem* item : m_loaded)
         item->UnLoadPhysicalData();
     m_loaded.clear();
     const CString error = m_pEvaluator->GetErrorText();
-    m_pProcess.reset();
     m_pEvaluator.reset();
     const bool written = computed && CreatDataSet();
-    m_pProgress->StopAuto();
-    m_pProgress.reset();
     if (!computed) {
         wvkit::ShowError(ToQString(error.IsEmpty() ? CString("Process is failed.") : error));
         return;

@@ -1,22 +1,22 @@
 // The run state every batch wizard shares: the stop and pause flags its
-// workers read and the worker process objects it started and that have not
-// ended yet.
+// workers read and the runner of the workers it started.
 #pragma once
 
 #include "WvBatchProcView.h"
 
 #include "WvBatchProc/WvBatchStageRun.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 
-#include <list>
-
-class WvProcessGUI;
+#include <memory>
 
 class WvDlgBase : public WvBatchWizard {
 public:
     ~WvDlgBase() override;
-    int GetRunningCount() const override { return static_cast<int>(m_workers.size()); }
+    int GetRunningCount() const override { return m_workers ? m_workers->GetCount() : 0; }
 
 protected:
     WvBatchRunFlags m_flags;  // stop 1 and pause 0 while idle
-    std::list<WvProcessGUI*> m_workers;
+    // No progress dialog: the list shows each file's state. A wizard ends
+    // it before the job its workers read goes.
+    std::unique_ptr<WvJobRunner> m_workers = std::make_unique<WvJobRunner>(nullptr);
 };

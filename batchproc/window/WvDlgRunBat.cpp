@@ -176,7 +176,7 @@ WvDlgRunBat::~WvDlgRunBat()
 {
     // The workers read the pipeline: they end before it goes.
     m_flags.stop = 1;
-    DeleteWorkers();
+    m_workers.reset();
     for (const CString& copy : {m_scheduleL2, m_scheduleL3})
         if (!copy.IsEmpty())
             WvUtil::RemoveFile(copy);

@@ -38,6 +38,7 @@ WvDlgRunFrame::WvDlgRunFrame(const Layout& layout, QWidget* parent)
     : WvPropertySheet(layout.caption, parent), m_layout(layout), m_programFolder(WvUtil::GetModuleDir())
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_workers.get(), &WvJobRunner::Finished, this, [this] { OnWorkerEnded(); });
     setWindowModality(Qt::NonModal);
     // One page holding the wizard's own buttons: the sheet's are not used.
     setButtonLayout({QWizard::Stretch});
@@ -48,7 +49,7 @@ WvDlgRunFrame::WvDlgRunFrame(const Layout& layout, QWidget* parent)
 WvDlgRunFrame::~WvDlgRunFrame()
 {
     m_flags.stop = 1;
-    DeleteWorkers();
+    m_workers.reset();
 }
 
 void WvDlgRunFrame::setVisible(bool visible)
@@ -319,13 +320,6 @@ void WvDlgRunFrame::EmptyStatuses()
         m_list->InsertItemEx(row, StatusColumn(), -1, "");
 }
 
-void WvDlgRunFrame::DeleteWorkers()
-{
-    for (WvProcessGUI* worker : m_workers)
-        delete worker;
-    m_workers.clear();
-}
-
 WvBatchFileList::Row WvDlgRunFrame::RowOf(int row) const
 {
     WvBatchFileList::Row out;
@@ -340,7 +334,6 @@ void WvDlgRunFrame::OnStart()
     if (!CheckStart())
         return;
     EmptyStatuses();
-    DeleteWorkers();
     m_job.programFolder = m_programFolder;
     m_job.workPath = GetWorkPath();
     m_job.log = [](const CString& line) { LogToView("%s", line.GetString()); };
@@ -369,20 +362,16 @@ void WvDlgRunFrame::StartWorkers()
     m_flags.stop = 0;
     m_flags.pause = 0;
     for (int i = 0; i < count; ++i) {
-        auto* worker = new WvProcessGUIGeneral(this, &WvDlgRunFrame::ProcessFiles, reinterpret_cast<long>(this),
-                                               "Batch");
-        try {
-            worker->Start();
-        } catch (WvProcessException* error) {
+        CString failure;
+        if (!m_workers->Start(std::make_unique<WvProcessGUIGeneral>(m_workers.get(), &WvDlgRunFrame::ProcessFiles,
+                                                                    reinterpret_cast<long>(this), "Batch"),
+                              &failure)) {
             // The workers already started go on and end as usual.
-            LogMessage("Could not start a worker: %s", error->GetErrorMsg().GetString());
-            delete error;
-            delete worker;
+            LogMessage("Could not start a worker: %s", failure.GetString());
             break;
         }
-        m_workers.push_back(worker);
     }
-    if (m_workers.empty()) {
+    if (!m_workers->IsRunning()) {
         m_flags.stop = 1;
         EnableRunControls(true);
     }
@@ -399,27 +388,16 @@ void WvDlgRunFrame::RunWorker()
     WvBatchRunStage(m_job, *m_files, m_flags);
 }
 
-LRESULT WvDlgRunFrame::OnWorkStat(WPARAM wParam, LPARAM lParam)
+void WvDlgRunFrame::OnWorkerEnded()
 {
-    if (wParam != WORK_STAT_EXIT)
-        return 0;
-    auto* process = reinterpret_cast<WvProcess*>(lParam);
-    for (auto it = m_workers.begin(); it != m_workers.end(); ++it) {
-        if (static_cast<WvProcess*>(*it) == process) {
-            delete *it;
-            m_workers.erase(it);
-            break;
-        }
-    }
-    if (m_workers.empty()) {
-        // Stop sets the flag; workers that ran out of work leave it.
-        const bool stopped = m_flags.stop.load() != 0;
-        EnableRunControls(true);
-        m_flags.stop = 1;
-        if (m_files && m_job.log)
-            m_job.log(WvBatchRunSummary(m_files->Snapshot(), stopped));
-    }
-    return 0;
+    if (m_workers->IsRunning())
+        return;
+    // Stop sets the flag; workers that ran out of work leave it.
+    const bool stopped = m_flags.stop.load() != 0;
+    EnableRunControls(true);
+    m_flags.stop = 1;
+    if (m_files && m_job.log)
+        m_job.log(WvBatchRunSummary(m_files->Snapshot(), stopped));
 }
 
 void WvDlgRunFrame::EnableRunControls(bool enable)
@@ -445,13 +423,13 @@ void WvDlgRunFrame::OnStop()
 
 void WvDlgRunFrame::OnClose()
 {
-    if (m_workers.empty())
+    if (!m_workers->IsRunning())
         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void WvDlgRunFrame::closeEvent(QCloseEvent* event)
 {
-    if (!m_workers.empty()) {
+    if (m_workers->IsRunning()) {
         event->ignore();
         return;
     }
@@ -475,7 +453,7 @@ void WvDlgRunFrame::keyPressEvent(QKeyEvent* event)
 
 QMenu* WvDlgRunFrame::MakePopupMenu()
 {
-    if (m_list->GetItemCount() == 0 || !m_workers.empty())
+    if (m_list->GetItemCount() == 0 || m_workers->IsRunning())
         return nullptr;
     auto* menu = new QMenu("File list", this);
     QAction* info = menu->addAction("File Information", this, [this] { OnFileInformation(); });

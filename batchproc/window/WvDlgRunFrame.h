@@ -12,7 +12,6 @@
 #include "WvDlgBase.h"
 
 #include "WvCommonCtrl/WvPropertySheet.h"
-#include "WvProc/WvWorkStat.h"
 
 #include <QString>
 
@@ -40,7 +39,7 @@ struct WvBatchFolders {
     QString work, sst, par;
 };
 
-class WvDlgRunFrame : public WvPropertySheet, public WvDlgBase, public WvWorkStatOwner {
+class WvDlgRunFrame : public WvPropertySheet, public WvDlgBase {
 public:
     struct Column {
         const char* heading;
@@ -75,8 +74,6 @@ public:
     void OnSelectionChanged();
     void OnSelectAll();
     void OnApply();
-
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
     // ---- for the wizards and tests ----
     WvListCtrl* List() const { return m_list; }
@@ -128,7 +125,7 @@ protected:
     void AddRow(const CString& path);
     void UpdateCount();
     void EmptyStatuses();
-    void DeleteWorkers();
+    void OnWorkerEnded();
     void EnableRunControls(bool enable);
     // Puts a folder chosen from remembered into edit and remembers it; a
     // cancelled choice changes nothing.

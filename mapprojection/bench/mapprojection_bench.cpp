@@ -73,8 +73,8 @@ int main(int argc, char** argv)
         rawio::DropFromCache(source);
         ExitWaiter host;
         WvProcConvertMap job(&host);
-        job.SetData(output.c_str(), headers.GetHeader(0), WvImager::kGridColumns / 2, WvImager::kGridRows / 2,
-                    t.gctpCode, 45.0f, 30.0f, "bench");
+        job.SetData({output.string(), headers.GetHeader(0), WvImager::kGridColumns / 2, WvImager::kGridRows / 2,
+                     t.gctpCode, 45.0f, 30.0f, "bench"});
         const auto start = std::chrono::steady_clock::now();
         job.Start();
         const int code = host.Wait();

@@ -46,26 +46,15 @@ WvProcConvertMap::WvProcConvertMap(WvWorkStatOwner* owner) : WvProcessGUI(owner)
 
 WvProcConvertMap::~WvProcConvertMap() { DestroyForDeletion(); }
 
-void WvProcConvertMap::SetData(CString outputPath, WvUIDataHeader* source, int refX, int refY, int gctpCode,
-                               float parallel1, float parallel2, CString description)
-{
-    m_strOutputPath = outputPath;
-    m_pSource = source;
-    m_nRefX = refX;
-    m_nRefY = refY;
-    m_nCode = gctpCode;
-    m_fParallel1 = parallel1;
-    m_fParallel2 = parallel2;
-    m_strDescription = description;
-}
+void WvProcConvertMap::SetData(const WvConvertMapRequest& request) { m_request = request; }
 
 WvDataSet* WvProcConvertMap::TakeOutput() { return m_pOutput.release(); }
 
 int WvProcConvertMap::Calculate()
 {
-    WvObjectHDFMeta* meta = m_pSource ? m_pSource->GetMeta() : nullptr;
+    WvObjectHDFMeta* meta = m_request.source ? m_request.source->GetMeta() : nullptr;
     float lon = 0, lat = 0;
-    int x = m_nRefX, y = m_nRefY;
+    int x = m_request.refX, y = m_request.refY;
     if (meta == nullptr || !meta->ConvertPixel2Degree(lon, lat, x, y, 1)) {
         SendErrorOpenDataSet("The reference pixel has no place on the earth.");
         return 0;
@@ -75,8 +64,8 @@ int WvProcConvertMap::Calculate()
         return 0;
     WvSGroupFile* header = output->GetHeaderFile();
     std::memset(header->description, 0, sizeof header->description);
-    std::memcpy(header->description, m_strDescription.GetString(),
-                std::min(sizeof header->description - 1, static_cast<size_t>(m_strDescription.GetLength())));
+    std::memcpy(header->description, m_request.description.GetString(),
+                std::min(sizeof header->description - 1, static_cast<size_t>(m_request.description.GetLength())));
     SendProgress(CString("Finishing Convert Map Projection."));
     const bool closed = output->WriteFileAttr(2) && output->CloseFile();
     if (!closed) {
@@ -89,14 +78,15 @@ int WvProcConvertMap::Calculate()
 
 std::unique_ptr<WvDataSet> WvProcConvertMap::Convert(double refLon, double refLat)
 {
-    WvDataSet* source = m_pSource->GetMeta()->GetDataSetObject();
+    WvDataSet* source = m_request.source->GetMeta()->GetDataSetObject();
     tagHDFPROJ_S from{}, to{};
     if (source == nullptr || !source->IsOK() || !source->GetProjection(&from)) {
         SendErrorOpenDataSet("Can't read source dataset file header.");
         return nullptr;
     }
     SendProgress(CString("Prepare dataset"));
-    if (!mapprojection::MakeOutputGrid(m_nCode, refLon, refLat, m_fParallel1, m_fParallel2, from, to)) {
+    if (!mapprojection::MakeOutputGrid(m_request.gctpCode, refLon, refLat, m_request.parallel1, m_request.parallel2,
+                                       from, to)) {
         SendErrorOpenDataSet("The reference point has no place in the projection.");
         return nullptr;
     }
@@ -106,7 +96,7 @@ std::unique_ptr<WvDataSet> WvProcConvertMap::Convert(double refLon, double refLa
         output = std::make_unique<WvDataSetL2>(WvDataSet::kModeCreate, CString());
     else
         output = std::make_unique<WvDataSetL1B>(WvDataSet::kModeCreate);
-    output->SetFileName(m_strOutputPath);
+    output->SetFileName(m_request.outputPath);
     output->SetProjection(to);
 
     SendProgress(CString("Initializing dataset..."));
@@ -130,7 +120,7 @@ std::unique_ptr<WvDataSet> WvProcConvertMap::Convert(double refLon, double refLa
     }
     if (!CopyProducts(*source, *output)) {
         output.reset();
-        std::remove(m_strOutputPath.GetString());
+        std::remove(m_request.outputPath.GetString());
         return nullptr;
     }
     return output;

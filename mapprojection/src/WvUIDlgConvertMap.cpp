@@ -4,7 +4,6 @@
 #include "WvConvertMapProjection/WvProcConvertMap.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUICommonObjUtil.h"
 #include "WvCommonObj/WvUIDataHeader.h"
@@ -54,6 +53,10 @@ WvUIDlgConvertMap::WvUIDlgConvertMap(WvUIDataHeader* source, QWidget* parent, CS
     : WvDataDialog(parent), m_pSource(source), m_strFolder(folder.IsEmpty() ? UserTempFolder() : folder)
 {
     setWindowTitle("Convert Map Projection");
+    // The last error the conversion reported says why it failed.
+    connect(&m_runner, &WvJobRunner::Failed, this,
+            [this](WvProcessGUI*, const QString& message) { m_strLastError = ToCString(message); });
+    connect(&m_runner, &WvJobRunner::Finished, this, [this](WvProcessGUI* job, int) { Finish(job); });
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
@@ -107,11 +110,7 @@ WvUIDlgConvertMap::WvUIDlgConvertMap(WvUIDataHeader* source, QWidget* parent, CS
     SetData(start);
 }
 
-WvUIDlgConvertMap::~WvUIDlgConvertMap()
-{
-    m_pProcess.reset();  // joins a conversion still going
-    delete m_pOutput;
-}
+WvUIDlgConvertMap::~WvUIDlgConvertMap() { delete m_pOutput; }
 
 void WvUIDlgConvertMap::SetData(const WvConvertMapData& data)
 {
@@ -182,13 +181,13 @@ void WvUIDlgConvertMap::GetGrid(float& lonSpacing, float& latSpacing) const
 
 void WvUIDlgConvertMap::reject()
 {
-    if (!m_pProcess)
+    if (!m_runner.IsRunning())
         QDialog::reject();
 }
 
 bool WvUIDlgConvertMap::OnAccepted(const WvConvertMapData& data)
 {
-    if (m_pProcess)
+    if (m_runner.IsRunning())
         return false;
     m_data = data;
     const auto& row = mapprojection::kProjections[data.projection];
@@ -202,44 +201,23 @@ bool WvUIDlgConvertMap::OnAccepted(const WvConvertMapData& data)
         ShowMessage("Failed convert map projection");
         return false;
     }
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE);
-    m_pProgress->Create(this);
-    m_pProgress->SetTotal(100.0f);
     CString title;
     title.Format("Progress of Convert Map Projection [%s]", row.name);
-    m_pProgress->SetTitle(title);
-    m_pProgress->SetInfo("Processing is still running. Wait, please.");
+    m_runner.ShowProgress({title, "Processing is still running. Wait, please."});
     m_strLastError.Empty();
-    m_pProcess = std::make_unique<WvProcConvertMap>(this);
-    m_pProcess->SetData(m_strOutputPath, m_pSource, data.refX, data.refY, row.gctpCode,
-                        static_cast<float>(data.parallel1), static_cast<float>(data.parallel2),
-                        ToCString(data.outputDescription));
-    m_pProcess->Start();
-    m_pProgress->show();
+    auto job = std::make_unique<WvProcConvertMap>(&m_runner);
+    job->SetData({m_strOutputPath, m_pSource, data.refX, data.refY, row.gctpCode, static_cast<float>(data.parallel1),
+                  static_cast<float>(data.parallel2), ToCString(data.outputDescription)});
+    // The name taken above goes with a conversion that never started.
+    if (!m_runner.Start(std::move(job)))
+        std::remove(m_strOutputPath.GetString());
     return false;  // the dialog ends once the file is written
 }
 
-LRESULT WvUIDlgConvertMap::OnWorkStat(WPARAM wParam, LPARAM lParam)
-{
-    auto* process = reinterpret_cast<WvProcConvertMap*>(lParam);
-    if (process == nullptr || process != m_pProcess.get())
-        return 0;
-    if (wParam == WORK_STAT_PROGRESS && m_pProgress)
-        m_pProgress->SetInfo(process->GetErrorMessage(), process->GetProgress());
-    else if (wParam == WORK_STAT_ERROR)
-        m_strLastError = process->GetErrorMessage();
-    else if (wParam == WORK_STAT_EXIT)
-        Finish();
-    return 0;
-}
-
-void WvUIDlgConvertMap::Finish()
+void WvUIDlgConvertMap::Finish(WvProcessGUI* job)
 {
     delete m_pOutput;
-    m_pOutput = m_pProcess->TakeOutput();
-    m_pProgress->StopAuto();
-    m_pProgress.reset();
-    m_pProcess.reset();
+    m_pOutput = static_cast<WvProcConvertMap*>(job)->TakeOutput();
     if (m_pOutput == nullptr) {
         std::remove(m_strOutputPath.GetString());
         ShowMessage("Failed convert map projection" +

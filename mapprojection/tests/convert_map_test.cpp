@@ -67,7 +67,7 @@ TEST(ConvertMapTest, EveryProjectionAgreesWithProjAndANearestLookup)
         const std::string path = scene.folder / (std::string(c.name) + ".he5");
         RecordingOwner owner;
         WvProcConvertMap job(&owner);
-        job.SetData(path.c_str(), scene.Header(), refX, refY, c.gctpCode, 40.0f, 30.0f, "converted");
+        job.SetData({path, scene.Header(), refX, refY, c.gctpCode, 40.0f, 30.0f, "converted"});
         const StepRun run = RunToExit(job, owner);
         ASSERT_EQ(run.result, RESULT_FINISHED) << ::testing::PrintToString(run.notices);
         std::unique_ptr<WvDataSet> output(job.TakeOutput());
@@ -95,7 +95,7 @@ TEST(ConvertMapTest, AFailureLeavesNoFileAndSaysWhy)
     const std::string path = scene.folder / "no/such/folder/out.he5";
     RecordingOwner owner;
     WvProcConvertMap job(&owner);
-    job.SetData(path.c_str(), scene.Header(), 10, 10, 4, 40.0f, 30.0f, "converted");
+    job.SetData({path, scene.Header(), 10, 10, 4, 40.0f, 30.0f, "converted"});
     const StepRun run = RunToExit(job, owner);
     EXPECT_EQ(run.result, RESULT_FAILED);
     EXPECT_TRUE(run.Reported("Can't create dataset.")) << ::testing::PrintToString(run.notices);

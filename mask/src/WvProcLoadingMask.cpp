@@ -47,26 +47,16 @@ WvProcLoadingMask::~WvProcLoadingMask()
     delete m_pMaskDC;
 }
 
-void WvProcLoadingMask::SetData(int mode, CString folder, CString fileName, unsigned long maskColor, int maskIndex,
-                                CString auxFolder, CString auxFile, CString configFolder)
-{
-    m_nMode = mode;
-    m_strFolder = folder;
-    m_strFileName = fileName;
-    m_dwMaskColor = maskColor;
-    m_nMaskIndex = maskIndex;
-    m_strAuxFolder = auxFolder;
-    m_strAuxFile = auxFile;
-    m_strConfigFolder = configFolder;
-}
-
 unsigned char* WvProcLoadingMask::GetDataBuf() { return std::exchange(m_pMaskBuf, nullptr); }
 
 WvDCMask* WvProcLoadingMask::GetDataDC() { return std::exchange(m_pMaskDC, nullptr); }
 
-int WvProcLoadingMask::Calculate() { return (m_nMode ? ReadMaskBuf() != nullptr : ReadMaskDC() != nullptr) ? 1 : 0; }
+int WvProcLoadingMask::Calculate()
+{
+    return (m_request.mode ? ReadMaskBuf() != nullptr : ReadMaskDC() != nullptr) ? 1 : 0;
+}
 
-CString WvProcLoadingMask::Path() const { return m_strFolder + "/" + m_strFileName; }
+CString WvProcLoadingMask::Path() const { return m_request.folder + "/" + m_request.fileName; }
 
 std::unique_ptr<WvDataSet> WvProcLoadingMask::OpenProduct()
 {
@@ -81,7 +71,7 @@ std::unique_ptr<WvDataSet> WvProcLoadingMask::OpenProduct()
     default:
         return nullptr;
     }
-    if (!set->OpenDataSet(m_strFolder, m_strFileName, 0)) {
+    if (!set->OpenDataSet(m_request.folder, m_request.fileName, 0)) {
         SendErrorLoadImage(Path(), -1);
         return nullptr;
     }
@@ -90,10 +80,10 @@ std::unique_ptr<WvDataSet> WvProcLoadingMask::OpenProduct()
 
 std::unique_ptr<WvDataSet> WvProcLoadingMask::OpenAux() const
 {
-    if (m_strAuxFolder.IsEmpty() || m_strAuxFile.IsEmpty() || m_strConfigFolder.IsEmpty())
+    if (m_request.auxFolder.IsEmpty() || m_request.auxFile.IsEmpty() || m_request.configFolder.IsEmpty())
         return nullptr;
-    auto aux = std::make_unique<WvDataSetL2>(WvDataSet::kModeRead, m_strConfigFolder);
-    if (!aux->OpenDataSet(m_strAuxFolder, CTime(2000, 1, 1, 0, 0, 0), 0, kAuxKind))
+    auto aux = std::make_unique<WvDataSetL2>(WvDataSet::kModeRead, m_request.configFolder);
+    if (!aux->OpenDataSet(m_request.auxFolder, CTime(2000, 1, 1, 0, 0, 0), 0, kAuxKind))
         return nullptr;
     return aux;
 }
@@ -143,9 +133,9 @@ WvDCMask* WvProcLoadingMask::ReadMaskDC()
         SendErrorCreateImage(Path(), -1);
         return nullptr;
     }
-    const COLORREF colour = static_cast<COLORREF>(m_dwMaskColor & 0xFFFFFF);
+    const COLORREF colour = static_cast<COLORREF>(m_request.maskColor & 0xFFFFFF);
     m_pMaskDC->SetBackgroundColor(colour == RGB(0, 0, 0) ? RGB(255, 255, 255) : RGB(0, 0, 0), TRUE);
-    const unsigned char bit = MaskBit(m_nMaskIndex);
+    const unsigned char bit = MaskBit(m_request.maskIndex);
     const size_t stride = static_cast<size_t>(width);
     const int step = wvmask::ProgressStep(height, 0.001);
     wvmask::PaintRows(

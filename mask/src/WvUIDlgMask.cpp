@@ -6,7 +6,6 @@
 #include "WvCommonCtrl/CColorWnd.h"
 #include "WvCommonCtrl/CColorPicker.h"
 #include "WvCommonCtrl/WvProcMakeCoastLineData.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvDataParmMaskConfig.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -55,6 +54,9 @@ WvUIDlgMask::WvUIDlgMask(WvObjectTreeItem* item, WvUITALVOption* option, WvGshhs
       m_pConfig(item != nullptr ? item->GetMaskConfig() : nullptr)
 {
     setWindowTitle("Mask Setting");
+    connect(&m_runner, &WvJobRunner::Failed, this,
+            [this](WvProcessGUI*, const QString& message) { m_strStepError = message.toStdString(); });
+    connect(&m_runner, &WvJobRunner::Finished, this, &WvUIDlgMask::OnStepEnded);
     BuildRows();
     DisableCloudWithoutAMask();
     WvMaskDialogData data;
@@ -70,11 +72,7 @@ WvUIDlgMask::WvUIDlgMask(WvObjectTreeItem* item, WvUITALVOption* option, WvGshhs
 }
 
 // Steps still queued stop with the dialog; mask bytes nobody took go too.
-WvUIDlgMask::~WvUIDlgMask()
-{
-    m_steps.clear();
-    delete[] m_pMask;
-}
+WvUIDlgMask::~WvUIDlgMask() { delete[] m_pMask; }
 
 void WvUIDlgMask::BuildRows()
 {
@@ -180,15 +178,19 @@ bool WvUIDlgMask::OnAccepted(const WvMaskDialogData& data)
         m_pConfig->SetCoastlineSize(m_nCoastlineSize);
     }
     if (data.draw[kCoast] && m_pCoast != nullptr && m_pCoast->GetHdrCount() < 1 && m_pOption != nullptr) {
-        auto coast = std::make_unique<WvProcMakeCoastLineData>(this);
+        auto coast = std::make_unique<WvProcMakeCoastLineData>(&m_runner);
         coast->SetData(m_pCoast, m_pOption->GetAuxPath() + "/" + kCoastFile);
         m_steps.push_back({std::move(coast), "Parsing CoastLine Data"});
     }
     if ((data.draw[kCloud] || data.draw[kLand]) && m_pItem != nullptr && m_pItem->GetMeta() != nullptr &&
         m_pOption != nullptr) {
-        auto mask = std::make_unique<WvProcLoadingMask>(this);
-        mask->SetData(1, m_pItem->GetMeta()->GetFilePath(), m_pItem->GetMeta()->GetFilename(), 0, 0,
-                      m_pOption->GetAuxPath(), m_pOption->GetAuxFile(), m_pOption->GetConfigPath());
+        auto mask = std::make_unique<WvProcLoadingMask>(&m_runner);
+        mask->SetData({.mode = 1,
+                       .folder = m_pItem->GetMeta()->GetFilePath(),
+                       .fileName = m_pItem->GetMeta()->GetFilename(),
+                       .auxFolder = m_pOption->GetAuxPath(),
+                       .auxFile = m_pOption->GetAuxFile(),
+                       .configFolder = m_pOption->GetConfigPath()});
         m_steps.push_back({std::move(mask), "Loading Mask Data"});
     }
     m_nStepCount = 0;
@@ -198,59 +200,34 @@ bool WvUIDlgMask::OnAccepted(const WvMaskDialogData& data)
 
 bool WvUIDlgMask::StartStep()
 {
+    // A step that cannot start is reported and the next one tried.
     while (!m_steps.empty()) {
-        const Step& step = m_steps.front();
-        m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE);
-        m_pProgress->Create(this);
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
         CString title;
         title.Format("%d Step : Process of %s", m_nStepCount + 1, step.name.GetString());
-        m_pProgress->SetTitle(title);
-        m_pProgress->SetInfo(step.name);
-        m_pProgress->SetTotal(100.0f);
-        m_pProgress->show();
-        try {
-            step.process->Start();
+        m_runner.ShowProgress({title, step.name});
+        if (m_runner.Start(std::move(step.process))) {
             ++m_nStepCount;
             return true;
-        } catch (WvProcessException* e) {
-            // A step that cannot start is reported and the next one tried.
-            WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
-            e->Delete();
-            m_steps.pop_front();
         }
     }
-    m_pProgress.reset();
     return false;
 }
 
-LRESULT WvUIDlgMask::OnWorkStat(WPARAM wParam, LPARAM)
+void WvUIDlgMask::OnStepEnded(WvProcessGUI* process, int result)
 {
-    if (m_steps.empty())
-        return 0;
-    WvProcessGUI* process = m_steps.front().process.get();
-    if (wParam == WORK_STAT_PROGRESS && m_pProgress) {
-        m_pProgress->SetInfo(process->GetErrorMessage(), process->GetProgress());
-    } else if (wParam == WORK_STAT_ERROR) {
-        m_strStepError = process->GetErrorMessage();
-    } else if (wParam == WORK_STAT_EXIT) {
-        if (auto* mask = dynamic_cast<WvProcLoadingMask*>(process)) {
-            delete[] m_pMask;
-            m_pMask = mask->GetDataBuf();
-        } else if (dynamic_cast<WvProcMakeCoastLineData*>(process) != nullptr) {
-            // The user asked for the coast line: a missing or broken
-            // shoreline file is said, and the other steps still run.
-            if (process->GetErrorCode() != RESULT_FINISHED)
-                WvUtil::AfxMessageBox("Cannot draw the coast line: %s", m_strStepError.GetString());
-        } else {
-            WvUtil::AfxMessageBox("%s", "INTERNAL ERROR :: Process Failed.");
-        }
-        // The job has left its loop: it may go here.
-        m_steps.pop_front();
-        m_strStepError.Empty();
-        if (!StartStep())
-            accept();
+    if (auto* mask = dynamic_cast<WvProcLoadingMask*>(process)) {
+        delete[] m_pMask;
+        m_pMask = mask->GetDataBuf();
+    } else if (dynamic_cast<WvProcMakeCoastLineData*>(process) != nullptr && result != RESULT_FINISHED) {
+        // The user asked for the coast line: a missing or broken
+        // shoreline file is said, and the other steps still run.
+        WvUtil::AfxMessageBox("Cannot draw the coast line: %s", m_strStepError.GetString());
     }
-    return 0;
+    m_strStepError.Empty();
+    if (!StartStep())
+        accept();
 }
 
 unsigned char* WvUIDlgMask::GetMask() { return std::exchange(m_pMask, nullptr); }
@@ -259,7 +236,7 @@ unsigned char WvUIDlgMask::GetCoastlineSize() const { return m_nCoastlineSize; }
 
 void WvUIDlgMask::reject()
 {
-    if (!m_steps.empty()) {
+    if (m_runner.IsRunning()) {
         WvUtil::AfxMessageBox("%s", "Still Process is Running");
         return;
     }
@@ -268,7 +245,7 @@ void WvUIDlgMask::reject()
 
 void WvUIDlgMask::closeEvent(QCloseEvent* event)
 {
-    if (!m_steps.empty()) {
+    if (m_runner.IsRunning()) {
         event->ignore();
         WvUtil::AfxMessageBox("%s", "Still Process is Running");
         return;

@@ -54,7 +54,7 @@ TEST_F(LayerTableTest, LayerIsDrawnThroughTheTablesOwnRangeWithItsFlips)
             WvParmColorTable given(table);
             RecordingOwner owner;
             WvProcLoadingNOVUDataImage job(&owner);
-            job.SetData(values.data(), &given, kLayers, 1, kRows, c.columns, c.lr, c.tb);
+            job.SetData({values.data(), &given, kLayers, 1, kRows, c.columns, c.lr, c.tb});
             EXPECT_EQ(RunToExit(job, owner).result, 1);
             std::unique_ptr<WvDCMain> picture(job.GetData());
             ASSERT_TRUE(picture);
@@ -85,7 +85,7 @@ TEST_F(LayerTableTest, LayerOutsideTheArrayOrWithoutInputsDrawsNothing)
     for (const Case& c : cases) {
         RecordingOwner owner;
         WvProcLoadingNOVUDataImage job(&owner);
-        job.SetData(c.values, c.table, c.layers, c.layer, 3, 4, 0, 0);
+        job.SetData({c.values, c.table, c.layers, c.layer, 3, 4});
         EXPECT_EQ(RunToExit(job, owner).result, -1) << c.layer;
         EXPECT_EQ(job.GetData(), nullptr);
     }

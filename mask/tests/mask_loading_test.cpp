@@ -54,8 +54,14 @@ protected:
     }
     void Arm(WvProcLoadingMask& job, int mode, const char* file, COLORREF colour, int index, bool auxSettings = true)
     {
-        job.SetData(mode, Dir().c_str(), file, colour, index, auxSettings ? (Dir() / "aux").c_str() : "",
-                    auxSettings ? "ARDE_VEXA_L2AUX_GA_20000101000000.he5" : "", (Dir() / "config").c_str());
+        job.SetData({.mode = mode,
+                     .folder = Dir().c_str(),
+                     .fileName = file,
+                     .maskColor = colour,
+                     .maskIndex = index,
+                     .auxFolder = auxSettings ? (Dir() / "aux").c_str() : "",
+                     .auxFile = auxSettings ? "ARDE_VEXA_L2AUX_GA_20000101000000.he5" : "",
+                     .configFolder = (Dir() / "config").c_str()});
     }
     // The oracle's bytes and drawing for the product file (own mask, or the
     // auxiliary file's when aux is set).

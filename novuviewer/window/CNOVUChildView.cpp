@@ -5,10 +5,8 @@
 
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvDialogKit.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvDC/WvDCMain.h"
 #include "WvMask/WvProcLoadingNOVUDataImage.h"
-#include "WvProc/WvProcessException.h"
 #include "WvDCPaint/WvFontMap.h"
 #include "WvUtil/WvArrayTypes.h"
 #include "WvUtil/WvQtBridge.h"
@@ -21,16 +19,17 @@
 
 #include <algorithm>
 
-CNOVUChildView::CNOVUChildView(QWidget* parent) : WvImageView(100.0f, parent)
+CNOVUChildView::CNOVUChildView(QWidget* parent)
+    : WvImageView(100.0f, parent), m_pRunner(std::make_unique<WvJobRunner>(this))
 {
+    connect(m_pRunner.get(), &WvJobRunner::Finished, this, [this](WvProcessGUI* job, int) { OnLayerDrawn(job); });
     setFrameShape(QFrame::StyledPanel);
 }
 
 CNOVUChildView::~CNOVUChildView()
 {
     // The worker reads the values and the colour table: it ends first.
-    m_pLoading.reset();
-    m_pProgress.reset();
+    m_pRunner.reset();
     if (m_pNode)
         m_pNode->SetOpenFlag(0);
 }
@@ -145,62 +144,32 @@ void CNOVUChildView::StartLoadingLayer()
 {
     if (m_pNode == nullptr || IsDrawing())
         return;
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
-    m_pProgress->Create(this);
-    m_pProgress->SetTotal(100.0f);
-    m_pProgress->SetTitle("Drawing Image");
-    m_pProgress->SetInfo("Drawing Image");
-    m_pProgress->show();
-    m_pLoading = std::make_unique<WvProcLoadingNOVUDataImage>(this);
+    m_pRunner->ShowProgress({"Drawing Image", "Drawing Image"});
+    auto job = std::make_unique<WvProcLoadingNOVUDataImage>(m_pRunner.get());
     // The layer count, not the rank: the worker refuses a layer beyond it.
-    m_pLoading->SetData(m_pValues.get(), m_pNode->GetColorTable(), m_nLayers, m_nLayer, m_nHeight, m_nWidth,
-                        m_nFlipHorizontal, m_nFlipVertical);
-    try {
-        m_pLoading->Start();
-    } catch (WvProcessException* e) {
-        WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
-        e->Delete();
-        m_pLoading.reset();
-        m_pProgress.reset();
-    }
+    job->SetData({m_pValues.get(), m_pNode->GetColorTable(), m_nLayers, m_nLayer, m_nHeight, m_nWidth,
+                  m_nFlipHorizontal, m_nFlipVertical});
+    m_pRunner->Start(std::move(job));
     emit StateChanged();
 }
 
-LRESULT CNOVUChildView::OnWorkStat(WPARAM wParam, LPARAM)
+void CNOVUChildView::OnLayerDrawn(WvProcessGUI* job)
 {
-    if (!m_pLoading)
-        return 0;
-    if (wParam == WORK_STAT_PROGRESS) {
-        if (m_pProgress)
-            m_pProgress->SetInfo(m_pLoading->GetErrorMessage(), m_pLoading->GetProgress());
-        return 0;
-    }
-    if (wParam != WORK_STAT_EXIT)
-        return 0;
-    m_pProgress.reset();
     {
         wvkit::WaitCursor wait;
         // A load without a picture keeps the previous one and its zoom.
-        if (WvDCMain* drawing = m_pLoading->GetData()) {
+        if (WvDCMain* drawing = static_cast<WvProcLoadingNOVUDataImage*>(job)->GetData()) {
             m_pDrawing.reset(drawing);
             OnZoomFit();
             if (m_nRank == 3)
                 emit StatusText(2, QString::asprintf("Layer %d of %ld", m_nLayer + 1, m_nLayers));
         }
     }
-    // The worker has left its loop; it goes after this notice returns.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_pLoading.reset();
-            emit StateChanged();
-        },
-        Qt::QueuedConnection);
+    emit StateChanged();
     if (m_bFitAfterLoad) {
         m_bFitAfterLoad = false;
         QMetaObject::invokeMethod(this, [this] { OnZoomFit(); }, Qt::QueuedConnection);
     }
-    return 0;
 }
 
 int CNOVUChildView::FitExtent() const

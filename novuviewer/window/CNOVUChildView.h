@@ -6,7 +6,7 @@
 #pragma once
 
 #include "WvCommonCtrl/WvImageView.h"
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 
 #include "platform/cstring.h"
 
@@ -16,10 +16,8 @@ class NOVUDataTreeItem;
 class QPagedPaintDevice;
 class QPlainTextEdit;
 class WvDCMain;
-class WvProcLoadingNOVUDataImage;
-class WvUIProgress;
 
-class CNOVUChildView : public WvImageView, public WvWorkStatOwner {
+class CNOVUChildView : public WvImageView {
     Q_OBJECT
 public:
     explicit CNOVUChildView(QWidget* parent = nullptr);
@@ -53,7 +51,7 @@ public:
     int Print(QPagedPaintDevice& device);
 
     // ---- enabled rules ----
-    bool IsDrawing() const { return m_pLoading != nullptr; }
+    bool IsDrawing() const { return m_pRunner->IsRunning(); }
     bool CanZoom() const { return m_nRank > 1 && m_nDraw == 1; }
     bool CanPrint() const { return m_nDraw == 1 && m_pDrawing != nullptr; }
     bool CanDraw() const { return m_nRank >= 2 && m_nDraw == 0 && !IsDrawing(); }
@@ -74,8 +72,6 @@ public:
     const WvDCMain* GetDrawingSurface() const { return m_pDrawing.get(); }
     QPlainTextEdit* GetTextBox() const { return m_pText; }
     QSize GetCellSize() const { return QSize(m_nCellWidth, m_nCellHeight); }
-
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
 signals:
     // WM_SET_STATUS_TEXT: pane 1 the zoom, pane 2 the layer.
@@ -101,6 +97,7 @@ protected:
 private:
     void SetLayer(int layer);
     void StartLoadingLayer();
+    void OnLayerDrawn(WvProcessGUI* job);
     void LayoutTable();
     void PaintTable(QPainter& painter);
     void PaintImage(QPainter& painter);
@@ -110,8 +107,7 @@ private:
     NOVUDataTreeItem* m_pNode = nullptr;
     QPlainTextEdit* m_pText = nullptr;
     // At most one drawing a view runs; it ends before the view goes.
-    std::unique_ptr<WvProcLoadingNOVUDataImage> m_pLoading;
-    std::unique_ptr<WvUIProgress> m_pProgress;
+    std::unique_ptr<WvJobRunner> m_pRunner;
     std::unique_ptr<double[]> m_pValues;
     int m_nPrecision = 0;
     long m_nRank = 0;

@@ -26,23 +26,18 @@ namespace {
 
 using namespace WvProductId;
 
-constexpr int kStart[2] = {0, 0};
-constexpr int kEdge[2] = {hourly::kWidth, hourly::kHeight};
-
-CArray<CString> Files(const std::vector<std::string>& paths)
+std::vector<CString> Files(const std::vector<std::string>& paths)
 {
-    CArray<CString> files;
-    for (const std::string& p : paths)
-        files.Add(CString(p.c_str()));
-    return files;
+    return std::vector<CString>(paths.begin(), paths.end());
 }
 
-CArray<int> Ids(const std::vector<int>& ids)
+// A time composite of the whole product window.
+WvCompositeRequest TimeRequest(int kind, int count, int width, int mode, const std::string& output, float fill,
+                               const std::vector<std::string>& files, std::vector<int> products)
 {
-    CArray<int> out;
-    for (int id : ids)
-        out.Add(id);
-    return out;
+    return {.kind = kind, .count = count, .width = width, .height = hourly::kHeight, .mode = mode, .output = output,
+            .fill = fill, .files = Files(files), .products = std::move(products),
+            .edge = {hourly::kWidth, hourly::kHeight}};
 }
 
 std::vector<Notice> RunJob(WvProcComposite& job, RecordingOwner& owner)
@@ -79,8 +74,7 @@ TEST_P(CompositeTimeModes, LevelTwoAndLevelOneProductsEqualNumPy)
     {
         RecordingOwner owner;
         WvProcCompTime job(&owner);
-        ASSERT_EQ(job.SetData(2, 2, hourly::kWidth, hourly::kHeight, mode, Path("time.he5").c_str(), -999.0f,
-                              Files(l2a), Ids({L2A_CHL, L2A_MASK}), kStart, kEdge),
+        ASSERT_EQ(job.SetData(TimeRequest(2, 2, hourly::kWidth, mode, Path("time.he5"), -999.0f, l2a, {L2A_CHL, L2A_MASK})),
                   1);
         const std::vector<Notice> notices = RunJob(job, owner);
         EXPECT_EQ(notices.back(), (Notice{0, 1, "Composite Time: Products Generated"}));
@@ -96,8 +90,7 @@ TEST_P(CompositeTimeModes, LevelTwoAndLevelOneProductsEqualNumPy)
     {
         RecordingOwner owner;
         WvProcCompTime job(&owner);
-        job.SetData(1, 2, hourly::kWidth, hourly::kHeight, mode, Path("time_l1b.he5").c_str(), 0.0f, Files(l1b),
-                    Ids({L1B_BAND + 1, L1B_BAND + 7}), kStart, kEdge);
+        job.SetData(TimeRequest(1, 2, hourly::kWidth, mode, Path("time_l1b.he5"), 0.0f, l1b, {L1B_BAND + 1, L1B_BAND + 7}));
         EXPECT_EQ(RunJob(job, owner).back(), (Notice{0, 1, "Composite Time: Products Generated"}));
     }
     for (int band : {1, 7})
@@ -125,9 +118,9 @@ TEST(CompositeTime, SkippedAndRefusedInputsLeaveAFinalisedComposite)
     }
     RecordingOwner owner;
     WvProcCompTime job(&owner);
-    job.SetData(2, 1, hourly::kWidth, hourly::kHeight, 0, folder.File("out.he5").c_str(), -999.0f,
-                Files({maskOnly, hourly::Day()[1].l2a, shifted, hourly::Day()[2].l2a, folder.File("missing.he5")}),
-                Ids({L2A_CHL}), kStart, kEdge);
+    job.SetData(TimeRequest(2, 1, hourly::kWidth, 0, folder.File("out.he5"), -999.0f,
+                            {maskOnly, hourly::Day()[1].l2a, shifted, hourly::Day()[2].l2a, folder.File("missing.he5")},
+                            {L2A_CHL}));
     const std::vector<Notice> notices = RunJob(job, owner);
     std::vector<Notice> errors;
     std::copy_if(notices.begin(), notices.end(), std::back_inserter(errors),
@@ -160,8 +153,8 @@ TEST(CompositeTime, SizesThatDoNotMatchTheWindowOrUnknownKindsFail)
     for (const Bad& bad : cases) {
         RecordingOwner owner;
         WvProcCompTime job(&owner);
-        job.SetData(bad.kind, 1, bad.width, hourly::kHeight, bad.mode, folder.File("bad.he5").c_str(), -999.0f,
-                    Files({hourly::Day()[0].l2a}), Ids({L2A_CHL}), kStart, kEdge);
+        job.SetData(TimeRequest(bad.kind, 1, bad.width, bad.mode, folder.File("bad.he5"), -999.0f, {hourly::Day()[0].l2a},
+                                {L2A_CHL}));
         const std::vector<Notice> notices = RunJob(job, owner);
         if (bad.message != nullptr) {
             EXPECT_TRUE(std::find(notices.begin(), notices.end(), Notice{1, -1, bad.message}) != notices.end())
@@ -183,9 +176,9 @@ TEST(CompositeArea, InputsArePlacedByTheirWindowAndClipped)
         const std::string out = folder.File("area" + std::to_string(mode) + ".he5");
         RecordingOwner owner;
         WvProcCompArea job(&owner);
-        const int edge[2] = {70, 50};
-        ASSERT_EQ(job.SetData(2, 2, hourly::kX, hourly::kY, 70, 50, mode, out.c_str(), -999.0f, Files({west, east}),
-                              Ids({L2A_CHL, L2A_MASK}), kStart, edge),
+        ASSERT_EQ(job.SetData({.kind = 2, .count = 2, .originX = hourly::kX, .originY = hourly::kY, .width = 70,
+                               .height = 50, .mode = mode, .output = out, .fill = -999.0f, .files = Files({west, east}),
+                               .products = {L2A_CHL, L2A_MASK}, .edge = {70, 50}}),
                   1);
         EXPECT_EQ(RunJob(job, owner).back(), (Notice{0, 1, "Composite Area: Products Generated"}));
         EXPECT_EQ(hourly::Oracle(folder, OracleJob(mode, 70, 50, "-999", out, L2A_CHL, {west, east}, {{0, 0}, {30, 20}})),
@@ -201,9 +194,9 @@ TEST(CompositeArea, AProductWithoutACanvasFailsTheJobByName)
     RecordingOwner owner;
     WvProcCompArea job(&owner);
     // The window starts 5 columns into a 70 x 50 output: no canvas can be made.
-    const int start[2] = {5, 0}, edge[2] = {70, 50};
-    job.SetData(2, 1, hourly::kX, hourly::kY, 70, 50, 0, folder.File("area.he5").c_str(), -999.0f,
-                Files({hourly::Day()[0].l2a}), Ids({L2A_CHL}), start, edge);
+    job.SetData({.kind = 2, .count = 1, .originX = hourly::kX, .originY = hourly::kY, .width = 70, .height = 50,
+                 .mode = 0, .output = folder.File("area.he5"), .fill = -999.0f, .files = Files({hourly::Day()[0].l2a}),
+                 .products = {L2A_CHL}, .start = {5, 0}, .edge = {70, 50}});
     const std::vector<Notice> notices = RunJob(job, owner);
     EXPECT_TRUE(std::find(notices.begin(), notices.end(),
                           Notice{1, 6, "Composite Area: Failed to Composite Image -> CHL Image Pixel Values"}) !=

@@ -235,7 +235,7 @@ TEST(Contour, GridTakesTheTopLeftPixelOfEachBlock)
     mask[4 * 20 + 8] = 3;   // bit 0: masked
     mask[8 * 20 + 12] = 2;  // bit 0 clear: not masked
     WvProcContour job(nullptr, nullptr);
-    job.SetGridParm(20, 13, -999.0f, "", "", image.data(), 2.4f, 2.4f, 0.5f, 0.5f);
+    job.SetGridParm({20, 13, -999.0f, "", "", image.data(), 2.4f, 2.4f, 0.5f, 0.5f});
     ASSERT_EQ(job.MakeGrid(mask.data()), 1);
     EXPECT_EQ(job.GetGridSizeX(), 2.0f);  // 2.4 / 0.5 gives 4 whole pixels
     EXPECT_EQ(job.GetGridSizeY(), 2.0f);
@@ -248,9 +248,9 @@ TEST(Contour, GridTakesTheTopLeftPixelOfEachBlock)
     EXPECT_EQ(grid[1 * 5 + 2], -999.0f);
     EXPECT_EQ(grid[2 * 5 + 3], 8 * 20 + 12);
 
-    job.SetGridParm(20, 13, -999.0f, "", "", image.data(), 0.4f, 2.4f, 0.5f, 0.5f);
+    job.SetGridParm({20, 13, -999.0f, "", "", image.data(), 0.4f, 2.4f, 0.5f, 0.5f});
     EXPECT_EQ(job.MakeGrid(nullptr), 0);  // less than a pixel
-    job.SetGridParm(20, 13, -999.0f, "", "", nullptr, 2.4f, 2.4f, 0.5f, 0.5f);
+    job.SetGridParm({20, 13, -999.0f, "", "", nullptr, 2.4f, 2.4f, 0.5f, 0.5f});
     EXPECT_EQ(job.MakeGrid(nullptr), 0);
 }
 
@@ -271,7 +271,7 @@ TEST(Contour, JobTracesEveryLevel)
     WvProcContour job(&owner, &levels);
     // A product that does not open: the grid is made without a mask.
     talvtest::TempFolder folder;
-    job.SetGridParm(400, 400, -999.0f, "missing.he5", folder.Path().c_str(), image.data(), 2.4f, 2.4f, 0.5f, 0.5f);
+    job.SetGridParm({400, 400, -999.0f, "missing.he5", folder.Path().c_str(), image.data(), 2.4f, 2.4f, 0.5f, 0.5f});
     job.Start();
     ASSERT_TRUE(owner.WaitForExit());
     EXPECT_EQ(owner.Notices(), (std::vector<Notice>{
@@ -291,7 +291,7 @@ TEST(Contour, JobTracesEveryLevel)
 
     RecordingOwner failing;
     WvProcContour noData(&failing, &levels);
-    noData.SetGridParm(400, 400, -999.0f, "", "", nullptr, 2.4f, 2.4f, 0.5f, 0.5f);
+    noData.SetGridParm({400, 400, -999.0f, "", "", nullptr, 2.4f, 2.4f, 0.5f, 0.5f});
     noData.Start();
     ASSERT_TRUE(failing.WaitForExit());
     EXPECT_EQ(failing.Notices().back(), (Notice{0, -1, "[Compute Contoure Data]: None Products Generated"}));
@@ -329,7 +329,7 @@ TEST(Contour, JobTakesTheMaskOfTheProduct)
 
     RecordingOwner owner;
     WvProcContour job(&owner, &levels);
-    job.SetGridParm(w, h, -999.0f, "mask.he5", folder.Path().c_str(), image.data(), 2.0f, 2.0f, 0.5f, 0.5f);
+    job.SetGridParm({w, h, -999.0f, "mask.he5", folder.Path().c_str(), image.data(), 2.0f, 2.0f, 0.5f, 0.5f});
     job.Start();
     ASSERT_TRUE(owner.WaitForExit());
     EXPECT_EQ(owner.Notices().back(), (Notice{0, 1, "[Compute Contoure Data]: Products Generated"}));

@@ -364,11 +364,11 @@ TEST_F(GeometryStep, AnalysisJobReproducesTheStoredFactor)
         EXPECT_TRUE(temp.CreateDataSet(SUBTYPE_L2TEMP, 4, ids, m_l2p.GetStartX(), m_l2p.GetStartY(), kWidth,
                                        kHeight, nullptr, nullptr, nullptr));
         output.assign(kPixels, 0.0f);
-        int start[2] = {0, 0}, edge[2] = {kWidth, kHeight};
         RecordingOwner owner;
         WvProcParmBF job(&owner);
-        job.SetData(0, kWidth, kHeight, 3, kFill, tables.c_str(), 1.0f, 0.1f, m_l2a.GetScanCenterTime(),
-                    output.data(), &m_l2p, &temp, start, edge);
+        job.SetData({.width = kWidth, .height = kHeight, .band = 3, .fill = kFill, .tableFolder = tables, .chl = 1.0f,
+                     .tau = 0.1f, .time = m_l2a.GetScanCenterTime(), .output = output.data(), .aux = &m_l2p,
+                     .temp = &temp, .edge = {kWidth, kHeight}});
         multiplier = job.GetMultiplier();
         job.Start();
         EXPECT_TRUE(owner.WaitForExit());

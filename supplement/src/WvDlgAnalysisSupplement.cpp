@@ -3,7 +3,6 @@
 #include "WvSupplement/WvUIAnalysisParameter.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvUICommonObjUtil.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDC/WvDCMain.h"
@@ -54,6 +53,12 @@ WvDlgAnalysisSupplement::WvDlgAnalysisSupplement(WvUITALVOption* option, QWidget
     setObjectName("WvDlgAnalysisSupplement");
     setWindowTitle("Analysis Supplement");
     setFixedSize(kDrawRect.right() + 11, kDrawRect.bottom() + 45);
+    // The last error says why a job failed; it shows while the job goes on.
+    connect(m_runner.get(), &WvJobRunner::Failed, this, [this](WvProcessGUI*, const QString& message) {
+        m_strError = ToCString(message);
+        m_runner->ShowInfo(m_strError);
+    });
+    connect(m_runner.get(), &WvJobRunner::Finished, this, [this](WvProcessGUI* job, int) { DoProcProcess(job); });
 
     auto* group = new QGroupBox("Bi-Directional Factor", this);
     group->setGeometry(10, 5, kDrawRect.width(), kDrawRect.top() - 15);
@@ -103,7 +108,7 @@ WvDlgAnalysisSupplement::WvDlgAnalysisSupplement(WvUITALVOption* option, QWidget
 WvDlgAnalysisSupplement::~WvDlgAnalysisSupplement()
 {
     // The jobs stop before the buffer and the data sets they use go.
-    m_processes.clear();
+    m_runner.reset();
     DropTemp();
 }
 
@@ -185,12 +190,7 @@ int WvDlgAnalysisSupplement::GetData()
 
 void WvDlgAnalysisSupplement::ShowProgress(const char* title)
 {
-    m_progress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
-    m_progress->Create(this);
-    m_progress->SetTitle(title);
-    m_progress->SetInfo(title);
-    m_progress->SetTotal(100.0f);
-    m_progress->show();
+    m_runner->ShowProgress({title, title});
 }
 
 void WvDlgAnalysisSupplement::SetRunning(bool running)
@@ -204,7 +204,7 @@ void WvDlgAnalysisSupplement::OnBnClickedBtnBfDraw()
     if (IsRunning() || !GetData())
         return;
     ShowProgress("Analysis BF Table");
-    auto job = std::make_unique<WvProcParmBF>(this);
+    auto job = std::make_unique<WvProcParmBF>(m_runner.get());
     const int width = m_edge[0], height = m_edge[1];
 
     DropTemp();
@@ -214,7 +214,7 @@ void WvDlgAnalysisSupplement::OnBnClickedBtnBfDraw()
     if (!m_temp->CreateDataSet(m_pOption->GetAuxPath(), m_time, 0, SUBTYPE_L2TEMP, 4, ids, m_aux.get(), 1,
                                nullptr)) {
         m_temp.reset();
-        m_progress.reset();
+        m_runner->CloseProgress();
         wvkit::ShowError("Can't create temp HDF File. Check your option!");
         return;
     }
@@ -224,43 +224,20 @@ void WvDlgAnalysisSupplement::OnBnClickedBtnBfDraw()
     } catch (const std::bad_alloc&) {
         m_factors = {};
         DropTemp();
-        m_progress.reset();
+        m_runner->CloseProgress();
         WvSupplementLog("WvDlgAnalysisSupplement::OnBnClickedBtnBfDraw() [Failed to memory assignment. [memory=%lld]]",
                         static_cast<long long>(width) * 4 * height);
         return;
     }
     const CString auxFolder = m_pOption->GetAuxPath();
-    job->SetData(m_nBand, width, height, m_nBand, WvProcDrawBF::kFill, auxFolder, m_fChl, m_fTau, m_time,
-                 m_factors.data(), m_aux.get(), m_temp.get(), m_start, m_edge);
+    job->SetData({m_nBand, width, height, m_nBand, WvProcDrawBF::kFill, auxFolder, m_fChl, m_fTau, m_time,
+                  m_factors.data(), m_aux.get(), m_temp.get(), {m_start[0], m_start[1]}, {m_edge[0], m_edge[1]}});
     m_strError.Empty();
     SetRunning(true);
-    m_processes.push_back(std::move(job));
-    m_processes.back()->Start();
-}
-
-LRESULT WvDlgAnalysisSupplement::OnWorkStat(WPARAM wParam, LPARAM lParam)
-{
-    auto* process = reinterpret_cast<WvProcessGUI*>(lParam);
-    if (process == nullptr)
-        return 1;
-    switch (wParam) {
-    case WORK_STAT_EXIT:
-        DoProcProcess(process);
-        RemoveProcess(process);
-        break;
-    case WORK_STAT_ERROR:
-        m_strError = process->GetErrorMessage();
-        if (m_progress)
-            m_progress->SetInfo(m_strError);
-        break;
-    case WORK_STAT_PROGRESS:
-        if (m_progress)
-            m_progress->SetInfo(process->GetErrorMessage(), process->GetProgress());
-        break;
-    default:
-        break;
+    if (!m_runner->Start(std::move(job))) {
+        DropTemp();
+        SetRunning(false);
     }
-    return 1;
 }
 
 void WvDlgAnalysisSupplement::DoProcProcess(WvProcessGUI* process)
@@ -268,9 +245,6 @@ void WvDlgAnalysisSupplement::DoProcProcess(WvProcessGUI* process)
     const bool done = process->GetErrorCode() == RESULT_FINISHED;
     if (dynamic_cast<WvProcParmBF*>(process) != nullptr)
         DropTemp();
-    if (m_progress)
-        m_progress->StopAuto();
-    m_progress.reset();
     if (dynamic_cast<WvProcParmBF*>(process) != nullptr && done) {
         DrawImage();
         return;
@@ -291,15 +265,10 @@ void WvDlgAnalysisSupplement::DoProcProcess(WvProcessGUI* process)
 void WvDlgAnalysisSupplement::DrawImage()
 {
     ShowProgress("Draw BF Table");
-    auto job = std::make_unique<WvProcDrawBF>(this);
+    auto job = std::make_unique<WvProcDrawBF>(m_runner.get());
     job->SetData(m_factors.data(), m_edge[0], m_edge[1]);
-    m_processes.push_back(std::move(job));
-    m_processes.back()->Start();
-}
-
-void WvDlgAnalysisSupplement::RemoveProcess(WvProcessGUI* process)
-{
-    std::erase_if(m_processes, [&](const std::unique_ptr<WvProcessGUI>& p) { return p.get() == process; });
+    if (!m_runner->Start(std::move(job)))
+        SetRunning(false);
 }
 
 void WvDlgAnalysisSupplement::reject()

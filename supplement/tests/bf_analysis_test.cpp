@@ -157,8 +157,9 @@ Reference RunJobs(const std::string& folder, const std::string& tempPath, int ba
     {
         RecordingOwner owner;
         WvProcParmBF job(&owner);
-        job.SetData(band, edge[0], edge[1], band, -999.0f, folder.c_str(), chl, tau, time, ref.factors.data(), &aux,
-                    &temp, start, edge);
+        job.SetData({.reserved = band, .width = edge[0], .height = edge[1], .band = band, .fill = -999.0f,
+                     .tableFolder = folder, .chl = chl, .tau = tau, .time = time, .output = ref.factors.data(),
+                     .aux = &aux, .temp = &temp, .start = {start[0], start[1]}, .edge = {edge[0], edge[1]}});
         job.Start();
         EXPECT_TRUE(owner.WaitForExit());
         EXPECT_EQ(owner.Notices().back().code, 1);

@@ -471,8 +471,8 @@ TEST_F(FrameCommandsTest, GeoTiffJobReportsItsEnd)
 {
     Open();
     frame_->StartConvertToGeoTiff(Header(0), Path("scene.tif").c_str());
-    ASSERT_EQ(frame_->RunningJobs().size(), 1u);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame_->RunningJobs().empty(); }, 30000));
+    ASSERT_EQ(frame_->GetRunningJobCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame_->GetRunningJobCount() == 0; }, 30000));
     ASSERT_FALSE(Said().empty());
     EXPECT_EQ(Said().back(), "Convert Geo-Tif Finished");
     const std::string info = talvtest::RunProgram({"gdalinfo", Path("scene.tif")});
@@ -481,7 +481,7 @@ TEST_F(FrameCommandsTest, GeoTiffJobReportsItsEnd)
 
     // A file that cannot be written is reported as such.
     frame_->StartConvertToGeoTiff(Header(0), Path("gone/scene.tif").c_str());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame_->RunningJobs().empty(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame_->GetRunningJobCount() == 0; }, 30000));
     EXPECT_NE(Said().back().find("Convert Geo-Tif Failed"), std::string::npos) << Said().back();
 }
 

@@ -251,7 +251,7 @@ TEST_F(ViewCommandsTest, JpegQualityReadsBackAndPngHoldsTheViewsPixels)
     for (const Case& c : cases) {
         const std::string path = Path("screen" + std::to_string(c.flag) + ".jpg");
         WvProcSaveScreen job(nullptr);
-        job.SetData(item_, path.c_str(), view_->GetRenderer(), nullptr, nullptr, nullptr, view_->GetWCV(), c.flag);
+        job.SetData({item_, path.c_str(), view_->GetRenderer(), nullptr, view_->GetWCV(), c.flag});
         job.Start();
         ASSERT_TRUE(WaitFor([&] { return !job.IsAlive(); }));
         ASSERT_TRUE(job.GetFailure().IsEmpty()) << job.GetFailure().GetString();
@@ -285,7 +285,7 @@ TEST_F(ViewCommandsTest, UnknownExtensionFailsTheJobAndWritesNothing)
 {
     const std::string path = Path("screen.nothing");
     WvProcSaveScreen job(nullptr);
-    job.SetData(item_, path.c_str(), view_->GetRenderer(), nullptr, nullptr, nullptr, nullptr, 0);
+    job.SetData({item_, path.c_str(), view_->GetRenderer()});
     job.Start();
     ASSERT_TRUE(WaitFor([&] { return !job.IsAlive(); }));
     EXPECT_EQ(job.GetFailure(), CString("Unknown image type: ") + path.c_str());
@@ -297,7 +297,7 @@ TEST_F(ViewCommandsTest, SaveJobEndedBeforeItsPictureIsComposedNeitherHangsNorWr
     const std::string path = Path("never.png");
     {
         WvProcSaveScreen job(nullptr);
-        job.SetData(item_, path.c_str(), view_->GetRenderer(), nullptr, nullptr, nullptr, view_->GetWCV(), 0);
+        job.SetData({item_, path.c_str(), view_->GetRenderer(), nullptr, view_->GetWCV()});
         job.SetAnnotationHelper(view_->GetAnnotationHelper());
         job.Start();
         // Gone while its request waits for this (the GUI) thread, as when

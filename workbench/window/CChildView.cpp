@@ -9,7 +9,6 @@
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvUINavigation.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIPrinterOption.h"
@@ -69,6 +68,7 @@ std::unique_ptr<WvDCThumbnail> CloneThumbnail(const WvDCThumbnail& from)
 CChildView::CChildView(CChildViewHost* host, QWidget* parent)
     : WvImageView(100.0f, parent),
       m_pHost(host),
+      m_pRunner(std::make_unique<WvJobRunner>(this)),
       m_pAnnotation(std::make_unique<WvUIAnnotationHelper>()),
       m_pDrawingObjects(std::make_unique<WvUIDrawingObjectHelper>()),
       m_pZoomBand(new QRubberBand(QRubberBand::Rectangle, viewport())),
@@ -83,6 +83,17 @@ CChildView::CChildView(CChildViewHost* host, QWidget* parent)
     m_pAnnotation->SetLineColor(RGB(255, 0, 0));
     // WM_ANNOTATION_ADDED.
     connect(m_pAnnotation.get(), &WvUIAnnotationHelper::AnnotationAdded, this, &CChildView::OnAnnotationAdded);
+    // An error gives the main window back at once; the job still ends.
+    connect(m_pRunner.get(), &WvJobRunner::Failed, this, [this] { emit BusyChanged(false); });
+    connect(m_pRunner.get(), &WvJobRunner::Finished, this, [this](WvProcessGUI* job, int) {
+        OnProcessFinished(job);
+        if (!m_pRunner->IsRunning())
+            emit BusyChanged(false);
+        if (m_bZoomFitPending) {
+            m_bZoomFitPending = false;
+            QMetaObject::invokeMethod(this, [this] { OnZoomFit(); }, Qt::QueuedConnection);
+        }
+    });
 }
 
 CChildView::~CChildView()
@@ -91,7 +102,7 @@ CChildView::~CChildView()
     if (m_pItem)
         m_pItem->SetLoad(0);
     // Jobs end first: they hold the item and the bitmaps they fill.
-    m_jobs.clear();
+    m_pRunner.reset();
     ClearContours();
     m_pScroll->DetachWnd();
     m_pAnnotation->DetachWnd();
@@ -116,11 +127,12 @@ void CChildView::StartLoadingImage()
 {
     if (m_pItem == nullptr)
         return;
-    auto* job = new WvProcLoadingImage(this);
+    auto job = std::make_unique<WvProcLoadingImage>(m_pRunner.get());
     job->SetData(m_pItem, 1, 0, 0, 0);
-    ShowProgress("Load and Display Image", "Load and Display Image", FALSE, 100.0f);
-    AddJob(job);
-    emit BusyChanged(true);
+    m_pRunner->ShowProgress({"Load and Display Image", "Load and Display Image"});
+    // A load that never started must not leave the main window disabled.
+    if (AddJob(std::move(job)))
+        emit BusyChanged(true);
 }
 
 void CChildView::RotateImage(float angle)
@@ -132,12 +144,12 @@ void CChildView::RotateImage(float angle)
     if (m_pThumbnail)
         m_pRotatedThumbnail = CloneThumbnail(*m_pThumbnail);
     m_fRotateAngle = angle;
-    ShowProgress("Rotate Image", "Wait for a while Do Rotate Image", TRUE, 100.0f);
-    auto* job = new WvProcRotateImage(this);
+    m_pRunner->ShowProgress({"Rotate Image", "Wait for a while Do Rotate Image", TRUE});
+    auto job = std::make_unique<WvProcRotateImage>(m_pRunner.get());
     job->SetData(angle, m_pRotatedRenderer.get(), nullptr, m_pRotatedThumbnail.get(), nullptr, nullptr);
     if (QWidget* frame = parentWidget())
         frame->setEnabled(false);
-    if (!AddJob(job)) {
+    if (!AddJob(std::move(job))) {
         m_pRotatedRenderer.reset();
         m_pRotatedThumbnail.reset();
         if (QWidget* frame = parentWidget())
@@ -150,89 +162,28 @@ bool CChildView::IsRotating() const
     return m_pRotatedRenderer != nullptr;
 }
 
-void CChildView::ShowProgress(const CString& title, const CString& text, int animated, float total)
+bool CChildView::AddJob(std::unique_ptr<WvProcessGUI> job)
 {
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
-    m_pProgress->Create(this);
-    m_pProgress->SetTotal(total);
-    m_pProgress->SetTitle(title);
-    m_pProgress->SetInfo(text);
-    if (animated)
-        m_pProgress->StartAuto();
-    m_pProgress->show();
-}
-
-void CChildView::CloseProgress()
-{
-    if (m_pProgress)
-        m_pProgress->StopAuto();
-    m_pProgress.reset();
-}
-
-bool CChildView::AddJob(WvProcessGUI* job)
-{
-    m_jobs.emplace_back(job);
-    try {
-        job->Start();
-    } catch (WvProcessException* e) {
-        TraceLogAndShow("%s", e->GetErrorMsg().GetString());
-        e->Delete();
-        RemoveJob(job);
-        CloseProgress();
-        return false;
-    }
-    return true;
-}
-
-void CChildView::RemoveJob(WvProcessGUI* job)
-{
-    std::erase_if(m_jobs, [job](const auto& owned) { return owned.get() == job; });
-    if (m_jobs.empty())
-        emit BusyChanged(false);
-}
-
-LRESULT CChildView::OnWorkStat(WPARAM wParam, LPARAM lParam)
-{
-    auto* job = reinterpret_cast<WvProcessGUI*>(lParam);
-    const bool ours = std::any_of(m_jobs.begin(), m_jobs.end(), [job](const auto& j) { return j.get() == job; });
-    if (!ours)
-        return 0;
-    switch (wParam) {
-    case WORK_STAT_EXIT:
-        OnProcessFinished(job);
-        // The thread has left its loop: the job may go inside its exit notice.
-        RemoveJob(job);
-        if (m_bZoomFitPending) {
-            m_bZoomFitPending = false;
-            QMetaObject::invokeMethod(this, [this] { OnZoomFit(); }, Qt::QueuedConnection);
-        }
-        break;
-    case WORK_STAT_ERROR:
-        emit BusyChanged(false);
-        break;
-    case WORK_STAT_PROGRESS:
-        if (m_pProgress)
-            m_pProgress->SetInfo(job->GetErrorMessage(), job->GetProgress());
-        break;
-    default:
-        break;
-    }
-    return 0;
+    CString failure;
+    if (m_pRunner->Start(std::move(job), &failure))
+        return true;
+    TraceLogAndShow("%s", failure.GetString());
+    return false;
 }
 
 void CChildView::OnProcessFinished(WvProcessGUI* job)
 {
     if (auto* loading = dynamic_cast<WvProcLoadingImage*>(job)) {
-        CloseProgress();
+        m_pRunner->CloseProgress();
         m_pThumbnail.reset(loading->GetThumbnail());
         TakeRenderer(loading->GetData());
     } else if (job->IsKindOf(RUNTIME_CLASS(WvProcRotateImage))) {
         RefreshAfterRotate();
-        CloseProgress();
+        m_pRunner->CloseProgress();
     } else if (job->IsKindOf(RUNTIME_CLASS(WvProcContour))) {
         OnContourFinished();
     } else if (auto* save = dynamic_cast<WvProcSaveScreen*>(job)) {
-        CloseProgress();
+        m_pRunner->CloseProgress();
         if (!save->GetFailure().IsEmpty())
             TraceLogAndShow("%s", save->GetFailure().GetString());
     } else {

@@ -6,15 +6,15 @@
 // Coordinates: screen = trunc(image x zoom / 100) + origin, the origin
 // recomputed at every paint; see ScreenToData and DataToScreen.
 //
-// Jobs (loading, rotation) run on their own threads and report through
-// OnWorkStat. The loader fills a bitmap of its own; the rotation turns
+// Jobs (loading, rotation, contours, saving) run on their own threads
+// through the view's job runner. The loader fills a bitmap of its own; the rotation turns
 // copies of the bitmaps and the view swaps them in when it ends, so the
 // objects the view paints are never touched by another thread.
 #pragma once
 
 #include "WvCommonCtrl/WvImageView.h"
 #include "WvCommonObj/WvWCVCtrl.h"
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 
 #include "platform/cstring.h"
 #include "platform/geometry.h"
@@ -71,7 +71,7 @@ struct ViewCommand {
     std::function<bool(const CChildView*)> checked = {};
 };
 
-class CChildView : public WvImageView, public WvWorkStatOwner {
+class CChildView : public WvImageView {
     Q_OBJECT
 public:
     // Mouse modes.
@@ -162,16 +162,14 @@ public:
     // ---- state ----
     WvDCMain* GetRenderer() const { return m_pRenderer.get(); }
     WvDCThumbnail* GetThumbnail() const { return m_pThumbnail.get(); }
-    bool IsBusy() const { return !m_jobs.empty(); }
+    bool IsBusy() const { return m_pRunner->IsRunning(); }
     bool IsRotating() const;
     int GetImageWidth() const { return m_nImageWidth; }
     int GetImageHeight() const { return m_nImageHeight; }
     WvUIAnnotationHelper* GetAnnotationHelper() const { return m_pAnnotation.get(); }
-    WvUIProgress* GetProgress() const { return m_pProgress.get(); }
+    WvUIProgress* GetProgress() const { return m_pRunner->GetProgress(); }
     QRubberBand* GetZoomBand() const { return m_pZoomBand; }
     CRect GetZoomRect() const { return m_rcZoom; }
-
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
 signals:
     // WM_VIEW_POINT_CHANGED: the user picked a pixel.
@@ -208,11 +206,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void ShowProgress(const CString& title, const CString& text, int animated, float total);
-    void CloseProgress();
     // False, the job gone and the dialog closed, when it cannot start.
-    bool AddJob(WvProcessGUI* job);
-    void RemoveJob(WvProcessGUI* job);
+    bool AddJob(std::unique_ptr<WvProcessGUI> job);
     void OnProcessFinished(WvProcessGUI* job);
     void TakeRenderer(WvDCMain* bitmap);
     void RefreshAfterRotate();
@@ -243,9 +238,8 @@ private:
     CPoint m_ptPress;
     CPoint m_ptLastMouse;
     CRect m_rcZoom;
-    std::vector<std::unique_ptr<WvProcessGUI>> m_jobs;
+    std::unique_ptr<WvJobRunner> m_pRunner;
     std::unique_ptr<WvUIAnnotationHelper> m_pAnnotation;
-    std::unique_ptr<WvUIProgress> m_pProgress;
     std::unique_ptr<WvUIDrawingObjectHelper> m_pDrawingObjects;
     float m_fCompassAngle = 0.0f;
     std::unique_ptr<WvDCThumbnail> m_pThumbnail;

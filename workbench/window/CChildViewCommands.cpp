@@ -19,7 +19,6 @@
 #include "WvCommonCtrl/WvUIDlgProperty.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvUINavigation.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -392,8 +391,7 @@ void CChildView::OnContour()
     if (dialog.exec() != QDialog::Accepted)
         return;
     // A run in progress fills the old list: the new one waits for it.
-    if (std::any_of(m_jobs.begin(), m_jobs.end(),
-                    [](const auto& j) { return j->IsKindOf(RUNTIME_CLASS(WvProcContour)); })) {
+    if (m_pRunner->IsRunning(RUNTIME_CLASS(WvProcContour))) {
         TraceLogAndShow("%s", "Contour analysis is running.");
         return;
     }
@@ -422,14 +420,14 @@ void CChildView::OnContour()
         m_pContourBuffer.reset();
         return;
     }
-    auto* job = new WvProcContour(this, m_pContours.get());
+    auto job = std::make_unique<WvProcContour>(m_pRunner.get(), m_pContours.get());
     const bool mask = settings->IsUsingMask() != 0;
-    job->SetGridParm(static_cast<int>(size.cx), static_cast<int>(size.cy), -999.0f,
-                     mask ? meta->GetFilename() : CString(), mask ? meta->GetFilePath() : CString(),
-                     m_pContourBuffer.get(), static_cast<float>(settings->GetGridSize().cx),
-                     static_cast<float>(settings->GetGridSize().cy), 0.5f, 0.5f);
-    ShowProgress("Progress of Parsing Contour", "Analysis Contour Data", FALSE, 100.0f);
-    AddJob(job);
+    job->SetGridParm({static_cast<int>(size.cx), static_cast<int>(size.cy), -999.0f,
+                      mask ? meta->GetFilename() : CString(), mask ? meta->GetFilePath() : CString(),
+                      m_pContourBuffer.get(), static_cast<float>(settings->GetGridSize().cx),
+                      static_cast<float>(settings->GetGridSize().cy), 0.5f, 0.5f});
+    m_pRunner->ShowProgress({"Progress of Parsing Contour", "Analysis Contour Data"});
+    AddJob(std::move(job));
 }
 
 // The job read the image with LoadPhysicalDataImage and its own mask: it
@@ -437,7 +435,7 @@ void CChildView::OnContour()
 // released here.
 void CChildView::OnContourFinished()
 {
-    CloseProgress();
+    m_pRunner->CloseProgress();
     int lines = 0;
     if (m_pContours) {
         POSITION at = m_pContours->GetHeadPosition();
@@ -461,15 +459,15 @@ void CChildView::SaveScreen(int quality)
     const CString path = WvUIUtil::SaveImageFileDialog("Save Current Screen", CString());
     if (path.IsEmpty())
         return;
-    auto* job = new WvProcSaveScreen(this);
-    job->SetData(m_pItem, path, m_pRenderer.get(), nullptr, nullptr, m_pCoast, &m_wcv, quality);
+    auto job = std::make_unique<WvProcSaveScreen>(m_pRunner.get());
+    job->SetData({m_pItem, path, m_pRenderer.get(), m_pCoast, &m_wcv, quality});
     job->SetAnnotationHelper(m_pAnnotation.get());
     const WvDataParmContour* settings = m_pItem->GetContourInfo();
     job->SetContour(m_bShowContour ? m_pContours.get() : nullptr, settings->GetGridSize().cx,
                     settings->GetGridSize().cy, settings->GetLineSize());
     job->SetDrawingObjectHelper(m_pDrawingObjects.get());
-    ShowProgress("Progress of Save Current Screen", "Ready to Save Current Screen", FALSE, 100.0f);
-    AddJob(job);
+    m_pRunner->ShowProgress({"Progress of Save Current Screen", "Ready to Save Current Screen"});
+    AddJob(std::move(job));
 }
 
 void CChildView::OnPrintPreview()

@@ -160,10 +160,13 @@ int CChildView::ApplyMaskOverlay()
     std::unique_ptr<unsigned char[]> buffer = std::move(m_pMaskBuffer);
     if (!buffer) {
         WvObjectHDFMeta* meta = m_pItem->GetMeta();
-        WvProcLoadingMask loader(this);
-        loader.SetData(1, meta->GetFilePath(), meta->GetFilename(), 0, 0,
-                       m_pOption ? m_pOption->GetAuxPath() : CString(), m_pOption ? m_pOption->GetAuxFile() : CString(),
-                       m_pOption ? m_pOption->GetConfigPath() : CString());
+        WvProcLoadingMask loader(nullptr);  // read here, no thread: nobody to tell
+        loader.SetData({.mode = 1,
+                        .folder = meta->GetFilePath(),
+                        .fileName = meta->GetFilename(),
+                        .auxFolder = m_pOption ? m_pOption->GetAuxPath() : CString(),
+                        .auxFile = m_pOption ? m_pOption->GetAuxFile() : CString(),
+                        .configFolder = m_pOption ? m_pOption->GetConfigPath() : CString()});
         buffer.reset(loader.ReadMaskBuf());
     }
     if (!buffer)

@@ -18,9 +18,9 @@
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDataSet/WvGshhs.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvProc/WvProcessGUI.h"
 #include "WvSpectralProfile/WvUIDlgSpectralProfile.h"
+#include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
 #include "platform/messagebox.h"
@@ -40,10 +40,14 @@
 #include <filesystem>
 #include <system_error>
 
-CMainFrame::CMainFrame() : m_coast(std::make_unique<WvGshhs>())
+CMainFrame::CMainFrame() : m_coast(std::make_unique<WvGshhs>()), m_runner(std::make_unique<WvJobRunner>(this))
 {
     setObjectName("idr_226");
     setWindowTitle("TALV");
+    // The last error a job reported says why it failed.
+    connect(m_runner.get(), &WvJobRunner::Failed, this,
+            [this](WvProcessGUI*, const QString& message) { m_strJobError = ToCString(message); });
+    connect(m_runner.get(), &WvJobRunner::Finished, this, &CMainFrame::OnJobFinished);
     m_strProgramFolder = WvUtil::GetModuleDir();
     CreateTempFolder();
     CreateBars();
@@ -69,9 +73,8 @@ CMainFrame::~CMainFrame()
     qDeleteAll(findChildren<CChildFrame*>());
     TerminateTools();
     // Jobs and the spectral profile hold files of the manager.
-    m_jobs.clear();
+    m_runner.reset();
     m_spectralProfile.reset();
-    m_progress.reset();
     // The manager deletes the workbench's own temporary results as it goes.
     m_manager.reset();
     WvDlgColorTable::DestroyColorTable();

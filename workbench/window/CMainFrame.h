@@ -8,8 +8,8 @@
 
 #include "CChildViewHost.h"
 
+#include "WvCommonCtrl/WvJobRunner.h"
 #include "WvCommonCtrl/WvMdiFrame.h"
-#include "WvProc/WvWorkStat.h"
 
 #include "platform/carray.h"
 #include "platform/cstring.h"
@@ -34,7 +34,6 @@ class WvObjectHDFMeta;
 class WvObjectTreeItem;
 class WvProcessGUI;
 class WvUIDlgSpectralProfile;
-class WvUIProgress;
 class WvStatusBarEx;
 class WvTreeControl;
 class WvUIDataHeader;
@@ -47,7 +46,7 @@ class WvZoomCombo;
 // positive, within the system grid and not beyond a million pixels.
 bool IsObservationWindowValid(int width, int height);
 
-class CMainFrame : public WvMdiFrame, public WvWorkStatOwner, public CChildViewHost {
+class CMainFrame : public WvMdiFrame, public CChildViewHost {
     Q_OBJECT
 
 public:
@@ -107,9 +106,8 @@ public:
     int ConvertMapProjection(WvUIDataHeader* header);
     void TileWindows();
     void CloseAllWindows();
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
     WvUIDlgSpectralProfile* GetSpectralProfile() const { return m_spectralProfile.get(); }
-    const std::vector<std::unique_ptr<WvProcessGUI>>& RunningJobs() const { return m_jobs; }
+    int GetRunningJobCount() const { return m_runner->GetCount(); }
     // The modal tool dialogs (see CMainFrameDialogs.cpp).
     void OnImportL3Aux();
     void OnComposite3Band();
@@ -184,7 +182,7 @@ private:
     // The file of the selected tree node (an image node's file).
     WvUIDataHeader* SelectedFile() const;
     void CloseItemWindows(WvUIDataHeader* header);
-    void ShowProgress(const CString& title);
+    void OnJobFinished(WvProcessGUI* job, int result);
     void OnDataServerSetting();
     // Runs f on the active image view when there is one.
     void OnView(const std::function<void(CChildView*)>& f);
@@ -202,8 +200,7 @@ private:
     std::unique_ptr<WvUIDataHeaderManager> m_manager;
     std::unique_ptr<WvUITALVOption> m_option;
     std::unique_ptr<WvUIDlgSpectralProfile> m_spectralProfile;
-    std::unique_ptr<WvUIProgress> m_progress;
-    std::vector<std::unique_ptr<WvProcessGUI>> m_jobs;
+    std::unique_ptr<WvJobRunner> m_runner;
     CString m_strJobError;
     int m_nOpenCounter = 0;
     std::vector<std::unique_ptr<platform::Process>> m_launched;

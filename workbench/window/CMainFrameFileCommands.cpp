@@ -9,7 +9,6 @@
 #include "WvTreeControl.h"
 
 #include "WvCommonCtrl/WvUIDlgProperty.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -119,12 +118,8 @@ int CMainFrame::SaveFileAs(WvUIDataHeader* header, const CString& folder, const 
     WvObjectHDFMeta* meta = header ? header->GetMeta() : nullptr;
     if (!meta)
         return 0;
-    ShowProgress("Save As" + name);
-    m_progress->StartAuto();
     const CString from = meta->GetFullPath();
     const BOOL moved = meta->RenameFile(folder, name);
-    m_progress->StopAuto();
-    m_progress.reset();
     // A file that did not move is still the workbench's own result: it
     // stays marked, so it goes when it is closed.
     if (!moved) {
@@ -169,14 +164,12 @@ int CMainFrame::ConvertToGeoTiff(WvUIDataHeader* header)
 
 void CMainFrame::StartConvertToGeoTiff(WvUIDataHeader* header, const CString& path)
 {
-    auto job = std::make_unique<WvProcConvertGeoTiff>(this);
+    auto job = std::make_unique<WvProcConvertGeoTiff>(m_runner.get());
     job->SetData(header, path, -1);
-    ShowProgress("Progress of Convert To Goe-Tiff");
     m_strJobError.Empty();
-    m_jobs.push_back(std::move(job));
     m_tree->setFocus();
-    m_jobs.back()->Start();
-    m_progress->show();
+    m_runner->ShowProgress({"Progress of Convert To Goe-Tiff"});
+    m_runner->Start(std::move(job));
 }
 
 // The new file joins the opened files; it stays where the dialog wrote it.
@@ -201,40 +194,12 @@ int CMainFrame::ConvertMapProjection(WvUIDataHeader* header)
     return 1;
 }
 
-void CMainFrame::ShowProgress(const CString& title)
+void CMainFrame::OnJobFinished(WvProcessGUI* job, int result)
 {
-    m_progress.reset();
-    m_progress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
-    m_progress->Create(this);
-    m_progress->SetTitle(title);
-    m_progress->SetTotal(100);
-}
-
-LRESULT CMainFrame::OnWorkStat(WPARAM wParam, LPARAM lParam)
-{
-    auto* job = reinterpret_cast<WvProcessGUI*>(lParam);
-    if (wParam == WORK_STAT_PROGRESS && m_progress) {
-        m_progress->SetInfo(job->GetErrorMessage(), job->GetProgress());
-    } else if (wParam == WORK_STAT_ERROR) {
-        m_strJobError = job->GetErrorMessage();
-    } else if (wParam == WORK_STAT_EXIT) {
-        if (m_progress) {
-            m_progress->StopAuto();
-            m_progress.reset();
-        }
-        if (auto* geoTiff = dynamic_cast<WvProcConvertGeoTiff*>(job)) {
-            if (job->GetErrorCode() == RESULT_FINISHED)
-                TraceLogAndShow("%s", "Convert Geo-Tif Finished");
-            else
-                TraceLogAndShow("Convert Geo-Tif Failed (%s): %s", geoTiff->GetPath().GetString(),
-                                m_strJobError.GetString());
-        } else {
-            TraceLogAndShow("%s", "INTERNAL ERROR :: Process Failed.");
-        }
-        // The job's thread has left its loop: it may go here.
-        auto it = std::find_if(m_jobs.begin(), m_jobs.end(), [job](const auto& j) { return j.get() == job; });
-        if (it != m_jobs.end())
-            m_jobs.erase(it);
-    }
-    return 0;
+    // The frame runs GeoTIFF conversions only.
+    auto* geoTiff = static_cast<WvProcConvertGeoTiff*>(job);
+    if (result == RESULT_FINISHED)
+        TraceLogAndShow("%s", "Convert Geo-Tif Finished");
+    else
+        TraceLogAndShow("Convert Geo-Tif Failed (%s): %s", geoTiff->GetPath().GetString(), m_strJobError.GetString());
 }

@@ -51,6 +51,11 @@ CString FileNameOf(const CString& path)
 WvDlgImportL3Aux::WvDlgImportL3Aux(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("Import L3 AUX");
+    // No progress dialog: each row shows its own state.
+    connect(&m_runner, &WvJobRunner::Finished, this, [this] {
+        EnableControls(true);
+        SetStopFlag(1);
+    });
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QGridLayout;
@@ -111,9 +116,8 @@ WvDlgImportL3Aux::WvDlgImportL3Aux(QWidget* parent) : QDialog(parent)
 
 WvDlgImportL3Aux::~WvDlgImportL3Aux()
 {
-    // A job still running is asked to stop; deleting it joins its thread.
+    // A job still running is asked to stop; the runner then joins it.
     SetStopFlag(1);
-    m_jobs.clear();
 }
 
 int WvDlgImportL3Aux::StopFlag() const
@@ -267,9 +271,11 @@ void WvDlgImportL3Aux::OnBnClickedStart()
     EnableControls(false);
     m_nType = static_cast<int>(m_typeCombo->GetSelectedItemData());
     SetStopFlag(0);
-    m_jobs.push_back(std::make_unique<WvProcessGUIGeneral>(this, &WvDlgImportL3Aux::ImportCallback,
-                                                           reinterpret_cast<long>(this), CString("Import L3 AUX")));
-    m_jobs.back()->Start();
+    if (!m_runner.Start(std::make_unique<WvProcessGUIGeneral>(&m_runner, &WvDlgImportL3Aux::ImportCallback,
+                                                              reinterpret_cast<long>(this), CString("Import L3 AUX")))) {
+        EnableControls(true);
+        SetStopFlag(1);
+    }
 }
 
 void WvDlgImportL3Aux::OnBnClickedStop() { SetStopFlag(1); }
@@ -368,20 +374,4 @@ void WvDlgImportL3Aux::SetOutFile(int row, const CString& text)
         m_rows.at(static_cast<size_t>(row)).outFile = text;
     }
     QMetaObject::invokeMethod(this, [this, row] { ShowRow(row); }, Qt::QueuedConnection);
-}
-
-LRESULT WvDlgImportL3Aux::OnWorkStat(WPARAM wParam, LPARAM lParam)
-{
-    if (wParam != WORK_STAT_EXIT)
-        return 0;
-    for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it)
-        if (reinterpret_cast<LPARAM>(it->get()) == lParam) {
-            m_jobs.erase(it);
-            break;
-        }
-    if (m_jobs.empty()) {
-        EnableControls(true);
-        SetStopFlag(1);
-    }
-    return 0;
 }

@@ -5,7 +5,7 @@
 // so the worker never touches a widget.
 #pragma once
 
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 
 #include "platform/afx.h"
 
@@ -22,9 +22,8 @@ class QLineEdit;
 class QPushButton;
 class WvComboBoxEx;
 class WvListCtrl;
-class WvProcessGUIGeneral;
 
-class WvDlgImportL3Aux : public QDialog, public WvWorkStatOwner {
+class WvDlgImportL3Aux : public QDialog {
 public:
     enum Column { kOrder = 0, kFilePath = 1, kOutFile = 2, kStatus = 3 };
     enum Type { kSST = 0, kPAR = 1 };
@@ -42,9 +41,8 @@ public:
     void OnBnClickedStart();
     void OnBnClickedStop();
     void OnBnClickedClose();
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
-    bool IsRunning() const { return !m_jobs.empty(); }
+    bool IsRunning() const { return m_runner.IsRunning(); }
     // Sources of the same layout on coarser cells (see the importers).
     void SetSourceSize(int type, int columns, int rows);
 
@@ -85,7 +83,6 @@ private:
     int m_nType = kSST;
     CString m_strWorkPath;
     SourceSize m_sourceSize[2];
-    std::vector<std::unique_ptr<WvProcessGUIGeneral>> m_jobs;
     std::mutex m_listLock;
     std::vector<Row> m_rows;
 
@@ -94,4 +91,6 @@ private:
     QLineEdit* m_editPath;
     QLabel* m_countText;
     std::vector<QWidget*> m_idleOnly;  // disabled while importing
+    // Last: the import ends before the rows and the flag it uses go.
+    WvJobRunner m_runner{this};
 };

@@ -3,7 +3,6 @@
 #include "TALVTrace.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvProc/WvProcessGUI.h"
 
@@ -39,6 +38,10 @@ QDoubleSpinBox* FloatEdit(const char* id, double low, double high)
 WvDlgMI2VEXA::WvDlgMI2VEXA(WvUITALVOption* option, QWidget* parent) : QDialog(parent), m_pOption(option)
 {
     setWindowTitle("MI Projection Converter");
+    connect(&m_runner, &WvJobRunner::Finished, this, [this] {
+        setEnabled(true);
+        TraceLogAndShow("%s", m_strJobMessage.c_str());
+    });
     auto* layout = new QVBoxLayout(this);
 
     auto* input = new QGroupBox("Input File");
@@ -138,19 +141,17 @@ bool WvDlgMI2VEXA::TakeControls()
 
 void WvDlgMI2VEXA::OnBnClickedGenerate()
 {
-    if (m_pProcess || !TakeControls() || m_pOption == nullptr)
+    if (m_runner.IsRunning() || !TakeControls() || m_pOption == nullptr)
         return;
     m_nJobResult = 0;
     m_strJobMessage.clear();
     m_request.auxFolder = m_pOption->GetAuxPath().GetString();
     m_request.parameterFolder = m_pOption->GetConfigPath().GetString();
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, TRUE, CString("MI projection converter"));
-    m_pProgress->Create(this, FALSE);
-    m_pProgress->show();
-    m_pProcess = std::make_unique<WvProcessGUIGeneral>(this, &WvDlgMI2VEXA::ConvertCallback,
-                                                       reinterpret_cast<long>(this), CString("general"));
+    m_runner.ShowProgress({"MI projection converter", "", TRUE});
     setEnabled(false);
-    m_pProcess->Start();
+    if (!m_runner.Start(std::make_unique<WvProcessGUIGeneral>(&m_runner, &WvDlgMI2VEXA::ConvertCallback,
+                                                              reinterpret_cast<long>(this), CString("general"))))
+        setEnabled(true);
 }
 
 int WvDlgMI2VEXA::ConvertCallback(long dialog)
@@ -162,21 +163,4 @@ int WvDlgMI2VEXA::ConvertCallback(long dialog)
     self->m_strJobMessage = "Failed to convert.";
     self->m_nJobResult = miconvert::MIConvert(self->m_request, self->m_strJobMessage);
     return self->m_nJobResult;
-}
-
-LRESULT WvDlgMI2VEXA::OnWorkStat(WPARAM wParam, LPARAM lParam)
-{
-    if (m_pProcess == nullptr || reinterpret_cast<WvProcessGUIGeneral*>(lParam) != m_pProcess.get())
-        return 0;
-    if (wParam == WORK_STAT_PROGRESS && m_pProgress)
-        m_pProgress->SetInfo(m_pProcess->GetErrorMessage(), m_pProcess->GetProgress());
-    else if (wParam == WORK_STAT_EXIT) {
-        if (m_pProgress)
-            m_pProgress->StopAuto();
-        m_pProgress.reset();
-        m_pProcess.reset();
-        setEnabled(true);
-        TraceLogAndShow("%s", m_strJobMessage.c_str());
-    }
-    return 0;
 }

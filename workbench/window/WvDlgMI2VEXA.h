@@ -4,7 +4,7 @@
 #pragma once
 
 #include "TALVMIConvert/MIConvert.h"
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 
 #include <QDialog>
 
@@ -13,11 +13,9 @@
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
-class WvProcessGUIGeneral;
-class WvUIProgress;
 class WvUITALVOption;
 
-class WvDlgMI2VEXA : public QDialog, public WvWorkStatOwner {
+class WvDlgMI2VEXA : public QDialog {
 public:
     // option: the main frame's options object (folders); without it
     // Generate does nothing.
@@ -26,7 +24,6 @@ public:
 
     // 1 when the file's projection and datasets were read.
     int ReadMIFile(const QString& path);
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
     void OnBnClickedGenerate();
     int GetJobResult() const { return m_nJobResult; }
@@ -38,8 +35,6 @@ private:
 
     WvUITALVOption* m_pOption;
     miconvert::MIConvertRequest m_request;
-    std::unique_ptr<WvUIProgress> m_pProgress;
-    std::unique_ptr<WvProcessGUIGeneral> m_pProcess;
     int m_nJobResult = 0;
     std::string m_strJobMessage;
 
@@ -52,4 +47,6 @@ private:
     QDoubleSpinBox* m_editLongitude;
     QDoubleSpinBox* m_editPolar;
     QDoubleSpinBox* m_editEquator;
+    // Last: a conversion still running ends before the request it reads.
+    WvJobRunner m_runner{this};
 };

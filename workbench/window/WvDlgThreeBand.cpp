@@ -4,7 +4,6 @@
 
 #include "WvCommonCtrl/WvComboBoxDataset.h"
 #include "WvCommonCtrl/WvDialogKit.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvProc/WvProcessGUI.h"
@@ -35,6 +34,7 @@ WvDlgThreeBand::WvDlgThreeBand(WvUIDataHeaderManager* files, WvParmBandInfo* rem
     : QDialog(parent), m_pRemembered(remembered)
 {
     setWindowTitle(title);
+    connect(&m_runner, &WvJobRunner::Finished, this, [this] { OnJobFinished(); });
     m_bandGroup = new QGroupBox("Select band");
     auto* grid = new QGridLayout(m_bandGroup);
     for (int c = 0; c < 3; ++c) {
@@ -50,11 +50,7 @@ WvDlgThreeBand::WvDlgThreeBand(WvUIDataHeaderManager* files, WvParmBandInfo* rem
     grid->setColumnStretch(1, 1);
 }
 
-WvDlgThreeBand::~WvDlgThreeBand()
-{
-    m_pProgress.reset();
-    m_jobs.clear();
-}
+WvDlgThreeBand::~WvDlgThreeBand() = default;
 
 int WvDlgThreeBand::TakeBands()
 {
@@ -93,34 +89,18 @@ int WvDlgThreeBand::OpenBands(std::unique_ptr<WvObjectHDFMeta> metas[3], WvDataS
 
 void WvDlgThreeBand::StartJob(const char* progressTitle, const char* jobName, int (*callback)(long))
 {
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, TRUE, CString(progressTitle));
-    m_pProgress->Create(this, FALSE);
-    m_pProgress->show();
-    m_jobs.push_back(std::make_unique<WvProcessGUIGeneral>(this, callback, reinterpret_cast<long>(this),
-                                                           CString(jobName)));
+    m_runner.ShowProgress({progressTitle, "", TRUE});
     setEnabled(false);
-    m_jobs.back()->Start();
+    if (!m_runner.Start(std::make_unique<WvProcessGUIGeneral>(&m_runner, callback, reinterpret_cast<long>(this),
+                                                              CString(jobName))))
+        setEnabled(true);
 }
 
-LRESULT WvDlgThreeBand::OnWorkStat(WPARAM wParam, LPARAM lParam)
+void WvDlgThreeBand::OnJobFinished()
 {
-    auto job = m_jobs.begin();
-    while (job != m_jobs.end() && reinterpret_cast<LPARAM>(job->get()) != lParam)
-        ++job;
-    if (job == m_jobs.end())
-        return 0;
-    if (wParam == WORK_STAT_PROGRESS && m_pProgress)
-        m_pProgress->SetInfo((*job)->GetErrorMessage(), (*job)->GetProgress());
-    else if (wParam == WORK_STAT_EXIT) {
-        if (m_pProgress)
-            m_pProgress->StopAuto();
-        m_pProgress.reset();
-        m_jobs.erase(job);
-        OnJobEnded();
-        setEnabled(true);
-        TraceLogAndShow("%s", m_strJobMessage.c_str());
-    }
-    return 0;
+    OnJobEnded();
+    setEnabled(true);
+    TraceLogAndShow("%s", m_strJobMessage.c_str());
 }
 
 void WvDlgThreeBand::reject()

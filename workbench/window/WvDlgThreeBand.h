@@ -5,8 +5,8 @@
 // the dialog is enabled again and the job's message shown.
 #pragma once
 
+#include "WvCommonCtrl/WvJobRunner.h"
 #include "WvCommonCtrl/WvParmBandInfo.h"
-#include "WvProc/WvWorkStat.h"
 
 #include <QDialog>
 
@@ -18,17 +18,14 @@ class QGroupBox;
 class WvComboBoxDataset;
 class WvDataSet;
 class WvObjectHDFMeta;
-class WvProcessGUIGeneral;
 class WvUIDataHeaderManager;
-class WvUIProgress;
 
-class WvDlgThreeBand : public QDialog, public WvWorkStatOwner {
+class WvDlgThreeBand : public QDialog {
 public:
     ~WvDlgThreeBand() override;
 
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
     int GetJobResult() const { return m_nJobResult; }
-    bool IsRunning() const { return !m_jobs.empty(); }
+    bool IsRunning() const { return m_runner.IsRunning(); }
 
     // Close, Esc and the close box: the chosen bands are remembered.
     void reject() override;
@@ -55,9 +52,11 @@ protected:
     std::string m_strJobMessage;
 
 private:
+    void OnJobFinished();
+
     WvParmBandInfo* m_pRemembered;
     WvComboBoxDataset* m_combo[3];
     QGroupBox* m_bandGroup;
-    std::unique_ptr<WvUIProgress> m_pProgress;
-    std::vector<std::unique_ptr<WvProcessGUIGeneral>> m_jobs;
+    // Last: a job still running ends before the bands it reads go.
+    WvJobRunner m_runner{this};
 };

@@ -4,13 +4,12 @@
 // the histogram appear when both have ended. OK and closing wait for them.
 #pragma once
 
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 
 #include "platform/afx.h"
 
 #include <QDialog>
 
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -19,10 +18,8 @@ class WvDataHistogram;
 class WvDCHistogram;
 class WvObjectTreeItem;
 class WvParmAnnotation;
-class WvProcessGUI;
-class WvUIProgress;
 
-class WvDlgROIAnalysis : public QDialog, public WvWorkStatOwner {
+class WvDlgROIAnalysis : public QDialog {
 public:
     explicit WvDlgROIAnalysis(QWidget* parent = nullptr);
     ~WvDlgROIAnalysis() override;
@@ -30,10 +27,8 @@ public:
     // Neither is owned; call before the dialog is shown.
     void SetData(WvObjectTreeItem* item, WvParmAnnotation* annotation);
 
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
-
     // True while a job of the dialog runs.
-    bool IsRunning() const { return !m_processes.empty(); }
+    bool IsRunning() const { return m_runner.IsRunning(); }
     // The last histogram drawn: bin positions and counts (empty before).
     const std::vector<float>& GetBinPositions() const { return m_binX; }
     const std::vector<float>& GetBinCounts() const { return m_binY; }
@@ -56,15 +51,13 @@ private:
     void CalcHistogram();
     void DrawHistogram();
     void DoProcProcess(WvProcessGUI* process);
-    void RemoveProcess(WvProcessGUI* process);
     // True (after the message) while a job runs.
     bool RefuseWhileRunning();
     void ShowValues();
 
     WvObjectTreeItem* m_pItem = nullptr;
     WvParmAnnotation* m_pAnnotation = nullptr;
-    std::list<std::unique_ptr<WvProcessGUI>> m_processes;
-    std::unique_ptr<WvUIProgress> m_pProgress;
+    WvJobRunner::Progress m_progress;  // the region's, then the histogram's
     std::unique_ptr<float[]> m_pBuffer;
     std::unique_ptr<WvDataHistogram> m_pHistogram;
     std::unique_ptr<WvDCHistogram> m_pDrawing;
@@ -76,4 +69,6 @@ private:
     CString m_strName;
     float m_fMax = 0.0f, m_fMin = 0.0f, m_fAvg = -1.0f, m_fStd = -1.0f;
     QLineEdit* m_edit[5] = {};
+    // Last: jobs go before the buffer and the histogram they write.
+    WvJobRunner m_runner{this};
 };

@@ -10,7 +10,7 @@
 
 #include "WvBandmath/WvDlgEditExpression.h"
 
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 #include "platform/afx.h"
 
 #include <QDialog>
@@ -24,10 +24,8 @@ class QPlainTextEdit;
 class WvDataBandMath;
 class WvDataSet;
 class WvObjectHDFMeta;
-class WvProcBandMath;
-class WvUIProgress;
 
-class WvUIDlgBandmath : public QDialog, public WvWorkStatOwner {
+class WvUIDlgBandmath : public QDialog {
 public:
     WvUIDlgBandmath(WvUIDataHeaderManager* headers, CString folder, QWidget* parent = nullptr);
     ~WvUIDlgBandmath() override;
@@ -37,7 +35,6 @@ public:
     // The output path split at its last separator; 1.
     int GetOutFilename(CString& folder, CString& name) const;
 
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
     void reject() override;
 
     // The expression, its message and the bindings as the editor left them.
@@ -49,7 +46,7 @@ private:
     bool OnCompute();
     // Writes the output file from the run's values; false after its message.
     bool CreatDataSet();
-    void DoProcProcess();
+    void DoProcProcess(int result);
 
     QLineEdit* m_editPath;
     QLineEdit* m_editDescription;
@@ -60,15 +57,15 @@ private:
     WvDataSet* m_pOutDataSet = nullptr;
     CString m_strOutFolder;
     CString m_strOutName;
-    std::unique_ptr<WvUIProgress> m_pProgress;
     WvUIDataHeaderManager* m_pHeaders;
     std::array<WvObjectTreeItem*, WvDlgEditExpression::kVariables> m_bindings{};
     std::vector<WvObjectTreeItem*> m_loaded;  // the values held during a run
     std::vector<float> m_output;
     std::unique_ptr<WvDataBandMath> m_pEvaluator;
-    std::unique_ptr<WvProcBandMath> m_pProcess;
     int m_nWidth = 0;
     int m_nHeight = 0;
     float m_fFill = -999.0f;
     WvObjectHDFMeta* m_pSourceMeta = nullptr;
+    // Ended first in the destructor: a run still going reads the bands.
+    std::unique_ptr<WvJobRunner> m_runner = std::make_unique<WvJobRunner>(this);
 };

@@ -3,7 +3,8 @@
 // for work whose length cannot be measured.
 //
 // The dialog never talks to the process. Its owner (the object that gets
-// the process's WM_WORK_STAT) drives it, in this order:
+// the process's WM_WORK_STAT; for a window, its WvJobRunner) drives it, in
+// this order:
 //   1. progress = new WvUIProgress(nullptr, animated, title);
 //      progress->Create(window);
 //   2. SetTotal(100), optionally SetTitle, SetInfo(waiting text), StartAuto;

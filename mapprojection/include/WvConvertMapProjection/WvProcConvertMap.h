@@ -12,17 +12,26 @@
 class WvDataSet;
 class WvUIDataHeader;
 
+// What a conversion makes. The source stays the caller's and open until
+// the job has ended. The reference pixel of the source's image is the new
+// grid's centre and its projection's centre; the parallels serve the
+// Lambert projection.
+struct WvConvertMapRequest {
+    CString outputPath;
+    WvUIDataHeader* source = nullptr;
+    int refX = 0, refY = 0;                      // the reference pixel
+    int gctpCode = 4;                            // the projection, as GCTP numbers it
+    float parallel1 = 60.0f, parallel2 = 30.0f;  // standard parallels, degrees
+    CString description;                         // of the new file
+};
+
 class WvProcConvertMap : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcConvertMap)
 public:
     explicit WvProcConvertMap(WvWorkStatOwner* owner);
     ~WvProcConvertMap() override;
 
-    // The source stays the caller's and open until the job has ended. The
-    // reference pixel of the source's image is the new grid's centre and
-    // its projection's centre; the parallels serve the Lambert projection.
-    void SetData(CString outputPath, WvUIDataHeader* source, int refX, int refY, int gctpCode, float parallel1,
-                 float parallel2, CString description);
+    void SetData(const WvConvertMapRequest& request);
     // The written file, or null; the caller takes it over.
     WvDataSet* TakeOutput();
 
@@ -35,12 +44,5 @@ private:
     bool CopyProducts(WvDataSet& source, WvDataSet& output);
 
     std::unique_ptr<WvDataSet> m_pOutput;
-    WvUIDataHeader* m_pSource = nullptr;
-    int m_nRefX = 0;
-    int m_nRefY = 0;
-    int m_nCode = 4;
-    float m_fParallel1 = 60.0f;
-    float m_fParallel2 = 30.0f;
-    CString m_strOutputPath;
-    CString m_strDescription;
+    WvConvertMapRequest m_request;
 };

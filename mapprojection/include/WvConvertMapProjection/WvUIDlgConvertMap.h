@@ -5,7 +5,7 @@
 #pragma once
 
 #include "WvCommonCtrl/WvDataDialog.h"
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 #include "platform/afx.h"
 
 #include <memory>
@@ -16,9 +16,7 @@ class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
 class WvDataSet;
-class WvProcConvertMap;
 class WvUIDataHeader;
-class WvUIProgress;
 
 struct WvConvertMapData {
     QString outputName;
@@ -33,7 +31,7 @@ struct WvConvertMapData {
     double lonSpacing = 1.0;
 };
 
-class WvUIDlgConvertMap : public WvDataDialog<WvConvertMapData>, public WvWorkStatOwner {
+class WvUIDlgConvertMap : public WvDataDialog<WvConvertMapData> {
 public:
     // folder: where the new file goes; empty for the user's own temporary
     // folder (made on first use, readable by the user alone).
@@ -50,7 +48,6 @@ public:
     WvConvertMapData GetData() const override;
     QString Validate(const WvConvertMapData& data) const override;
 
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
     void reject() override;
 
     // The user's own temporary folder: $TMPDIR (else /tmp) holds one
@@ -63,7 +60,7 @@ protected:
 
 private:
     void UpdateEnabled();
-    void Finish();
+    void Finish(WvProcessGUI* job);
 
     WvUIDataHeader* m_pSource;
     CString m_strFolder;
@@ -71,8 +68,6 @@ private:
     CString m_strLastError;
     WvConvertMapData m_data;
     WvDataSet* m_pOutput = nullptr;
-    std::unique_ptr<WvUIProgress> m_pProgress;
-    std::unique_ptr<WvProcConvertMap> m_pProcess;
 
     QLineEdit* m_editInput;
     QLineEdit* m_editInputDescription;
@@ -86,4 +81,6 @@ private:
     QCheckBox* m_checkGraticule;
     QDoubleSpinBox* m_editLatSpacing;
     QDoubleSpinBox* m_editLonSpacing;
+    // Last: a conversion still going ends before the source it reads.
+    WvJobRunner m_runner{this};
 };

@@ -15,17 +15,25 @@
 class WvDataSet;
 class WvDCMask;
 
+// What to read. maskIndex: the flag the bitmap shows, 1 bit 0 (cloud), 3
+// bit 1 (land), any other none. The auxiliary strings must all be set for
+// the fallback to the auxiliary file.
+struct WvMaskRequest {
+    int mode = 0;                    // nonzero: the byte buffer, else the bitmap
+    CString folder{}, fileName{};    // the product
+    unsigned long maskColor = 0;     // of the bitmap's flagged pixels
+    int maskIndex = 0;
+    CString auxFolder{}, auxFile{};  // the auxiliary file; none: no fallback
+    CString configFolder{};
+};
+
 class WvProcLoadingMask : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcLoadingMask)
 public:
     explicit WvProcLoadingMask(WvWorkStatOwner* owner);
     ~WvProcLoadingMask() override;
 
-    // maskIndex: the flag the bitmap shows, 1 bit 0 (cloud), 3 bit 1 (land),
-    // any other none. The auxiliary strings must all be set for the
-    // fallback to the auxiliary file.
-    void SetData(int mode, CString folder, CString fileName, unsigned long maskColor, int maskIndex,
-                 CString auxFolder, CString auxFile, CString configFolder);
+    void SetData(const WvMaskRequest& request) { m_request = request; }
 
     // Also called directly, without a thread. Owned by the job until taken.
     unsigned char* ReadMaskBuf();
@@ -33,7 +41,7 @@ public:
 
     unsigned char* GetDataBuf();
     WvDCMask* GetDataDC();
-    int GetMaskIndex() const { return m_nMaskIndex; }
+    int GetMaskIndex() const { return m_request.maskIndex; }
 
     // The auxiliary file is opened by this time (local calendar) and kind.
     static constexpr int kAuxKind = 10;
@@ -51,14 +59,7 @@ private:
     // settings are missing or it does not open.
     std::unique_ptr<WvDataSet> OpenAux() const;
 
-    int m_nMode = 0;
-    CString m_strFolder;
-    CString m_strFileName;
-    unsigned long m_dwMaskColor = 0;
-    int m_nMaskIndex = 0;
-    CString m_strAuxFolder;
-    CString m_strAuxFile;
-    CString m_strConfigFolder;
+    WvMaskRequest m_request;
     unsigned char* m_pMaskBuf = nullptr;
     WvDCMask* m_pMaskDC = nullptr;
 };

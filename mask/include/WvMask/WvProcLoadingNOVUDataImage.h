@@ -11,28 +11,29 @@
 class WvDCMain;
 class WvParmColorTable;
 
+// The layer to draw. Values and table are not owned and must stay
+// unchanged until the job has ended.
+struct WvNOVULayerRequest {
+    double* values = nullptr;
+    WvParmColorTable* table = nullptr;
+    long layers = 0, layer = 0;  // the array's count and the one drawn
+    long rows = 0, columns = 0;
+    int flipLeftRight = 0, flipTopBottom = 0;
+};
+
 class WvProcLoadingNOVUDataImage : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcLoadingNOVUDataImage)
 public:
     explicit WvProcLoadingNOVUDataImage(WvWorkStatOwner* owner);
     ~WvProcLoadingNOVUDataImage() override;
 
-    // Values and table are not owned and must stay unchanged until the end.
-    void SetData(double* values, WvParmColorTable* table, long layers, long layer, long rows, long columns,
-                 int flipLeftRight, int flipTopBottom);
+    void SetData(const WvNOVULayerRequest& request);
     WvDCMain* GetData();
 
 protected:
     int Calculate() override;
 
 private:
-    double* m_pValues = nullptr;
-    WvParmColorTable* m_pTable = nullptr;
-    long m_nLayers = 0;
-    long m_nLayer = 0;
-    long m_nRows = 0;
-    long m_nColumns = 0;
-    int m_nFlipLeftRight = 0;
-    int m_nFlipTopBottom = 0;
+    WvNOVULayerRequest m_request;
     WvDCMain* m_pData = nullptr;
 };

@@ -9,7 +9,7 @@
 
 #include "WvCommonCtrl/WvDataDialog.h"
 #include "WvDataSet/WvGshhs.h"
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 
 #include "platform/afx.h"
 
@@ -25,8 +25,6 @@ class QLineEdit;
 class QSlider;
 class WvDataParmMaskConfig;
 class WvObjectTreeItem;
-class WvProcessGUI;
-class WvUIProgress;
 class WvUITALVOption;
 
 // The exchanged values: per class its draw flag, colour and transparency
@@ -39,7 +37,7 @@ struct WvMaskDialogData {
     int coastlineSize = 1;
 };
 
-class WvUIDlgMask : public WvDataDialog<WvMaskDialogData>, public WvWorkStatOwner {
+class WvUIDlgMask : public WvDataDialog<WvMaskDialogData> {
 public:
     // None is owned; the item's mask settings are edited in place.
     WvUIDlgMask(WvObjectTreeItem* item, WvUITALVOption* option, WvGshhs* coast, QWidget* parent = nullptr);
@@ -49,8 +47,6 @@ public:
     // an array.
     unsigned char* GetMask();
     unsigned char GetCoastlineSize() const;
-
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
     void SetData(const WvMaskDialogData& data) override;
     WvMaskDialogData GetData() const override;
@@ -85,6 +81,7 @@ private:
     // Starts the first queued step under a new progress dialog; false when
     // none is queued.
     bool StartStep();
+    void OnStepEnded(WvProcessGUI* process, int result);
     void SetTransparencyText(int k, float value);
 
     WvObjectTreeItem* m_pItem;
@@ -96,7 +93,8 @@ private:
     std::deque<Step> m_steps;
     int m_nStepCount = 0;
     CString m_strStepError;  // the running step's last error, said if it fails
-    std::unique_ptr<WvUIProgress> m_pProgress;
     unsigned char* m_pMask = nullptr;
     unsigned char m_nCoastlineSize = 1;
+    // Last: a step still running ends before the coast lines it fills.
+    WvJobRunner m_runner{this};
 };

@@ -21,15 +21,14 @@ WvProcSaveScreen::WvProcSaveScreen(WvWorkStatOwner* owner) : WvProcessGUI(owner)
 
 WvProcSaveScreen::~WvProcSaveScreen() { DestroyForDeletion(); }
 
-void WvProcSaveScreen::SetData(WvObjectTreeItem* item, CString path, WvDCMain* renderer, WvMemDC*, WvMemDC*,
-                               WvGshhs* coast, WvWCVCtrl* vectors, int quality)
+void WvProcSaveScreen::SetData(const WvSaveScreenRequest& request)
 {
-    m_overlays.item = item;
-    m_strPath = path;
-    m_pRenderer = renderer;
-    m_overlays.coast = coast;
-    m_overlays.vectors = vectors;
-    m_nQuality = quality;
+    m_overlays.item = request.item;
+    m_strPath = request.path;
+    m_pRenderer = request.renderer;
+    m_overlays.coast = request.coast;
+    m_overlays.vectors = request.vectors;
+    m_nQuality = request.quality;
 }
 
 void WvProcSaveScreen::SetContour(CTypedPtrList<CPtrList, WvDataContour*>* contours, int gridX, int gridY,

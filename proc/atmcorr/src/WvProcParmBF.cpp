@@ -21,41 +21,28 @@ WvProcParmBF::WvProcParmBF(WvWorkStatOwner* owner) : WvProcessGUI(owner)
 
 WvProcParmBF::~WvProcParmBF() { DestroyForDeletion(); }
 
-int WvProcParmBF::SetData(int reserved, int width, int height, int band, float fill, CString tableFolder, float chl,
-                          float tau, CTime time, float* output, WvDataSetL2* aux, WvDataSetL2* temp, int start[2],
-                          int edge[2])
+int WvProcParmBF::SetData(const WvParmBFRequest& request)
 {
-    m_nReserved = reserved;
-    m_nWidth = width;
-    m_nHeight = height;
-    m_nBand = band;
-    m_fFill = fill;
-    m_strTableFolder = tableFolder;
-    m_fChl = chl;
-    m_fTau = tau;
-    m_time = time;
-    m_pOutput = output;
-    m_pAux = aux;
-    m_pTemp = temp;
-    for (int k = 0; k < 2; ++k) {
-        m_nStart[k] = start ? start[k] : 0;
-        m_nEdge[k] = edge ? edge[k] : (k == 0 ? width : height);
+    m_request = request;
+    if (request.edge[0] == 0 && request.edge[1] == 0) {
+        m_request.edge[0] = request.width;
+        m_request.edge[1] = request.height;
     }
     // The factor the geometry step multiplies by for a scan at this time,
     // so the analysis shows what production would store.
     WvSolarPos sun;
-    sun.Calculate(time, 0.0f, 0.0f);
+    sun.Calculate(request.time, 0.0f, 0.0f);
     m_fMultiplier = sun.GetEarthSunDistanceFactor();
     return 1;
 }
 
 int WvProcParmBF::Calculate()
 {
-    if (m_pAux == nullptr || m_pTemp == nullptr) {
+    if (m_request.aux == nullptr || m_request.temp == nullptr) {
         SendErrorOpenDataSet("DataSet is NULL: L2 AUX or L2 Temp");
         return 0;
     }
-    const size_t pixels = static_cast<size_t>(m_nWidth) * m_nHeight;
+    const size_t pixels = static_cast<size_t>(m_request.width) * m_request.height;
     std::vector<float> lat, lon, thetav, satelliteAzimuth;
     try {
         lat.assign(pixels, 0.0f);
@@ -68,7 +55,7 @@ int WvProcParmBF::Calculate()
     }
     SendProgress("Longitude and Latitude calculation.");
     // The job's own window, so that exactly width x height values arrive.
-    if (!m_pAux->GetLatLonDegree(lat.data(), lon.data(), m_nStart, m_nEdge)) {
+    if (!m_request.aux->GetLatLonDegree(lat.data(), lon.data(), m_request.start, m_request.edge)) {
         SendErrorLoadImage("Fail Longitude or Latitude calculation.", -1);
         return 0;
     }
@@ -82,7 +69,7 @@ int WvProcParmBF::Calculate()
                 if (id >= 0)
                     set->RemoveProduct(id);
         }
-    } held{m_pTemp};
+    } held{m_request.temp};
     struct Product {
         int id;
         const char* name;
@@ -98,7 +85,8 @@ int WvProcParmBF::Calculate()
     float* buffers[3];
     for (int k = 0; k < 3; ++k) {
         SendProgress(CString(products[k].creating));
-        buffers[k] = static_cast<float*>(m_pTemp->CreateProduct(products[k].id, m_nStart, m_nEdge));
+        buffers[k] =
+            static_cast<float*>(m_request.temp->CreateProduct(products[k].id, m_request.start, m_request.edge));
         if (buffers[k] == nullptr) {
             SendErrorLoadImage(products[k].name, -1);
             return 0;
@@ -109,8 +97,8 @@ int WvProcParmBF::Calculate()
     float* phs = buffers[2];
 
     const int count = static_cast<int>(pixels);
-    m_pAux->GetSatellitePos(lat.data(), lon.data(), satelliteAzimuth.data(), nullptr, thetav.data(), count);
-    m_pAux->GetSolarPos(m_time, lat.data(), lon.data(), phs, ths, count);
+    m_request.aux->GetSatellitePos(lat.data(), lon.data(), satelliteAzimuth.data(), nullptr, thetav.data(), count);
+    m_request.aux->GetSolarPos(m_request.time, lat.data(), lon.data(), phs, ths, count);
     for (size_t i = 0; i < pixels; ++i) {
         dph[i] = std::fabs(phs[i] - satelliteAzimuth[i]);
         if (dph[i] > 180.0f)
@@ -121,9 +109,9 @@ int WvProcParmBF::Calculate()
 
     for (int k = 0; k < 3; ++k) {
         SendProgress(CString(products[k].writing));
-        m_pTemp->WriteProduct(products[k].id, m_nStart, m_nEdge, buffers[k]);
+        m_request.temp->WriteProduct(products[k].id, m_request.start, m_request.edge, buffers[k]);
     }
-    m_pTemp->RemoveProduct(WvProductId::L2TEMP_PHS);
+    m_request.temp->RemoveProduct(WvProductId::L2TEMP_PHS);
     held.ids[2] = -1;
 
     if (!GetBFTable(thetav.data(), ths, dph)) {
@@ -131,7 +119,7 @@ int WvProcParmBF::Calculate()
         return 0;
     }
     SendProgress("Writing Temp BF Data");
-    m_pTemp->WriteProduct(WvProductId::L2TEMP_BF, m_nStart, m_nEdge, m_pOutput);
+    m_request.temp->WriteProduct(WvProductId::L2TEMP_BF, m_request.start, m_request.edge, m_request.output);
     return 1;
 }
 
@@ -139,18 +127,19 @@ int WvProcParmBF::GetBFTable(float* thetav, float* thetas, float* dphi)
 {
     WvDataTCosTHS term2;
     WvDataBFTable term3;
-    if (m_pOutput == nullptr || !term2.ReadTable(m_strTableFolder) || !term3.ReadTable(m_strTableFolder) ||
-        m_nBand < 0 || m_nBand >= term2.GetBandsCount() || m_nBand >= term3.GetBandCount())
+    if (m_request.output == nullptr || !term2.ReadTable(m_request.tableFolder) ||
+        !term3.ReadTable(m_request.tableFolder) || m_request.band < 0 || m_request.band >= term2.GetBandsCount() ||
+        m_request.band >= term3.GetBandCount())
         return 0;
-    const CString text = WvUtil::GetThString(m_nBand + 1);
+    const CString text = WvUtil::GetThString(m_request.band + 1);
     SendProgressEx("Calculating %s Band", text.GetString());
-    const int pixels = m_nWidth * m_nHeight;
+    const int pixels = m_request.width * m_request.height;
     int step = static_cast<int>(pixels * 0.001);
     if (step < 1)
         step = pixels;
     for (int i = 0; i < pixels; ++i) {
-        m_pOutput[i] = m_fMultiplier * term2.GetTCosTHS(m_nBand, m_fTau, thetas[i]) *
-                       term3.GetBF(m_nBand, m_fChl, thetas[i], thetav[i], dphi[i]);
+        m_request.output[i] = m_fMultiplier * term2.GetTCosTHS(m_request.band, m_request.tau, thetas[i]) *
+                              term3.GetBF(m_request.band, m_request.chl, thetas[i], thetav[i], dphi[i]);
         if (i % step == 0) {
             SendProgress(static_cast<float>(i) * (100.0f / static_cast<float>(pixels)));
             SendProgressEx("Calculating %s Band", text.GetString());

@@ -11,23 +11,21 @@ WvProcCompArea::WvProcCompArea(WvWorkStatOwner* owner) : WvProcComposite(owner, 
 
 WvProcCompArea::~WvProcCompArea() { DestroyForDeletion(); }
 
-int WvProcCompArea::SetData(int kind, int count, int originX, int originY, int width, int height, int mode,
-                            CString output, float fill, const CArray<CString>& files, const CArray<int>& products,
-                            const int start[2], const int edge[2])
+int WvProcCompArea::SetData(const WvCompositeRequest& request)
 {
-    Store(kind, count, originX, originY, width, height, mode, output, fill, files, products, start, edge);
+    m_request = request;
     return 1;
 }
 
 void* WvProcCompArea::GetCanvas(WvDataSet* output, int id)
 {
-    return output->CreateProduct(id, m_nStart, m_nEdge);
+    return output->CreateProduct(id, m_request.start, m_request.edge);
 }
 
 void WvProcCompArea::OutputOrigin(const WvDataSet&, int& x, int& y) const
 {
-    x = m_nOriginX;
-    y = m_nOriginY;
+    x = m_request.originX;
+    y = m_request.originY;
 }
 
 bool WvProcCompArea::PlaceInput(WvDataSet& input, const WvDataSet& output, int id, Placement& placement,
@@ -39,8 +37,8 @@ bool WvProcCompArea::PlaceInput(WvDataSet& input, const WvDataSet& output, int i
     }
     // The whole input, so the buffer is exactly as large as it is placed.
     placement.buffer = input.ReadProduct(id, nullptr, nullptr, nullptr);
-    placement.x = input.GetStartX() - m_nOriginX;
-    placement.y = input.GetStartY() - m_nOriginY;
+    placement.x = input.GetStartX() - m_request.originX;
+    placement.y = input.GetStartY() - m_request.originY;
     placement.w = input.GetXDim();
     placement.h = input.GetYDim();
     return placement.buffer != nullptr;

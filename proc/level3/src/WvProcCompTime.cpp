@@ -11,36 +11,35 @@ WvProcCompTime::WvProcCompTime(WvWorkStatOwner* owner) : WvProcComposite(owner, 
 
 WvProcCompTime::~WvProcCompTime() { DestroyForDeletion(); }
 
-int WvProcCompTime::SetData(int kind, int count, int width, int height, int mode, CString output, float fill,
-                            const CArray<CString>& files, const CArray<int>& products, const int start[2],
-                            const int edge[2])
+int WvProcCompTime::SetData(const WvCompositeRequest& request)
 {
-    Store(kind, count, 0, 0, width, height, mode, output, fill, files, products, start, edge);
+    m_request = request;
     return 1;
 }
 
 void* WvProcCompTime::GetCanvas(WvDataSet* output, int id)
 {
-    return output->ReadProduct(id, m_nStart, m_nEdge, nullptr);
+    return output->ReadProduct(id, m_request.start, m_request.edge, nullptr);
 }
 
 void WvProcCompTime::OutputOrigin(const WvDataSet& source, int& x, int& y) const
 {
-    x = source.GetStartX() + m_nStart[0];
-    y = source.GetStartY() + m_nStart[1];
+    x = source.GetStartX() + m_request.start[0];
+    y = source.GetStartY() + m_request.start[1];
 }
 
 bool WvProcCompTime::PlaceInput(WvDataSet& input, const WvDataSet& output, int id, Placement& placement,
                                 bool& refused)
 {
     // The window read must be the same part of the grid in every input.
-    const int x = input.GetStartX() + m_nStart[0], y = input.GetStartY() + m_nStart[1];
-    if (x != output.GetStartX() || y != output.GetStartY() || input.GetXDim() < m_nStart[0] + m_nEdge[0] ||
-        input.GetYDim() < m_nStart[1] + m_nEdge[1]) {
+    const int x = input.GetStartX() + m_request.start[0], y = input.GetStartY() + m_request.start[1];
+    if (x != output.GetStartX() || y != output.GetStartY() ||
+        input.GetXDim() < m_request.start[0] + m_request.edge[0] ||
+        input.GetYDim() < m_request.start[1] + m_request.edge[1]) {
         CString text;
         text.Format("Image %dx%d at (%d, %d) does not hold the composite window %dx%d at (%d, %d) -> %s",
-                    input.GetXDim(), input.GetYDim(), input.GetStartX(), input.GetStartY(), m_nEdge[0], m_nEdge[1],
-                    output.GetStartX(), output.GetStartY(), input.GetFileName().GetString());
+                    input.GetXDim(), input.GetYDim(), input.GetStartX(), input.GetStartY(), m_request.edge[0],
+                    m_request.edge[1], output.GetStartX(), output.GetStartY(), input.GetFileName().GetString());
         SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, text);
         refused = true;
         return false;
@@ -49,10 +48,10 @@ bool WvProcCompTime::PlaceInput(WvDataSet& input, const WvDataSet& output, int i
         refused = true;
         return false;
     }
-    placement.buffer = input.ReadProduct(id, m_nStart, m_nEdge, nullptr);
+    placement.buffer = input.ReadProduct(id, m_request.start, m_request.edge, nullptr);
     placement.x = 0;
     placement.y = 0;
-    placement.w = m_nEdge[0];
-    placement.h = m_nEdge[1];
+    placement.w = m_request.edge[0];
+    placement.h = m_request.edge[1];
     return placement.buffer != nullptr;
 }

@@ -33,54 +33,30 @@ WvProcComposite::WvProcComposite(WvWorkStatOwner* owner, const char* name) : WvP
 
 WvProcComposite::~WvProcComposite() { DestroyForDeletion(); }
 
-void WvProcComposite::Store(int kind, int count, int originX, int originY, int width, int height, int mode,
-                            CString output, float fill, const CArray<CString>& files, const CArray<int>& products,
-                            const int start[2], const int edge[2])
-{
-    m_nKind = kind;
-    m_nCount = count;
-    m_nOriginX = originX;
-    m_nOriginY = originY;
-    m_nWidth = width;
-    m_nHeight = height;
-    m_nMode = mode;
-    m_strOutput = output;
-    m_fFill = fill;
-    m_files.RemoveAll();
-    for (INT_PTR i = 0; i < files.GetSize(); ++i)
-        m_files.Add(files[i]);
-    m_products.RemoveAll();
-    for (INT_PTR i = 0; i < products.GetSize(); ++i)
-        m_products.Add(products[i]);
-    for (int a = 0; a < 2; ++a) {
-        m_nStart[a] = start[a];
-        m_nEdge[a] = edge[a];
-    }
-}
-
 int WvProcComposite::Calculate()
 {
-    if (m_files.GetSize() == 0) {
+    if (m_request.files.empty()) {
         SendErrorMessage(RESULT_FAILED, "No Input Files");
         return 0;
     }
-    if (m_nMode < 0 || m_nMode > 2) {
-        SendErrorMessage("Unknown Composite Mode %d", m_nMode);
+    if (m_request.mode < 0 || m_request.mode > 2) {
+        SendErrorMessage("Unknown Composite Mode %d", m_request.mode);
         return 0;
     }
     // The compositor fills width x height pixels of a canvas of the window's size.
-    if (m_nWidth <= 0 || m_nHeight <= 0 || m_nWidth != m_nEdge[0] || m_nHeight != m_nEdge[1]) {
-        SendErrorMessage("Composite size %dx%d does not match the product window %dx%d", m_nWidth, m_nHeight,
-                         m_nEdge[0], m_nEdge[1]);
+    if (m_request.width <= 0 || m_request.height <= 0 || m_request.width != m_request.edge[0] ||
+        m_request.height != m_request.edge[1]) {
+        SendErrorMessage("Composite size %dx%d does not match the product window %dx%d", m_request.width,
+                         m_request.height, m_request.edge[0], m_request.edge[1]);
         return 0;
     }
-    std::unique_ptr<WvDataSet> output = OpenDataSetCreate(m_files[0], m_strOutput);
+    std::unique_ptr<WvDataSet> output = OpenDataSetCreate(m_request.files[0], m_request.output);
     if (!output)
         return 0;
     int failed = 0;
-    const int n = static_cast<int>(m_products.GetSize());
+    const int n = static_cast<int>(m_request.products.size());
     for (int r = 0; r < n; ++r) {
-        const int id = m_products[r];
+        const int id = m_request.products[r];
         int done = -1;  // -1: a data type the compositor does not take
         m_pCanvas = nullptr;
         switch (output->GetProductDataType(id)) {
@@ -93,7 +69,7 @@ int WvProcComposite::Calculate()
             SendErrorMessage(RESULT_IMAGE_CALCULATE_ERROR,
                              "Failed to Composite Image -> " + output->GetProductName(id));
             ++failed;
-        } else if (done > 0 && !output->WriteProduct(id, m_nStart, m_nEdge, m_pCanvas)) {
+        } else if (done > 0 && !output->WriteProduct(id, m_request.start, m_request.edge, m_pCanvas)) {
             SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Failed to Write L2 Composite Area Image");
             ++failed;
         }
@@ -101,7 +77,7 @@ int WvProcComposite::Calculate()
         SendProgress(static_cast<float>(r) / static_cast<float>(n) * 100.0f);
     }
     if (!output->CloseFile()) {
-        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Failed to Write Composite File -> " + m_strOutput);
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Failed to Write Composite File -> " + m_request.output);
         ++failed;
     }
     return failed == 0 ? 1 : 0;
@@ -110,9 +86,9 @@ int WvProcComposite::Calculate()
 std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetRead(CString path)
 {
     std::unique_ptr<WvDataSet> set;
-    if (m_nKind == DATASET_L1B)
+    if (m_request.kind == DATASET_L1B)
         set = std::make_unique<WvDataSetL1B>(WvDataSet::kModeRead);
-    else if (m_nKind == DATASET_L2)
+    else if (m_request.kind == DATASET_L2)
         set = std::make_unique<WvDataSetL2>(WvDataSet::kModeRead, "");
     else
         return nullptr;
@@ -126,7 +102,7 @@ std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetRead(CString path)
 
 std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetCreate(CString source, CString output)
 {
-    const std::vector<int> ids(m_products.GetData(), m_products.GetData() + m_products.GetSize());
+    const std::vector<int>& ids = m_request.products;
     std::unique_ptr<WvDataSet> from = OpenDataSetRead(source);
     if (!from)
         return nullptr;
@@ -134,17 +110,18 @@ std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetCreate(CString source, CS
     OutputOrigin(*from, x, y);
     const int count = static_cast<int>(ids.size());
     const int subtype = from->GetDataSetTypeSub();
-    if (m_nKind == DATASET_L1B) {
+    if (m_request.kind == DATASET_L1B) {
         auto set = std::make_unique<WvDataSetL1B>(WvDataSet::kModeCreate);
         set->SetFileName(output);
-        if (set->CreateDataSet(subtype, count, ids.data(), x, y, m_nEdge[0], m_nEdge[1], from.get(), nullptr, nullptr))
+        if (set->CreateDataSet(subtype, count, ids.data(), x, y, m_request.edge[0], m_request.edge[1], from.get(),
+                               nullptr, nullptr))
             return set;
     } else {
         auto set = std::make_unique<WvDataSetL2>(WvDataSet::kModeCreate, "");
         set->SetFileName(output);
         set->SetFileMode(WvDataSet::kModeCreate);
-        if (set->CreateDataSet(subtype, count, ids.data(), x, y, m_nEdge[0], m_nEdge[1], from.get(), 1, nullptr,
-                               nullptr))
+        if (set->CreateDataSet(subtype, count, ids.data(), x, y, m_request.edge[0], m_request.edge[1], from.get(), 1,
+                               nullptr, nullptr))
             return set;
     }
     return nullptr;
@@ -179,8 +156,8 @@ bool WvProcComposite::SameDataType(const WvDataSet& input, const WvDataSet& outp
 template <class T>
 int WvProcComposite::CalculateT(int index, WvDataSet* output, const char* routine)
 {
-    const int id = m_products[index];
-    const size_t pixels = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+    const int id = m_request.products[index];
+    const size_t pixels = static_cast<size_t>(m_request.width) * static_cast<size_t>(m_request.height);
     std::vector<int> counts;
     try {
         counts.resize(pixels);
@@ -197,13 +174,13 @@ int WvProcComposite::CalculateT(int index, WvDataSet* output, const char* routin
     }
     // Without an input the canvas still ends as the fill value.
     if constexpr (std::is_same_v<T, float>)
-        composite.SetDomain(m_nCount, m_nWidth, m_nHeight, m_fFill);
+        composite.SetDomain(m_request.count, m_request.width, m_request.height, m_request.fill);
     else
-        composite.SetDomain(m_nCount, m_nWidth, m_nHeight, FillOf<T>(*output, id));
+        composite.SetDomain(m_request.count, m_request.width, m_request.height, FillOf<T>(*output, id));
 
     int merged = 0;
-    for (INT_PTR i = 0; i < m_files.GetSize(); ++i) {
-        std::unique_ptr<WvDataSet> input = OpenDataSetRead(m_files[i]);
+    for (size_t i = 0; i < m_request.files.size(); ++i) {
+        std::unique_ptr<WvDataSet> input = OpenDataSetRead(m_request.files[i]);
         Placement placement;
         bool refused = false;
         if (!input || !PlaceInput(*input, *output, id, placement, refused)) {
@@ -211,15 +188,15 @@ int WvProcComposite::CalculateT(int index, WvDataSet* output, const char* routin
                 SendToOwner(m_pOwner, WORK_STAT_ERROR);  // no code or text of its own
             continue;
         }
-        composite.SetDomain(m_nCount, m_nWidth, m_nHeight, FillOf<T>(*input, id));
+        composite.SetDomain(m_request.count, m_request.width, m_request.height, FillOf<T>(*input, id));
         const int stage = merged == 0 ? 0 : 2;
         if (!composite.Composite(placement.x, placement.y, placement.w, placement.h,
-                                 static_cast<const T*>(placement.buffer), canvas, counts.data(), m_nMode, stage))
+                                 static_cast<const T*>(placement.buffer), canvas, counts.data(), m_request.mode, stage))
             return 0;
         ++merged;
         input->RemoveProduct(id);
     }
-    if (merged == 0 && !composite.Composite(0, 0, 0, 0, nullptr, canvas, counts.data(), m_nMode, 0))
+    if (merged == 0 && !composite.Composite(0, 0, 0, 0, nullptr, canvas, counts.data(), m_request.mode, 0))
         return 0;
-    return composite.Composite(0, 0, 0, 0, nullptr, canvas, counts.data(), m_nMode, 1);
+    return composite.Composite(0, 0, 0, 0, nullptr, canvas, counts.data(), m_request.mode, 1);
 }

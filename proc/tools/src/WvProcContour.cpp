@@ -21,19 +21,9 @@ WvProcContour::~WvProcContour()
     DestroyForDeletion();
 }
 
-int WvProcContour::SetGridParm(int width, int height, float maskValue, CString file, CString folder, float* data,
-                               float gridSizeX, float gridSizeY, float pixelSizeX, float pixelSizeY)
+int WvProcContour::SetGridParm(const WvContourGridRequest& request)
 {
-    m_nWidth = width;
-    m_nHeight = height;
-    m_fMaskValue = maskValue;
-    m_strFile = file;
-    m_strFolder = folder;
-    m_pData = data;
-    m_fGridSizeX = gridSizeX;
-    m_fGridSizeY = gridSizeY;
-    m_fPixelSizeX = pixelSizeX;
-    m_fPixelSizeY = pixelSizeY;
+    m_request = request;
     return 1;
 }
 
@@ -50,15 +40,16 @@ int Step(float gridSize, float pixelSize)
 
 int WvProcContour::MakeGrid(const unsigned char* mask)
 {
-    if (m_pData == nullptr || m_nWidth <= 0 || m_nHeight <= 0)
+    if (m_request.data == nullptr || m_request.width <= 0 || m_request.height <= 0)
         return 0;
-    const int cx = Step(m_fGridSizeX, m_fPixelSizeX), cy = Step(m_fGridSizeY, m_fPixelSizeY);
+    const int cx = Step(m_request.gridSizeX, m_request.pixelSizeX);
+    const int cy = Step(m_request.gridSizeY, m_request.pixelSizeY);
     if (cx <= 0 || cy <= 0)
         return 0;
-    m_fGridSizeX = m_fPixelSizeX * static_cast<float>(cx);
-    m_fGridSizeY = m_fPixelSizeY * static_cast<float>(cy);
-    m_nCountX = m_nWidth / cx;
-    m_nCountY = m_nHeight / cy;
+    m_request.gridSizeX = m_request.pixelSizeX * static_cast<float>(cx);
+    m_request.gridSizeY = m_request.pixelSizeY * static_cast<float>(cy);
+    m_nCountX = m_request.width / cx;
+    m_nCountY = m_request.height / cy;
     try {
         m_grid.assign(static_cast<size_t>(m_nCountX) * m_nCountY, 0.0f);
     } catch (const std::bad_alloc&) {
@@ -67,9 +58,9 @@ int WvProcContour::MakeGrid(const unsigned char* mask)
     }
     for (int i = 0; i < m_nCountY; ++i) {
         for (int j = 0; j < m_nCountX; ++j) {
-            const int64_t pixel = static_cast<int64_t>(cy) * i * m_nWidth + static_cast<int64_t>(cx) * j;
+            const int64_t pixel = static_cast<int64_t>(cy) * i * m_request.width + static_cast<int64_t>(cx) * j;
             m_grid[static_cast<size_t>(i) * m_nCountX + j] =
-                mask != nullptr && (mask[pixel] & 1) ? m_fMaskValue : m_pData[pixel];
+                mask != nullptr && (mask[pixel] & 1) ? m_request.maskValue : m_request.data[pixel];
         }
     }
     return 1;
@@ -80,8 +71,9 @@ int WvProcContour::Calculate()
     // The product's mask, when it opens and covers the image exactly.
     WvDataSetL2 product(WvDataSet::kModeRead, "");
     const unsigned char* mask = nullptr;
-    if (!m_strFile.IsEmpty() && !m_strFolder.IsEmpty() && product.OpenDataSet(m_strFolder, m_strFile, 0) &&
-        product.GetXDim() == m_nWidth && product.GetYDim() == m_nHeight)
+    if (!m_request.file.IsEmpty() && !m_request.folder.IsEmpty() &&
+        product.OpenDataSet(m_request.folder, m_request.file, 0) && product.GetXDim() == m_request.width &&
+        product.GetYDim() == m_request.height)
         mask = product.ReadFileMask(nullptr, nullptr, nullptr);
 
     if (!MakeGrid(mask))

@@ -9,7 +9,7 @@
 // and nothing is drawn.
 #pragma once
 
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 #include "platform/afx.h"
 
 #include <QDialog>
@@ -24,11 +24,9 @@ class QSpinBox;
 class WvComboBoxEx;
 class WvDCMain;
 class WvDataSetL2;
-class WvProcessGUI;
-class WvUIProgress;
 class WvUITALVOption;
 
-class WvDlgAnalysisSupplement : public QDialog, public WvWorkStatOwner {
+class WvDlgAnalysisSupplement : public QDialog {
     Q_OBJECT
 public:
     // The table is painted into this rectangle of the dialog.
@@ -39,7 +37,6 @@ public:
     explicit WvDlgAnalysisSupplement(WvUITALVOption* option, QWidget* parent = nullptr);
     ~WvDlgAnalysisSupplement() override;
 
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
     // Refused while a job runs.
     void reject() override;
 
@@ -47,7 +44,7 @@ public:
     const std::vector<float>& GetFactors() const { return m_factors; }
     // The drawn table; null before the first drawing.
     const WvDCMain* GetImage() const { return m_image.get(); }
-    bool IsRunning() const { return !m_processes.empty(); }
+    bool IsRunning() const { return m_runner->IsRunning(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,7 +58,6 @@ private:
     void OnBnClickedBtnBfDraw();
     void DrawImage();
     void DoProcProcess(WvProcessGUI* process);
-    void RemoveProcess(WvProcessGUI* process);
     void ShowProgress(const char* title);
     // The factor job's temporary file in the auxiliary folder goes once the
     // job has ended: each Draw made one and left it behind.
@@ -87,11 +83,12 @@ private:
     int m_edge[2] = {0, 0};
     CString m_strError;  // the last error a job reported
 
-    std::vector<std::unique_ptr<WvProcessGUI>> m_processes;
-    std::unique_ptr<WvUIProgress> m_progress;
     std::vector<float> m_factors;
     std::unique_ptr<WvDataSetL2> m_aux;
     std::unique_ptr<WvDataSetL2> m_temp;
     std::unique_ptr<WvDCMain> m_image;
     QSize m_imageSize;  // the table's, within the image
+    // Ended first in the destructor: a job still going uses the buffer and
+    // the data sets.
+    std::unique_ptr<WvJobRunner> m_runner = std::make_unique<WvJobRunner>(this);
 };

@@ -26,8 +26,25 @@
 #include <QPrinter>
 
 WvUIDividePartitionView::WvUIDividePartitionView(QWidget* parent)
-    : WvToolImageView(100.0f, parent), m_pLoad(std::make_unique<WvToolImageLoad>(this, this))
+    : WvToolImageView(100.0f, parent)
 {
+    const auto loaded = [this](WvDCMain* image, WvDCThumbnail* thumbnail) {
+        if (thumbnail)
+            m_pThumbnail.reset(thumbnail);
+        // A load without a picture keeps the previous one.
+        if (image)
+            SetImage(image);
+    };
+    const auto ended = [this] {
+        if (m_bJustOpened && m_pImage) {
+            m_bJustOpened = false;
+            OnZoomFit();
+        }
+        emit StateChanged();
+        if (m_bBatchMode)
+            RunBatchStep(1);
+    };
+    m_pLoad = std::make_unique<WvToolImageLoad>(this, loaded, ended, false);
     setObjectName("WvUIDividePartitionView");
     AttachOverlays(&m_annotation, &m_objects);
     m_annotation.SetFillColor(kAreaColour, TRUE);
@@ -108,27 +125,6 @@ void WvUIDividePartitionView::LoadItem(int index)
 
     if (m_pLoad->Start(item, "Loading and Drawing Image"))
         emit StateChanged();
-}
-
-LRESULT WvUIDividePartitionView::OnWorkStat(WPARAM wParam, LPARAM)
-{
-    const auto loaded = [this](WvDCMain* image, WvDCThumbnail* thumbnail) {
-        if (thumbnail)
-            m_pThumbnail.reset(thumbnail);
-        // A load without a picture keeps the previous one.
-        if (image)
-            SetImage(image);
-    };
-    m_pLoad->OnWorkStat(wParam, loaded, [this] {
-        if (m_bJustOpened && m_pImage) {
-            m_bJustOpened = false;
-            OnZoomFit();
-        }
-        emit StateChanged();
-        if (m_bBatchMode)
-            RunBatchStep(1);
-    });
-    return 0;
 }
 
 void WvUIDividePartitionView::SetImage(WvDCMain* image)

@@ -11,7 +11,6 @@
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvParm/WvDataParmAnnotation.h"
-#include "WvProc/WvWorkStat.h"
 
 #include "platform/afx.h"
 
@@ -31,7 +30,7 @@ class WvUIViewFileInfo;
 class WvUITALVOption;
 struct WvDividerCommand;
 
-class WvUIDividePartitionView : public WvToolImageView, public WvWorkStatOwner {
+class WvUIDividePartitionView : public WvToolImageView {
     Q_OBJECT
 public:
     // Fill and line colour of the area rectangles.
@@ -112,7 +111,6 @@ public:
     // The read-out of the data pixel: "Invalid pos." outside the image.
     CString ReadOut(CPoint pixel) const;
 
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
 signals:
     // The document title: the image shown.

@@ -1,10 +1,8 @@
 #include "WvUIRunDivide.h"
 
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvMask/WvProcGUIDivideArea.h"
 #include "WvParm/WvDataParmDP.h"
-#include "WvProc/WvProcessException.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
@@ -39,14 +37,18 @@ WvUIRunDivide::WvUIRunDivide(CString inputPath, int kind, WvDataParmDP* areas, C
     QDialogButtonBox* foot =
         wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Commit(); });
     foot->button(QDialogButtonBox::Ok)->setText("Run");
+
+    // Every reported error is kept: the caller tells the user (or the
+    // batch's caller) that the division failed, and why.
+    connect(&m_runner, &WvJobRunner::Failed, this, [this](WvProcessGUI*, const QString& message) {
+        if (!m_strFailure.IsEmpty())
+            m_strFailure += "\n";
+        m_strFailure += ToCString(message);
+    });
+    connect(&m_runner, &WvJobRunner::Finished, this, &WvUIRunDivide::OnDivided);
 }
 
-WvUIRunDivide::~WvUIRunDivide()
-{
-    // A division still running ends before the areas it reads go.
-    m_pProcess.reset();
-    m_pProgress.reset();
-}
+WvUIRunDivide::~WvUIRunDivide() = default;
 
 int WvUIRunDivide::SetRunInfo(CString folder, CString fileName, const CArray<int, const int&>& bands)
 {
@@ -130,26 +132,16 @@ bool WvUIRunDivide::OnAccepted(const RunDivideData& data)
     // One division at a time; the dialog ends when it has ended.
     if (IsRunning())
         return false;
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
-    m_pProgress->Create(this);
-    m_pProgress->SetTotal(100.0f);
-    m_pProgress->SetTitle("Divide Area");
-    m_pProgress->show();
+    m_runner.ShowProgress({"Divide Area"});
 
     CStringArray outputs;
     for (const RunDivideRow& row : data.rows)
         outputs.Add(row.path);
     m_bSucceeded = false;
     m_strFailure.Empty();
-    m_pProcess = std::make_unique<WvProcGUIDivideArea>(this);
-    m_pProcess->SetData(m_nKind, m_strInputPath, m_pAreas, outputs, m_arBands);
-    try {
-        m_pProcess->Start();
-    } catch (WvProcessException* e) {
-        m_strFailure = e->GetErrorMsg();
-        e->Delete();
-        m_pProcess.reset();
-        m_pProgress.reset();
+    auto job = std::make_unique<WvProcGUIDivideArea>(&m_runner);
+    job->SetData(m_nKind, m_strInputPath, m_pAreas, outputs, m_arBands);
+    if (!m_runner.Start(std::move(job), &m_strFailure)) {
         WvUtil::AfxMessageBox("%s", m_strFailure.GetString());
         // Nobody waits at a batch entry's dialog: it ends, failed.
         if (!m_strSavePath.IsEmpty())
@@ -158,39 +150,12 @@ bool WvUIRunDivide::OnAccepted(const RunDivideData& data)
     return false;
 }
 
-LRESULT WvUIRunDivide::OnWorkStat(WPARAM wParam, LPARAM)
+void WvUIRunDivide::OnDivided(WvProcessGUI* job, int result)
 {
-    if (!m_pProcess)
-        return 0;
-    switch (wParam) {
-    case WORK_STAT_PROGRESS:
-        if (m_pProgress)
-            m_pProgress->SetInfo(m_pProcess->GetErrorMessage(), m_pProcess->GetProgress());
-        return 0;
-    case WORK_STAT_ERROR:
-        // Every reported error is kept: the caller tells the user (or the
-        // batch's caller) that the division failed, and why.
-        if (!m_strFailure.IsEmpty())
-            m_strFailure += "\n";
-        m_strFailure += m_pProcess->GetErrorMessage();
-        return 0;
-    case WORK_STAT_EXIT:
-        m_bSucceeded = m_pProcess->GetErrorCode() == RESULT_FINISHED;
-        if (!m_bSucceeded && m_strFailure.IsEmpty())
-            m_strFailure = m_pProcess->GetErrorMessage();
-        // The job has left its loop; it goes after this notice returns.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_pProcess.reset();
-                m_pProgress.reset();
-                accept();
-            },
-            Qt::QueuedConnection);
-        return 0;
-    default:
-        return 0;
-    }
+    m_bSucceeded = result == RESULT_FINISHED;
+    if (!m_bSucceeded && m_strFailure.IsEmpty())
+        m_strFailure = job->GetErrorMessage();
+    accept();
 }
 
 bool WvUIRunDivide::RefuseWhileRunning()

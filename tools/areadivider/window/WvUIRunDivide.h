@@ -6,7 +6,7 @@
 #pragma once
 
 #include "WvCommonCtrl/WvDataDialog.h"
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 
 #include "platform/afx.h"
 #include "platform/carray.h"
@@ -16,8 +16,6 @@
 
 class QTableWidget;
 class WvDataParmDP;
-class WvProcGUIDivideArea;
-class WvUIProgress;
 
 struct RunDivideRow {
     CString name;
@@ -28,7 +26,7 @@ struct RunDivideData {
     std::vector<RunDivideRow> rows;
 };
 
-class WvUIRunDivide : public WvDataDialog<RunDivideData>, public WvWorkStatOwner {
+class WvUIRunDivide : public WvDataDialog<RunDivideData> {
     Q_OBJECT
 public:
     // kind: the file's data-set type (1 level-1B, 2 level-2); areas stay the
@@ -46,13 +44,12 @@ public:
 
     // Double click on a row: a save-file dialog for its path.
     void OnChangePath(int row);
-    bool IsRunning() const { return m_pProcess != nullptr; }
+    bool IsRunning() const { return m_runner.IsRunning(); }
     // After the dialog ended with OK: whether every area was written, and
     // what the division reported when not.
     bool Succeeded() const { return m_bSucceeded; }
     CString GetFailure() const { return m_strFailure; }
 
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
     void reject() override;
 
 protected:
@@ -63,13 +60,12 @@ protected:
 private:
     // "Still Process Running" and true while the division runs.
     bool RefuseWhileRunning();
+    void OnDivided(WvProcessGUI* job, int result);
 
     CString m_strInputPath;
     int m_nKind;
     WvDataParmDP* m_pAreas;
     CArray<int, const int&> m_arBands;
-    std::unique_ptr<WvUIProgress> m_pProgress;
-    std::unique_ptr<WvProcGUIDivideArea> m_pProcess;
     CString m_strSavePath;
     QTableWidget* m_pList;
     CString m_strInputFolder;
@@ -77,4 +73,6 @@ private:
     bool m_bAutoRunPosted = false;
     bool m_bSucceeded = false;
     CString m_strFailure;
+    // Last: a division still running ends before the areas it reads go.
+    WvJobRunner m_runner{this};
 };

@@ -9,7 +9,6 @@
 #include "WvToolCommon/WvToolProductFile.h"
 
 #include "WvCommonCtrl/WvProcMakeCoastLineData.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
@@ -20,7 +19,6 @@
 #include "WvMask/WvProcLoadingMask.h"
 #include "WvParm/WvDataParmComposite.h"
 #include "WvProc/WvProcCompArea.h"
-#include "WvProc/WvProcessException.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
@@ -40,15 +38,11 @@ WvUICompositeAreaView::WvUICompositeAreaView(QWidget* parent)
     m_annotation.SetAnnoInfo(&m_annotations);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { InitializeMap(); });
+    connect(&m_runner, &WvJobRunner::Failed, this, [this](WvProcessGUI* job, const QString&) { OnJobFailed(job); });
+    connect(&m_runner, &WvJobRunner::Finished, this, [this](WvProcessGUI* job, int) { OnJobFinished(job); });
 }
 
-// Queued jobs go head first; each waits for its thread.
-WvUICompositeAreaView::~WvUICompositeAreaView()
-{
-    while (!m_processes.empty())
-        m_processes.pop_front();
-    m_pProgress.reset();
-}
+WvUICompositeAreaView::~WvUICompositeAreaView() = default;
 
 void WvUICompositeAreaView::SetBandPane(WvUIViewBand* pane)
 {
@@ -90,11 +84,12 @@ int WvUICompositeAreaView::InitializeMap()
         BuildCanvas();
         return 1;
     }
-    ShowProgress("Wait for Initialize Map", "Wait for Initialize Map");
-    auto coast = std::make_unique<WvProcMakeCoastLineData>(this);
+    // One dialog over both: the mask's end builds the canvas.
+    m_runner.ShowProgress({"Wait for Initialize Map", "Wait for Initialize Map"});
+    auto coast = std::make_unique<WvProcMakeCoastLineData>(&m_runner);
     coast->SetData(&m_shoreline, folder + "/gshhs_h.b");
-    auto mask = std::make_unique<WvProcLoadingMask>(this);
-    mask->SetData(0, folder, file, kMaskColour, kMaskIndex, CString(), CString(), CString());
+    auto mask = std::make_unique<WvProcLoadingMask>(&m_runner);
+    mask->SetData({.mode = 0, .folder = folder, .fileName = file, .maskColor = kMaskColour, .maskIndex = kMaskIndex});
     Enqueue(std::move(coast));
     Enqueue(std::move(mask));
     return 1;
@@ -129,82 +124,36 @@ CPoint WvUICompositeAreaView::BaseMapStart() const
     return start;
 }
 
-void WvUICompositeAreaView::ShowProgress(const CString& title, const CString& text)
-{
-    m_pProgress.reset();
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
-    m_pProgress->Create(this);
-    m_pProgress->SetTotal(100.0f);
-    m_pProgress->SetTitle(title);
-    m_pProgress->SetInfo(text);
-    m_pProgress->show();
-}
-
 BOOL WvUICompositeAreaView::Enqueue(std::unique_ptr<WvProcessGUI> job)
 {
-    m_processes.push_back(std::move(job));
-    if (m_processes.size() == 1)
-        StartHead();
+    const BOOL started = m_runner.Enqueue(std::move(job));
     emit StateChanged();
-    return !m_processes.empty();
+    return started;
 }
 
-void WvUICompositeAreaView::StartHead()
+void WvUICompositeAreaView::OnJobFailed(WvProcessGUI* job)
 {
-    while (!m_processes.empty()) {
-        try {
-            m_processes.front()->Start();
-            return;
-        } catch (WvProcessException* e) {
-            WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
-            e->Delete();
-            m_processes.pop_front();
-        }
-    }
-    m_pProgress.reset();
+    // Kept for the outcome: a composite that reported an error failed.
+    if (dynamic_cast<WvProcCompArea*>(job) == nullptr)
+        return;
+    // An unreadable input is announced without a text of its own.
+    const int code = job->GetErrorCode();
+    const bool own =
+        code != RESULT_STARTED && code != RESULT_FINISHED && code != RESULT_NO_ERROR && code != RESULT_PROCESSING;
+    if (!m_strErrors.IsEmpty())
+        m_strErrors += "\n";
+    m_strErrors += own ? job->GetErrorMessage() : CString("Composite Area: an input file could not be read");
 }
 
-LRESULT WvUICompositeAreaView::OnWorkStat(WPARAM wParam, LPARAM)
+void WvUICompositeAreaView::OnJobFinished(WvProcessGUI* job)
 {
-    if (m_processes.empty())
-        return 0;
-    WvProcessGUI* job = m_processes.front().get();
-    if (wParam == WORK_STAT_PROGRESS) {
-        if (m_pProgress)
-            m_pProgress->SetInfo(job->GetErrorMessage(), job->GetProgress());
-        return 0;
-    }
-    if (wParam == WORK_STAT_ERROR) {
-        // Kept for the outcome: a composite that reported an error failed.
-        if (dynamic_cast<WvProcCompArea*>(job)) {
-            // An unreadable input is announced without a text of its own.
-            const int code = job->GetErrorCode();
-            const bool own = code != RESULT_STARTED && code != RESULT_FINISHED && code != RESULT_NO_ERROR &&
-                             code != RESULT_PROCESSING;
-            if (!m_strErrors.IsEmpty())
-                m_strErrors += "\n";
-            m_strErrors += own ? job->GetErrorMessage() : CString("Composite Area: an input file could not be read");
-        }
-        return 0;
-    }
-    if (wParam != WORK_STAT_EXIT)
-        return 0;
-
     if (dynamic_cast<WvProcCompArea*>(job)) {
-        m_pProgress.reset();
         ReportComposite(job);
     } else if (auto* mask = dynamic_cast<WvProcLoadingMask*>(job)) {
-        m_pProgress.reset();
         m_pMask.reset(mask->GetDataDC());
         BuildCanvas();
-    } else if (dynamic_cast<WvProcMakeCoastLineData*>(job) == nullptr) {
-        WvUtil::AfxMessageBox("%s", "INTERNAL ERROR :: Process Failed.");
     }
-    // The job has left its loop: it may go here.
-    m_processes.pop_front();
-    StartHead();
     emit StateChanged();
-    return 0;
 }
 
 int WvUICompositeAreaView::GetFileCount() const { return m_pFiles->GetCount(); }

@@ -11,17 +11,16 @@
 
 #include "WvToolCommon/WvToolImageView.h"
 
+#include "WvCommonCtrl/WvJobRunner.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvDataSet/WvGshhs.h"
 #include "WvParm/WvDataParmAnnotation.h"
-#include "WvProc/WvWorkStat.h"
 #include "WvUtil/WvImager.h"
 
 #include "platform/afx.h"
 
 #include <QTimer>
 
-#include <deque>
 #include <memory>
 
 class WvDataParmCA;
@@ -30,7 +29,6 @@ class WvDCMask;
 class WvProcessGUI;
 class WvUIDataHeader;
 class WvUIDataHeaderManager;
-class WvUIProgress;
 class WvUITALVOption;
 class WvUIViewArea;
 class WvUIViewBand;
@@ -42,7 +40,7 @@ struct CompositeAreaExtent {
     CArray<CString> files;
 };
 
-class WvUICompositeAreaView : public WvToolImageView, public WvWorkStatOwner {
+class WvUICompositeAreaView : public WvToolImageView {
     Q_OBJECT
 public:
     static constexpr int kCanvasWidth = WvImager::kGridColumns;
@@ -107,7 +105,7 @@ public:
     bool HasCanvas() const { return m_pCanvas != nullptr; }
     int GetFileCount() const;
     // A worker job is queued or running: no closing, no second run.
-    bool IsBusy() const { return !m_processes.empty(); }
+    bool IsBusy() const { return m_runner.IsRunning(); }
     const WvDCMain* GetCanvas() const { return m_pCanvas.get(); }
     WvUIDataHeaderManager* GetFiles() const { return m_pFiles.get(); }
     WvDataParmCA* GetOptionRecord() const { return m_pOptions.get(); }
@@ -119,8 +117,6 @@ public:
     CPoint ClientToCanvas(CPoint point) const { return ClientToPicture(point); }
     // The read-out of a canvas point: "Invalid pos." outside the canvas.
     CString ReadOut(CPoint point) const;
-
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -136,12 +132,11 @@ protected:
 
 private:
     CString ColorTablePath() const;
-    // Puts job at the end of the queue; starts it when it is alone there.
-    // 0 (the reason shown, the job gone) when it cannot start.
+    // Puts job at the end of the queue; 0 (the reason shown, the job gone)
+    // when it was alone there and cannot start.
     BOOL Enqueue(std::unique_ptr<WvProcessGUI> job);
-    // Starts the head of the queue; heads that cannot start are dropped.
-    void StartHead();
-    void ShowProgress(const CString& title, const CString& text);
+    void OnJobFailed(WvProcessGUI* job);
+    void OnJobFinished(WvProcessGUI* job);
     // The composite job's end: its outcome, with every error it reported.
     void ReportComposite(WvProcessGUI* job);
 
@@ -158,8 +153,6 @@ private:
     std::unique_ptr<WvDCMask> m_pMask;
     WvDataParmAnnotation m_annotations{0};
     WvUIAnnotationHelper m_annotation;
-    std::deque<std::unique_ptr<WvProcessGUI>> m_processes;
-    std::unique_ptr<WvUIProgress> m_pProgress;
     // The error texts the running composite reported.
     CString m_strErrors;
     CString m_strLastOutcome;
@@ -168,4 +161,6 @@ private:
     int m_nCanvasWidth = 0;
     int m_nCanvasHeight = 0;
     WvGshhs m_shoreline;
+    // Last: jobs still queued or running end before what they fill goes.
+    WvJobRunner m_runner{this};
 };

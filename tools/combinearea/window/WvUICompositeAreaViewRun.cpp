@@ -4,7 +4,6 @@
 #include "WvUIDlgCompositeAreaOption.h"
 #include "WvUIViewBand.h"
 
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvParm/WvDataParmComposite.h"
@@ -67,15 +66,23 @@ BOOL WvUICompositeAreaView::RunCombine(const CString& output)
     const CompositeAreaExtent extent = ComputeExtent();
     CArray<int> ids;
     m_pBandPane->GetCheckedProductIds(ids);
-    const int kind = m_pFiles->GetHeader(0)->GetMeta()->GetDataSetType();
     // The canvas of each product is the whole output, from its first pixel.
-    const int start[2] = {0, 0};
-    const int edge[2] = {extent.width, extent.height};
-    auto job = std::make_unique<WvProcCompArea>(this);
-    job->SetData(kind, static_cast<int>(ids.GetSize()), extent.x0, extent.y0, extent.width, extent.height,
-                 m_pOptions->GetMode(), output, m_pOptions->GetBgValue(), extent.files, ids, start, edge);
+    WvCompositeRequest request{.kind = m_pFiles->GetHeader(0)->GetMeta()->GetDataSetType(),
+                               .count = static_cast<int>(ids.GetSize()),
+                               .originX = extent.x0,
+                               .originY = extent.y0,
+                               .width = extent.width,
+                               .height = extent.height,
+                               .mode = m_pOptions->GetMode(),
+                               .output = output,
+                               .fill = m_pOptions->GetBgValue(),
+                               .files = std::vector<CString>(extent.files.begin(), extent.files.end()),
+                               .products = std::vector<int>(ids.begin(), ids.end()),
+                               .edge = {extent.width, extent.height}};
+    auto job = std::make_unique<WvProcCompArea>(&m_runner);
+    job->SetData(request);
     m_strErrors.Empty();
-    ShowProgress("Composite Area", "Composite Area");
+    m_runner.ShowProgress({"Composite Area", "Composite Area"});
     return Enqueue(std::move(job));
 }
 

@@ -106,7 +106,7 @@ TEST_F(CombineTimeRunTest, BandCountIsTheIdListAndTheLastTickedFileIsTheReferenc
     options.SetMode(1);
     options.SetBgValue(-5.0f);
 
-    CompositeTimeRequest request;
+    WvCompositeRequest request;
     // Row 7 has no product: it is left out of the ids and of the count.
     ASSERT_TRUE(WvUIDlgCompositeTimeRun::MakeRequest(files, {0, 1}, {2, 7, 0}, options, "out.he5", request));
     EXPECT_EQ(request.products, (std::vector<int>{L2A_MASK, L2A_CHL}));
@@ -114,9 +114,11 @@ TEST_F(CombineTimeRunTest, BandCountIsTheIdListAndTheLastTickedFileIsTheReferenc
     EXPECT_EQ(request.height, kHeight);
     EXPECT_EQ(request.kind, 2);
     EXPECT_EQ(request.mode, 1);
-    EXPECT_FLOAT_EQ(request.background, -5.0f);
-    ASSERT_EQ(request.inputs.size(), 2u);
-    EXPECT_EQ(request.inputs[1].GetString(), Path("wide.he5"));
+    EXPECT_FLOAT_EQ(request.fill, -5.0f);
+    ASSERT_EQ(request.files.size(), 2u);
+    EXPECT_EQ(request.files[1].GetString(), Path("wide.he5"));
+    EXPECT_EQ(request.count, 2);
+    EXPECT_EQ(request.edge[0], kWidth + 10);
     ASSERT_TRUE(WvUIDlgCompositeTimeRun::MakeRequest(files, {0, 2}, {0, 1, 2}, options, "out.he5", request));
     EXPECT_EQ(request.width, kWidth);
     EXPECT_EQ(request.products.size(), 3u);

@@ -23,9 +23,22 @@
 #include <QApplication>
 
 WvUICompositeTimeView::WvUICompositeTimeView(QWidget* parent)
-    : WvToolImageView(1.0f, parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>()),
-      m_pLoad(std::make_unique<WvToolImageLoad>(this, this))
+    : WvToolImageView(1.0f, parent), m_pFiles(std::make_unique<WvUIDataHeaderManager>())
 {
+    const auto loaded = [this](WvDCMain* image, WvDCThumbnail* thumbnail) {
+        if (thumbnail)
+            m_pThumbnail.reset(thumbnail);
+        SetDisplayDC(image);
+    };
+    const auto ended = [this] {
+        if (m_bFitAfterLoad) {
+            m_bFitAfterLoad = false;
+            OnZoomFit();
+        }
+        emit StateChanged();
+    };
+    // The worker's reason stays in the progress window.
+    m_pLoad = std::make_unique<WvToolImageLoad>(this, loaded, ended, true);
     setObjectName("WvUICompositeTimeView");
     AttachOverlays(nullptr, &m_objects);
     m_options.SetBgValue(-999.0f);
@@ -153,25 +166,6 @@ BOOL WvUICompositeTimeView::LoadAndDisplay(int f, int b)
         return 0;
     emit StateChanged();
     return 1;
-}
-
-LRESULT WvUICompositeTimeView::OnWorkStat(WPARAM wParam, LPARAM)
-{
-    const auto loaded = [this](WvDCMain* image, WvDCThumbnail* thumbnail) {
-        if (thumbnail)
-            m_pThumbnail.reset(thumbnail);
-        SetDisplayDC(image);
-    };
-    const bool failed = m_pLoad->OnWorkStat(wParam, loaded, [this] {
-        if (m_bFitAfterLoad) {
-            m_bFitAfterLoad = false;
-            OnZoomFit();
-        }
-        emit StateChanged();
-    });
-    if (failed)
-        m_pLoad->ShowError();
-    return 0;
 }
 
 BOOL WvUICompositeTimeView::SetDisplayDC(WvDCMain* image)

@@ -13,7 +13,6 @@
 
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvParm/WvDataParmComposite.h"
-#include "WvProc/WvWorkStat.h"
 
 #include "platform/afx.h"
 
@@ -30,7 +29,7 @@ class WvUITALVOption;
 class WvUIViewFile;
 class WvUIViewTool;
 
-class WvUICompositeTimeView : public WvToolImageView, public WvWorkStatOwner {
+class WvUICompositeTimeView : public WvToolImageView {
     Q_OBJECT
 public:
     // The file index of RemoveFile that removes every file.
@@ -103,7 +102,6 @@ public:
     // The read-out of an image pixel: "Invalid pos." outside the image.
     CString ReadOut(CPoint pixel) const;
 
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
 signals:
     // The application's About command, asked for by a pane.

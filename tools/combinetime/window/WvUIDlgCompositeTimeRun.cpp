@@ -3,13 +3,11 @@
 #include "WvTickList.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDataSet/WvDataSet.h"
 #include "WvParm/WvDataParmComposite.h"
 #include "WvProc/WvProcCompTime.h"
-#include "WvProc/WvProcessException.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
@@ -95,6 +93,13 @@ WvUIDlgCompositeTimeRun::WvUIDlgCompositeTimeRun(WvUIDataHeaderManager* files, W
         }
     });
 
+    // Every error is kept for the outcome and shown while the job goes on.
+    connect(&m_runner, &WvJobRunner::Failed, this, [this](WvProcessGUI*, const QString& message) {
+        m_errors.append(message);
+        m_runner.ShowInfo(ToCString(message));
+    });
+    connect(&m_runner, &WvJobRunner::Finished, this, &WvUIDlgCompositeTimeRun::OnCompositeEnded);
+
     if (!m_pHeaders || !m_pOptions)
         return;
     for (int i = 0; i < m_pHeaders->GetCount(); ++i)
@@ -104,12 +109,7 @@ WvUIDlgCompositeTimeRun::WvUIDlgCompositeTimeRun(WvUIDataHeaderManager* files, W
             m_pBands->AddRow(first->GetItemName(j));
 }
 
-// A job still running ends with its object.
-WvUIDlgCompositeTimeRun::~WvUIDlgCompositeTimeRun()
-{
-    m_jobs.clear();
-    m_pProgress.reset();
-}
+WvUIDlgCompositeTimeRun::~WvUIDlgCompositeTimeRun() = default;
 
 void WvUIDlgCompositeTimeRun::ShowCounts()
 {
@@ -146,12 +146,12 @@ BOOL WvUIDlgCompositeTimeRun::IsShowResult() const { return m_pShowResult->isChe
 
 BOOL WvUIDlgCompositeTimeRun::MakeRequest(const WvUIDataHeaderManager& files, const std::vector<int>& fileRows,
                                           const std::vector<int>& bandRows, const WvDataParmCT& options,
-                                          CString output, CompositeTimeRequest& request)
+                                          CString output, WvCompositeRequest& request)
 {
-    request = CompositeTimeRequest{};
+    request = WvCompositeRequest{};
     for (int row : fileRows)
         if (WvUIDataHeader* header = files.GetHeader(row))
-            request.inputs.push_back(header->GetMeta()->GetFullPath());
+            request.files.push_back(header->GetMeta()->GetFullPath());
     WvUIDataHeader* reference = fileRows.empty() ? nullptr : files.GetHeader(fileRows.back());
     if (reference == nullptr || reference->GetMeta()->GetDataSetObject() == nullptr)
         return 0;
@@ -165,8 +165,11 @@ BOOL WvUIDlgCompositeTimeRun::MakeRequest(const WvUIDataHeaderManager& files, co
         if (id != -1)
             request.products.push_back(id);
     }
+    request.count = static_cast<int>(request.products.size());
+    request.edge[0] = request.width;
+    request.edge[1] = request.height;
     request.mode = options.GetMode();
-    request.background = options.GetBgValue();
+    request.fill = options.GetBgValue();
     request.output = output;
     return 1;
 }
@@ -184,87 +187,33 @@ void WvUIDlgCompositeTimeRun::OnOK()
     }
     if (!m_pHeaders || !m_pOptions)
         return;
-    CompositeTimeRequest request;
+    WvCompositeRequest request;
     if (!MakeRequest(*m_pHeaders, m_pFiles->TickedRows(), m_pBands->TickedRows(), *m_pOptions, GetOutputPath(),
                      request))
         return;
     // A typed path may name an input, which the job would replace while
     // reading it.
     const std::filesystem::path output = std::filesystem::absolute(request.output.str()).lexically_normal();
-    for (const CString& input : request.inputs)
+    for (const CString& input : request.files)
         if (std::filesystem::absolute(input.str()).lexically_normal() == output) {
             WvUtil::AfxMessageBox("The output file is one of the files to combine\n%s", input.GetString());
             return;
         }
 
-    CArray<CString> inputs;
-    for (const CString& path : request.inputs)
-        inputs.Add(path);
-    CArray<int> products;
-    for (int id : request.products)
-        products.Add(id);
-    const int start[2] = {0, 0};
-    const int edge[2] = {request.width, request.height};
-    auto job = std::make_unique<WvProcCompTime>(this);
-    job->SetData(request.kind, static_cast<int>(request.products.size()), request.width, request.height,
-                 request.mode, request.output, request.background, inputs, products, start, edge);
-
-    m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
-    m_pProgress->Create(this);
-    m_pProgress->SetTotal(100.0f);
-    m_pProgress->SetTitle("Composite Time-series");
-    m_pProgress->SetInfo("Composite Time-series");
-    m_pProgress->show();
-    try {
-        job->Start();
-    } catch (WvProcessException* e) {
-        m_errors.append(ToQString(e->GetErrorMsg()));
-        WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
-        e->Delete();
-        if (m_jobs.empty())
-            m_pProgress.reset();
-        return;
+    m_runner.ShowProgress({"Composite Time-series", "Composite Time-series"});
+    auto job = std::make_unique<WvProcCompTime>(&m_runner);
+    job->SetData(request);
+    CString failure;
+    if (!m_runner.Start(std::move(job), &failure)) {
+        m_errors.append(ToQString(failure));
+        WvUtil::AfxMessageBox("%s", failure.GetString());
     }
-    m_jobs.push_back(std::move(job));
 }
 
-LRESULT WvUIDlgCompositeTimeRun::OnWorkStat(WPARAM wParam, LPARAM lParam)
+void WvUIDlgCompositeTimeRun::OnCompositeEnded(WvProcessGUI* job, int result)
 {
-    auto* process = reinterpret_cast<WvProcess*>(lParam);
-    const auto found = std::find_if(m_jobs.begin(), m_jobs.end(),
-                                    [process](const std::unique_ptr<WvProcCompTime>& j) { return j.get() == process; });
-    if (found == m_jobs.end())
-        return 0;
-    WvProcCompTime* job = found->get();
-    if (wParam == WORK_STAT_PROGRESS) {
-        if (m_pProgress)
-            m_pProgress->SetInfo(job->GetErrorMessage(), job->GetProgress());
-        return 0;
-    }
-    if (wParam == WORK_STAT_ERROR) {
+    if (result != RESULT_FINISHED && !m_errors.contains(ToQString(job->GetErrorMessage())))
         m_errors.append(ToQString(job->GetErrorMessage()));
-        if (m_pProgress)
-            m_pProgress->SetInfo(job->GetErrorMessage());
-        return 0;
-    }
-    if (wParam != WORK_STAT_EXIT)
-        return 0;
-    if (m_pProgress)
-        m_pProgress->SetInfo(job->GetErrorMessage());
-    if (job->GetErrorCode() != RESULT_FINISHED && !m_errors.contains(ToQString(job->GetErrorMessage())))
-        m_errors.append(ToQString(job->GetErrorMessage()));
-    // The worker has left its loop; it goes after this notice returns.
-    QMetaObject::invokeMethod(
-        this,
-        [this, job] {
-            m_jobs.erase(std::remove_if(m_jobs.begin(), m_jobs.end(),
-                                        [job](const std::unique_ptr<WvProcCompTime>& j) { return j.get() == job; }),
-                         m_jobs.end());
-            if (m_jobs.empty()) {
-                m_pProgress.reset();
-                accept();
-            }
-        },
-        Qt::QueuedConnection);
-    return 0;
+    if (!m_runner.IsRunning())
+        accept();
 }

@@ -5,7 +5,8 @@
 // told as a failure.
 #pragma once
 
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
+#include "WvProc/WvProcComposite.h"
 
 #include "platform/afx.h"
 
@@ -18,23 +19,10 @@
 class QCheckBox;
 class QLineEdit;
 class WvDataParmCT;
-class WvProcCompTime;
 class WvUIDataHeaderManager;
-class WvUIProgress;
 class WvTickList;
 
-// What one composite job is given.
-struct CompositeTimeRequest {
-    int kind = 0;  // data-set type of the reference file
-    int width = 0, height = 0;
-    int mode = 0;
-    float background = 0.0f;
-    CString output;
-    std::vector<CString> inputs;  // full paths in row order
-    std::vector<int> products;    // ids of the ticked bands; the band count is their number
-};
-
-class WvUIDlgCompositeTimeRun : public QDialog, public WvWorkStatOwner {
+class WvUIDlgCompositeTimeRun : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char* kSaveCaption = "Save Composite Time-series File";
@@ -44,11 +32,13 @@ public:
     ~WvUIDlgCompositeTimeRun() override;
 
     // The job's input from ticked file rows and band rows (row order): the
-    // reference is the last ticked file, and a band without a product id
-    // is left out. 0 when no file is ticked or the reference is missing.
+    // files in row order, the kind and size of the reference (the last
+    // ticked file) as the whole window, and the ids of the ticked bands (one
+    // without a product id is left out; the count is their number). 0 when
+    // no file is ticked or the reference is missing.
     static BOOL MakeRequest(const WvUIDataHeaderManager& files, const std::vector<int>& fileRows,
                             const std::vector<int>& bandRows, const WvDataParmCT& options, CString output,
-                            CompositeTimeRequest& request);
+                            WvCompositeRequest& request);
 
     // OK: the checks, then one more job.
     void OnOK();
@@ -60,20 +50,17 @@ public:
     // Some job reported an error or did not finish its products.
     bool IsFailed() const { return !m_errors.isEmpty(); }
     QStringList GetErrors() const { return m_errors; }
-    int GetRunningCount() const { return static_cast<int>(m_jobs.size()); }
+    int GetRunningCount() const { return m_runner.GetCount(); }
 
     WvTickList* GetFileList() const { return m_pFiles; }
     WvTickList* GetBandList() const { return m_pBands; }
 
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
-
 private:
     void ShowCounts();
+    void OnCompositeEnded(WvProcessGUI* job, int result);
 
     WvUIDataHeaderManager* m_pHeaders;
     WvDataParmCT* m_pOptions;
-    std::unique_ptr<WvUIProgress> m_pProgress;
-    std::vector<std::unique_ptr<WvProcCompTime>> m_jobs;
     QStringList m_errors;
     QLineEdit* m_pOutput;
     WvTickList* m_pFiles;
@@ -83,4 +70,6 @@ private:
     QLineEdit* m_pFileCount;
     QLineEdit* m_pBandCount;
     QCheckBox* m_pShowResult;
+    // Last: a job still running ends before the files it reads go.
+    WvJobRunner m_runner{this};
 };

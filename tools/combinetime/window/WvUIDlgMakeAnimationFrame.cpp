@@ -3,12 +3,10 @@
 #include "WvTickList.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvMask/WvProcLoadingImage.h"
-#include "WvProc/WvProcessException.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
@@ -34,6 +32,7 @@ WvUIDlgMakeAnimationFrame::WvUIDlgMakeAnimationFrame(WvUIDataHeaderManager* file
       m_pBySize(wvkit::Named(new QRadioButton("By size"), "idc_1027")), m_pRatio(wvkit::Named(new QSpinBox, "idc_1026")),
       m_pWidth(wvkit::Named(new QLineEdit("0"), "idc_1028")), m_pHeight(wvkit::Named(new QLineEdit("0"), "idc_1029"))
 {
+    connect(&m_runner, &WvJobRunner::Finished, this, [this](WvProcessGUI* loader, int) { OnFrameDrawn(loader); });
     setObjectName("IDD_25007");
     setWindowTitle("Make Animation Frames");
     m_pCount->setReadOnly(true);
@@ -96,12 +95,7 @@ WvUIDlgMakeAnimationFrame::WvUIDlgMakeAnimationFrame(WvUIDataHeaderManager* file
     m_pBand->setCurrentIndex(0);
 }
 
-// A loader still queued or running ends with its entry.
-WvUIDlgMakeAnimationFrame::~WvUIDlgMakeAnimationFrame()
-{
-    m_queue.clear();
-    m_pProgress.reset();
-}
+WvUIDlgMakeAnimationFrame::~WvUIDlgMakeAnimationFrame() = default;
 
 void WvUIDlgMakeAnimationFrame::SetSizeMode(bool byRatio)
 {
@@ -127,7 +121,7 @@ CString WvUIDlgMakeAnimationFrame::FrameName(int row, const CString& file, const
 
 void WvUIDlgMakeAnimationFrame::OnMake()
 {
-    if (!m_queue.empty() || !m_pHeaders || !m_pFrames)
+    if (m_runner.IsRunning() || !m_pHeaders || !m_pFrames)
         return;
     m_pRatio->interpretText();
     const std::vector<int> rows = m_pFiles->TickedRows();
@@ -149,62 +143,30 @@ void WvUIDlgMakeAnimationFrame::OnMake()
         // A file without the band gets no frame, so it gets no name either.
         if (item == nullptr)
             continue;
-        Pending pending{std::make_unique<WvProcLoadingImage>(this), FrameName(row, header->GetMeta()->GetFilename(),
-                                                                               item->GetImageName()),
-                        m_pHeaders->GetHeaderName(row)};
-        pending.loader->SetData(item, 0, 0, 0, 0);
-        m_queue.push_back(std::move(pending));
+        auto loader = std::make_unique<WvProcLoadingImage>(&m_runner);
+        loader->SetData(item, 0, 0, 0, 0);
+        m_pending[loader.get()] = {FrameName(row, header->GetMeta()->GetFilename(), item->GetImageName()),
+                                   m_pHeaders->GetHeaderName(row)};
+        // One after another under one dialog, in row order.
+        if (!m_runner.IsRunning())
+            m_runner.ShowProgress({"Making Animation Frame", "Making Animation Frame"});
+        m_runner.Enqueue(std::move(loader));
     }
-    if (!m_queue.empty()) {
-        m_pProgress = std::make_unique<WvUIProgress>(nullptr, FALSE, CString());
-        m_pProgress->Create(this);
-        m_pProgress->SetTotal(100.0f);
-        m_pProgress->SetTitle("Making Animation Frame");
-        m_pProgress->SetInfo("Making Animation Frame");
-        m_pProgress->show();
-    }
-    StartNextProcess();
+    if (!m_runner.IsRunning())
+        accept();
 }
 
-void WvUIDlgMakeAnimationFrame::StartNextProcess()
+void WvUIDlgMakeAnimationFrame::OnFrameDrawn(WvProcessGUI* loader)
 {
-    while (!m_queue.empty()) {
-        try {
-            m_queue.front().loader->Start();
-            return;
-        } catch (WvProcessException* e) {
-            WvUtil::AfxMessageBox("%s", e->GetErrorMsg().GetString());
-            e->Delete();
-            m_queue.pop_front();
-        }
-    }
-    if (m_pProgress)
-        m_pProgress->StopAuto();
-    m_pProgress.reset();
-    accept();
-}
-
-LRESULT WvUIDlgMakeAnimationFrame::OnWorkStat(WPARAM wParam, LPARAM lParam)
-{
-    if (m_queue.empty() || reinterpret_cast<WvProcess*>(lParam) != m_queue.front().loader.get())
-        return 0;
-    WvProcLoadingImage* loader = m_queue.front().loader.get();
-    if (wParam == WORK_STAT_PROGRESS && m_pProgress)
-        m_pProgress->SetInfo(loader->GetErrorMessage(), loader->GetProgress());
-    if (wParam != WORK_STAT_EXIT)
-        return 0;
+    const auto pending = m_pending.find(loader);
     WvAnimationFrame frame;
-    frame.image.reset(loader->GetData());
-    frame.name = m_queue.front().name;
-    frame.file = m_queue.front().file;
+    frame.image.reset(static_cast<WvProcLoadingImage*>(loader)->GetData());
+    frame.name = pending->second.name;
+    frame.file = pending->second.file;
     m_pFrames->push_back(std::move(frame));
-    // The loader has left its loop; it goes after this notice returns.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_queue.pop_front();
-            StartNextProcess();
-        },
-        Qt::QueuedConnection);
-    return 0;
+    m_pending.erase(pending);
+    if (!m_runner.IsRunning()) {
+        m_pending.clear();  // the loaders that could not start
+        accept();
+    }
 }

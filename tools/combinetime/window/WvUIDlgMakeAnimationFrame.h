@@ -6,11 +6,11 @@
 
 #include "WvAnimationFrame.h"
 
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 
 #include <QDialog>
 
-#include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,12 +19,10 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
-class WvProcLoadingImage;
 class WvTickList;
 class WvUIDataHeaderManager;
-class WvUIProgress;
 
-class WvUIDlgMakeAnimationFrame : public QDialog, public WvWorkStatOwner {
+class WvUIDlgMakeAnimationFrame : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kMinRatio = 5;
@@ -39,23 +37,21 @@ public:
     void GetData(float* ratio, CString* band) const;
     // "Make": the checks, then the loaders one after another.
     void OnMake();
-    int GetQueuedCount() const { return static_cast<int>(m_queue.size()); }
+    int GetQueuedCount() const { return m_runner.GetCount(); }
 
     WvTickList* GetFileList() const { return m_pFiles; }
     QComboBox* GetBandCombo() const { return m_pBand; }
-
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
     // The frame name of band of file row (counted from 0).
     static CString FrameName(int row, const CString& file, const CString& band);
 
 private:
+    // The names a loader's frame gets.
     struct Pending {
-        std::unique_ptr<WvProcLoadingImage> loader;
         CString name;
         CString file;
     };
-    void StartNextProcess();
+    void OnFrameDrawn(WvProcessGUI* loader);
     void SetSizeMode(bool byRatio);
 
     WvUIDataHeaderManager* m_pHeaders;
@@ -63,8 +59,7 @@ private:
     int m_nWidth = 0;
     int m_nHeight = 0;
     CString m_strBand;
-    std::deque<Pending> m_queue;
-    std::unique_ptr<WvUIProgress> m_pProgress;
+    std::map<const WvProcessGUI*, Pending> m_pending;
     WvTickList* m_pFiles;
     QCheckBox* m_pAll;
     QLineEdit* m_pCount;
@@ -74,4 +69,6 @@ private:
     QSpinBox* m_pRatio;
     QLineEdit* m_pWidth;
     QLineEdit* m_pHeight;
+    // Last: the loaders still queued or running end before their names go.
+    WvJobRunner m_runner{this};
 };

@@ -11,7 +11,16 @@
 
 #include <memory>
 
-class WvMemDC;
+// What to save. Nothing is owned; quality applies to JPEG files only. The
+// window's mask is already in its renderer.
+struct WvSaveScreenRequest {
+    WvObjectTreeItem* item = nullptr;
+    CString path{};
+    WvDCMain* renderer = nullptr;
+    WvGshhs* coast = nullptr;
+    WvWCVCtrl* vectors = nullptr;
+    int quality = 0;  // a kQuality flag
+};
 
 class WvProcSaveScreen : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcSaveScreen)
@@ -28,10 +37,7 @@ public:
     explicit WvProcSaveScreen(WvWorkStatOwner* owner);
     ~WvProcSaveScreen() override;
 
-    // Nothing is owned. The two mask bitmaps are not used: the window's
-    // mask is already in its renderer. quality applies to JPEG files only.
-    void SetData(WvObjectTreeItem* item, CString path, WvDCMain* renderer, WvMemDC* mask, WvMemDC* mask2,
-                 WvGshhs* coast, WvWCVCtrl* vectors, int quality);
+    void SetData(const WvSaveScreenRequest& request);
     void SetAnnotationHelper(WvUIAnnotationHelper* helper) { m_overlays.annotations = helper; }
     void SetContour(CTypedPtrList<CPtrList, WvDataContour*>* contours, int gridX, int gridY, int lineSize);
     void SetDrawingObjectHelper(WvUIDrawingObjectHelper* helper) { m_overlays.drawingObjects = helper; }

@@ -13,16 +13,30 @@
 
 class WvDataSetL2;
 
+// What one analysis computes. The data sets and `output` (width x height
+// values) stay the caller's.
+struct WvParmBFRequest {
+    int reserved = 0;
+    int width = 0, height = 0;
+    int band = 0;
+    float fill = 0.0f;
+    CString tableFolder;           // the factor tables
+    float chl = 0.0f, tau = 0.0f;  // the chlorophyll and aerosol optical thickness analysed
+    CTime time;
+    float* output = nullptr;
+    WvDataSetL2* aux = nullptr, *temp = nullptr;
+    int start[2] = {0, 0};  // the window of the auxiliary file
+    int edge[2] = {0, 0};   // {0, 0}: width x height
+};
+
 class WvProcParmBF : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcParmBF)
 public:
     explicit WvProcParmBF(WvWorkStatOwner* owner);
     ~WvProcParmBF() override;
 
-    // Copies everything; the data sets and `output` (width x height values)
-    // stay the caller's. Returns 1.
-    int SetData(int reserved, int width, int height, int band, float fill, CString tableFolder, float chl, float tau,
-                CTime time, float* output, WvDataSetL2* aux, WvDataSetL2* temp, int start[2], int edge[2]);
+    // Copies the request. Returns 1.
+    int SetData(const WvParmBFRequest& request);
 
     // The factor every output value is multiplied by: the earth-sun distance
     // factor of the job's time, as the geometry step applies it.
@@ -34,19 +48,6 @@ protected:
     int GetBFTable(float* thetav, float* thetas, float* dphi);
 
 private:
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-    int m_nBand = 0;
-    float m_fFill = 0.0f;
-    WvDataSetL2* m_pAux = nullptr;
-    WvDataSetL2* m_pTemp = nullptr;
+    WvParmBFRequest m_request;
     float m_fMultiplier = 1.0f;
-    int m_nStart[2] = {0, 0};
-    int m_nEdge[2] = {0, 0};
-    CString m_strTableFolder;
-    CTime m_time;
-    float* m_pOutput = nullptr;
-    float m_fTau = 0.0f;
-    float m_fChl = 0.0f;
-    int m_nReserved = 0;
 };

@@ -12,10 +12,8 @@ public:
     explicit WvProcCompArea(WvWorkStatOwner* owner);
     ~WvProcCompArea() override;
 
-    // As WvProcCompTime::SetData, with the canvas origin in grid columns and rows. Returns 1.
-    int SetData(int kind, int count, int originX, int originY, int width, int height, int mode, CString output,
-                float fill, const CArray<CString>& files, const CArray<int>& products, const int start[2],
-                const int edge[2]);
+    // The canvas lies at the origin in grid columns and rows. Returns 1.
+    int SetData(const WvCompositeRequest& request);
 
 protected:
     void* GetCanvas(WvDataSet* output, int id) override;

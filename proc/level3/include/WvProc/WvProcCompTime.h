@@ -12,10 +12,8 @@ public:
     explicit WvProcCompTime(WvWorkStatOwner* owner);
     ~WvProcCompTime() override;
 
-    // kind 1 level-1B, 2 level-2 or level-3; mode 0 average, 1 minimum,
-    // 2 maximum; the canvas width x height is the window's edge. Returns 1.
-    int SetData(int kind, int count, int width, int height, int mode, CString output, float fill,
-                const CArray<CString>& files, const CArray<int>& products, const int start[2], const int edge[2]);
+    // The canvas is the window's edge; the origin is not used. Returns 1.
+    int SetData(const WvCompositeRequest& request);
 
 protected:
     void* GetCanvas(WvDataSet* output, int id) override;

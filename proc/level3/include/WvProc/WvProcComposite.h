@@ -19,8 +19,26 @@
 #include "platform/carray.h"
 
 #include <memory>
+#include <vector>
 
 class WvDataSet;
+
+// What a composite job makes.
+struct WvCompositeRequest {
+    int kind = 0;           // 1 level-1B, 2 level-2 or level-3
+    int count = 0;          // of products, the ones composited
+    int originX = 0;        // the canvas's first grid column and row (area composites)
+    int originY = 0;
+    int width = 0;          // the canvas; the window's edge for time composites
+    int height = 0;
+    int mode = 0;           // 0 average, 1 minimum, 2 maximum
+    CString output;
+    float fill = 0.0f;
+    std::vector<CString> files;
+    std::vector<int> products;
+    int start[2] = {0, 0};  // the window read of each input
+    int edge[2] = {0, 0};
+};
 
 class WvProcComposite : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcComposite)
@@ -35,11 +53,6 @@ protected:
     };
 
     WvProcComposite(WvWorkStatOwner* owner, const char* name);
-
-    // Copies the arguments; the canvas is originX, originY relative, width x height.
-    void Store(int kind, int count, int originX, int originY, int width, int height, int mode, CString output,
-               float fill, const CArray<CString>& files, const CArray<int>& products, const int start[2],
-               const int edge[2]);
 
     // 1 when every product was composited and written.
     int Calculate() override;
@@ -64,19 +77,7 @@ protected:
     // output's, with a message; true when it fits.
     bool SameDataType(const WvDataSet& input, const WvDataSet& output, int id);
 
-    int m_nKind = 0;
-    int m_nCount = 0;
-    int m_nOriginX = 0;
-    int m_nOriginY = 0;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-    int m_nMode = 0;
-    CString m_strOutput;
-    float m_fFill = 0.0f;
-    CArray<CString> m_files;
-    CArray<int> m_products;
-    int m_nStart[2] = {0, 0};
-    int m_nEdge[2] = {0, 0};
+    WvCompositeRequest m_request;
 
 private:
     template <class T>

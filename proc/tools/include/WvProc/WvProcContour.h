@@ -12,6 +12,18 @@
 
 #include <vector>
 
+// The image to trace (width x height values, the caller's), the value of
+// masked cells, the product whose mask applies (empty names: no mask), the
+// wanted grid cell size and the pixel size, in one unit.
+struct WvContourGridRequest {
+    int width = 0, height = 0;
+    float maskValue = -999.0f;
+    CString file{}, folder{};
+    float* data = nullptr;
+    float gridSizeX = 0.0f, gridSizeY = 0.0f;
+    float pixelSizeX = 0.0f, pixelSizeY = 0.0f;
+};
+
 class WvProcContour : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcContour)
 public:
@@ -19,17 +31,14 @@ public:
     WvProcContour(WvWorkStatOwner* owner, CTypedPtrList<CPtrList, WvDataContour*>* levels);
     ~WvProcContour() override;
 
-    // The image (width x height, the caller's), the value of masked cells,
-    // the product whose mask applies (empty names: no mask), the wanted grid
-    // cell size and the pixel size, in one unit. 1.
-    int SetGridParm(int width, int height, float maskValue, CString file, CString folder, float* data,
-                    float gridSizeX, float gridSizeY, float pixelSizeX, float pixelSizeY);
+    // 1.
+    int SetGridParm(const WvContourGridRequest& request);
     // Builds the grid; mask (width x height bytes, may be null) masks a
     // pixel whose bit 0 is set. 0 without image data or for a cell smaller
     // than a pixel. The grid sizes become whole pixels.
     int MakeGrid(const unsigned char* mask);
-    float GetGridSizeX() const { return m_fGridSizeX; }
-    float GetGridSizeY() const { return m_fGridSizeY; }
+    float GetGridSizeX() const { return m_request.gridSizeX; }
+    float GetGridSizeY() const { return m_request.gridSizeY; }
     int GetCountX() const { return m_nCountX; }
     int GetCountY() const { return m_nCountY; }
     const float* GetGrid() const { return m_grid.empty() ? nullptr : m_grid.data(); }
@@ -39,16 +48,7 @@ protected:
 
 private:
     CTypedPtrList<CPtrList, WvDataContour*>* m_pLevels;
-    CString m_strFile;
-    CString m_strFolder;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-    float* m_pData = nullptr;
-    float m_fMaskValue = -999.0f;
-    float m_fGridSizeX = 0.0f;
-    float m_fGridSizeY = 0.0f;
-    float m_fPixelSizeX = 0.0f;
-    float m_fPixelSizeY = 0.0f;
+    WvContourGridRequest m_request;  // its grid sizes become whole pixels
     int m_nCountX = 0;
     int m_nCountY = 0;
     std::vector<float> m_grid;

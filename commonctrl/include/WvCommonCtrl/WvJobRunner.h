@@ -1,0 +1,108 @@
+// A window's long work: the runner owns its jobs (each a worker thread)
+// and the progress dialog over the window, and turns the jobs' work-status
+// notices into signals on the GUI thread.
+//
+//   WvJobRunner m_runner{this};                        // the window's last member
+//   connect(&m_runner, &WvJobRunner::Finished, this, &MyDialog::OnJobFinished);
+//   m_runner.ShowProgress({"Convert", "Wait, please."});
+//   auto job = std::make_unique<MyJob>(&m_runner);     // the runner hears it
+//   job->SetData(request);                             // one request struct
+//   m_runner.Start(std::move(job));
+//
+// Progress notices move the dialog's bar and text, then Progressed is
+// emitted; Failed carries each error text once; Finished comes after the
+// job's exit notice has returned, so its slots run with no worker waiting
+// on them and may show boxes or start the next job. The job is deleted
+// once the Finished slots return. The dialog closes before Finished when
+// no other job runs or waits: a box shown there is not hidden behind it.
+//
+// Make the runner the window's last member: it stops and joins its jobs
+// before the data they read goes. A window whose destructor must do more
+// once the jobs have ended holds it in a unique_ptr and resets that first.
+#pragma once
+
+#include "WvProc/WvWorkStat.h"
+
+#include "platform/afx.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <deque>
+#include <list>
+#include <memory>
+#include <thread>
+
+class QWidget;
+class WvProcessGUI;
+class WvUIProgress;
+
+class WvJobRunner : public QObject, public WvWorkStatOwner {
+    Q_OBJECT
+public:
+    // How the progress dialog looks.
+    struct Progress {
+        CString title{};        // empty keeps the dialog's own caption
+        CString info{};         // the text until the first progress; empty keeps "start"
+        BOOL animated = FALSE;  // a turning picture for work of unknown length
+        BOOL stop = FALSE;      // a Stop button that cancels every job
+    };
+
+    // window: what the progress dialog stands over and centres on.
+    explicit WvJobRunner(QWidget* window);
+    // Running jobs are asked to stop and joined.
+    ~WvJobRunner() override;
+    WvJobRunner(const WvJobRunner&) = delete;
+    WvJobRunner& operator=(const WvJobRunner&) = delete;
+
+    // A new progress dialog, shown at once, replacing any shown before.
+    void ShowProgress(const Progress& progress);
+    void CloseProgress();
+    // The text alone into the dialog, the bar staying; nothing without one.
+    void ShowInfo(const CString& text);
+    WvUIProgress* GetProgress() const;
+
+    // Takes a job made with this runner as its owner and starts it; any
+    // number run at once. When the job cannot start it is deleted, false
+    // is returned, and the reason goes to failure when given, else to a
+    // message box; the dialog closes when nothing else runs.
+    bool Start(std::unique_ptr<WvProcessGUI> job, CString* failure = nullptr);
+    // Starts the job once every job before it has ended (at once when none
+    // runs), under the same dialog; one that cannot start is shown in a box
+    // and the next one tried. False when it was started at once and failed.
+    bool Enqueue(std::unique_ptr<WvProcessGUI> job);
+    // Running or waiting jobs, of any kind or of one.
+    bool IsRunning() const { return !m_jobs.empty() || !m_waiting.empty(); }
+    bool IsRunning(const CRuntimeClass* kind) const;
+    int GetCount() const { return static_cast<int>(m_jobs.size() + m_waiting.size()); }
+
+    // Asks every running job to stop without waiting for it here; each
+    // still ends with Finished (its result the failure its computation
+    // left). Waiting jobs are dropped unstarted.
+    void Cancel();
+
+signals:
+    void Progressed(WvProcessGUI* job, const QString& text, float percent);
+    void Failed(WvProcessGUI* job, const QString& message);
+    void Finished(WvProcessGUI* job, int result);
+
+private:
+    struct Entry {
+        std::unique_ptr<WvProcessGUI> job;
+        quint64 id;             // a deleted job's address may come back
+        std::thread canceller;  // a Kill waits for the thread: never on the GUI thread
+        bool ending = false;    // Finished is on its way
+    };
+
+    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
+    std::list<Entry>::iterator Find(LPARAM job);
+    // Runs on the GUI thread after the job's last notice.
+    void Finish(quint64 id);
+
+    QWidget* m_window;
+    QPointer<WvUIProgress> m_progress;  // a child of the window: the window may delete it first
+    std::list<Entry> m_jobs;
+    std::deque<std::unique_ptr<WvProcessGUI>> m_waiting;
+    quint64 m_nextId = 0;
+};

@@ -1,0 +1,103 @@
+// The division as a user runs it on a real X server, with the program's own
+// message boxes (no hook): the "Run Divide" command, Run, the progress
+// dialog over the running division, "OK" on the GUI thread once it has
+// ended, the file written, and the window idle and answering afterwards.
+#include "AreaDividerFixture.h"
+
+#include "WvUIRunDivide.h"
+
+#include "WvCommonCtrl/WvCommandTable.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvUtil/WvMessageBoxPresenter.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using namespace areatest;
+
+class RunDivideEnd : public AreaDividerTest {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "no X server (DISPLAY unset); scripts/test.sh runs these under xvfb-run";
+        AreaDividerTest::SetUp();
+        m_boxes.reset();
+        WvMessageBoxPresenter::Install();
+    }
+    void TearDown() override
+    {
+        WvMessageBoxPresenter::Uninstall();
+        AreaDividerTest::TearDown();
+    }
+};
+
+TEST_F(RunDivideEnd, ProgressFollowsTheDivisionThenOKAndTheWindowAnswers)
+{
+    Open();
+    Areas()->AddArea(0, 0, 9, 4);
+
+    // Answers the boxes as a user does, noting their texts and thread.
+    std::vector<std::string> texts;
+    bool onGuiThread = true;
+    QList<QMessageBox*> answered;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box == nullptr || !box->isVisible() || answered.contains(box))
+                continue;
+            answered.append(box);
+            texts.push_back(box->text().toStdString());
+            onGuiThread = onGuiThread && box->thread() == QApplication::instance()->thread();
+            box->buttons().front()->click();
+        }
+    });
+    poll.start();
+
+    QString progressTitle;
+    bool progressVisible = false;
+    m_frame->Commands()->Refresh();
+    ASSERT_TRUE(m_frame->Commands()->Action("ID_RUN_DIVIDE")->isEnabled());
+    guitest::RunModal(
+        [&] {
+            m_frame->Commands()->Action("ID_RUN_DIVIDE")->trigger();
+            return 1;
+        },
+        [&](QDialog* dialog) {
+            ASSERT_NE(qobject_cast<WvUIRunDivide*>(dialog), nullptr);
+            dialog->findChild<QPushButton*>("IDOK")->click();
+            if (auto* progress = dialog->findChild<WvUIProgress*>()) {
+                progressTitle = progress->windowTitle();
+                progressVisible = progress->isVisible();
+            }
+        });
+    QTRY_VERIFY_WITH_TIMEOUT(!texts.empty(), 15000);
+    QTest::qWait(100);  // a second box, if any, would be up by now
+    EXPECT_EQ(progressTitle, "Divide Area");
+    EXPECT_TRUE(progressVisible);
+    EXPECT_EQ(texts, std::vector<std::string>{"OK"});
+    EXPECT_TRUE(onGuiThread);
+
+    const std::string file = Dir().string() + "/ARDE_VEXA_L2A_GA_20071018030000_Area #1.he5";
+    EXPECT_EQ(H5Value(m_folder, file, "CHL Image Pixel Values", 9, 4), Value(0, 9, 4));
+
+    // Idle and answering: no progress dialog left, the command offered again,
+    // and the event loop turning.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<WvUIProgress*>(w) && w->isVisible());
+    EXPECT_TRUE(m_frame->isEnabled());
+    m_frame->Commands()->Refresh();
+    EXPECT_TRUE(m_frame->Commands()->Action("ID_RUN_DIVIDE")->isEnabled());
+    bool ticked = false;
+    QTimer::singleShot(10, [&] { ticked = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(ticked, 2000);
+}
+
+}  // namespace
