@@ -46,6 +46,8 @@ const AlignTypeEntry WvDlgAnnotationProp::m_crAlign[10] = {
 
 namespace {
 
+const char* const kNoCaption = "Fill out description";
+
 QLineEdit* Edit(const char* id) { return wvkit::Named(new QLineEdit, id); }
 
 // How many of the sections below the general one a type shows.
@@ -65,7 +67,7 @@ int SectionsShown(int type)
 }  // namespace
 
 WvDlgAnnotationProp::WvDlgAnnotationProp(WvParmAnnotation* annotation, WvObjectTreeItem* item, QWidget* parent)
-    : QDialog(parent), m_pAnnotation(annotation), m_pItem(item)
+    : WvDataDialog(parent), m_pAnnotation(annotation), m_pItem(item)
 {
     setWindowTitle("Annotation Property");
     auto* layout = new QVBoxLayout(this);
@@ -171,7 +173,7 @@ WvDlgAnnotationProp::WvDlgAnnotationProp(WvParmAnnotation* annotation, WvObjectT
         connect(e, &QLineEdit::editingFinished, this, [this] { UpdateWidthHeight(0); });
 
     InitControls();
-    SetData();
+    ShowAnnotation();
 }
 
 WvDlgAnnotationProp::~WvDlgAnnotationProp() = default;
@@ -213,48 +215,129 @@ void WvDlgAnnotationProp::InitControls()
     m_checkArea->setEnabled(type == ANNO_RECT || type == ANNO_ELLIPSE || type == ANNO_POLYGON);
 }
 
-void WvDlgAnnotationProp::SetData()
+void WvDlgAnnotationProp::ShowAnnotation()
 {
     WvParmAnnotation* a = m_pAnnotation;
     if (a == nullptr)
         return;
     const int type = a->GetType();
-    m_comboType->setCurrentIndex(type);
-    m_editName->setText(ToQString(a->GetName()));
-    m_editCaption->setText(ToQString(a->GetText()));
     const CRect r = a->CalcBoundaryRect(100.0f);
     CPoint location = r.TopLeft(), size(r.Width(), r.Height());
     const bool line = type == ANNO_LINE;
     if (line)
         a->GetLine(location, size);
-    m_editX->setText(QString::number(location.x));
-    m_editY->setText(QString::number(location.y));
-    m_editW->setText(QString::number(size.x));
-    m_editH->setText(QString::number(size.y));
+    WvAnnotationPropData data;
+    data.type = type;
+    data.name = ToQString(a->GetName());
+    data.caption = ToQString(a->GetText());
+    data.x = QString::number(location.x);
+    data.y = QString::number(location.y);
+    data.w = QString::number(size.x);
+    data.h = QString::number(size.y);
+    data.lineColor = a->GetLineColor();
+    data.fillColor = a->GetFillColor();
+    data.textColor = a->GetTextColor();
+    data.fill = a->IsFill() != 0;
+    data.lineStyle = a->GetLineStyle();
+    data.lineThickness = a->GetLineThickness();
+    a->GetFont(data.font);
+    data.align = a->IsText() ? std::clamp(a->GetTextAlign(), 0, 9) : 0;
+    data.unit = a->GetDistanceType();
+    data.area = a->IsArea() != 0;
+    if (data.area)
+        data.areaText = QString::asprintf("%g", static_cast<double>(a->GetArea()));
+    SetData(data);
     m_labelLocation->setText(line ? "Start:" : "Location:");
     m_labelSize->setText(line ? "End:" : "Size:");
     m_labelW->setText(line ? "X" : "W");
     m_labelH->setText(line ? "Y" : "H");
-    m_btnLine->SetColor(a->GetLineColor());
-    m_btnFill->SetColor(a->GetFillColor());
-    m_checkFill->setChecked(a->IsFill() != 0);
-    m_btnFill->setEnabled(a->IsFill() != 0);
-    a->GetFont(m_font);
-    m_crText = a->GetTextColor();
-    m_btnText->SetColor(m_crText);
-    m_comboStyle->SetSelectedValue(a->GetLineStyle());
-    m_comboThickness->SetSelectedValue(a->GetLineThickness());
     if (type == ANNO_POLYGON || type == ANNO_DISTANCE)
         for (int k = 0; k < a->GetCount(); ++k)
             InsertItem(a->GetAnnoPoint(k), k);
-    m_comboUnit->SelecteItem(static_cast<unsigned long>(a->GetDistanceType()));
-    m_comboAlign->setCurrentIndex(a->IsText() ? std::clamp(a->GetTextAlign(), 0, 9) : 0);
-    m_checkArea->setChecked(a->IsArea() != 0);
-    if (a->IsArea())
-        m_editArea->setText(QString::asprintf("%g", static_cast<double>(a->GetArea())));
     UpdateLocation(1);
     if (line)
         UpdateWidthHeight(1);
+}
+
+void WvDlgAnnotationProp::SetData(const WvAnnotationPropData& data)
+{
+    m_comboType->setCurrentIndex(data.type);
+    m_editName->setText(data.name);
+    m_editCaption->setText(data.caption);
+    m_editX->setText(data.x);
+    m_editY->setText(data.y);
+    m_editW->setText(data.w);
+    m_editH->setText(data.h);
+    m_btnLine->SetColor(data.lineColor);
+    m_btnFill->SetColor(data.fillColor);
+    m_checkFill->setChecked(data.fill);
+    m_btnFill->setEnabled(data.fill);
+    m_font = data.font;
+    m_btnText->SetColor(data.textColor);
+    m_comboStyle->SetSelectedValue(data.lineStyle);
+    m_comboThickness->SetSelectedValue(data.lineThickness);
+    m_comboUnit->SelecteItem(static_cast<unsigned long>(data.unit));
+    m_comboAlign->setCurrentIndex(data.align);
+    m_checkArea->setChecked(data.area);
+    if (data.area)
+        m_editArea->setText(data.areaText);
+}
+
+WvAnnotationPropData WvDlgAnnotationProp::GetData() const
+{
+    WvAnnotationPropData data;
+    data.type = m_comboType->currentIndex();
+    data.name = m_editName->text();
+    data.caption = m_editCaption->text();
+    data.x = m_editX->text();
+    data.y = m_editY->text();
+    data.w = m_editW->text();
+    data.h = m_editH->text();
+    data.lineColor = m_btnLine->GetColor();
+    data.fillColor = m_btnFill->GetColor();
+    data.textColor = m_btnText->GetColor();
+    data.fill = m_checkFill->isChecked();
+    data.lineStyle = m_comboStyle->GetSelectedValue();
+    data.lineThickness = m_comboThickness->GetSelectedValue();
+    data.font = m_font;
+    data.align = m_comboAlign->currentIndex();
+    data.unit = m_comboUnit->currentIndex() >= 0 ? static_cast<int>(m_comboUnit->GetSelectedItemData()) : -1;
+    data.area = m_checkArea->isChecked();
+    data.areaText = m_editArea->text();
+    return data;
+}
+
+WvDlgAnnotationProp::Refusal WvDlgAnnotationProp::FirstRefusal(const WvAnnotationPropData& data) const
+{
+    const std::pair<const QString*, QLineEdit*> numbers[] = {
+        {&data.x, m_editX}, {&data.y, m_editY}, {&data.w, m_editW}, {&data.h, m_editH}};
+    for (const auto& [text, field] : numbers) {
+        bool ok = false;
+        text->trimmed().toInt(&ok);
+        if (!ok)
+            return {field, "Please enter an integer."};
+    }
+    if (data.type == ANNO_TEXT && data.caption.isEmpty())
+        return {m_editCaption, kNoCaption};
+    return {};
+}
+
+QString WvDlgAnnotationProp::Validate(const WvAnnotationPropData& data) const { return FirstRefusal(data).message; }
+
+// The missing caption is a notice that also stays in the log; a typing
+// fault is an error.
+void WvDlgAnnotationProp::ShowMessage(const QString& text)
+{
+    if (text == kNoCaption)
+        WvUtil::AfxMessageBox("%s", kNoCaption);
+    else
+        wvkit::ShowError(text);
+}
+
+void WvDlgAnnotationProp::OnRefused(const WvAnnotationPropData& data)
+{
+    if (QLineEdit* field = FirstRefusal(data).field)
+        field->setFocus();
 }
 
 void WvDlgAnnotationProp::InsertItem(const WvAnnoPoint& point, int row)
@@ -270,29 +353,6 @@ void WvDlgAnnotationProp::InsertItem(const WvAnnoPoint& point, int row)
                         m_pAnnotation->GetDistanceTypeString(-1).GetString());
         m_listPoints->InsertItemEx(row, 3, -1, distance.GetString());
     }
-}
-
-bool WvDlgAnnotationProp::ReadInt(QLineEdit* edit, int& value)
-{
-    bool ok = false;
-    value = edit->text().trimmed().toInt(&ok);
-    if (!ok) {
-        wvkit::ShowError("Please enter an integer.");
-        edit->setFocus();
-    }
-    return ok;
-}
-
-bool WvDlgAnnotationProp::ReadDouble(QLineEdit* edit, double& value)
-{
-    bool ok = false;
-    value = edit->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
-        wvkit::ShowError("Please enter a number.");
-        edit->setFocus();
-        return false;
-    }
-    return true;
 }
 
 void WvDlgAnnotationProp::UpdateLocation(int toDegree)
@@ -370,62 +430,52 @@ void WvDlgAnnotationProp::ChooseFont()
     m_font.lfItalic = font.italic() ? 1 : 0;
 }
 
-bool WvDlgAnnotationProp::GetData()
+bool WvDlgAnnotationProp::OnAccepted(const WvAnnotationPropData& data)
 {
     WvParmAnnotation* a = m_pAnnotation;
     if (a == nullptr)
         return false;
-    int x, y, w, h;
-    if (!ReadInt(m_editX, x) || !ReadInt(m_editY, y) || !ReadInt(m_editW, w) || !ReadInt(m_editH, h))
-        return false;
+    const int x = data.x.trimmed().toInt(), y = data.y.trimmed().toInt();
+    const int w = data.w.trimmed().toInt(), h = data.h.trimmed().toInt();
     const int type = a->GetType();
-    const QString caption = m_editCaption->text();
-    if (type == ANNO_TEXT && caption.isEmpty()) {
-        WvUtil::AfxMessageBox("%s", "Fill out description");
-        m_editCaption->setFocus();
-        return false;
-    }
-    a->SetName(m_editName->text().toStdString().c_str());
-    a->SetText(caption.toStdString().c_str());
+    a->SetName(data.name.toStdString().c_str());
+    a->SetText(data.caption.toStdString().c_str());
     CRect rect(x, y, x + w, y + h);
     a->SetRect(rect);
-    a->SetLineColor(m_btnLine->GetColor());
-    a->SetFillColor(m_btnFill->GetColor());
-    a->SetShowFill(m_checkFill->isChecked() ? 1 : 0);
-    a->SetLineStyle(m_comboStyle->GetSelectedValue());
-    a->SetLineThickness(m_comboThickness->GetSelectedValue());
-    a->SetFont(m_font);
-    m_crText = m_btnText->GetColor();
-    a->SetTextColor(m_crText);
-    const int align = m_comboAlign->currentIndex();
-    a->SetTextAlign(align);
+    a->SetLineColor(data.lineColor);
+    a->SetFillColor(data.fillColor);
+    a->SetShowFill(data.fill ? 1 : 0);
+    a->SetLineStyle(data.lineStyle);
+    a->SetLineThickness(data.lineThickness);
+    a->SetFont(data.font);
+    a->SetTextColor(data.textColor);
+    a->SetTextAlign(data.align);
     if (type == ANNO_TEXT) {
         // The box holds at least the caption in the chosen font.
         const CRect probe(0, 0, 8, 8);
         WvMemDC surface(nullptr, &probe);
-        surface.SelectFont(m_font.lfFaceName, m_font.lfHeight, m_font.lfWeight, m_font.lfItalic != 0);
+        surface.SelectFont(data.font.lfFaceName, data.font.lfHeight, data.font.lfWeight, data.font.lfItalic != 0);
         const CSize extent = surface.GetTextExtent(a->GetText());
         rect.right = std::max(rect.right, rect.left + static_cast<int>(extent.cx));
         rect.bottom = std::max(rect.bottom, rect.top + static_cast<int>(extent.cy));
         a->SetRect(rect);
     }
-    a->SetShowText(align != 0 ? 1 : 0);
+    a->SetShowText(data.align != 0 ? 1 : 0);
     if (type == ANNO_LINE)
         a->SetLine(x, y, w, h);
-    const int unit = static_cast<int>(m_comboUnit->GetSelectedItemData());
-    if (type == ANNO_DISTANCE && m_comboUnit->currentIndex() >= 0 && unit != a->GetDistanceType()) {
-        a->SetDistanceType(unit);
-        WvParmAnnotation::SetDistanceTypePermanent(unit);
+    if (type == ANNO_DISTANCE && data.unit >= 0 && data.unit != a->GetDistanceType()) {
+        a->SetDistanceType(data.unit);
+        WvParmAnnotation::SetDistanceTypePermanent(data.unit);
         a->CalcAllDistance();
     }
-    a->SetIsArea(m_checkArea->isChecked() ? 1 : 0);
-    if (m_checkArea->isChecked())
-        a->SetArea(m_editArea->text().toFloat());
+    a->SetIsArea(data.area ? 1 : 0);
+    if (data.area)
+        a->SetArea(data.areaText.toFloat());
     return true;
 }
 
 void WvDlgAnnotationProp::accept()
 {
-    if (GetData())
+    if (Commit())
         QDialog::accept();
 }

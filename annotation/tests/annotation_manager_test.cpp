@@ -277,6 +277,49 @@ TEST_F(AnnotationManagerTest, TextCaptionIsRequiredAndWidensItsBox)
     EXPECT_GE(r.Height(), 4);
 }
 
+TEST_F(AnnotationManagerTest, PropertyValidateTakesIntegersAndATextsCaption)
+{
+    WvParmAnnotation box = Rect("box", CRect(10, 20, 19, 29));
+    WvDlgAnnotationProp p(&box, m_image->item.get());
+    struct Case {
+        int type;
+        const char* x;
+        const char* h;
+        const char* caption;
+        const char* message;
+    };
+    const Case cases[] = {
+        {ANNO_RECT, "3", "9", "", ""},
+        {ANNO_RECT, " 3 ", "9", "", ""},
+        {ANNO_RECT, "3.5", "9", "", "Please enter an integer."},
+        {ANNO_RECT, "", "9", "", "Please enter an integer."},
+        {ANNO_RECT, "3", "nine", "", "Please enter an integer."},
+        {ANNO_TEXT, "3", "9", "", "Fill out description"},
+        {ANNO_TEXT, "3", "9", " ", ""},
+        {ANNO_TEXT, "x", "9", "", "Please enter an integer."},
+        {ANNO_TEXT, "3", "9", "note", ""},
+    };
+    for (const Case& c : cases) {
+        WvAnnotationPropData data = p.GetData();
+        data.type = c.type;
+        data.x = c.x;
+        data.h = c.h;
+        data.caption = c.caption;
+        EXPECT_EQ(p.Validate(data), c.message) << c.type << " " << c.x << " " << c.h << " '" << c.caption << "'";
+    }
+
+    // A refused value focuses its field and leaves the annotation whole.
+    guitest::MessageBoxRecorder boxes;
+    p.show();
+    p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    p.findChild<QLineEdit*>("idc_5019")->setText("tall");
+    p.accept();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Please enter an integer."});
+    EXPECT_TRUE(p.findChild<QLineEdit*>("idc_5019")->hasFocus());
+    EXPECT_EQ(box.GetRect(), CRect(10, 20, 19, 29));
+}
+
 // The caption's colour has a picker of its own: it starts at the stored
 // colour and OK keeps the chosen one.
 TEST_F(AnnotationManagerTest, TextColourIsEdited)

@@ -79,7 +79,7 @@ bool HoldsExpression(const CString& path)
 
 WvDlgEditExpression::WvDlgEditExpression(WvUIDataHeaderManager* headers, WvObjectTreeItem** bindings,
                                          QWidget* parent)
-    : QDialog(parent), m_pHeaders(headers), m_ppBindings(bindings)
+    : WvDataDialog(parent), m_pHeaders(headers), m_ppBindings(bindings)
 {
     setWindowTitle("Expression Editor");
     auto* layout = new QVBoxLayout(this);
@@ -111,7 +111,7 @@ WvDlgEditExpression::WvDlgEditExpression(WvUIDataHeaderManager* headers, WvObjec
     auto* form = new QFormLayout;
     form->addRow("Import/Export Message", m_editMessage);
     layout->addLayout(form);
-    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Evaluate(); });
+    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Commit(); });
     ShowBindings();
 }
 
@@ -148,6 +148,16 @@ void WvDlgEditExpression::SetExpression(CString text) { m_editExpression->setTex
 CString WvDlgEditExpression::GetExpression() const { return ToCString(m_editExpression->text()); }
 void WvDlgEditExpression::SetInOutMsg(CString text) { m_editMessage->setText(ToQString(text)); }
 CString WvDlgEditExpression::GetInOutMsg() const { return ToCString(m_editMessage->text()); }
+
+void WvDlgEditExpression::SetData(const WvEditExpressionData& data)
+{
+    SetExpression(data.expression);
+    SetInOutMsg(data.message);
+}
+
+WvEditExpressionData WvDlgEditExpression::GetData() const { return {GetExpression(), GetInOutMsg()}; }
+
+QString WvDlgEditExpression::Validate(const WvEditExpressionData&) const { return QString(); }
 
 void WvDlgEditExpression::SetDim(int width, int height)
 {
@@ -251,8 +261,7 @@ void WvDlgEditExpression::OnImport()
         wvkit::ShowError("Import Failed");
         return;
     }
-    SetExpression(record.GetExpression());
-    SetInOutMsg(record.GetMsg());
+    SetData({record.GetExpression(), record.GetMsg()});
 }
 
 void WvDlgEditExpression::OnExport()
@@ -261,13 +270,14 @@ void WvDlgEditExpression::OnExport()
     if (path.isEmpty())
         return;
     WvDataParmBandMath record(ToCString(path), 0);
-    record.SetExpression(GetExpression());
-    record.SetMsg(GetInOutMsg());
+    const WvEditExpressionData data = GetData();
+    record.SetExpression(data.expression);
+    record.SetMsg(data.message);
     if (!record.WriteParameters())
         wvkit::ShowError("Export Failed");
 }
 
-bool WvDlgEditExpression::Evaluate()
+bool WvDlgEditExpression::OnAccepted(const WvEditExpressionData& data)
 {
     WvDataBandMath math;
     std::vector<WvObjectTreeItem*> loaded;
@@ -283,7 +293,7 @@ bool WvDlgEditExpression::Evaluate()
     }
     float first = 0.0f;
     math.SetOutBand(1, &first, kTrialNoData);
-    math.SetEquation(GetExpression());
+    math.SetEquation(data.expression);
     const int ok = math.Calculate(1);
     for (WvObjectTreeItem* item : loaded)
         item->UnLoadData(1);
@@ -292,7 +302,7 @@ bool WvDlgEditExpression::Evaluate()
     // The error position counts in the normalised text, so that is what
     // the edit shows while it points at the error.
     const CString normalised = math.GetEquation();
-    if (!normalised.IsEmpty() && normalised != GetExpression())
+    if (!normalised.IsEmpty() && normalised != data.expression)
         SetExpression(normalised);
     const QString error = ToQString(math.GetErrorText());
     m_staticOutput->setText(error);

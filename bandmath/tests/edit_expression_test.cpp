@@ -77,6 +77,28 @@ TEST(EditExpressionTest, TrialEvaluationSelectsTheErrorPosition)
     }
 }
 
+// The expression and its message are the data; the trial of OK needs the
+// images, so Validate refuses no text and the trial still keeps the editor.
+TEST(EditExpressionTest, DataIsTheExpressionAndItsMessage)
+{
+    BandmathScene scene;
+    guitest::MessageBoxRecorder recorder;
+    Editor editor(scene);
+    editor.dialog.SetData({"<A>+1", "ndvi"});
+    EXPECT_EQ(editor.Expression()->text(), "<A>+1");
+    EXPECT_EQ(editor.dialog.findChild<QLineEdit*>("idc_6087")->text(), "ndvi");
+    editor.Expression()->setText("(<A>+1))");
+    const WvEditExpressionData data = editor.dialog.GetData();
+    EXPECT_EQ(data.expression, CString("(<A>+1))"));
+    EXPECT_EQ(data.message, CString("ndvi"));
+    for (const char* text : {"", "(<A>+1))", "<A>*<B>"})
+        EXPECT_EQ(editor.dialog.Validate({text, ""}), "") << text;
+    ASSERT_EQ(editor.dialog.SetDataImage(0, scene.Item(0, 0)), 1);
+    editor.Click("IDOK");
+    EXPECT_TRUE(editor.dialog.isVisible());
+    EXPECT_EQ(recorder.texts().size(), 1u);
+}
+
 TEST(EditExpressionTest, KeysAppendUndoSwapsAndTheSquareRootKeyIsTheEvaluators)
 {
     BandmathScene scene;

@@ -151,6 +151,53 @@ TEST_F(ColorScale3Band, RangesAreCheckedAndEqualBoundsPass)
     EXPECT_FLOAT_EQ(Edit(dialog, "idc_1126"), 8);
 }
 
+TEST_F(ColorScale3Band, ValidateWantsNumbersAndATypedRangeNotInverted)
+{
+    WvDlgColorTable3Band dialog;
+    struct Case {
+        bool autoRange;
+        const char* min;
+        const char* max;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, "5", "15", ""},
+        {false, "8", "8", ""},
+        {false, "-1.5e3", "2", ""},
+        {false, "9", "8", "Invalid min or max value."},
+        {true, "9", "8", ""},
+        {false, "", "8", "Invalid min or max value."},
+        {true, "5", "high", "Invalid min or max value."},
+    };
+    for (int band = 0; band < 3; ++band)
+        for (const Case& c : cases) {
+            WvColorTable3BandData data;
+            for (auto& r : data.bands)
+                r = {true, "0", "1"};
+            data.bands[band] = {c.autoRange, c.min, c.max};
+            EXPECT_EQ(dialog.Validate(data), c.message) << band << " " << c.min << " " << c.max;
+        }
+}
+
+// OK with an inverted typed range is refused: no colour image is built
+// from it and the colour tables keep their ranges.
+TEST_F(ColorScale3Band, OKRefusesAnInvertedRange)
+{
+    WvDlgColorTable3Band dialog;
+    ASSERT_EQ(SetItems(dialog), 1);
+    RedRange(dialog, 5, 15);
+    dialog.show();
+    const auto written = std::filesystem::last_write_time(m_composite);
+    guitest::MessageBoxRecorder boxes;
+    Control<QLineEdit>(dialog, "idc_1184")->setText("20");
+    dialog.OnBnClickedOK();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Invalid min or max value."});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(Item(0)->GetColorTable()->GetMax(0), 15);
+    EXPECT_EQ(std::filesystem::last_write_time(m_composite), written);
+}
+
 TEST_F(ColorScale3Band, ThePointerShowsItsBinAndColourLevel)
 {
     WvDlgColorTable3Band dialog;

@@ -133,7 +133,7 @@ private:
     int m_band;
 };
 
-WvDlgColorTable3Band::WvDlgColorTable3Band(QWidget* parent) : QDialog(parent)
+WvDlgColorTable3Band::WvDlgColorTable3Band(QWidget* parent) : WvDataDialog(parent)
 {
     setWindowTitle("Color scale 3-Band");
     auto* layout = new QVBoxLayout(this);
@@ -176,11 +176,8 @@ WvDlgColorTable3Band::WvDlgColorTable3Band(QWidget* parent) : QDialog(parent)
     hintLayout->addWidget(new QLabel("# min = left button, max = right button\n# User histogram = Red, Blue, Green "
                                      "line\n# Total histogram = Black line\n# min, max = Yellow line"));
     layout->addWidget(hint);
-    // OK closes the dialog itself, and only once the colour image is written.
-    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] {
-        OnBnClickedOK();
-        return false;
-    });
+    // OK closes the dialog only once the colour image is written.
+    wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] { return Commit(); });
 }
 
 WvDlgColorTable3Band::~WvDlgColorTable3Band() = default;
@@ -191,16 +188,15 @@ int WvDlgColorTable3Band::SetItems(WvObjectTreeItem* red, WvObjectTreeItem* gree
     if (red == nullptr || green == nullptr || blue == nullptr || composite == nullptr)
         return 0;
     WvObjectTreeItem* items[3] = {red, green, blue};
+    WvColorTable3BandData data;
     for (int b = 0; b < 3; ++b) {
-        Band& band = *m_band[b];
-        band.item = items[b];
-        const WvParmColorTable* table = band.item->GetColorTable();
-        band.autoRange = table != nullptr ? table->IsAutoRange() : 1;
-        band.min = table != nullptr ? table->GetMin(0) : 0;
-        band.max = table != nullptr ? table->GetMax(0) : 0;
-        band.autoBox->setChecked(band.autoRange != 0);
-        ShowRange(band);
+        m_band[b]->item = items[b];
+        const WvParmColorTable* table = items[b]->GetColorTable();
+        data.bands[b] = {table != nullptr ? table->IsAutoRange() != 0 : true,
+                         Number(table != nullptr ? table->GetMin(0) : 0),
+                         Number(table != nullptr ? table->GetMax(0) : 0)};
     }
+    SetData(data);
     m_pComposite = composite;
     for (int b = 0; b < 3; ++b)
         OnAutoRange(b);
@@ -227,6 +223,51 @@ bool WvDlgColorTable3Band::TakeControls(Band& band)
     band.min = min;
     band.max = max;
     return true;
+}
+
+void WvDlgColorTable3Band::SetData(const WvColorTable3BandData& data)
+{
+    for (int b = 0; b < 3; ++b) {
+        Band& band = *m_band[b];
+        band.autoBox->setChecked(data.bands[b].autoRange);
+        band.minEdit->setText(data.bands[b].min);
+        band.maxEdit->setText(data.bands[b].max);
+    }
+}
+
+WvColorTable3BandData WvDlgColorTable3Band::GetData() const
+{
+    WvColorTable3BandData data;
+    for (int b = 0; b < 3; ++b)
+        data.bands[b] = {m_band[b]->autoBox->isChecked(), m_band[b]->minEdit->text(), m_band[b]->maxEdit->text()};
+    return data;
+}
+
+int WvDlgColorTable3Band::RefusedBand(const WvColorTable3BandData& data)
+{
+    for (int b = 0; b < 3; ++b) {
+        const WvColorTable3BandData::Range& r = data.bands[b];
+        bool minOk = false, maxOk = false;
+        const float min = r.min.toFloat(&minOk), max = r.max.toFloat(&maxOk);
+        // Auto Range takes the data's range whatever the edits hold.
+        if (!minOk || !maxOk || (!r.autoRange && max < min))
+            return b;
+    }
+    return -1;
+}
+
+QString WvDlgColorTable3Band::Validate(const WvColorTable3BandData& data) const
+{
+    return RefusedBand(data) >= 0 ? QString("Invalid min or max value.") : QString();
+}
+
+void WvDlgColorTable3Band::ShowMessage(const QString& text) { TraceLogAndShow("%s", text.toStdString().c_str()); }
+
+void WvDlgColorTable3Band::OnRefused(const WvColorTable3BandData& data)
+{
+    const int b = RefusedBand(data);
+    if (b >= 0 && m_band[b]->minEdit->isEnabled())
+        m_band[b]->minEdit->setFocus();
 }
 
 void WvDlgColorTable3Band::ShowRange(const Band& band)
@@ -334,9 +375,20 @@ void WvDlgColorTable3Band::OnHistogramClick(int b, int x, bool left)
 
 void WvDlgColorTable3Band::OnBnClickedOK()
 {
-    for (auto& band : m_band)
-        if (band->item == nullptr || !TakeControls(*band))
-            return;
+    if (Commit())
+        accept();
+}
+
+bool WvDlgColorTable3Band::OnAccepted(const WvColorTable3BandData& data)
+{
+    for (int b = 0; b < 3; ++b) {
+        Band& band = *m_band[b];
+        if (band.item == nullptr)
+            return false;
+        band.autoRange = data.bands[b].autoRange ? 1 : 0;
+        band.min = data.bands[b].min.toFloat();
+        band.max = data.bands[b].max.toFloat();
+    }
     const auto setOf = [](WvObjectTreeItem* item) {
         return item != nullptr && item->GetMeta() != nullptr ? item->GetMeta()->GetDataSetObject() : nullptr;
     };
@@ -344,7 +396,7 @@ void WvDlgColorTable3Band::OnBnClickedOK()
     WvDataSet* target = setOf(m_pComposite);
     if (sets[0] == nullptr || sets[1] == nullptr || sets[2] == nullptr || target == nullptr) {
         TraceLogAndShow("%s", "Failed to composite");
-        return;
+        return false;
     }
     // A band on Auto Range passes no range: the equalisation takes its data's.
     const auto low = [](const Band& band) { return band.autoRange ? nullptr : &band.min; };
@@ -357,12 +409,12 @@ void WvDlgColorTable3Band::OnBnClickedOK()
         low(*m_band[1]), high(*m_band[1]), low(*m_band[2]), high(*m_band[2])));
     if (!colours) {
         TraceLogAndShow("%s", "Failed to composite");
-        return;
+        return false;
     }
     // The ranges are kept only once the new colour image is in the file.
     if (!target->WriteProduct(WvProductId::RGB_COMPOSITE, nullptr, nullptr, colours.get())) {
         TraceLogAndShow("Failed to write the colour image. %s", target->GetLastError().GetString());
-        return;
+        return false;
     }
     for (auto& band : m_band)
         if (WvParmColorTable* table = band->item->GetColorTable()) {
@@ -370,5 +422,5 @@ void WvDlgColorTable3Band::OnBnClickedOK()
             table->SetMin(band->min);
             table->SetMax(band->max);
         }
-    accept();
+    return true;
 }

@@ -7,9 +7,9 @@
 // dialog open and the colour tables as they were.
 #pragma once
 
-#include "platform/afx.h"
+#include "WvCommonCtrl/WvDataDialog.h"
 
-#include <QDialog>
+#include "platform/afx.h"
 
 #include <memory>
 
@@ -20,7 +20,17 @@ class WvDataHistogram;
 class WvDCHistogram;
 class WvObjectTreeItem;
 
-class WvDlgColorTable3Band : public QDialog {
+// Each band's Auto Range and its range as typed: red, green, blue.
+struct WvColorTable3BandData {
+    struct Range {
+        bool autoRange = true;
+        QString min;
+        QString max;
+    };
+    Range bands[3];
+};
+
+class WvDlgColorTable3Band : public WvDataDialog<WvColorTable3BandData> {
 public:
     enum BandId { kRed = 0, kGreen = 1, kBlue = 2 };
     static constexpr int kBins = 256;
@@ -46,6 +56,11 @@ public:
     void OnHistogramMove(int band, int x, int y);
     void OnBnClickedOK();
 
+    void SetData(const WvColorTable3BandData& data) override;
+    WvColorTable3BandData GetData() const override;
+    // Each range two numbers; a typed one not inverted.
+    QString Validate(const WvColorTable3BandData& data) const override;
+
     const WvDataHistogram* GetHistogram(int band) const;
     const QImage* GetChartImage(int band) const;
 
@@ -56,6 +71,13 @@ private:
     // Reads one band's controls; false when a range edit holds no number.
     bool TakeControls(Band& band);
     void ShowRange(const Band& band);
+    // The first band whose range is refused; -1 when none is.
+    static int RefusedBand(const WvColorTable3BandData& data);
+    void ShowMessage(const QString& text) override;
+    void OnRefused(const WvColorTable3BandData& data) override;
+    // The colour image from the ranges, then the ranges into the colour
+    // tables; false after the message when it is not written.
+    bool OnAccepted(const WvColorTable3BandData& data) override;
 
     std::unique_ptr<Band> m_band[3];
     WvObjectTreeItem* m_pComposite = nullptr;

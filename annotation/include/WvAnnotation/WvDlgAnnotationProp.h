@@ -4,10 +4,10 @@
 // writes the values into the annotation; nothing changes otherwise.
 #pragma once
 
+#include "WvCommonCtrl/WvDataDialog.h"
+
 #include "platform/afx.h"
 #include "platform/logfont.h"
-
-#include <QDialog>
 
 class CColorPicker;
 class CLineStyleCombo;
@@ -29,17 +29,36 @@ struct AlignTypeEntry {
     const char* name;
 };
 
-class WvDlgAnnotationProp : public QDialog {
+// The editable values of one annotation; place and size as typed.
+struct WvAnnotationPropData {
+    int type = 0;
+    QString name;
+    QString caption;
+    QString x, y, w, h;
+    COLORREF lineColor = 0;
+    COLORREF fillColor = 0;
+    COLORREF textColor = 0;
+    bool fill = false;
+    int lineStyle = 0;
+    int lineThickness = 0;
+    LOGFONTA font{};
+    int align = 0;
+    int unit = -1;  // none chosen
+    bool area = false;
+    QString areaText;
+};
+
+class WvDlgAnnotationProp : public WvDataDialog<WvAnnotationPropData> {
 public:
     // Neither is owned.
     WvDlgAnnotationProp(WvParmAnnotation* annotation, WvObjectTreeItem* item, QWidget* parent = nullptr);
     ~WvDlgAnnotationProp() override;
 
     void InitControls();
-    void SetData();
-    // The values into the annotation; false (after the message, nothing
-    // changed) when a value is refused.
-    bool GetData();
+    void SetData(const WvAnnotationPropData& data) override;
+    WvAnnotationPropData GetData() const override;
+    // Place and size integers, and a text's caption not empty.
+    QString Validate(const WvAnnotationPropData& data) const override;
     void InsertItem(const WvAnnoPoint& point, int row);
     // toDegree 1: the location's pixel to longitude and latitude; 0 back.
     void UpdateLocation(int toDegree);
@@ -52,16 +71,26 @@ public:
     static const AlignTypeEntry m_crAlign[10];
 
 private:
+    struct Refusal {
+        QLineEdit* field = nullptr;
+        QString message;
+    };
+    Refusal FirstRefusal(const WvAnnotationPropData& data) const;
+    // The annotation's values, then what follows from them: labels, vertices,
+    // longitude and latitude.
+    void ShowAnnotation();
+    void ShowMessage(const QString& text) override;
+    void OnRefused(const WvAnnotationPropData& data) override;
+    // The values into the annotation.
+    bool OnAccepted(const WvAnnotationPropData& data) override;
     // The area of the typed rectangle, shown; the annotation is untouched.
     void CalcArea();
-    bool ReadInt(QLineEdit* edit, int& value);
-    bool ReadDouble(QLineEdit* edit, double& value);
     void ChooseFont();
 
     WvParmAnnotation* m_pAnnotation;
     WvObjectTreeItem* m_pItem;
+    // The font dialog's choice; no control shows it.
     LOGFONTA m_font{};
-    COLORREF m_crText = 0;
 
     QLineEdit* m_editName;
     QLineEdit* m_editCaption;

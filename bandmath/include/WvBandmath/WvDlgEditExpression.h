@@ -4,9 +4,9 @@
 // the expression is valid; a failure selects the character at the error.
 #pragma once
 
-#include "platform/afx.h"
+#include "WvCommonCtrl/WvDataDialog.h"
 
-#include <QDialog>
+#include "platform/afx.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,13 +14,26 @@ class WvObjectTreeItem;
 class WvUIDataHeader;
 class WvUIDataHeaderManager;
 
-class WvDlgEditExpression : public QDialog {
+// The expression and the message kept with it in expression files. The
+// variables' images are bound in the caller's slots as they are chosen.
+struct WvEditExpressionData {
+    CString expression;
+    CString message;
+};
+
+class WvDlgEditExpression : public WvDataDialog<WvEditExpressionData> {
 public:
     static constexpr int kVariables = 8;
 
     // bindings: kVariables slots (null = unbound) that the caller owns and
     // this dialog fills in place.
     WvDlgEditExpression(WvUIDataHeaderManager* headers, WvObjectTreeItem** bindings, QWidget* parent = nullptr);
+
+    void SetData(const WvEditExpressionData& data) override;
+    WvEditExpressionData GetData() const override;
+    // Nothing is refused before the trial: only the bound images' first
+    // pixel tells whether the expression evaluates.
+    QString Validate(const WvEditExpressionData& data) const override;
 
     void SetExpression(CString text);
     CString GetExpression() const;
@@ -51,8 +64,8 @@ private:
     void OnUndo();
     void OnImport();
     void OnExport();
-    // The trial evaluation of OK.
-    bool Evaluate();
+    // The trial evaluation of OK; false after the evaluator's message.
+    bool OnAccepted(const WvEditExpressionData& data) override;
     void ShowBindings();
 
     WvUIDataHeaderManager* m_pHeaders;

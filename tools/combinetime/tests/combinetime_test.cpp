@@ -240,9 +240,34 @@ TEST_F(CombineTimeTest, DisplaySettingShowsTheChosenBandAtTheRatio)
     // Without files the dialog says so and lists nothing.
     View()->RemoveFile(WvUICompositeTimeView::kAllFiles);
     WvUISetDisplayImage empty;
-    empty.SetData(View()->GetFiles(), 100, -1, -1, 0);
+    empty.SetFiles(View()->GetFiles(), false);
+    empty.SetData({100, -1, -1, false});
     EXPECT_EQ(Texts().back(), "No File List");
     EXPECT_EQ(empty.GetFileCombo()->count(), 0);
+}
+
+// The data are the ratio, the rows and the frames' choice; the controls
+// bound them, so Validate refuses nothing.
+TEST_F(CombineTimeTest, DisplaySettingDataRoundTrips)
+{
+    AddSeries();
+    WvUISetDisplayImage dialog;
+    dialog.SetFiles(View()->GetFiles(), true);
+    const WvSetDisplayImageData cases[] = {
+        {250, 0, 2, false},
+        {WvUISetDisplayImage::kMinRatio, 1, 0, true},
+        {WvUISetDisplayImage::kMaxRatio, 0, 1, false},
+    };
+    for (const WvSetDisplayImageData& c : cases) {
+        dialog.SetData(c);
+        const WvSetDisplayImageData back = dialog.GetData();
+        EXPECT_EQ(back.ratio, c.ratio);
+        EXPECT_EQ(back.file, c.file);
+        EXPECT_EQ(back.band, c.band);
+        EXPECT_EQ(back.showFrames, c.showFrames);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_1032")->text(), QString::number(kWidth * c.ratio / 100));
+        EXPECT_EQ(dialog.Validate(back), "");
+    }
 }
 
 TEST_F(CombineTimeTest, CompositeOptionsStartAtMaximumAndKeepTheChoice)

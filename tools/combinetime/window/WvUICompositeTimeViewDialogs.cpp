@@ -101,20 +101,20 @@ void WvUICompositeTimeView::OnFileInformation()
 void WvUICompositeTimeView::OnDisplaySetting()
 {
     WvUISetDisplayImage dialog(this);
-    dialog.SetData(m_pFiles.get(), static_cast<int>(m_fZoom), m_nCurFile, m_nCurBand, HasFrames() ? 1 : 0);
+    dialog.SetFiles(m_pFiles.get(), HasFrames());
+    dialog.SetData({static_cast<int>(m_fZoom), m_nCurFile, m_nCurBand, false});
     if (dialog.exec() != QDialog::Accepted)
         return;
-    int ratio = 100, file = -1, band = -1, showFrames = 0;
-    dialog.GetData(&ratio, &file, &band, &showFrames);
+    const WvSetDisplayImageData data = dialog.GetData();
     // The frames without their timer.
-    if (showFrames) {
+    if (data.showFrames) {
         m_anim.display = true;
         Repaint();
         return;
     }
     // The ratio applies to the picture the load brings.
-    if (LoadAndDisplay(file, band))
-        m_fZoom = static_cast<float>(ratio);
+    if (LoadAndDisplay(data.file, data.band))
+        m_fZoom = static_cast<float>(data.ratio);
 }
 
 void WvUICompositeTimeView::OnHelpContents()

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 WvUISetDisplayImage::WvUISetDisplayImage(QWidget* parent)
-    : QDialog(parent), m_pFile(wvkit::Named(new QComboBox, "idc_1018")),
+    : WvDataDialog(parent), m_pFile(wvkit::Named(new QComboBox, "idc_1018")),
       m_pBand(wvkit::Named(new QComboBox, "idc_1019")), m_pWidth(wvkit::Named(new QLineEdit, "idc_1032")),
       m_pHeight(wvkit::Named(new QLineEdit, "idc_1033")),
       m_pShowFrames(wvkit::Named(new QCheckBox("Show Animation Frame"), "idc_1031")),
@@ -53,20 +53,18 @@ WvUISetDisplayImage::WvUISetDisplayImage(QWidget* parent)
     layout->addWidget(image);
     layout->addWidget(size);
     layout->addWidget(m_pShowFrames);
+    // A ratio typed but not yet taken counts.
     wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] {
-        OnOK();
-        return true;
+        m_pRatio->interpretText();
+        return Commit();
     });
     connect(m_pRatio, &QSpinBox::valueChanged, this, [this] { ShowSize(); });
 }
 
-void WvUISetDisplayImage::SetData(WvUIDataHeaderManager* files, int ratio, int file, int band, int framesExist)
+void WvUISetDisplayImage::SetFiles(WvUIDataHeaderManager* files, bool framesExist)
 {
     m_pFiles = files;
-    m_nFile = file;
-    m_nBand = band;
-    m_pShowFrames->setEnabled(framesExist != 0);
-    m_pRatio->setValue(ratio);
+    m_pShowFrames->setEnabled(framesExist);
     m_pFile->clear();
     m_pBand->clear();
     if (!m_pFiles || m_pFiles->GetCount() == 0) {
@@ -75,24 +73,29 @@ void WvUISetDisplayImage::SetData(WvUIDataHeaderManager* files, int ratio, int f
     }
     for (int i = 0; i < m_pFiles->GetCount(); ++i)
         m_pFile->addItem(ToQString(m_pFiles->GetHeaderName(i)));
-    m_pFile->setCurrentIndex(file);
     WvUIDataHeader* first = m_pFiles->GetHeader(0);
     const CSize dim = first->GetMeta()->GetDimSize();
     m_nWidth = dim.cx;
     m_nHeight = dim.cy;
     for (int j = 0; j < first->GetItemCount(); ++j)
         m_pBand->addItem(ToQString(first->GetItemName(j)));
-    m_pBand->setCurrentIndex(band);
     ShowSize();
 }
 
-void WvUISetDisplayImage::GetData(int* ratio, int* file, int* band, int* showFrames) const
+void WvUISetDisplayImage::SetData(const WvSetDisplayImageData& data)
 {
-    *ratio = m_pRatio->value();
-    *file = m_nFile;
-    *band = m_nBand;
-    *showFrames = m_pShowFrames->isChecked() ? 1 : 0;
+    m_pRatio->setValue(data.ratio);
+    m_pFile->setCurrentIndex(data.file);
+    m_pBand->setCurrentIndex(data.band);
+    m_pShowFrames->setChecked(data.showFrames);
 }
+
+WvSetDisplayImageData WvUISetDisplayImage::GetData() const
+{
+    return {m_pRatio->value(), m_pFile->currentIndex(), m_pBand->currentIndex(), m_pShowFrames->isChecked()};
+}
+
+QString WvUISetDisplayImage::Validate(const WvSetDisplayImageData&) const { return QString(); }
 
 void WvUISetDisplayImage::ShowSize()
 {
@@ -125,11 +128,4 @@ void WvUISetDisplayImage::OnInfo()
     title.Format("File Information - %s", m_pFiles->GetHeaderName(row).GetString());
     WvUIDlgProperty dialog(title, header->GetMeta()->GetDataProperty(), this);
     dialog.DoModal();
-}
-
-void WvUISetDisplayImage::OnOK()
-{
-    m_pRatio->interpretText();
-    m_nFile = m_pFile->currentIndex();
-    m_nBand = m_pBand->currentIndex();
 }

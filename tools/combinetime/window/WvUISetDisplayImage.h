@@ -2,9 +2,7 @@
 // size it gives the first file, or the animation frames instead.
 #pragma once
 
-#include "platform/afx.h"
-
-#include <QDialog>
+#include "WvCommonCtrl/WvDataDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -12,7 +10,16 @@ class QLineEdit;
 class QSpinBox;
 class WvUIDataHeaderManager;
 
-class WvUISetDisplayImage : public QDialog {
+// The zoom ratio in percent, the file and band rows (-1 none), and whether
+// the animation frames are shown instead.
+struct WvSetDisplayImageData {
+    int ratio = 100;
+    int file = -1;
+    int band = -1;
+    bool showFrames = false;
+};
+
+class WvUISetDisplayImage : public WvDataDialog<WvSetDisplayImageData> {
     Q_OBJECT
 public:
     static constexpr int kMinRatio = 5;
@@ -20,10 +27,14 @@ public:
 
     explicit WvUISetDisplayImage(QWidget* parent = nullptr);
 
-    // files: the view's, not owned. Fills the controls (or shows "No File
-    // List" when there is no file); call before exec.
-    void SetData(WvUIDataHeaderManager* files, int ratio, int file, int band, int framesExist);
-    void GetData(int* ratio, int* file, int* band, int* showFrames) const;
+    // files: the view's, not owned. Lists the files and the first file's
+    // bands (or shows "No File List" when there is no file); call before
+    // SetData.
+    void SetFiles(WvUIDataHeaderManager* files, bool framesExist);
+    void SetData(const WvSetDisplayImageData& data) override;
+    WvSetDisplayImageData GetData() const override;
+    // The controls hold only what can be shown: nothing is refused.
+    QString Validate(const WvSetDisplayImageData& data) const override;
     // "Info...": the chosen file's description.
     void OnInfo();
 
@@ -37,7 +48,6 @@ protected:
 private:
     // The size edits from the ratio.
     void ShowSize();
-    void OnOK();
 
     QComboBox* m_pFile;
     QComboBox* m_pBand;
@@ -46,8 +56,6 @@ private:
     int m_nHeight = 1000;
     QLineEdit* m_pWidth;
     QLineEdit* m_pHeight;
-    int m_nFile = -1;
-    int m_nBand = -1;
     QCheckBox* m_pShowFrames;
     QSpinBox* m_pRatio;
 };
