@@ -8,6 +8,7 @@
 #include "WvDataSet/WvDataSet.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/RefusedThreadStart.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -93,7 +95,8 @@ struct Generated {
     std::string path;
 };
 
-Generated Generate(ConvertScene& scene, const std::string& folder, const char* name)
+// refuseStart: the conversion's thread is refused, so its job cannot start.
+Generated Generate(ConvertScene& scene, const std::string& folder, const char* name, bool refuseStart = false)
 {
     guitest::MessageBoxRecorder recorder;
     Generated g;
@@ -104,7 +107,14 @@ Generated Generate(ConvertScene& scene, const std::string& folder, const char* n
     dialog.findChild<QComboBox*>("idc_10007")->setCurrentIndex(2);
     dialog.findChild<QCheckBox*>("idc_10015")->setChecked(true);
     dialog.findChild<QDoubleSpinBox*>("idc_10017")->setValue(2.5);
+    std::optional<talvtest::RefusedThreadStart> refused;
+    if (refuseStart)
+        refused.emplace();
     dialog.findChild<QPushButton*>("idc_10022")->click();
+    if (refused) {
+        EXPECT_EQ(refused->GetRefused(), 1);
+    }
+    refused.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.texts().empty(); }, 20000));
     QTest::qWait(20);
     g.accepted = dialog.result() == QDialog::Accepted;
@@ -155,6 +165,17 @@ TEST(ConvertMapDialogTest, AFailedConversionSaysWhyAndLeavesNoFile)
     EXPECT_NE(g.messages[0].find("[Convert Map Projection]"), std::string::npos) << "the job's own reason";
     EXPECT_EQ(g.output, nullptr);
     EXPECT_FALSE(talvtest::Exists(out / "lost.he5"));
+}
+
+TEST(ConvertMapDialogTest, AConversionThatCannotStartSaysSoAndLeavesNoFile)
+{
+    ConvertScene scene;
+    talvtest::TempFolder out;
+    const Generated g = Generate(scene, out.Path(), "unstarted", true);
+    EXPECT_FALSE(g.accepted);
+    EXPECT_EQ(g.messages.size(), 1u);
+    EXPECT_EQ(g.output, nullptr);
+    EXPECT_FALSE(talvtest::Exists(out / "unstarted.he5")) << "the name taken for it is given back";
 }
 
 TEST(ConvertMapDialogTest, TheUsersOwnFolderIsPrivate)

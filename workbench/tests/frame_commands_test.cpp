@@ -14,6 +14,7 @@
 
 #include "TalvTest/CommandTableCheck.h"
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/RefusedThreadStart.h"
 #include "TalvTest/TestSupport.h"
 
 #include <QAction>
@@ -488,6 +489,21 @@ TEST_F(FrameCommandsTest, GeoTiffJobReportsItsEnd)
 TEST_F(FrameCommandsTest, TableHoldsEachIdOnceAndReachesEveryCommand)
 {
     guitest::ExpectWholeCommandTable(frame_.get(), frame_->Commands());
+}
+
+TEST_F(FrameCommandsTest, AGeoTiffJobThatCannotStartSaysSoAndWritesNothing)
+{
+    Open();
+    const std::size_t before = Said().size();
+    {
+        talvtest::RefusedThreadStart refused;
+        frame_->StartConvertToGeoTiff(Header(0), Path("scene.tif").c_str());
+        ASSERT_EQ(refused.GetRefused(), 1);
+    }
+    EXPECT_EQ(frame_->GetRunningJobCount(), 0);
+    EXPECT_EQ(Said().size(), before + 1);
+    EXPECT_FALSE(talvtest::Exists(Path("scene.tif")));
+    EXPECT_TRUE(frame_->isEnabled());
 }
 
 }  // namespace

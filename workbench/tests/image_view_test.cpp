@@ -16,6 +16,7 @@
 #include "WvDC/WvDCMain.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/RefusedThreadStart.h"
 #include "TalvTest/TestSupport.h"
 
 #include <QCheckBox>
@@ -529,6 +530,28 @@ TEST_F(ImageViewTest, RotationSwapsTurnedCopiesWhileTheFrameWaitsDisabled)
     EXPECT_GT(view->GetImageWidth(), kColumns);
     EXPECT_GT(view->GetImageHeight(), kRows);
     EXPECT_EQ(view->GetRenderer()->GetSurfaceImage(), before);
+}
+
+TEST_F(ImageViewTest, ALoadThatCannotStartLeavesTheMainWindowAnswering)
+{
+    const std::size_t before = boxes_.texts().size();
+    {
+        talvtest::RefusedThreadStart refused;
+        frame_->OpenItemWindow(Item(0));
+        ASSERT_EQ(refused.GetRefused(), 1);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes_.texts().size(), before + 1);
+    EXPECT_EQ(boxes_.texts().back(), "Resource temporarily unavailable");
+    CChildView* failed = frame_->FindItemWindow(Item(0))->GetView();
+    EXPECT_FALSE(failed->IsBusy());
+    EXPECT_EQ(failed->GetProgress(), nullptr);
+    EXPECT_TRUE(frame_->isEnabled());
+    // It still answers: the next band opens and loads.
+    CChildView* next = Open(1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next->GetRenderer(), nullptr);
+    EXPECT_TRUE(frame_->isEnabled());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "WvCommonObj/WvUITALVOption.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/RefusedThreadStart.h"
 #include "TalvTest/TestSupport.h"
 
 #include <QDoubleSpinBox>
@@ -95,6 +96,22 @@ TEST_F(MIConverterDialog, AFailedJobReEnablesTheDialogAndSaysWhy)
     ASSERT_EQ(boxes.texts().size(), 1u);
     EXPECT_EQ(boxes.texts()[0].rfind("Failed to Open DataSet L2AUX : ", 0), 0u) << boxes.texts()[0];
     EXPECT_EQ(dialog.GetJobResult(), 0);
+    EXPECT_FALSE(talvtest::Exists(Path("out.he5")));
+}
+
+TEST_F(MIConverterDialog, AJobThatCannotStartSaysSoAndWritesNothing)
+{
+    WvDlgMI2VEXA dialog(&m_option);
+    ASSERT_EQ(dialog.ReadMIFile(QString::fromStdString(Path("mi.h5"))), 1);
+    Control<QLineEdit>(dialog, "idc_1166")->setText(QString::fromStdString(Path("out.he5")));
+    guitest::MessageBoxRecorder boxes;
+    {
+        talvtest::RefusedThreadStart refused;
+        QTest::mouseClick(Control<QPushButton>(dialog, "idc_1173"), Qt::LeftButton);
+        ASSERT_EQ(refused.GetRefused(), 1);
+    }
+    EXPECT_EQ(boxes.texts().size(), 1u);
+    EXPECT_TRUE(dialog.isEnabled());
     EXPECT_FALSE(talvtest::Exists(Path("out.he5")));
 }
 
