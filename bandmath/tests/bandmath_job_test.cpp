@@ -8,6 +8,7 @@
 #include "WvDataSet/WvDataSet.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/RefusedThreadStart.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace {
@@ -187,6 +189,20 @@ TEST(BandmathJobTest, AFailedEvaluationWritesNothing)
     EXPECT_FALSE(run.accepted);
     ASSERT_EQ(run.messages.size(), 1u);
     EXPECT_NE(run.messages[0].find("Error found on position"), std::string::npos) << run.messages[0];
+    EXPECT_EQ(run.output, nullptr);
+    EXPECT_FALSE(talvtest::Exists(path));
+}
+
+TEST(BandmathJobTest, AJobThatCannotStartSaysSoAndWritesNothing)
+{
+    BandmathScene scene;
+    const std::string path = scene.folder / "out.he5";
+    std::optional<talvtest::RefusedThreadStart> refused;
+    const JobRun run = RunJob(scene, "<A>+<B>", path, "Bandmath", true, [&] { refused.emplace(); });
+    EXPECT_EQ(refused->GetRefused(), 1);
+    refused.reset();
+    EXPECT_FALSE(run.accepted);
+    EXPECT_EQ(run.messages, std::vector<std::string>{"Resource temporarily unavailable"});
     EXPECT_EQ(run.output, nullptr);
     EXPECT_FALSE(talvtest::Exists(path));
 }

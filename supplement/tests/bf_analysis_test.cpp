@@ -17,6 +17,7 @@
 
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/RecordingOwner.h"
+#include "TalvTest/RefusedThreadStart.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,23 @@ TEST_F(BFAnalysis, AFailedComputationIsReportedAndNothingDrawn)
     EXPECT_EQ(dialog.GetImage(), nullptr);
     EXPECT_TRUE(Control<QPushButton>(&dialog, 23010)->isEnabled());
     EXPECT_EQ(Listing(bare), std::set<std::string>{WvUITALVOption::kAuxFileName});
+}
+
+TEST_F(BFAnalysis, AJobThatCannotStartSaysSoAndLeavesNoTemporaryFile)
+{
+    WvDlgAnalysisSupplement dialog(&m_option);
+    dialog.show();
+    const std::set<std::string> before = Listing(s_dir->File("aux"));
+    {
+        talvtest::RefusedThreadStart refused;
+        QTest::mouseClick(Control<QPushButton>(&dialog, 23010), Qt::LeftButton);
+        EXPECT_EQ(refused.GetRefused(), 1);
+    }
+    EXPECT_FALSE(dialog.IsRunning());
+    EXPECT_EQ(m_boxes.texts(), std::vector<std::string>{"Resource temporarily unavailable"});
+    EXPECT_EQ(dialog.GetImage(), nullptr);
+    EXPECT_TRUE(Control<QPushButton>(&dialog, 23010)->isEnabled());
+    EXPECT_EQ(Listing(s_dir->File("aux")), before);
 }
 
 TEST_F(BFAnalysis, WithoutTheAuxiliaryFileDrawDoesNothing)

@@ -6,6 +6,8 @@
 #include "ThreeBandFixture.h"
 #include "WvDlgComposite3Band.h"
 
+#include "TalvTest/RefusedThreadStart.h"
+
 #include <QPushButton>
 #include <QTest>
 
@@ -117,6 +119,20 @@ TEST_F(CompositeDialog, AFailedWriteIsNeverCompositeOK)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Failed to composite");
     EXPECT_EQ(dialog.GetJobResult(), 0);
+    EXPECT_TRUE(m_opened.empty());
+}
+
+TEST_F(CompositeDialog, AJobThatCannotStartSaysSoAndWritesNothing)
+{
+    WvDlgComposite3Band dialog(&m_files, (Dir() / "temp").string().c_str(),
+                               [this](const CString& path) { m_opened.push_back(path.GetString()); });
+    for (int c = 0; c < 3; ++c)
+        ASSERT_TRUE(threeband::SelectBand(Combo(dialog, c), m_a, kIds[c]));
+    talvtest::RefusedThreadStart refused;
+    const std::vector<std::string> texts = Composite(dialog);
+    EXPECT_EQ(refused.GetRefused(), 1);
+    EXPECT_EQ(texts, std::vector<std::string>{"Resource temporarily unavailable"});
+    EXPECT_TRUE(std::filesystem::is_empty(Dir() / "temp"));
     EXPECT_TRUE(m_opened.empty());
 }
 
