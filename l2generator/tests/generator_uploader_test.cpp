@@ -9,6 +9,7 @@
 #include "ftp/VsftpdServer.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/RefusedThreadStart.h"
 #include "TalvTest/TestSupport.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
@@ -181,6 +182,33 @@ TEST_F(Uploader, FilesArriveWholeWithOneRowEachAndTheirStatus)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM MTDATAUSER"), "2");
     dialog.reject();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// An upload the system gives no thread says so and sends nothing; Start
+// then works again.
+TEST_F(Uploader, AnUploadThatCannotStartSaysSoAndSendsNothing)
+{
+    guitest::App();
+    Answer boxes;
+    WvUIUploader dialog(0, m_list.get(), new WvUITALVOption);
+    dialog.AddFiles(Paths({m_l2a[0]}));
+    dialog.findChild<QLineEdit*>("idc_237")->setText("refused");
+    {
+        talvtest::RefusedThreadStart refused;
+        dialog.findChild<QAbstractButton*>("idc_1014")->click();
+        ASSERT_EQ(refused.GetRefused(), 1);
+    }
+    EXPECT_FALSE(dialog.IsRunning());
+    EXPECT_EQ(boxes.texts.back(), "INTERNAL ERROR :: Process Failed. Resource temporarily unavailable");
+    EXPECT_EQ(Cell(dialog.findChild<QTableWidget*>("idc_147"), 0, 3), "Wait");
+    EXPECT_FALSE(fs::exists(Remote(m_l2a[0])));
+    const std::string recorded = Sql("SELECT COUNT(*) FROM MTDATAUSER");  // empty: no table yet
+    EXPECT_TRUE(recorded.empty() || recorded == "0") << recorded;
+
+    dialog.findChild<QAbstractButton*>("idc_1014")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsRunning(); }, 60000));
+    EXPECT_EQ(boxes.texts.back(), "Upload Finished.");
+    EXPECT_EQ(Sha256(Remote(m_l2a[0])), Sha256(m_l2a[0]));
 }
 
 // A level-3 upload takes level-3 files only; "FTP Setting" edits the list

@@ -11,7 +11,6 @@
 #include "WvDB/WvProcUploadMtdatauser.h"
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvParm/WvDataParmTransfer.h"
-#include "WvProc/WvProcessException.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
@@ -90,6 +89,22 @@ WvUIUploader::WvUIUploader(int level, WvDataParmTransfer* transfer, WvUITALVOpti
     button("IDCANCEL", "Close", [this] { reject(); });
     layout->addLayout(buttons);
     resize(720, 420);
+    // A failed file says so in its row; the run goes on with the next.
+    connect(&m_runner, &WvJobRunner::Failed, this, [this](WvProcessGUI* job, const QString& message) {
+        const auto* upload = static_cast<WvProcUploadMtdatauser*>(job);
+        if (upload->GetErrorCode() != RESULT_NO_ERROR)
+            SetStatus(upload->GetCurrentIndex() - 1, "Failed[" + ToCString(message) + "]");
+    });
+    connect(&m_runner, &WvJobRunner::Progressed, this, [this](WvProcessGUI* job, const QString&, float percent) {
+        OnProgress(static_cast<WvProcUploadMtdatauser*>(job), percent);
+    });
+    // A run that did not send and record every file says so.
+    connect(&m_runner, &WvJobRunner::Finished, this, [](WvProcessGUI* job, int result) {
+        if (result == RESULT_FAILED)
+            Say("Upload Failed. " + job->GetErrorMessage());
+        else
+            Say("Upload Finished.");
+    });
 }
 
 WvUIUploader::~WvUIUploader() = default;
@@ -143,20 +158,13 @@ void WvUIUploader::OnStart()
         Say(WvUtil_GetLastError());
         return;
     }
-    auto process = std::make_unique<WvProcUploadMtdatauser>(this);
+    auto upload = std::make_unique<WvProcUploadMtdatauser>(&m_runner);
     // The files go into the server entry's own folder.
-    process->SetData(m_pTransfer->GetParameter(0), CString(), m_arrFolders, m_arrFileNames, database,
-                     ToCString(m_editDescription->text()), ToCString(m_editTime->text()));
-    WvProcUploadMtdatauser* started = process.get();
-    m_processes.push_back(std::move(process));
-    try {
-        started->Start();
-    } catch (WvProcessException* e) {
-        const CString reason = e->GetErrorMsg();
-        e->Delete();
-        m_processes.pop_back();
-        Say("INTERNAL ERROR :: Process Failed. " + reason);
-    }
+    upload->SetData(m_pTransfer->GetParameter(0), CString(), m_arrFolders, m_arrFileNames, database,
+                    ToCString(m_editDescription->text()), ToCString(m_editTime->text()));
+    CString failure;
+    if (!m_runner.Start(std::move(upload), &failure))
+        Say("INTERNAL ERROR :: Process Failed. " + failure);
 }
 
 void WvUIUploader::OnFtpSetting()
@@ -168,66 +176,27 @@ void WvUIUploader::OnFtpSetting()
         Say("Failed to write the FTP server list " + m_pTransfer->GetPathname());
 }
 
-bool WvUIUploader::IsUpload(WvProcess* process) const
-{
-    return std::any_of(m_processes.begin(), m_processes.end(),
-                       [process](const auto& p) { return p.get() == process; }) &&
-           dynamic_cast<WvProcUploadMtdatauser*>(process) != nullptr;
-}
-
 void WvUIUploader::SetStatus(int row, const CString& text)
 {
     if (QTableWidgetItem* item = m_listFiles->item(row, STATUS))
         item->setText(ToQString(text));
 }
 
-LRESULT WvUIUploader::OnWorkStat(WPARAM wParam, LPARAM lParam)
+void WvUIUploader::OnProgress(const WvProcUploadMtdatauser* upload, float percent)
 {
-    auto* process = reinterpret_cast<WvProcess*>(lParam);
-    auto* upload = IsUpload(process) ? static_cast<WvProcUploadMtdatauser*>(process) : nullptr;
-    switch (wParam) {
-    case WORK_STAT_EXIT: {
-        // A run that did not send and record every file says so.
-        if (!upload)
-            Say("INTERNAL ERROR :: Process Failed.");
-        else if (upload->GetErrorCode() == RESULT_FAILED)
-            Say("Upload Failed. " + upload->GetErrorMessage());
-        else
-            Say("Upload Finished.");
-        // The process has left its loop: deleting it joins its thread.
-        m_processes.remove_if([process](const auto& p) { return p.get() == process; });
-        break;
-    }
-    case WORK_STAT_ERROR:
-        if (upload && upload->GetErrorCode() != RESULT_NO_ERROR)
-            SetStatus(upload->GetCurrentIndex() - 1,
-                      CString("Failed[") + upload->GetErrorMessage() + "]");
-        break;
-    case WORK_STAT_PROGRESS: {
-        if (!upload) {
-            Say("INTERNAL ERROR :: Process Failed.");
-            break;
-        }
-        const int row = upload->GetCurrentIndex() - 1;
-        const int count = static_cast<int>(m_arrFileNames.GetSize());
-        const float percent = upload->GetProgress();
-        CString cell;
-        if (percent >= 100.0f)
-            cell = "Finished";
-        else
-            cell.Format("Transferring[%.2f%%]", percent);
-        SetStatus(row, cell);
-        const double total = count ? static_cast<double>(row) / count * 100.0 + percent / count : 0.0;
-        m_progress->setValue(static_cast<int>(total));
-        CString text;
-        text.Format("Total File Count : %d/%d [ %.2f%% ]", row + 1, count, total);
-        m_status->setText(ToQString(text));
-        break;
-    }
-    default:
-        break;
-    }
-    return 0;
+    const int row = upload->GetCurrentIndex() - 1;
+    const int count = static_cast<int>(m_arrFileNames.GetSize());
+    CString cell;
+    if (percent >= 100.0f)
+        cell = "Finished";
+    else
+        cell.Format("Transferring[%.2f%%]", percent);
+    SetStatus(row, cell);
+    const double total = count ? static_cast<double>(row) / count * 100.0 + percent / count : 0.0;
+    m_progress->setValue(static_cast<int>(total));
+    CString text;
+    text.Format("Total File Count : %d/%d [ %.2f%% ]", row + 1, count, total);
+    m_status->setText(ToQString(text));
 }
 
 void WvUIUploader::reject()

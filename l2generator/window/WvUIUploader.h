@@ -4,14 +4,13 @@
 // menu of this edition opens it: a host constructs it.
 #pragma once
 
-#include "WvProc/WvWorkStat.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 
 #include "platform/afx.h"
 
 #include <QDialog>
 #include <QStringList>
 
-#include <list>
 #include <memory>
 
 class QLabel;
@@ -19,10 +18,10 @@ class QLineEdit;
 class QProgressBar;
 class QTableWidget;
 class WvDataParmTransfer;
-class WvProcess;
+class WvProcUploadMtdatauser;
 class WvUITALVOption;
 
-class WvUIUploader : public QDialog, public WvWorkStatOwner {
+class WvUIUploader : public QDialog {
 public:
     // level 0: level-2 files, else level-3 files. The transfer list is not
     // owned; the options are, and go with the dialog.
@@ -36,11 +35,9 @@ public:
     void OnStart();
     void OnFtpSetting();
     // A running upload keeps the dialog open.
-    bool IsRunning() const { return !m_processes.empty(); }
+    bool IsRunning() const { return m_runner.IsRunning(); }
     // "1,465KB" for 1,500,000 bytes: a kilobyte more than the whole ones.
     static CString SizeText(unsigned long long bytes);
-
-    LRESULT OnWorkStat(WPARAM wParam, LPARAM lParam) override;
 
     void reject() override;
 
@@ -49,13 +46,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool IsUpload(WvProcess* process) const;
+    void OnProgress(const WvProcUploadMtdatauser* upload, float percent);
     void SetStatus(int row, const CString& text);
 
     int m_nLevel;
     WvDataParmTransfer* m_pTransfer;
     std::unique_ptr<WvUITALVOption> m_pOptions;
-    std::list<std::unique_ptr<WvProcess>> m_processes;
     CStringArray m_arrFileNames;
     CStringArray m_arrFolders;
     QTableWidget* m_listFiles;
@@ -63,4 +59,5 @@ private:
     QLabel* m_status;
     QLineEdit* m_editDescription;
     QLineEdit* m_editTime;
+    WvJobRunner m_runner{this};  // last: the upload ends before what it reports into
 };
