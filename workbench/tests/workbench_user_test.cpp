@@ -1,8 +1,9 @@
 // The workbench on a real X server as an operator meets it: message boxes
 // are the program's own Qt boxes (no test hook), read and closed from the
 // screen's active modal window. Colour Scale opens with its tables, a file
-// that cannot be opened is named once with its reason, and a browse image
-// written to the proposed folder is still there after Exit.
+// that cannot be opened is named once with its reason, an image whose load
+// cannot start leaves the window answering, and a browse image written to
+// the proposed folder is still there after Exit.
 #include "CChildFrame.h"
 #include "CChildView.h"
 #include "CMainFrame.h"
@@ -18,6 +19,7 @@
 #include "WvUtil/WvMessageBoxPresenter.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/RefusedThreadStart.h"
 #include "TalvTest/TestSupport.h"
 
 #include <QAction>
@@ -191,6 +193,29 @@ TEST_F(WorkbenchUserTest, AFileThatCannotOpenIsNamedOnceWithItsReason)
     EXPECT_EQ(Open(good), 1);
     EXPECT_TRUE(quiet.Boxes().empty());
     EXPECT_EQ(frame_->GetTree()->topLevelItemCount(), 1);
+}
+
+TEST_F(WorkbenchUserTest, AnImageWhoseLoadCannotStartLeavesTheWindowAnswering)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
+    ASSERT_EQ(Open(file), 1);
+    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+    ScreenWatcher watcher;
+    {
+        talvtest::RefusedThreadStart refused;
+        frame_->OpenItemWindow(item);
+        EXPECT_EQ(refused.GetRefused(), 1);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Boxes().empty(); }, 5000));
+    EXPECT_EQ(watcher.Boxes(), std::vector<std::string>{"Resource temporarily unavailable"});
+    EXPECT_TRUE(frame_->isEnabled());
+    ExpectAnswering();
+    // The next image loads.
+    WvObjectTreeItem* next = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(4));
+    frame_->OpenItemWindow(next);
+    CChildView* view = frame_->FindItemWindow(next)->GetView();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+    EXPECT_TRUE(frame_->isEnabled());
 }
 
 TEST_F(WorkbenchUserTest, ABrowseImageInTheProposedFolderOutlivesExit)
