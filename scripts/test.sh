@@ -4,8 +4,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 # Code, tests and scripts speak in the system's own words: no references to
-# the numbered sections of the documents they were built from.
-words='(\bPart [0-9]+\.[0-9]+|\b[Tt]he Parts?\b|[Ss]pecification|\bspec\b|piece-0[0-9]|\b[Ii]ssues?\b)'
+# the numbered sections of the documents they were built from, nor to what
+# came before this system or the platform it once ran on.
+words='(\bPart [0-9]+\.[0-9]+|\b[Tt]he Parts?\b|[Ss]pecification|\bspec\b|piece-0[0-9]|\b[Ii]ssues?\b'
+words+='|\b[Ee]ditions?\b|\b[Tt]his build\b|\b(former|original|old|earlier) (platform|system|server|version)\b'
+words+='|\b[Tt]he original([,.;:)]| (platform|server|system|program|code|software|implementation)\b))'
 if git -C "$root" grep -nE "$words" -- . ':!*.md'; then
   echo "The lines above refer to design documents instead of saying what they mean." >&2
   exit 1

@@ -104,8 +104,8 @@ int WvScatterStatic::Plot(WvDlgScatter* dialog, const CString& fileA, const CStr
 
 WvScatterRange WvScatterStatic::DrawPoints(const float* a, const float* b, size_t n, unsigned unit)
 {
-    // The starting values of the original, kept so that an empty window
-    // reads the same.
+    // Starting values beyond any band's range: with no point they stay and
+    // the axes show them, which tells an empty selection at a glance.
     WvScatterRange range{4294967295.0, -4026531839.0, 4294967295.0, -4026531839.0};
     for (size_t i = 0; i < n; ++i) {
         range.minA = std::min<double>(range.minA, a[i]);

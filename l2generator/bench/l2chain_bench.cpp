@@ -5,7 +5,7 @@
 //   MakeSyntheticL1B --start 1392 1421 --size 2784 2842 --out SCENE_FOLDER --aux SCENE_FOLDER/aux
 // with the correction tables below aux/dozi1 and the bidirectional tables
 // in aux/ (the bench writes both). The bench runs the
-// generator's level-2 chain over the steps of this build on the observation's window
+// generator's level-2 chain over its steps on the observation's window
 // through the run engine, as a command-line run does, and prints each
 // step's time, the total and the peak memory. In the same run it reads the
 // level-1B file cold and writes as many bytes as the run wrote, fsync'd like
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     }
     platform::SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
 
-    // The steps of this build that the normal schedule can reach.
+    // The steps the normal schedule can reach.
     auto schedule = std::make_unique<WvDataScheduleL2N>(1);
     schedule->InitSchedule();
     for (int w = 0; w < WvDataScheduleL2N::kWorkCount; ++w)

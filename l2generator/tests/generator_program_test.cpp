@@ -56,7 +56,7 @@ std::set<std::string> Files(const std::string& folder)
 }
 
 // One synthetic observation with its auxiliary tables, the system folders
-// in the registry and a schedule of the steps this build runs.
+// in the registry and a schedule of the level-2 steps.
 class Generator : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

@@ -147,7 +147,7 @@ protected:
                                   kOtherTime, "--start", "2300", "2900", "--size", "96", "300", "--area", "2"},
                                  &status);
         ASSERT_EQ(status, 0) << made;
-        // The steps this build runs on the small scene, and the merge.
+        // The level-2 steps on the small scene, and the merge.
         WvDataScheduleL2N schedule(Schedule().c_str(), 1);
         ASSERT_TRUE(schedule.InitSchedule());
         for (int w = 0; w < WvDataScheduleL2N::kWorkCount; ++w)

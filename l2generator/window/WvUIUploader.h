@@ -1,7 +1,7 @@
 // "L2 Uploader": sends chosen level-2 (or level-3) product files to the
 // first server of the transfer list and records each in the product
 // database, through the upload process; a row a file with its status. No
-// menu of this edition opens it: a host constructs it.
+// menu opens it: a host constructs it.
 #pragma once
 
 #include "WvCommonCtrl/WvJobRunner.h"

@@ -208,7 +208,7 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
         if (fd < 0) {
             err = errno;
         } else if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-            // A folder is not a file, as on the original platform.
+            // A folder is not a file, as on Windows.
             err = S_ISDIR(st.st_mode) ? EISDIR : errno;
             ::close(fd);
         } else {
@@ -306,7 +306,7 @@ void CFile::SetLength(ULONGLONG dwNewLen)
 
 void CFile::Flush()
 {
-    // Like the original platform's flush, this reaches the disk; descriptors
+    // Like FlushFileBuffers on Windows, this reaches the disk; descriptors
     // that cannot be synchronised (pipes) have nothing to flush.
     if (m_hFile != hFileNull && ::fsync(m_hFile) != 0 && errno != EINVAL && errno != EROFS)
         CFileException::ThrowErrno(errno, m_strFileName);
@@ -487,7 +487,7 @@ char* CStdioFile::ReadString(char* lpsz, UINT nMax)
             CFileException::ThrowErrno(errno, m_strFileName);
         return nullptr;
     }
-    // Text mode on the original platform turned "\r\n" into "\n".
+    // Text mode on Windows turned "\r\n" into "\n".
     size_t n = std::strlen(lpsz);
     if (n >= 2 && lpsz[n - 2] == '\r' && lpsz[n - 1] == '\n') {
         lpsz[n - 2] = '\n';

@@ -35,7 +35,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name)
     return p == pattern.size();
 }
 
-// The original platform lets a trailing ".*" match an empty extension too.
+// Windows lets a trailing ".*" match an empty extension too.
 bool nameMatches(std::string_view pattern, std::string_view name)
 {
     if (wildcardMatch(pattern, name))

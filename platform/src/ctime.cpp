@@ -4,7 +4,7 @@
 
 namespace {
 
-// The original platform's 64-bit mktime accepts 1970-01-01 00:00:00 to
+// The 64-bit mktime of Windows accepts 1970-01-01 00:00:00 to
 // 3000-12-31 23:59:59 UTC and fails with -1 outside.
 constexpr int64_t kLastTime = 32535215999;
 

@@ -188,7 +188,7 @@ TEST_F(FileTest, StdioWriteStringWritesLfAndAppendModes)
     }
     EXPECT_EQ(talvtest::ReadText(Path("out.txt")), "first\nsecond\n");
 
-    // Plain writing to a stdio file appends, as the original platform did.
+    // Plain writing to a stdio file appends, as Windows did.
     {
         CStdioFile f(Path("out.txt").c_str(), CFile::modeWrite);
         f.SeekToBegin();

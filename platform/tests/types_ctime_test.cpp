@@ -80,7 +80,7 @@ TEST(CTimeTest, EpochNormalisationAndRange)
     expectFields(CTime(2012, 13, 1, 0, 0, 0), {2013, 1, 1, 0, 0, 0}, "month 13");
     expectFields(CTime(2013, 2, 29, 0, 0, 0), {2013, 3, 1, 0, 0, 0}, "29 Feb 2013");
 
-    // Outside the original platform's range the time is -1.
+    // Outside the range of Windows' mktime the time is -1.
     EXPECT_EQ(CTime(1969, 12, 31, 0, 0, 0).GetTime(), -1);
     EXPECT_EQ(CTime(0, 0, 0, 0, 0, 0).GetTime(), -1);  // an unread date
     EXPECT_EQ(CTime(3001, 1, 2, 0, 0, 0).GetTime(), -1);

@@ -175,7 +175,7 @@ TEST_F(DoziMode, OptionBitsWriteSuffixedProducts)
     EXPECT_TRUE(run.Reported("Plxa fail"));
 }
 
-// PLXA with the library of this build, which holds no algorithm: the
+// PLXA with its library, which holds no algorithm: the
 // library says so on the progress line, the mode fails with "Plxa fail" and
 // nothing is written. Settings without a configuration folder fail before
 // the library is called.

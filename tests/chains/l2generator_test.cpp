@@ -334,7 +334,7 @@ TEST(L2ProductIds, FromTheActivatedWorksAndTheirSavedBands)
     EXPECT_EQ(ids(std::move(all), SUBTYPE_L2A), (std::vector<int>{26, 0, 8, 17, 20, 18, 16, 21, 19, 22, 23, 24, 25}));
 }
 
-// The whole chain of this build's steps, run as "-L2BAT" runs it: the
+// The whole level-2 chain, run as "-L2BAT" runs it: the
 // steps in schedule order, the files with their ids and provenance, the
 // side files of the run removed, other files of the folder untouched.
 TEST_F(L2Generator, RunsTheScheduleAndLeavesTheFilesWithTheirIdsAndProvenance)
@@ -541,7 +541,7 @@ TEST_F(L2Generator, RunWithoutTheMergeLeavesItsFilesWithoutTheProducts)
     EXPECT_EQ(FieldValues(out + "/" + Name("L2P"), "Latitude Image Pixel Values").size(), 1u);
 }
 
-// The alternative correction has no algorithm in this build: its step
+// The alternative correction library holds no algorithm: its step
 // fails with the library's report, the run says it failed, nothing of the
 // correction is left and the engine takes the next run.
 TEST_F(L2Generator, AlternativeCorrectionFailsTheRunCleanly)

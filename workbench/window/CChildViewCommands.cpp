@@ -342,7 +342,7 @@ void CChildView::OnColorScale()
     m_pItem->UnLoadData(1);
 }
 
-// The three-band stretch dialog is not part of this build: nothing happens.
+// The three-band colour stretch dialog belongs to the frame: the host opens it.
 void CChildView::OnColorScale3Band()
 {
     if (m_pHost != nullptr)

@@ -15,7 +15,7 @@ public:
         SQLite,
         PostgreSQL,
         // Any other server reached through a data source; it is taken to
-        // have Oracle-style sequences, as the original server had.
+        // have Oracle-style sequences (sequence.NEXTVAL, to_date, sysdate).
         Other,
     };
 

@@ -53,7 +53,7 @@ public:
 
 struct CFileStatus
 {
-    CTime m_ctime;          // last status change (creation on the original platform)
+    CTime m_ctime;          // last status change (creation on Windows)
     CTime m_mtime;          // last modification
     CTime m_atime;          // last access
     ULONGLONG m_size = 0;   // bytes
@@ -135,7 +135,7 @@ public:
     BOOL GetStatus(CFileStatus& rStatus) const;
     // FALSE when the file does not exist or cannot be examined.
     static BOOL GetStatus(const char* lpszFileName, CFileStatus& rStatus);
-    // Replaces an existing target atomically (the original platform refused
+    // Replaces an existing target atomically (Windows refused
     // to, which left stale outputs behind a failed rename).
     static void Rename(const char* lpszOldName, const char* lpszNewName);
     static void Remove(const char* lpszFileName);
@@ -181,7 +181,7 @@ public:
 };
 
 // Directory search: FindFile takes a pattern with '*' and '?' in its last
-// part, case-sensitive; as on the original platform a trailing ".*" also
+// part, case-sensitive; as on Windows a trailing ".*" also
 // matches names without an extension ("*.*" matches every name, "." and ".."
 // included), and either '/' or '\' separates folders. The matches are
 // delivered in name order; the root is made absolute, so GetFilePath is a

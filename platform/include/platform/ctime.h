@@ -54,8 +54,8 @@ public:
     constexpr CTime(int64_t time) : m_time(time) {}
     // Calendar fields in local time; nDST < 0 lets the zone rules decide
     // whether daylight saving applies. Out-of-range fields are normalised as
-    // mktime does (month 13 is January of the next year). As on the original
-    // platform, a time before the epoch or after 3000-12-31 23:59:59 UTC
+    // mktime does (month 13 is January of the next year). As on Windows, a
+    // time before the epoch or after 3000-12-31 23:59:59 UTC
     // gives -1.
     CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST = -1);
 

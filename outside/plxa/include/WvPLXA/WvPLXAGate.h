@@ -3,7 +3,7 @@
 // CopyLw and CopyBitmask hand a window of its water-leaving radiance and
 // bit mask to the caller. Results are nonzero on success.
 //
-// The correction algorithm itself is not part of this system. This build
+// The correction algorithm itself is not part of this system. The library
 // holds no algorithm: Create and Run say so through the log callback and
 // return 0, so a caller fails cleanly instead of producing invented values.
 // The callbacks are called on the caller's thread while Create or Run runs.

@@ -8,7 +8,7 @@
 // parameter file; 1 "BELM" the standard correction with the Rayleigh and
 // aerosol tables below "<lutFolder>/dozi1/"; 2 "PLXA", the alternative
 // correction of the outside library WvPLXA, whose water-leaving radiance
-// and bit mask go through the band loop of mode 0 (this build's WvPLXA
+// and bit mask go through the band loop of mode 0 (the library WvPLXA
 // holds no algorithm, so the mode fails with "Plxa fail").
 #pragma once
 
