@@ -1,11 +1,16 @@
 // Product file names and the time texts inside product files.
 #pragma once
 
+#include "WvDataSet/WvProductIds.h"
+
 #include <platform/ctime.h>
 
 #include <string>
 
 namespace dataset {
+
+// The level-2 file set's kinds in the order of its four names.
+inline constexpr int kLevel2Kinds[4] = {SUBTYPE_L2A, SUBTYPE_L2B, SUBTYPE_L2C, SUBTYPE_L2P};
 
 // "ARDE_VEXA_L2A_GA_20071018050000.he5" (area 0), "..._GA3_..." (area 3);
 // the SST and PAR grids are "SST_20071018050000.he5". The time is written
