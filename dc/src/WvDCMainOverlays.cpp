@@ -106,6 +106,14 @@ void WvDCMain::DrawWCVScale(WvDataParmWCVList* styles)
 // label ends at the point.
 void WvDCMain::DrawGridLabel(const CString& label, CPoint at, float direction, DWORD fontHeight, bool right)
 {
+    // At a high zoom most labels of the grid lie far off the surface, and
+    // laying out text costs the same there: a label reaches no farther from
+    // its point than twice its length in font heights.
+    const int reach = static_cast<int>(fontHeight) * 2 * (label.GetLength() + 2);
+    CRect sight = GetRect();
+    sight.InflateRect(reach, reach);
+    if (!sight.PtInRect(at))
+        return;
     const int escapement = static_cast<int>(10 * direction);
     SelectFont("tahoma", static_cast<int>(fontHeight), FW_THIN, false, escapement);
     if (right) {
@@ -117,6 +125,29 @@ void WvDCMain::DrawGridLabel(const CString& label, CPoint at, float direction, D
     TextOut(at.x, at.y, label);
     SelectFont(nullptr, 0);
 }
+
+namespace {
+
+// The runs of line whose segments come near area: the rest of a grid line
+// far off the surface costs as much to clip as to draw. area already holds
+// the pen's reach, joins included, so what is drawn is unchanged.
+void PolylineInSight(WvDCMain& dc, const std::vector<CPoint>& line, const CRect& area)
+{
+    const auto meets = [&](CPoint a, CPoint b) {
+        return std::max(a.x, b.x) >= area.left && std::min(a.x, b.x) < area.right && std::max(a.y, b.y) >= area.top &&
+               std::min(a.y, b.y) < area.bottom;
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= line.size(); ++i) {
+        if (i < line.size() && meets(line[i - 1], line[i]))
+            continue;
+        if (i - start >= 2)
+            dc.Polyline(&line[start], static_cast<int>(i - start));
+        start = i;
+    }
+}
+
+}  // namespace
 
 void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CString* columnLabels,
                             CString* rowLabels, COLORREF lineColour, COLORREF textColour, BOOL transparentText,
@@ -152,6 +183,8 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
     };
     auto angle = [](CPoint a, CPoint b) { return WvUICommonObjUtil::CalcAngle(a.x, a.y, b.x, b.y); };
 
+    CRect sight = GetRect();
+    sight.InflateRect(4 * static_cast<int>(lineWidth) + 8, 4 * static_cast<int>(lineWidth) + 8);
     std::vector<CPoint> line;
     // Where a meridian's first label sits: a parallel's label goes on to
     // its next crossing instead of over it.
@@ -175,7 +208,7 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
                 DrawGridLabel(columnLabels[i], before, angle(before, here), fontHeight, true);
             }
         }
-        Polyline(line.data(), static_cast<int>(line.size()));
+        PolylineInSight(*this, line, sight);
     }
     for (int t = 0; t < rows; ++t) {
         line.clear();
@@ -197,7 +230,7 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
                 DrawGridLabel(rowLabels[t], before, angle(before, here), fontHeight, true);
             }
         }
-        Polyline(line.data(), static_cast<int>(line.size()));
+        PolylineInSight(*this, line, sight);
     }
 
     // Hide the graticule where it runs beyond the image.
