@@ -1,6 +1,8 @@
 // Current vectors with their legend, and the graticule.
 #include "WvDC/WvDCMain.h"
 
+#include "PolylineInSight.h"
+
 #include "WvCommonObj/WvUICommonObjUtil.h"
 #include "WvCommonObj/WvWCVCtrl.h"
 #include "WvParm/WvDataParmWCVList.h"
@@ -126,29 +128,6 @@ void WvDCMain::DrawGridLabel(const CString& label, CPoint at, float direction, D
     SelectFont(nullptr, 0);
 }
 
-namespace {
-
-// The runs of line whose segments come near area: the rest of a grid line
-// far off the surface costs as much to clip as to draw. area already holds
-// the pen's reach, joins included, so what is drawn is unchanged.
-void PolylineInSight(WvDCMain& dc, const std::vector<CPoint>& line, const CRect& area)
-{
-    const auto meets = [&](CPoint a, CPoint b) {
-        return std::max(a.x, b.x) >= area.left && std::min(a.x, b.x) < area.right && std::max(a.y, b.y) >= area.top &&
-               std::min(a.y, b.y) < area.bottom;
-    };
-    std::size_t start = 0;
-    for (std::size_t i = 1; i <= line.size(); ++i) {
-        if (i < line.size() && meets(line[i - 1], line[i]))
-            continue;
-        if (i - start >= 2)
-            dc.Polyline(&line[start], static_cast<int>(i - start));
-        start = i;
-    }
-}
-
-}  // namespace
-
 void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CString* columnLabels,
                             CString* rowLabels, COLORREF lineColour, COLORREF textColour, BOOL transparentText,
                             DWORD fontHeight, DWORD lineWidth)
@@ -183,8 +162,7 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
     };
     auto angle = [](CPoint a, CPoint b) { return WvUICommonObjUtil::CalcAngle(a.x, a.y, b.x, b.y); };
 
-    CRect sight = GetRect();
-    sight.InflateRect(4 * static_cast<int>(lineWidth) + 8, 4 * static_cast<int>(lineWidth) + 8);
+    const CRect sight = PenSight(*this, static_cast<int>(lineWidth));
     std::vector<CPoint> line;
     // Where a meridian's first label sits: a parallel's label goes on to
     // its next crossing instead of over it.
@@ -208,7 +186,7 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
                 DrawGridLabel(columnLabels[i], before, angle(before, here), fontHeight, true);
             }
         }
-        PolylineInSight(*this, line, sight);
+        PolylineInSight(*this, line.data(), static_cast<int>(line.size()), sight);
     }
     for (int t = 0; t < rows; ++t) {
         line.clear();
@@ -230,7 +208,7 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
                 DrawGridLabel(rowLabels[t], before, angle(before, here), fontHeight, true);
             }
         }
-        PolylineInSight(*this, line, sight);
+        PolylineInSight(*this, line.data(), static_cast<int>(line.size()), sight);
     }
 
     // Hide the graticule where it runs beyond the image.
