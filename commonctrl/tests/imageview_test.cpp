@@ -48,11 +48,13 @@ public:
 
     WvUIAnnotationHelper annotation;
     WvUIDrawingObjectHelper objects;
+    int placed = 0;  // PlacePicture calls
 
 protected:
     WvDCMain* Picture() const override { return m_picture.get(); }
     void PlacePicture() override
     {
+        ++placed;
         const int margin = static_cast<int>(kMargin * m_fZoom / 100.0f);
         const CSize scroll = m_pScroll->GetScrollPos();
         SetOrigin(CPoint(margin - scroll.cx, margin - scroll.cy));
@@ -213,6 +215,25 @@ TEST(ImageViewTest, TheEditorsFollowAScrollAndAZoom)
     const CSize at400 = view->GetScrollHelper()->GetScrollPos();
     EXPECT_EQ(view->annotation.GetPointMain(), CPoint(200 - at400.cx, 200 - at400.cy));
     EXPECT_EQ(view->annotation.GetZoom(), 400.0f);
+}
+
+// A frame does its work once: a zoom step sets both bars' ranges and
+// positions, then places the picture (and the editors) once where the new
+// scroll position puts it; a scroll of both axes likewise.
+TEST(ImageViewTest, AZoomStepPlacesThePictureOnce)
+{
+    const auto view = ShownView(CSize(3000, 2000), 420, 320);
+    view->GetScrollHelper()->ScrollToCustom(900, 600);
+    for (const float zoom : {200.0f, 400.0f, 50.0f, 100.0f}) {
+        SCOPED_TRACE(zoom);
+        view->placed = 0;
+        view->SetZoom(zoom, FALSE);
+        EXPECT_EQ(view->placed, 1);
+        const CSize pos = view->GetScrollHelper()->GetScrollPos();
+        const int margin = static_cast<int>(kMargin * zoom / 100.0f);
+        EXPECT_EQ(view->GetOrigin(), CPoint(margin - pos.cx, margin - pos.cy));
+        EXPECT_EQ(view->annotation.GetPointMain(), view->GetOrigin());
+    }
 }
 
 // Two windows, one combo: it shows the zoom of the active window's view

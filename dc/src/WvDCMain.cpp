@@ -1,5 +1,7 @@
 #include "WvDC/WvDCMain.h"
 
+#include "PolylineInSight.h"
+
 #include "WvCommonObj/WvDataCoastLine.h"
 #include "WvCommonObj/WvUICommonObjUtil.h"
 #include "WvProc/WvDataContour.h"
@@ -84,8 +86,9 @@ void WvDCMain::DrawCoastLine(CPoint* points, int count, COLORREF colour, float, 
                            static_cast<int>((p.y - m_nOriginY) * m_fScale) + m_nOffsetY);
     }
     const CPen old{GetPenStyle(), GetPenWidth(), GetPenColor()};
-    SelectGeometricPen(PS_SOLID, width != 0 ? width : static_cast<BYTE>(m_fScale), colour);
-    Polyline(points, count);
+    const int pen = width != 0 ? width : static_cast<BYTE>(m_fScale);
+    SelectGeometricPen(PS_SOLID, pen, colour);
+    PolylineInSight(*this, points, count, PenSight(*this, pen));
     SelectPen(old.style, old.width, old.colour);
 }
 

@@ -1,6 +1,8 @@
 // Current vectors with their legend, and the graticule.
 #include "WvDC/WvDCMain.h"
 
+#include "PolylineInSight.h"
+
 #include "WvCommonObj/WvUICommonObjUtil.h"
 #include "WvCommonObj/WvWCVCtrl.h"
 #include "WvParm/WvDataParmWCVList.h"
@@ -106,6 +108,14 @@ void WvDCMain::DrawWCVScale(WvDataParmWCVList* styles)
 // label ends at the point.
 void WvDCMain::DrawGridLabel(const CString& label, CPoint at, float direction, DWORD fontHeight, bool right)
 {
+    // At a high zoom most labels of the grid lie far off the surface, and
+    // laying out text costs the same there: a label reaches no farther from
+    // its point than twice its length in font heights.
+    const int reach = static_cast<int>(fontHeight) * 2 * (label.GetLength() + 2);
+    CRect sight = GetRect();
+    sight.InflateRect(reach, reach);
+    if (!sight.PtInRect(at))
+        return;
     const int escapement = static_cast<int>(10 * direction);
     SelectFont("tahoma", static_cast<int>(fontHeight), FW_THIN, false, escapement);
     if (right) {
@@ -152,6 +162,7 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
     };
     auto angle = [](CPoint a, CPoint b) { return WvUICommonObjUtil::CalcAngle(a.x, a.y, b.x, b.y); };
 
+    const CRect sight = PenSight(*this, static_cast<int>(lineWidth));
     std::vector<CPoint> line;
     // Where a meridian's first label sits: a parallel's label goes on to
     // its next crossing instead of over it.
@@ -175,7 +186,7 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
                 DrawGridLabel(columnLabels[i], before, angle(before, here), fontHeight, true);
             }
         }
-        Polyline(line.data(), static_cast<int>(line.size()));
+        PolylineInSight(*this, line.data(), static_cast<int>(line.size()), sight);
     }
     for (int t = 0; t < rows; ++t) {
         line.clear();
@@ -197,7 +208,7 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
                 DrawGridLabel(rowLabels[t], before, angle(before, here), fontHeight, true);
             }
         }
-        Polyline(line.data(), static_cast<int>(line.size()));
+        PolylineInSight(*this, line.data(), static_cast<int>(line.size()), sight);
     }
 
     // Hide the graticule where it runs beyond the image.

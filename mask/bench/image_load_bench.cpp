@@ -29,6 +29,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -62,31 +64,41 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    rawio::DropFromCache(product);
-    const auto t0 = Clock::now();
-    WvObjectHDFMeta meta;
-    if (!meta.ReadFileMeta(CString(product.c_str()))) {
-        std::fprintf(stderr, "cannot open %s\n", product.c_str());
-        return 1;
+    // First a copy no program has checked yet, then the product, which an
+    // earlier run checked (or this one wrote).
+    const fs::path fresh = dir / ("load_chl_" + tag + "_copy.he5");
+    fs::remove(fresh);
+    fs::copy_file(product, fresh);
+    std::unique_ptr<WvDCThumbnail> overview;
+    for (const auto& [file, what] : {std::pair{fresh, "never checked"}, std::pair{product, "checked before"}}) {
+        rawio::DropFromCache(file);
+        const auto t0 = Clock::now();
+        WvObjectHDFMeta meta;
+        if (!meta.ReadFileMeta(CString(file.c_str()))) {
+            std::fprintf(stderr, "cannot open %s\n", file.c_str());
+            return 1;
+        }
+        WvObjectTreeItem item(&meta, 0);
+        item.SetColorTable(WvParmColorTable("CHL", 1, 1, 0, 0, -999.0f, 0, nullptr));
+        ExitWaiter owner;
+        WvProcLoadingImage job(&owner);
+        job.SetData(&item, 1, 0, 0, 0);
+        job.Start();
+        owner.Wait();
+        overview.reset(job.GetThumbnail());
+        std::unique_ptr<WvDCMain> picture(job.GetData());
+        const double total = Seconds(t0);
+        if (!picture || !overview) {
+            std::fprintf(stderr, "the loader drew nothing\n");
+            return 1;
+        }
+        std::printf("full band %d x %d, %s, into a %d x %d picture and a %d x %d overview: %.3f s\n", columns, rows,
+                    what, picture->GetRect().Width(), picture->GetRect().Height(), overview->GetRect().Width(),
+                    overview->GetRect().Height(), total);
+        const std::string line = std::string("open (") + what + "), load with statistics, colour map and overview";
+        rawio::Print(line.c_str(), total, baseline, "2");
     }
-    WvObjectTreeItem item(&meta, 0);
-    item.SetColorTable(WvParmColorTable("CHL", 1, 1, 0, 0, -999.0f, 0, nullptr));
-    ExitWaiter owner;
-    WvProcLoadingImage job(&owner);
-    job.SetData(&item, 1, 0, 0, 0);
-    job.Start();
-    owner.Wait();
-    std::unique_ptr<WvDCThumbnail> overview(job.GetThumbnail());
-    std::unique_ptr<WvDCMain> picture(job.GetData());
-    const double total = Seconds(t0);
-    if (!picture || !overview) {
-        std::fprintf(stderr, "the loader drew nothing\n");
-        return 1;
-    }
-    std::printf("full band %d x %d into a %d x %d picture and a %d x %d overview: %.3f s\n", columns, rows,
-                picture->GetRect().Width(), picture->GetRect().Height(), overview->GetRect().Width(),
-                overview->GetRect().Height(), total);
-    rawio::Print("open, load with statistics, colour map and overview", total, baseline, "2");
+    fs::remove(fresh);
 
     // The job's phases once more, warm, one by one.
     WvObjectHDFMeta again;

@@ -1,4 +1,5 @@
-// An image window on a full-grid level-2 band: opening it (load, colour
+// An image window on a full-grid level-2 band: opening it (a copy never
+// checked, then the product checked before; load, colour
 // map, overview, first paint) against reading the band's bytes raw in the
 // same run (both cold), then the frame time of a 1280 x 900 window
 // scrolled and zoomed over it with coast line, graticule and annotations.
@@ -129,34 +130,52 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Opening: the file, the loading job, the hand-over and the first paint.
-    rawio::DropFromCache(product);
+    // Opening: the file, the loading job, the hand-over and the first paint;
+    // first of a copy no program has checked yet, then of the product, which
+    // an earlier run checked (or this one wrote).
+    const fs::path fresh = dir / "view_chl_copy.he5";
+    fs::remove(fresh);
+    fs::copy_file(product, fresh);
     WvDataParmColorTable tables(CString(), 0);
     WvUIDataHeaderManager manager;
-    CChildView view;
-    view.resize(1280, 900);
-    view.show();
-    const auto t0 = Clock::now();
-    const int index = manager.AddHeader(product.parent_path().c_str(), product.filename().c_str(), &tables);
-    WvUIDataHeader* file = index < 0 ? nullptr : manager.GetHeader(index);
-    if (file == nullptr || file->GetItemCount() < 1) {
-        std::fprintf(stderr, "cannot open %s\n", product.c_str());
-        return 1;
-    }
-    const double header = Seconds(t0);
-    WvObjectTreeItem* item = file->GetItem(0);
-    item->SetLoad(1);
     WvGshhs coast;
-    view.SetItem(item, nullptr, &coast);
-    while (view.GetRenderer() == nullptr || view.IsBusy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double loaded = Seconds(t0);
-    QCoreApplication::processEvents();
-    view.viewport()->repaint();
-    const double open = Seconds(t0);
-    std::printf("open %d x %d: file %.2f s, loading job and hand-over %.2f s, fit and first paint %.2f s\n", columns,
-                rows, header, loaded - header, open - loaded);
-    rawio::Print("open a band in a view (load, map, overview, first paint)", open, baseline, "2.5");
+    auto open = [&](CChildView& view, const fs::path& file, const char* what) -> WvObjectTreeItem* {
+        rawio::DropFromCache(file);
+        view.resize(1280, 900);
+        view.show();
+        const auto t0 = Clock::now();
+        const int index = manager.AddHeader(file.parent_path().c_str(), file.filename().c_str(), &tables);
+        WvUIDataHeader* header = index < 0 ? nullptr : manager.GetHeader(index);
+        if (header == nullptr || header->GetItemCount() < 1) {
+            std::fprintf(stderr, "cannot open %s\n", file.c_str());
+            return nullptr;
+        }
+        const double named = Seconds(t0);
+        WvObjectTreeItem* item = header->GetItem(0);
+        item->SetLoad(1);
+        view.SetItem(item, nullptr, &coast);
+        while (view.GetRenderer() == nullptr || view.IsBusy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double loaded = Seconds(t0);
+        QCoreApplication::processEvents();
+        view.viewport()->repaint();
+        const double opened = Seconds(t0);
+        std::printf("open %d x %d, %s: file %.2f s, loading job and hand-over %.2f s, fit and first paint %.2f s\n",
+                    columns, rows, what, named, loaded - named, opened - loaded);
+        const std::string line = std::string("open a band in a view, ") + what + " (load, map, overview, first paint)";
+        rawio::Print(line.c_str(), opened, baseline, "2.5");
+        return item;
+    };
+    {
+        CChildView first;
+        if (open(first, fresh, "never checked") == nullptr)
+            return 1;
+    }
+    fs::remove(fresh);
+    CChildView view;
+    WvObjectTreeItem* item = open(view, product, "checked before");
+    if (item == nullptr)
+        return 1;
 
     // Overlays: shorelines, the graticule, 30 annotations, added one by one
     // at 100 %, then all of them at three zooms.

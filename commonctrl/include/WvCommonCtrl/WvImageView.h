@@ -102,4 +102,6 @@ protected:
 private:
     WvUIAnnotationHelper* m_pAnnotation = nullptr;
     WvUIDrawingObjectHelper* m_pObjects = nullptr;
+    // SetZoom is setting the scroll bars: it places the picture itself.
+    bool m_bZooming = false;
 };

@@ -7,6 +7,8 @@
 #include "WvDC/WvDCMain.h"
 #include "WvUtil/WvZoomInOut.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 WvImageView::WvImageView(float zoom, QWidget* parent)
@@ -38,7 +40,13 @@ void WvImageView::SetZoom(float zoom, BOOL synchronise)
         m_pObjects->SetZoom(zoom);
     if (synchronise && m_pNavigation)
         m_pNavigation->SetZoomCustom(zoom);
-    UpdateScrollExtent();
+    {
+        // The bars' new ranges and positions come back through
+        // scrollContentsBy, one axis and one setting at a time: the picture
+        // is placed once, below, when both are set.
+        const QScopedValueRollback<bool> zooming(m_bZooming, true);
+        UpdateScrollExtent();
+    }
     emit ZoomChanged(zoom);
     // The editors' drawings were made for the previous zoom.
     if (m_pAnnotation)
@@ -46,6 +54,7 @@ void WvImageView::SetZoom(float zoom, BOOL synchronise)
     if (m_pObjects)
         m_pObjects->DrawScaleRuler();
     PlacePicture();
+    UpdateNavigationPosition();
     OnZoomChanged(synchronise);
     viewport()->update();
 }
@@ -180,6 +189,8 @@ void WvImageView::resizeEvent(QResizeEvent* event)
 
 void WvImageView::scrollContentsBy(int, int)
 {
+    if (m_bZooming)
+        return;
     PlacePicture();
     UpdateNavigationPosition();
     viewport()->update();

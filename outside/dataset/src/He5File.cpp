@@ -20,6 +20,10 @@
 #include <map>
 #include <mutex>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace dataset {
 
 // One writer or any number of readers. Not owned by a thread: a handle,
@@ -279,6 +283,37 @@ std::shared_ptr<PathGate> PathLock(const std::string& path)
     return lock;
 }
 
+// Opens of a path that turns out to name another file than the one just
+// checked before giving up: a file replaced now and then passes, a path
+// swapped for ever does not.
+constexpr int kOpenAttempts = 3;
+
+// Whether HDF5 holds open as file the file open on descriptor.
+bool SameFile(hid_t file, int descriptor)
+{
+    void* handle = nullptr;
+    struct stat held {}, checked {};
+    return H5Fget_vfd_handle(file, H5P_DEFAULT, &handle) >= 0 && handle != nullptr &&
+           fstat(*static_cast<const int*>(handle), &held) == 0 && fstat(descriptor, &checked) == 0 &&
+           held.st_dev == checked.st_dev && held.st_ino == checked.st_ino;
+}
+
+// A descriptor closed on scope exit.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0) close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 }  // namespace
 
 
@@ -322,32 +357,15 @@ std::unique_ptr<He5File> He5File::Open(const std::string& path, Access access, s
     file->m_path = path;
     // Before HDF-EOS5's lock, which a holder of the file takes for every call.
     file->LockPath(access != Access::ReadOnly);
-    // Once no writer of this process is inside it; before HDF-EOS5's lock,
-    // as the check runs in a process of its own and takes time.
-    if (!CheckOutsideFile(path, error)) return nullptr;
-    hdfeos::He5Lock lock;
-    file->m_writable = access != Access::ReadOnly;
-    if (access != Access::Define) {
-        // HDF5's own file locking, as HDF-EOS5 opens files with it: a file
-        // opened both ways in one process must agree on it.
-        if (H5Fis_hdf5(path.c_str()) <= 0 ||
-            (file->m_h5File = H5Fopen(path.c_str(),
-                                      access == Access::ReadOnly ? H5F_ACC_RDONLY : H5F_ACC_RDWR,
-                                      H5P_DEFAULT)) < 0) {
-            error = "Cannot open " + path + " as an HDF5 file";
-            return nullptr;
-        }
-    } else {
-        file->m_he5File = HE5_GDopen(path.c_str(), H5F_ACC_RDWR);
-        hid_t hdfeosGroup = -1;
-        if (file->m_he5File < 0 ||
-            HE5_EHidinfo(file->m_he5File, &file->m_h5File, &hdfeosGroup) < 0) {
-            error = "Cannot open " + path + " for update";
-            return nullptr;
-        }
-        file->m_grid = HE5_GDattach(file->m_he5File, kGridName);
-        if (file->m_grid < 0) {
-            error = "No grid \"Image Data\" in " + path;
+    for (int attempt = 1;; ++attempt) {
+        // Once no writer of this process is inside it; before HDF-EOS5's
+        // lock, as the check runs in a process of its own and takes time.
+        if (!CheckOutsideFile(path, error) || !file->OpenIds(access, error)) return nullptr;
+        if (file->m_h5File >= 0) break;
+        // Downloads and exports replace files by rename: another file came
+        // between the check and the open, and is checked in its turn.
+        if (attempt == kOpenAttempts) {
+            error = "Cannot open " + path + ": another file took its place while it was being opened";
             return nullptr;
         }
     }
@@ -356,6 +374,59 @@ std::unique_ptr<He5File> He5File::Open(const std::string& path, Access access, s
         return nullptr;
     }
     return file;
+}
+
+bool He5File::OpenIds(Access access, std::string& error)
+{
+    // The file that passed, held by its inode: an open for writing moves
+    // its modification time, and what HDF5 opens is compared with it.
+    const Descriptor checked(open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (checked.get() < 0 || fstat(checked.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "Cannot open " + m_path + " as an HDF5 file";
+        return false;
+    }
+    if (!PassedCheck(checked.get())) return true;
+    hdfeos::He5Lock lock;
+    m_writable = access != Access::ReadOnly;
+    // HDF5's own file locking, as HDF-EOS5 opens files with it: a file
+    // opened both ways in one process must agree on it.
+    const hid_t pin = H5Fis_hdf5(m_path.c_str()) <= 0
+                          ? -1
+                          : H5Fopen(m_path.c_str(), access == Access::ReadOnly ? H5F_ACC_RDONLY : H5F_ACC_RDWR,
+                                    H5P_DEFAULT);
+    if (pin < 0) {
+        error = "Cannot open " + m_path + " as an HDF5 file";
+        return false;
+    }
+    // Before anything beyond the superblock is read.
+    if (!SameFile(pin, checked.get())) {
+        H5Fclose(pin);
+        return true;
+    }
+    if (access != Access::Define) {
+        m_h5File = pin;
+        return true;
+    }
+    // HDF-EOS5 opens the path once more and reads its structure: HDF5 gives
+    // it the file held open above while the path still names that file.
+    m_he5File = HE5_GDopen(m_path.c_str(), H5F_ACC_RDWR);
+    H5Fclose(pin);
+    hid_t hdfeosGroup = -1;
+    if (m_he5File < 0 || HE5_EHidinfo(m_he5File, &m_h5File, &hdfeosGroup) < 0) {
+        error = "Cannot open " + m_path + " for update";
+        return false;
+    }
+    if (!SameFile(m_h5File, checked.get())) {
+        CloseIds();
+        return true;
+    }
+    m_grid = HE5_GDattach(m_he5File, kGridName);
+    if (m_grid < 0) {
+        error = "No grid \"Image Data\" in " + m_path;
+        return false;
+    }
+    return true;
 }
 
 He5File::~He5File()

@@ -123,6 +123,10 @@ private:
     // Takes the file's lock of this process: shared to read, alone to write.
     void LockPath(bool write);
     void UnlockPath();
+    // Opens the checked path for access: true with the ids set, or true
+    // with none when the path named another file than the one that passed
+    // by the time it was opened; false with the reason in error.
+    bool OpenIds(Access access, std::string& error);
     // Closes the HDF5 and HDF-EOS5 ids; false when the file could not be completed.
     bool CloseIds();
 

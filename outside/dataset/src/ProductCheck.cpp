@@ -1,5 +1,6 @@
 #include "ProductCheck.h"
 
+#include "CheckRecord.h"
 #include "FileNames.h"
 
 #include <platform/process.h>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <tuple>
 #include <vector>
 
 #include <dlfcn.h>
@@ -30,18 +30,11 @@ constexpr std::size_t kMaxReason = 400;
 // Files remembered before the memory is given back and checks start over.
 constexpr std::size_t kMaxKnown = 1u << 16;
 
-using FileKey = std::tuple<dev_t, ino_t, off_t, time_t, long>;
-
-FileKey KeyOf(const struct stat& st)
-{
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-}
-
 bool KeyOf(const std::string& path, FileKey& key)
 {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    key = KeyOf(st);
+    key = dataset::KeyOf(st);
     return true;
 }
 
@@ -174,10 +167,15 @@ CheckResult CheckFile(const std::string& path)
     FileKey key;
     CheckResult result{CheckResult::Kind::kSound, {}, true};
     if (!KeyOf(path, key) || Known().Find(key, result)) return result;
+    if (RecordedSound(key)) {
+        Known().Put(key, result);
+        return result;
+    }
     const std::string checker = ProductChecker();
     if (checker.empty()) return {CheckResult::Kind::kUnchecked, std::string("the program ") + kChecker + " is missing", false};
     result = RunProductCheck(checker, path, CheckLimits{});
     if (result.final) Known().Put(key, result);
+    if (result.final && result.kind == CheckResult::Kind::kSound) RecordSound(key);
     return result;
 }
 
@@ -200,6 +198,16 @@ bool CheckOutsideFile(const std::string& path, std::string& error)
     }
     error = RefusalText(path, result);
     return false;
+}
+
+bool PassedCheck(int descriptor)
+{
+    struct stat st {};
+    if (fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const FileKey key = KeyOf(st);
+    CheckResult result;
+    if (Known().Find(key, result)) return result.kind == CheckResult::Kind::kSound;
+    return RecordedSound(key);
 }
 
 void TrustWrittenFile(const std::string& path)

@@ -4,7 +4,9 @@
 // crash or stall HDF5 is refused with its name and the reason, and the
 // program goes on. A file is known by its device, inode, size and
 // modification time, so one checked (or written) once in the process is
-// not checked again, also after a rename into place.
+// not checked again, also after a rename into place; one that passed is
+// kept in the user's record for the programs that open it next
+// (CheckRecord.h).
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,11 @@ std::string RefusalText(const std::string& path, const CheckResult& result);
 // True when path may be opened: written by this process, checked before,
 // or sound now. False with the reason in error.
 bool CheckOutsideFile(const std::string& path, std::string& error);
+
+// Whether the file open on descriptor is one that passed (or that this
+// process wrote) as it now is: a path checked and then opened may name
+// another file by then.
+bool PassedCheck(int descriptor);
 
 // Records the file as it now is as written by this process.
 void TrustWrittenFile(const std::string& path);

@@ -4,10 +4,14 @@
 // HDF5 inside the reader among them), a check that hangs is ended by the
 // time limit, a crash of the checker is a refusal, and a file is checked
 // once while the files the process wrote are not checked at all, also
-// after it reserved room in them for more values.
+// after it reserved room in them for more values. A file that passed is
+// kept in the user's record, which the next process trusts only as long as
+// the file is unchanged and the record private; and a file put in place of
+// the checked one before it is opened is checked in its turn.
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvDataSetUtil.h"
+#include "../src/CheckRecord.h"
 #include "../src/ProductCheck.h"
 #include "../src/QueuedProducts.h"
 
@@ -18,6 +22,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -177,6 +182,108 @@ TEST_F(ProductCheck, AFileIsCheckedOnceAndTheProcessOwnFilesNotAtAll)
     if (reserved.st_mtim.tv_sec == later.tv_sec && reserved.st_mtim.tv_nsec == later.tv_nsec)
         GTEST_SKIP() << "this file system reserves no room";
     EXPECT_TRUE(WvDataSetUtil::CheckProductFile(own.c_str()).IsEmpty());
+}
+
+// A preloaded library renames another file over the path just as HDF5 is
+// asked to open it, after the check passed the file that was there; the
+// open runs in a process of its own, so that a crash ends only it.
+TEST_F(ProductCheck, AFilePutInPlaceAfterTheCheckIsCheckedInItsTurn)
+{
+    const std::string sound = Scene("TRUTH_L2A_GA_20071018030000.he5");
+    const std::string damagedFile = s_damaged.at(0).path;
+    const std::string reason = dataset::RunProductCheck(dataset::ProductChecker(), damagedFile, {}).reason;
+    struct Case {
+        const char* what;
+        std::string replacement;
+        int exitCode;
+        std::string said;
+    };
+    const std::string path = Path("ARDE_VEXA_L2A_GA_20071018030000.he5");
+    for (const Case& c : {Case{"a damaged file", damagedFile, 0, path + " is damaged: " + reason},
+                          Case{"another sound file", sound, 1, "opened"}}) {
+        SCOPED_TRACE(c.what);
+        const std::string incoming = Path("incoming.he5");
+        fs::copy_file(sound, path, fs::copy_options::overwrite_existing);
+        fs::copy_file(c.replacement, incoming, fs::copy_options::overwrite_existing);
+        int code = -2;
+        const std::string said = talvtest::RunProgram({"env", "LD_PRELOAD=" SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming,
+                                                       "TALV_SWAP_TO=" + path, PRODUCT_OPEN_CHILD, path},
+                                                      &code);
+        EXPECT_FALSE(fs::exists(incoming)) << "the swap did not happen";
+        EXPECT_EQ(code, c.exitCode) << said;  // -1: ended by a signal
+        EXPECT_EQ(said, c.said + "\n");
+    }
+}
+
+// What one process found sound the next one trusts, keyed to the file as
+// it was and only from a record no other user can have written. A damaged
+// copy stands in for a file once sound: trusted means not walked.
+TEST_F(ProductCheck, TheRecordOfPassedFilesIsTrustedOnlyAsItWasWritten)
+{
+    const talvtest::ScopedEnv store("TALV_REGISTRY_DIR", Path("settings/registry"));
+    const std::string record = dataset::CheckRecordPath();
+    const std::string folder = fs::path(record).parent_path();
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> change;  // after the file was recorded
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"as recorded", [](const std::string&) {}, true},
+        {"modified since", [](const std::string& file) {
+             struct stat st {};
+             ASSERT_EQ(stat(file.c_str(), &st), 0);
+             timespec times[2] = {st.st_mtim, st.st_mtim};
+             times[0].tv_nsec = times[1].tv_nsec = (st.st_mtim.tv_nsec + 1) % 1000000000;
+             ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+         }, false},
+        {"a record others may read", [&](const std::string&) { fs::permissions(record, fs::perms::group_read, fs::perm_options::add); }, false},
+        {"a folder others may enter", [&](const std::string&) { fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add); }, false},
+        {"a record in another's words", [&](const std::string&) { talvtest::WriteText(record, "not a record\n"); fs::permissions(record, fs::perms::owner_read | fs::perms::owner_write); }, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = Path("ARDE_VEXA_L2P_GA_2007101803000" + std::to_string(n++) + ".he5");
+        fs::copy_file(s_damaged.at(1).path, file);
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        ASSERT_TRUE(dataset::RecordSound(dataset::KeyOf(st)));
+        EXPECT_EQ(talvtest::FileMode(record), 0600u);
+        EXPECT_EQ(talvtest::FileMode(folder), 0700u);
+        c.change(file);
+        std::string error;
+        EXPECT_EQ(dataset::CheckOutsideFile(file, error), c.trusted) << error;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        fs::remove(record);
+    }
+}
+
+// The record keeps the latest files up to its bound, and a new process
+// adds the files it checked and found sound, never a damaged one.
+TEST_F(ProductCheck, TheRecordIsBoundedAndFilledByEveryProcess)
+{
+    const talvtest::ScopedEnv store("TALV_REGISTRY_DIR", Path("settings/registry"));
+    const std::string record = dataset::CheckRecordPath();
+    // A full record, as its writer keeps it: a header, then a file a line.
+    std::string full = "TALV checked products 1\n";
+    for (int i = 0; i < 4096; ++i)
+        full += "1 2 3 4 " + std::to_string(i) + "\n";
+    ASSERT_TRUE(dataset::RecordSound({1, 2, 3, 4, 0}));  // makes the folder and file
+    talvtest::WriteText(record, full);
+    ASSERT_TRUE(dataset::RecordedSound({1, 2, 3, 4, 0}));
+    ASSERT_TRUE(dataset::RecordSound({9, 9, 9, 9, 9}));
+    EXPECT_FALSE(dataset::RecordedSound({1, 2, 3, 4, 0}));
+    EXPECT_TRUE(dataset::RecordedSound({1, 2, 3, 4, 1}));
+    EXPECT_TRUE(dataset::RecordedSound({9, 9, 9, 9, 9}));
+    fs::remove(record);
+    for (const std::string& file : {Scene("TRUTH_L2P_GA_20071018030000.he5"), s_damaged.at(1).path}) {
+        int code = -2;
+        talvtest::RunProgram({PRODUCT_OPEN_CHILD, file}, &code);
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(dataset::RecordedSound(dataset::KeyOf(st)), code == 1) << file;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+#include "CheckRecord.h"
+
+#include "FileNames.h"
+
+#include <platform/atomicfile.h>
+#include <platform/registry.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dataset {
+namespace {
+
+constexpr const char* kHeader = "TALV checked products 1\n";
+// Files remembered; the oldest go first.
+constexpr std::size_t kMaxRecorded = 4096;
+// Far beyond kMaxRecorded lines: a longer file is no record of ours.
+constexpr off_t kMaxRecordBytes = 1 << 20;
+
+// A folder or file only this user can have written.
+bool OwnAndPrivate(const struct stat& st)
+{
+    return st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
+bool TrustedFolder(const std::string& folder)
+{
+    struct stat st {};
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && OwnAndPrivate(st);
+}
+
+std::vector<FileKey> Parse(const std::string& text)
+{
+    std::vector<FileKey> keys;
+    if (text.compare(0, std::char_traits<char>::length(kHeader), kHeader) != 0) return keys;
+    std::size_t at = std::char_traits<char>::length(kHeader);
+    while (at < text.size() && keys.size() < kMaxRecorded) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        FileKey key;
+        int used = 0;
+        const std::string line = text.substr(at, end - at);
+        if (std::sscanf(line.c_str(), "%" SCNu64 " %" SCNu64 " %" SCNd64 " %" SCNd64 " %" SCNd64 "%n", &key.device,
+                        &key.inode, &key.size, &key.seconds, &key.nanoseconds, &used) != 5 ||
+            static_cast<std::size_t>(used) != line.size())
+            return {};  // not written by us: nothing in it counts
+        keys.push_back(key);
+        at = end + 1;
+    }
+    return keys;
+}
+
+// The record's keys; false when it exists but cannot be trusted or read.
+bool Read(const std::string& path, std::vector<FileKey>& keys)
+{
+    keys.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    struct stat st {};
+    std::string text;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OwnAndPrivate(st) && st.st_size <= kMaxRecordBytes;
+    if (ok) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);
+    }
+    close(fd);
+    if (ok) keys = Parse(text);
+    return ok;
+}
+
+}  // namespace
+
+FileKey KeyOf(const struct stat& st)
+{
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
+            st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+std::string CheckRecordPath()
+{
+    return FolderOf(platform::RegistryStoreDir()) + "/checked/products";
+}
+
+bool RecordedSound(const FileKey& key)
+{
+    const std::string path = CheckRecordPath();
+    std::vector<FileKey> keys;
+    return TrustedFolder(FolderOf(path)) && Read(path, keys) && std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool RecordSound(const FileKey& key)
+{
+    const std::string path = CheckRecordPath();
+    const std::string folder = FolderOf(path);
+    if (platform::MakeDirectories(folder, 0700) != 0 || !TrustedFolder(folder)) return false;
+    platform::FileLock lock(path);
+    std::vector<FileKey> keys;
+    if (!lock.Locked() || !Read(path, keys)) return false;
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) return true;
+    keys.push_back(key);
+    const std::size_t drop = keys.size() > kMaxRecorded ? keys.size() - kMaxRecorded : 0;
+    std::string text = kHeader;
+    char line[128];
+    for (auto k = keys.begin() + static_cast<std::ptrdiff_t>(drop); k != keys.end(); ++k) {
+        std::snprintf(line, sizeof line, "%" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 " %" PRId64 "\n", k->device,
+                      k->inode, k->size, k->seconds, k->nanoseconds);
+        text += line;
+    }
+    platform::AtomicWriteOptions options;
+    options.newFileMode = 0600;
+    return platform::WriteFileAtomically(path, text, options) == 0;
+}
+
+}  // namespace dataset
