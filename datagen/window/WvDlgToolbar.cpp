@@ -88,12 +88,15 @@ WvDlgToolbar::WvDlgToolbar(CWvDataGenView* view) : QWidget(view), m_view(view)
 void WvDlgToolbar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const bool stacked = width() < OneRowWidth();
-    if (stacked == (m_groups->direction() == QBoxLayout::TopToBottom))
-        return;
-    m_groups->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    setFixedHeight(stacked ? 2 * kHeight : kHeight);
-    m_view->RecalcLayout();
+    // Changed once the view's layout has placed the bar, never inside it.
+    QMetaObject::invokeMethod(this, [this] {
+        const bool stacked = width() < OneRowWidth();
+        if (stacked == (m_groups->direction() == QBoxLayout::TopToBottom))
+            return;
+        m_groups->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        setFixedHeight(stacked ? 2 * kHeight : kHeight);
+        m_view->RecalcLayout();
+    }, Qt::QueuedConnection);
 }
 
 int WvDlgToolbar::OneRowWidth() const
