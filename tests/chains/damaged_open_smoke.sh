@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A program with windows opens each damaged product file as a user opens
 # it, under a real X server and with no message-box hook: from its command
-# line (the workbench) or through File > Add and the file dialog (the time
-# compositor). It must stay up and show one message naming the file and
-# why it is refused (as the program's daily log records it); once the
-# message is answered no other follows and its window answers.
+# line (the workbench, the product file editor) or through File > Add and
+# the file dialog (the time compositor). It must stay up and show one
+# message naming the file and why it is refused (as the program's daily log
+# records it); once the message is answered no other follows and its
+# window answers.
 #   damaged_open_smoke.sh <MakeDamagedProducts> <program> <window title> <message title> <command-line|menu-add>
 # Exit 77 (skipped) without an X server.
 set -euo pipefail
