@@ -35,7 +35,7 @@ namespace {
 TEST(ScreenTest, EveryWizardOpensReadable)
 {
     if (std::getenv("DISPLAY") == nullptr || QApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs a real X server (scripts/test.sh runs it under xvfb-run)";
+        GTEST_SKIP() << "needs a real X server (ctest gives it one of its own)";
     talvtest::TempFolder folder;
     CMainFrame frame((folder.Path() + "/settings").c_str());
     frame.show();
@@ -86,7 +86,7 @@ TEST(ScreenTest, EveryWizardOpensReadable)
 TEST(ScreenTest, EveryCommandsWindowIsReadable)
 {
     if (std::getenv("DISPLAY") == nullptr || QApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs a real X server (scripts/test.sh runs it under xvfb-run)";
+        GTEST_SKIP() << "needs a real X server (ctest gives it one of its own)";
     talvtest::TempFolder folder;
     guitest::MessageBoxRecorder boxes;
     CMainFrame frame((folder.Path() + "/settings").c_str());
@@ -99,7 +99,7 @@ TEST(ScreenTest, EveryCommandsWindowIsReadable)
 TEST(ScreenTest, CapsLockPaneFollowsTheKeyboard)
 {
     if (std::getenv("DISPLAY") == nullptr || QApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs a real X server (scripts/test.sh runs it under xvfb-run)";
+        GTEST_SKIP() << "needs a real X server (ctest gives it one of its own)";
     if (talvtest::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool missing";
     talvtest::TempFolder folder;
