@@ -113,12 +113,18 @@ QString WidestValue(QAbstractSpinBox* box)
         if (box->fontMetrics().horizontalAdvance(text) > box->fontMetrics().horizontalAdvance(widest))
             widest = text;
     };
+    // As the box writes a value: grouped only when it shows groups.
+    auto shown = [box](QString number) {
+        if (!box->isGroupSeparatorShown())
+            number.remove(box->locale().groupSeparator());
+        return number;
+    };
     if (auto* spin = qobject_cast<QSpinBox*>(box)) {
         for (int v : {spin->minimum(), spin->maximum()})
-            wider(spin->prefix() + spin->locale().toString(v) + spin->suffix());
+            wider(spin->prefix() + shown(spin->locale().toString(v)) + spin->suffix());
     } else if (auto* real = qobject_cast<QDoubleSpinBox*>(box)) {
         for (double v : {real->minimum(), real->maximum()})
-            wider(real->prefix() + real->locale().toString(v, 'f', real->decimals()) + real->suffix());
+            wider(real->prefix() + shown(real->locale().toString(v, 'f', real->decimals())) + real->suffix());
     }
     return widest;
 }
