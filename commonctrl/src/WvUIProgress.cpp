@@ -1,5 +1,7 @@
 #include "WvCommonCtrl/WvUIProgress.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
+
 #include "WvUtil/WvQtBridge.h"
 
 #include <QCloseEvent>
@@ -46,7 +48,8 @@ void WvUIProgress::OnInitDialog()
 {
     setObjectName("idd_59");
     setWindowTitle("The Progress of Process");
-    m_ctrlInfo = new QLabel("Static", this);
+    m_ctrlInfo = wvkit::PlainLabel("Static");
+    m_ctrlInfo->setParent(this);
     m_ctrlInfo->setObjectName("idc_60");
     m_ctrlInfo->setWordWrap(true);
     m_ctrlInfo->setMinimumSize(370, 45);

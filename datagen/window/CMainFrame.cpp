@@ -66,7 +66,7 @@ QString ChoosePath(QWidget* parent, WvMainTreeCtrl::PathKind kind)
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent)
-    : WvMdiFrame(parent), m_status(new QLabel), m_scatter(new WvDlgScatter(this)),
+    : WvMdiFrame(parent), m_status(wvkit::PlainLabel()), m_scatter(new WvDlgScatter(this)),
       m_option(std::make_unique<WvUITALVOption>())
 {
     SetMainFrame(this);

@@ -92,7 +92,7 @@ protected:
     void SetUp() override
     {
         if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X server (run with the smoke tests under xvfb-run)";
+            GTEST_SKIP() << "needs an X server (ctest gives the smoke tests one of their own)";
         guitest::App();
         fs::create_directories(Dir() / "config");
         fs::create_directories(Dir() / "bin");

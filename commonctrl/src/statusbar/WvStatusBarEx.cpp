@@ -68,7 +68,8 @@ void WvStatusBarEx::Rebuild(const std::vector<WvStatusBarPane>& panes)
         delete pane.label;
     m_panes.clear();
     for (const WvStatusBarPane& snapshot : panes) {
-        auto* label = new QLabel(m_pHost);
+        QLabel* label = wvkit::PlainLabel();
+        label->setParent(m_pHost);
         label->setObjectName(QString("pane_%1").arg(snapshot.m_nID));
         label->installEventFilter(this);
         m_pRow->addWidget(label);
