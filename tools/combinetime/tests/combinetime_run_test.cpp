@@ -147,7 +147,7 @@ TEST_F(CombineTimeRunTest, TheSavePathCanBeTyped)
                           d->findChild<QPushButton*>("IDOK")->click();
                       });
     ASSERT_EQ(Texts().size(), 2u);
-    EXPECT_EQ(Texts()[0], "The output file is one of the files to combine\n" + File(1));
+    EXPECT_EQ(Texts()[0], "The output file is one of the input files\n" + File(1));
     EXPECT_EQ(Texts()[1], "Composite Time Finished");
     EXPECT_EQ(talvtest::ReadText(File(1)), input);
     EXPECT_EQ(Oracle(m_folder, 0, "-999", typed, L2A_CHL, {File(0), File(1), File(2)}), "");

@@ -10,6 +10,7 @@
 #include "WvProc/WvProcCompTime.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
+#include "platform/outputpath.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -24,7 +25,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 QLineEdit* CountEdit(const char* id)
@@ -193,12 +193,14 @@ void WvUIDlgCompositeTimeRun::OnOK()
         return;
     // A typed path may name an input, which the job would replace while
     // reading it.
-    const std::filesystem::path output = std::filesystem::absolute(request.output.str()).lexically_normal();
+    std::vector<std::string> inputs;
     for (const CString& input : request.files)
-        if (std::filesystem::absolute(input.str()).lexically_normal() == output) {
-            WvUtil::AfxMessageBox("The output file is one of the files to combine\n%s", input.GetString());
-            return;
-        }
+        inputs.push_back(input.str());
+    if (const platform::OutputPathCheck check = platform::CheckOutputPath(request.output.str(), inputs);
+        check.kind == platform::OutputPathCheck::kIsInput) {
+        WvUtil::AfxMessageBox("%s", check.text.c_str());
+        return;
+    }
 
     m_runner.ShowProgress({"Composite Time-series", "Composite Time-series"});
     auto job = std::make_unique<WvProcCompTime>(&m_runner);
