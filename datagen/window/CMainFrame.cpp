@@ -6,7 +6,7 @@
 #include "WvDlgNewHdf.h"
 #include "WvDlgScatter.h"
 #include "WvMainTreeCtrl.h"
-#include "WvSameFile.h"
+#include "platform/outputpath.h"
 
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvHdfEos/WvHdfBase.h"
@@ -318,7 +318,7 @@ int CMainFrame::NewDataFile(const CString& path, int kind, int dataType, unsigne
 bool CMainFrame::MayWriteNew(const CString& path, const CString& importPath)
 {
     std::string refusal;
-    if (!importPath.IsEmpty() && WvSameFile(path.str(), importPath.str()))
+    if (!importPath.IsEmpty() && platform::IsSameFile(path.str(), importPath.str()))
         refusal = path.str() + " is the import file: the new file cannot replace it.";
     else if (Tree()->HoldsFile(path))
         refusal = path.str() + " is open in the editor: close it before replacing it.";

@@ -1,6 +1,6 @@
 #include "WvMainTreeCtrl.h"
 
-#include "WvSameFile.h"
+#include "platform/outputpath.h"
 
 #include "CWvDataGenView.h"
 #include "WvDataGenDialogs.h"
@@ -230,7 +230,7 @@ int WvMainTreeCtrl::CloseFile(QTreeWidgetItem* root)
 bool WvMainTreeCtrl::HoldsFile(const CString& path) const
 {
     return std::any_of(m_relations.begin(), m_relations.end(), [&path](const auto& relation) {
-        return WvSameFile(relation->model->GetFullPath().str(), path.str());
+        return platform::IsSameFile(relation->model->GetFullPath().str(), path.str());
     });
 }
 
