@@ -66,6 +66,10 @@ TEST(ScreenTest, EveryWizardOpensReadable)
         wizard->grab().save(QString::fromStdString((shots / (std::string(command) + ".png")).string()));
         EXPECT_LE(wizard->frameGeometry().width(), screen.width());
         EXPECT_LE(wizard->frameGeometry().height(), screen.height());
+        // Inside the screen's free area, its frame too.
+        EXPECT_TRUE(screen.contains(wizard->frameGeometry()))
+            << wizard->frameGeometry().x() << "," << wizard->frameGeometry().y() << " "
+            << wizard->frameGeometry().width() << "x" << wizard->frameGeometry().height();
         // Every column of the file list in sight.
         auto* list = wizard->findChild<QAbstractItemView*>("idc_1001");
         ASSERT_NE(list, nullptr);
