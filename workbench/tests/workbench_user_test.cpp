@@ -284,8 +284,8 @@ TEST_F(WorkbenchUserTest, ABrowseImageInTheProposedFolderOutlivesExit)
 
 // Band math as its user runs it: the proposed output is beside the file it
 // starts from; a result saved in a chosen folder is the user's and outlives
-// Exit without a word, one left in the workbench's temporary folder is
-// only removed after Exit's question (whose default keeps it).
+// Exit, even when the user lets Exit remove the temporary folder; one left
+// in that folder goes only after Exit's question.
 TEST_F(WorkbenchUserTest, BandMathInAChosenFolderOutlivesExit)
 {
     const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
@@ -341,14 +341,15 @@ TEST_F(WorkbenchUserTest, BandMathInAChosenFolderOutlivesExit)
     EXPECT_EQ(fs::path(proposed[1]).parent_path(), chosen) << proposed[1];
     EXPECT_EQ(frame_->GetTree()->topLevelItemCount(), 3);
 
+    // Exit, and Yes to the removal of what the temporary folder holds.
     ScreenWatcher exitWatcher;
+    exitWatcher.AnswerYes();
     Command(ID_APP_EXIT)->trigger();
     frame_.reset();
     EXPECT_TRUE(fs::exists(chosen / "double.he5"));
     ASSERT_EQ(exitWatcher.Boxes().size(), 1u) << "the one question about the temporary folder";
     EXPECT_NE(exitWatcher.Boxes()[0].find(temp.string()), std::string::npos) << exitWatcher.Boxes()[0];
-    EXPECT_TRUE(fs::exists(temp / "kept.he5")) << "its default answer keeps it";
-    fs::remove_all(temp);
+    EXPECT_FALSE(fs::exists(temp));
 }
 
 // Exit while a tool the workbench started still runs asks first: No keeps
