@@ -215,12 +215,14 @@ void WvRunOutputs::Discard()
     Release();
 }
 
-void WvRunOutputs::DiscardAll()
+int WvRunOutputs::DiscardAll()
 {
     std::lock_guard lock(LiveMutex());
+    const int count = static_cast<int>(Live().size());
     for (WvRunOutputs* run : Live())
         run->Release();
     Live().clear();
+    return count;
 }
 
 void WvRunOutputs::Release()

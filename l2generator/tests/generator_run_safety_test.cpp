@@ -219,6 +219,17 @@ protected:
         }
     }
 
+    // The daily log's lines of runs stopped by a signal.
+    static size_t StopLines()
+    {
+        const std::string log = talvtest::LogText();
+        size_t count = 0;
+        for (size_t at = log.find("Run stopped: ended by signal"); at != std::string::npos;
+             at = log.find("Run stopped: ended by signal", at + 1))
+            ++count;
+        return count;
+    }
+
     static talvtest::TempFolder* s_dir;
     talvtest::TempFolder m_tmp{"talv-gensafe-tmp-"};  // the runs' per-user temporary folder
 };
@@ -240,6 +251,7 @@ TEST_F(GeneratorSafety, KilledLevelTwoRunLeavesNoProductAndTheNextRunSucceeds)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.sig)) + " at " + c.point);
         talvtest::TempFolder out("talv-gensafe-out-");
+        const size_t stopsBefore = StopLines();
         {
             Child child(L2Args(out.Path()), m_tmp.Path());
             ASSERT_TRUE(child.WaitFor(c.point)) << child.Text();
@@ -252,6 +264,8 @@ TEST_F(GeneratorSafety, KilledLevelTwoRunLeavesNoProductAndTheNextRunSucceeds)
         if (c.sig != SIGKILL) {
             EXPECT_TRUE(Files(out.Path()).empty());
             EXPECT_EQ(Scratch(m_tmp.Path()), 0);
+            // The daily log says why the run's steps stopped.
+            EXPECT_EQ(StopLines(), stopsBefore + 1) << talvtest::LogText();
         }
         int status = -1;
         const std::string text = Generate(L2Args(out.Path()), &status);

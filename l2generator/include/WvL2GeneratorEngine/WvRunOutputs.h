@@ -44,7 +44,8 @@ public:
     int Commit(std::string* error);
     void Discard();
 
-    static void DiscardAll();
+    // The number of runs whose claims it dropped.
+    static int DiscardAll();
 
 private:
     void Release();
