@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -384,6 +385,57 @@ TEST_F(GeneratorSafety, CommandLineTakesPlainPathsAndRefusesWhatItCannotRun)
         text = talvtest::RunProgram(argv, &status);
         EXPECT_EQ(status, 2) << text;
         EXPECT_NE(text.find("usage: WvL2Generator"), std::string::npos) << text;
+    }
+}
+
+// A settings store other users may write is refused, as they could point
+// the folders anywhere; the run cannot know its log folder then, so its
+// first daily-log line says on standard error which file is refused, why,
+// and where the log goes instead (the working folder). A private store
+// says nothing of the kind.
+TEST_F(GeneratorSafety, ASettingsStoreOthersMayWriteIsNamedOnStandardError)
+{
+    const std::string hive = "HKEY_LOCAL_MACHINE.hive";
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        mode_t hiveMode;
+        std::string refused;  // what the line names, relative to the store
+    } cases[] = {
+        {"private", 0700, 0644, ""},
+        {"everyone may write the folder", 0777, 0644, " is writable by other users (mode 0777)"},
+        {"everyone may write the file", 0700, 0666, "/" + hive + " is writable by other users (mode 0666)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        talvtest::TempFolder store("talv-gensafe-store-"), here("talv-gensafe-cwd-"), out("talv-gensafe-out-");
+        fs::copy_file(std::string(getenv("TALV_REGISTRY_DIR")) + "/" + hive, store.Path() + "/" + hive);
+        ASSERT_EQ(chmod((store.Path() + "/" + hive).c_str(), c.hiveMode), 0);
+        ASSERT_EQ(chmod(store.Path().c_str(), c.folderMode), 0);
+        // A missing observation: refused after the first line of the log.
+        const std::string missing = s_dir->Path() + "/l1b/ARDE_VEXA_L1B_GA_20071018050000.he5";
+        int status = -1;
+        const std::string errors = talvtest::RunProgram(
+            {"sh", "-c", "cd \"$0\" && exec \"$@\" 2>&1 >/dev/null", here.Path(), "env",
+             "TALV_REGISTRY_DIR=" + store.Path(), WV_L2GENERATOR, "-L2BAT", missing, out.Path()},
+            &status);
+        EXPECT_EQ(status, 1) << errors;
+        EXPECT_TRUE(Files(out.Path()).empty());
+        if (c.refused.empty()) {
+            EXPECT_EQ(errors.find("settings store"), std::string::npos) << errors;
+            EXPECT_TRUE(Files(here.Path()).empty()) << *Files(here.Path()).begin();
+            continue;
+        }
+        const std::string line = "WvL2Generator: the settings store is refused: " + store.Path() + c.refused +
+                                 "; the daily log goes to " + here.Path() + "\n";
+        EXPECT_NE(errors.find(line), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("settings store"), errors.rfind("settings store")) << "said once\n" << errors;
+        bool logged = false;
+        for (const std::string& name : Files(here.Path()))
+            logged |= name.rfind("TALV_", 0) == 0 && talvtest::ReadText(here.Path() + "/" + name).find(missing) !=
+                                                          std::string::npos;
+        EXPECT_TRUE(logged) << "the refusal of the observation is in the daily log of the working folder";
+        chmod(store.Path().c_str(), 0700);
     }
 }
 
