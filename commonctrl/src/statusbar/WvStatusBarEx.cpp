@@ -198,6 +198,16 @@ void WvStatusBarEx::SetPaneWidth(int index, int width)
     SetPaneInfo(index, id, style, width);
 }
 
+void WvStatusBarEx::FitPaneToText(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    const Pane& pane = m_panes[index];
+    const int need = pane.label->sizeHint().width();
+    if (need > pane.width)
+        SetPaneWidth(index, need);
+}
+
 // ---- hosted controls ----
 
 CStatusBarInfo* WvStatusBarEx::GetPanControl(int id)

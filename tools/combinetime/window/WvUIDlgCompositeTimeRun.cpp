@@ -12,6 +12,8 @@
 #include "WvUtil/WvUtil.h"
 #include "platform/outputpath.h"
 
+#include "platform/messagebox.h"
+
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -128,6 +130,8 @@ int WvUIDlgCompositeTimeRun::OnSavePath()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return 0;
     SetOutputPath(dialog.selectedFiles().first());
+    // The chooser asked already before replacing it.
+    m_strConfirmed = GetOutputPath();
     return 1;
 }
 
@@ -201,6 +205,8 @@ void WvUIDlgCompositeTimeRun::OnOK()
         WvUtil::AfxMessageBox("%s", check.text.c_str());
         return;
     }
+    if (!MayReplace(request.output))
+        return;
 
     m_runner.ShowProgress({"Composite Time-series", "Composite Time-series"});
     auto job = std::make_unique<WvProcCompTime>(&m_runner);
@@ -210,6 +216,21 @@ void WvUIDlgCompositeTimeRun::OnOK()
         m_errors.append(ToQString(failure));
         WvUtil::AfxMessageBox("%s", failure.GetString());
     }
+}
+
+// A typed name of an existing file asks the chooser's question; a name
+// the chooser confirmed is not asked again.
+bool WvUIDlgCompositeTimeRun::MayReplace(const CString& output)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(output.str(), error) || output == m_strConfirmed)
+        return true;
+    CString question;
+    question.Format("%s already exists.\nDo you want to replace it?", output.GetString());
+    if (platform::MessageBox(question.GetString(), kSaveCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return false;
+    m_strConfirmed = output;
+    return true;
 }
 
 void WvUIDlgCompositeTimeRun::OnCompositeEnded(WvProcessGUI* job, int result)
