@@ -223,7 +223,7 @@ protected:
     // The daily log's lines of runs stopped by a signal.
     static size_t StopLines()
     {
-        const std::string log = talvtest::LogText();
+        const std::string log = talvtest::FolderText(s_dir->Path() + "/log");
         size_t count = 0;
         for (size_t at = log.find("Run stopped: ended by signal"); at != std::string::npos;
              at = log.find("Run stopped: ended by signal", at + 1))
@@ -266,7 +266,7 @@ TEST_F(GeneratorSafety, KilledLevelTwoRunLeavesNoProductAndTheNextRunSucceeds)
             EXPECT_TRUE(Files(out.Path()).empty());
             EXPECT_EQ(Scratch(m_tmp.Path()), 0);
             // The daily log says why the run's steps stopped.
-            EXPECT_EQ(StopLines(), stopsBefore + 1) << talvtest::LogText();
+            EXPECT_EQ(StopLines(), stopsBefore + 1);
         }
         int status = -1;
         const std::string text = Generate(L2Args(out.Path()), &status);
