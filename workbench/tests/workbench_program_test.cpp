@@ -58,19 +58,7 @@ protected:
         return false;
     }
 
-    // The wait status; -1 when it did not end in 20 s.
-    static int WaitEnd(pid_t pid)
-    {
-        for (int i = 0; i < 400; ++i) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                return status;
-            std::this_thread::sleep_for(50ms);
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
+    static int WaitEnd(pid_t pid) { return talvtest::WaitChildEnd(pid); }
 };
 
 TEST_F(WorkbenchProgramTest, ASignalRemovesTheEmptyTemporaryFolder)
