@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QImage>
 #include <QToolBar>
@@ -238,6 +240,55 @@ TEST(CommandIcons, EveryGlyphIsItsOwnPictureAtBothSizes)
                 EXPECT_TRUE(seen.insert(pixels).second) << "drawn like another glyph";
             }
         }
+    }
+}
+
+TEST(CommandIcons, EachPictureFileOfTheResourcesIsOneGlyphsOnTheSixteenGrid)
+{
+    guitest::App();
+    const QStringList files = QDir(":/WvCommonCtrl/icons").entryList(QDir::Files);
+    // With every glyph drawn unlike the others, as many files as glyphs leaves none unused.
+    EXPECT_EQ(files.size(), static_cast<int>(WvCommandGlyph::Exit) + 1);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(file.endsWith(".svg"));
+        const QSvgRenderer picture(":/WvCommonCtrl/icons/" + file);
+        ASSERT_TRUE(picture.isValid());
+        EXPECT_EQ(picture.viewBoxF(), QRectF(0, 0, 16, 16));
+    }
+}
+
+TEST(CommandIcons, EachGlyphShowsItsOwnColoursWhereItsShapesLie)
+{
+    guitest::App();
+    // Probes at 32 x 32, each pixel well inside one shape of the 16-unit design
+    // (pixel x covers units x/2 .. x/2 + 0.5); 0 stands for a transparent pixel.
+    using G = WvCommandGlyph;
+    const struct {
+        WvCommandGlyph glyph;
+        int x, y;
+        QRgb colour;
+    } probes[] = {
+        {G::Run, 16, 16, 0xffffffff},      {G::Run, 4, 16, 0xff28963c},       // white play mark on the green disc
+        {G::StopRun, 16, 16, 0xffffffff},  {G::StopRun, 16, 5, 0xffc82828},   // white bar on the red octagon
+        {G::ZoomIn, 13, 9, 0xff1e5ab4},    {G::ZoomOut, 13, 9, 0xffdcebfa},   // the plus's upright, or bare glass
+        {G::Play, 16, 16, 0xff1e5ab4},     {G::Pause, 16, 16, 0},             // the triangle, or the gap between bars
+        {G::Pause, 10, 16, 0xff1e5ab4},    {G::Help, 5, 16, 0xff1e5ab4},      // a bar; the blue badge beside its "?"
+        {G::About, 5, 16, 0xff217d32},     {G::Open, 4, 16, 0xffe6b43c},      // the green badge; the folder's front
+        {G::Save, 16, 24, 0xffb4b4b4},     {G::CloseFile, 24, 25, 0xffc82828},  // the disk's label; the red cross
+    };
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(probe.glyph) << " at " << probe.x << "," << probe.y);
+        const QImage image = WvCommandIcon(probe.glyph).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRgb got = image.pixel(probe.x, probe.y);
+        if (probe.colour == 0) {
+            EXPECT_EQ(qAlpha(got), 0);
+            continue;
+        }
+        EXPECT_EQ(qAlpha(got), 255);
+        EXPECT_NEAR(qRed(got), qRed(probe.colour), 4);
+        EXPECT_NEAR(qGreen(got), qGreen(probe.colour), 4);
+        EXPECT_NEAR(qBlue(got), qBlue(probe.colour), 4);
     }
 }
 

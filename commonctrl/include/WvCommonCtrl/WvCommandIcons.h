@@ -1,7 +1,8 @@
-// The toolbar bitmaps of every program: small pictures drawn once per size
-// (16 x 16 as the toolbars' buttons, and twice that for dense screens) so
-// that a toolbar button shows a picture with its tooltip instead of a
-// caption. The command table gives a row the picture of its id.
+// The toolbar bitmaps of every program: small pictures, each an SVG file of
+// the kit's resources rendered once per size (16 x 16 as the toolbars'
+// buttons, and twice that for dense screens), so that a toolbar button
+// shows a picture with its tooltip instead of a caption. The command table
+// gives a row the picture of its id.
 #pragma once
 
 #include <QIcon>

@@ -1,26 +1,111 @@
 #include "WvCommonCtrl/WvCommandIcons.h"
 
-#include "WvCommandIconsDraw.h"
-
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
+
+#include <iterator>
 
 namespace {
 
-QPixmap GlyphPixmap(WvCommandGlyph glyph, int side)
+using G = WvCommandGlyph;
+
+// Each picture is an SVG file on a 16 x 16 grid in the kit's resources
+// (":/WvCommonCtrl/icons/<file>.svg"), one row per glyph in the enum's order.
+constexpr struct {
+    WvCommandGlyph glyph;
+    const char* file;
+} kFiles[] = {
+    {G::New, "new"},
+    {G::Open, "open"},
+    {G::Save, "save"},
+    {G::SaveAll, "save-all"},
+    {G::CloseFile, "close-file"},
+    {G::CloseAll, "close-all"},
+    {G::Print, "print"},
+    {G::PrintPreview, "print-preview"},
+    {G::ClearLog, "clear-log"},
+    {G::DrawArea, "draw-area"},
+    {G::Run, "run"},
+    {G::StopRun, "stop-run"},
+    {G::Option, "option"},
+    {G::MakeFrames, "make-frames"},
+    {G::FrameInfo, "frame-info"},
+    {G::FileInfo, "file-info"},
+    {G::DisplaySetting, "display-setting"},
+    {G::Selection, "selection"},
+    {G::Scroll, "scroll"},
+    {G::ColorScale, "color-scale"},
+    {G::ColorScale3Band, "color-scale-3band"},
+    {G::ZoomIn, "zoom-in"},
+    {G::ZoomOut, "zoom-out"},
+    {G::ZoomFit, "zoom-fit"},
+    {G::Zoom100, "zoom-100"},
+    {G::ZoomRange, "zoom-range"},
+    {G::First, "first"},
+    {G::Previous, "previous"},
+    {G::Play, "play"},
+    {G::Pause, "pause"},
+    {G::Stop, "stop"},
+    {G::Next, "next"},
+    {G::Last, "last"},
+    {G::GoTo, "go-to"},
+    {G::FlipVertical, "flip-vertical"},
+    {G::FlipHorizontal, "flip-horizontal"},
+    {G::Table, "table"},
+    {G::Picture, "picture"},
+    {G::Scatter, "scatter"},
+    {G::TreeBar, "tree-bar"},
+    {G::SearchBar, "search-bar"},
+    {G::AnnotationManager, "annotation-manager"},
+    {G::AddLine, "add-line"},
+    {G::AddSquare, "add-square"},
+    {G::AddCircle, "add-circle"},
+    {G::AddPolygon, "add-polygon"},
+    {G::AddText, "add-text"},
+    {G::AddPoint, "add-point"},
+    {G::AddDistance, "add-distance"},
+    {G::Cascade, "cascade"},
+    {G::TileHorizontal, "tile-horizontal"},
+    {G::TileVertical, "tile-vertical"},
+    {G::TileWindows, "tile-windows"},
+    {G::CloseWindow, "close-window"},
+    {G::CloseAllWindows, "close-all-windows"},
+    {G::L2Wizard, "l2-wizard"},
+    {G::L3Wizard, "l3-wizard"},
+    {G::WcvWizard, "wcv-wizard"},
+    {G::BatchWizard, "batch-wizard"},
+    {G::DivideWizard, "divide-wizard"},
+    {G::ExportWizard, "export-wizard"},
+    {G::ObserverWizard, "observer-wizard"},
+    {G::GenerateL2L3, "generate-l2-l3"},
+    {G::DataGenerator, "data-generator"},
+    {G::DivideArea, "divide-area"},
+    {G::CombineArea, "combine-area"},
+    {G::CombineTime, "combine-time"},
+    {G::Help, "help"},
+    {G::About, "about"},
+    {G::Exit, "exit"},
+};
+
+constexpr bool OneRowPerGlyphInOrder()
+{
+    for (std::size_t i = 0; i < std::size(kFiles); ++i)
+        if (static_cast<std::size_t>(kFiles[i].glyph) != i)
+            return false;
+    return std::size(kFiles) == static_cast<std::size_t>(G::Exit) + 1;
+}
+static_assert(OneRowPerGlyphInOrder(), "every glyph has its file, in the enum's order");
+
+QPixmap GlyphPixmap(QSvgRenderer& picture, int side)
 {
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(side / 16.0, side / 16.0);
-    WvDrawCommandGlyph(p, glyph);
+    picture.render(&p);
     return pixmap;
 }
-
-using G = WvCommandGlyph;
 
 // The programs share the framework's command names; the workbench names its
 // actions by number ("id_32860"), so its rows carry those.
@@ -129,9 +214,11 @@ const struct {
 
 QIcon WvCommandIcon(WvCommandGlyph glyph)
 {
+    QSvgRenderer picture(QStringLiteral(":/WvCommonCtrl/icons/%1.svg")
+                             .arg(QLatin1String(kFiles[static_cast<std::size_t>(glyph)].file)));
     QIcon icon;
     for (int side : {16, 32})
-        icon.addPixmap(GlyphPixmap(glyph, side));
+        icon.addPixmap(GlyphPixmap(picture, side));
     return icon;
 }
 
