@@ -85,8 +85,8 @@ CChildView::CChildView(CChildViewHost* host, QWidget* parent)
     connect(m_pAnnotation.get(), &WvUIAnnotationHelper::AnnotationAdded, this, &CChildView::OnAnnotationAdded);
     // An error gives the main window back at once; the job still ends.
     connect(m_pRunner.get(), &WvJobRunner::Failed, this, [this] { emit BusyChanged(false); });
-    connect(m_pRunner.get(), &WvJobRunner::Finished, this, [this](WvProcessGUI* job, int) {
-        OnProcessFinished(job);
+    // After each job's own reaction.
+    connect(m_pRunner.get(), &WvJobRunner::Finished, this, [this] {
         if (!m_pRunner->IsRunning())
             emit BusyChanged(false);
         if (m_bZoomFitPending) {
@@ -131,7 +131,13 @@ void CChildView::StartLoadingImage()
     job->SetData(m_pItem, 1, 0, 0, 0);
     m_pRunner->ShowProgress({"Load and Display Image", "Load and Display Image"});
     // A load that never started must not leave the main window disabled.
-    if (AddJob(std::move(job)))
+    const bool started = AddJob(std::move(job), [this](WvProcessGUI& done, int) {
+        auto& loading = static_cast<WvProcLoadingImage&>(done);
+        m_pRunner->CloseProgress();
+        m_pThumbnail.reset(loading.GetThumbnail());
+        TakeRenderer(loading.GetData());
+    });
+    if (started)
         emit BusyChanged(true);
 }
 
@@ -149,7 +155,10 @@ void CChildView::RotateImage(float angle)
     job->SetData(angle, m_pRotatedRenderer.get(), nullptr, m_pRotatedThumbnail.get(), nullptr, nullptr);
     if (QWidget* frame = parentWidget())
         frame->setEnabled(false);
-    if (!AddJob(std::move(job))) {
+    if (!AddJob(std::move(job), [this](WvProcessGUI&, int) {
+            RefreshAfterRotate();
+            m_pRunner->CloseProgress();
+        })) {
         m_pRotatedRenderer.reset();
         m_pRotatedThumbnail.reset();
         if (QWidget* frame = parentWidget())
@@ -162,33 +171,13 @@ bool CChildView::IsRotating() const
     return m_pRotatedRenderer != nullptr;
 }
 
-bool CChildView::AddJob(std::unique_ptr<WvProcessGUI> job)
+bool CChildView::AddJob(std::unique_ptr<WvProcessGUI> job, WvJobRunner::Reaction onEnd)
 {
     CString failure;
-    if (m_pRunner->Start(std::move(job), &failure))
+    if (m_pRunner->Start(std::move(job), std::move(onEnd), &failure))
         return true;
     TraceLogAndShow("%s", failure.GetString());
     return false;
-}
-
-void CChildView::OnProcessFinished(WvProcessGUI* job)
-{
-    if (auto* loading = dynamic_cast<WvProcLoadingImage*>(job)) {
-        m_pRunner->CloseProgress();
-        m_pThumbnail.reset(loading->GetThumbnail());
-        TakeRenderer(loading->GetData());
-    } else if (job->IsKindOf(RUNTIME_CLASS(WvProcRotateImage))) {
-        RefreshAfterRotate();
-        m_pRunner->CloseProgress();
-    } else if (job->IsKindOf(RUNTIME_CLASS(WvProcContour))) {
-        OnContourFinished();
-    } else if (auto* save = dynamic_cast<WvProcSaveScreen*>(job)) {
-        m_pRunner->CloseProgress();
-        if (!save->GetFailure().IsEmpty())
-            TraceLogAndShow("%s", save->GetFailure().GetString());
-    } else {
-        TraceLogAndShow("Unknown process...");
-    }
 }
 
 void CChildView::TakeRenderer(WvDCMain* bitmap)

@@ -207,8 +207,7 @@ protected:
 
 private:
     // False, the job gone and the dialog closed, when it cannot start.
-    bool AddJob(std::unique_ptr<WvProcessGUI> job);
-    void OnProcessFinished(WvProcessGUI* job);
+    bool AddJob(std::unique_ptr<WvProcessGUI> job, WvJobRunner::Reaction onEnd);
     void TakeRenderer(WvDCMain* bitmap);
     void RefreshAfterRotate();
     int ApplyMaskOverlay();

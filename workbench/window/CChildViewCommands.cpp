@@ -427,7 +427,7 @@ void CChildView::OnContour()
                       m_pContourBuffer.get(), static_cast<float>(settings->GetGridSize().cx),
                       static_cast<float>(settings->GetGridSize().cy), 0.5f, 0.5f});
     m_pRunner->ShowProgress({"Progress of Parsing Contour", "Analysis Contour Data"});
-    AddJob(std::move(job));
+    AddJob(std::move(job), [this](WvProcessGUI&, int) { OnContourFinished(); });
 }
 
 // The job read the image with LoadPhysicalDataImage and its own mask: it
@@ -467,7 +467,12 @@ void CChildView::SaveScreen(int quality)
                     settings->GetGridSize().cy, settings->GetLineSize());
     job->SetDrawingObjectHelper(m_pDrawingObjects.get());
     m_pRunner->ShowProgress({"Progress of Save Current Screen", "Ready to Save Current Screen"});
-    AddJob(std::move(job));
+    AddJob(std::move(job), [this](WvProcessGUI& done, int) {
+        m_pRunner->CloseProgress();
+        const CString& failure = static_cast<WvProcSaveScreen&>(done).GetFailure();
+        if (!failure.IsEmpty())
+            TraceLogAndShow("%s", failure.GetString());
+    });
 }
 
 void CChildView::OnPrintPreview()

@@ -141,7 +141,7 @@ bool WvUIRunDivide::OnAccepted(const RunDivideData& data)
     m_strFailure.Empty();
     auto job = std::make_unique<WvProcGUIDivideArea>(&m_runner);
     job->SetData(m_nKind, m_strInputPath, m_pAreas, outputs, m_arBands);
-    if (!m_runner.Start(std::move(job), &m_strFailure)) {
+    if (!m_runner.Start(std::move(job), {}, &m_strFailure)) {
         WvUtil::AfxMessageBox("%s", m_strFailure.GetString());
         // Nobody waits at a batch entry's dialog: it ends, failed.
         if (!m_strSavePath.IsEmpty())
