@@ -96,8 +96,9 @@ endfunction()
 # file: a third of the compile time). Each program named in PROGRAMS is
 # built first and its path given to the code as a macro of its name in
 # capitals, words split by '_' (MakeSyntheticL1B -> MAKE_SYNTHETIC_L1B).
-# SMOKE: the tests need a real X server (label "smoke", the xcb platform;
-# a test that skips itself without one is reported skipped).
+# SMOKE: the tests need a real X server (label "smoke", the xcb platform,
+# each case on a server of its own; a test that skips itself without one
+# is reported skipped).
 function(talv_add_test name)
   if(NOT TALV_BUILD_TESTS)
     return()
@@ -124,6 +125,8 @@ function(talv_add_test name)
   # One variable only: discovery splits a list of them apart. SMOKE tests
   # run on the real X server of the smoke step, with the user's fonts.
   if(T_SMOKE)
+    # Each case on an X server of its own; a listing runs without one.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${TALV_OWN_DISPLAY})
     gtest_discover_tests(${name}
       DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS smoke ENVIRONMENT QT_QPA_PLATFORM=xcb SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

@@ -21,7 +21,7 @@ packages=(
   python3-numpy python3-scipy python3-ephem python3-pyproj python3-gdal python3-h5py
   python3-hdf4 hdf4-tools python3-netcdf4
   python3-contourpy
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool x11-utils imagemagick openbox
   strace
 )
 

@@ -30,9 +30,12 @@ for case in cases[:10]:
     print("%8.1f  %s" % (float(case.get("time") or 0), case.get("name")))
 PY
 [ "$status" -eq 0 ] || exit "$status"
-# The programs' windows on a real X server (the smoke tests, one at a time).
-env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$build" --output-on-failure --timeout 600 -L smoke
+# The programs' windows on real X servers (the smoke tests, each on a server
+# of its own): as they open on a bare server, then under a window manager.
+for wm in "" openbox; do
+  echo "Smoke tests${wm:+ under $wm}:"
+  TALV_SMOKE_WM=$wm ctest --test-dir "$build" --output-on-failure --timeout 600 -L smoke
+done
 # The worker-process framework once more, under ThreadSanitizer.
 "$root/scripts/tsan-framework.sh"
 # Every reader of outside bytes under its fuzzer, a few seconds each.

@@ -84,7 +84,7 @@ WvDlgEditExpression::WvDlgEditExpression(WvUIDataHeaderManager* headers, WvObjec
     setWindowTitle("Expression Editor");
     auto* layout = new QVBoxLayout(this);
     m_editExpression = wvkit::Named(new QLineEdit, 6010);
-    m_staticOutput = wvkit::Named(new QLabel, 6064);
+    m_staticOutput = wvkit::Named(wvkit::PlainLabel(), 6064);
     m_editMessage = wvkit::Named(new QLineEdit, 6087);
     layout->addWidget(m_editExpression);
     layout->addWidget(m_staticOutput);

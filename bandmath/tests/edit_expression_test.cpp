@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -69,7 +70,14 @@ TEST(EditExpressionTest, TrialEvaluationSelectsTheErrorPosition)
             error += std::string(": unknown name \"") + c.unknown + "\" (variables are written <A> to <H>)";
         EXPECT_TRUE(editor.dialog.isVisible()) << "the editor stays open";
         EXPECT_EQ(recorder.texts(), std::vector<std::string>{error});
-        EXPECT_EQ(editor.dialog.findChild<QLabel*>("idc_6064")->text().toStdString(), error);
+        QLabel* output = editor.dialog.findChild<QLabel*>("idc_6064");
+        EXPECT_EQ(output->text().toStdString(), error);
+        // Shown as written, and drawn whole, "<A> to <H>" included (a few
+        // pixels of side bearing aside), where the label has the room.
+        EXPECT_EQ(output->textFormat(), Qt::PlainText);
+        const int needed = output->fontMetrics().horizontalAdvance(output->text().trimmed());
+        EXPECT_GE(guitest::DrawnTextWidth(output),
+                  std::min(needed, output->contentsRect().width()) - 2 * output->fontMetrics().averageCharWidth());
         EXPECT_EQ(editor.Expression()->selectedText().toStdString(), c.selected);
         if (*c.selected) {
             EXPECT_EQ(editor.Expression()->selectionStart(), c.position - 1);

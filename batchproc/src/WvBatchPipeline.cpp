@@ -2,6 +2,7 @@
 
 #include "WvBatchProc/WvBatchBandCodes.h"
 #include "WvBatchProc/WvBatchCommands.h"
+#include "WvBatchProc/WvBatchRefusal.h"
 #include "WvBatchRunKit.h"
 
 #include "WvDataSet/WvDataSetUtil.h"
@@ -75,6 +76,27 @@ std::vector<CString> WvBatchPipeline::Level3Of(const std::vector<CString>& level
     return {InWork(workPath, l3), InWork(workPath, l3p)};
 }
 
+CString WvBatchPipeline::Summary(const std::vector<WvBatchFileList::Row>& rows, bool stopped) const
+{
+    CString text;
+    text.Format("Run %s: %d files", stopped ? "stopped" : "ended", static_cast<int>(rows.size()));
+    if (rows.empty())
+        return text;
+    for (size_t i = 0; i < stages.size(); ++i) {
+        const int stage = stages[i];
+        std::vector<CString> statuses(rows.size());
+        const auto done = std::find_if(ended.begin(), ended.end(), [stage](const auto& e) { return e.first == stage; });
+        if (done != ended.end())
+            statuses = done->second;
+        else if (stage == current)
+            std::transform(rows.begin(), rows.end(), statuses.begin(), [](const auto& row) { return row.status; });
+        CString name = kStartText[stage];
+        name = name.Left(name.GetLength() - static_cast<int>(std::strlen(" Start")));
+        text += (i == 0 ? ": " : "; ") + name + ": " + batchkit::StatusCounts(statuses, name);
+    }
+    return text;
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -102,6 +124,12 @@ public:
                 lock.unlock();
                 std::this_thread::sleep_for(std::chrono::milliseconds(m_p.waitMs));
                 return 1;
+            }
+            if (m_p.ended.empty() || m_p.ended.back().first != stage) {
+                std::vector<CString> statuses;
+                for (const WvBatchFileList::Row& row : m_list.Rows())
+                    statuses.push_back(row.status);
+                m_p.ended.emplace_back(stage, std::move(statuses));
             }
             const int next = m_p.GetNextStage(stage);
             if (next < 0)
@@ -149,9 +177,12 @@ private:
     Claim Refuse(int row, const char* what, const CString& path)
     {
         m_list.SetStatusLocked(row, St::kFail);
-        Log(CString("This file is not VEXA ") + what + " format.\n" + path);
+        const CString unreadable = m_p.unreadableOf ? m_p.unreadableOf(path) : WvBatchUnreadable(path);
+        Log(WvBatchRefusalText(path, what, unreadable));
         batchkit::LogOutcome([this](const CString& text) { Log(text); }, m_list.Rows()[row].path, St::kFail,
-                             CString("not VEXA ") + what + " format: " + path);
+                             (unreadable.IsEmpty() ? CString("not VEXA ") + what + " format: "
+                                                   : "could not be read (" + unreadable + "): ") +
+                                 path);
         return Claim::kRefused;
     }
 

@@ -2,6 +2,7 @@
 
 #include "WvUtil/WvUtil.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -33,23 +34,61 @@ LockFile::~LockFile()
 bool RunLogged(const WvBatchChild::Args& args, const Log& log, CString* why)
 {
     log(WvBatchChild::LogText(args));
-    CString error;
-    const int status = WvBatchChild::Run(args, &error);
+    CString error, said;
+    const int status = WvBatchChild::Run(args, &error, &said);
     if (status == WvBatchChild::kNotStarted) {
         log(error);
         if (why != nullptr)
             *why = error;
         return false;
     }
+    if (status != 0 && WvBatchChild::Ending()) {
+        log(CString("Ended with the batch runner: ") + args[0].c_str());
+        if (why != nullptr)
+            *why = "ended with the batch runner";
+        return false;
+    }
     if (status != 0) {
+        // The child's own reason, when it gave one, is the reason; a child
+        // that names itself is named once.
+        const CString program = WvUtil::ExtractFileName(args[0].c_str());
+        if (said.Find(program + ": ") == 0)
+            said = said.Mid(program.GetLength() + 2);
         CString text;
         text.Format("Exit status %d: %s", status, args[0].c_str());
         log(text);
-        if (why != nullptr)
-            why->Format("exit status %d of %s", status, WvUtil::ExtractFileName(args[0].c_str()).GetString());
+        if (!said.IsEmpty())
+            log(program + ": " + said);
+        if (why != nullptr) {
+            why->Format("exit status %d of %s", status, program.GetString());
+            if (!said.IsEmpty())
+                *why += ": " + said;
+        }
         return false;
     }
     return true;
+}
+
+CString StatusCounts(const std::vector<CString>& statuses, const CString& stage)
+{
+    std::vector<std::pair<CString, int>> counts;
+    for (const CString& status : statuses) {
+        CString name = status.IsEmpty() ? CString("not run") : status;
+        if (!stage.IsEmpty() && name.Find(stage + " ") == 0)
+            name = name.Mid(stage.GetLength() + 1);
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == name; });
+        if (it == counts.end())
+            counts.emplace_back(name, 1);
+        else
+            ++it->second;
+    }
+    CString text;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        CString part;
+        part.Format("%s%d %s", i == 0 ? "" : ", ", counts[i].second, counts[i].first.GetString());
+        text += part;
+    }
+    return text;
 }
 
 void LogOutcome(const Log& log, const CString& path, const CString& status, const CString& why)

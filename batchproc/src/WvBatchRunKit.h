@@ -30,6 +30,11 @@ private:
 // given) when it did not start or ended with a status other than 0.
 bool RunLogged(const WvBatchChild::Args& args, const Log& log, CString* why = nullptr);
 
+// "3 Finish, 1 Fail, 1 not run": how many rows hold each status, in the
+// order the statuses first appear, an empty one counted as "not run"; a
+// status beginning with stage and a blank is counted without them.
+CString StatusCounts(const std::vector<CString>& statuses, const CString& stage = {});
+
 // One file's outcome in the run log: "<status>: <path>", then " (<why>)"
 // when there is a reason.
 void LogOutcome(const Log& log, const CString& path, const CString& status, const CString& why = {});

@@ -45,23 +45,12 @@ bool WvBatchObserverPoint::HasFile(const CString& path) const
 
 CString WvBatchRunSummary(const std::vector<WvBatchFileList::Row>& rows, bool stopped)
 {
-    std::vector<std::pair<CString, int>> counts;
-    for (const WvBatchFileList::Row& row : rows) {
-        const CString status = row.status.IsEmpty() ? CString("not run") : row.status;
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == status; });
-        if (it == counts.end())
-            counts.emplace_back(status, 1);
-        else
-            ++it->second;
-    }
+    std::vector<CString> statuses;
+    for (const WvBatchFileList::Row& row : rows)
+        statuses.push_back(row.status);
     CString text;
     text.Format("Run %s: %d files", stopped ? "stopped" : "ended", static_cast<int>(rows.size()));
-    for (size_t i = 0; i < counts.size(); ++i) {
-        CString part;
-        part.Format("%s%d %s", i == 0 ? ": " : ", ", counts[i].second, counts[i].first.GetString());
-        text += part;
-    }
-    return text;
+    return rows.empty() ? text : text + ": " + batchkit::StatusCounts(statuses);
 }
 
 CString WvBatchSceneDay(const CString& path)
@@ -197,12 +186,19 @@ private:
         case WvBatchStageJob::kDivide:
             // Every area runs once a row is taken; a stop waits for the row.
             {
-                bool ok = true;
+                int written = 0;
                 for (const WvBatchArea& area : j.areas) {
                     const CString output = C::OutputPath(j.workPath, m_path, area.name + ".he5");
-                    ok = Child(C::Divide(j.programFolder, m_path, output, area.rect)) && ok;
+                    written += Child(C::Divide(j.programFolder, m_path, output, area.rect)) ? 1 : 0;
                 }
-                return ok ? St::kFinish : St::kFail;
+                if (written == static_cast<int>(j.areas.size()))
+                    return St::kFinish;
+                if (written > 0) {
+                    CString part;
+                    part.Format("%d of %d areas written; ", written, static_cast<int>(j.areas.size()));
+                    m_why = part + m_why;
+                }
+                return St::kFail;
             }
         case WvBatchStageJob::kL2: {
             CString input = m_path;

@@ -14,10 +14,9 @@ CString WvBatchObserverPoint::GetTimeText() const
     return time.Format("%Y%m%d%H%M%S");
 }
 
-int WvBatchObserverPoint::IsSameHour(const CTime& other) const
+int WvBatchObserverPoint::IsInScan(const CTime& start, const CTime& end) const
 {
-    return time.GetYear() == other.GetYear() && time.GetMonth() == other.GetMonth() &&
-           time.GetDay() == other.GetDay() && time.GetHour() == other.GetHour();
+    return start <= time && time <= end;
 }
 
 namespace {
@@ -105,7 +104,7 @@ std::vector<int> WvBatchMatchObservations(std::vector<WvObserverData>& records, 
         }
         int any = 0;
         for (WvObserverData& record : records) {
-            if (record.IsSameHour(first)) {
+            if (record.IsInScan(first, last)) {
                 record.files.push_back(path);
                 any = 1;
             }

@@ -58,7 +58,8 @@ TEST_F(BatchWizardTest, OneListPassesAllFiveStagesOneStageAfterAnother)
     std::vector<std::string> paths;
     for (int i = 0; i < 8; ++i) {
         const std::string name = "ARDE_VEXA_L1B_" + std::to_string(i) + ".he5";
-        products.push_back({name, 1, "2011-04-01T03:0" + std::to_string(i) + ":00"});
+        const std::string minute = std::to_string(i) + ":00";
+        products.push_back({name, 1, "2011-04-01T02:4" + minute + "/2011-04-01T03:0" + minute + "/2011-04-01T03:1" + minute});
         paths.push_back(In(name));
     }
     MakeProducts(products);
@@ -66,7 +67,7 @@ TEST_F(BatchWizardTest, OneListPassesAllFiveStagesOneStageAfterAnother)
         fs::create_directories(Dir() / folder);
     talvtest::WriteText(Path("sst/SST_20110401.he5"), "x");
     talvtest::WriteText(Path("par/PAR_20110401.he5"), "x");
-    talvtest::WriteText(Path("obs.txt"), "2011\t4\t1\t3\t30\t36\t127\n");
+    talvtest::WriteText(Path("obs.txt"), "2011\t4\t1\t3\t10\t36\t127\n");
     WriteJournalStubs();
 
     auto* wizard = Make<WvDlgRunBat>();
@@ -104,8 +105,8 @@ TEST_F(BatchWizardTest, OneListPassesAllFiveStagesOneStageAfterAnother)
         EXPECT_LE(running, 3);
     }
     // Eight files divided, eight level-2 runs, one day of eight, and each
-    // file set exported and sampled at the one observation (all files lie
-    // in its hour).
+    // file set exported and sampled at the one observation (every scan
+    // holds its time).
     EXPECT_EQ(begun[WvBatchPipeline::kDivide], 8);
     EXPECT_EQ(begun[WvBatchPipeline::kL2], 8);
     EXPECT_EQ(begun[WvBatchPipeline::kL3], 1);
@@ -113,11 +114,16 @@ TEST_F(BatchWizardTest, OneListPassesAllFiveStagesOneStageAfterAnother)
     EXPECT_EQ(begun[WvBatchPipeline::kObserver], begun[WvBatchPipeline::kExport]);
     EXPECT_EQ(ended, begun);
     EXPECT_EQ(Statuses(wizard), std::vector<std::string>(8, "Observer Finish"));
+    EXPECT_EQ(CutCells(wizard, wizard->StatusColumn()), std::vector<std::string>{});
+    EXPECT_EQ(CutCells(wizard, 1), std::vector<std::string>{});
     // The log ends the run with its summary, after each file's outcome.
     QCoreApplication::processEvents();
     const QString log = m_frame->View()->toPlainText();
     EXPECT_TRUE(log.contains("[Bat] Observer Finish: " + QString::fromStdString(paths[0]))) << log.toStdString();
-    EXPECT_TRUE(log.trimmed().endsWith("Run ended: 8 files: 8 Observer Finish")) << log.toStdString();
+    // Every stage is counted, not only the last.
+    EXPECT_TRUE(log.trimmed().endsWith(
+        "Run ended: 8 files: Divide: 8 Finish; L2: 8 Finish; L3: 8 Finish; Export: 8 Finish; Observer: 8 Finish"))
+        << log.toStdString();
 }
 
 TEST_F(BatchWizardTest, StartChecksAndStageControls)

@@ -2,8 +2,12 @@
 // shares, against stub workbenches.
 #include "wizard_fixture.h"
 
+#include "WvDlgRunBat.h"
 #include "WvDlgRunDivide.h"
 #include "WvDlgRunExport.h"
+
+#include "WvCommonCtrl/WvUIDlgEditArea.h"
+#include "WvDataSet/WvDataSetL2.h"
 
 #include "WvBatchProc/WvBatchCommands.h"
 #include "WvUtil/WvComboBoxEx.h"
@@ -12,6 +16,9 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -62,17 +69,20 @@ TEST_F(ExportWizardTest, EachExportTypeGivesItsSwitchOutputAndBands)
     }
 }
 
-TEST_F(ExportWizardTest, ObservationsRunEachFileOncePerObservationOfItsHour)
+TEST_F(ExportWizardTest, ObservationsRunEachFileOncePerObservationItsScanHolds)
 {
     talvtest::ScopedZone utc("UTC");
-    MakeProducts({{"early.he5", 1, "2011-04-01T03:05:00"},
-                  {"late.he5", 1, "2011-04-01T03:55:00"},
-                  {"next.he5", 1, "2011-04-01T04:00:00"}});
-    talvtest::WriteText(Path("obs.txt"), "2011\t4\t1\t3\t40\t36.5\t127.25\n"
+    // The 03:00 scene is scanned 02:45-03:15, the 04:00 scene 03:45-04:15:
+    // a point at 03:10 lies in the first, not in the scene of its hour.
+    MakeProducts({{"s03.he5", 1, "2011-04-01T02:45:00/2011-04-01T03:00:00/2011-04-01T03:15:00"},
+                  {"s04.he5", 1, "2011-04-01T03:45:00/2011-04-01T04:00:00/2011-04-01T04:15:00"},
+                  {"s05.he5", 1, "2011-04-01T04:45:00/2011-04-01T05:00:00/2011-04-01T05:15:00"}});
+    talvtest::WriteText(Path("obs.txt"), "2011\t4\t1\t3\t10\t36.5\t127.25\n"
                                          "2011\t9\t31\t3\t10\t1\t1\n"
-                                         "2011\t4\t1\t3\t10\t35\t126\n");
+                                         "2011\t4\t1\t2\t50\t35\t126\n"
+                                         "2011\t4\t1\t3\t50\t34\t125\n");
     auto* wizard = Make<WvDlgRunObserver>();
-    wizard->AddFiles(Paths({In("early.he5"), In("late.he5"), In("next.he5")}));
+    wizard->AddFiles(Paths({In("s03.he5"), In("s04.he5"), In("s05.he5")}));
     wizard->SetObservationFile(Path("obs.txt").c_str());
     EXPECT_EQ(wizard->WindowType()->currentText(), "3x3");
     wizard->SetProcessors(3);
@@ -82,11 +92,9 @@ TEST_F(ExportWizardTest, ObservationsRunEachFileOncePerObservationOfItsHour)
         return Argv{bin + "/TALV", "-convert_observation", "-" + In(file),
                     "-" + Work() + "/OBS_" + time + ".txt", "-", std::string("-") + point, "-3,3"};
     };
-    std::multiset<Argv> expected;
-    for (const char* file : {"early.he5", "late.he5"}) {
-        expected.insert(call(file, "20110401034000", "127.250000,36.500000"));
-        expected.insert(call(file, "20110401031000", "126.000000,35.000000"));
-    }
+    const std::multiset<Argv> expected = {call("s03.he5", "20110401031000", "127.250000,36.500000"),
+                                          call("s03.he5", "20110401025000", "126.000000,35.000000"),
+                                          call("s04.he5", "20110401035000", "125.000000,34.000000")};
     // The band text of all bands, as the stage gives it.
     std::multiset<Argv> calls;
     for (Argv argv : Calls()) {
@@ -260,6 +268,86 @@ TEST_F(ExportWizardTest, DivideRunsEveryFileOverEveryAreaWithNumberedNames)
                              "-" + Work() + "/" + file + name + ".he5", rect});
     EXPECT_EQ(Calls(), expected);
     EXPECT_EQ(Statuses(wizard), (std::vector<std::string>{"Finish", "Finish"}));
+}
+
+// A division that fails says why in the run log, and a file that got some
+// of its areas says how many.
+TEST_F(ExportWizardTest, DivideFailureGivesTheDividersReasonAndTheAreasWritten)
+{
+    MakeProducts({{"a.he5", 1}});
+    std::ofstream(Dir() / "bin" / "WvAreaDivider")
+        << "#!/bin/sh\n"
+        << "case \"$4\" in -5,*) echo 'WvAreaDivider: the area lies outside the image' >&2; exit 1;; esac\n"
+        << "exit 0\n";
+    auto* wizard = Make<WvDlgRunDivide>();
+    wizard->AddFiles(Paths({In("a.he5")}));
+    for (const CRect& area : {CRect(1, 2, 30, 40), CRect(5, 6, 70, 80), CRect(7, 8, 90, 100)})
+        wizard->AddArea(area);
+    Start(wizard);
+    EXPECT_EQ(Statuses(wizard), std::vector<std::string>{"Fail"});
+    QCoreApplication::processEvents();
+    const QString log = m_frame->View()->toPlainText();
+    EXPECT_TRUE(log.contains("[Div] WvAreaDivider: the area lies outside the image")) << log.toStdString();
+    EXPECT_TRUE(log.contains("[Div] Fail: " + QString::fromStdString(In("a.he5")) +
+                             " (2 of 3 areas written; exit status 1 of WvAreaDivider: the area lies outside the "
+                             "image)"))
+        << log.toStdString();
+}
+
+// The divider cuts each file in its own pixels, which start at the file's
+// place on the grid: the area dialogs show the degrees of the file's pixels
+// (pyproj as the oracle), not of the grid's.
+TEST_F(ExportWizardTest, AreaDialogsConvertTheFilesOwnPixels)
+{
+    constexpr int kStartX = 2600, kStartY = 2700;
+    {
+        WvDataSetL2 set(WvDataSet::kModeCreate, "");
+        set.SetFileName(In("window.he5").c_str());
+        const int ids[1] = {18};
+        const double fills[1] = {-999.0};
+        ASSERT_TRUE(set.CreateDataSet(4, 1, ids, kStartX, kStartY, 200, 150, nullptr, 0, fills, nullptr));
+        std::vector<float> values(200 * 150, 1.0f);
+        ASSERT_TRUE(set.WriteProduct(ids[0], nullptr, nullptr, values.data()) && set.WriteFileAttr(2) &&
+                    set.CloseFile());
+    }
+    const std::string out = Path("oracle.txt");
+    ASSERT_EQ(talvtest::RunPython(AREA_ORACLE, {"lonlat", out, std::to_string(kStartX), std::to_string(kStartY),
+                                                "100,100", "150,120"}),
+              0);
+    std::istringstream oracle(talvtest::ReadText(out));
+    double expected[4] = {};
+    for (double& value : expected)
+        oracle >> value;
+
+    auto* divide = Make<WvDlgRunDivide>();
+    divide->AddFiles(Paths({In("window.he5")}));
+    divide->AddArea(CRect(100, 100, 150, 120));
+    divide->Areas()->topLevelItem(0)->setSelected(true);
+    auto* batch = Make<WvDlgRunBat>();
+    batch->AddFiles(Paths({In("window.he5")}));
+    batch->SetArea(CRect(100, 100, 150, 120));
+    const std::pair<const char*, std::function<void()>> opens[] = {
+        {"Divide Area Wizard, Edit...", [divide] { divide->OnEditArea(); }},
+        {"Batch Processing Wizard, Detail...", [batch] { batch->OnDetail(); }},
+    };
+    for (const auto& [name, open] : opens) {
+        SCOPED_TRACE(name);
+        bool shown = false;
+        guitest::RunModal(
+            [open = open] {
+                open();
+                return 0;
+            },
+            [&](QDialog* dialog) {
+                auto* area = dynamic_cast<WvUIDlgEditArea*>(dialog);
+                ASSERT_NE(area, nullptr);
+                shown = true;
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_NEAR(area->GetField(i).toDouble(), expected[i], 1e-4) << i;
+                dialog->reject();
+            });
+        EXPECT_TRUE(shown);
+    }
 }
 
 }  // namespace

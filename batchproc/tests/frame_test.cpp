@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStatusBar>
@@ -35,6 +36,7 @@ class FakeWizard : public QDialog, public WvBatchWizard {
 public:
     int running = 0;
     int GetRunningCount() const override { return running; }
+    void StopRun() override { running = 0; }
 };
 
 class FrameTest : public talvtest::TempFolderTest {
@@ -163,6 +165,17 @@ TEST_F(FrameTest, PrintingPutsTheLogOnPdfPages)
     frame.View()->Print(printer);
     const std::string text = talvtest::Shell("pdftotext '" + Path("log.pdf") + "' -");
     EXPECT_NE(text.find("Export Finish of ARDE_VEXA_L1B_test.he5"), std::string::npos) << text;
+    // On paper the text keeps the log font's size in points (a word's box
+    // is about its font's height), not a printer pixel for a screen pixel.
+    const QFont font = frame.View()->font();
+    const double points = font.pixelSize() * 72.0 / frame.View()->logicalDpiY();
+    const std::string boxes = talvtest::Shell("pdftotext -bbox '" + Path("log.pdf") + "' -");
+    const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">Finish</word>)re");
+    const QRegularExpressionMatch box = word.match(QString::fromStdString(boxes));
+    ASSERT_TRUE(box.hasMatch()) << boxes;
+    const double height = box.captured(4).toDouble() - box.captured(2).toDouble();
+    EXPECT_GT(height, 0.9 * points) << boxes;
+    EXPECT_LT(height, 1.6 * points) << boxes;
 
     // The preview shows and closes.
     bool previewed = false;

@@ -15,6 +15,31 @@ using stubs::Argv;
 
 class LevelWizardTest : public wizards::WizardTest {};
 
+// A file of another kind is named as such; a level-1B that cannot be read
+// (cut short, missing) says so and why, in the wizard and in the run.
+TEST_F(LevelWizardTest, AnUnreadableFileIsReportedWithItsReason)
+{
+    MakeProducts({{"whole_L1B.he5", 1}, {"c_L2A.he5", 4}});
+    const std::string whole = talvtest::ReadText(In("whole_L1B.he5"));
+    talvtest::WriteText(In("cut_L1B.he5"), whole.substr(0, whole.size() / 3));
+    talvtest::WriteText(In("text_L1B.he5"), "not a product file");
+    auto* wizard = Make<WvDlgRunL2>();
+    guitest::MessageBoxRecorder boxes;
+    wizard->AddFiles(Paths({In("cut_L1B.he5"), In("text_L1B.he5"), In("c_L2A.he5"), In("gone_L1B.he5")}));
+    const std::vector<std::string> texts = boxes.texts();
+    ASSERT_EQ(texts.size(), 4u);
+    const std::string readPrefix = "This file could not be read: ";
+    for (const auto& [text, path] : {std::pair{texts[0], In("cut_L1B.he5")}, {texts[3], In("gone_L1B.he5")}}) {
+        EXPECT_EQ(text.rfind(readPrefix, 0), 0u) << text;
+        EXPECT_GT(text.size(), readPrefix.size() + 1 + path.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - path.size() - 1), "\n" + path) << text;
+        EXPECT_EQ(text.find("not VEXA"), std::string::npos) << text;
+    }
+    EXPECT_EQ(texts[1], "This file is not VEXA L1B data format.\n" + In("text_L1B.he5"));
+    EXPECT_EQ(texts[2], "This file is not VEXA L1B data format.\n" + In("c_L2A.he5"));
+    EXPECT_EQ(wizard->List()->GetItemCount(), 0);
+}
+
 TEST_F(LevelWizardTest, L2RunsTheGeneratorOverTheSortedListOptionallyAfterADivide)
 {
     MakeProducts({{"b_L1B.he5", 1}, {"A_L1B.he5", 1}, {"c_L2A.he5", 4}});
@@ -183,6 +208,9 @@ TEST_F(L3WizardTest, RunsOneGeneratorPerDayOfEightWithThatDaysSstAndPar)
     EXPECT_EQ(Statuses(wizard), std::vector<std::string>(16, "Finish"));
     EXPECT_EQ(Column(wizard, 2)[0], "SST_20110401.he5");
     EXPECT_EQ(Column(wizard, 3)[15], "PAR_20110402.he5");
+    // Every path whole, up to the hour in its name, and the day's files.
+    for (int column : {1, 2, 3, wizard->StatusColumn()})
+        EXPECT_EQ(CutCells(wizard, column), std::vector<std::string>{}) << column;
 }
 
 TEST_F(L3WizardTest, GroupsFollowTheObservationDayNotTheRowCount)

@@ -1,6 +1,7 @@
 """Writes small product files with h5py: each entry "<path>|<sub-type>|<scan
 time UTC YYYY-MM-DDTHH:MM:SS>|<images>" gives one file with that many
-images (product ids 1..n) and the scan time as its start, centre and end.
+images (product ids 1..n) and the scan time as its start, centre and end;
+a scan time "<start>/<centre>/<end>" gives the three times of a scan.
 
     make_products.py <entry> ...
 """
@@ -28,5 +29,6 @@ for entry in sys.argv[1:]:
         a.attrs["AreaIndex"] = np.int32(0)
         for key, value in (("StartX", 0), ("StartY", 0), ("XDim", 4), ("YDim", 3)):
             a.attrs[key] = np.int32(value)
-        for key in ("ScanStartTime", "ScanCenterTime", "ScanEndTime"):
-            a.attrs[key] = np.bytes_(scan)
+        times = scan.split("/") if "/" in scan else [scan] * 3
+        for key, time in zip(("ScanStartTime", "ScanCenterTime", "ScanEndTime"), times):
+            a.attrs[key] = np.bytes_(time)

@@ -81,17 +81,26 @@ TEST_F(ObservationFileRead, ReportsWhyNothingWasRead)
     EXPECT_FLOAT_EQ(static_cast<float>(records[0].lon), 127.25f);
 }
 
-TEST(ObservationHourTest, SameLocalHourOfTheSameDayOnly)
+TEST(ObservationScanTest, TheScanThatHoldsThePointsTime)
 {
     talvtest::ScopedZone zone("Asia/Seoul");
     WvObserverData point;
-    point.time = CTime(2011, 4, 1, 3, 40, 0);
-    EXPECT_TRUE(point.IsSameHour(CTime(2011, 4, 1, 3, 5, 0)));
-    EXPECT_TRUE(point.IsSameHour(CTime(2011, 4, 1, 3, 59, 59)));
-    EXPECT_FALSE(point.IsSameHour(CTime(2011, 4, 1, 4, 0, 0)));
-    EXPECT_FALSE(point.IsSameHour(CTime(2011, 4, 2, 3, 5, 0)));
-    EXPECT_FALSE(point.IsSameHour(CTime(2011, 5, 1, 3, 5, 0)));
-    EXPECT_EQ(std::string(point.GetTimeText().GetString()), "20110401034000");
+    point.time = CTime(2011, 4, 1, 3, 10, 0);
+    // The 03:00 scene is scanned 02:45-03:15, the 04:00 scene 03:45-04:15.
+    struct Case {
+        CTime start, end;
+        bool holds;
+    } cases[] = {
+        {CTime(2011, 4, 1, 2, 45, 0), CTime(2011, 4, 1, 3, 15, 0), true},
+        {CTime(2011, 4, 1, 3, 45, 0), CTime(2011, 4, 1, 4, 15, 0), false},
+        {CTime(2011, 4, 1, 3, 10, 0), CTime(2011, 4, 1, 3, 40, 0), true},
+        {CTime(2011, 4, 1, 2, 40, 0), CTime(2011, 4, 1, 3, 10, 0), true},
+        {CTime(2011, 4, 1, 3, 10, 1), CTime(2011, 4, 1, 3, 40, 0), false},
+        {CTime(2011, 4, 2, 2, 45, 0), CTime(2011, 4, 2, 3, 15, 0), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(point.IsInScan(c.start, c.end), c.holds ? 1 : 0) << c.start.Format("%H:%M:%S").GetString();
+    EXPECT_EQ(std::string(point.GetTimeText().GetString()), "20110401031000");
 }
 
 class DayIndexTest : public talvtest::TempFolderTest {};

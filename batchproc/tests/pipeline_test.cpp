@@ -31,8 +31,10 @@ protected:
         // Names tell the kind: L2A files hold "L2A", others are level-1B,
         // and NOTVEXA is no product file.
         m_p.subTypeOf = [](const CString& path) {
-            return path.Find("NOTVEXA") >= 0 ? -1 : path.Find("L2A") >= 0 ? 4 : 1;
+            return path.Find("NOTVEXA") >= 0 || path.Find("CUT") >= 0 ? -1 : path.Find("L2A") >= 0 ? 4 : 1;
         };
+        // CUT is a product file cut short.
+        m_p.unreadableOf = [](const CString& path) { return path.Find("CUT") >= 0 ? CString("cut short") : CString(); };
         m_p.log = [this](const CString& line) {
             std::lock_guard lock(m_logLock);
             m_log.push_back(line.GetString());
@@ -87,7 +89,7 @@ TEST_F(PipelineTest, EveryRowPassesEveryEnabledStageOnTheDividedFile)
 TEST_F(PipelineTest, RefusedOrFailedRowsEnterTheNextStageAgain)
 {
     // L2A is refused by level 2 but exported; FAILME's children all fail.
-    WvBatchFileList list = List({"/in/A.he5", "/in/L2A.he5", "/in/FAILME.he5", "/in/NOTVEXA.he5"});
+    WvBatchFileList list = List({"/in/A.he5", "/in/L2A.he5", "/in/FAILME.he5", "/in/NOTVEXA.he5", "/in/CUT.he5"});
     WvBatchFileList::Listener record = [this](int row, const CString& status) {
         m_history.push_back(std::to_string(row) + ":" + status.GetString());
     };
@@ -96,6 +98,9 @@ TEST_F(PipelineTest, RefusedOrFailedRowsEnterTheNextStageAgain)
     EXPECT_TRUE(Logged("[Bat] This file is not VEXA L1B data format.\n/in/L2A.he5"));
     EXPECT_TRUE(Logged("[Bat] Exit status 1: " + P("WvL2Generator")));
     EXPECT_TRUE(Logged("[Bat] This file is not VEXA data format.\n/in/NOTVEXA.he5"));
+    // A file that cannot be read is not called a file of another kind.
+    EXPECT_TRUE(Logged("[Bat] This file could not be read: cut short\n/in/CUT.he5"));
+    EXPECT_TRUE(Logged("[Bat] Fail: /in/CUT.he5 (could not be read (cut short): /in/CUT.he5)"));
     // Each file's outcome in each stage, failures with their reason.
     for (const char* outcome :
          {"[Bat] L2 Finish: /in/A.he5", "[Bat] Fail: /in/L2A.he5 (not VEXA L1B data format: /in/L2A.he5)",
@@ -104,7 +109,12 @@ TEST_F(PipelineTest, RefusedOrFailedRowsEnterTheNextStageAgain)
         EXPECT_TRUE(Logged(outcome)) << outcome;
     for (const char* step : {"1:Fail", "2:Fail", "3:Fail", "0:L2 Finish", "1:Export Finish"})
         EXPECT_NE(std::find(m_history.begin(), m_history.end(), step), m_history.end()) << step;
-    EXPECT_EQ(Statuses(list), (std::vector<std::string>{"Export Finish", "Export Finish", "Fail", "Fail"}));
+    EXPECT_EQ(Statuses(list), (std::vector<std::string>{"Export Finish", "Export Finish", "Fail", "Fail", "Fail"}));
+    // The summary counts both stages, not the last alone.
+    EXPECT_EQ(m_p.Summary(list.Snapshot(), false).str(),
+              "Run ended: 5 files: L2: 1 Finish, 4 Fail; Export: 2 Finish, 3 Fail");
+    EXPECT_EQ(m_p.Summary(list.Snapshot(), true).str(),
+              "Run stopped: 5 files: L2: 1 Finish, 4 Fail; Export: 2 Finish, 3 Fail");
 }
 
 TEST_F(PipelineTest, LevelThreeRunsOnlyFullDaysWithTheirSstAndPar)

@@ -107,6 +107,17 @@ protected:
         return Column(wizard, wizard->StatusColumn());
     }
 
+    // Cells of column whose text the column cuts.
+    static std::vector<std::string> CutCells(const WvDlgRunFrame* wizard, int column)
+    {
+        std::vector<std::string> cut;
+        WvListCtrl* list = wizard->List();
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (list->sizeHintForIndex(list->model()->index(row, column)).width() > list->columnWidth(column))
+                cut.push_back(list->GetItemText(row, column).GetString());
+        return cut;
+    }
+
     static void Select(WvDlgRunFrame* wizard, std::initializer_list<int> rows)
     {
         wizard->List()->clearSelection();

@@ -1,9 +1,13 @@
 #include "WvBatchProcSignals.h"
 
 #include "WvBatchProcLog.h"
+#include "WvBatchProcView.h"
+
+#include "WvBatchProc/WvBatchChild.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -59,5 +63,32 @@ void WvBatchProcSignals::OnSignal()
     unsigned char byte = 0;
     while (::read(g_pipe[0], &byte, 1) == 1)
         LogPrint("Ended by signal %d", byte);
+    if (m_ending != nullptr)
+        return;
+    // Wizards refuse to close while workers run: stop them first. A stopped
+    // worker claims no new row; the child it waits for is ended, and its
+    // row is marked failed.
+    if (g_pBatchProcView != nullptr)
+        g_pBatchProcView->StopAllWizards();
+    WvBatchChild::EndAll(kChildGraceMs);
+    m_since.start();
+    m_ending = new QTimer(this);
+    m_ending->setInterval(50);
+    connect(m_ending, &QTimer::timeout, this, [this] { OnEndingTick(); });
+    m_ending->start();
+    OnEndingTick();
+}
+
+void WvBatchProcSignals::OnEndingTick()
+{
+    const bool stopped = IsAllWizardStopped() != 0;
+    if (!stopped && m_since.elapsed() < kWorkerWaitMs)
+        return;
+    m_ending->stop();
+    if (!stopped)
+        LogPrint("Workers still running after %d ms; ending without waiting longer", kWorkerWaitMs);
+    // The workers' last statuses and the run summaries are queued for the
+    // log: they reach it before the loop ends.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::quit();
 }

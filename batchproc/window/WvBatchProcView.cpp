@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QMetaObject>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -142,7 +143,14 @@ int WvBatchProcView::LineCount() const
 
 void WvBatchProcView::Print(QPagedPaintDevice& device) const
 {
-    print(&device);
+    // The log font is sized in screen pixels, which a printer's own pixels
+    // would shrink to a speck: on paper it keeps its size in points.
+    const std::unique_ptr<QTextDocument> pages(document()->clone());
+    QFont paper = font();
+    if (paper.pixelSize() > 0)
+        paper.setPointSizeF(paper.pixelSize() * 72.0 / logicalDpiY());
+    pages->setDefaultFont(paper);
+    pages->print(&device);
 }
 
 void WvBatchProcView::PostLogLine(const char* text)
@@ -168,6 +176,13 @@ int WvBatchProcView::IsAllWizardStopped() const
             return 0;
     }
     return 1;
+}
+
+void WvBatchProcView::StopAllWizards() const
+{
+    for (const QPointer<QDialog>& wizard : m_wizards)
+        if (auto* batch = dynamic_cast<WvBatchWizard*>(wizard.data()))
+            batch->StopRun();
 }
 
 int IsAllWizardStopped()

@@ -21,6 +21,8 @@ public:
     virtual ~WvBatchWizard() = default;
     // Workers still running.
     virtual int GetRunningCount() const = 0;
+    // Asks the workers to stop after the rows they work on.
+    virtual void StopRun() = 0;
 };
 
 class WvBatchProcView : public QPlainTextEdit {
@@ -53,6 +55,8 @@ public:
     void AddWizard(QDialog* wizard);
     // 1 when no wizard has a running worker.
     int IsAllWizardStopped() const;
+    // Every wizard's workers asked to stop.
+    void StopAllWizards() const;
 
     // ---- settings ----
     CString GetBatchScheduleL2Path() const { return m_settings.GetBatchScheduleL2Path(); }

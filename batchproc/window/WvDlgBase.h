@@ -13,6 +13,7 @@ class WvDlgBase : public WvBatchWizard {
 public:
     ~WvDlgBase() override;
     int GetRunningCount() const override { return m_workers ? m_workers->GetCount() : 0; }
+    void StopRun() override { m_flags.stop = 1; }
 
 protected:
     WvBatchRunFlags m_flags;  // stop 1 and pause 0 while idle

@@ -2,10 +2,29 @@
 
 #include "WvBatchProcLog.h"
 
+#include "WvCommonObj/WvObjectHDFMeta.h"
+
 #include <QLineEdit>
 
-WvDlgEditArea::WvDlgEditArea(const CRect& area, QWidget* parent)
-    : WvUIDlgEditArea(BatchForm, WvAreaCorners::Grid(), area, parent)
+WvDlgEditAreaFile::WvDlgEditAreaFile(const CString& path)
+{
+    // A file that does not read converts as the whole grid, without a box.
+    if (path.IsEmpty() || !WvObjectHDFMeta::GetProductFileError(path).IsEmpty())
+        return;
+    meta = std::make_unique<WvObjectHDFMeta>();
+    if (!meta->ReadFileMeta(path))
+        meta.reset();
+}
+
+WvDlgEditAreaFile::~WvDlgEditAreaFile() = default;
+
+WvAreaCorners WvDlgEditAreaFile::Corners() const
+{
+    return meta ? WvAreaCorners::OfFile(meta.get()) : WvAreaCorners::Grid();
+}
+
+WvDlgEditArea::WvDlgEditArea(const CRect& area, const CString& file, QWidget* parent)
+    : WvDlgEditAreaFile(file), WvUIDlgEditArea(BatchForm, Corners(), area, parent)
 {
 }
 

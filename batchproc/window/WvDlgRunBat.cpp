@@ -186,7 +186,7 @@ void WvDlgRunBat::AddFiles(const CStringArray& chosen)
 {
     MergeSortedFiles(
         chosen, [](const CString& path) { return WvDataSetUtil::ReadDataSetTypeSub(path) >= 0; },
-        "This file is not VEXA data format.");
+        "data");
 }
 
 void WvDlgRunBat::OnEnable()
@@ -232,7 +232,7 @@ void WvDlgRunBat::SetObservationFile(const CString& path)
 
 void WvDlgRunBat::OnDetail()
 {
-    WvDlgEditArea dialog(GetArea());
+    WvDlgEditArea dialog(GetArea(), AreaFile());
     if (const auto area = dialog.DoModal())
         SetArea(*area);
 }
@@ -359,6 +359,7 @@ bool WvDlgRunBat::PrepareStart()
     WvBatchPipeline& p = m_pipeline;
     p.current = p.stages.front();
     p.level3Products.clear();
+    p.ended.clear();
     p.programFolder = m_programFolder;
     p.workPath = GetWorkPath();
     p.area = GetArea();
@@ -394,4 +395,9 @@ void WvDlgRunBat::OnRunEnded()
     for (const std::vector<QWidget*>& stage : m_stageControls)
         for (QWidget* control : stage)
             control->setEnabled(true);
+}
+
+CString WvDlgRunBat::RunSummary(bool stopped) const
+{
+    return m_pipeline.Summary(m_files->Snapshot(), stopped);
 }

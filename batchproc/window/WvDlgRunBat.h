@@ -55,6 +55,7 @@ private:
     void RunWorker() override;
     std::vector<QWidget*> RunControls() const override;
     void OnRunEnded() override;
+    CString RunSummary(bool stopped) const override;
     // The band dialog over codes; the codes when Save was pressed and
     // needIdOk is false or the dialog ended with IDOK.
     bool EditCodes(CArray<int>& codes, bool needIdOk);

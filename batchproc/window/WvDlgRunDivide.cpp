@@ -111,7 +111,7 @@ void WvDlgRunDivide::AddArea(const CRect& rect)
 
 void WvDlgRunDivide::OnAddArea()
 {
-    WvDlgEditArea dialog;
+    WvDlgEditArea dialog(CRect(), AreaFile());
     if (const auto area = dialog.DoModal())
         AddArea(*area);
 }
@@ -124,7 +124,8 @@ void WvDlgRunDivide::OnEditArea()
         return;
     const int row = static_cast<int>(rows[0]);
     WvDlgEditArea dialog(
-        CRect(Cell(m_areas, row, 0), Cell(m_areas, row, 1), Cell(m_areas, row, 2), Cell(m_areas, row, 3)));
+        CRect(Cell(m_areas, row, 0), Cell(m_areas, row, 1), Cell(m_areas, row, 2), Cell(m_areas, row, 3)),
+        AreaFile());
     const auto area = dialog.DoModal();
     if (!area)
         return;

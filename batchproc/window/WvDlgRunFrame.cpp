@@ -4,6 +4,7 @@
 #include "WvBatchProcFileInfo.h"
 #include "WvBatchProcLog.h"
 
+#include "WvBatchProc/WvBatchRefusal.h"
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvDataSet/WvDataSetUtil.h"
@@ -64,13 +65,65 @@ void WvDlgRunFrame::setVisible(bool visible)
     if (layout())
         layout()->activate();
     QSize wanted = sizeHint().expandedTo(minimumSizeHint());
-    // Every column of the file list in sight, the status last of all.
-    const int spare = m_list->viewport()->width() - m_list->header()->length();
-    if (spare < 0)
-        wanted.setWidth(std::max(wanted.width(), width() - spare));
     if (const QScreen* screen = this->screen())
         wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
     resize(wanted.expandedTo(size()));
+    WidenForColumns();
+}
+
+void WvDlgRunFrame::WidenForColumns()
+{
+    // Every column of the file list in sight, the status last of all.
+    const int spare = m_list->viewport()->width() - m_list->header()->length();
+    if (spare < 0) {
+        int wanted = width() - spare;
+        if (const QScreen* screen = this->screen())
+            wanted = std::min(wanted, screen->availableGeometry().width() - 40);
+        resize(std::max(width(), wanted), height());
+    }
+    PlaceInScreen();
+}
+
+void WvDlgRunFrame::PlaceInScreen()
+{
+    const QScreen* screen = this->screen();
+    if (screen == nullptr)
+        return;
+    const QRect free = screen->availableGeometry();
+    // The frame the window manager adds; until it has added one, the
+    // frame of the window the wizard was opened from.
+    QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull() && parentWidget() != nullptr) {
+        const QWidget* owner = parentWidget()->window();
+        const QRect inner = owner->geometry(), outer = owner->frameGeometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    const QRect outer = geometry().marginsAdded(frame);
+    QPoint shift(0, 0);
+    if (outer.right() > free.right())
+        shift.rx() = free.right() - outer.right();
+    if (outer.left() + shift.x() < free.left())
+        shift.rx() = free.left() - outer.left();
+    if (outer.bottom() > free.bottom())
+        shift.ry() = free.bottom() - outer.bottom();
+    if (outer.top() + shift.y() < free.top())
+        shift.ry() = free.top() - outer.top();
+    if (!shift.isNull())
+        move(pos() + shift);
+}
+
+void WvDlgRunFrame::FitColumn(int column, int row)
+{
+    int wanted = 0;
+    for (int r = row < 0 ? 0 : row; r < (row < 0 ? m_list->GetItemCount() : row + 1); ++r)
+        wanted = std::max(wanted, m_list->sizeHintForIndex(m_list->model()->index(r, column)).width());
+    if (wanted <= m_list->columnWidth(column))
+        return;
+    m_list->setColumnWidth(column, wanted);
+    if (m_sized && isVisible())
+        WidenForColumns();
 }
 
 void WvDlgRunFrame::Build()
@@ -175,6 +228,15 @@ CString WvDlgRunFrame::GetCountText() const
     return ToCString(m_count->text());
 }
 
+CString WvDlgRunFrame::AreaFile() const
+{
+    int row = -1;
+    const CString selected = m_list->GetSelectedItemString(1, &row);
+    if (row >= 0)
+        return selected;
+    return m_list->GetItemCount() > 0 ? m_list->GetItemText(0, 1) : CString();
+}
+
 void WvDlgRunFrame::BrowseFolder(const char* title, QString& remembered, QLineEdit* edit)
 {
     const QString folder = QFileDialog::getExistingDirectory(this, title, remembered);
@@ -249,7 +311,7 @@ void WvDlgRunFrame::AppendFiles(const CStringArray& chosen)
         if (Listed(taken, chosen[i]))
             continue;
         if (WvDataSetUtil::ReadDataSetTypeSub(chosen[i]) < 0) {
-            LogMessage("This file is not VEXA data format.\n%s", chosen[i].GetString());
+            LogMessage("%s", WvBatchRefusalText(chosen[i], "data", WvBatchUnreadable(chosen[i])).GetString());
             continue;
         }
         taken.Add(chosen[i]);
@@ -259,7 +321,7 @@ void WvDlgRunFrame::AppendFiles(const CStringArray& chosen)
 }
 
 void WvDlgRunFrame::MergeSortedFiles(const CStringArray& chosen, const std::function<bool(const CString&)>& accept,
-                                     const char* refusal)
+                                     const char* what)
 {
     CStringArray paths;
     for (int row = 0; row < m_list->GetItemCount(); ++row)
@@ -270,7 +332,7 @@ void WvDlgRunFrame::MergeSortedFiles(const CStringArray& chosen, const std::func
         if (accept(chosen[i]))
             paths.Add(chosen[i]);
         else
-            LogMessage("%s\n%s", refusal, chosen[i].GetString());
+            LogMessage("%s", WvBatchRefusalText(chosen[i], what, WvBatchUnreadable(chosen[i])).GetString());
     }
     CStringArray sorted;
     if (!WvSort::SortString(0, paths, sorted) || sorted.GetSize() == 0)
@@ -297,6 +359,8 @@ void WvDlgRunFrame::UpdateCount()
     CString text;
     text.Format("Total Count : %d", m_list->GetItemCount());
     m_count->setText(ToQString(text));
+    // A path cut before its name's hour tells files of a day apart no more.
+    FitColumn(1);
 }
 
 void WvDlgRunFrame::OnRemove()
@@ -348,6 +412,7 @@ void WvDlgRunFrame::OnStart()
             this,
             [this, row, status] {
                 m_list->InsertItemEx(row, StatusColumn(), -1, status.GetString());
+                FitColumn(StatusColumn(), row);
                 OnRowChanged(row);
             },
             Qt::QueuedConnection);
@@ -397,7 +462,12 @@ void WvDlgRunFrame::OnWorkerEnded()
     EnableRunControls(true);
     m_flags.stop = 1;
     if (m_files && m_job.log)
-        m_job.log(WvBatchRunSummary(m_files->Snapshot(), stopped));
+        m_job.log(RunSummary(stopped));
+}
+
+CString WvDlgRunFrame::RunSummary(bool stopped) const
+{
+    return WvBatchRunSummary(m_files->Snapshot(), stopped);
 }
 
 void WvDlgRunFrame::EnableRunControls(bool enable)
@@ -418,7 +488,7 @@ void WvDlgRunFrame::EnableRunControls(bool enable)
 
 void WvDlgRunFrame::OnStop()
 {
-    m_flags.stop = 1;
+    StopRun();
 }
 
 void WvDlgRunFrame::OnClose()

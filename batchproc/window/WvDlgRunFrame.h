@@ -85,6 +85,9 @@ public:
     void SetProgramFolder(const CString& folder) { m_programFolder = folder; }
     // "Total Count : %d".
     CString GetCountText() const;
+    // The file an area is shown for: the first selected row's, else the
+    // first row's; empty without rows.
+    CString AreaFile() const;
     int StatusColumn() const { return static_cast<int>(m_layout.columns.size()) - 1; }
     // The worker's body on a worker thread.
     static int ProcessFiles(long frame);
@@ -110,6 +113,8 @@ protected:
     virtual std::vector<QWidget*> RunControls() const { return {}; }
     // After the last worker: a wizard whose controls follow a check box.
     virtual void OnRunEnded() {}
+    // The run's last log line.
+    virtual CString RunSummary(bool stopped) const;
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -118,12 +123,17 @@ protected:
     // (case ignored), files no product file of the imager reported.
     void AppendFiles(const CStringArray& chosen);
     // Old and chosen paths sorted (case ignored) into a new list when
-    // accept(path) holds for the chosen ones; the others reported with
-    // refusal.
+    // accept(path) holds for the chosen ones; the others reported as no
+    // files of the kind what ("L1B data"), or as files that cannot be read.
     void MergeSortedFiles(const CStringArray& chosen, const std::function<bool(const CString&)>& accept,
-                          const char* refusal);
+                          const char* what);
     void AddRow(const CString& path);
+    // After the rows changed: the count, and the paths whole.
     void UpdateCount();
+    // The column as wide as its text in row (every row's when -1) asks,
+    // never narrower than it is; the window then grows within the screen
+    // to keep every column in sight.
+    void FitColumn(int column, int row = -1);
     void EmptyStatuses();
     void OnWorkerEnded();
     void EnableRunControls(bool enable);
@@ -156,6 +166,10 @@ protected:
 private:
     void Build();
     void StartWorkers();
+    // Wide enough for every column of the file list, within the screen.
+    void WidenForColumns();
+    // The window with its frame inside the screen's free area.
+    void PlaceInScreen();
 
     bool m_sized = false;
     QVBoxLayout* m_body = nullptr;

@@ -84,7 +84,7 @@ void WvDlgRunL2::AddFiles(const CStringArray& chosen)
 {
     MergeSortedFiles(
         chosen, [](const CString& path) { return WvDataSetUtil::ReadDataSetTypeSub(path) == SUBTYPE_L1B; },
-        "This file is not VEXA L1B data format.");
+        "L1B data");
 }
 
 void WvDlgRunL2::OnEnableDivide()
@@ -97,7 +97,7 @@ void WvDlgRunL2::OnEnableDivide()
 
 void WvDlgRunL2::OnDetail()
 {
-    WvDlgEditArea dialog(GetArea());
+    WvDlgEditArea dialog(GetArea(), AreaFile());
     if (const auto area = dialog.DoModal())
         SetArea(*area);
 }

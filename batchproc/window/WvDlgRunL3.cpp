@@ -64,7 +64,7 @@ void WvDlgRunL3::AddFiles(const CStringArray& chosen)
 {
     MergeSortedFiles(
         chosen, [](const CString& path) { return WvDataSetUtil::ReadDataSetTypeSub(path) == SUBTYPE_L2A; },
-        "This file is not VEXA L2A data format.");
+        "L2A data");
 }
 
 void WvDlgRunL3::SetSstFolder(const CString& folder)
@@ -121,6 +121,8 @@ void WvDlgRunL3::OnRowChanged(int row)
         return;
     List()->InsertItemEx(row, kSstColumn, -1, rows[row].sst.GetString());
     List()->InsertItemEx(row, kParColumn, -1, rows[row].par.GetString());
+    FitColumn(kSstColumn, row);
+    FitColumn(kParColumn, row);
 }
 
 std::vector<QWidget*> WvDlgRunL3::RunControls() const

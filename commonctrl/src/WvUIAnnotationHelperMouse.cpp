@@ -136,6 +136,7 @@ void WvUIAnnotationHelper::SelectAnnotation(int i, CPoint snapped)
                           static_cast<int>(static_cast<float>(b.Height()) * s)));
     // Offset moves the box and the vertices together.
     m_copy->Offset(m_origin + d->GetStartPosition());
+    m_selectedAt = m_copy->GetRect().TopLeft();
     m_dragging = TRUE;
     Invalidate();
 }
@@ -377,7 +378,10 @@ int WvUIAnnotationHelper::FinishMove()
     WvParmAnnotation* stored = m_list ? m_list->GetParameter(m_selected) : nullptr;
     if (stored == nullptr)
         return -1;
-    const CPoint from = stored->GetRect().TopLeft();
+    // Moved by what the drag moved it on the screen: a click that did not
+    // move it leaves it where it is, whatever screen-to-image rounding does
+    // to its corner at this zoom.
+    const CPoint from = ConvertBufPoint(m_selectedAt);
     const CPoint to = ConvertBufPoint(t);
     stored->Offset(to.x - from.x, to.y - from.y);
     Invalidate();

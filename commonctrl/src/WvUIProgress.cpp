@@ -1,5 +1,7 @@
 #include "WvCommonCtrl/WvUIProgress.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
+
 #include "WvUtil/WvQtBridge.h"
 
 #include <QCloseEvent>
@@ -32,8 +34,9 @@ BOOL WvUIProgress::Create(QWidget* owner, int showStop, UINT stopMessage, UINT w
     m_uStopMessage = stopMessage;
     m_uStopWParam = wParam;
     m_lStopLParam = lParam;
-    // Over the owner's top-level window, not the owner itself: an image
-    // window greyed while it works must not grey its progress with it.
+    // Over the owner's top-level window, not the owner itself, so that it
+    // centres and stacks over it; it stays enabled when that window is not
+    // (changeEvent).
     if (owner != nullptr && parentWidget() == nullptr)
         setParent(owner->window(), windowFlags());
     // A caption but no close box; the window stays hidden until shown.
@@ -46,7 +49,8 @@ void WvUIProgress::OnInitDialog()
 {
     setObjectName("idd_59");
     setWindowTitle("The Progress of Process");
-    m_ctrlInfo = new QLabel("Static", this);
+    m_ctrlInfo = wvkit::PlainLabel("Static");
+    m_ctrlInfo->setParent(this);
     m_ctrlInfo->setObjectName("idc_60");
     m_ctrlInfo->setWordWrap(true);
     m_ctrlInfo->setMinimumSize(370, 45);
@@ -148,6 +152,15 @@ void WvUIProgress::reject() {}
 void WvUIProgress::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+}
+
+void WvUIProgress::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // Owners disable their window while the work runs; that must not grey
+    // the report of that work. Only an explicit setEnabled(false) holds.
+    if (event->type() == QEvent::EnabledChange && !isEnabled() && !testAttribute(Qt::WA_ForceDisabled))
+        setEnabled(true);
 }
 
 void WvUIProgress::showEvent(QShowEvent* event)

@@ -279,6 +279,27 @@ TEST_F(AnnotationHelperTest, MovingAtZoomMovesTheStoredShapeInImagePixels)
     EXPECT_FLOAT_EQ(moved->GetDistance(1), 50.0f);
 }
 
+// Clicks that do not drag leave a shape where it is at any zoom, however
+// its corner rounds between screen and image (a double click is two).
+TEST_F(AnnotationHelperTest, ClicksWithoutADragLeaveTheShapeInPlace)
+{
+    const CRect placed(23, 17, 43, 29);
+    for (float zoom : {80.0f, 70.0f, 33.0f, 150.0f}) {
+        view.helper.ClearAll();
+        view.SetView(zoom, CPoint(0, 0));
+        view.helper.AddParameter(ANNO_RECT, placed);
+        const float s = zoom / 100.0f;
+        const QPoint inside(static_cast<int>(33 * s), static_cast<int>(23 * s));
+        for (int k = 0; k < 4; ++k) {
+            Hover(&view, inside);
+            Click(&view, inside);
+        }
+        EXPECT_TRUE(view.list.GetParameter(0)->GetRect().EqualRect(placed))
+            << zoom << ": " << view.list.GetParameter(0)->GetRect().left << ","
+            << view.list.GetParameter(0)->GetRect().top;
+    }
+}
+
 TEST_F(AnnotationHelperTest, HandlesResizeOnlyOnceTheShapeIsSelected)
 {
     view.SetView(200, CPoint(0, 0));

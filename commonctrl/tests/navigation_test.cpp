@@ -105,6 +105,37 @@ TEST_F(NavigationTest, LaysThePictureAndTheFrameOutByTheViewAndZoom)
     EXPECT_TRUE(m_sent.empty()) << "mirroring the window asks nothing of it";
 }
 
+// A host that hands the panel its picture and window before the panel is
+// first shown (a hidden bar) gets the frame of the window's part at once,
+// and it drags.
+TEST(NavigationFirstShowTest, DataGivenBeforeTheFirstShowKeepsTheFrameOfThePartShown)
+{
+    guitest::App();
+    const CRect rect(0, 0, 200, 100);
+    WvDCThumbnail overview(nullptr, &rect);
+    overview.FillSolidRect(rect, RGB(0, 0, 200));
+    overview.SetData(CSize(kImageWidth, kImageHeight), CPoint(0, 0), 0, 0);
+    QWidget view;
+    view.resize(500, 400);
+    WvUINavigation panel;
+    panel.resize(360, 310);
+    panel.SetData(&overview, &view);
+    panel.SetPosition(0, 0);
+    std::vector<WvNavigationRequest> sent;
+    QObject::connect(&panel, &WvUINavigation::Navigation, [&](QWidget*, WvNavigationRequest r) { sent.push_back(r); });
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+
+    EXPECT_EQ(panel.GetViewFrame(), CRect(10, 77, 10 + kFrameWidth, 77 + kFrameHeight));
+    const QPoint centre(10 + 31, 77 + 25);
+    guitest::SendMouse(&panel, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, centre);
+    guitest::SendMouse(&panel, QEvent::MouseMove, Qt::LeftButton, Qt::LeftButton, centre + QPoint(50, 20));
+    guitest::SendMouse(&panel, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, centre + QPoint(50, 20));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().kind, WvNavigationRequest::Move);
+    EXPECT_EQ(sent.back().offset, CPoint(50, 20));
+}
+
 TEST_F(NavigationTest, DraggingTheFrameAsksForTheScrollTheFrameShows)
 {
     const QPoint centre(10 + 31, 77 + 25);

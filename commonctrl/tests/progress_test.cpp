@@ -356,32 +356,49 @@ TEST(ProgressWorkerTest, StopEndsTheJobEarlyAndTheDialogStaysUntilTheExit)
 
 namespace {
 
-// An owner deep inside a window whose middle part is greyed while it works,
-// as an image view in its child frame.
+// An owner deep inside a window that greys a middle part, or itself whole,
+// while it works (an image view in its child frame; the workbench's main
+// window while an image loads): the dialog, its text, bar and Stop button
+// stay enabled, centred on the owner's place on the screen.
 TEST(ProgressTest, ChildOwnerGetsAnEnabledDialogCentredOnItsScreenPlace)
 {
-    QWidget window;
-    window.setGeometry(100, 120, 800, 600);
-    auto* frame = new QWidget(&window);
-    frame->setGeometry(300, 200, 400, 300);
-    auto* owner = new QWidget(frame);
-    owner->setGeometry(50, 40, 200, 100);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const bool wholeWindow : {false, true}) {
+        SCOPED_TRACE(wholeWindow ? "top-level window disabled" : "middle frame disabled");
+        QWidget window;
+        window.setGeometry(100, 120, 800, 600);
+        auto* frame = new QWidget(&window);
+        frame->setGeometry(300, 200, 400, 300);
+        auto* owner = new QWidget(frame);
+        owner->setGeometry(50, 40, 200, 100);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    WvUIProgress dialog(nullptr, FALSE);
-    dialog.Create(owner);
-    frame->setEnabled(false);
-    dialog.show();
-    QCoreApplication::processEvents();
+        WvUIProgress dialog(nullptr, FALSE);
+        dialog.Create(owner, TRUE, 0x8001);
+        (wholeWindow ? &window : frame)->setEnabled(false);
+        dialog.show();
+        QCoreApplication::processEvents();
 
-    EXPECT_TRUE(dialog.isEnabled());
-    EXPECT_TRUE(dialog.isWindow());
-    const QPoint ownerCentre = owner->mapToGlobal(owner->rect().center());
-    const QPoint dialogCentre = dialog.frameGeometry().center();
-    EXPECT_LE((dialogCentre - ownerCentre).manhattanLength(), 2)
-        << "dialog centre " << dialogCentre.x() << "," << dialogCentre.y() << " owner centre "
-        << ownerCentre.x() << "," << ownerCentre.y();
+        EXPECT_FALSE(owner->isEnabled());
+        EXPECT_TRUE(dialog.isEnabled());
+        EXPECT_TRUE(dialog.isWindow());
+        for (const char* id : {"idc_58", "idc_60", "idc_82"})
+            EXPECT_TRUE(dialog.findChild<QWidget*>(id)->isEnabled()) << id;
+        const QPoint ownerCentre = owner->mapToGlobal(owner->rect().center());
+        const QPoint dialogCentre = dialog.frameGeometry().center();
+        EXPECT_LE((dialogCentre - ownerCentre).manhattanLength(), 2)
+            << "dialog centre " << dialogCentre.x() << "," << dialogCentre.y() << " owner centre "
+            << ownerCentre.x() << "," << ownerCentre.y();
+
+        // Disabled on purpose it is, and back when its window comes back.
+        dialog.setEnabled(false);
+        EXPECT_FALSE(dialog.isEnabled());
+        dialog.setEnabled(true);
+        window.setEnabled(true);
+        frame->setEnabled(true);
+        EXPECT_TRUE(dialog.isEnabled());
+        EXPECT_TRUE(owner->isEnabled());
+    }
 }
 
 }  // namespace

@@ -153,6 +153,40 @@ TEST(UIUtilText, PathParts)
     }
 }
 
+// The desktop's search is the data objects' one: the same entries in the
+// same order for every mode and limit.
+TEST(UIUtilText, SearchFileFindsWhatTheFolderHolds)
+{
+    talvtest::TempFolder folder;
+    for (const char* name : {"b_2.he5", "a_1.he5", "c_3.he5", "notes.txt"})
+        talvtest::WriteText(folder.File(name), "x");
+    const std::string dir = folder.Path();
+    struct Case {
+        const char* pattern;
+        int mode;
+        int maximum;
+        std::vector<std::string> expected;
+        int result;
+    };
+    const Case cases[] = {
+        {"/*.he5", 1, -1, {"a_1.he5", "b_2.he5", "c_3.he5"}, 1},
+        {"/*.he5", 0, 2, {"a_1", "b_2"}, 1},
+        {"/c_*", 2, -1, {dir + "/c_3.he5"}, 1},
+        {"/*.he5", 7, -1, {}, 0},
+        {"/*.tif", 1, -1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " mode " + std::to_string(c.mode));
+        CArray<CString, const CString&> found;
+        found.Add("left over");
+        EXPECT_EQ(WvUIUtil::SearchFile((dir + c.pattern).c_str(), c.mode, found, c.maximum), c.result);
+        std::vector<std::string> names;
+        for (INT_PTR i = 0; i < found.GetSize(); ++i)
+            names.push_back(found[i].str());
+        EXPECT_EQ(names, c.expected);
+    }
+}
+
 TEST(UIUtilText, FileTimeFromFixedPlacesMatchesPythonStrftime)
 {
     struct Case {

@@ -106,7 +106,8 @@ CString WvUICommonObjUtil::GetTempFilename(CString folder, CString base, CString
             name.Format("%s%s[%d].%s", prefix.GetString(), base.GetString(), k, extension.GetString());
         else
             name.Format("%s%s.%s", prefix.GetString(), base.GetString(), extension.GetString());
-        const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        // A product file like any other: the umask gives its mode.
+        const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
             return name;

@@ -18,6 +18,8 @@
 #include <set>
 #include <string>
 #include <thread>
+
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -116,11 +118,13 @@ TEST(CheckFilename, NeedsFourFields)
 TEST_F(TempFolder, TempFilenameIsCreatedAndNeverShared)
 {
     const CString folder(Dir().c_str());
+    // Readable by others as every product file is: the umask decides.
+    const mode_t umask = ::umask(022);
     const CString first = WvUICommonObjUtil::GetTempFilename(folder, "a", "he5", 0);
+    ::umask(umask);
     EXPECT_STREQ(first, Path("a.he5").c_str());
     EXPECT_TRUE(std::filesystem::exists(Path("a.he5")));
-    EXPECT_EQ(std::filesystem::status(Path("a.he5")).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(talvtest::FileMode(Path("a.he5")) & 0777, 0644u);
     EXPECT_STREQ(WvUICommonObjUtil::GetTempFilename(folder, "a", "he5", 0), Path("a[1].he5").c_str());
     EXPECT_STREQ(WvUICommonObjUtil::GetTempFilename(folder + "/", "b", "he5", 3), Path("b[3].he5").c_str());
 

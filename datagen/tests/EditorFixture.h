@@ -8,12 +8,32 @@
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
 
+#include "platform/messagebox.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Answers every message box with one button and keeps the texts.
+class Answer {
+public:
+    explicit Answer(int id)
+    {
+        m_previous = platform::SetMessageBoxHook([this, id](const std::string& text, const std::string&, UINT) {
+            texts.push_back(text);
+            return id;
+        });
+    }
+    ~Answer() { platform::SetMessageBoxHook(m_previous); }
+    std::vector<std::string> texts;
+
+private:
+    platform::MessageBoxHandler m_previous;
+};
 
 class EditorFixture : public talvtest::TempFolderTest {
 protected:

@@ -4,7 +4,13 @@
 #include "EditorFixture.h"
 #include "TalvTest/CommandTableCheck.h"
 
+#include "WvDlgScatter.h"
+
+#include "DamagedProducts.h"
+#include "WvDataSet/WvDataSetUtil.h"
 #include "WvHdfEos/WvHdfBase.h"
+
+#include <hdf5.h>
 
 #include "platform/messagebox.h"
 
@@ -31,23 +37,6 @@ std::vector<std::string> TreeTexts(const QTreeWidgetItem* item)
     for (int i = 0; i < item->childCount(); ++i) texts.push_back(item->child(i)->text(0).toStdString());
     return texts;
 }
-
-// Answers every message box with one button and keeps the texts.
-class Answer {
-public:
-    explicit Answer(int id)
-    {
-        m_previous = platform::SetMessageBoxHook([this, id](const std::string& text, const std::string&, UINT) {
-            texts.push_back(text);
-            return id;
-        });
-    }
-    ~Answer() { platform::SetMessageBoxHook(m_previous); }
-    std::vector<std::string> texts;
-
-private:
-    platform::MessageBoxHandler m_previous;
-};
 
 }  // namespace
 
@@ -213,30 +202,134 @@ TEST_F(EditorFixture, TheCommandLineOpensAFileAndOneOfItsGrids)
 {
     const std::string path = Make("scene.he5");
     const std::string arg = "-" + path;
-    guitest::MessageBoxRecorder boxes;
     const struct {
         std::vector<std::string> args;
         int files;
         int windows;
         const char* title;
+        bool told;  // "... is not understood." in one box
     } cases[] = {
-        {{"WvDataGen", "-autorun", arg}, 1, 0, ""},
-        {{"WvDataGen", "-AutoRun", arg, "-1"}, 1, 1, "Mask - scene.he5"},
-        {{"WvDataGen", "-autorun", arg, "-9"}, 1, 0, ""},  // no such grid: the file only
-        {{"WvDataGen", "-autorun", "-" + Path("none.he5"), "-0"}, 0, 0, ""},
-        {{"WvDataGen", "-open", arg}, 0, 0, ""},
-        {{"WvDataGen", "-autorun", arg, "-0", "-x"}, 0, 0, ""},
+        {{"WvDataGen", "-autorun", arg}, 1, 0, "", false},
+        {{"WvDataGen", "-AutoRun", arg, "-1"}, 1, 1, "Mask - scene.he5", false},
+        {{"WvDataGen", "-autorun", arg, "-9"}, 1, 0, "", false},  // no such grid: the file only
+        {{"WvDataGen", "-autorun", "-" + Path("none.he5"), "-0"}, 0, 0, "", false},
+        {{"WvDataGen", path}, 1, 0, "", false},
+        {{"WvDataGen", path, path}, 2, 0, "", false},
+        {{"WvDataGen"}, 0, 0, "", false},
+        {{"WvDataGen", "-open", arg}, 0, 0, "", true},
+        {{"WvDataGen", "-autorun", arg, "-x"}, 0, 0, "", true},
+        {{"WvDataGen", "-autorun", arg, "-0", "-x"}, 0, 0, "", true},
+        {{"WvDataGen", path, "-autorun"}, 0, 0, "", true},
     };
     for (const auto& c : cases) {
+        guitest::MessageBoxRecorder boxes;
         m_frame->ProcessCommandLine(c.args);
         EXPECT_EQ(m_frame->Tree()->FileCount(), c.files) << c.args.size();
         EXPECT_EQ(m_frame->MdiArea()->subWindowList().size(), c.windows);
         if (c.windows) {
             EXPECT_EQ(m_frame->MdiArea()->subWindowList().last()->windowTitle().toStdString(), c.title);
         }
+        const bool told = boxes.texts().size() == 1 && boxes.texts()[0].find("is not understood.") != std::string::npos;
+        EXPECT_EQ(told, c.told) << (boxes.texts().empty() ? "" : boxes.texts()[0]);
+        if (c.told) {
+            EXPECT_NE(boxes.texts()[0].find("WvDataGen FILE.he5"), std::string::npos);
+        }
         m_frame->Tree()->CloseAllFiles();
     }
     EXPECT_NE(talvtest::LogText().find("WvDataGen("), std::string::npos);
+}
+
+// The product check stands before every read in the editor's process: a
+// damaged file is refused with the check's reason, the tree stays empty
+// and no HDF5 file is left open here.
+TEST_F(EditorFixture, DamagedFilesAreRefusedWithTheCheckersReason)
+{
+    const std::vector<damaged::Product> files = damaged::Make(Dir(), MAKE_SYNTHETIC_L1B);
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        const std::string reason = WvDataSetUtil::CheckProductFile(file.path.c_str()).str();
+        ASSERT_NE(reason.find(" is damaged: "), std::string::npos) << file.what;
+        guitest::MessageBoxRecorder boxes;
+        for (const auto& args : {std::vector<std::string>{"WvDataGen", file.path},
+                                 std::vector<std::string>{"WvDataGen", "-autorun", "-" + file.path, "-0"}}) {
+            m_frame->ProcessCommandLine(args);
+            EXPECT_EQ(m_frame->Tree()->FileCount(), 0) << file.what;
+        }
+        ASSERT_EQ(boxes.texts().size(), 2u) << file.what;
+        EXPECT_EQ(boxes.texts()[0], reason);
+        EXPECT_EQ(boxes.texts()[1], reason);
+        EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_FILE), 0) << file.what;
+    }
+    // Opened as the scatter diagram's band source: the same refusal.
+    guitest::MessageBoxRecorder boxes;
+    m_frame->Scatter()->SetFile(0, QString::fromStdString(files[0].path));
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].find(" is damaged: "), std::string::npos);
+}
+
+// A file HDF5 does not open is named with the reason.
+TEST_F(EditorFixture, AFileThatDoesNotOpenIsToldWithTheReason)
+{
+    const std::string path = Make("scene.he5");
+    const std::string cut = Path("cut.he5");
+    const std::string bytes = talvtest::ReadText(path);
+    talvtest::WriteText(cut, bytes.substr(0, bytes.size() / 2));
+    talvtest::WriteText(Path("text.he5"), "not a product file");
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {Path("text.he5"), "it is not an HDF5 file"},
+        {Path("none.he5"), "No such file or directory"},
+        {cut, "truncated file"},
+    };
+    for (const auto& c : cases) {
+        guitest::MessageBoxRecorder boxes;
+        EXPECT_EQ(m_frame->OpenDataFile(c.path.c_str()), 0);
+        ASSERT_EQ(boxes.texts().size(), 1u) << c.path;
+        EXPECT_EQ(boxes.texts()[0].rfind("Cannot open the HDF-EOS5 file " + c.path + ": ", 0), 0u) << boxes.texts()[0];
+        EXPECT_NE(boxes.texts()[0].find(c.reason), std::string::npos) << boxes.texts()[0];
+    }
+}
+
+// However the frame closes its windows, each modified item asks once:
+// here two windows of one item, File > Exit.
+TEST_F(EditorFixture, ExitAsksOnceForAnItemModifiedInTwoWindows)
+{
+    const std::string path = Make("scene.he5");
+    CWvDataGenView* first = OpenField(path, 0);
+    ASSERT_NE(first, nullptr);
+    m_frame->Commands()->Refresh();
+    m_frame->Commands()->Action("ID_WINDOW_NEW")->trigger();
+    ASSERT_EQ(m_frame->MdiArea()->subWindowList().size(), 2);
+    ASSERT_TRUE(first->Grid()->Model()->setData(first->Grid()->Model()->index(0, 1), "7.5", Qt::EditRole));
+    QAction* exit = m_frame->Commands()->Action("ID_APP_EXIT");
+    {
+        // Cancel: the program stays, with the edit in the window left.
+        Answer cancel(IDCANCEL);
+        exit->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(cancel.texts.size(), 1u);
+        EXPECT_EQ(cancel.texts[0], "Save changes to CHL - scene.he5 *?");
+        EXPECT_TRUE(m_frame->isVisible());
+        ASSERT_EQ(m_frame->MdiArea()->subWindowList().size(), 1);
+        auto* left = qobject_cast<CWvDataGenView*>(m_frame->MdiArea()->subWindowList().first()->widget());
+        ASSERT_NE(left, nullptr);
+        EXPECT_EQ(left->Grid()->Model()->data(left->Grid()->Model()->index(0, 1), Qt::DisplayRole).toString(),
+                  "7.5");
+    }
+    m_frame->Commands()->Refresh();
+    m_frame->Commands()->Action("ID_WINDOW_NEW")->trigger();
+    ASSERT_EQ(m_frame->MdiArea()->subWindowList().size(), 2);
+    {
+        // Yes: saved once, then the program closes.
+        Answer yes(IDYES);
+        exit->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(yes.texts.size(), 1u);
+    }
+    EXPECT_TRUE(m_frame->MdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(Dump<float>(path, "CHL"), (std::vector<float>{1, 7.5f, 3, 4, 5, 6}));
 }
 
 TEST(DataGenKinds, EveryKindGetsItsModel)

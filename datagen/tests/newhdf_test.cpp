@@ -239,3 +239,59 @@ TEST_F(EditorFixture, NewCommandCreatesOnOkAndNothingOnCancel)
     EXPECT_EQ(view->Grid()->Model()->columnCount(), 6);
     EXPECT_EQ(view->Grid()->FindAll("-999"), 24);
 }
+
+// New never writes over a file unasked: an unrelated file only after Yes,
+// never the file open in the tree or the import file, however the path is
+// written; a missing folder is refused by the writer.
+TEST_F(EditorFixture, NewAsksBeforeReplacingAndNeverReplacesAnOpenOrImportFile)
+{
+    const std::string open = Make("open.he5");
+    const std::string source = Make("source.he5");
+    const std::string other = Path("other.he5");
+    talvtest::WriteText(other, "a file of the user's");
+    std::filesystem::create_symlink(open, Path("link.he5"));
+    ASSERT_TRUE(m_frame->OpenDataFile(open.c_str()));
+    const auto sum = [](const std::string& path) { return talvtest::RunProgram({"sha256sum", path}).substr(0, 64); };
+    const struct {
+        std::string path;
+        std::string import;
+        int answer;
+        const char* message;  // the start of the one box, after the path
+        std::string unchanged;  // the file whose bytes must stay
+    } cases[] = {
+        {other, "", IDNO, " already exists.\nDo you want to replace it?", other},
+        {Path("link.he5"), "", IDYES, " is open in the editor: close it before replacing it.", open},
+        {Dir().string() + "/./open.he5", "", IDYES, " is open in the editor", open},
+        {source, Dir().string() + "/../" + Dir().filename().string() + "/source.he5", IDYES, " is the import file",
+         source},
+    };
+    for (const auto& c : cases) {
+        const std::string before = sum(c.unchanged);
+        Answer answer(c.answer);
+        EXPECT_EQ(m_frame->NewDataFile(c.path.c_str(), WvHdfBase::kL2C, WvHdfBase::kFloat, 3, 2, "-999",
+                                       c.import.c_str()),
+                  0)
+            << c.path;
+        ASSERT_EQ(answer.texts.size(), 1u) << c.path;
+        EXPECT_EQ(answer.texts[0].rfind(c.path + c.message, 0), 0u) << answer.texts[0];
+        EXPECT_EQ(sum(c.unchanged), before) << c.path;
+    }
+    EXPECT_EQ(m_frame->Tree()->FileCount(), 1);
+
+    // Yes replaces the unrelated file with the new product.
+    {
+        Answer yes(IDYES);
+        EXPECT_EQ(m_frame->NewDataFile(other.c_str(), WvHdfBase::kL2C, WvHdfBase::kFloat, 3, 2, "-999", ""), 1);
+        EXPECT_EQ(yes.texts.size(), 1u);
+    }
+    EXPECT_EQ(WvHdfBase::ReadVEXADataType(other.c_str()), WvHdfBase::kL2C);
+    // A missing folder: no question, the writer's reason, nothing made.
+    {
+        Answer yes(IDYES);
+        const std::string missing = Path("none/new.he5");
+        EXPECT_EQ(m_frame->NewDataFile(missing.c_str(), WvHdfBase::kL2C, WvHdfBase::kFloat, 3, 2, "-999", ""), 0);
+        ASSERT_EQ(yes.texts.size(), 1u);
+        EXPECT_NE(yes.texts[0].find(missing), std::string::npos) << yes.texts[0];
+        EXPECT_FALSE(talvtest::Exists(missing));
+    }
+}

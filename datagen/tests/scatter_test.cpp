@@ -1,5 +1,5 @@
 // The scatter diagram of two bands: ranges and the place of every point
-// against numpy's over the same pairs (fill values included, as stored),
+// against numpy's over the same pairs (a pair holding a fill value left out),
 // the scan window and unit, the band lists, the dialog's refusals, and the
 // saved picture's format per `file`.
 #include "EditorFixture.h"
@@ -24,7 +24,7 @@ namespace {
 // values) and "Second"; b.he5: "Beta" int16 30 x 50 (fill 32767 at some
 // cells, far above), so only the first 1500 pairs count; cube.he5: a 3-D
 // first field. Then for each (start x, start y, columns, rows, unit) given
-// numpy's "%g" ranges over all pairs and the 320 rows of the picture, "1"
+// numpy's "%g" ranges over the pairs without a fill value and the 320 rows of the picture, "1"
 // where a red point covers the pixel.
 constexpr const char* kScatter = R"PY(
 import sys, h5py, numpy as np
@@ -50,9 +50,12 @@ def ranges(x, y, cols, rows, unit):
     va, vb = wa.ravel().astype(np.float64), wb.ravel().astype(np.float64)
     n = min(len(va), len(vb))
     va, vb = va[:n], vb[:n]
-    lo_a, hi_a, lo_b, hi_b = va.min(), va.max(), vb.min(), vb.max()
+    real = (va != -999) & (vb != 32767)
+    lo_a, hi_a, lo_b, hi_b = va[real].min(), va[real].max(), vb[real].min(), vb[real].max()
     red = np.zeros((320, 320), bool)
     for i in range(0, n, unit):
+        if not real[i]:
+            continue
         x = int((320.0 / (hi_a - lo_a)) * (va[i] - lo_a))
         y = 320 - int((320.0 / (hi_b - lo_b)) * (vb[i] - lo_b))
         red[max(y - 1, 0):max(y + 1, 0), max(x - 1, 0):max(x + 1, 0)] = True
@@ -148,7 +151,9 @@ TEST_F(ScatterTest, PointsLandWhereNumpyPutsThem)
     Apply(boxes, "Done.");
     EXPECT_EQ(Ranges(), expected[1].ranges);
     EXPECT_EQ(Red(), expected[1].red);
-    // The fill values stretch both ranges: points at all four edges.
+    // No fill value is on an axis: the real points spread to all four edges.
+    EXPECT_EQ(Ranges().find("-999"), std::string::npos);
+    EXPECT_EQ(Ranges().find("32767"), std::string::npos);
     const std::vector<std::string> red = Red();
     EXPECT_NE(red.front().find('1'), std::string::npos);
     EXPECT_NE(red.back().find('1'), std::string::npos);

@@ -6,6 +6,7 @@
 #include "WvDlgNewHdf.h"
 #include "WvDlgScatter.h"
 #include "WvMainTreeCtrl.h"
+#include "platform/outputpath.h"
 
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvHdfEos/WvHdfBase.h"
@@ -34,7 +35,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,7 +66,7 @@ QString ChoosePath(QWidget* parent, WvMainTreeCtrl::PathKind kind)
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent)
-    : WvMdiFrame(parent), m_status(new QLabel), m_scatter(new WvDlgScatter(this)),
+    : WvMdiFrame(parent), m_status(wvkit::PlainLabel()), m_scatter(new WvDlgScatter(this)),
       m_option(std::make_unique<WvUITALVOption>())
 {
     SetMainFrame(this);
@@ -85,6 +89,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     SetCommands(CreateCommands());
     AddRecentFileMenu();
     WvHdfEos_Init([this](const CString& text) { OnHdfEosError(text); });
+    // Every file HDF5 parses in this process passed the product check first.
+    WvHdfEos_SetFileCheck([](const CString& path) { return WvDataSetUtil::CheckProductFile(path); });
     resize(900, 600);
 }
 
@@ -92,6 +98,7 @@ CMainFrame::~CMainFrame()
 {
     // The frame's base deletes the views before the tree and its models.
     WvHdfEos_Init(nullptr);
+    WvHdfEos_SetFileCheck(nullptr);
     SetMainFrame(nullptr);
 }
 
@@ -200,22 +207,25 @@ std::unique_ptr<WvHdfBase> CMainFrame::CreateHdfObject(int kind)
 int CMainFrame::OpenDataFile(const CString& path)
 {
     wvkit::WaitCursor wait;
-    // A damaged file can end the HDF5 library's process: the file is read
-    // through once in a child process, and opened here only when that
-    // child did not die on it. Its ordinary errors are told by the open
-    // below.
-    const platform::ContainedRun probe = platform::RunContained(
-        [&path](const std::function<void(const std::string&)>&) {
-            WvHdfEos_Init(nullptr);
-            std::unique_ptr<WvHdfBase> model = CreateHdfObject(WvHdfBase::ReadVEXADataType(path));
-            return model->OnOpenHdf(path, 0) && model->ReadEveryItem();
-        },
-        kProbeLimits);
-    if (!probe.failure.empty()) {
-        OnHdfEosError(CString((std::string(path.GetString()) + " cannot be read: " + probe.failure).c_str()));
-        return 0;
+    // An HDF5 file passes the product check where the library opens it. An
+    // HDF4 file, which that check does not walk, is read through once in a
+    // child process first, and opened here only when that child did not die
+    // on it; its ordinary errors are told by the open below.
+    const int kind = WvHdfBase::ReadVEXADataType(path);
+    if (kind == WvHdfBase::kHdf4) {
+        const platform::ContainedRun probe = platform::RunContained(
+            [&path](const std::function<void(const std::string&)>&) {
+                WvHdfEos_Init(nullptr);
+                WvHdfBase model(WvHdfBase::kHdf4);
+                return model.OnOpenHdf(path, 0) && model.ReadEveryItem();
+            },
+            kProbeLimits);
+        if (!probe.failure.empty()) {
+            OnHdfEosError(CString((std::string(path.GetString()) + " cannot be read: " + probe.failure).c_str()));
+            return 0;
+        }
     }
-    std::unique_ptr<WvHdfBase> model = CreateHdfObject(WvHdfBase::ReadVEXADataType(path));
+    std::unique_ptr<WvHdfBase> model = CreateHdfObject(kind);
     if (!model || !model->OnOpenHdf(path, 0) || !Tree()->AddHdfFile(model))
         return 0;
     TraceLog("Opened %s", path.GetString());
@@ -282,6 +292,8 @@ void CMainFrame::OnNewHdf()
 int CMainFrame::NewDataFile(const CString& path, int kind, int dataType, unsigned columns, unsigned rows,
                             const CString& fillText, const CString& importPath)
 {
+    if (!MayWriteNew(path, importPath))
+        return 0;
     wvkit::WaitCursor wait;
     std::unique_ptr<WvHdfBase> model = CreateHdfObject(kind);
     const std::vector<CString> fields = WvDataSetUtil::GetImageNames(WvHdfBase::SubTypeOf(kind));
@@ -301,6 +313,27 @@ int CMainFrame::NewDataFile(const CString& path, int kind, int dataType, unsigne
     return OpenDataFile(path);
 }
 
+// A new file never replaces a file open in the tree nor its own import
+// source, and replaces another existing file only when the user says so.
+bool CMainFrame::MayWriteNew(const CString& path, const CString& importPath)
+{
+    std::string refusal;
+    if (!importPath.IsEmpty() && platform::IsSameFile(path.str(), importPath.str()))
+        refusal = path.str() + " is the import file: the new file cannot replace it.";
+    else if (Tree()->HoldsFile(path))
+        refusal = path.str() + " is open in the editor: close it before replacing it.";
+    if (!refusal.empty()) {
+        TraceLog("%s", refusal.c_str());
+        platform::MessageBox(refusal, {}, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    struct stat st {};
+    if (stat(path.GetString(), &st) != 0)
+        return true;
+    const std::string question = path.str() + " already exists.\nDo you want to replace it?";
+    return platform::MessageBox(question, {}, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 void CMainFrame::ProcessCommandLine(const std::vector<std::string>& args)
 {
     const size_t argc = args.size();
@@ -310,14 +343,27 @@ void CMainFrame::ProcessCommandLine(const std::vector<std::string>& args)
             line += "\n argv[" + std::to_string(i) + "]=" + args[i];
         TraceLog("%s", line.c_str());
     }
-    if ((argc != 3 && argc != 4) || strcasecmp(args[1].c_str(), "-autorun") != 0 || args[2].size() < 2)
+    if (argc < 2)
         return;
+    const bool autorun = (argc == 3 || argc == 4) && strcasecmp(args[1].c_str(), "-autorun") == 0 &&
+                         args[2].size() >= 2 && args[2][0] == '-';
+    long index = -1;
+    if (autorun && argc == 4) {
+        char* end = nullptr;
+        index = args[3].size() >= 2 && args[3][0] == '-' ? std::strtol(args[3].c_str() + 1, &end, 10) : -1;
+        if (!end || *end != '\0' || index < 0 || index > INT32_MAX)
+            return NotUnderstood(args);
+    }
+    if (!autorun) {
+        // Plain file names open in their order, as dropped files do.
+        if (std::any_of(args.begin() + 1, args.end(), [](const std::string& a) { return a.empty() || a[0] == '-'; }))
+            return NotUnderstood(args);
+        for (size_t i = 1; i < argc; ++i)
+            OpenDataFile(CString(args[i].c_str()));
+        return;
+    }
     const CString path(args[2].substr(1).c_str());
-    if (!OpenDataFile(path) || argc != 4 || args[3].size() < 2)
-        return;
-    char* end = nullptr;
-    const long index = std::strtol(args[3].c_str() + 1, &end, 10);
-    if (*end != '\0' || index < 0 || index > INT32_MAX)
+    if (!OpenDataFile(path) || index < 0)
         return;
     CString folder, name;
     WvUtil::ExtractFileName(path, folder, name, 1);
@@ -325,6 +371,19 @@ void CMainFrame::ProcessCommandLine(const std::vector<std::string>& args)
         Tree()->setCurrentItem(item);
         Tree()->OpenItemView(item);
     }
+}
+
+void CMainFrame::NotUnderstood(const std::vector<std::string>& args)
+{
+    std::string given;
+    for (size_t i = 1; i < args.size(); ++i)
+        given += (i > 1 ? " " : "") + args[i];
+    const std::string text = "The command line \"" + given +
+                             "\" is not understood.\nStart the editor as WvDataGen FILE.he5 ..., "
+                             "or WvDataGen -autorun -FILE [-N] to open grid N of the file too.";
+    TraceLog("%s", text.c_str());
+    SetStatusText(CString(text.c_str()));
+    platform::MessageBox(text, {}, MB_OK | MB_ICONWARNING);
 }
 
 void CMainFrame::SetStatusText(const CString& text)

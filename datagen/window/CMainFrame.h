@@ -36,11 +36,14 @@ public:
     const WvRecentFileList& RecentFiles() const { return m_recent; }
     // Creates a product file of the kind (its catalogued fields, of the
     // data type, size and fill value), with the point part of importPath
-    // when that is given, and opens it in the tree; 1 when it is open.
+    // when that is given, and opens it in the tree; 1 when it is open. An
+    // existing file is replaced only when the user says so, never when it
+    // is open in the tree or is the import file.
     int NewDataFile(const CString& path, int kind, int dataType, unsigned columns, unsigned rows,
                     const CString& fillText, const CString& importPath);
-    // "-autorun -<path>" opens the file; "-autorun -<path> -<n>" also opens
-    // grid n of it in a grid window; anything else does nothing.
+    // "<path> ..." opens the files; "-autorun -<path>" opens the file and
+    // "-autorun -<path> -<n>" also grid n of it in a grid window; anything
+    // else is told as not understood.
     void ProcessCommandLine(const std::vector<std::string>& args);
 
     void SetStatusText(const CString& text);
@@ -67,6 +70,8 @@ private:
     void ShowTreePopup(const QPoint& globalPos);
     void OnNewHdf();
     void OnWindowNew();
+    bool MayWriteNew(const CString& path, const CString& importPath);
+    void NotUnderstood(const std::vector<std::string>& args);
     void AddRecentFileMenu();
 
     WvMainCtrlBar* m_bar;

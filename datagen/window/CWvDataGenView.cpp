@@ -31,12 +31,20 @@ CWvDataGenView::CWvDataGenView(CWvDataGenDoc* document, CWvDataGenViewHost* host
 
 CWvDataGenView::~CWvDataGenView()
 {
+    Release();
+}
+
+// Leaves the list of windows of the item, once; the values go with the
+// last window.
+void CWvDataGenView::Release()
+{
     if (m_host) {
         if (!ShownElsewhere())
             m_host->SetItemBold(m_item, false);
         m_host->RemoveChildFrame(this);
     }
     Detach();
+    m_host = nullptr;
 }
 
 void CWvDataGenView::OnUpdate(int)
@@ -146,7 +154,9 @@ void CWvDataGenView::Detach()
 
 void CWvDataGenView::closeEvent(QCloseEvent* event)
 {
-    // Only the last window of the values asks.
+    // Only the last window of the values asks. A window whose close was
+    // accepted no longer counts, also while it waits to be deleted: when
+    // the frame closes every window, the item's last one still asks.
     const bool last = !(m_item && ShownElsewhere());
     if (GetDocument() && GetDocument()->IsModified() && last) {
         const std::string text = "Save changes to " + GetDocument()->DisplayTitle().toStdString() + "?";
@@ -157,4 +167,5 @@ void CWvDataGenView::closeEvent(QCloseEvent* event)
         }
     }
     event->accept();
+    Release();
 }

@@ -51,6 +51,7 @@ protected:
 
 private:
     bool Ready() const;
+    void Release();
     int Transfer(int result, bool marks);
 
     // Another window shows the item.

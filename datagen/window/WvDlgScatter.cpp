@@ -86,28 +86,37 @@ int WvScatterStatic::Plot(WvDlgScatter* dialog, const CString& fileA, const CStr
     std::vector<float> values[2];
     const CString* files[2] = {&fileA, &fileB};
     const CString* bands[2] = {&bandA, &bandB};
+    bool hasFill[2] = {false, false};
+    float fill[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
         WvHdfEos file;
-        bool hasFill = false;
-        float fill = 0;
         if (!file.Open(*files[side], 0) ||
-            !file.ReadGdField(kGrid, *bands[side], origin, size, values[side], hasFill, fill))
+            !file.ReadGdField(kGrid, *bands[side], origin, size, values[side], hasFill[side], fill[side]))
             return 0;
     }
-    const WvScatterRange range = DrawPoints(values[0].data(), values[1].data(),
-                                            std::min(values[0].size(), values[1].size()), unit);
+    const WvScatterRange range =
+        DrawPoints(values[0].data(), values[1].data(), std::min(values[0].size(), values[1].size()), unit,
+                   hasFill[0] ? &fill[0] : nullptr, hasFill[1] ? &fill[1] : nullptr);
     dialog->SetRange(range.minA, range.maxA, range.minB, range.maxB);
     update();
     platform::MessageBox("Done.", {}, MB_OK);
     return 1;
 }
 
-WvScatterRange WvScatterStatic::DrawPoints(const float* a, const float* b, size_t n, unsigned unit)
+WvScatterRange WvScatterStatic::DrawPoints(const float* a, const float* b, size_t n, unsigned unit,
+                                           const float* fillA, const float* fillB)
 {
+    // A pair holding a fill value is no measurement: it sets no range and
+    // gets no point, so the real points spread over the picture.
+    const auto isFill = [fillA, fillB, a, b](size_t i) {
+        return (fillA && a[i] == *fillA) || (fillB && b[i] == *fillB);
+    };
     // Starting values beyond any band's range: with no point they stay and
     // the axes show them, which tells an empty selection at a glance.
     WvScatterRange range{4294967295.0, -4026531839.0, 4294967295.0, -4026531839.0};
     for (size_t i = 0; i < n; ++i) {
+        if (isFill(i))
+            continue;
         range.minA = std::min<double>(range.minA, a[i]);
         range.maxA = std::max<double>(range.maxA, a[i]);
         range.minB = std::min<double>(range.minB, b[i]);
@@ -120,6 +129,8 @@ WvScatterRange WvScatterStatic::DrawPoints(const float* a, const float* b, size_
     // Each band of rows draws the parts of the points that fall in it.
     m_bitmap->EditSurfaceRows([&](int first, int last, uint8_t* bits, size_t bytesPerLine) {
         for (size_t i = 0; i < n; i += unit) {
+            if (isFill(i))
+                continue;
             const double across = Interpolate(0, w, range.minA, range.maxA, a[i]);
             const double up = Interpolate(0, h, range.minB, range.maxB, b[i]);
             // Not a number (or infinite ranges): no place on the picture.

@@ -1,7 +1,7 @@
 // "Scatter diagram": one band of file A (across) against one band of file
 // B (up), pair by pair over a scan window, every unit-th pair, over the
-// whole picture between the ranges of all pairs (fill values included: the
-// diagram shows the data as stored). Modeless, hidden by Close and Escape,
+// whole picture between the ranges of the pairs that hold no fill value.
+// Modeless, hidden by Close and Escape,
 // kept with the main window.
 #pragma once
 
@@ -44,8 +44,10 @@ public:
     // The picture, null before the first plot.
     const QImage* Image() const;
     // Red 2 x 2 points of every unit-th pair of the first n elements over
-    // the whole picture; the ranges are those of all n pairs.
-    WvScatterRange DrawPoints(const float* a, const float* b, size_t n, unsigned unit);
+    // the whole picture; the ranges are those of all n pairs. A pair whose
+    // a is *fillA or whose b is *fillB (when given) is left out of both.
+    WvScatterRange DrawPoints(const float* a, const float* b, size_t n, unsigned unit, const float* fillA,
+                              const float* fillB);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

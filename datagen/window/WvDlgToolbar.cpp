@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include <string>
 
@@ -31,7 +32,10 @@ WvDlgToolbar::WvDlgToolbar(CWvDataGenView* view) : QWidget(view), m_view(view)
     layout->setContentsMargins(2, 0, 2, 0);
     QPushButton* close = wvkit::NamedButton("idc_1031", "X");
     close->setFixedWidth(24);
-    layout->addWidget(close);
+    layout->addWidget(close, 0, Qt::AlignTop);
+    m_groups = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_groups->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_groups, 1);
 
     auto* findGroup = new QGroupBox("Find", this);
     auto* findRow = new QHBoxLayout(findGroup);
@@ -43,7 +47,7 @@ WvDlgToolbar::WvDlgToolbar(CWvDataGenView* view) : QWidget(view), m_view(view)
     QPushButton* all = wvkit::NamedButton("idc_1034", "All");
     for (QPushButton* b : {find, next, all})
         findRow->addWidget(b);
-    layout->addWidget(findGroup, 1);
+    m_groups->addWidget(findGroup, 1);
 
     auto* replaceGroup = new QGroupBox("Replace", this);
     auto* replaceRow = new QHBoxLayout(replaceGroup);
@@ -55,7 +59,16 @@ WvDlgToolbar::WvDlgToolbar(CWvDataGenView* view) : QWidget(view), m_view(view)
     replaceRow->addWidget(new QLabel("=>", replaceGroup));
     replaceRow->addWidget(m_to);
     replaceRow->addWidget(replace);
-    layout->addWidget(replaceGroup, 1);
+    m_groups->addWidget(replaceGroup, 1);
+    // Each text holds a value as the grid shows it, and each button its
+    // word, however narrow the window.
+    const int valueWidth = fontMetrics().horizontalAdvance("-0000000.000000") + 12;
+    for (QLineEdit* edit : {m_find, m_from, m_to})
+        edit->setMinimumWidth(valueWidth);
+    for (QPushButton* b : {find, next, all, replace})
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
+    for (QPushButton* b : {find, next, all, replace})
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 
     connect(close, &QPushButton::clicked, this, &WvDlgToolbar::OnToggle);
     connect(find, &QPushButton::clicked, this, &WvDlgToolbar::OnFind);
@@ -68,6 +81,31 @@ WvDlgToolbar::WvDlgToolbar(CWvDataGenView* view) : QWidget(view), m_view(view)
         b->setAutoDefault(false);
     connect(m_find, &QLineEdit::returnPressed, this, &WvDlgToolbar::OnFind);
     hide();
+}
+
+// One row when both groups fit side by side, else the replace group under
+// the find group, so no text or button is cut.
+void WvDlgToolbar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Changed once the view's layout has placed the bar, never inside it.
+    QMetaObject::invokeMethod(this, [this] {
+        const bool stacked = width() < OneRowWidth();
+        if (stacked == (m_groups->direction() == QBoxLayout::TopToBottom))
+            return;
+        m_groups->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        setFixedHeight(stacked ? 2 * kHeight : kHeight);
+        m_view->RecalcLayout();
+    }, Qt::QueuedConnection);
+}
+
+int WvDlgToolbar::OneRowWidth() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    int sum = margins.left() + margins.right() + layout()->itemAt(0)->widget()->width() + layout()->spacing();
+    for (int i = 0; i < m_groups->count(); ++i)
+        sum += m_groups->itemAt(i)->widget()->minimumSizeHint().width() + (i ? m_groups->spacing() : 0);
+    return sum;
 }
 
 void WvDlgToolbar::OnToggle()

@@ -1,5 +1,7 @@
 #include "WvMainTreeCtrl.h"
 
+#include "platform/outputpath.h"
+
 #include "CWvDataGenView.h"
 #include "WvDataGenDialogs.h"
 
@@ -223,6 +225,13 @@ int WvMainTreeCtrl::CloseFile(QTreeWidgetItem* root)
     m_relations.erase(std::find_if(m_relations.begin(), m_relations.end(),
                                    [root](const auto& relation) { return relation->root == root; }));
     return 1;
+}
+
+bool WvMainTreeCtrl::HoldsFile(const CString& path) const
+{
+    return std::any_of(m_relations.begin(), m_relations.end(), [&path](const auto& relation) {
+        return platform::IsSameFile(relation->model->GetFullPath().str(), path.str());
+    });
 }
 
 int WvMainTreeCtrl::CloseAllFiles()

@@ -67,6 +67,8 @@ public:
     int CloseFile(QTreeWidgetItem* root);
     int CloseAllFiles();
     int FileCount() const { return static_cast<int>(m_relations.size()); }
+    // Whether path is the file of one of the opened files.
+    bool HoldsFile(const CString& path) const;
 
     // Check boxes on every item (space and a click on the box toggle one)
     // and dragging an item under another; the editor's bar keeps both off.

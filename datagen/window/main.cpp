@@ -1,5 +1,5 @@
-// WvDataGen: the product file editor. "-autorun -<file>" opens a product
-// file at start, "-autorun -<file> -<n>" also its grid n.
+// WvDataGen: the product file editor. "FILE.he5 ..." or "-autorun -<file>"
+// opens product files at start, "-autorun -<file> -<n>" also grid n.
 #include "CMainFrame.h"
 #include "WvDataGenApp.h"
 

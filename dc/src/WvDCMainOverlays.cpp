@@ -9,12 +9,15 @@
 #include "WvProc/WvDataWCV.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int kLegendCell = 40;
+constexpr COLORREF kLegendTextBack = RGB(255, 255, 255);
 constexpr COLORREF kMarginColour = 0x333333;
 
 bool Inside(CPoint p, CSize size) { return p.x >= 0 && p.x <= size.cx && p.y >= 0 && p.y <= size.cy; }
@@ -81,7 +84,10 @@ void WvDCMain::DrawWCVScale(WvDataParmWCVList* styles)
 {
     if (styles == nullptr || styles->GetCount() == 0)
         return;
-    SetBkMode(TRANSPARENT);
+    // The red texts stand on white of their own: the arrows below, often
+    // red as well, would hide them.
+    const int oldMode = SetBkMode(OPAQUE);
+    const COLORREF oldBack = SetBkColor(kLegendTextBack);
     SetTextColor(RGB(255, 0, 0));
     const CPoint anchor = Buf2Screen(CPoint(0, m_nCountY));
     const int n = static_cast<int>(styles->GetCount());
@@ -89,7 +95,8 @@ void WvDCMain::DrawWCVScale(WvDataParmWCVList* styles)
     const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     const CPen oldPen{GetPenStyle(), GetPenWidth(), GetPenColor()};
     SelectPen(PS_SOLID, 1, RGB(255, 255, 255));
-    DrawText("m/s", CRect(anchor.x + kLegendCell, top - kLegendCell, anchor.x + 2 * kLegendCell, top), centred);
+    const CRect unit(anchor.x + kLegendCell, top - kLegendCell, anchor.x + 2 * kLegendCell, top);
+    DrawText("m/s", unit, centred);
     for (int i = 0; i < n; ++i) {
         const WvWCVStyle& style = *styles->GetParameter(i);
         const CRect text(anchor.x, top + kLegendCell * i, anchor.x + kLegendCell, top + kLegendCell * (i + 1));
@@ -102,6 +109,8 @@ void WvDCMain::DrawWCVScale(WvDataParmWCVList* styles)
         Frame(colour);
     }
     SelectPen(oldPen.style, oldPen.width, oldPen.colour);
+    SetBkColor(oldBack);
+    SetBkMode(oldMode);
 }
 
 // Labels stand on their point, turned along the line; a right-aligned
@@ -128,6 +137,102 @@ void WvDCMain::DrawGridLabel(const CString& label, CPoint at, float direction, D
     SelectFont(nullptr, 0);
 }
 
+namespace {
+
+// One label where it would stand: the text's box turned along the line.
+struct GridLabel {
+    CPoint at;      // where DrawGridLabel puts it
+    CPoint on;      // the point of the line it stands for
+    float direction = 0;
+    bool right = false;
+    std::array<std::array<double, 2>, 4> corners{};
+};
+
+// The box of text (width x height) drawn as DrawGridLabel draws it at
+// `at`: turned by the whole tenths of a degree the font is turned by.
+// across: the text on the other side of the line, its far edge on it.
+GridLabel LabelBox(CPoint on, float direction, bool right, CSize extent, bool across = false)
+{
+    const double angle = static_cast<int>(10 * direction) / 10.0 * M_PI / 180.0;
+    const double c = std::cos(angle), s = std::sin(angle);
+    CPoint at = on;
+    if (across) {
+        at.x -= static_cast<int>(std::lround(extent.cy * s));
+        at.y -= static_cast<int>(std::lround(extent.cy * c));
+    }
+    GridLabel label{at, on, direction, right, {}};
+    double x = at.x, y = at.y;
+    if (right) {
+        x -= static_cast<int>(extent.cx * c);
+        y += static_cast<int>(extent.cx * s);
+    }
+    const double u[4] = {0, static_cast<double>(extent.cx), static_cast<double>(extent.cx), 0};
+    const double v[4] = {0, 0, static_cast<double>(extent.cy), static_cast<double>(extent.cy)};
+    for (int k = 0; k < 4; ++k)
+        label.corners[k] = {x + u[k] * c + v[k] * s, y - u[k] * s + v[k] * c};
+    return label;
+}
+
+// Two turned boxes overlap when no edge direction of either separates
+// them (a gap of a pixel counts as touching).
+bool Overlap(const GridLabel& a, const GridLabel& b)
+{
+    for (const GridLabel* box : {&a, &b})
+        for (int e = 0; e < 2; ++e) {
+            const double nx = box->corners[e + 1][1] - box->corners[e][1];
+            const double ny = box->corners[e][0] - box->corners[e + 1][0];
+            const double length = std::hypot(nx, ny);
+            if (length == 0)
+                continue;
+            double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+            int which = 0;
+            for (const GridLabel* other : {&a, &b}) {
+                for (const auto& p : other->corners) {
+                    const double d = (p[0] * nx + p[1] * ny) / length;
+                    lo[which] = std::min(lo[which], d);
+                    hi[which] = std::max(hi[which], d);
+                }
+                ++which;
+            }
+            if (hi[0] <= lo[1] - 1 || hi[1] <= lo[0] - 1)
+                return false;
+        }
+    return true;
+}
+
+// Where labels go: each line takes the first of its places where its label
+// lies inside the visible image, stands on no other label's point and
+// covers no other label.
+class GridLabelPlaces {
+public:
+    explicit GridLabelPlaces(const CRect& visible) : m_visible(visible) {}
+
+    bool Fits(const GridLabel& label) const
+    {
+        for (const auto& p : label.corners)
+            if (p[0] < m_visible.left || p[1] < m_visible.top || p[0] > m_visible.right ||
+                p[1] > m_visible.bottom)
+                return false;
+        if (std::find(m_anchors.begin(), m_anchors.end(), label.on) != m_anchors.end())
+            return false;
+        return std::none_of(m_placed.begin(), m_placed.end(),
+                            [&](const GridLabel& other) { return Overlap(label, other); });
+    }
+    void Take(const GridLabel& label)
+    {
+        m_placed.push_back(label);
+        m_anchors.push_back(label.on);
+    }
+    bool Visible(CPoint p) const { return m_visible.PtInRect(p); }
+
+private:
+    CRect m_visible;
+    std::vector<GridLabel> m_placed;
+    std::vector<CPoint> m_anchors;
+};
+
+}  // namespace
+
 void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CString* columnLabels,
                             CString* rowLabels, COLORREF lineColour, COLORREF textColour, BOOL transparentText,
                             DWORD fontHeight, DWORD lineWidth)
@@ -144,9 +249,6 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
 
     const CPen oldPen{GetPenStyle(), GetPenWidth(), GetPenColor()};
     SelectGeometricPen(PS_SOLID, static_cast<int>(lineWidth), lineColour);
-    if (transparentText)
-        SetBkMode(TRANSPARENT);
-    SetTextColor(textColour);
 
     auto inside = [&](int k) { return xs[k] >= 0 && xs[k] < m_nCountX && ys[k] >= 0 && ys[k] < m_nCountY; };
     // Columns round their scaled positions, rows truncate them.
@@ -162,53 +264,144 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
     };
     auto angle = [](CPoint a, CPoint b) { return WvUICommonObjUtil::CalcAngle(a.x, a.y, b.x, b.y); };
 
-    const CRect sight = PenSight(*this, static_cast<int>(lineWidth));
-    std::vector<CPoint> line;
-    // Where a meridian's first label sits: a parallel's label goes on to
-    // its next crossing instead of over it.
-    std::vector<CPoint> columnAnchors;
+    // Every line on the screen: the meridians, then the parallels.
+    struct Line {
+        std::vector<CPoint> points;
+        std::vector<bool> inside;
+        const CString* label;
+        bool column;
+        int index;
+    };
+    std::vector<Line> lines;
     for (int i = 0; i < cols; ++i) {
-        line.assign(1, columnPoint(i));
-        bool labelled = false;
-        for (int j = 1; j < rows; ++j) {
-            const int k = j * cols + i;
-            const int previous = (j - 1) * cols + i;
-            line.push_back(columnPoint(k));
-            if (fontHeight == 0 || columnLabels == nullptr)
-                continue;
-            const CPoint here = line[static_cast<size_t>(j)];
-            const CPoint before = line[static_cast<size_t>(j - 1)];
-            if (!labelled && inside(k)) {
-                DrawGridLabel(columnLabels[i], here, angle(before, here), fontHeight, true);
-                columnAnchors.push_back(here);
-                labelled = true;
-            } else if (labelled && i > 0 && inside(previous) && !inside(k)) {
-                DrawGridLabel(columnLabels[i], before, angle(before, here), fontHeight, true);
-            }
+        Line line{{}, {}, columnLabels ? &columnLabels[i] : nullptr, true, i};
+        for (int j = 0; j < rows; ++j) {
+            line.points.push_back(columnPoint(j * cols + i));
+            line.inside.push_back(inside(j * cols + i));
         }
-        PolylineInSight(*this, line.data(), static_cast<int>(line.size()), sight);
+        lines.push_back(std::move(line));
     }
     for (int t = 0; t < rows; ++t) {
-        line.clear();
-        bool labelled = false;
+        Line line{{}, {}, rowLabels ? &rowLabels[t] : nullptr, false, t};
         for (int l = 0; l < cols; ++l) {
-            const int k = t * cols + l;
-            line.push_back(rowPoint(k));
-            if (l == 0 || fontHeight == 0 || rowLabels == nullptr)
+            line.points.push_back(rowPoint(t * cols + l));
+            line.inside.push_back(inside(t * cols + l));
+        }
+        lines.push_back(std::move(line));
+    }
+    const CRect sight = PenSight(*this, static_cast<int>(lineWidth));
+    for (const Line& line : lines)
+        PolylineInSight(*this, line.points.data(), static_cast<int>(line.points.size()), sight);
+
+    if (fontHeight > 0) {
+        // Labels lie over the lines, each whole inside the visible image.
+        const CRect surface = GetRect();
+        const int xe = static_cast<int>(m_nOffsetX + (m_nCountX - m_nOriginX) * m_fScale + 0.5f);
+        const int ye = static_cast<int>(m_nOffsetY + (m_nCountY - m_nOriginY) * m_fScale + 0.5f);
+        // Inside the visible image, clear of the margins' 3-pixel pen.
+        const CRect visible(std::max(0, m_nOffsetX) + 2, std::max(0, m_nOffsetY) + 2, std::min(surface.Width(), xe) - 2,
+                            std::min(surface.Height(), ye) - 2);
+        if (transparentText)
+            SetBkMode(TRANSPARENT);
+        SetTextColor(textColour);
+        SelectFont("tahoma", static_cast<int>(fontHeight), FW_THIN, false, 0);
+        std::vector<CSize> extents;
+        for (const Line& line : lines)
+            extents.push_back(line.label != nullptr ? GetTextExtent(*line.label) : CSize(0, 0));
+
+        // One label a line, in the given order of lines; the lines left
+        // without one.
+        std::vector<std::pair<const Line*, GridLabel>> drawn;
+        auto placeAll = [&](const std::vector<size_t>& order, GridLabelPlaces& places) {
+            drawn.clear();
+            std::vector<size_t> failed;
+            for (size_t n : order) {
+                const Line& line = lines[n];
+                if (line.label == nullptr || line.label->IsEmpty())
+                    continue;
+                const CSize extent = extents[n];
+                // Meridians end their label at the point, parallels start it there.
+                const bool right = line.column;
+                std::optional<GridLabel> chosen;
+                // Beside the point on its own side of the line, else on the other.
+                auto consider = [&](CPoint at, float direction) {
+                    for (bool across : {false, true}) {
+                        if (chosen)
+                            return;
+                        const GridLabel label = LabelBox(at, direction, right, extent, across);
+                        if (places.Fits(label))
+                            chosen = label;
+                    }
+                };
+                // The first crossing inside the image, then the later ones,
+                // then along the line between them.
+                for (size_t j = 1; j < line.points.size(); ++j)
+                    if (line.inside[j])
+                        consider(line.points[j], angle(line.points[j - 1], line.points[j]));
+                const int step = std::max(4, static_cast<int>(extent.cy) / 2);
+                for (size_t j = 1; j < line.points.size() && !chosen; ++j) {
+                    const CPoint a = line.points[j - 1], b = line.points[j];
+                    const float direction = angle(a, b);
+                    const double length = std::hypot(b.x - a.x, b.y - a.y);
+                    for (double d = step; d < length && !chosen; d += step) {
+                        const CPoint at(static_cast<int>(a.x + (b.x - a.x) * d / length),
+                                        static_cast<int>(a.y + (b.y - a.y) * d / length));
+                        if (places.Visible(at))
+                            consider(at, direction);
+                    }
+                }
+                if (!chosen) {
+                    failed.push_back(n);
+                    continue;
+                }
+                places.Take(*chosen);
+                drawn.emplace_back(&line, *chosen);
+            }
+            return failed;
+        };
+        // A line that found no room goes first next time, while that helps.
+        std::vector<size_t> order(lines.size());
+        for (size_t n = 0; n < order.size(); ++n)
+            order[n] = n;
+        GridLabelPlaces places(visible);
+        std::vector<size_t> failed = placeAll(order, places);
+        for (size_t round = 0; !failed.empty() && round < lines.size(); ++round) {
+            std::vector<size_t> next = failed;
+            for (size_t n : order)
+                if (std::find(failed.begin(), failed.end(), n) == failed.end())
+                    next.push_back(n);
+            GridLabelPlaces trial(visible);
+            const auto kept = drawn;
+            const std::vector<size_t> left = placeAll(next, trial);
+            if (left.size() >= failed.size()) {
+                drawn = kept;
+                break;
+            }
+            order = next;
+            places = trial;
+            failed = left;
+        }
+        // The label again where a line leaves the image (not the first
+        // line), read along it and ending at its last crossing inside,
+        // where it covers no other.
+        for (size_t n = 0; n < lines.size(); ++n) {
+            const Line& line = lines[n];
+            if (line.index == 0 || line.label == nullptr || line.label->IsEmpty())
                 continue;
-            const CPoint here = line[static_cast<size_t>(l)];
-            const CPoint before = line[static_cast<size_t>(l - 1)];
-            const bool taken = std::find(columnAnchors.begin(), columnAnchors.end(), here) != columnAnchors.end();
-            if (!labelled && inside(k) && !taken) {
-                DrawGridLabel(rowLabels[t], here, angle(before, here), fontHeight, false);
-                labelled = true;
-            } else if (labelled && t > 0 && inside(k - 1) && !inside(k)) {
-                // Read along the line as the first label, ending at the
-                // last crossing inside the image.
-                DrawGridLabel(rowLabels[t], before, angle(before, here), fontHeight, true);
+            for (size_t j = 1; j < line.points.size(); ++j) {
+                if (!line.inside[j - 1] || line.inside[j])
+                    continue;
+                const GridLabel label =
+                    LabelBox(line.points[j - 1], angle(line.points[j - 1], line.points[j]), true, extents[n]);
+                if (!places.Fits(label))
+                    continue;
+                places.Take(label);
+                drawn.emplace_back(&line, label);
             }
         }
-        PolylineInSight(*this, line.data(), static_cast<int>(line.size()), sight);
+        SelectFont(nullptr, 0);
+        for (const auto& [line, label] : drawn)
+            DrawGridLabel(*line->label, label.at, label.direction, fontHeight, label.right);
     }
 
     // Hide the graticule where it runs beyond the image.

@@ -428,6 +428,57 @@ TEST(WvDCMain, VectorsLandOnTheirPixelsAndTheLegendStandsOnTheCorner)
     EXPECT_TRUE(unit) << "\"m/s\" in red above the colours";
 }
 
+// Arrows of the legend's own red run through its speed labels: each label
+// stands on a background of its own, where no arrow shows between its
+// letters.
+TEST(WvDCMain, LegendLabelsStayReadableOverArrows)
+{
+    TempFolder folder;
+    WriteVectors(folder.File("v.txt"), {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, {0.5f, 1.5f, 2.5f});
+    WvWCVCtrl vectors;
+    ASSERT_TRUE(vectors.Read(folder.File("v.txt").c_str(), WvFileWCV::kText));
+    // Along the middles of the three label cells (the legend stands on
+    // the bottom-left corner (0, 200): cells from y 80 down in 40s).
+    const int rows[3] = {100, 140, 180};
+    int i = 0;
+    for (POSITION pos = vectors.GetWCVDataListPtr()->GetHeadPosition(); pos != nullptr; ++i) {
+        WvDataWCV* v = vectors.GetWCVDataListPtr()->GetNext(pos);
+        v->SetOriginPos(CPoint(1, rows[i]));
+        v->SetTargetPos(CPoint(150, rows[i]));
+    }
+    const COLORREF arrow = RGB(200, 0, 0), label = RGB(255, 0, 0);
+    WvDataParmWCVList* styles = vectors.GetWCVStyeListPtr();
+    styles->ClearList();
+    for (float level : {2.0f, 1.0f, 0.0f})
+        styles->AddParameter(level, arrow, PS_SOLID, "");
+    styles->SetLineSize(3);
+
+    auto dc = DcmainSurface(200, 200);
+    dc->FillSolidRect(CRect(0, 0, 200, 200), RGB(20, 40, 60));
+    dc->SetData(nullptr, 200, 200, 0, 1, -1);
+    dc->SetPositionData(1.0f, 0, 0, 0, 0);
+    ASSERT_EQ(dc->DrawWCV(&vectors, CSize(200, 200)), 1);
+    ASSERT_EQ(Pixel(*dc, 100, 140), arrow) << "the arrows are drawn";
+    for (int cell = 0; cell < 3; ++cell) {
+        // The label's own box: from its first to its last red pixel.
+        CRect box(40, 200, 0, 0);
+        int text = 0;
+        for (int y = 80 + 40 * cell; y < 120 + 40 * cell; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (Pixel(*dc, x, y) == label) {
+                    ++text;
+                    box = CRect(std::min<int>(box.left, x), std::min<int>(box.top, y), std::max<int>(box.right, x + 1),
+                                std::max<int>(box.bottom, y + 1));
+                }
+        ASSERT_GT(text, 10) << "label " << cell << " drawn";
+        int shows = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                shows += Pixel(*dc, x, y) == arrow;
+        EXPECT_EQ(shows, 0) << "arrow pixels among the letters of label " << cell;
+    }
+}
+
 TEST(WvDCMain, AVectorEndingOnTheDataEdgeIsDrawnOnePastItIsNot)
 {
     TempFolder folder;
@@ -604,6 +655,74 @@ TEST(WvDCMain, GraticuleLabelsReadUprightAndApart)
     const auto both = draw(meridians, parallels);
     const auto columnsOnly = draw(meridians, nullptr);
     expectSameText(*both, *columnsOnly, CRect(61, 58, 61 + width, 80), "beside the meridian's label");
+}
+
+// Every meridian and parallel that crosses a 200 x 100 image gets its
+// label whole and apart from every other: the red pixels of the whole
+// graticule are as many as those of each line's label drawn alone. One
+// meridian whose
+// crossing with the one parallel takes the meridian's label; and a crowded
+// graticule, its lines ending inside the image (one label each), whose
+// labels cannot all stand on their first crossing.
+TEST(WvDCMain, GraticuleLabelsOfEveryLineStandWholeAndApart)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> px, py;
+    } const cases[] = {
+        // Both leave the image at the crossing: no second label.
+        {"one meridian", {-50, 100, 300}, {-20, 50, 150}},
+        {"crowded", {-30, 10, 40, 70, 100, 130, 160, 190}, {-20, 15, 35, 55, 75, 95}},
+    };
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    auto reds = [&](const WvDCMain& dc) {
+        int n = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                n += Pixel(dc, x, y) == red;
+        return n;
+    };
+    // The graticule over columns x rows of (px, py), the given labels.
+    auto draw = [&](const std::vector<int>& px, const std::vector<int>& py, std::vector<CString> columnText,
+                    std::vector<CString> rowText) {
+        const int cols = static_cast<int>(px.size()), rows = static_cast<int>(py.size());
+        std::vector<int> xs, ys;
+        for (int t = 0; t < rows; ++t)
+            for (int l = 0; l < cols; ++l)
+                xs.push_back(px[static_cast<size_t>(l)]), ys.push_back(py[static_cast<size_t>(t)]);
+        auto dc = DcmainSurface(200, 100);
+        dc->SetData(nullptr, 200, 100, 0, 1, -1);
+        dc->SetPositionData(1.0f, 0, 0, 0, 0);
+        dc->DrawGridData(TRUE, xs.data(), ys.data(), cols, rows, columnText.data(), rowText.data(), green, red,
+                         TRUE, 14, 1);
+        return dc;
+    };
+    // The lines that cross the 200 x 100 image.
+    auto crosses = [](int p, int size) { return p >= 0 && p < size; };
+    for (const Case& c : cases) {
+        std::vector<CString> meridians, parallels;
+        for (size_t i = 0; i < c.px.size(); ++i)
+            meridians.push_back(c.px[i] < 0 ? CString("") : CString(std::to_string(120 + i) + "\xc2\xb0"));
+        for (size_t t = 0; t < c.py.size(); ++t)
+            parallels.push_back(c.py[t] < 0 ? CString("") : CString(std::to_string(40 - t) + "\xc2\xb0"));
+        int alone = 0, lines = 0;
+        for (size_t i = 0; i < c.px.size(); ++i)
+            if (crosses(c.px[i], 200)) {
+                const int n = reds(*draw({c.px[i]}, c.py, {meridians[i]}, std::vector<CString>(c.py.size())));
+                EXPECT_GT(n, 10) << c.name << ": meridian " << i << " alone has its label";
+                alone += n;
+                ++lines;
+            }
+        for (size_t t = 0; t < c.py.size(); ++t)
+            if (crosses(c.py[t], 100)) {
+                const int n = reds(*draw(c.px, {c.py[t]}, std::vector<CString>(c.px.size()), {parallels[t]}));
+                EXPECT_GT(n, 10) << c.name << ": parallel " << t << " alone has its label";
+                alone += n;
+                ++lines;
+            }
+        EXPECT_EQ(reds(*draw(c.px, c.py, meridians, parallels)), alone)
+            << c.name << ": the " << lines << " labels together, whole and apart";
+    }
 }
 
 TEST(WvDCMain, MaskCloudDrawsEveryCoastLineAndNeedsData)

@@ -248,7 +248,6 @@ int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
             }
             m_pScheduleL2N->WorkFinish(w, 1);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     m_nStepTotal = static_cast<int>(m_queue.size());
     SetProductStorage();
@@ -309,6 +308,14 @@ int WvL2GeneratorEngine::RunNextProcess()
             // rest would claim whole products that are not.
             PrintLogF("%s: Failed, None Products Generated: a step before it failed",
                       head->GetProcessName().GetString());
+            m_queue.pop_front();
+            delete head;
+            continue;
+        }
+        if (m_nRunFailed && IsLevel3Run()) {
+            // A day's files are kept whole or not at all: the steps after a
+            // failed one would only be discarded.
+            PrintLogF("%s: Not run: a step before it failed", head->GetProcessName().GetString());
             m_queue.pop_front();
             delete head;
             continue;
@@ -477,7 +484,10 @@ int WvL2GeneratorEngine::ClaimOutputs(const std::vector<CString>& names, int cre
         outputs.push_back(name.str());
     auto claim = std::make_unique<WvRunOutputs>();
     std::string error;
-    if (!claim->Claim(m_strOutputFolder.str(), outputs, create != 0, m_strTempFolder.str(), &error)) {
+    const int claimed = claim->Claim(m_strOutputFolder.str(), outputs, create != 0, m_strTempFolder.str(), &error);
+    for (const std::string& line : claim->Settled())
+        PrintLog(line.c_str());
+    if (!claimed) {
         PrintLog(error.c_str());
         return 0;
     }
@@ -486,6 +496,14 @@ int WvL2GeneratorEngine::ClaimOutputs(const std::vector<CString>& names, int cre
     m_strOutputFolder = m_pOutputs->WorkFolder().c_str();
     m_strScratchFolder = m_pOutputs->ScratchFolder().c_str();
     return 1;
+}
+
+int WvL2GeneratorEngine::SettleKilledRuns(const CString& folder)
+{
+    const std::vector<std::string> lines = WvRunOutputs::Settle(folder.str());
+    for (const std::string& line : lines)
+        PrintLog(line.c_str());
+    return static_cast<int>(lines.size());
 }
 
 void WvL2GeneratorEngine::SettleOutputs(bool keep)

@@ -17,9 +17,7 @@
 
 #include "platform/messagebox.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -176,7 +174,6 @@ int WvL2GeneratorEngine::RunL3(CString outputFolder, CString l3Name, CString l3p
             }
             m_pScheduleDaily->WorkFinish(w, 1);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     m_nStepTotal = static_cast<int>(m_queue.size());
     return RunNextProcess();

@@ -108,7 +108,66 @@ int TakeLock(const std::string& path)
     return -1;
 }
 
+// The lock file beside a run's outputs, from its work folder's name
+// ".NAME.XXXXXX" (both made by Claim); empty for anything else.
+std::string LockOfWorkFolder(const std::string& work)
+{
+    const fs::path path(work);
+    const std::string name = path.filename().string();
+    const size_t dot = name.rfind('.');
+    if (name.size() < 2 || name[0] != '.' || dot == std::string::npos || dot == 0)
+        return "";
+    return (path.parent_path() / (name.substr(0, dot + 1) + "lock")).string();
+}
+
+// A dead run's lock file, unless a live run holds it. Taken first, so that
+// a run about to take it finds it gone and makes its own (see TakeLock).
+void RemoveDeadLock(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
+std::string Joined(const std::vector<std::string>& paths)
+{
+    std::string text;
+    for (const std::string& path : paths)
+        text += (text.empty() ? "" : ", ") + fs::path(path).filename().string();
+    return text;
+}
+
 }  // namespace
+
+std::vector<std::string> WvRunOutputs::Settle(const std::string& folder)
+{
+    std::vector<platform::SettledSet> settled;
+    platform::RecoverCommitSets(folder, &settled);
+    std::vector<std::string> lines;
+    for (const platform::SettledSet& set : settled) {
+        for (const std::string& leftover : set.leftovers)
+            if (const std::string lock = LockOfWorkFolder(leftover); !lock.empty())
+                RemoveDeadLock(lock);
+        switch (set.outcome) {
+        case platform::SettledSet::kCompleted:
+            lines.push_back("Completed the products a stopped run was putting in place in " + folder + ": " +
+                            Joined(set.targets));
+            break;
+        case platform::SettledSet::kTakenBack:
+            lines.push_back("Took back the products a stopped run was putting in place in " + folder + ": " +
+                            Joined(set.targets) + "; they could not be completed (" + set.reason + ")");
+            break;
+        case platform::SettledSet::kRemoved:
+            lines.push_back("Removed the products a stopped run had half put in place in " + folder + ": " +
+                            Joined(set.targets) + "; they could not be completed (" + set.reason + ")");
+            break;
+        }
+    }
+    return lines;
+}
 
 WvRunOutputs::~WvRunOutputs()
 {
@@ -119,6 +178,7 @@ int WvRunOutputs::Claim(const std::string& folder, const std::vector<std::string
                         const std::string& scratchParent, std::string* error)
 {
     Discard();
+    m_settled.clear();
     if (names.empty()) {
         *error = "No output to claim";
         return 0;
@@ -137,7 +197,7 @@ int WvRunOutputs::Claim(const std::string& folder, const std::vector<std::string
         return 0;
     }
     // A killed run's set first: its sources lie in its work folder.
-    platform::RecoverCommitSets(folder);
+    m_settled = Settle(folder);
     RemoveStaleTemporaries(folder, names, lockName);
     RemoveStaleScratch(scratchParent);
     if (create) {
@@ -215,12 +275,14 @@ void WvRunOutputs::Discard()
     Release();
 }
 
-void WvRunOutputs::DiscardAll()
+int WvRunOutputs::DiscardAll()
 {
     std::lock_guard lock(LiveMutex());
+    const int count = static_cast<int>(Live().size());
     for (WvRunOutputs* run : Live())
         run->Release();
     Live().clear();
+    return count;
 }
 
 void WvRunOutputs::Release()

@@ -215,6 +215,45 @@ TEST_F(Generator, BatchRunRefusesBadArgumentsAndWritesNothing)
 }
 
 // "-L2" runs only the steps its environment file enables.
+// "-L2BAT" on a level-1B file it cannot open says which file and why, for
+// every kind of bad file, and writes nothing.
+TEST_F(Generator, BatchRunGivesTheReasonALevelOneBFileDoesNotOpen)
+{
+    talvtest::TempFolder in("talv-gen-in-");
+    talvtest::TempFolder out("talv-gen-out-");
+    const std::string whole = talvtest::ReadText(L1B());
+    std::string damaged = whole;
+    for (size_t i = 0; i < 64 && i < damaged.size(); ++i)
+        damaged[i] = static_cast<char>(0xA5);
+    const struct {
+        const char* kind;
+        const char* content;  // null: no file at all
+        std::string bytes;
+    } cases[] = {
+        {"missing", nullptr, {}},
+        {"text", "", "a note, not an observation\n"},
+        {"empty", "", {}},
+        {"truncated", "", whole.substr(0, whole.size() / 3)},
+        {"damaged", "", damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string path = in.Path() + "/" + c.kind + "/" + Name("L1B");
+        if (c.content) {
+            fs::create_directories(in.Path() + "/" + c.kind);
+            talvtest::WriteText(path, c.bytes);
+        }
+        int status = -1;
+        const std::string text = Generate({"-L2BAT", "-" + path, "-" + out.Path()}, &status);
+        EXPECT_EQ(status, 1) << text;
+        const std::string said = "Can't open the L1B file " + path + ": ";
+        const size_t at = text.find(said);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_GT(text.find('\n', at), at + said.size()) << "no reason after the path: " << text;
+        EXPECT_TRUE(Files(out.Path()).empty());
+    }
+}
+
 TEST_F(Generator, EnvironmentRunSkipsTheStepsTurnedOff)
 {
     talvtest::TempFolder out("talv-gen-out-");
@@ -633,8 +672,26 @@ TEST_F(GeneratorDay, LevelThreeEnvironmentRunFollowsItsFlags)
     args[1] = "-" + noSst.Path() + "/SST_20071018.he5";
     text = Generate(args, &status);
     EXPECT_EQ(status, 1) << text;
-    EXPECT_NE(text.find("Failed to Load SST"), std::string::npos) << text;
-    EXPECT_NE(text.find("[L3 WQL], 6/6 step"), std::string::npos) << text;
+    // Which file and why, nothing of HDF5's own; the later steps are not
+    // run, as nothing of a failed day is kept.
+    EXPECT_NE(text.find("Failed to Load SST " + noSst.Path() + "/SST_20071018.he5: "), std::string::npos) << text;
+    for (const char* own : {"HDF5-DIAG", "HDF5: "})
+        EXPECT_EQ(text.find(own), std::string::npos) << text;
+    EXPECT_NE(text.find("[L3 WQL]: Not run: a step before it failed"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[L3 WQL], 6/6 step"), std::string::npos) << text;
+
+    // A damaged grid the same way.
+    talvtest::TempFolder damaged("talv-gen-out-");
+    std::string bytes = talvtest::ReadText(Sst());
+    bytes.resize(bytes.size() / 2);
+    talvtest::WriteText(damaged.Path() + "/SST_20071018.he5", bytes);
+    args[1] = "-" + damaged.Path() + "/SST_20071018.he5";
+    args[3] = "-" + damaged.Path();
+    text = Generate(args, &status);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("Failed to Load SST " + damaged.Path() + "/SST_20071018.he5: "), std::string::npos) << text;
+    for (const char* own : {"HDF5-DIAG", "HDF5: "})
+        EXPECT_EQ(text.find(own), std::string::npos) << text;
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ protected:
     void SetUp() override
     {
         if (!g_hasDisplay)
-            GTEST_SKIP() << "no X server (DISPLAY unset); scripts/test.sh runs these under xvfb-run";
+            GTEST_SKIP() << "no X server (DISPLAY unset); ctest gives the smoke tests one of their own";
         WvMessageBoxPresenter::Install();
     }
     void TearDown() override

@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,6 +220,17 @@ protected:
         }
     }
 
+    // The daily log's lines of runs stopped by a signal.
+    static size_t StopLines()
+    {
+        const std::string log = talvtest::FolderText(s_dir->Path() + "/log");
+        size_t count = 0;
+        for (size_t at = log.find("Run stopped: ended by signal"); at != std::string::npos;
+             at = log.find("Run stopped: ended by signal", at + 1))
+            ++count;
+        return count;
+    }
+
     static talvtest::TempFolder* s_dir;
     talvtest::TempFolder m_tmp{"talv-gensafe-tmp-"};  // the runs' per-user temporary folder
 };
@@ -240,6 +252,7 @@ TEST_F(GeneratorSafety, KilledLevelTwoRunLeavesNoProductAndTheNextRunSucceeds)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.sig)) + " at " + c.point);
         talvtest::TempFolder out("talv-gensafe-out-");
+        const size_t stopsBefore = StopLines();
         {
             Child child(L2Args(out.Path()), m_tmp.Path());
             ASSERT_TRUE(child.WaitFor(c.point)) << child.Text();
@@ -252,6 +265,8 @@ TEST_F(GeneratorSafety, KilledLevelTwoRunLeavesNoProductAndTheNextRunSucceeds)
         if (c.sig != SIGKILL) {
             EXPECT_TRUE(Files(out.Path()).empty());
             EXPECT_EQ(Scratch(m_tmp.Path()), 0);
+            // The daily log says why the run's steps stopped.
+            EXPECT_EQ(StopLines(), stopsBefore + 1);
         }
         int status = -1;
         const std::string text = Generate(L2Args(out.Path()), &status);
@@ -262,27 +277,51 @@ TEST_F(GeneratorSafety, KilledLevelTwoRunLeavesNoProductAndTheNextRunSucceeds)
 }
 
 // A kill between the links that put the products in place (strace stops
-// the run at the second) leaves the first product alone under its final
-// name for no longer than the next run: that one takes the set back and
-// its work folder away, makes the products itself and leaves nothing else.
-TEST_F(GeneratorSafety, AKillBetweenTheProductsLinksLeavesNoSetHalfMade)
+// the run at the L2P link) leaves L2A and L2C under their final names and
+// L2P finished in the work folder. The next run in the folder, of another
+// observation, completes that set, says so in its output and the daily
+// log, removes the dead run's lock and work folder, and makes its own.
+TEST_F(GeneratorSafety, AKilledRunsSetIsCompletedByTheNextRunAndSaidSo)
 {
     if (talvtest::Shell("strace -o /dev/null true >/dev/null 2>&1; echo $?") != "0")
         GTEST_SKIP() << "strace cannot trace here";
     talvtest::TempFolder out("talv-gensafe-out-");
     {
         Child child(L2Args(out.Path()), m_tmp.Path(),
-                    {"strace", "-f", "-o", "/dev/null", "-P", out.Path() + "/" + Name("L2C"), "-e",
+                    {"strace", "-f", "-o", "/dev/null", "-P", out.Path() + "/" + Name("L2P"), "-e",
                      "trace=link,linkat", "-e", "inject=link,linkat:signal=SIGKILL"});
         const int status = child.Wait();
         ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL))
             << child.Text();
     }
-    EXPECT_EQ(Visible(out.Path()), std::set<std::string>{Name("L2A")});
+    ASSERT_EQ(Visible(out.Path()), (std::set<std::string>{Name("L2A"), Name("L2C")}));
+    ASSERT_TRUE(Files(out.Path()).count("." + Name("L2A") + ".lock"));
+    // The next hour of the day into the same folder.
+    const std::string next = "20071018040000";
     int status = -1;
-    const std::string text = Generate(L2Args(out.Path()), &status);
+    const std::string made = talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", s_dir->Path() + "/next", "--aux",
+                                                   s_dir->Path() + "/aux", "--time", next, "--start", "2300", "2900",
+                                                   "--size", "96", "300"},
+                                                  &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string text =
+        Generate({"-L2BAT", s_dir->Path() + "/next/ARDE_VEXA_L1B_GA_" + next + ".he5", out.Path(), Schedule()},
+                 &status);
     EXPECT_EQ(status, 0) << text;
-    ExpectCompleteProducts(out.Path(), text);
+    const std::string line = "Completed the products a stopped run was putting in place in " + out.Path() + ": " +
+                             Name("L2A") + ", " + Name("L2C") + ", " + Name("L2P");
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    std::string log;
+    for (const auto& entry : fs::directory_iterator(s_dir->Path() + "/log"))
+        if (entry.is_regular_file())
+            log += talvtest::ReadText(entry.path().string());
+    EXPECT_NE(log.find(line), std::string::npos);
+    // The killed run's set is whole, and nothing hidden is left.
+    for (const char* level : {"L2A", "L2C", "L2P"}) {
+        EXPECT_EQ(talvtest::RunProgram({"h5ls", out.Path() + "/" + Name(level)}, &status).empty(), false);
+        EXPECT_EQ(status, 0) << level;
+        EXPECT_TRUE(Files(out.Path()).count("ARDE_VEXA_" + std::string(level) + "_GA_" + next + ".he5")) << level;
+    }
     for (const std::string& name : Files(out.Path()))
         EXPECT_NE(name[0], '.') << name;
     EXPECT_EQ(Scratch(m_tmp.Path()), 0);
@@ -360,6 +399,57 @@ TEST_F(GeneratorSafety, CommandLineTakesPlainPathsAndRefusesWhatItCannotRun)
         text = talvtest::RunProgram(argv, &status);
         EXPECT_EQ(status, 2) << text;
         EXPECT_NE(text.find("usage: WvL2Generator"), std::string::npos) << text;
+    }
+}
+
+// A settings store other users may write is refused, as they could point
+// the folders anywhere; the run cannot know its log folder then, so its
+// first daily-log line says on standard error which file is refused, why,
+// and where the log goes instead (the working folder). A private store
+// says nothing of the kind.
+TEST_F(GeneratorSafety, ASettingsStoreOthersMayWriteIsNamedOnStandardError)
+{
+    const std::string hive = "HKEY_LOCAL_MACHINE.hive";
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        mode_t hiveMode;
+        std::string refused;  // what the line names, relative to the store
+    } cases[] = {
+        {"private", 0700, 0644, ""},
+        {"everyone may write the folder", 0777, 0644, " is writable by other users (mode 0777)"},
+        {"everyone may write the file", 0700, 0666, "/" + hive + " is writable by other users (mode 0666)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        talvtest::TempFolder store("talv-gensafe-store-"), here("talv-gensafe-cwd-"), out("talv-gensafe-out-");
+        fs::copy_file(std::string(getenv("TALV_REGISTRY_DIR")) + "/" + hive, store.Path() + "/" + hive);
+        ASSERT_EQ(chmod((store.Path() + "/" + hive).c_str(), c.hiveMode), 0);
+        ASSERT_EQ(chmod(store.Path().c_str(), c.folderMode), 0);
+        // A missing observation: refused after the first line of the log.
+        const std::string missing = s_dir->Path() + "/l1b/ARDE_VEXA_L1B_GA_20071018050000.he5";
+        int status = -1;
+        const std::string errors = talvtest::RunProgram(
+            {"sh", "-c", "cd \"$0\" && exec \"$@\" 2>&1 >/dev/null", here.Path(), "env",
+             "TALV_REGISTRY_DIR=" + store.Path(), WV_L2GENERATOR, "-L2BAT", missing, out.Path()},
+            &status);
+        EXPECT_EQ(status, 1) << errors;
+        EXPECT_TRUE(Files(out.Path()).empty());
+        if (c.refused.empty()) {
+            EXPECT_EQ(errors.find("settings store"), std::string::npos) << errors;
+            EXPECT_TRUE(Files(here.Path()).empty()) << *Files(here.Path()).begin();
+            continue;
+        }
+        const std::string line = "WvL2Generator: the settings store is refused: " + store.Path() + c.refused +
+                                 "; the daily log goes to " + here.Path() + "\n";
+        EXPECT_NE(errors.find(line), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("settings store"), errors.rfind("settings store")) << "said once\n" << errors;
+        bool logged = false;
+        for (const std::string& name : Files(here.Path()))
+            logged |= name.rfind("TALV_", 0) == 0 && talvtest::ReadText(here.Path() + "/" + name).find(missing) !=
+                                                          std::string::npos;
+        EXPECT_TRUE(logged) << "the refusal of the observation is in the daily log of the working folder";
+        chmod(store.Path().c_str(), 0700);
     }
 }
 
@@ -443,6 +533,42 @@ protected:
         return args;
     }
 };
+
+// A full disk under the level-3 chain, at sizes where each write may be
+// the first to fail: the run either succeeds whole, or names the reason,
+// runs no step after the failed one, exits 1 (never by a signal from
+// HDF5's shutdown) and leaves nothing in the folder.
+TEST_F(GeneratorSafetyDay, FullDiskEndsTheLevelThreeRunWithItsReason)
+{
+    int status = -1;
+    talvtest::RunProgram({"unshare", "-m", "true"}, &status);
+    if (status != 0)
+        GTEST_SKIP() << "no mount namespace here";
+    int failed = 0;
+    for (const char* size : {"16k", "32k", "48k", "64k", "96k"}) {
+        SCOPED_TRACE(size);
+        talvtest::TempFolder out("talv-gensafe-out-");
+        const std::string script = std::string("dir=\"$1\"; mount -t tmpfs -o size=") + size +
+                                   " tmpfs \"$dir\" || exit 99; shift; "
+                                   "TMPDIR=\"$0\" \"$@\" 2>&1; echo \"exit=$?\"; ls -A \"$dir\"";
+        std::vector<std::string> argv = {"unshare", "-m", "--propagation", "private", "sh", "-c", script,
+                                         m_tmp.Path(), out.Path(), WV_L2GENERATOR};
+        for (const std::string& arg : L3Args(out.Path()))
+            argv.push_back(arg);
+        const std::string text = talvtest::RunProgram(argv, &status);
+        ASSERT_NE(status, 99) << text;
+        const size_t end = text.find("exit=");
+        ASSERT_NE(end, std::string::npos) << text;
+        EXPECT_EQ(text.find("HDF5: "), std::string::npos) << text;
+        if (text.substr(end) == "exit=0\n" + L3Name("L3P") + "\n" + L3Name("L3") + "\n")
+            continue;
+        ++failed;
+        EXPECT_EQ(text.substr(end), "exit=1\n") << text;
+        EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
+        EXPECT_EQ(text.find("[L3 WQL], 6/6"), std::string::npos) << text;
+    }
+    EXPECT_GT(failed, 0);
+}
 
 TEST_F(GeneratorSafetyDay, KilledLevelThreeRunLeavesNoProductAndTheNextRunSucceeds)
 {

@@ -393,9 +393,10 @@ TEST_F(Wizards, LevelTwoServersAndCancel)
 }
 
 // A run killed between the links of its products leaves its first product
-// alone in the folder; page 3 settles that set before it checks the names,
-// so the wizard goes on instead of refusing "file is exist".
-TEST_F(Wizards, LevelTwoTargetWithAKilledRunsProductsGoesOn)
+// alone in the folder; page 3 settles that set before it checks the names:
+// the set is completed (every file of it was finished), so the names are
+// those of whole products and the wizard refuses them.
+TEST_F(Wizards, LevelTwoTargetWithAKilledRunsProductsCompletesThem)
 {
     if (talvtest::Shell("strace -o /dev/null true >/dev/null 2>&1; echo $?") != "0")
         GTEST_SKIP() << "strace cannot trace here";
@@ -420,8 +421,11 @@ TEST_F(Wizards, LevelTwoTargetWithAKilledRunsProductsGoesOn)
     ASSERT_EQ(wizard.currentPage(), wizard.Page3());
     Child<QLineEdit>(&wizard, "idc_140")->setText(QString::fromStdString(out.Path()));
     Click(&wizard, "ID_WIZFINISH");
-    EXPECT_EQ(wizard.result(), QDialog::Accepted) << (boxes.texts.empty() ? "" : boxes.texts.back());
-    EXPECT_FALSE(talvtest::Exists(out.Path() + "/" + l2a));
+    EXPECT_NE(wizard.result(), QDialog::Accepted);
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_NE(boxes.texts.back().find("file is exist"), std::string::npos) << boxes.texts.back();
+    for (const char* level : {"L2A", "L2C", "L2P"})
+        EXPECT_TRUE(talvtest::Exists(out.Path() + "/" + PythonName(level, 0, kTime))) << level;
 }
 
 // Page 3's checks as a table.

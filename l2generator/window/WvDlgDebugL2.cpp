@@ -1,18 +1,8 @@
 #include "WvDlgDebugL2.h"
 
-#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvUtil/WvUtil.h"
 
-#include "platform/commitset.h"
-
-WvL2FileSet L2FilesOf(const CString& l1bPath, const CString& output)
-{
-    WvL2FileSet files;
-    files.outputFolder = output;
-    WvUIUtil::GetL2FileNameRegular(l1bPath, &files.l2aName, &files.l2bName, &files.l2cName, &files.l2pName,
-                                   &files.l1bFolder, &files.l1bName);
-    return files;
-}
+#include "WvL2GeneratorMessages.h"
 
 WvDlgDebugL2::WvDlgDebugL2(TALVEnv* env, QWidget* parent)
     : WvDlgDebugBase(env, parent)
@@ -53,7 +43,7 @@ QString WvDlgDebugL2::Validate(const WvDebugL2Data& data) const
         return "Save path is empty.";
     if (data.envFile.IsEmpty())
         return "env file is empty.";
-    const WvL2FileSet files = L2FilesOf(data.l1bPath, data.savePath);
+    const WvL2FileSet files = WvL2FileSet::Of(data.l1bPath, data.savePath);
     if (!files.IsComplete())
         return "L2A or L2B or L2C or L2P is empty.";
     // New files are made only with "File Check" on; then none may be there yet.
@@ -67,13 +57,13 @@ QString WvDlgDebugL2::Validate(const WvDebugL2Data& data) const
 
 bool WvDlgDebugL2::PreCheck()
 {
-    platform::RecoverCommitSets(GetData().savePath.str());
+    SettleKilledRuns(GetData().savePath);
     return true;
 }
 
 bool WvDlgDebugL2::OnAccepted(const WvDebugL2Data& data)
 {
     m_data = data;
-    m_files = L2FilesOf(data.l1bPath, data.savePath);
+    m_files = WvL2FileSet::Of(data.l1bPath, data.savePath);
     return true;
 }

@@ -9,11 +9,6 @@
 
 #include "platform/afx.h"
 
-// The files of a run of the observation at `l1bPath` into `output`: its
-// folder and name and the four product names the file-name rules give
-// (empty where they give none).
-WvL2FileSet L2FilesOf(const CString& l1bPath, const CString& output);
-
 // The exchanged values, remembered for the next dialog once accepted.
 struct WvDebugL2Data {
     CString l1bPath, savePath;

@@ -1,10 +1,12 @@
 #include "WvL2GeneratorMessages.h"
 
+#include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
+#include "WvL2GeneratorEngine/WvRunOutputs.h"
+
 #include "WvUtil/TALVLog.h"
 #include "WvUtil/WvLogAndShow.h"
 #include "WvUtil/WvUtil.h"
 
-#include "platform/commitset.h"
 
 #include <cstdarg>
 
@@ -32,7 +34,17 @@ CString OutputFolderFault(const CString& folder)
     return {};
 }
 
-int CheckOutputFolder(const CString& folder)
+void SettleKilledRuns(const CString& folder, WvL2GeneratorEngine* engine)
+{
+    if (engine) {
+        engine->SettleKilledRuns(folder);
+        return;
+    }
+    for (const std::string& line : WvRunOutputs::Settle(folder.str()))
+        LogText("%s", line.c_str());
+}
+
+int CheckOutputFolder(const CString& folder, WvL2GeneratorEngine* engine)
 {
     const CString fault = OutputFolderFault(folder);
     if (!fault.IsEmpty()) {
@@ -41,13 +53,13 @@ int CheckOutputFolder(const CString& folder)
     }
     // A set of outputs a killed run was putting in place is settled before
     // the folder's files are looked at.
-    platform::RecoverCommitSets(folder.str());
+    SettleKilledRuns(folder, engine);
     return 1;
 }
 
-int CheckNewOutputs(const CString& folder, std::initializer_list<CString> names)
+int CheckNewOutputs(const CString& folder, std::initializer_list<CString> names, WvL2GeneratorEngine* engine)
 {
-    platform::RecoverCommitSets(folder.str());
+    SettleKilledRuns(folder, engine);
     for (const CString& name : names) {
         if (WvUtil::IsExistFile(folder, name)) {
             ShowError("%s file is exist", name.GetString());

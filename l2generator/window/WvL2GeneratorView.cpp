@@ -10,8 +10,8 @@
 
 #include "WvCommonCtrl/WvFrameCommands.h"
 #include "WvCommonCtrl/WvCommandTable.h"
-#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvUITALVOption.h"
+#include "WvDataSet/WvProductFileNames.h"
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataScheduleL3.h"
 #include "WvParm/WvDataServerSchedule.h"
@@ -188,13 +188,15 @@ int WvL2GeneratorView::RunL2BAT(const WvL2GeneratorCommand& command)
     const CString output = command.values[1].c_str();
     if (!LoadScheduleL2(command.values.size() > 2 ? CString(command.values[2].c_str()) : CString()))
         return 0;
-    const WvL2FileSet files = L2FilesOf(l1b, output);
+    CString reason;
+    const WvL2FileSet files = WvL2FileSet::Of(l1b, output, &reason);
     if (files.l1bName.IsEmpty()) {
-        ShowError("Can't open the L1B file %s", l1b.GetString());
+        ShowError("Can't open the L1B file %s%s", l1b.GetString(),
+                  reason.IsEmpty() ? "" : (": " + reason).GetString());
         return 0;
     }
-    if (output.IsEmpty() || !CheckOutputFolder(output) ||
-        !CheckNewOutputs(output, {files.l2aName, files.l2bName, files.l2cName, files.l2pName}))
+    if (output.IsEmpty() || !CheckOutputFolder(output, &m_engine) ||
+        !CheckNewOutputs(output, {files.l2aName, files.l2bName, files.l2cName, files.l2pName}, &m_engine))
         return 0;
     PrepareL2Command();
     return CommandRunResult(m_engine.RunL2(files, nullptr));
@@ -232,7 +234,7 @@ int WvL2GeneratorView::RunL2Env(const WvL2GeneratorCommand& command)
     }
     m_env.ReadAlgorismSection(envFile);
     dialog.SetInitialData(l1b, output, envFile);
-    if (!dialog.ValidateInput() || !CheckOutputFolder(output))
+    if (!dialog.ValidateInput() || !CheckOutputFolder(output, &m_engine))
         return 0;
     PrepareL2Command();
     return CommandRunResult(m_engine.RunL2(dialog.GetFileSet(), &m_env));
@@ -267,12 +269,18 @@ int WvL2GeneratorView::RunL3(const WvL2GeneratorCommand& command, bool withEnv)
         dialog.GetSources(&sources);
         create = m_env.IsAlgEnable(kL3FileCheckFlag);
     } else {
-        if (!LoadScheduleDaily(fourth) || !WvUIUtil::GetL3FileNameRegular(sources, &l3, &l3p, 1))
+        if (!LoadScheduleDaily(fourth))
             return 0;
+        CString error;
+        if (!WvProductFileNames::GetL3FileNames(sources, &l3, &l3p, &error)) {
+            if (!error.IsEmpty())
+                ShowError("%s", error.GetString());
+            return 0;
+        }
         if (sst.IsEmpty() || par.IsEmpty() || output.IsEmpty() || l3.IsEmpty() || l3p.IsEmpty())
             return 0;
     }
-    if (!CheckOutputFolder(output) || (create && !CheckNewOutputs(output, {l3, l3p})))
+    if (!CheckOutputFolder(output, &m_engine) || (create && !CheckNewOutputs(output, {l3, l3p}, &m_engine)))
         return 0;
     std::vector<CString> paths;
     for (INT_PTR i = 0; i < sources.GetSize(); ++i)
@@ -364,7 +372,7 @@ void WvL2GeneratorView::OnDebugL3()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (m_env.IsAlgEnable(kL3FileCheckFlag) &&
-        !CheckNewOutputs(dialog.GetSavePath(), {dialog.GetL3Name(), dialog.GetL3PName()}))
+        !CheckNewOutputs(dialog.GetSavePath(), {dialog.GetL3Name(), dialog.GetL3PName()}, &m_engine))
         return;
     CStringArray sources;
     dialog.GetSources(&sources);
@@ -392,7 +400,7 @@ int WvL2GeneratorView::RunL2Wizard(const CString& l1bPath)
     if (wizard.exec() != QDialog::Accepted)
         return 0;
     const WvL2WizardData& d = wizard.data;
-    if (!CheckOutputFolder(d.target))
+    if (!CheckOutputFolder(d.target, &m_engine))
         return 0;
     m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_WIZARD);
     m_engine.SetCloseWhenDone(0);
@@ -415,7 +423,7 @@ int WvL2GeneratorView::OnL3Wizard()
     if (wizard.exec() != QDialog::Accepted)
         return 0;
     const WvL3WizardData& d = wizard.data;
-    if (!CheckOutputFolder(d.target))
+    if (!CheckOutputFolder(d.target, &m_engine))
         return 0;
     m_engine.SetRunKind(WvL2GeneratorEngine::RUN_L3_WIZARD);
     m_engine.SetCloseWhenDone(0);

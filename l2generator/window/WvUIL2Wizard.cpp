@@ -7,7 +7,7 @@
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
-#include "platform/commitset.h"
+#include "WvL2GeneratorMessages.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -286,7 +286,7 @@ void WvUIL2Wizard3::Store(WvL2WizardData& data) const
 
 bool WvUIL2Wizard3::validatePage()
 {
-    platform::RecoverCommitSets(ToCString(m_editTarget->text()).str());
+    SettleKilledRuns(ToCString(m_editTarget->text()));
     return WvGeneratorPage::validatePage();
 }
 

@@ -8,7 +8,7 @@
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
-#include "platform/commitset.h"
+#include "WvL2GeneratorMessages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -356,7 +356,7 @@ void WvUIL3Wizard3::Store(WvL3WizardData& data) const
 
 bool WvUIL3Wizard3::validatePage()
 {
-    platform::RecoverCommitSets(ToCString(m_editTarget->text()).str());
+    SettleKilledRuns(ToCString(m_editTarget->text()));
     return WvGeneratorPage::validatePage();
 }
 

@@ -47,7 +47,7 @@ void Say(const CString& text)
 WvUIUploader::WvUIUploader(int level, WvDataParmTransfer* transfer, WvUITALVOption* options, QWidget* parent)
     : QDialog(parent), m_nLevel(level), m_pTransfer(transfer), m_pOptions(options),
       m_listFiles(wvkit::Named(new QTableWidget(0, COLUMN_COUNT), "idc_147")),
-      m_progress(wvkit::Named(new QProgressBar, "idc_1009")), m_status(wvkit::Named(new QLabel, "idc_1015")),
+      m_progress(wvkit::Named(new QProgressBar, "idc_1009")), m_status(wvkit::Named(wvkit::PlainLabel(), "idc_1015")),
       m_editDescription(wvkit::Named(new QLineEdit, "idc_237")), m_editTime(wvkit::Named(new QLineEdit, "idc_238"))
 {
     setWindowTitle(m_nLevel ? "Upload L3 Image File" : "Upload L2 Image File");

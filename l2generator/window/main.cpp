@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,7 +39,10 @@ void HandleStopSignals()
         int sig = 0;
         if (sigwait(&stops, &sig) != 0)
             return;
-        WvRunOutputs::DiscardAll();
+        // A run stopped from outside (the workbench ending its tools, an
+        // operator's kill) says so: its later steps only fail for it.
+        if (WvRunOutputs::DiscardAll() > 0)
+            LogText("Run stopped: ended by signal %d (%s); no product of the run was kept", sig, strsignal(sig));
         ::signal(sig, SIG_DFL);
         pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
         raise(sig);

@@ -9,11 +9,16 @@
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDataSet/WvDataSet.h"
 #include "WvUtil/WvQtBridge.h"
+#include "WvUtil/WvLastError.h"
+#include "platform/atomicfile.h"
 #include "platform/messagebox.h"
+#include "platform/outputpath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +28,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <unistd.h>
@@ -147,9 +153,6 @@ QString WvUIDlgConvertMap::Validate(const WvConvertMapData& data) const
 {
     if (data.outputName.isEmpty())
         return "Insert output DataSet name";
-    // The name is a file of the temporary folder, never a path out of it.
-    if (data.outputName.contains('/') || data.outputName == "." || data.outputName == "..")
-        return "The output DataSet name must be a file name.";
     if (data.outputDescription.isEmpty())
         return "Insert output DataSet description";
     if (data.parallel2 > data.parallel1)
@@ -185,32 +188,83 @@ void WvUIDlgConvertMap::reject()
         QDialog::reject();
 }
 
+CString WvUIDlgConvertMap::OutputPath(const QString& typed) const
+{
+    // A bare name goes into the output folder, a relative path under it;
+    // a name typed with its extension gets it once.
+    QString path = QDir(ToQString(m_strFolder)).filePath(typed);
+    if (path.endsWith(".he5", Qt::CaseInsensitive) && QFileInfo(path).fileName().size() > 4)
+        path.chop(4);
+    return ToCString(path + ".he5");
+}
+
+bool WvUIDlgConvertMap::ChooseOutput(const WvConvertMapData& data)
+{
+    m_strOutputPath = OutputPath(data.outputName);
+    const CString source =
+        m_pSource && m_pSource->GetMeta() ? m_pSource->GetMeta()->GetFilePath() + "/" + m_pSource->GetMeta()->GetFilename()
+                                          : CString();
+    const platform::OutputPathCheck check = platform::CheckOutputPath(m_strOutputPath.str(), {source.str()});
+    if (check.Refused()) {
+        ShowMessage(ToQString(check.text.c_str()));
+        return false;
+    }
+    platform::AtomicWriteOptions options;
+    options.replace = false;
+    if (check.kind == platform::OutputPathCheck::kExists) {
+        const int answer = platform::MessageBox(check.text + "\n(No: write it under a new name beside it.)", {},
+                                                MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDNO) {
+            // The next free "name[n].he5", taken at once so that no other
+            // writer can have it; the conversion then fills it.
+            const QFileInfo info(ToQString(m_strOutputPath));
+            m_strOutputPath = WvUICommonObjUtil::GetTempFilename(ToCString(info.absolutePath()),
+                                                                 ToCString(info.completeBaseName()), "he5", 1);
+            if (m_strOutputPath.IsEmpty()) {
+                ShowMessage("Failed convert map projection\r\n" + ToQString(WvUtil_GetLastError()));
+                return false;
+            }
+            m_bTakenName = true;
+        }
+        options.replace = true;
+    }
+    m_pStaged = std::make_unique<platform::StagedFile>(m_strOutputPath.str(), options);
+    if (m_pStaged->Error() != 0) {
+        ShowMessage("Failed convert map projection\r\n" + ToQString(m_strOutputPath) + ": " +
+                    std::strerror(m_pStaged->Error()));
+        DropOutput();
+        return false;
+    }
+    return true;
+}
+
+void WvUIDlgConvertMap::DropOutput()
+{
+    m_pStaged.reset();
+    if (m_bTakenName)
+        std::remove(m_strOutputPath.GetString());
+    m_bTakenName = false;
+}
+
 bool WvUIDlgConvertMap::OnAccepted(const WvConvertMapData& data)
 {
-    if (m_runner.IsRunning())
+    if (m_runner.IsRunning() || !ChooseOutput(data))
         return false;
     m_data = data;
     const auto& row = mapprojection::kProjections[data.projection];
-    // Created here, with O_EXCL: no other process can take the name.
-    // A name typed with its extension gets it once.
-    QString base = data.outputName;
-    if (base.endsWith(".he5", Qt::CaseInsensitive) && base.size() > 4)
-        base.chop(4);
-    m_strOutputPath = WvUICommonObjUtil::GetTempFilename(m_strFolder, ToCString(base), "he5", 0);
-    if (m_strOutputPath.IsEmpty()) {
-        ShowMessage("Failed convert map projection");
-        return false;
-    }
     CString title;
     title.Format("Progress of Convert Map Projection [%s]", row.name);
     m_runner.ShowProgress({title, "Processing is still running. Wait, please."});
     m_strLastError.Empty();
     auto job = std::make_unique<WvProcConvertMap>(&m_runner);
-    job->SetData({m_strOutputPath, m_pSource, data.refX, data.refY, row.gctpCode, static_cast<float>(data.parallel1),
-                  static_cast<float>(data.parallel2), ToCString(data.outputDescription)});
-    // The name taken above goes with a conversion that never started.
+    // Written beside the output and put in place only when whole.
+    job->SetData({m_pStaged->TempPath().c_str(), m_pSource, data.refX, data.refY, row.gctpCode,
+                  static_cast<float>(data.parallel1), static_cast<float>(data.parallel2),
+                  ToCString(data.outputDescription)});
     if (!m_runner.Start(std::move(job)))
-        std::remove(m_strOutputPath.GetString());
+        DropOutput();
     return false;  // the dialog ends once the file is written
 }
 
@@ -218,12 +272,20 @@ void WvUIDlgConvertMap::Finish(WvProcessGUI* job)
 {
     delete m_pOutput;
     m_pOutput = static_cast<WvProcConvertMap*>(job)->TakeOutput();
-    if (m_pOutput == nullptr) {
-        std::remove(m_strOutputPath.GetString());
+    const int committed = m_pOutput && m_pStaged ? m_pStaged->Commit() : 0;
+    if (m_pOutput == nullptr || committed != 0) {
+        if (committed != 0)
+            m_strLastError = m_strOutputPath + ": " + std::strerror(committed);
+        delete m_pOutput;
+        m_pOutput = nullptr;
+        DropOutput();
         ShowMessage("Failed convert map projection" +
                     (m_strLastError.IsEmpty() ? QString() : "\r\n" + ToQString(m_strLastError)));
         return;
     }
-    platform::MessageBox("OK. Processing is completed.", {}, MB_OK | MB_ICONINFORMATION);
+    m_pStaged.reset();
+    m_bTakenName = false;
+    m_pOutput->SetFileName(m_strOutputPath);
+    platform::MessageBox("OK. Processing is completed.\n" + m_strOutputPath.str(), {}, MB_OK | MB_ICONINFORMATION);
     QTimer::singleShot(1, this, [this] { QDialog::accept(); });
 }

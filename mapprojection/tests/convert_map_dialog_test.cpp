@@ -9,6 +9,7 @@
 
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/RefusedThreadStart.h"
+#include "platform/messagebox.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,11 @@
 #include <QTest>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,7 +46,7 @@ TEST(ConvertMapDialogTest, ValidateRefusesInOrder)
     const Case cases[] = {
         {"accepted", "out", "d", 0, 60, 30, ""},
         {"no name", "", "d", 0, 60, 30, "Insert output DataSet name"},
-        {"a path, not a name", "../out", "d", 0, 60, 30, "The output DataSet name must be a file name."},
+        {"a path", "../out", "d", 0, 60, 30, ""},
         {"no description", "out", "", 0, 60, 30, "Insert output DataSet description"},
         {"parallels the wrong way", "out", "d", 0, 30, 60, latitude},
         {"also for UTM", "out", "d", 1, 30, 60, latitude},
@@ -96,7 +100,9 @@ struct Generated {
 };
 
 // refuseStart: the conversion's thread is refused, so its job cannot start.
-Generated Generate(ConvertScene& scene, const std::string& folder, const char* name, bool refuseStart = false)
+// boxes: the boxes shown before the conversion has ended.
+Generated Generate(ConvertScene& scene, const std::string& folder, const char* name, bool refuseStart = false,
+                   size_t boxes = 1)
 {
     guitest::MessageBoxRecorder recorder;
     Generated g;
@@ -115,7 +121,7 @@ Generated Generate(ConvertScene& scene, const std::string& folder, const char* n
         EXPECT_EQ(refused->GetRefused(), 1);
     }
     refused.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.texts().empty(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.texts().size() >= boxes; }, 20000));
     QTest::qWait(20);
     g.accepted = dialog.result() == QDialog::Accepted;
     g.messages = recorder.texts();
@@ -128,19 +134,72 @@ Generated Generate(ConvertScene& scene, const std::string& folder, const char* n
     return g;
 }
 
-TEST(ConvertMapDialogTest, GenerateWritesBesideATakenNameAndEnds)
+// A taken name: the user is asked, and by default ("No") the file goes
+// beside it under the next free name, which the completion box names.
+TEST(ConvertMapDialogTest, GenerateAsksThenWritesBesideATakenNameAndEnds)
 {
     ConvertScene scene;
     talvtest::TempFolder out;
     talvtest::WriteText(out / "mercator.he5", "someone else's");
-    const Generated g = Generate(scene, out.Path(), "mercator");
+    const Generated g = Generate(scene, out.Path(), "mercator", false, 2);
     EXPECT_TRUE(g.accepted);
-    EXPECT_EQ(g.messages, std::vector<std::string>{"OK. Processing is completed."});
     EXPECT_EQ(g.path, out / "mercator[1].he5");
+    ASSERT_EQ(g.messages.size(), 2u);
+    EXPECT_EQ(g.messages[0].rfind(out / "mercator.he5" + " already exists.", 0), 0u) << g.messages[0];
+    EXPECT_EQ(g.messages[1], "OK. Processing is completed.\n" + g.path);
     EXPECT_EQ(talvtest::ReadText(out / "mercator.he5"), "someone else's");
     ASSERT_NE(g.output, nullptr);
     ASSERT_TRUE(g.output->OpenDataSet(g.path.c_str(), 0)) << g.output->GetLastError().GetString();
     EXPECT_EQ(g.output->GetProjID(), 5);
+}
+
+// The Output field takes a path (relative to the output folder or not);
+// "Yes" replaces a file, keeping its mode; a new file gets the umask's
+// mode like every product; the completion box says where it went.
+TEST(ConvertMapDialogTest, TheOutputIsAPathReplacedOnlyWhenTheUserSaysSo)
+{
+    ConvertScene scene;
+    talvtest::TempFolder out;
+    std::filesystem::create_directory(out / "sub");
+    talvtest::WriteText(out / "sub/kept.he5", "old");
+    ::chmod((out / "sub/kept.he5").c_str(), 0640);
+    const mode_t umask = ::umask(022);
+    struct Case {
+        const char* typed;
+        int answer;
+        std::string path;
+        unsigned mode;
+    };
+    const Case cases[] = {
+        {"sub/new", IDYES, out / "sub/new.he5", 0644},
+        {"", IDYES, out / "sub/abs.he5", 0644},
+        {"sub/kept.he5", IDYES, out / "sub/kept.he5", 0640},
+    };
+    for (const Case& c : cases) {
+        const std::string typed = *c.typed ? std::string(c.typed) : c.path;
+        SCOPED_TRACE(typed);
+        std::vector<std::string> texts;
+        const platform::MessageBoxHandler previous =
+            platform::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT type) {
+                texts.push_back(text);
+                return (type & MB_TYPEMASK) == MB_OK ? IDOK : c.answer;
+            });
+        WvUIDlgConvertMap dialog(scene.Header(), nullptr, out.Path().c_str());
+        dialog.show();
+        dialog.findChild<QLineEdit*>("idc_10004")->setText(QString::fromStdString(typed));
+        dialog.findChild<QLineEdit*>("idc_10006")->setText("converted");
+        dialog.findChild<QPushButton*>("idc_10022")->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.result() == QDialog::Accepted; }, 20000));
+        platform::SetMessageBoxHook(previous);
+        std::unique_ptr<WvDataSet> output(dialog.GetOutputDataSet());
+        EXPECT_EQ(dialog.GetFilePath().GetString(), c.path);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), "OK. Processing is completed.\n" + c.path);
+        EXPECT_EQ(talvtest::FileMode(c.path) & 0777, c.mode);
+        ASSERT_NE(output, nullptr);
+        EXPECT_TRUE(output->OpenDataSet(c.path.c_str(), 0)) << output->GetLastError().GetString();
+    }
+    ::umask(umask);
 }
 
 TEST(ConvertMapDialogTest, ANameTypedWithItsExtensionGetsItOnce)

@@ -76,6 +76,10 @@ WvDlgContourManage::WvDlgContourManage(WvObjectTreeItem* item, WvDataParmColorTa
     }
     layout->addWidget(option);
 
+    m_noValue = wvkit::Named(new QLabel(kNoValue), "NoValidValue");
+    m_noValue->setVisible(false);
+    layout->addWidget(m_noValue);
+
     m_list = new CListBoxContour;
     m_level = new WvLevelGroup(
         {"idc_3007", "idc_3008", "idc_3009", "idc_3005", "idc_3004", "idc_3001", "idc_3003", "idc_3002"}, m_list);
@@ -121,6 +125,15 @@ void WvDlgContourManage::SetContourData(int levels, float min, float max)
     if (min == kNoRange || max == kNoRange) {
         min = m_pItem != nullptr ? m_pItem->GetDataMinPhysical() : 0.0f;
         max = m_pItem != nullptr ? m_pItem->GetDataMaxPhysical() : 0.0f;
+        // Without a valid pixel the item's range is still the empty one
+        // (largest float .. lowest): levels over it would be infinite.
+        const bool none = !(min <= max) || !std::isfinite(min) || !std::isfinite(max);
+        m_noValue->setVisible(none);
+        if (none) {
+            m_fMin = m_fMax = 0.0f;
+            m_fInterval = 0.0f;
+            return;
+        }
     }
     m_fMin = min;
     m_fMax = max;

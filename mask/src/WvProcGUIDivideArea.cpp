@@ -130,7 +130,11 @@ bool WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, co
         source.RemoveProduct(ids[t]);
         out->RemoveProduct(ids[t]);
     }
-    ok = out->CloseFile() && ok;
+    // A full disk often shows only here, when the file's last blocks go out.
+    if (!out->CloseFile() && ok) {
+        SendErrorWriteImage(path + ": " + out->GetLastError(), count - 1);
+        ok = false;
+    }
     out.reset();
     if (const int committed = ok ? staged.Commit() : 0; committed != 0) {
         SendErrorWriteImage(path + ": " + std::strerror(committed), count - 1);

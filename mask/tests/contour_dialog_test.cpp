@@ -17,6 +17,7 @@
 #include "WvParm/WvParmColorTable.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -133,6 +134,43 @@ TEST_F(ContourDialogTest, GeneratedLevelsAreFloat32RunningSums)
         Click(&dialog, "idc_3005");
         EXPECT_EQ(Levels(dialog), Numpy(c.min, c.max, c.n)) << c.min << " .. " << c.max << " in " << c.n;
     }
+}
+
+// An image whose every pixel is fill has no range: the dialog says so,
+// lists no level, shows a range it takes back, and OK keeps no level.
+TEST_F(ContourDialogTest, AnImageWithoutAValidValueSaysSo)
+{
+    const float fill = m_item->GetFillValue();
+    std::vector<float> none(kContourDialogWidth * kContourDialogHeight, fill);
+    ASSERT_EQ(masktest::WriteProducts(Path("fill.he5"), SUBTYPE_L2A, {WvProductId::L2A_CHL}, {none.data()}, 300, 400,
+                                      kContourDialogWidth, kContourDialogHeight),
+              "");
+    WvObjectHDFMeta meta;
+    ASSERT_TRUE(meta.ReadFileMeta(CString(Path("fill.he5").c_str())));
+    WvObjectTreeItem item(&meta, 0);
+    ASSERT_NE(item.LoadData(1, 1, nullptr, nullptr), nullptr);
+    item.UnLoadData(1);
+    ASSERT_GT(item.GetDataMinPhysical(), item.GetDataMaxPhysical()) << "no valid value, no range";
+
+    guitest::MessageBoxRecorder boxes;
+    WvDlgContourManage dialog(&item, nullptr);
+    dialog.show();
+    auto* said = dialog.findChild<QLabel*>("NoValidValue");
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_EQ(said->text(), "The image has no valid value.");
+    EXPECT_EQ(dialog.GetList()->count(), 0);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_1052")->text(), "0");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_1053")->text(), "0");
+    Click(&dialog, "IDOK");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+    EXPECT_EQ(item.GetContourInfo()->GetCount(), 0);
+
+    // An image with values does not say it.
+    WvDlgContourManage valued(m_item.get(), nullptr);
+    valued.show();
+    EXPECT_FALSE(valued.findChild<QLabel*>("NoValidValue")->isVisible());
 }
 
 TEST_F(ContourDialogTest, WithoutTablesLevelsAreGreenSteps)

@@ -27,6 +27,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace {
@@ -74,13 +76,31 @@ protected:
     CMainFrame m_frame;
 };
 
-TEST_F(NovuViewer, AnUnreadableFileIsReportedAndLeavesTheTreeAsItWas)
+// Each refusal names the file and says why, in the reader's words; the
+// netCDF file cut in half is told by the length its own header records.
+TEST_F(NovuViewer, AnUnreadableFileIsReportedWithItsReasonAndLeavesTheTreeAsItWas)
 {
+    std::ifstream whole(File("sample.nc"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    std::ofstream(File("cut.nc"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
     talvtest::WriteText(File("notes.hdf"), "not a data file\n");
-    guitest::MessageBoxRecorder boxes;
-    EXPECT_EQ(m_frame.OpenFile(File("notes.hdf").c_str()), 0);
-    EXPECT_EQ(m_frame.OpenFile(File("missing.nc").c_str()), 0);
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Open Failed[notes.hdf]", "Open Failed[missing.nc]"}));
+    talvtest::WriteText(File("empty.nc"), "");
+    const struct Case {
+        const char* name;
+        std::string message;
+    } cases[] = {
+        {"notes.hdf", "Open Failed[notes.hdf]: it is not an HDF4, HDF5 or netCDF file"},
+        {"missing.nc", "Open Failed[missing.nc]: No such file or directory"},
+        {"empty.nc", "Open Failed[empty.nc]: the file is empty"},
+        {"cut.nc", "Open Failed[cut.nc]: the HDF5 (or netCDF-4) file is cut short: " +
+                       std::to_string(bytes.size() / 2) + " of its " + std::to_string(bytes.size()) + " bytes"},
+    };
+    for (const Case& c : cases) {
+        guitest::MessageBoxRecorder boxes;
+        EXPECT_EQ(m_frame.OpenFile(File(c.name).c_str()), 0) << c.name;
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message});
+    }
     EXPECT_EQ(m_frame.GetTree()->topLevelItemCount(), 0);
     // A failure takes no number.
     ASSERT_TRUE(m_frame.OpenFile(File("sample.nc").c_str()));

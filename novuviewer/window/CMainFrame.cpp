@@ -6,6 +6,7 @@
 #include "WvDlgProperty.h"
 
 #include "WvCommonCtrl/WvControlBarG.h"
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvDlgWvOption.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvUtil/WvQtBridge.h"
@@ -35,7 +36,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     setWindowTitle("Other Satellite Viewer(HDF)");
     setMinimumSize(400, 400);
     for (int i = 0; i < 2; ++i) {
-        m_panes[i] = new QLabel;
+        m_panes[i] = wvkit::PlainLabel();
         m_panes[i]->setObjectName(QString("pane%1").arg(i + 1));
         m_panes[i]->setMinimumWidth(i == 0 ? 120 : 160);
         statusBar()->addPermanentWidget(m_panes[i]);
@@ -70,7 +71,7 @@ int CMainFrame::OpenFile(const CString& path)
     auto dataSet = std::make_unique<NOVUDataSet>();
     const CString name = ToCString(QFileInfo(ToQString(path)).fileName());
     if (!dataSet->ReadFile(path)) {
-        WvUtil::AfxMessageBox("Open Failed[%s]", name.GetString());
+        WvUtil::AfxMessageBox("Open Failed[%s]: %s", name.GetString(), dataSet->GetLastError().GetString());
         return 0;
     }
     dataSet->SetFileOpenSequence(++m_nOpenSequence);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -342,7 +343,7 @@ int CommitSet::Commit()
     return rc;
 }
 
-int RecoverCommitSets(const std::string& folder)
+int RecoverCommitSets(const std::string& folder, std::vector<SettledSet>* settledSets)
 {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr)
@@ -371,18 +372,29 @@ int RecoverCommitSets(const std::string& folder)
         std::string text;
         Journal journal;
         if (ReadWholeFile(path, &text) == 0 && Decode(text, &journal)) {
-            if (!Replaced(journal)) {
-                TakeBack(journal, true);
-            } else {
-                for (const Move& move : journal.moves) {
-                    if (Place(move) != 0) {
-                        RemoveWhole(journal);
-                        break;
-                    }
+            // The journal was written after every source was finished:
+            // rolling forward loses nothing, taking back would lose a whole
+            // set. Only a set that can no longer be completed goes back.
+            SettledSet report;
+            report.outcome = SettledSet::kCompleted;
+            for (const Move& move : journal.moves) {
+                if (const int rc = Place(move); rc != 0) {
+                    report.outcome = Replaced(journal) ? SettledSet::kRemoved : SettledSet::kTakenBack;
+                    report.reason = move.target + ": " + std::strerror(rc);
+                    break;
                 }
             }
+            if (report.outcome == SettledSet::kRemoved)
+                RemoveWhole(journal);
+            else if (report.outcome == SettledSet::kTakenBack)
+                TakeBack(journal, true);
             SyncFolders(journal);
             RemoveLeftovers(journal);
+            for (const Move& move : journal.moves)
+                report.targets.push_back(move.target);
+            report.leftovers = journal.leftovers;
+            if (settledSets)
+                settledSets->push_back(std::move(report));
         }
         CloseJournal(fd, path, folder);
         ++settled;

@@ -152,7 +152,7 @@ void Process::Release()
 }
 
 bool Process::Start(const std::vector<std::string>& argv, const std::string& workingDir, ProcessGroup group,
-                    int standardOutput)
+                    int standardOutput, int standardError)
 {
     Release();
     if (argv.empty()) {
@@ -180,6 +180,8 @@ bool Process::Start(const std::vector<std::string>& argv, const std::string& wor
         posix_spawnattr_setpgroup(&attributes.attr, 0);
     }
     int rc = standardOutput >= 0 ? posix_spawn_file_actions_adddup2(&files.actions, standardOutput, STDOUT_FILENO) : 0;
+    if (rc == 0 && standardError >= 0)
+        rc = posix_spawn_file_actions_adddup2(&files.actions, standardError, STDERR_FILENO);
     // Only the standard streams pass to the child, as with no inherited handles.
     if (rc == 0)
         rc = posix_spawn_file_actions_addclosefrom_np(&files.actions, 3);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -81,19 +82,31 @@ bool MayWrite(const std::string& file)
 // user or by root and writable by nobody else (a folder with the sticky bit
 // excepted, as only owners replace files there). Any other user who could
 // write the store could redirect the folders every program reads from it,
-// where on Windows the machine hive needs an administrator.
-bool Trusted(const std::string& file)
+// where on Windows the machine hive needs an administrator. Empty when
+// trusted, else which file and why not.
+std::string Distrust(const std::string& file)
 {
-    const auto safe = [](const std::string& path, bool folder) {
+    const auto fault = [](const std::string& path, bool folder) -> std::string {
         struct stat st {};
         if (stat(path.c_str(), &st) != 0)
-            return errno == ENOENT;
+            return errno == ENOENT ? "" : path + " cannot be examined: " + std::strerror(errno);
         if (st.st_uid != geteuid() && st.st_uid != 0)
-            return false;
+            return path + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
         const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-        return !othersWrite || (folder && (st.st_mode & S_ISVTX) != 0);
+        if (othersWrite && !(folder && (st.st_mode & S_ISVTX) != 0)) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+            return path + " is writable by other users (mode " + mode + ")";
+        }
+        return "";
     };
-    return safe(FolderOf(file), true) && safe(file, false);
+    std::string reason = fault(FolderOf(file), true);
+    return reason.empty() ? fault(file, false) : reason;
+}
+
+bool Trusted(const std::string& file)
+{
+    return Distrust(file).empty();
 }
 
 // Whether text reads back. A hive file is replaced only by such text: one
@@ -652,6 +665,14 @@ std::string RegistryStoreDir()
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
         return std::string(config) + "/talv/registry";
     return HomeDir() + "/.config/talv/registry";
+}
+
+std::string RegistryStoreFault(HKEY hive)
+{
+    const auto id = reinterpret_cast<std::uintptr_t>(hive);
+    if (id < kFirstHive || id >= kFirstHive + std::size(kHiveNames))
+        return "";
+    return Distrust(HiveFile(id - kFirstHive));
 }
 
 }  // namespace platform

@@ -99,12 +99,16 @@ TEST(CommitSet, ANewFileWhoseNameIsTakenTakesTheSetBack)
 }
 
 // Killed at a move: the next writer in the folder (a recovery, or any
-// whole-file write there) settles the set before it does its own work.
+// whole-file write there) settles the set before it does its own work. The
+// journal was written once every source was whole: the set is completed,
+// however far it had come; only a set that can no longer be completed (a
+// new file's name taken meanwhile) goes back.
 TEST(CommitSet, AWriterKilledBetweenItsMovesLeavesAWholeSet)
 {
     if (!HaveStrace())
         GTEST_SKIP() << "strace cannot trace here";
     using Files = std::map<std::string, std::string>;
+    using platform::SettledSet;
     const Files oldPair = {{"a.hdr", "old header"}, {"a.img", "old data"}};
     const Files newPair = {{"a.hdr", "new header"}, {"a.img", "new data"}};
     const struct Case {
@@ -113,15 +117,17 @@ TEST(CommitSet, AWriterKilledBetweenItsMovesLeavesAWholeSet)
         Files before;
         int killAt;  // the move: 1 the data, 2 the header
         bool byWrite;  // settled by a whole-file write in the folder
+        const char* intruder;  // a file another writer puts at the header's name meanwhile
         Files after;
+        SettledSet::Outcome outcome;
     } cases[] = {
-        // Data replaced, header not yet: completed, never new data under the old header.
-        {"replace, killed at the second", "replace", oldPair, 2, false, newPair},
-        {"replace, killed at the first", "replace", oldPair, 1, false, oldPair},
-        {"first export, killed at the second", "replace", {}, 2, true, newPair},
-        // New files: taken back, so that the run can be made again.
-        {"new files, killed at the second", "new", {}, 2, false, {}},
-        {"new files, killed at the first", "new", {}, 1, true, {}},
+        {"replace, killed at the second", "replace", oldPair, 2, false, nullptr, newPair, SettledSet::kCompleted},
+        {"replace, killed at the first", "replace", oldPair, 1, false, nullptr, newPair, SettledSet::kCompleted},
+        {"first export, killed at the second", "replace", {}, 2, true, nullptr, newPair, SettledSet::kCompleted},
+        {"new files, killed at the second", "new", {}, 2, false, nullptr, newPair, SettledSet::kCompleted},
+        {"new files, killed at the first", "new", {}, 1, true, nullptr, newPair, SettledSet::kCompleted},
+        {"new files, a name taken meanwhile", "new", {}, 2, false, "someone else's", {{"a.hdr", "someone else's"}},
+         SettledSet::kTakenBack},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,12 +139,20 @@ TEST(CommitSet, AWriterKilledBetweenItsMovesLeavesAWholeSet)
                                      dir.Path() + "/work"},
                                     c.killAt);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        if (c.intruder)
+            talvtest::WriteText(dir.Path() + "/a.hdr", c.intruder);
         Files after = c.after;
         if (c.byWrite) {
             ASSERT_EQ(platform::WriteFileAtomically(dir.Path() + "/other", "x"), 0);
             after["other"] = "x";
         } else {
-            EXPECT_EQ(platform::RecoverCommitSets(dir.Path()), 1);
+            std::vector<SettledSet> settled;
+            EXPECT_EQ(platform::RecoverCommitSets(dir.Path(), &settled), 1);
+            ASSERT_EQ(settled.size(), 1u);
+            EXPECT_EQ(settled[0].outcome, c.outcome);
+            EXPECT_EQ(settled[0].targets,
+                      (std::vector<std::string>{dir.Path() + "/a.img", dir.Path() + "/a.hdr"}));
+            EXPECT_EQ(settled[0].reason.empty(), c.outcome == SettledSet::kCompleted) << settled[0].reason;
         }
         EXPECT_EQ(Contents(dir.Path()), after);
         EXPECT_EQ(platform::RecoverCommitSets(dir.Path()), 0);
@@ -166,7 +180,8 @@ TEST(CommitSet, AnotherUsersJournalIsLeftAlone)
     EXPECT_EQ(Contents(dir.Path()), before);
     ASSERT_EQ(chown(journal.c_str(), 0, 0), 0);
     EXPECT_EQ(platform::RecoverCommitSets(dir.Path()), 1);
-    EXPECT_TRUE(Contents(dir.Path()).empty());
+    EXPECT_EQ(Contents(dir.Path()),
+              (std::map<std::string, std::string>{{"a.hdr", "new header"}, {"a.img", "new data"}}));
 }
 
 // A writer that is alive, however long it takes, keeps its set.

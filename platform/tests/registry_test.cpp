@@ -314,33 +314,42 @@ TEST_F(Registry, AStoreOthersMayWriteIsNotTrusted)
         RegCloseKey(key);
     }
     EXPECT_EQ(talvtest::FileMode(hive), 0644u) << "written for its owner only, whatever the umask";
+    // The refusal names the file or folder at fault and why (what a program
+    // says on stderr when the store hides where its log belongs).
+    const std::string folder = store_.Path();
     struct Case {
         const char* name;
         mode_t hiveMode;
         mode_t folderMode;
-        bool trusted;
+        std::string fault;
     };
     const Case cases[] = {
-        {"private", 0644, 0700, true},
-        {"group may write the file", 0664, 0700, false},
-        {"others may write the file", 0646, 0700, false},
-        {"others may write the folder", 0644, 0777, false},
-        {"group may write the folder", 0644, 0770, false},
-        {"a shared folder with the sticky bit", 0644, 01777, true},
+        {"private", 0644, 0700, ""},
+        {"group may write the file", 0664, 0700, hive + " is writable by other users (mode 0664)"},
+        {"others may write the file", 0646, 0700, hive + " is writable by other users (mode 0646)"},
+        {"everyone may write the file", 0666, 0700, hive + " is writable by other users (mode 0666)"},
+        {"others may write the folder", 0644, 0777, folder + " is writable by other users (mode 0777)"},
+        {"group may write the folder", 0644, 0770, folder + " is writable by other users (mode 0770)"},
+        {"the folder is named before the file", 0666, 0777, folder + " is writable by other users (mode 0777)"},
+        {"a shared folder with the sticky bit", 0644, 01777, ""},
     };
     const BYTE one[4] = {1, 0, 0, 0};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(chmod(hive.c_str(), c.hiveMode), 0);
         ASSERT_EQ(chmod(store_.Path().c_str(), c.folderMode), 0);
+        const bool trusted = c.fault.empty();
+        EXPECT_EQ(platform::RegistryStoreFault(HKEY_LOCAL_MACHINE), c.fault);
         HKEY reader = nullptr;
         const LSTATUS opened = RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\TALV", 0, KEY_READ, &reader);
-        EXPECT_EQ(opened, c.trusted ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
+        EXPECT_EQ(opened, trusted ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
         if (opened == ERROR_SUCCESS)
             RegCloseKey(reader);
         EXPECT_EQ(RegSetValueEx(HKEY_LOCAL_MACHINE, "x", 0, REG_DWORD, one, 4),
-                  c.trusted ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
+                  trusted ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
     }
+    // The other hives' files are not there: nothing to refuse.
+    EXPECT_EQ(platform::RegistryStoreFault(HKEY_CURRENT_USER), "");
     ASSERT_EQ(chmod(store_.Path().c_str(), 0700), 0);
     ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
 
@@ -348,6 +357,7 @@ TEST_F(Registry, AStoreOthersMayWriteIsNotTrusted)
         GTEST_SKIP() << "giving the file to another user needs root";
     // A file of another ordinary user is theirs to change.
     ASSERT_EQ(chown(hive.c_str(), 4321, 4321), 0);
+    EXPECT_EQ(platform::RegistryStoreFault(HKEY_LOCAL_MACHINE), hive + " belongs to another user (uid 4321)");
     HKEY reader = nullptr;
     EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\TALV", 0, KEY_READ, &reader), ERROR_ACCESS_DENIED);
     ASSERT_EQ(chown(hive.c_str(), 0, 0), 0);

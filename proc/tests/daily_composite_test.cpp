@@ -209,7 +209,7 @@ TEST_F(DailyComposite, ProductsThatCannotBeWrittenFailTheStepByName)
         {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> Kd490"},
         {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> RI"},
         {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> VIS"},
-        {1, 5, "[L3 DC]: Failed to Write L3 Mask Image."},
+        {1, 5, "[L3 DC]: Failed to Write L3 Mask Image: " + Path("L3.he5") + " is open read-only"},
     };
     EXPECT_EQ(errors, want);
     EXPECT_EQ(run.notices.back(), (Notice{0, -1, "[L3 DC]: Failed, None Products Generated"}));

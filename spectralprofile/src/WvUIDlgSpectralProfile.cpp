@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QPainter>
 #include <QPushButton>
 #include <QUrl>
@@ -55,6 +56,18 @@ COLORREF NextAutoColor()
 }
 
 QLineEdit* Edit(const char* id) { return wvkit::Named(new QLineEdit, id); }
+
+// A field wide enough for its widest value: the text, the field's margins
+// and frame, the line edit's own two pixels a side, and the cursor.
+void ReserveTextRoom(QLineEdit* edit, const QString& widest)
+{
+    const QFontMetrics metrics = edit->fontMetrics();
+    const QMargins text = edit->textMargins();
+    const QMargins contents = edit->contentsMargins();
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    edit->setMinimumWidth(metrics.horizontalAdvance(widest) + text.left() + text.right() + contents.left() +
+                          contents.right() + 2 * frame + 4 + metrics.averageCharWidth());
+}
 
 // One CSV line of a series: x, y, longitude, latitude, the drawn values.
 std::string CsvLine(const WvSpectralBand& series)
@@ -122,6 +135,9 @@ WvUIDlgSpectralProfile::WvUIDlgSpectralProfile(WvUIDataHeaderManager* headers, Q
     m_editY = Edit("idc_19005");
     m_editLon = Edit("idc_19007");
     m_editLat = Edit("idc_19006");
+    // Degrees as "%g" writes them: up to six digits and a sign.
+    ReserveTextRoom(m_editLon, "-179.999");
+    ReserveTextRoom(m_editLat, "-89.9999");
     m_btnColor = wvkit::Named(new CColorPicker, "idc_19021");
     const std::pair<const char*, QWidget*> cells[] = {{"Total :", m_editCount}, {"Mouse X :", m_editX},
                                                       {"Mouse Y :", m_editY},   {"Longitude:", m_editLon},

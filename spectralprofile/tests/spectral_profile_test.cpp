@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <filesystem>
@@ -232,6 +234,29 @@ TEST_F(SpectralProfileTest, RowSelectionEditAndRemove)
     m_dialog->findChild<QPushButton*>("idc_19017")->click();
     EXPECT_EQ(m_dialog->GetSeriesCount(), 0);
     EXPECT_EQ(m_dialog->DrawGraph(), 0);
+}
+
+// The degree fields show a picked point's longitude and latitude whole, as
+// the line edit's style lays its text out, also at the widest values.
+TEST_F(SpectralProfileTest, DegreeFieldsShowTheirValuesWhole)
+{
+    m_dialog->SetMousePixel(CPoint(3, 2));
+    m_dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
+    for (const char* id : {"idc_19007", "idc_19006"}) {
+        auto* edit = m_dialog->findChild<QLineEdit*>(id);
+        // The frame option as the line edit builds it for its style.
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        option.state |= QStyle::State_Sunken;
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        // The line edit draws its text two pixels in from either side.
+        const int room = contents.width() - edit->textMargins().left() - edit->textMargins().right() - 4;
+        for (const QString& text : {edit->text(), QString("125.296"), QString("-179.999"), QString("-33.2197")})
+            EXPECT_LE(edit->fontMetrics().horizontalAdvance(text), room) << id << " " << text.toStdString();
+        EXPECT_FALSE(edit->text().isEmpty()) << id;
+    }
 }
 
 TEST_F(SpectralProfileTest, ShowingWithoutSeriesAsksForAnImage)

@@ -81,8 +81,11 @@ WvDlgAnalysisSupplement::WvDlgAnalysisSupplement(WvUITALVOption* option, QWidget
         m_timeFields[n] = Spin(kTimeFields[n].id, kTimeFields[n].lo, kTimeFields[n].hi);
         grid->addWidget(m_timeFields[n], 1, n + 1);
     }
-    for (int n = 0; n < 4; ++n)
+    // A window field shows any value it takes ("-1000000") whole.
+    for (int n = 0; n < 4; ++n) {
         m_window[n] = Spin(kWindowIds[n], -1000000, 1000000);
+        m_window[n]->setMinimumWidth(m_window[n]->sizeHint().width());
+    }
     grid->addWidget(new QLabel("X:"), 2, 0);
     grid->addWidget(m_window[0], 2, 1);
     grid->addWidget(m_window[2], 2, 2);

@@ -1,7 +1,6 @@
 #include "WvSupplement/WvUIEditEntry.h"
 
-#include "FloatText.h"
-
+#include "WvDCPaint/WvFloatText.h"
 #include "WvParm/WvDataParmLRIT.h"
 #include "WvParm/WvDataParmSCM.h"
 
@@ -51,7 +50,7 @@ WvUIEditEntry::WvUIEditEntry(const char* title, std::vector<Field> fields, QWidg
         }
         auto* edit = wvkit::Named(new QLineEdit, f.id);
         data.texts.push_back(std::visit(Visit{[](int* v) { return QString::number(*v); },
-                                              [](float* v) { return ShortestFloatText(*v); },
+                                              [](float* v) { return FloatToQString(*v); },
                                               [](Name n) { return ToQString(*n.value); }},
                                         f.value));
         form->addRow(f.label, edit);

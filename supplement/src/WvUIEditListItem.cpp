@@ -1,14 +1,16 @@
 #include "WvSupplement/WvUIEditListItem.h"
 
-#include "FloatText.h"
-
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvDCPaint/WvFloatText.h"
+#include "WvUtil/WvTitleBar.h"
 #include "platform/messagebox.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 WvUIEditListItem::WvUIEditListItem(QWidget* parent) : WvDataDialog(parent)
 {
@@ -38,10 +40,12 @@ float WvUIEditListItem::GetValue(int row) const { return row >= 0 && row < kRows
 int WvUIEditListItem::DoModal()
 {
     setWindowTitle(m_title);
+    // The title comes after the layout reserved the title bar's width.
+    setMinimumWidth(std::max(minimumWidth(), WvTitleBar::Width(this)));
     WvEditListItemData data;
     for (int row = 0; row < kRows; ++row) {
         m_labelCtrls[row]->setText(m_labels[row]);
-        data.texts[row] = ShortestFloatText(m_values[row]);
+        data.texts[row] = FloatToQString(m_values[row]);
         m_labelCtrls[row]->setVisible(!m_labels[row].isEmpty());
         m_edits[row]->setVisible(!m_labels[row].isEmpty());
     }

@@ -1,8 +1,7 @@
 #include "WvSupplement/WvUIViewCT.h"
 
-#include "FloatText.h"
-
 #include "WvCommonCtrl/CFolderDialog.h"
+#include "WvDCPaint/WvFloatText.h"
 #include "WvParm/WvDataParmComposite.h"
 #include "WvUtil/WvQtBridge.h"
 #include "platform/messagebox.h"
@@ -48,7 +47,7 @@ void WvUIViewCT::OnInitDialog()
         return;
     m_path->setText(ToQString(m_record->GetSavePathname()));
     m_maxImages->setText(QString::number(m_record->GetMaxImages()));
-    m_background->setText(ShortestFloatText(m_record->GetBgValue()));
+    m_background->setText(FloatToQString(m_record->GetBgValue()));
 }
 
 void WvUIViewCT::OnBrowse()

@@ -2,6 +2,7 @@
 
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonObj/WvUITALVOption.h"
+#include "WvDCPaint/WvFloatText.h"
 #include "WvParm/WvDataParm.h"
 #include "WvUtil/WvComboBoxEx.h"
 #include "WvUtil/WvQtBridge.h"
@@ -39,6 +40,15 @@ bool IsNumberText(const QString& text, WvParmKeys::Kind kind)
     char* end = nullptr;
     const float v = strtof_l(s.c_str(), &end, c);
     return *end == '\0' && std::isfinite(v);
+}
+
+// A float as the record holds it, not as "%f" spells it ("4142.3", not
+// "4142.299805").
+QString FieldText(const WvParmKeys::Field& field)
+{
+    bool number = false;
+    const float value = ToQString(field.text).toFloat(&number);
+    return field.kind == WvParmKeys::FloatKind && number ? FloatToQString(value) : ToQString(field.text);
 }
 
 }  // namespace
@@ -163,7 +173,7 @@ int WvUIViewParm::UpdateControls()
     for (const Edit& e : m_edits)
         for (const WvParmKeys::Field& f : fields)
             if (f.key == e.value->key)
-                e.edit->setText(ToQString(f.text));
+                e.edit->setText(FieldText(f));
     if (m_format != nullptr)
         RecordToImageOption(m_format, m_quality, m_record.get());
     return 1;

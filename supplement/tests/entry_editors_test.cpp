@@ -2,6 +2,7 @@
 // refused OK keeps the editor open with the field at fault focused.
 #include "WvSupplement/WvUIEditEntry.h"
 #include "WvSupplement/WvUIEditListItem.h"
+#include "WvUtil/WvTitleBar.h"
 
 #include "TalvTest/GuiTest.h"
 #include "WvParm/WvDataParmLRIT.h"
@@ -97,6 +98,25 @@ TEST(EntryEditors, ARefusedOkFocusesTheFieldAtFaultAndKeepsTheValues)
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Please enter a number."});
     EXPECT_EQ(editor.GetValue(1), 2.0f);
+}
+
+// The row editor opens wide enough for the window manager to draw its
+// title whole: the title is set only when it opens.
+TEST(EntryEditors, ListItemOpensWideEnoughForItsTitle)
+{
+    guitest::App();
+    WvUIEditListItem editor;
+    editor.SetItem(0, 1.0f, "A :");
+    editor.SetTitle("Atmospheric Correction Edit");
+    int width = 0, need = 0;
+    guitest::RunModal([&] { return editor.DoModal(); },
+                      [&](QDialog* dialog) {
+                          width = dialog->width();
+                          need = WvTitleBar::Width(dialog);
+                          dialog->reject();
+                      });
+    EXPECT_GE(width, need);
+    EXPECT_GT(need, 150);
 }
 
 }  // namespace

@@ -316,6 +316,35 @@ TEST_F(SupplementEditor, ResetAndCloseLeaveTheFilesAsTheyWere)
     EXPECT_EQ(IniMismatches(Inter(layout), {"KD490/MOREL_COEFFS_1=0.25"}), "");
 }
 
+// A saved value reads back as typed, as the record holds the number, not
+// with the digits "%f" gives its float ("4142.299805" for 4142.3).
+TEST_F(SupplementEditor, ValuesReadBackAsTheRecordHoldsThem)
+{
+    RunEditor([&](QDialog* sheet) {
+        for (const WvParmPageLayout* layout : kCoefficientPages) {
+            WvUIViewParm* page = Page(sheet, *layout);
+            std::vector<std::pair<QLineEdit*, QString>> typed;
+            const QString texts[] = {"4142.3", "0.2", "-2.2429", "1e-07", "605908"};
+            for (const WvParmGroup& group : layout->groups)
+                for (const WvParmValue& value : group.values) {
+                    auto* edit = Control<QLineEdit>(page, value.id);
+                    bool whole = false;
+                    for (const WvParmKeys::Field& f : page->GetRecord()->ExportFields())
+                        whole = whole || (f.key == value.key && f.kind == WvParmKeys::IntKind);
+                    typed.emplace_back(edit, whole ? QString("7") : texts[typed.size() % std::size(texts)]);
+                    edit->setText(typed.back().second);
+                }
+            Click(page, layout->saveId);
+            ASSERT_EQ(Texts().back(), "Save success") << layout->name;
+            for (auto& [edit, text] : typed)
+                edit->setText("8");
+            Click(page, layout->resetId);  // the recorder answers Yes
+            for (const auto& [edit, text] : typed)
+                EXPECT_EQ(edit->text(), text) << layout->name << " " << edit->objectName().toStdString();
+        }
+    });
+}
+
 TEST_F(SupplementEditor, NonNumberIsRefusedAndNothingIsWritten)
 {
     RunEditor([&](QDialog* sheet) {

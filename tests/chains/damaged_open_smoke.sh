@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A program with windows opens each damaged product file as a user opens
 # it, under a real X server and with no message-box hook: from its command
-# line (the workbench) or through File > Add and the file dialog (the time
-# compositor). It must stay up and show one message naming the file and
-# why it is refused (as the program's daily log records it); once the
-# message is answered no other follows and its window answers.
+# line (the workbench, the product file editor) or through File > Add and
+# the file dialog (the time compositor). It must stay up and show one
+# message naming the file and why it is refused (as the program's daily log
+# records it); once the message is answered no other follows and its
+# window answers.
 #   damaged_open_smoke.sh <MakeDamagedProducts> <program> <window title> <message title> <command-line|menu-add>
 # Exit 77 (skipped) without an X server.
 set -euo pipefail
@@ -37,11 +38,14 @@ window_named() {
   return 1
 }
 # Keys sent to the window titled $1 (with no window manager the focus is
-# not ours to give); xdotool's status tells nothing of their arrival.
+# not ours to give); xdotool's status tells nothing of their arrival. A
+# window that closes on a key press takes the release with it, and the key
+# left down would repeat into the next program's message: released here.
 keys() {
   local w
   w=$(window_named "$1") || return 1
   xdotool "$2" --window "$w" "${@:3}" 2>/dev/null || true
+  smoke_release_keys
 }
 # The program's daily logs (in its working folder until its first run has
 # set the system folders), and how many of their lines hold $1.
@@ -80,6 +84,7 @@ for file in "${files[@]}"; do
   # Answered until it goes: a key sent may not arrive.
   for _ in 1 2 3 4 5; do
     xdotool key --window "$box" Return 2>/dev/null || true
+    smoke_release_keys
     sleep 0.5
     xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$box" || break
   done

@@ -1064,7 +1064,7 @@ TEST_F(L3Chain, MissingSstGridFailsTheRunCleanly)
     EXPECT_EQ(engine.IsRunFailed(), 1);
     EXPECT_TRUE(engine.IsIdle());
     EXPECT_NE(host.LogText().find("Failed to Load SST"), std::string::npos) << host.LogText();
-    // The steps after it ran on the fill it left.
+    // The steps after it are not run: nothing of a failed day is kept.
     for (const char* field : {"FGI", "GPP", "NPP"})
         EXPECT_FALSE(Written(l3Path, field)) << field;
     for (const char* field : {"SST", "PAR", "Day Length"})

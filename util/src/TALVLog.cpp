@@ -6,7 +6,11 @@
 #include "LogFormat.h"
 #include "WvUtil/WvUtil.h"
 
+#include "platform/registry.h"
+
+#include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <unistd.h>
@@ -16,11 +20,26 @@ namespace {
 std::mutex g_folderMutex;
 CString g_folder;
 
+// A refused settings store hides where the log belongs: the user learns
+// it on standard error, the one place left to say it.
+void TellRefusedStore(const CString& folder)
+{
+    const std::string fault = platform::RegistryStoreFault(HKEY_LOCAL_MACHINE);
+    if (fault.empty())
+        return;
+    char here[4096];
+    const char* shown = folder != "." ? folder.GetString() : ::getcwd(here, sizeof here) ? here : ".";
+    std::fprintf(stderr, "%s: the settings store is refused: %s; the daily log goes to %s\n",
+                 program_invocation_short_name, fault.c_str(), shown);
+}
+
 CString LogFolder()
 {
     std::lock_guard<std::mutex> lock(g_folderMutex);
-    if (g_folder.IsEmpty())
+    if (g_folder.IsEmpty()) {
         g_folder = TALVLog::GetRegistryLogPath();
+        TellRefusedStore(g_folder);
+    }
     return g_folder;
 }
 

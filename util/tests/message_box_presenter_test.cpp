@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -138,6 +139,30 @@ TEST_F(Presenter, ABoxOpensAsWideAsItsTitle)
     bold.setBold(true);
     EXPECT_EQ(title, "WvAreaDivider");
     EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 150);
+}
+
+// A reason holding "<" (the band-math hint on how variables are written)
+// reads in the box as written, not taken for markup.
+TEST_F(Presenter, AMessageHoldingAnAngleBracketReadsAsWritten)
+{
+    const QString text = "(written <A> to <H>)";
+    int drawn = -1, needed = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || drawn >= 0)
+            return;
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        if (!label)
+            return;
+        drawn = guitest::DrawnTextWidth(label);
+        needed = label->fontMetrics().horizontalAdvance(text);
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    EXPECT_EQ(platform::MessageBox(text.toStdString(), "TALV", MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_GE(drawn, needed - 6) << "the box drew " << drawn << " of the text's " << needed << " pixels";
 }
 
 }  // namespace

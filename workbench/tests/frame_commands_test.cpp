@@ -7,6 +7,7 @@
 #include "CChildView.h"
 #include "FrameFixture.h"
 
+#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
@@ -17,7 +18,10 @@
 #include "TalvTest/RefusedThreadStart.h"
 #include "TalvTest/TestSupport.h"
 
+#include "platform/messagebox.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -105,7 +109,7 @@ protected:
     std::string ToolArgs(const char* name)
     {
         for (const auto& tool : frame_->LaunchedTools())
-            tool->Wait(10000);
+            tool.process->Wait(10000);
         return talvtest::ReadText(Path(std::string(name) + ".args"));
     }
 
@@ -126,7 +130,7 @@ TEST_F(FrameCommandsTest, EveryCommandIsReachableAndEnabledByItsRule)
         {ID_CONVERT_ASCII, kAnyFile},     {ID_CONVERT_IMAGE, kAnyFile},        {ID_CONVERT_BINARY, kAnyFile},
         {ID_EXPORT_OTHER, kAnyFile},      {ID_CONVERT_GEOTIFF, kAnyFile},      {ID_CONVERT_MAP_PROJECTION, kAnyFile},
         {ID_FILE_INFORMATION, kAnyFile},  {ID_BANDMATH, kAnyFile},             {ID_COMPOSITE_3BAND, kAnyFile},
-        {ID_SPECTRAL_PROFILE, kWindows},  {ID_SCATTER_DIAGRAM, kAnyFile},      {ID_TOOL_BROWSE_IMAGE, kAlways},
+        {ID_SPECTRAL_PROFILE, kWindows},  {ID_SCATTER_DIAGRAM, kAnyFile},      {ID_TOOL_BROWSE_IMAGE, kAnyFile},
         {ID_TOOL_GENERATE_L2L3, kAlways}, {ID_TOOL_DATA_GENERATOR, kAlways},   {ID_TOOL_BATCH, kAlways},
         {ID_TOOL_DIVIDE_AREA, kAlways},   {ID_TOOL_COMBINE_AREA, kAlways},     {ID_TOOL_COMBINE_TIME, kAlways},
         {ID_MI_CONVERTER, kAlways},       {ID_PARAMETER_SETTING, kAlways},     {ID_ANALYSIS_SUPPLEMENT, kAlways},
@@ -294,12 +298,37 @@ TEST_F(FrameCommandsTest, ClosingAFileClosesOnlyItsWindows)
     EXPECT_EQ(FileNode(1)->text(0), QString("[3]%1").arg(kL1B));
 }
 
-// A result the workbench made is kept by Save As; a move that fails is
-// reported and the file stays the workbench's temporary one.
+// The progress windows that came on screen, by caption.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    std::vector<std::string> shown;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* progress = qobject_cast<WvUIProgress*>(object))
+                shown.push_back(progress->windowTitle().toStdString());
+        return false;
+    }
+};
+
+// A result the workbench made is kept by Save As, with "Save As" and the
+// name on screen while it moves; a move that fails is reported and the file
+// stays the workbench's temporary one.
 TEST_F(FrameCommandsTest, SaveAsKeepsTheResultOrReportsTheFailure)
 {
-    Open(1, "result.he5");
-    Open(1, "other.he5");
+    ProgressWatch progress;
+    // The workbench's results, made in its temporary folder.
+    const std::string temp = frame_->GetTempFolder().GetString();
+    for (const char* name : {"result.he5", "other.he5"}) {
+        std::filesystem::copy_file(Path(kL1B), temp + "/" + name);
+        CStringArray paths;
+        paths.Add((temp + "/" + name).c_str());
+        ASSERT_EQ(frame_->AddDataFiles(paths, 1), 1);
+    }
     std::filesystem::create_directory(Path("kept"));
     std::filesystem::create_directory(Path("kept/taken.he5"));
     struct Case {
@@ -316,7 +345,11 @@ TEST_F(FrameCommandsTest, SaveAsKeepsTheResultOrReportsTheFailure)
     };
     for (const Case& c : cases) {
         const size_t before = Said().size();
+        progress.shown.clear();
         EXPECT_EQ(frame_->SaveFileAs(Header(c.file), c.folder.c_str(), c.name), c.moved) << c.what;
+        EXPECT_EQ(progress.shown, std::vector<std::string>{std::string("Save As") + c.name}) << c.what;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<WvUIProgress*>(w) && w->isVisible()) << c.what;
         WvObjectHDFMeta* meta = Header(c.file)->GetMeta();
         EXPECT_EQ(meta->IsTempFile(), !c.moved) << c.what;
         EXPECT_EQ(Said().size(), before + (c.moved ? 0 : 1)) << c.what;
@@ -325,11 +358,16 @@ TEST_F(FrameCommandsTest, SaveAsKeepsTheResultOrReportsTheFailure)
             EXPECT_TRUE(std::filesystem::exists(meta->GetFullPath().GetString())) << c.what;
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(Path("result.he5")));
-    // The saved file outlives the frame; the unsaved result goes with it.
+    EXPECT_FALSE(std::filesystem::exists(temp + "/result.he5"));
+    // The saved file outlives the frame; the unsaved result goes with it
+    // once the user agrees.
+    const platform::MessageBoxHandler previous =
+        platform::SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDYES; });
     frame_.reset();
+    platform::SetMessageBoxHook(previous);
     EXPECT_TRUE(std::filesystem::exists(Path("kept/saved.he5")));
-    EXPECT_FALSE(std::filesystem::exists(Path("other.he5")));
+    EXPECT_FALSE(std::filesystem::exists(temp + "/other.he5"));
+    EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
 // Each tool gets the product's path as one argument, the data generator

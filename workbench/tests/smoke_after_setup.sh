@@ -6,7 +6,7 @@
 set -euo pipefail
 bin=$1 smoke=$2 png=$3
 if [ -z "${DISPLAY:-}" ]; then
-  echo "smoke: no X server (DISPLAY unset); run under xvfb-run -a"
+  echo "smoke: no X server (DISPLAY unset); run it through own_display.sh"
   exit 77
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/talv-setup-smoke-XXXXXX")

@@ -210,6 +210,49 @@ TEST_F(ViewCommandsTest, DoubleClickOnAnAnnotationEditsIt)
     EXPECT_EQ(view_->GetMouseMode(), CChildView::kModeSelection);
 }
 
+// Opening an annotation's property editor and cancelling changes nothing,
+// also at a zoom where screen and image pixels do not meet.
+TEST_F(ViewCommandsTest, OpeningAndCancellingThePropertyEditorLeavesTheAnnotation)
+{
+    view_->SetZoom(80.0f, TRUE);
+    QCoreApplication::processEvents();
+    QWidget* area = view_->viewport();
+    auto screen = [this](int x, int y) {
+        const CPoint o = view_->GetOrigin();
+        const float s = view_->GetZoom() / 100.0f;
+        return QPoint(o.x + static_cast<int>(x * s), o.y + static_cast<int>(y * s));
+    };
+    Action(ID_ADD_SQUARE)->trigger();
+    QTest::mousePress(area, Qt::LeftButton, {}, screen(7, 7));
+    QMouseEvent move(QEvent::MouseMove, screen(31, 23), area->mapToGlobal(screen(31, 23)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, screen(31, 23));
+    const int index = item_->GetAnnoInfo()->GetCount() - 1;
+    ASSERT_GE(index, 0);
+    QCoreApplication::processEvents();
+    const CRect drawn = item_->GetAnnoInfo()->GetParameter(index)->GetRect();
+    for (int k = 0; k < 3; ++k) {
+        int opened = 0;
+        guitest::RunModal(
+            [&] {
+                QMouseEvent hover(QEvent::MouseMove, screen(19, 15), area->mapToGlobal(screen(19, 15)), Qt::NoButton,
+                                  Qt::NoButton, {});
+                QApplication::sendEvent(area, &hover);
+                QTest::mouseDClick(area, Qt::LeftButton, {}, screen(19, 15));
+                return 0;
+            },
+            [&](QDialog* dialog) {
+                opened += dynamic_cast<WvDlgAnnotationProp*>(dialog) != nullptr;
+                dialog->reject();
+            });
+        ASSERT_EQ(opened, 1) << "time " << k;
+        const CRect now = item_->GetAnnoInfo()->GetParameter(index)->GetRect();
+        EXPECT_TRUE(now.EqualRect(drawn)) << "time " << k << ": " << now.left << "," << now.top << " for "
+                                          << drawn.left << "," << drawn.top;
+    }
+}
+
 // The cursor read-out shows whole, the value after the position included.
 TEST_F(ViewCommandsTest, PositionPaneShowsTheWholeReadOut)
 {
@@ -392,6 +435,19 @@ TEST_F(ViewCommandsTest, GraticuleApplyStoresOnTheItemAndAnUnlistedFontSizeBecom
     dialog.findChild<QPushButton*>("idc_1114")->click();
     EXPECT_TRUE(item_->IsShowGraticule());
     EXPECT_EQ(boxes.texts().size(), 1u);
+}
+
+// The spacing reopens as the number stored, not its float's noise.
+TEST_F(ViewCommandsTest, GraticuleSpacingReopensAsStored)
+{
+    const std::tuple<float, QString> cases[] = {{0.2f, "0.2"}, {0.1f, "0.1"}, {33.3f, "33.3"}, {2.5f, "2.5"}, {5.0f, "5"}};
+    for (const auto& [spacing, text] : cases) {
+        item_->SetGrid(spacing, spacing);
+        WvUIDlgConfigGraticule dialog;
+        dialog.SetView(view_);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_10016")->text(), text) << spacing;
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_10017")->text(), text) << spacing;
+    }
 }
 
 TEST_F(ViewCommandsTest, GraticuleValidateTakesFiniteSpacingsOnly)

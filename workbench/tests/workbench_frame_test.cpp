@@ -155,7 +155,7 @@ TEST_F(WorkbenchFrameTest, ToolGetsTheProductPathAsOneArgument)
     ASSERT_EQ(frame_->AddDataFiles(paths, 0), 1);
     frame_->GetTree()->OnCommand(ID_TREE_GENERATE_L2L3);
     ASSERT_EQ(frame_->LaunchedTools().size(), 1u);
-    frame_->LaunchedTools()[0]->Wait(10000);
+    frame_->LaunchedTools()[0].process->Wait(10000);
     EXPECT_EQ(talvtest::ReadText(Path("WvL2Generator.args")), "-autorun\n-" + odd + "\n");
 }
 

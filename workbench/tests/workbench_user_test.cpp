@@ -2,8 +2,11 @@
 // are the program's own Qt boxes (no test hook), read and closed from the
 // screen's active modal window. Colour Scale opens with its tables, a file
 // that cannot be opened is named once with its reason, an image whose load
-// cannot start leaves the window answering, and a browse image written to
-// the proposed folder is still there after Exit.
+// cannot start leaves the window answering, a browse image written to the
+// proposed folder and a band-math result saved in a chosen folder are still
+// there after Exit, Exit asks before it ends a running tool, the first
+// navigation panel over a zoomed image shows and drags the part shown, and
+// an image load's progress stays enabled while the window waits.
 #include "CChildFrame.h"
 #include "CChildView.h"
 #include "CMainFrame.h"
@@ -12,8 +15,14 @@
 #include "WvDlgBrowsingImage.h"
 #include "WvTreeControl.h"
 
+#include "WvBandmath/WvDlgEditExpression.h"
+#include "WvBandmath/WvUIDlgBandmath.h"
+#include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
+#include "WvCommonCtrl/WvUINavigation.h"
+#include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvParm/WvDataParmColorTable.h"
 #include "WvUtil/WvMessageBoxPresenter.h"
@@ -24,6 +33,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,6 +69,8 @@ public:
     }
     const std::vector<std::string>& Boxes() const { return m_boxes; }
     int Dialogs() const { return m_dialogCount; }
+    // Boxes with a Yes button get Yes instead of their default.
+    void AnswerYes() { m_yes = true; }
 
 private:
     void Look()
@@ -69,7 +81,10 @@ private:
         m_seen = modal;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             m_boxes.push_back(box->text().toStdString());
-            QMetaObject::invokeMethod(box, [box] { box->defaultButton() ? box->defaultButton()->click() : box->accept(); },
+            QAbstractButton* answer = m_yes ? box->button(QMessageBox::Yes) : nullptr;
+            if (answer == nullptr)
+                answer = box->defaultButton();
+            QMetaObject::invokeMethod(box, [box, answer] { answer ? answer->click() : box->accept(); },
                                       Qt::QueuedConnection);
         } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             ++m_dialogCount;
@@ -85,6 +100,7 @@ private:
     QWidget* m_seen = nullptr;
     std::vector<std::string> m_boxes;
     int m_dialogCount = 0;
+    bool m_yes = false;
 };
 
 class WorkbenchUserTest : public talvtest::TempFolderTest {
@@ -92,7 +108,7 @@ protected:
     void SetUp() override
     {
         if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X server (run with the smoke tests under xvfb-run)";
+            GTEST_SKIP() << "needs an X server (ctest gives the smoke tests one of their own)";
         guitest::App();
         fs::create_directories(Dir() / "config");
         fs::create_directories(Dir() / "bin");
@@ -264,6 +280,208 @@ TEST_F(WorkbenchUserTest, ABrowseImageInTheProposedFolderOutlivesExit)
     for (const fs::path& path : written)
         EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_TRUE(exitWatcher.Boxes().empty()) << "nothing of the user's was in the temporary folder";
+}
+
+// Band math as its user runs it: the proposed output is beside the file it
+// starts from; a result saved in a chosen folder is the user's and outlives
+// Exit, even when the user lets Exit remove the temporary folder; one left
+// in that folder goes only after Exit's question.
+TEST_F(WorkbenchUserTest, BandMathInAChosenFolderOutlivesExit)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
+    ASSERT_EQ(Open(file), 1);
+    WvObjectTreeItem* band = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+    const fs::path chosen = Dir() / "chosen";
+    fs::create_directories(chosen);
+    const fs::path temp = frame_->GetTempFolder().GetString();
+    struct Case {
+        const char* what;
+        fs::path output;
+    };
+    std::vector<std::string> proposed;
+    for (const Case& c : {Case{"a chosen folder", chosen / "double.he5"}, Case{"the temporary folder", temp / "kept.he5"}}) {
+        SCOPED_TRACE(c.what);
+        bool started = false;
+        ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>&) {
+            if (auto* editor = dynamic_cast<WvDlgEditExpression*>(dialog)) {
+                EXPECT_EQ(editor->SetDataImage(0, band), 1);
+                editor->SetExpression("<A>*2");
+                editor->findChild<QPushButton*>("IDOK")->click();
+                return;
+            }
+            if (dynamic_cast<WvUIDlgBandmath*>(dialog) == nullptr) {
+                dialog->reject();
+                return;
+            }
+            // Again the active window after the editor and during the run.
+            if (started)
+                return;
+            started = true;
+            proposed.push_back(dialog->findChild<QLineEdit*>("idc_6005")->text().toStdString());
+            // Outside the watcher's turn, so that it sees the editor come up.
+            const QString output = QString::fromStdString(c.output.string());
+            QMetaObject::invokeMethod(
+                dialog,
+                [dialog, output] {
+                    dialog->findChild<QPushButton*>("idc_6008")->click();
+                    dialog->findChild<QLineEdit*>("idc_6005")->setText(output);
+                    dialog->findChild<QPushButton*>("IDOK")->click();
+                },
+                Qt::QueuedConnection);
+        });
+        frame_->Commands()->Refresh();
+        Command(ID_BANDMATH)->trigger();
+        EXPECT_EQ(watcher.Boxes(), std::vector<std::string>{"Process is completed."});
+        EXPECT_TRUE(fs::exists(c.output));
+    }
+    // Beside the opened file, then beside the selected result: never in the
+    // installation's folder.
+    ASSERT_EQ(proposed.size(), 2u);
+    EXPECT_EQ(fs::path(proposed[0]).parent_path(), fs::path(file).parent_path()) << proposed[0];
+    EXPECT_EQ(fs::path(proposed[1]).parent_path(), chosen) << proposed[1];
+    EXPECT_EQ(frame_->GetTree()->topLevelItemCount(), 3);
+
+    // Exit, and Yes to the removal of what the temporary folder holds.
+    ScreenWatcher exitWatcher;
+    exitWatcher.AnswerYes();
+    Command(ID_APP_EXIT)->trigger();
+    frame_.reset();
+    EXPECT_TRUE(fs::exists(chosen / "double.he5"));
+    ASSERT_EQ(exitWatcher.Boxes().size(), 1u) << "the one question about the temporary folder";
+    EXPECT_NE(exitWatcher.Boxes()[0].find(temp.string()), std::string::npos) << exitWatcher.Boxes()[0];
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+// Exit while a tool the workbench started still runs asks first: No keeps
+// both, Yes ends the tool (which gets its stop signal) and the workbench.
+TEST_F(WorkbenchUserTest, ExitAsksBeforeEndingARunningTool)
+{
+    const std::string tool = (Dir() / "bin" / "WvL2Generator").string();
+    talvtest::WriteText(tool, "#!/bin/sh\ntrap 'echo stopped > \"$0.stopped\"; exit 143' TERM\n"
+                              "echo started > \"$0.started\"\nwhile :; do sleep 0.1; done\n");
+    fs::permissions(tool, fs::perms::owner_all);
+    frame_->Commands()->Refresh();
+    Command(ID_TOOL_GENERATE_L2L3)->trigger();
+    ASSERT_EQ(frame_->LaunchedTools().size(), 1u);
+    platform::Process* process = frame_->LaunchedTools()[0].process.get();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(tool + ".started"); }, 10000));
+
+    {
+        ScreenWatcher no;
+        Command(ID_APP_EXIT)->trigger();
+        EXPECT_EQ(no.Boxes(), std::vector<std::string>{"WvL2Generator is still running. End it and exit?"});
+    }
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_TRUE(process->IsRunning());
+    ExpectAnswering();
+
+    ScreenWatcher yes;
+    yes.AnswerYes();
+    Command(ID_APP_EXIT)->trigger();
+    EXPECT_EQ(yes.Boxes(), std::vector<std::string>{"WvL2Generator is still running. End it and exit?"});
+    EXPECT_FALSE(frame_->isVisible());
+    frame_.reset();
+    EXPECT_EQ(talvtest::ReadText(tool + ".stopped"), "stopped\n");
+}
+
+// The first View > Navigation over a zoomed image: the red frame is the part
+// the window shows (the green frame of the whole picture stays visible
+// around it), and dragging it scrolls the window.
+TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShown)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 400, 300, 1);
+    ASSERT_EQ(Open(file), 1);
+    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+    frame_->OpenItemWindow(item);
+    CChildView* view = frame_->FindItemWindow(item)->GetView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+    // View > Zoom In twice: more than the window holds.
+    QCoreApplication::processEvents();
+    frame_->Commands()->Refresh();
+    for (int i = 0; i < 2; ++i)
+        Command(ID_ZOOM_IN)->trigger();
+    ASSERT_GE(view->GetZoom(), 300.0f);
+    ASSERT_TRUE(frame_->GetNavigationBar()->isHidden());
+
+    frame_->Commands()->Refresh();
+    Command(ID_VIEW_NAVIGATION)->trigger();
+    WvUINavigation* panel = frame_->GetNavigation();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel->GetView(), view);
+
+    // The part shown is smaller than the picture, and so it is on the
+    // screen: its red frame stands inside the green one of the picture.
+    const CRect part = panel->GetViewFrame(), picture = panel->GetPlacement();
+    EXPECT_LT(part.Width(), picture.Width());
+    EXPECT_LT(part.Height(), picture.Height());
+    const QImage shown = panel->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(part.right - 1, part.CenterPoint().y), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(picture.right - 1, picture.CenterPoint().y), QColor(0, 255, 0));
+    EXPECT_EQ(shown.pixelColor(picture.CenterPoint().x, picture.bottom - 1), QColor(0, 255, 0));
+
+    // A drag from inside the red frame scrolls the window.
+    const CSize before = view->GetScrollHelper()->GetScrollPos();
+    const QPoint from(part.CenterPoint().x, part.CenterPoint().y);
+    const QPoint to = from + QPoint(part.Width() / 2, part.Height() / 2);
+    QTest::mousePress(panel, Qt::LeftButton, {}, from);
+    QTest::mouseMove(panel, (from + to) / 2);
+    QTest::mouseMove(panel, to);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    const CSize after = view->GetScrollHelper()->GetScrollPos();
+    EXPECT_GT(after.cx, before.cx);
+    EXPECT_GT(after.cy, before.cy);
+    ExpectAnswering();
+}
+
+// While an image loads the main window waits disabled; the progress of the
+// load stays enabled, text and bar, on the real server.
+TEST_F(WorkbenchUserTest, TheLoadProgressStaysEnabledWhileTheWindowWaits)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 400, 300, 1);
+    ASSERT_EQ(Open(file), 1);
+    struct Seen {
+        bool progress = false;
+        bool enabled = true;
+    };
+    std::vector<Seen> seen;
+    // Each time the window greys, what its progress windows are then.
+    class Watch : public QObject {
+    public:
+        Watch(CMainFrame* frame, std::vector<Seen>& seen) : m_frame(frame), m_seen(seen) {}
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            if (object == m_frame && event->type() == QEvent::EnabledChange && !m_frame->isEnabled()) {
+                Seen s;
+                for (WvUIProgress* progress : m_frame->findChildren<WvUIProgress*>()) {
+                    s.progress = true;
+                    s.enabled = s.enabled && progress->isEnabled();
+                    for (QWidget* part : progress->findChildren<QWidget*>())
+                        s.enabled = s.enabled && part->isEnabled();
+                }
+                m_seen.push_back(s);
+            }
+            return false;
+        }
+
+    private:
+        CMainFrame* m_frame;
+        std::vector<Seen>& m_seen;
+    } watch(frame_.get(), seen);
+    frame_->installEventFilter(&watch);
+    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+    frame_->OpenItemWindow(item);
+    CChildView* view = frame_->FindItemWindow(item)->GetView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+    frame_->removeEventFilter(&watch);
+    ASSERT_FALSE(seen.empty()) << "the window never waited";
+    for (const Seen& s : seen) {
+        EXPECT_TRUE(s.progress);
+        EXPECT_TRUE(s.enabled);
+    }
+    EXPECT_TRUE(frame_->isEnabled());
+    ExpectAnswering();
 }
 
 }  // namespace

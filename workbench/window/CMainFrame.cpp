@@ -15,6 +15,7 @@
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonCtrl/WvZoomCombo.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDataSet/WvGshhs.h"
@@ -24,7 +25,9 @@
 #include "WvUtil/WvUtil.h"
 
 #include "platform/messagebox.h"
+#include "platform/tempfile.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -39,6 +42,13 @@
 #include <unistd.h>
 #include <filesystem>
 #include <system_error>
+
+namespace {
+
+// "TALV-<pid>-XXXXXX", so that a later run knows whether its maker lives.
+constexpr char kTempPrefix[] = "TALV-";
+
+}  // namespace
 
 CMainFrame::CMainFrame() : m_coast(std::make_unique<WvGshhs>()), m_runner(std::make_unique<WvJobRunner>(this))
 {
@@ -75,60 +85,85 @@ CMainFrame::~CMainFrame()
     // Jobs and the spectral profile hold files of the manager.
     m_runner.reset();
     m_spectralProfile.reset();
-    // The manager deletes the workbench's own temporary results as it goes.
+    // The results in the temporary folder, open ones too, go only when the
+    // user agrees; kept, the manager must not delete them either.
+    const bool removeResults = AskRemoveTempFolder();
+    if (!removeResults && m_manager)
+        for (int i = 0; i < m_manager->GetCount(); ++i)
+            if (WvUIDataHeader* header = m_manager->GetHeader(i); header && header->GetMeta())
+                header->GetMeta()->SetTempFile(0);
     m_manager.reset();
     WvDlgColorTable::DestroyColorTable();
-    RemoveTempFolder();
+    platform::RemoveEmptyDirAtSignal({});
+    std::error_code error;
+    if (removeResults)
+        std::filesystem::remove_all(m_strTempFolder.GetString(), error);
 }
 
 // The folder of the workbench's own results: one per run and user, made
-// private, never a fixed name in a shared place.
+// private, never a fixed name in a shared place. Empty ones that killed
+// runs left go first; one that holds results stays.
 void CMainFrame::CreateTempFolder()
 {
-    const char* base = std::getenv("XDG_RUNTIME_DIR");
-    if (!base || !std::filesystem::is_directory(base))
-        base = std::getenv("TMPDIR");
-    if (!base || !std::filesystem::is_directory(base))
-        base = "/tmp";
-    std::string pattern = std::string(base) + "/TALV-XXXXXX";
-    if (::mkdtemp(pattern.data()))
-        m_strTempFolder = pattern.c_str();
-    else
-        TraceLog("Cannot make the temporary folder under %s", base);
+    std::string base = platform::TempDir();
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && std::filesystem::is_directory(runtime))
+        base = runtime;
+    for (const platform::StaleInstanceDir& stale : platform::RemoveStaleInstanceDirs(base, kTempPrefix, true))
+        TraceLog("Removed the temporary folder of ended instance %d: %s", stale.pid,
+                 stale.error.empty() ? "done" : stale.error.c_str());
+    m_strTempFolder = platform::MakeInstanceDir(kTempPrefix, base).c_str();
+    if (m_strTempFolder.IsEmpty())
+        TraceLog("Cannot make the temporary folder under %s", base.c_str());
+    platform::RemoveEmptyDirAtSignal(m_strTempFolder.str());
 }
 
-void CMainFrame::RemoveTempFolder()
+bool CMainFrame::AskRemoveTempFolder() const
 {
     if (m_strTempFolder.IsEmpty())
-        return;
+        return false;
     std::error_code error;
     int left = 0;
     for (std::filesystem::directory_iterator it(m_strTempFolder.GetString(), error), end; !error && it != end;
          it.increment(error))
         ++left;
-    if (left > 0) {
-        CString text;
-        text.Format("The temporary folder %s still holds %d file(s) made in this run.\n"
-                    "They are deleted when TALV ends. Delete them?",
-                    m_strTempFolder.GetString(), left);
-        // Unattended, the files stay.
-        if (platform::MessageBox(text.GetString(), "TALV", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-            TraceLog("Temporary folder kept: %s", m_strTempFolder.GetString());
-            return;
-        }
+    if (left == 0)
+        return true;
+    CString text;
+    text.Format("The temporary folder %s still holds %d file(s) made in this run.\n"
+                "They are deleted when TALV ends. Delete them?",
+                m_strTempFolder.GetString(), left);
+    // Unattended, the files stay.
+    if (platform::MessageBox(text.GetString(), "TALV", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        TraceLog("Temporary folder kept: %s", m_strTempFolder.GetString());
+        return false;
     }
-    std::filesystem::remove_all(m_strTempFolder.GetString(), error);
+    return true;
 }
 
+bool CMainFrame::InTempFolder(const CString& folder) const
+{
+    std::error_code error;
+    return !m_strTempFolder.IsEmpty() &&
+           std::filesystem::equivalent(folder.GetString(), m_strTempFolder.GetString(), error) && !error;
+}
+
+// Where a result or a file choice starts: beside the file the work is on
+// (the selected one, else the last opened) when that folder takes files and
+// is not the workbench's temporary one, else the user's home folder. Never
+// inside the installation, which every user shares.
 CString CMainFrame::GetOutputFolder() const
 {
-    const std::filesystem::path folder = std::filesystem::path(m_strProgramFolder.GetString()) / "temp";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (std::filesystem::is_directory(folder) && ::access(folder.c_str(), W_OK) == 0)
-        return folder.string().c_str();
+    WvUIDataHeader* source = SelectedFile();
+    if (source == nullptr && m_manager && m_manager->GetCount() > 0)
+        source = m_manager->GetHeader(m_manager->GetCount() - 1);
+    if (source != nullptr && source->GetMeta() != nullptr) {
+        const CString folder = source->GetMeta()->GetFilePath();
+        if (!InTempFolder(folder) && std::filesystem::is_directory(folder.GetString()) &&
+            ::access(folder.GetString(), W_OK | X_OK) == 0)
+            return folder;
+    }
     const char* home = std::getenv("HOME");
-    return home != nullptr ? CString(home) : CString(".");
+    return home != nullptr && home[0] == '/' ? CString(home) : CString(std::filesystem::current_path().c_str());
 }
 
 void CMainFrame::CreateBars()
@@ -228,6 +263,26 @@ void CMainFrame::OnDataPathSetting()
 void CMainFrame::ToggleBar(QWidget* bar)
 {
     bar->setVisible(bar->isHidden());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // Ending a tool's run throws its work away: only when the user says so.
+    const std::vector<CString> running = RunningTools();
+    if (!running.empty()) {
+        CString names = running.front();
+        for (size_t i = 1; i < running.size(); ++i)
+            names += ", " + running[i];
+        CString text;
+        text.Format(running.size() == 1 ? "%s is still running. End it and exit?"
+                                        : "%s are still running. End them and exit?",
+                    names.GetString());
+        if (platform::MessageBox(text.GetString(), "TALV", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+            event->ignore();
+            return;
+        }
+    }
+    WvMdiFrame::closeEvent(event);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)

@@ -71,7 +71,10 @@ public:
     // Starts a program of the program folder with args as its arguments
     // (one element each, never re-split); null when it does not start.
     platform::Process* LaunchTool(const CString& program, const std::vector<std::string>& args);
+    // Ends the started programs that still run.
     void TerminateTools();
+    // The names of the started programs that still run.
+    std::vector<CString> RunningTools() const;
 
     // The observation-point file of header's bands around a point (see
     // CMainFrameObservation.cpp). 1 when written, 0 on a failure.
@@ -156,19 +159,27 @@ public:
     WvStatusBarEx* GetStatusBarEx() const { return m_statusBar; }
     // The process-wide colour-table set (null before InitFrame).
     static WvDataParmColorTable* GetColorTables();
-    const std::vector<std::unique_ptr<platform::Process>>& LaunchedTools() const { return m_launched; }
+    struct LaunchedTool {
+        CString program;
+        std::unique_ptr<platform::Process> process;
+    };
+    const std::vector<LaunchedTool>& LaunchedTools() const { return m_launched; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Exit asks before it ends a program the workbench started.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateBars();
     void CreateCommands();
     void CreateTempFolder();
-    // Removes the per-run folder; files left there by the user are kept
-    // unless the user agrees to their removal.
-    void RemoveTempFolder();
+    // Whether the per-run folder may go at the end: yes when it is empty,
+    // else only when the user agrees to the removal of what it holds.
+    bool AskRemoveTempFolder() const;
+    // The folder is the per-run folder.
+    bool InTempFolder(const CString& folder) const;
     void LoadColorTables();
     void OnOpenFile();
     void OnDataPathSetting();
@@ -203,7 +214,7 @@ private:
     std::unique_ptr<WvJobRunner> m_runner;
     CString m_strJobError;
     int m_nOpenCounter = 0;
-    std::vector<std::unique_ptr<platform::Process>> m_launched;
+    std::vector<LaunchedTool> m_launched;
     CString m_strProgramFolder;
     CString m_strTempFolder;
 };

@@ -163,7 +163,7 @@ void CMainFrame::CreateCommands()
         row(ID_TOOL_DATA_GENERATOR, "HDF-EOS5 Data Generator", "Generate HDF-EOS5 data", "Tool", 61,
             tool("WvDataGen")),
         row(ID_TOOL_BROWSE_IMAGE, "Generate Browsing Image(RGB)", "Generate browsing image", "Tool", -1,
-            [this] { OnBrowsingImage(); }),
+            [this] { OnBrowsingImage(); }, anyFile),
         row(ID_TOOL_BATCH, "Batch Processing", "Batch processing", "Tool", -1, tool("WvBatchProc")),
         row(ID_TOOL_DIVIDE_AREA, "Divide Area", "Divide area", "Tool", 62, tool("WvAreaDivider"), {}, true),
         row(ID_TOOL_COMBINE_AREA, "Combine Area", "Combine area", "Tool", 63, tool("WvCombineArea")),

@@ -9,6 +9,7 @@
 #include "WvTreeControl.h"
 
 #include "WvCommonCtrl/WvUIDlgProperty.h"
+#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
@@ -18,6 +19,7 @@
 
 #include "platform/messagebox.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 #include <algorithm>
@@ -119,7 +121,18 @@ int CMainFrame::SaveFileAs(WvUIDataHeader* header, const CString& folder, const 
     if (!meta)
         return 0;
     const CString from = meta->GetFullPath();
+    // A move to another disk copies the whole file: say what is going on
+    // while it does.
+    WvUIProgress progress(nullptr, FALSE);
+    progress.Create(this);
+    progress.SetTitle("Save As" + name);
+    progress.SetTotal(100.0f);
+    progress.StartAuto();
+    progress.show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const BOOL moved = meta->RenameFile(folder, name);
+    progress.StopAuto();
+    progress.hide();
     // A file that did not move is still the workbench's own result: it
     // stays marked, so it goes when it is closed.
     if (!moved) {

@@ -52,14 +52,17 @@ int CMainFrame::AddDataFiles(const CStringArray& paths, int temporary)
 
 void CMainFrame::AddFileToTree(WvUIDataHeader* header, const CString& name, int temporary)
 {
-    header->GetMeta()->SetTempFile(temporary);
+    // A result is the workbench's to delete only in its own folder; where
+    // the user put one, it stays the user's.
+    header->GetMeta()->SetTempFile(temporary && InTempFolder(header->GetMeta()->GetFilePath()) ? 1 : 0);
     header->GetMeta()->SetFileOpenSequence(++m_nOpenCounter);
     m_tree->AddFileNode(header, QString("[%1]%2").arg(m_nOpenCounter).arg(QString::fromUtf8(name.GetString())));
 }
 
 void CMainFrame::OnOpenFile()
 {
-    const QStringList chosen = QFileDialog::getOpenFileNames(this, "Open VEXA L1B/L2/L3 Image File", {},
+    const QStringList chosen = QFileDialog::getOpenFileNames(this, "Open VEXA L1B/L2/L3 Image File",
+                                                             QString::fromUtf8(GetOutputFolder().GetString()),
                                                              "L1B/L2/L3 Image File (*.he5)");
     CStringArray paths;
     for (const QString& path : chosen)
@@ -200,14 +203,23 @@ platform::Process* CMainFrame::LaunchTool(const CString& program, const std::vec
         TraceLogAndShow("Cannot start %s.", argv[0].c_str());
         return nullptr;
     }
-    m_launched.push_back(std::move(process));
-    return m_launched.back().get();
+    m_launched.push_back({program, std::move(process)});
+    return m_launched.back().process.get();
+}
+
+std::vector<CString> CMainFrame::RunningTools() const
+{
+    std::vector<CString> running;
+    for (const LaunchedTool& tool : m_launched)
+        if (tool.process->IsRunning())
+            running.push_back(tool.program);
+    return running;
 }
 
 void CMainFrame::TerminateTools()
 {
-    for (auto& process : m_launched)
-        if (process->IsRunning())
-            process->Terminate();
+    for (LaunchedTool& tool : m_launched)
+        if (tool.process->IsRunning())
+            tool.process->Terminate();
     m_launched.clear();
 }

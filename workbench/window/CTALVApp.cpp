@@ -6,6 +6,7 @@
 
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvUtil/WvUtil.h"
+#include "platform/outputpath.h"
 
 #include <strings.h>
 
@@ -110,6 +111,13 @@ int CTALVApp::ProcessCommandLine(CMainFrame& frame, const std::vector<std::strin
         if (!IsObservationWindowValid(size[0], size[1]))
             return Fail(kExitUsage, "Window size out of range (%s)", count == 7 ? args[6].c_str() : "");
     }
+
+    // Refused before anything is read or written: a conversion into its
+    // own input would replace the product. An existing other file is the
+    // caller's to name and is replaced whole.
+    if (const platform::OutputPathCheck check = platform::CheckOutputPath(output.str(), {input.str()});
+        check.Refused())
+        return Fail(kExitFailed, "%s", check.text.c_str());
 
     CStringArray files;
     files.Add(input);

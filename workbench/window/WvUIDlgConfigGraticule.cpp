@@ -8,6 +8,7 @@
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvStyleCombo.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvDCPaint/WvFloatText.h"
 #include "WvUtil/WvComboBoxEx.h"
 
 #include <QCheckBox>
@@ -74,8 +75,8 @@ int WvUIDlgConfigGraticule::SetView(CChildView* view)
         float lon = 1.0f, lat = 1.0f;
         item->GetGridColor(data.gridColor, data.labelColor, transparent);
         item->GetGrid(lon, lat);
-        data.latSpace = QString::number(static_cast<double>(lat), 'g', 9);
-        data.lonSpace = QString::number(static_cast<double>(lon), 'g', 9);
+        data.latSpace = FloatToQString(lat);
+        data.lonSpace = FloatToQString(lon);
         data.transparent = transparent != 0;
         data.show = item->IsShowGraticule() != 0;
         data.lineSize = static_cast<int>(item->GetGridLineSize());

@@ -37,6 +37,7 @@ struct WvBatchPipeline {
 
     // What the workers ask of files; the defaults read the files.
     std::function<int(const CString& path)> subTypeOf;                     // -1 no product file
+    std::function<CString(const CString& path)> unreadableOf;              // WvBatchUnreadable
     std::function<CString(const CString& path)> dayOf;                     // scene day "%Y%m%d"
     std::function<int(const CString& path, const CArray<int>& codes)> maskOf;  // BuildBandList
     // The level-3 products (L3, L3P) the generator makes from a day's
@@ -60,6 +61,14 @@ struct WvBatchPipeline {
     // Input of a row -> the level-3 products of the group it joined;
     // written and read under the list lock.
     std::map<CString, std::vector<CString>> level3Products;
+    // The statuses of every stage that has ended, in stage order, kept as
+    // it ends (under the list lock): the next stage empties them.
+    std::vector<std::pair<int, std::vector<CString>>> ended;
+
+    // The last line of a run, every stage counted: "Run ended: 8 files:
+    // Divide: 8 Finish; ...; Observer: 6 Skip, 2 Finish"; rows holds the
+    // statuses of the stage a stop ended, stages never begun are "not run".
+    CString Summary(const std::vector<WvBatchFileList::Row>& rows, bool stopped) const;
 };
 
 // One worker's loop: stage calls until no stage is left or a stop; 1.

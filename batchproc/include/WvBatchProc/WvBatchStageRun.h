@@ -73,8 +73,9 @@ struct WvBatchObserverPoint {
     bool HasFile(const CString& path) const;
     // "%Y%m%d%H%M%S" of the time.
     CString GetTimeText() const;
-    // 1 when other lies in the same local hour of the same day.
-    int IsSameHour(const CTime& other) const;
+    // 1 when the point's time lies in the scan from start to end, both
+    // included: the scene that saw the place at that time.
+    int IsInScan(const CTime& start, const CTime& end) const;
 };
 
 struct WvBatchStageJob {

@@ -26,7 +26,7 @@ int ReadObservationFile(const CString& path, std::vector<WvObserverData>& record
 // day replaces an earlier one. The number of days.
 int WvBatchBuildDayIndex(const CString& folder, const char* prefix, std::map<CString, CString>& index);
 
-// Empties every record's files, then gives each path to every record of the
-// local hour of the path's first scan time, in record order. Per path: 1
+// Empties every record's files, then gives each path to every record whose
+// time its scan (first to last scan time) holds, in record order. Per path: 1
 // matched, 0 matched no record, -1 its scan time could not be read.
 std::vector<int> WvBatchMatchObservations(std::vector<WvObserverData>& records, const std::vector<CString>& paths);

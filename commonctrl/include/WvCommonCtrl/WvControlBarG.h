@@ -39,6 +39,10 @@ public:
     QWidget* GetGripper() const;
     const WvSCBButton& GetCloseButton() const { return m_biHide; }
 
+    // A double click on the gripper: a docked bar floats, a floating one
+    // docks where it was.
+    void ToggleDocking();
+
     // The close button follows the mouse over it.
     void OnUpdateCmdUI() override;
     // Draws the band onto dc, band being the gripper widget's rectangle.

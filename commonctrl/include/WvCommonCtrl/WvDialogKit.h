@@ -92,6 +92,10 @@ public:
 // so tests answer and record it.
 void ShowError(const QString& text);
 
+// A label for a text the system composes (a message, a reason, a file's
+// name): shown as it stands, never taken for markup, so "<A>" reads "<A>".
+QLabel* PlainLabel(const QString& text = {});
+
 // A read-out label that keeps, from the start, the room of its widest text
 // (lines included), so the dialog does not grow when the text appears.
 void ReserveTextRoom(QLabel* label, const QString& widest);

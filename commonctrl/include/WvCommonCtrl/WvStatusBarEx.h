@@ -112,6 +112,9 @@ public:
     BOOL GetStatusPane(int index, WvStatusBarPane& pane) const;
     // Keeps the pane's id and style.
     void SetPaneWidth(int index, int width);
+    // Widens a pane that cuts its text to the text's width; never narrows
+    // it, so a read-out does not make the panes beside it jump.
+    void FitPaneToText(int index);
     // Hosts control in the pane with id; FALSE when that pane does not
     // exist or already hosts a control. The control becomes the bar's child.
     BOOL AddControl(QWidget* control, int id, BOOL autoDelete);

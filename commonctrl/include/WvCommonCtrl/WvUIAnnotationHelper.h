@@ -198,6 +198,8 @@ private:
     std::unique_ptr<WvParmAnnotation> m_drawing;
     WvDataParmAnnotation* m_list = nullptr;
     CPoint m_dragPoint{0, 0};
+    // The working copy's top-left on the screen when it was selected.
+    CPoint m_selectedAt{0, 0};
     int m_selected = -1;
     std::unique_ptr<WvParmAnnotation> m_copy;
     int m_handleIndex = -1;

@@ -15,7 +15,8 @@
 //      delete the process;
 //   6. with a Stop request: on StopRequested ask the process to stop; the
 //      dialog stays until step 5.
-// The user cannot close it: Esc and a close request are refused.
+// The user cannot close it: Esc and a close request are refused. It stays
+// enabled when its owner's window is disabled.
 #pragma once
 
 #include "platform/afx.h"
@@ -67,6 +68,7 @@ signals:
     void StopRequested(UINT message, UINT wParam, LONG lParam);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -58,6 +58,10 @@ public:
     // day 11-12, hour 14-15, minute 16-17); none when they hold no valid
     // date and time.
     static std::optional<CTime> FilterFileTime(CString name);
+    // WvUICommonObjUtil::SearchFile under the desktop's name: the entries
+    // matching the wildcard pattern, in name order (mode 0 titles, 1 names,
+    // 2 full paths), at most `maximum` (negative: all); 1 when any found.
+    static int SearchFile(CString pattern, int mode, CArray<CString, const CString&>& found, int maximum);
 
     // ---- list cells (a table widget stands for the list control) ----
     // Row below 0 appends; the new row's index.

@@ -1,5 +1,7 @@
 #include "WvCommonCtrl/CFolderDialog.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
+
 #include "WvUtil/WvQtBridge.h"
 #include "platform/messagebox.h"
 
@@ -67,7 +69,8 @@ int CFolderDialog::DoModal()
 {
     Browser browser(*this, m_pParent);
     browser.setWindowTitle(ToQString(m_strTitle));
-    m_pStatus = new QLabel(&browser);
+    m_pStatus = wvkit::PlainLabel();
+    m_pStatus->setParent(&browser);
     m_pStatus->setObjectName("idc_status");
     m_pStatus->hide();
     if (auto* grid = qobject_cast<QGridLayout*>(browser.layout()))

@@ -1,6 +1,7 @@
 // The title-bar widget of a gripper bar: it paints through the bar's
-// NcPaintGripper and handles the close button; every other mouse event
-// goes on to the dock widget, which moves and floats the bar.
+// NcPaintGripper, handles the close button and floats the bar on a double
+// click; every other mouse event goes on to the dock widget, which moves
+// the bar.
 #pragma once
 
 #include <QWidget>
@@ -19,6 +20,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:

@@ -80,6 +80,15 @@ void WvBarGripper::mouseReleaseEvent(QMouseEvent* event)
     event->ignore();
 }
 
+void WvBarGripper::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || OnButton(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    m_pBar->ToggleDocking();
+}
+
 void WvBarGripper::leaveEvent(QEvent*)
 {
     Track(false, m_pBar->m_bMouseDown);
@@ -125,6 +134,19 @@ void WvControlBarG::OnPlacementChanged()
     OnUpdateCmdUI();
     if (title != nullptr)
         title->update();
+}
+
+void WvControlBarG::ToggleDocking()
+{
+    if (!isFloating() && !features().testFlag(QDockWidget::DockWidgetFloatable))
+        return;
+    // The floating window's own title is put in place before the bar
+    // floats: a title swapped on a window that is already floating hides
+    // it and shows it again, and a window manager still mapping it then
+    // leaves it unmapped.
+    if (!isFloating())
+        setTitleBarWidget(nullptr);
+    setFloating(!isFloating());
 }
 
 void WvControlBarG::PlaceCloseButton(const CRect& band)

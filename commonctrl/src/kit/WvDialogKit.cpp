@@ -17,6 +17,13 @@ namespace wvkit {
 
 QPushButton* NamedButton(const char* id, const QString& text) { return Named(new QPushButton(text), id); }
 
+QLabel* PlainLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 void ReserveTextRoom(QLabel* label, const QString& widest)
 {
     const QString shown = label->text();

@@ -236,6 +236,9 @@ void WvUINavigation::InitControls()
     m_frameSize = m_placement.Size();
     m_slider->setSingleStep(std::max(1, m_placement.Width()));
     SetZoomCustom(m_fZoom);
+    // The data may have come before the first show: lay the frame out
+    // from it again, as a resize does.
+    SetViewWndSize();
 }
 
 void WvUINavigation::ShowFields()

@@ -68,7 +68,8 @@ void WvStatusBarEx::Rebuild(const std::vector<WvStatusBarPane>& panes)
         delete pane.label;
     m_panes.clear();
     for (const WvStatusBarPane& snapshot : panes) {
-        auto* label = new QLabel(m_pHost);
+        QLabel* label = wvkit::PlainLabel();
+        label->setParent(m_pHost);
         label->setObjectName(QString("pane_%1").arg(snapshot.m_nID));
         label->installEventFilter(this);
         m_pRow->addWidget(label);
@@ -195,6 +196,16 @@ void WvStatusBarEx::SetPaneWidth(int index, int width)
     int old = 0;
     GetPaneInfo(index, id, style, old);
     SetPaneInfo(index, id, style, width);
+}
+
+void WvStatusBarEx::FitPaneToText(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    const Pane& pane = m_panes[index];
+    const int need = pane.label->sizeHint().width();
+    if (need > pane.width)
+        SetPaneWidth(index, need);
 }
 
 // ---- hosted controls ----

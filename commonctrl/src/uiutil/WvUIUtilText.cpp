@@ -1,5 +1,7 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 
+#include "WvCommonObj/WvUICommonObjUtil.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -48,6 +50,11 @@ CString WvUIUtil::FilterFileExt(CString path)
     const CString name = FilterFilename(path);
     const int dot = name.ReverseFind('.');
     return dot < 0 ? name : name.Mid(dot + 1);
+}
+
+int WvUIUtil::SearchFile(CString pattern, int mode, CArray<CString, const CString&>& found, int maximum)
+{
+    return WvUICommonObjUtil::SearchFile(pattern, mode, found, maximum);
 }
 
 std::optional<CTime> WvUIUtil::FilterFileTime(CString name)

@@ -41,9 +41,9 @@ public:
     static int FilterFilename(CString name, CString& timeText, CTime& time);
     // The first of folder/base.extension, folder/base[k].extension (k = n,
     // n + 1, ...; "[k]" left out while k <= 0) that could be created as a
-    // new empty file (O_CREAT | O_EXCL, mode 0600), so no other process can
-    // take the same name. Empty when no file could be created (the reason
-    // in the last error).
+    // new empty file (O_CREAT | O_EXCL, the umask's mode like every product
+    // file), so no other process can take the same name. Empty when no
+    // file could be created (the reason in the last error).
     static CString GetTempFilename(CString folder, CString base, CString extension, int n);
     // Entries matching the wildcard pattern, in name order, "." and ".."
     // left out: mode 0 titles, 1 names, 2 full paths, other modes nothing;

@@ -6,6 +6,12 @@
 #include "platform/cstring.h"
 
 struct WvL2FileSet {
+    // The files of a run of the observation at `l1bPath` into `output`:
+    // its folder and name and the four product names the file-name rules
+    // give. The names stay empty when the file does not open, with the
+    // library's reason in *reason when given.
+    static WvL2FileSet Of(const CString& l1bPath, const CString& output, CString* reason = nullptr);
+
     CString l1bFolder;
     CString l1bName;
     CString outputFolder;

@@ -122,6 +122,10 @@ public:
     int IsRunFailed() const;
     int GetStepTotal() const { return m_nStepTotal; }
 
+    // Settles what killed runs were putting in place in folder before its
+    // files are looked at, saying so in the run log; the number of sets.
+    int SettleKilledRuns(const CString& folder);
+
     // Output names are plain file names: no folder, nothing a pattern reads
     // as more than itself.
     static bool IsPlainFileName(const CString& name);
@@ -236,6 +240,8 @@ private:
     int ValidateL3Run(CString* error) const;
     // Whether every activated work of the schedule names a server of the plan.
     int CheckServers(const WvDataSchedule& schedule, CString* error) const;
+    // A run of the level-3 chain: it holds the day's files.
+    bool IsLevel3Run() const { return m_pL3 != nullptr || m_pL3P != nullptr; }
     // Completion of a run that has ended (queue empty).
     void CompleteRun();
     // Back to idle after a refused run: every queued process, every data

@@ -15,8 +15,10 @@
 //   as one set (platform/commitset.h): the outputs never over an existing
 //   file when they are new, the side files over their earlier copies; then
 //   it removes what is left. A kill between two moves leaves a set that
-//   the next Claim() in the folder settles before anything else: new
-//   outputs are taken back, so that the run can be made again.
+//   the next Claim() in the folder settles before anything else: the set
+//   is completed, as every file of it was finished; only a set that can
+//   no longer be completed is taken back. The dead run's lock file goes
+//   with its set, and Settled() tells what was done.
 // - Discard() (also the destructor) removes the work and scratch folders
 //   and releases the lock: nothing of the run stays.
 // - DiscardAll() does the same for every live claim of the process; a
@@ -44,7 +46,14 @@ public:
     int Commit(std::string* error);
     void Discard();
 
-    static void DiscardAll();
+    // The number of runs whose claims it dropped.
+    static int DiscardAll();
+
+    // Settles the sets of outputs that killed runs left in folder (see
+    // above); one line per set saying what was done, for the logs.
+    static std::vector<std::string> Settle(const std::string& folder);
+    // What the last Claim() settled, as Settle() tells it.
+    const std::vector<std::string>& Settled() const { return m_settled; }
 
 private:
     void Release();
@@ -56,4 +65,5 @@ private:
     int m_lockFd = -1;
     std::string m_work;
     std::string m_scratch;
+    std::vector<std::string> m_settled;
 };

@@ -1,6 +1,7 @@
 // "Convert Map Projection": converts an opened product file to another map
-// projection (nearest neighbour) into a new file in the user's own
-// temporary folder. After IDOK the caller takes the new data set
+// projection (nearest neighbour) into a new file, named or given as a path
+// relative to the output folder (by default the user's own temporary
+// folder). After IDOK the caller takes the new data set
 // (GetOutputDataSet) and shows it with the graticule asked for.
 #pragma once
 
@@ -9,6 +10,10 @@
 #include "platform/afx.h"
 
 #include <memory>
+
+namespace platform {
+class StagedFile;
+}
 
 class QCheckBox;
 class QComboBox;
@@ -60,11 +65,22 @@ protected:
 
 private:
     void UpdateEnabled();
+    // The file the typed name or path stands for, ".he5" added.
+    CString OutputPath(const QString& typed) const;
+    // Settles where the new file goes: never the opened file or a missing
+    // folder; an existing file only after the user chose to replace it or
+    // to write beside it under the next free "name[n].he5". False when
+    // nothing is to be written (the reason shown).
+    bool ChooseOutput(const WvConvertMapData& data);
+    // Gives back the staged file and a name taken for it.
+    void DropOutput();
     void Finish(WvProcessGUI* job);
 
     WvUIDataHeader* m_pSource;
     CString m_strFolder;
     CString m_strOutputPath;
+    std::unique_ptr<platform::StagedFile> m_pStaged;
+    bool m_bTakenName = false;
     CString m_strLastError;
     WvConvertMapData m_data;
     WvDataSet* m_pOutput = nullptr;

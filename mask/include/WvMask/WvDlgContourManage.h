@@ -16,6 +16,7 @@
 class CLineThicknessCombo;
 class CListBoxContour;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QWidget;
 class WvDataParmColorTable;
@@ -40,6 +41,8 @@ public:
     // Fills the level list: the stored levels while the dialog has not
     // regenerated them, else levels generated over (min, max), or over the
     // image's data range when either is kNoRange. Nothing for levels < 1.
+    // An image without a valid value has no range: no levels, a range of
+    // 0 .. 0 and the dialog says why.
     void SetContourData(int levels, float min, float max);
     void InitControls();
 
@@ -48,6 +51,7 @@ public:
     QString Validate(const WvContourManageData& data) const override;
 
     CListBoxContour* GetList() const { return m_list; }
+    static constexpr const char* kNoValue = "The image has no valid value.";
 
     static constexpr float kNoRange = FLT_MAX;
 
@@ -84,4 +88,5 @@ private:
     CListBoxContour* m_list;
     QCheckBox* m_checkAuto;
     QCheckBox* m_checkMask;
+    QLabel* m_noValue;
 };

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -81,6 +84,59 @@ bool Read(const std::string& path, std::vector<FileKey>& keys)
     return ok;
 }
 
+// The keys RecordSoundLater was given, written one after another by one
+// thread; the process waits for it as it ends.
+class LaterWrites {
+public:
+    ~LaterWrites()
+    {
+        std::thread worker;
+        {
+            const std::lock_guard lock(m_mutex);
+            worker = std::move(m_worker);
+        }
+        if (worker.joinable()) worker.join();
+    }
+
+    void Add(const FileKey& key)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_keys.push_back(key);
+            if (m_running) return;
+            // A finished writer only returns once it cleared m_running.
+            if (m_worker.joinable()) m_worker.join();
+            try {
+                m_worker = std::thread([this] { Run(); });
+                m_running = true;
+                return;
+            } catch (const std::system_error&) {
+                m_keys.pop_back();
+            }
+        }
+        RecordSound(key);
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_keys.empty()) {
+            const FileKey key = m_keys.front();
+            m_keys.erase(m_keys.begin());
+            lock.unlock();
+            RecordSound(key);
+            lock.lock();
+        }
+        m_running = false;
+    }
+
+    std::mutex m_mutex;
+    std::vector<FileKey> m_keys;
+    std::thread m_worker;
+    bool m_running = false;
+};
+
 }  // namespace
 
 FileKey KeyOf(const struct stat& st)
@@ -122,6 +178,12 @@ bool RecordSound(const FileKey& key)
     platform::AtomicWriteOptions options;
     options.newFileMode = 0600;
     return platform::WriteFileAtomically(path, text, options) == 0;
+}
+
+void RecordSoundLater(const FileKey& key)
+{
+    static LaterWrites writes;
+    writes.Add(key);
 }
 
 }  // namespace dataset

@@ -33,4 +33,9 @@ bool RecordedSound(const FileKey& key);
 // again by the next process, nothing worse).
 bool RecordSound(const FileKey& key);
 
+// RecordSound on a thread of its own, so that the caller does not wait for
+// the synced write; the writes still pending are made before the process
+// ends.
+void RecordSoundLater(const FileKey& key);
+
 }  // namespace dataset

@@ -12,8 +12,10 @@
 #include <HE5_HdfEosDef.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <condition_variable>
 #include <filesystem>
@@ -459,6 +461,30 @@ bool He5File::Close(std::string& error)
     return ok;
 }
 
+namespace {
+
+// HDF5 cannot close a file whose writes fail (a full disk, a size limit):
+// its close frees the file but keeps the id, and its own exit handler
+// would close that again, on freed memory. The library is therefore shut
+// down by this handler, and not at all once a close has failed: the
+// process ends with the failure it reported instead of a signal.
+std::atomic<bool> g_closeFailed{false};
+
+void CloseLibrary()
+{
+    if (!g_closeFailed.load()) H5close();
+}
+
+struct LibraryExit {
+    LibraryExit()
+    {
+        H5dont_atexit();
+        std::atexit(CloseLibrary);
+    }
+} const g_libraryExit;
+
+}  // namespace
+
 bool He5File::CloseIds()
 {
     hdfeos::He5Lock lock;
@@ -474,6 +500,11 @@ bool He5File::CloseIds()
         ok = false;
     }
     m_h5File = -1;
+    if (!ok) {
+        const int reason = errno;
+        g_closeFailed.store(true);
+        errno = reason;
+    }
     return ok;
 }
 

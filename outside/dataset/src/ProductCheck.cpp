@@ -175,7 +175,8 @@ CheckResult CheckFile(const std::string& path)
     if (checker.empty()) return {CheckResult::Kind::kUnchecked, std::string("the program ") + kChecker + " is missing", false};
     result = RunProductCheck(checker, path, CheckLimits{});
     if (result.final) Known().Put(key, result);
-    if (result.final && result.kind == CheckResult::Kind::kSound) RecordSound(key);
+    // The synced write of the record cost a first open as much as the walk.
+    if (result.final && result.kind == CheckResult::Kind::kSound) RecordSoundLater(key);
     return result;
 }
 

@@ -8,12 +8,15 @@
 
 #include <optional>
 
-int WvProductFileNames::GetL2FileNames(const CString& level1BPath, CString names[4])
+int WvProductFileNames::GetL2FileNames(const CString& level1BPath, CString names[4], CString* error)
 {
     const std::string path = level1BPath.str();
     WvDataSetL1B l1b(WvDataSet::kModeRead);
-    if (!l1b.OpenDataSet(dataset::FolderOf(path).c_str(), dataset::FileNameOf(path).c_str(), 0))
+    if (!l1b.OpenDataSet(dataset::FolderOf(path).c_str(), dataset::FileNameOf(path).c_str(), 0)) {
+        if (error)
+            *error = l1b.GetLastError();
         return 0;
+    }
     for (int i = 0; i < 4; ++i)
         names[i] = GetFileName(dataset::kLevel2Kinds[i], l1b.GetAreaIndex(), l1b.GetFileNameTime());
     return 1;

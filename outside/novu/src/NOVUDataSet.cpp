@@ -1,5 +1,9 @@
 #include <NOVU/NOVUDataSet.h>
 
+#include "NOVUDataSetRefusal.h"
+
+#include <WvUtil/WvLastError.h>
+
 #include <platform/contained.h>
 
 #include <WvHdfEos/WvHdf4.h>
@@ -170,33 +174,51 @@ int NOVUDataSet::ReadFile(CString path)
     RegisterDrivers();
     m_nodes.clear();
     m_file.reset();
+    m_strError.Empty();
     const std::string name = path.GetString();
+    // The reason is worked out in the child too: finding it reads the file.
     const platform::ContainedRun probe = platform::RunContained(
-        [&name](const std::function<void(const std::string&)>&) {
+        [&name](const std::function<void(const std::string&)>& tell) {
             const QuietErrors quiet;
             std::unique_ptr<GDALDataset> dataset(
                 GDALDataset::Open(name.c_str(), GDAL_OF_MULTIDIM_RASTER | GDAL_OF_READONLY));
-            auto root = dataset ? dataset->GetRootGroup() : nullptr;
-            if (!root)
+            if (!dataset) {
+                tell(novu::Refusal(name));
                 return false;
+            }
+            auto root = dataset->GetRootGroup();
+            if (!root) {
+                tell("the file holds no groups of data");
+                return false;
+            }
             std::vector<std::unique_ptr<NOVUDataParm>> nodes;
             Index(*root, nodes, 0);
             return true;
         },
         kIndexLimits);
-    if (!probe.done)
-        return 0;
+    if (!probe.done) {
+        return Refuse(!probe.failure.empty() ? "reading it " + probe.failure
+                      : !probe.texts.empty() ? probe.texts.back()
+                                             : std::string("its library cannot read it"));
+    }
     const QuietErrors quiet;
     auto file = std::make_unique<NOVUFile>();
     file->dataset.reset(GDALDataset::Open(path.GetString(), GDAL_OF_MULTIDIM_RASTER | GDAL_OF_READONLY));
     if (!file->dataset)
-        return 0;
+        return Refuse("it changed or went while it was opened");
     file->root = file->dataset->GetRootGroup();
     if (!file->root)
-        return 0;
+        return Refuse("the file holds no groups of data");
     Index(*file->root, m_nodes, 0);
     m_file = std::move(file);
     return 1;
+}
+
+int NOVUDataSet::Refuse(const std::string& reason)
+{
+    m_strError = reason.c_str();
+    WvUtil_SetLastError("%s", reason.c_str());
+    return 0;
 }
 
 int NOVUDataSet::ReadAttribute(NOVUDataParm* node, CString& text)

@@ -13,11 +13,13 @@
 //   set is removed whole, its older files with it, since they no longer
 //   belong with anything.
 // - A process killed during Commit() leaves its journal unlocked.
-//   RecoverCommitSets() on the journal's folder settles every such set: one
-//   that has replaced nothing yet is taken back (its new files and its
-//   sources go); one that has replaced a file is completed, since what it
-//   replaced is gone; one that can no longer be completed is removed whole.
-//   Its leftovers go too. A StagedFile recovers its target's folder before
+//   RecoverCommitSets() on the journal's folder settles every such set.
+//   The journal is written only once every source is finished, so the set
+//   is completed (rolled forward), whatever it had moved. Only a set that
+//   can no longer be completed (a source gone, a new file's name taken
+//   meanwhile) is taken back when it had replaced nothing (its new files
+//   and its sources go), else removed whole. Its leftovers go too, and the
+//   caller learns what was done with each set. A StagedFile recovers its target's folder before
 //   it cleans stale temporaries, so a dead set's sources are never lost.
 // - Files are told apart by identity (device and inode) recorded in the
 //   journal: recovery never removes a file that another writer put there.
@@ -61,8 +63,18 @@ private:
     std::vector<std::string> leftovers_;
 };
 
+// What recovery did with one dead writer's set.
+struct SettledSet {
+    enum Outcome { kCompleted, kTakenBack, kRemoved };
+    Outcome outcome = kCompleted;
+    std::string reason;                  // why it could not be completed
+    std::vector<std::string> targets;    // the set's files, in order
+    std::vector<std::string> leftovers;  // the writer's, removed
+};
+
 // Settles the sets that dead processes left recorded in folder. The number
-// of sets settled; sets of live processes are left alone.
-int RecoverCommitSets(const std::string& folder);
+// of sets settled, each also in *settled when given; sets of live
+// processes are left alone.
+int RecoverCommitSets(const std::string& folder, std::vector<SettledSet>* settled = nullptr);
 
 }  // namespace platform

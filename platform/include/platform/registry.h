@@ -129,4 +129,9 @@ namespace platform {
 // every call, so a test may point it elsewhere.
 std::string RegistryStoreDir();
 
+// Why the store refuses a predefined hive's file as untrusted (every call
+// on it then fails with ERROR_ACCESS_DENIED): the file or folder and what
+// is wrong with it. Empty when the hive is trusted.
+std::string RegistryStoreFault(HKEY hive);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,5 +18,29 @@ std::string MakeTempFile(const std::string& prefix, const std::string& folder = 
 
 // As MakeTempFile, for a new folder of mode 0700.
 std::string MakeTempDir(const std::string& prefix, const std::string& folder = {});
+
+// The private folder of one running instance of a program: prefix, the
+// process id, "-" and random characters, in folder (TempDir() when empty),
+// mode 0700. Empty with LastErrorCode() set when it cannot be made.
+std::string MakeInstanceDir(const std::string& prefix, const std::string& folder = {});
+
+// A folder of an instance that ended without tidying up (killed, crashed).
+struct StaleInstanceDir {
+    std::string path;
+    int pid = 0;
+    std::string error;  // why it could not be removed; empty when it was
+};
+
+// Removes from folder this user's MakeInstanceDir folders of prefix whose
+// process no longer exists; with onlyEmpty, one that still holds anything
+// stays, untouched and unlisted. A pid in use again keeps its folder. What
+// was removed or tried, for the caller's log.
+std::vector<StaleInstanceDir> RemoveStaleInstanceDirs(const std::string& folder, const std::string& prefix,
+                                                      bool onlyEmpty);
+
+// When SIGHUP, SIGINT or SIGTERM ends the process, dir is removed first if
+// it is empty; the signal then ends the process as it would have. An empty
+// dir stops this. One folder per process: a later call replaces it.
+void RemoveEmptyDirAtSignal(const std::string& dir);
 
 }  // namespace platform

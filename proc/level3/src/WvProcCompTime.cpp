@@ -1,6 +1,50 @@
 #include "WvProc/WvProcCompTime.h"
 
 #include "WvDataSet/WvDataSet.h"
+#include "WvDataSet/WvDataSetL1B.h"
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetUtil.h"
+#include "WvDataSet/WvSGroup.h"
+#include "WvUtil/WvProcTime.h"
+#include "WvUtil/WvUtil.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Scan times are UTC texts "YYYY-MM-DD HH:MM:SS"; as texts of one width
+// they sort as the times do. -1 for a text that is not one.
+std::time_t UtcSeconds(const std::string& text)
+{
+    std::tm t{};
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
+                    &t.tm_sec) != 6)
+        return -1;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    return timegm(&t);
+}
+
+std::string UtcText(std::time_t seconds)
+{
+    std::tm t{};
+    gmtime_r(&seconds, &t);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t);
+    return text;
+}
+
+template <std::size_t N>
+void Put(char (&field)[N], const std::string& text)
+{
+    std::snprintf(field, N, "%s", text.c_str());
+}
+
+}  // namespace
 
 IMPLEMENT_DYNAMIC(WvProcCompTime, WvProcComposite)
 
@@ -10,6 +54,70 @@ WvProcCompTime::WvProcCompTime(WvWorkStatOwner* owner) : WvProcComposite(owner, 
 }
 
 WvProcCompTime::~WvProcCompTime() { DestroyForDeletion(); }
+
+const char* WvProcCompTime::MethodName(int mode)
+{
+    static constexpr const char* kNames[] = {"AVG", "MIN", "MAX"};
+    return mode >= 0 && mode < 3 ? kNames[mode] : "?";
+}
+
+int WvProcCompTime::Calculate()
+{
+    WvProcTime time;
+    const int composited = WvProcComposite::Calculate();
+    // A product that failed leaves the others written: the file still says
+    // what it holds.
+    std::error_code error;
+    if (!std::filesystem::exists(m_request.output.str(), error))
+        return composited;
+    time.SetEndTime(WvUtil::GetCurrentTimeUTC(nullptr));
+    return WriteProvenance(time) && composited;
+}
+
+int WvProcCompTime::WriteProvenance(const WvProcTime& time)
+{
+    std::string first, last;
+    CStringArray inputs;
+    for (const CString& path : m_request.files) {
+        std::unique_ptr<WvDataSet> input = OpenDataSetRead(path);
+        if (!input)
+            continue;
+        inputs.Add(WvDataSetUtil::GetFileTokenName(path));
+        const WvSGroupScene* scene = input->GetHeaderScene();
+        const std::string start = scene->scanStartTime, end = scene->scanEndTime;
+        if (UtcSeconds(start) >= 0 && (first.empty() || start < first))
+            first = start;
+        if (UtcSeconds(end) >= 0 && (last.empty() || end > last))
+            last = end;
+    }
+
+    std::unique_ptr<WvDataSet> output;
+    if (m_request.kind == DATASET_L1B)
+        output = std::make_unique<WvDataSetL1B>(WvDataSet::kModeUpdate);
+    else
+        output = std::make_unique<WvDataSetL2>(WvDataSet::kModeUpdate, "");
+    CString method;
+    method.Format("Composite Time-series %s", MethodName(m_request.mode));
+    CString description;
+    description.Format("%s of %d files", method.GetString(), static_cast<int>(inputs.GetSize()));
+    int written = output->OpenDataSet(m_request.output, 0);
+    if (written) {
+        Put(output->GetHeaderFile()->description, description.str());
+        WvSGroupScene* scene = output->GetHeaderScene();
+        if (!first.empty() && !last.empty()) {
+            Put(scene->scanStartTime, first);
+            Put(scene->scanEndTime, last);
+            Put(scene->scanCenterTime, UtcText(UtcSeconds(first) + (UtcSeconds(last) - UtcSeconds(first)) / 2));
+        }
+        written = output->WriteFileAttr(1) && output->WriteInputFileName(inputs) &&
+                  output->WriteProcessingTime(time) && output->WriteProcessingModeAndAlg("interactive", method);
+        written = output->CloseFile() && written;
+    }
+    if (!written)
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR,
+                         "Failed to Write Composite File -> " + m_request.output + " (" + output->GetLastError() + ")");
+    return written;
+}
 
 int WvProcCompTime::SetData(const WvCompositeRequest& request)
 {

@@ -265,11 +265,11 @@ int WvProcL2Daily::CompositeMask(int width, int height, unsigned char* daily, co
 int WvProcL2Daily::WriteMask(WvDataSetL2* level3, WvDataSetL2* l3p, int start[2], int edge[2], unsigned char* mask)
 {
     if (!level3->WriteProduct(WvProductId::L3_MASK, start, edge, mask)) {
-        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Failed to Write L3 Mask Image.");
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Failed to Write L3 Mask Image: " + level3->GetLastError());
         return 0;
     }
     if (!l3p->WriteProduct(WvProductId::L3P_MASK, start, edge, mask)) {
-        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Failed to Write L3P Mask Image.");
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Failed to Write L3P Mask Image: " + l3p->GetLastError());
         return 0;
     }
     return 1;

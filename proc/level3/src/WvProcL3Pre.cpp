@@ -130,7 +130,9 @@ int WvProcL3Pre::CopyGrid(const CString& file, int kind, int id, const char* nam
     WvDataSetL2 grid(WvDataSet::kModeRead, CString());
     const int gridId = kind == SUBTYPE_SST ? WvProductId::SST_SST : WvProductId::PAR_PAR;
     if (!grid.OpenDataSet(file, kind) || grid.ReadProduct(gridId, fileStart, m_nEdge, buffer) == nullptr) {
-        SendErrorCalcParm(CString("Failed to Load ") + name);
+        // Which file and why: the day's grids come from outside.
+        const CString reason = grid.GetLastError();
+        SendErrorCalcParm(CString("Failed to Load ") + name + " " + file + (reason.IsEmpty() ? "" : ": " + reason));
         return 0;
     }
     const int c = m_nCenterPixel;

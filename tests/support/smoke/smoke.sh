@@ -4,8 +4,8 @@
 # its window by title, grabs the screen to a PNG and checks that the window
 # drew something.
 #   smoke.sh <program> <window title> <png out> [program arguments...]
-# Exit 77 (skipped) without an X server: scripts/test.sh runs the smoke
-# tests under xvfb-run.
+# Exit 77 (skipped) without an X server: ctest runs it through
+# own_display.sh, which gives it one.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/smokelib.sh"
 

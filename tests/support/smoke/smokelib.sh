@@ -1,8 +1,9 @@
 # Shared set-up of the scripts that drive a program under a real X server;
 # sourced, never run. It gives the X server and tool check, a private
 # working folder that goes at exit together with the program still
-# running, the program started in that folder with a private home,
-# registry store and key file, and the pattern of an exact window title.
+# running and every key left pressed, the program started in that folder
+# with a private home, registry store and key file, and the pattern of an
+# exact window title.
 # The caller runs under `set -euo pipefail`; $work and $pid are its own.
 
 # Exits 77 (skipped) without an X server and 1 when a tool is missing;
@@ -12,7 +13,7 @@ smoke_need_display() {
   local tag=$1 tool
   shift
   if [ -z "${DISPLAY:-}" ]; then
-    echo "$tag: no X server (DISPLAY unset); run under xvfb-run -a"
+    echo "$tag: no X server (DISPLAY unset); run it through own_display.sh"
     exit 77
   fi
   for tool in "$@"; do
@@ -29,7 +30,16 @@ smoke_make_work() {
   trap smoke_cleanup EXIT
 }
 
+# Releases the keys a script types with, so that one stopped half-way
+# through a key press leaves none auto-repeating into the next program.
+smoke_release_keys() {
+  [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null || return 0
+  xdotool keyup Return KP_Enter Escape space Tab Alt_L Alt_R Control_L Control_R Shift_L Shift_R \
+    Super_L 2>/dev/null || true
+}
+
 smoke_cleanup() {
+  smoke_release_keys
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QEventLoop>
+#include <QImage>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -98,6 +102,24 @@ void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button,
     QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+}
+
+int DrawnTextWidth(QWidget* label)
+{
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return 0;
+    const int background = qGray(image.pixel(0, 0));
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (std::abs(qGray(line[x]) - background) > 96) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    }
+    return right < left ? 0 : right - left + 1;
 }
 
 void ExpectPixels(const QImage& image, const std::vector<ProbePixel>& cases)

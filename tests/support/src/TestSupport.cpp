@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -257,6 +258,19 @@ int WaitChild(pid_t pid)
     if (waitpid(pid, &raw, 0) != pid)
         return -1;
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+int WaitChildEnd(pid_t pid)
+{
+    for (int i = 0; i < 400; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+        usleep(50 * 1000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
 }
 
 void ExpectRect(const RECT& r, int left, int top, int right, int bottom)

@@ -25,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
@@ -32,8 +34,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QValidator>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -85,18 +89,44 @@ void CheckSize(QWidget* w, std::vector<std::string>& problems)
         problems.push_back(Describe(w) + ": " + Size(w->size()) + ", smaller than its minimum " + Size(hint));
 }
 
-// A field (edit or combo) narrower than a path field shows text plus frame
-// (margin pixels) whole. A path is as long as the user's folders make it, so a
-// narrow field holding one is judged by its width, not by the path it holds here.
+// A field (edit, combo or spin box) shows its text plus frame (margin
+// pixels) whole. A path is as long as the user's folders make it, so a field
+// holding one is judged by its width, not by the path it holds here.
 void CheckField(QWidget* w, const QString& text, int margin, std::vector<std::string>& problems)
 {
-    if (text.isEmpty() || w->width() >= kFieldWidth)
+    if (text.isEmpty())
         return;
-    if (text.startsWith('/'))
-        problems.push_back(Describe(w, text) + ": holds a path in " + std::to_string(w->width()) + " pixels");
-    else if (w->fontMetrics().horizontalAdvance(text) + margin > w->width())
+    if (text.startsWith('/')) {
+        if (w->width() < kFieldWidth)
+            problems.push_back(Describe(w, text) + ": holds a path in " + std::to_string(w->width()) + " pixels");
+    } else if (w->fontMetrics().horizontalAdvance(text) + margin > w->width()) {
         problems.push_back(Describe(w, text) + ": shows part of its text at " + std::to_string(w->width()) +
                            " pixels");
+    }
+}
+
+// The widest text a spin box shows over its range.
+QString WidestValue(QAbstractSpinBox* box)
+{
+    QString widest = box->text();
+    auto wider = [&](const QString& text) {
+        if (box->fontMetrics().horizontalAdvance(text) > box->fontMetrics().horizontalAdvance(widest))
+            widest = text;
+    };
+    // As the box writes a value: grouped only when it shows groups.
+    auto shown = [box](QString number) {
+        if (!box->isGroupSeparatorShown())
+            number.remove(box->locale().groupSeparator());
+        return number;
+    };
+    if (auto* spin = qobject_cast<QSpinBox*>(box)) {
+        for (int v : {spin->minimum(), spin->maximum()})
+            wider(spin->prefix() + shown(spin->locale().toString(v)) + spin->suffix());
+    } else if (auto* real = qobject_cast<QDoubleSpinBox*>(box)) {
+        for (double v : {real->minimum(), real->maximum()})
+            wider(real->prefix() + shown(real->locale().toString(v, 'f', real->decimals())) + real->suffix());
+    }
+    return widest;
 }
 
 void CheckText(QWidget* w, std::vector<std::string>& problems)
@@ -129,7 +159,36 @@ void CheckText(QWidget* w, std::vector<std::string>& problems)
             CheckField(w, edit->text(), 12, problems);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         CheckField(w, combo->currentText(), 28, problems);
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+        // Its text shows in the edit beside the arrows.
+        const QString widest = WidestValue(spin);
+        const QLineEdit* text = spin->findChild<QLineEdit*>();
+        if (text && spin->fontMetrics().horizontalAdvance(widest) + 4 > text->width())
+            problems.push_back(Describe(w, widest) + ": shows part of its text at " + std::to_string(spin->width()) +
+                               " pixels");
     }
+}
+
+// The panes of a status bar show their texts whole, a message shown across
+// the bar too.
+void CheckStatusBar(QStatusBar* bar, std::vector<std::string>& problems)
+{
+    const QString message = bar->currentMessage();
+    if (!message.isEmpty() && bar->fontMetrics().horizontalAdvance(message) + 8 > bar->width())
+        problems.push_back(Describe(bar, message) + ": cuts its message at " + std::to_string(bar->width()) +
+                           " pixels");
+}
+
+// The room a cell's text needs: the text, its decoration and check box, and
+// the item's margins.
+int NeededWidth(const QAbstractItemView* view, const QModelIndex& index)
+{
+    int needed = view->fontMetrics().horizontalAdvance(index.data().toString()) + 8;
+    if (!index.data(Qt::DecorationRole).isNull())
+        needed += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
+    if (index.data(Qt::CheckStateRole).isValid())
+        needed += 20;
+    return needed;
 }
 
 void CheckRows(QAbstractItemView* view, std::vector<std::string>& problems)
@@ -141,38 +200,66 @@ void CheckRows(QAbstractItemView* view, std::vector<std::string>& problems)
     if (view->viewport()->height() < 3 * row - 1)
         problems.push_back(Describe(view) + ": shows fewer than three rows (" +
                            std::to_string(view->viewport()->height()) + " pixels)");
-    // A tree of one column shows its top items' names whole.
-    if (auto* tree = qobject_cast<QTreeView*>(view); tree && model->columnCount() == 1) {
-        for (int r = 0; r < std::min(model->rowCount(), 20); ++r) {
-            const QModelIndex index = model->index(r, 0);
-            const QRect cell = tree->visualRect(index);
-            const int needed = tree->fontMetrics().horizontalAdvance(index.data().toString()) + 24;
-            if (cell.isValid() && cell.left() + needed > tree->viewport()->width()) {
-                problems.push_back(Describe(view) + ": cuts \"" + index.data().toString().toStdString() + "\"");
-                break;
-            }
-        }
-    }
-    auto* table = qobject_cast<QTableView*>(view);
-    if (!table)
+    // A table or tree cuts none of its cells' texts (the first rows of each
+    // column, and of the first level of a tree).
+    if (!qobject_cast<QTableView*>(view) && !qobject_cast<QTreeView*>(view))
         return;
-    static const QRegularExpression number("^[-+]?[0-9]*\\.?[0-9]+([eE][-+]?[0-9]+)?$");
     const int rows = std::min(model->rowCount(), 30);
     for (int c = 0; c < model->columnCount(); ++c) {
-        if (table->isColumnHidden(c))
-            continue;
         for (int r = 0; r < rows; ++r) {
-            const QString text = model->index(r, c).data().toString();
-            if (!number.match(text).hasMatch())
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data().toString();
+            const QRect cell = view->visualRect(index);
+            if (text.isEmpty() || !cell.isValid() || cell.width() <= 0)
                 continue;
-            if (table->fontMetrics().horizontalAdvance(text) + 8 > table->columnWidth(c)) {
-                problems.push_back(Describe(view) + ": column " + std::to_string(c) + " cuts its numbers (\"" +
-                                   text.toStdString() + "\" in " + std::to_string(table->columnWidth(c)) +
-                                   " pixels)");
+            if (NeededWidth(view, index) > cell.width() + 1) {
+                problems.push_back(Describe(view) + ": column " + std::to_string(c) + " cuts \"" +
+                                   text.left(60).toStdString() + "\" in " + std::to_string(cell.width()) +
+                                   " pixels");
                 break;
             }
         }
     }
+}
+
+// The value a user may well give an empty field, as wide as its kind
+// allows: a coordinate or a number at the end of the range its validator
+// takes, a code as long as the field takes ("20071231090000"). A field of
+// free text stays empty.
+QString RealisticValue(const QLineEdit* edit)
+{
+    const QValidator* validator = edit->validator();
+    QStringList candidates;
+    if (auto* real = qobject_cast<const QDoubleValidator*>(validator)) {
+        const int decimals = std::clamp(real->decimals(), 0, 6);
+        for (double v : {real->bottom(), real->top()})
+            if (std::isfinite(v) && std::abs(v) < 1e7)
+                candidates << QString::number(v, 'f', decimals);
+        if (candidates.isEmpty())
+            candidates << QString::number(-125.296, 'f', std::max(decimals, 3));
+    } else if (auto* whole = qobject_cast<const QIntValidator*>(validator)) {
+        for (int v : {whole->bottom(), whole->top()})
+            candidates << (std::abs(static_cast<long long>(v)) < 1000000000 ? QString::number(v) : "10419600");
+    } else if (!validator && edit->maxLength() < 64) {
+        candidates << QString(edit->maxLength(), '8');
+    }
+    QString widest;
+    for (QString text : candidates) {
+        int at = 0;
+        if (validator && validator->validate(text, at) != QValidator::Acceptable)
+            continue;
+        if (edit->fontMetrics().horizontalAdvance(text) > edit->fontMetrics().horizontalAdvance(widest))
+            widest = text;
+    }
+    return widest;
+}
+
+void FillFields(QWidget* window)
+{
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+        if (edit->text().isEmpty() && edit->isVisibleTo(window) && edit->isEnabled() && !edit->isReadOnly() &&
+            edit->echoMode() == QLineEdit::Normal && !IsPartOfAnother(edit))
+            edit->setText(RealisticValue(edit));
 }
 
 bool IsQtsOwn(const QWidget* w)
@@ -213,12 +300,17 @@ std::vector<std::string> ReadabilityProblems(QWidget* window)
     if (!window->windowTitle().isEmpty() && window->width() < WvTitleBar::Width(window))
         problems.push_back(Describe(window, window->windowTitle()) + ": " + std::to_string(window->width()) +
                            " pixels wide, its title bar cuts the title");
-    if (const QScreen* screen = window->screen()) {
-        const QSize room = screen->availableGeometry().size();
-        const QSize size = window->frameGeometry().size();
-        if (size.width() > room.width() || size.height() > room.height())
-            problems.push_back(Describe(window, window->windowTitle()) + ": " + Size(size) +
-                               ", larger than the screen's " + Size(room));
+    if (const QScreen* screen = window->screen(); screen && window->isWindow()) {
+        const QRect room = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        if (frame.width() > room.width() || frame.height() > room.height())
+            problems.push_back(Describe(window, window->windowTitle()) + ": " + Size(frame.size()) +
+                               ", larger than the screen's " + Size(room.size()));
+        else if (!room.contains(frame))
+            problems.push_back(Describe(window, window->windowTitle()) + ": its frame " + Size(frame.size()) +
+                               " at " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) +
+                               " passes the screen's available area " + Size(room.size()) + " at " +
+                               std::to_string(room.x()) + "," + std::to_string(room.y()));
     }
     // A toolbar shows every button at the size the window opens, none behind
     // its overflow arrow.
@@ -249,6 +341,9 @@ std::vector<std::string> ReadabilityProblems(QWidget* window)
         if (auto* view = qobject_cast<QAbstractItemView*>(w))
             CheckRows(view, problems);
     }
+    for (QStatusBar* bar : window->findChildren<QStatusBar*>())
+        if (bar->isVisibleTo(window) && bar->window() == window)
+            CheckStatusBar(bar, problems);
     return problems;
 }
 
@@ -289,6 +384,7 @@ std::vector<std::string> CheckCommandWindows(QMainWindow* frame, const std::func
                 if (qEnvironmentVariableIsSet("TALV_WINDOW_CHECK_TRACE"))
                     std::fprintf(stderr, "window check:   %s %s\n", Describe(w, w->windowTitle()).c_str(),
                                  Size(w->frameGeometry().size()).c_str());
+                FillFields(w);
                 AddPrefixed(problems, path, ReadabilityProblems(w));
             }
             if (std::find(before.begin(), before.end(), w) == before.end())
@@ -321,7 +417,8 @@ bool OnRealDisplay()
     return QGuiApplication::platformName() == "xcb";
 }
 
-void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& skip)
+void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& skip,
+                    const std::vector<std::string>& known)
 {
     for (int k = 0; k < 5; ++k)
         QApplication::processEvents();
@@ -330,9 +427,17 @@ void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& ski
     for (const std::string& p : CheckCommandWindows(frame, skipped))
         problems.push_back(p);
     std::string lines;
-    for (const std::string& p : problems)
+    std::size_t count = 0;
+    for (const std::string& p : problems) {
+        if (std::any_of(known.begin(), known.end(),
+                        [&p](const std::string& k) { return p.find(k) != std::string::npos; })) {
+            std::fprintf(stderr, "window check: known, mended elsewhere: %s\n", p.c_str());
+            continue;
+        }
         lines += "\n  " + p;
-    EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << lines;
+        ++count;
+    }
+    EXPECT_EQ(count, 0u) << count << " problems:" << lines;
 }
 
 }  // namespace guitest

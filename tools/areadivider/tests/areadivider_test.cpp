@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QPrinter>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -61,6 +62,31 @@ TEST_F(AreaDividerTest, FrameDocksThePanesAndHidesThemOnCommand)
     for (const char* id : {"ID_AREA_DRAW", "ID_AREA_IMPORT", "ID_AREA_EXPORT", "ID_ZOOM_IN", "ID_ZOOM_FIT"})
         EXPECT_FALSE(m_frame->Commands()->Action(id)->isEnabled()) << id;
     EXPECT_TRUE(m_frame->Commands()->Action("ID_FILE_OPEN")->isEnabled());
+}
+
+// As the program starts (navigation hidden): the band list opens at its
+// own 250 pixels and the image has the rest; the read-out pane holds the
+// widest read-out (the far corner of the grid and of the disk, the longest
+// unit) whole.
+TEST_F(AreaDividerTest, AtStartTheImageHasItsRoomAndTheReadOutFits)
+{
+    WvUIDividePartitionMainFrame frame;
+    frame.HideNavigation();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(frame.GetBandBar()->width(), 250, 4);
+    EXPECT_GE(frame.GetView()->width(), frame.width() - 250 - 20);
+
+    const QString readOut = "5566,5684 [-89.999992,-179.999985] : -12345.68[mgC/m2/day]";
+    frame.OnSetStatusText(2, readOut);
+    QCoreApplication::processEvents();
+    QLabel* pane = nullptr;
+    for (QLabel* label : frame.GetStatusBarEx()->findChildren<QLabel*>())
+        if (label->text() == readOut)
+            pane = label;
+    ASSERT_NE(pane, nullptr);
+    EXPECT_GE(pane->contentsRect().width(), pane->fontMetrics().horizontalAdvance(readOut)) << pane->width();
 }
 
 // The toolbar holds the bitmap's buttons in its order, each a picture with

@@ -184,3 +184,30 @@ TEST_F(DividerBatchTest, FailuresExitNonZeroAndLeaveNoFile)
 }
 
 }  // namespace
+
+namespace {
+
+// A full disk (a small tmpfs of a user namespace of its own): the division
+// fails with exit 1, never a signal, names the file and the system's reason,
+// and leaves no file.
+TEST_F(DividerBatchTest, AFullDiskSaysWhatAndWhy)
+{
+    if (talvtest::Shell("unshare -rm true >/dev/null 2>&1; echo $?") != "0")
+        GTEST_SKIP() << "no user namespace to mount a small tmpfs in";
+    const std::string disk = Path("disk");
+    std::filesystem::create_directory(disk);
+    const std::string out = disk + "/out.he5";
+    const std::string line = "unshare -rm sh -c \"mount -t tmpfs -o size=300k tmpfs '" + disk +
+                             "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 '" +
+                             WV_AREA_DIVIDER + "' -batchfile '-" + input_ + "' '-" + out +
+                             "' -0,0,199,159 2>'" + Path("stderr.txt") + "' >/dev/null; echo \\$?; ls -A '" +
+                             disk + "'\"";
+    const std::string result = talvtest::Shell(line);
+    const std::string messages = talvtest::ReadText(Path("stderr.txt"));
+    EXPECT_EQ(result, "1") << "exit status, then what the disk held\n" << messages;
+    EXPECT_NE(messages.find("Divide Failed."), std::string::npos) << messages;
+    EXPECT_NE(messages.find(out + ": "), std::string::npos) << messages;
+    EXPECT_NE(messages.find("No space left on device"), std::string::npos) << messages;
+}
+
+}  // namespace

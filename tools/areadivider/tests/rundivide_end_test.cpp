@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "no X server (DISPLAY unset); scripts/test.sh runs these under xvfb-run";
+            GTEST_SKIP() << "no X server (DISPLAY unset); ctest gives the smoke tests one of their own";
         AreaDividerTest::SetUp();
         m_boxes.reset();
         WvMessageBoxPresenter::Install();

@@ -9,6 +9,7 @@
 #include "WvToolCommon/WvToolApp.h"
 
 #include "WvCommonCtrl/WvFrameCommands.h"
+#include "WvCommonCtrl/WvStatusBarEx.h"
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonObj/WvUITALVOption.h"
@@ -18,7 +19,10 @@
 
 namespace {
 constexpr UINT kPaneId = 0xE822;
-}
+const CSize kBandBarSize(250, 150);
+// The pane's frame and the label's own margins.
+constexpr int kReadOutMargin = 16;
+}  // namespace
 
 WvUIDividePartitionMainFrame::WvUIDividePartitionMainFrame(QWidget* parent)
     : WvToolMainFrame(parent), m_pView(new WvUIDividePartitionView), m_pAreaView(new WvUIViewArea),
@@ -28,7 +32,7 @@ WvUIDividePartitionMainFrame::WvUIDividePartitionMainFrame(QWidget* parent)
     SetImageView(m_pView);
     SetDocumentTitle(QString());
 
-    m_pBandBar = AddViewBar(m_pBandView, "Band Select", CSize(250, 150), Qt::LeftDockWidgetArea, kPaneId);
+    m_pBandBar = AddViewBar(m_pBandView, "Band Select", kBandBarSize, Qt::LeftDockWidgetArea, kPaneId);
     m_pAreaBar = AddViewBar(m_pAreaView, "Area Information", CSize(200, 150), Qt::BottomDockWidgetArea, kPaneId + 1);
     m_pFileBar = AddViewBar(m_pFileView, "File Description", CSize(700, 150), Qt::BottomDockWidgetArea, kPaneId + 2);
     m_pNavigationBar = AddNavigationBar(Qt::RightDockWidgetArea, kPaneId + 3, m_pBandBar);
@@ -43,6 +47,11 @@ WvUIDividePartitionMainFrame::WvUIDividePartitionMainFrame(QWidget* parent)
     connect(m_pBandView, &WvUIViewBand::BandChosen, m_pView, &WvUIDividePartitionView::LoadItem);
     connect(m_pView, &WvUIDividePartitionView::TitleChanged, this, &WvUIDividePartitionMainFrame::SetDocumentTitle);
     FinishFrame(CreateCommands());
+    // The read-out pane holds the widest pixel read-out whole: the grid's
+    // last pixel, a far corner of the disk, a large value and the longest
+    // unit of the products.
+    const QString widest = "5566,5684 [-90.000000,-180.000000] : -99999.99[mgC/m2/day]";
+    GetStatusBarEx()->SetPaneWidth(2, GetStatusBarEx()->fontMetrics().horizontalAdvance(widest) + kReadOutMargin);
 }
 
 WvUIDividePartitionMainFrame::~WvUIDividePartitionMainFrame() = default;
@@ -50,6 +59,9 @@ WvUIDividePartitionMainFrame::~WvUIDividePartitionMainFrame() = default;
 int WvUIDividePartitionMainFrame::HideNavigation()
 {
     m_pNavigationBar->hide();
+    // The left edge held both bars side by side; alone, the band list
+    // takes its own width back and leaves the rest to the image.
+    resizeDocks({m_pBandBar}, {static_cast<int>(kBandBarSize.cx)}, Qt::Horizontal);
     return 1;
 }
 

@@ -5,6 +5,8 @@
 #include "WvParm/WvDataParmDP.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
+#include "platform/messagebox.h"
+#include "platform/outputpath.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -122,15 +124,44 @@ void WvUIRunDivide::OnChangePath(int row)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("he5");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Run asks once for every file it would replace.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     WvUIUtil::SetListItem(m_pList, row, 1, ToCString(dialog.selectedFiles().first()));
 }
 
+bool WvUIRunDivide::CheckOutputs(const RunDivideData& data)
+{
+    const bool batch = !m_strSavePath.IsEmpty();
+    std::string existing;
+    for (const RunDivideRow& row : data.rows) {
+        const platform::OutputPathCheck check = platform::CheckOutputPath(row.path.str(), {m_strInputPath.str()});
+        if (check.Refused()) {
+            m_bSucceeded = false;
+            m_strFailure = check.text.c_str();
+            // A batch entry's caller learns it from the failed division.
+            if (batch)
+                QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+            else
+                WvUtil::AfxMessageBox("%s", m_strFailure.GetString());
+            return false;
+        }
+        if (check.kind == platform::OutputPathCheck::kExists)
+            existing += "\n" + row.path.str();
+    }
+    // A batch entry's file was named by its caller; in the window one
+    // question covers every file that would be replaced.
+    if (batch || existing.empty())
+        return true;
+    return platform::MessageBox("These files already exist:" + existing + "\nDo you want to replace them?", {},
+                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 bool WvUIRunDivide::OnAccepted(const RunDivideData& data)
 {
     // One division at a time; the dialog ends when it has ended.
-    if (IsRunning())
+    if (IsRunning() || !CheckOutputs(data))
         return false;
     m_runner.ShowProgress({"Divide Area"});
 

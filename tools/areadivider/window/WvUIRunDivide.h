@@ -58,6 +58,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // False when an output is the opened file or cannot be made, or the
+    // user keeps a file it would replace; the reason is kept, shown in the
+    // window and given to a batch entry's caller.
+    bool CheckOutputs(const RunDivideData& data);
     // "Still Process Running" and true while the division runs.
     bool RefuseWhileRunning();
     void OnDivided(WvProcessGUI* job, int result);

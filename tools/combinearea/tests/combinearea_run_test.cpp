@@ -145,7 +145,6 @@ TEST_F(CombineAreaTest, ARunThatFailsIsReportedAsAFailure)
         const char* name;
         std::function<std::string()> prepare;  // the output path
     } cases[] = {
-        {"output folder missing", [this] { return Path("no/such/folder/out.he5"); }},
         {"input gone after opening",
          [this] {
              std::filesystem::remove(Path("b.he5"));

@@ -93,7 +93,8 @@ public:
     // "&Run Combine": a ticked band, then the output file, then RunCombine.
     void OnRunCombine();
     // Queues and starts the composite of every open file into output; 0
-    // when it cannot start (its reason shown).
+    // when it cannot start (its reason shown), as for an output that is
+    // one of the open files or lies in no folder.
     BOOL RunCombine(const CString& output);
     // Where the composite lies: the union of the files' windows.
     CompositeAreaExtent ComputeExtent() const;

@@ -10,10 +10,14 @@
 #include "WvProc/WvProcCompArea.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
+#include "platform/messagebox.h"
+#include "platform/outputpath.h"
 
 #include <QFileDialog>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 void WvUICompositeAreaView::OnCombineOption()
 {
@@ -32,6 +36,8 @@ void WvUICompositeAreaView::OnRunCombine()
     // The output is a product file like its inputs (the time compositor's too).
     dialog.setDefaultSuffix("he5");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // RunCombine asks before replacing, however the path was given.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     RunCombine(ToCString(dialog.selectedFiles().first()));
@@ -64,6 +70,19 @@ BOOL WvUICompositeAreaView::RunCombine(const CString& output)
     if (IsBusy() || m_pFiles->GetCount() < 2 || m_pBandPane == nullptr)
         return 0;
     const CompositeAreaExtent extent = ComputeExtent();
+    // The composite would replace a file it is still reading.
+    std::vector<std::string> inputs;
+    for (const CString& file : extent.files)
+        inputs.push_back(file.str());
+    const platform::OutputPathCheck check = platform::CheckOutputPath(output.str(), inputs);
+    if (check.Refused()) {
+        m_strLastOutcome = check.text.c_str();
+        WvUtil::AfxMessageBox("%s", m_strLastOutcome.GetString());
+        return 0;
+    }
+    if (check.kind == platform::OutputPathCheck::kExists &&
+        platform::MessageBox(check.text, {}, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return 0;
     CArray<int> ids;
     m_pBandPane->GetCheckedProductIds(ids);
     // The canvas of each product is the whole output, from its first pixel.

@@ -8,6 +8,7 @@
 #include "WvUIDlgCompositeTimeRun.h"
 
 #include "WvCommonObj/WvUIDataHeader.h"
+#include "WvDataSet/WvSGroup.h"
 #include "WvParm/WvDataParmComposite.h"
 
 #include <QCheckBox>
@@ -17,7 +18,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 
 namespace timetest {
 namespace {
@@ -36,6 +39,32 @@ std::string Oracle(const talvtest::TempFolder& folder, int mode, const std::stri
     if (talvtest::RunPython(COMPOSITE_ORACLE, {"files", job}) == 0)
         return {};
     return (talvtest::Exists(report) ? talvtest::ReadText(report) : std::string("no report")) + "for:\n" + text;
+}
+
+// A file attribute's text as h5dump prints it; empty when absent.
+std::string FileAttribute(const std::string& path, const char* name)
+{
+    int status = -1;
+    const std::string dump = talvtest::RunProgram(
+        {"h5dump", "-a", std::string("/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES/") + name, path}, &status);
+    std::smatch m;
+    if (status != 0 || !std::regex_search(dump, m, std::regex(R"(\(0\): \"([^\"]*)\")")))
+        return {};
+    return m[1];
+}
+
+// Gives file path the scan of one observation, start to end, UTC.
+void SetScan(const std::string& path, const char* start, const char* centre, const char* end)
+{
+    WvDataSetL2 set(WvDataSet::kModeUpdate, "");
+    ASSERT_TRUE(set.OpenDataSet(CString(path), 0)) << set.GetLastError().GetString();
+    WvSGroupScene* scene = set.GetHeaderScene();
+    std::snprintf(scene->scanStartTime, sizeof scene->scanStartTime, "%s", start);
+    std::snprintf(scene->scanCenterTime, sizeof scene->scanCenterTime, "%s", centre);
+    std::snprintf(scene->scanEndTime, sizeof scene->scanEndTime, "%s", end);
+    std::snprintf(set.GetHeaderFile()->description, sizeof set.GetHeaderFile()->description, "%s", "one hour");
+    ASSERT_TRUE(set.WriteFileAttr(1));
+    ASSERT_TRUE(set.CloseFile());
 }
 
 class CombineTimeRunTest : public CombineTimeTest {
@@ -78,6 +107,39 @@ TEST_F(CombineTimeRunTest, MaximumMinimumAndAverageEqualNumPy)
     ASSERT_EQ(View()->GetFileCount(), 4);
     EXPECT_EQ(View()->GetFiles()->GetHeader(3)->GetFullPath().GetString(), Path("CT_VEXA_L2A_GA_max.he5"));
     EXPECT_EQ(Pane()->GetList()->rowCount(), 4);
+}
+
+// A composite of scenes from the evening before to the morning covers
+// them all: the earliest scan start to the latest scan end, its own
+// description, its inputs and method, as h5dump reads them back.
+TEST_F(CombineTimeRunTest, TheCompositeSaysWhatItCoversAndHowItWasMade)
+{
+    SetScan(File(0), "2007-10-17 23:45:00", "2007-10-18 00:00:00", "2007-10-18 00:15:00");
+    SetScan(File(1), "2007-10-18 02:45:00", "2007-10-18 03:00:00", "2007-10-18 03:15:00");
+    SetScan(File(2), "2007-10-18 06:45:00", "2007-10-18 07:00:00", "2007-10-18 07:15:00");
+    AddSeries();
+    const struct {
+        int mode;
+        const char* method;
+    } modes[] = {{2, "MAX"}, {0, "AVG"}};
+    for (const auto& m : modes) {
+        ASSERT_TRUE(View()->GetCompositeOptions()->SetMode(m.mode));
+        const std::string output = Path(std::string("CT_") + m.method + ".he5");
+        Run(output, false);
+        ASSERT_EQ(Texts().back(), "Composite Time Finished") << m.method;
+        EXPECT_EQ(FileAttribute(output, "ScanStartTime"), "2007-10-17 23:45:00") << m.method;
+        EXPECT_EQ(FileAttribute(output, "ScanEndTime"), "2007-10-18 07:15:00") << m.method;
+        EXPECT_EQ(FileAttribute(output, "ScanCenterTime"), "2007-10-18 03:30:00") << m.method;
+        EXPECT_EQ(FileAttribute(output, "Description"),
+                  std::string("Composite Time-series ") + m.method + " of 3 files");
+        EXPECT_EQ(FileAttribute(output, "ProcessingAlgorithms"), std::string("Composite Time-series ") + m.method);
+        const std::string inputs = talvtest::RunProgram(
+            {"h5dump", "-a", "/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES/InputFiles", output});
+        for (int f = 0; f < 3; ++f)
+            EXPECT_NE(inputs.find(std::filesystem::path(File(f)).filename().string()), std::string::npos)
+                << m.method << ": " << inputs;
+        EXPECT_FALSE(FileAttribute(output, "ProcessingEndTime").empty());
+    }
 }
 
 TEST_F(CombineTimeRunTest, AFailedCompositeIsToldAsAFailure)
@@ -147,7 +209,7 @@ TEST_F(CombineTimeRunTest, TheSavePathCanBeTyped)
                           d->findChild<QPushButton*>("IDOK")->click();
                       });
     ASSERT_EQ(Texts().size(), 2u);
-    EXPECT_EQ(Texts()[0], "The output file is one of the files to combine\n" + File(1));
+    EXPECT_EQ(Texts()[0], "The output file is one of the input files\n" + File(1));
     EXPECT_EQ(Texts()[1], "Composite Time Finished");
     EXPECT_EQ(talvtest::ReadText(File(1)), input);
     EXPECT_EQ(Oracle(m_folder, 0, "-999", typed, L2A_CHL, {File(0), File(1), File(2)}), "");

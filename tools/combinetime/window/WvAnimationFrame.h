@@ -8,8 +8,13 @@
 
 #include <memory>
 
+class WvObjectTreeItem;
+
 struct WvAnimationFrame {
     std::unique_ptr<WvDCMain> image;  // null when the loader drew nothing: painted black
     CString name;                     // "<ordinal>-<file>[<band>]"
     CString file;
+    // The band drawn, for the read-out: it belongs to its file and is
+    // cleared when that file goes.
+    WvObjectTreeItem* item = nullptr;
 };

@@ -195,6 +195,19 @@ void WvUICompositeTimeView::ClearImage()
     Repaint();
 }
 
+// The frames of a file that goes keep their picture but no longer read
+// values from it; null: every file goes.
+void WvUICompositeTimeView::ForgetFrameItems(const WvUIDataHeader* header)
+{
+    for (WvAnimationFrame& frame : m_frames) {
+        bool owned = header == nullptr;
+        for (int i = 0; !owned && i < header->GetItemCount(); ++i)
+            owned = header->GetItem(i) == frame.item;
+        if (owned)
+            frame.item = nullptr;
+    }
+}
+
 // The frames stay, but stand still.
 void WvUICompositeTimeView::EndWithoutFiles()
 {
@@ -213,6 +226,7 @@ void WvUICompositeTimeView::RemoveFile(int index)
         if (m_pFilePane)
             m_pFilePane->RemoveAllRows();
         ClearImage();
+        ForgetFrameItems(nullptr);
         m_pFiles->RemoveAllHeader();
         EndWithoutFiles();
     } else {
@@ -223,6 +237,7 @@ void WvUICompositeTimeView::RemoveFile(int index)
             ClearImage();
         else if (index < m_nCurFile)
             --m_nCurFile;
+        ForgetFrameItems(header);
         m_pFiles->RemoveHeader(index);
         if (GetFileCount() > 0) {
             if (m_pFilePane)

@@ -99,7 +99,8 @@ public:
     const WvDCMain* GetImage() const { return m_pImage.get(); }
     // Client point to image pixel.
     CPoint ScreenToPixel(CPoint point) const { return ClientToPicture(point); }
-    // The read-out of an image pixel: "Invalid pos." outside the image.
+    // The read-out of an image pixel of the picture on screen (the frame
+    // shown while the frames play): "Invalid pos." outside the image.
     CString ReadOut(CPoint pixel) const;
 
 
@@ -126,6 +127,9 @@ private:
     void ClearImage();
     // After the last file went: the animation stops, the tools go grey.
     void EndWithoutFiles();
+    void ForgetFrameItems(const WvUIDataHeader* header);
+    // The read-out under the cursor again, when the picture under it changed.
+    void RefreshReadOut();
     // The picture painted: the current frame with the frame display on
     // (null past the frames), else the loaded image.
     WvDCMain* Source() const;
@@ -151,4 +155,6 @@ private:
     bool m_bRepeat = false;
     int m_nInterval = 3000;
     QBasicTimer m_timer;
+    // Where the cursor last moved over the view.
+    CPoint m_cursor{0, 0};
 };

@@ -67,6 +67,8 @@ void WvUICompositeTimeView::DoAnimation(WvAnimationCommand command)
         m_pToolPane->SetPlayState(m_anim.playing);
     if (step.repaint)
         Repaint();
+    // The frame under a still cursor changed: so does its value.
+    RefreshReadOut();
     emit StateChanged();
 }
 

@@ -12,10 +12,22 @@ CPoint PointOf(const QMouseEvent* e) { return ToCPoint(e->position().toPoint());
 }  // namespace
 
 // The value and unit of the band on screen, not of the first file's first
-// image.
+// image: while frames are shown, of the frame's own file.
 CString WvUICompositeTimeView::ReadOut(CPoint pixel) const
 {
-    return PixelReadOut(m_pItem, m_pItem ? m_pItem->GetMeta() : nullptr, pixel);
+    const WvObjectTreeItem* item = m_pItem;
+    if (m_anim.display)
+        item = m_anim.index >= 0 && m_anim.index < static_cast<int>(m_frames.size())
+                   ? m_frames[static_cast<size_t>(m_anim.index)].item
+                   : nullptr;
+    return PixelReadOut(item, item ? item->GetMeta() : nullptr, pixel);
+}
+
+void WvUICompositeTimeView::RefreshReadOut()
+{
+    if (!m_pImage || IsLoading() || !viewport()->underMouse())
+        return;
+    emit StatusText(2, ToQString(ReadOut(ScreenToPixel(m_cursor))));
 }
 
 void WvUICompositeTimeView::mousePressEvent(QMouseEvent* event)
@@ -35,6 +47,7 @@ void WvUICompositeTimeView::mouseMoveEvent(QMouseEvent* event)
     if (!m_pImage || IsLoading())
         return;
     const CPoint point = PointOf(event);
+    m_cursor = point;
     emit StatusText(2, ToQString(ReadOut(ScreenToPixel(point))));
     TrackGesture(point);
 }

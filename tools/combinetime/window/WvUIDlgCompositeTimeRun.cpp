@@ -10,6 +10,9 @@
 #include "WvProc/WvProcCompTime.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
+#include "platform/outputpath.h"
+
+#include "platform/messagebox.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -24,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 QLineEdit* CountEdit(const char* id)
@@ -128,6 +130,8 @@ int WvUIDlgCompositeTimeRun::OnSavePath()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return 0;
     SetOutputPath(dialog.selectedFiles().first());
+    // The chooser asked already before replacing it.
+    m_strConfirmed = GetOutputPath();
     return 1;
 }
 
@@ -193,12 +197,16 @@ void WvUIDlgCompositeTimeRun::OnOK()
         return;
     // A typed path may name an input, which the job would replace while
     // reading it.
-    const std::filesystem::path output = std::filesystem::absolute(request.output.str()).lexically_normal();
+    std::vector<std::string> inputs;
     for (const CString& input : request.files)
-        if (std::filesystem::absolute(input.str()).lexically_normal() == output) {
-            WvUtil::AfxMessageBox("The output file is one of the files to combine\n%s", input.GetString());
-            return;
-        }
+        inputs.push_back(input.str());
+    if (const platform::OutputPathCheck check = platform::CheckOutputPath(request.output.str(), inputs);
+        check.kind == platform::OutputPathCheck::kIsInput) {
+        WvUtil::AfxMessageBox("%s", check.text.c_str());
+        return;
+    }
+    if (!MayReplace(request.output))
+        return;
 
     m_runner.ShowProgress({"Composite Time-series", "Composite Time-series"});
     auto job = std::make_unique<WvProcCompTime>(&m_runner);
@@ -208,6 +216,21 @@ void WvUIDlgCompositeTimeRun::OnOK()
         m_errors.append(ToQString(failure));
         WvUtil::AfxMessageBox("%s", failure.GetString());
     }
+}
+
+// A typed name of an existing file asks the chooser's question; a name
+// the chooser confirmed is not asked again.
+bool WvUIDlgCompositeTimeRun::MayReplace(const CString& output)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(output.str(), error) || output == m_strConfirmed)
+        return true;
+    CString question;
+    question.Format("%s already exists.\nDo you want to replace it?", output.GetString());
+    if (platform::MessageBox(question.GetString(), kSaveCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return false;
+    m_strConfirmed = output;
+    return true;
 }
 
 void WvUIDlgCompositeTimeRun::OnCompositeEnded(WvProcessGUI* job, int result)

@@ -57,11 +57,15 @@ public:
 
 private:
     void ShowCounts();
+    // An existing output is replaced only when the user said so.
+    bool MayReplace(const CString& output);
     void OnCompositeEnded(WvProcessGUI* job, int result);
 
     WvUIDataHeaderManager* m_pHeaders;
     WvDataParmCT* m_pOptions;
     QStringList m_errors;
+    // The output path the user agreed to replace.
+    CString m_strConfirmed;
     QLineEdit* m_pOutput;
     WvTickList* m_pFiles;
     WvTickList* m_pBands;

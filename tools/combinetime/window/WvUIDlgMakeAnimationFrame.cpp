@@ -146,7 +146,7 @@ void WvUIDlgMakeAnimationFrame::OnMake()
         auto loader = std::make_unique<WvProcLoadingImage>(&m_runner);
         loader->SetData(item, 0, 0, 0, 0);
         m_pending[loader.get()] = {FrameName(row, header->GetMeta()->GetFilename(), item->GetImageName()),
-                                   m_pHeaders->GetHeaderName(row)};
+                                   m_pHeaders->GetHeaderName(row), item};
         // One after another under one dialog, in row order.
         if (!m_runner.IsRunning())
             m_runner.ShowProgress({"Making Animation Frame", "Making Animation Frame"});
@@ -163,6 +163,7 @@ void WvUIDlgMakeAnimationFrame::OnFrameDrawn(WvProcessGUI* loader)
     frame.image.reset(static_cast<WvProcLoadingImage*>(loader)->GetData());
     frame.name = pending->second.name;
     frame.file = pending->second.file;
+    frame.item = pending->second.item;
     m_pFrames->push_back(std::move(frame));
     m_pending.erase(pending);
     if (!m_runner.IsRunning()) {

@@ -50,6 +50,7 @@ private:
     struct Pending {
         CString name;
         CString file;
+        WvObjectTreeItem* item = nullptr;
     };
     void OnFrameDrawn(WvProcessGUI* loader);
     void SetSizeMode(bool byRatio);

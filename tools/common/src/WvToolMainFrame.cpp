@@ -20,6 +20,7 @@
 namespace {
 constexpr UINT kStatusBarId = 0xE801;
 constexpr UINT kToolBarId = 0xE800;
+constexpr int kReadOutPane = 2;
 constexpr int kReadOutWidth = 320;
 }  // namespace
 
@@ -33,7 +34,7 @@ WvToolMainFrame::WvToolMainFrame(QWidget* parent)
     const UINT indicators[] = {0, 1};
     m_pStatusBar->SetIndicators(indicators, 2);
     m_pZoomCombo = m_pStatusBar->AddComboBoxPane(this, 1, kZoomComboId, CRect(0, 0, 110, 500));
-    m_pStatusBar->SetPaneWidth(2, kReadOutWidth);
+    m_pStatusBar->SetPaneWidth(kReadOutPane, kReadOutWidth);
     connect(m_pZoomCombo, &WvZoomCombo::ZoomActiveView, this, &WvToolMainFrame::OnZoomActiveView);
 }
 
@@ -41,8 +42,12 @@ WvToolMainFrame::~WvToolMainFrame() { WvDlgColorTable::DestroyColorTable(); }
 
 void WvToolMainFrame::OnSetStatusText(int pane, const QString& text)
 {
-    if (pane >= 0 && pane < m_pStatusBar->GetCount())
-        m_pStatusBar->SetPaneText(pane, text.toUtf8().constData(), TRUE);
+    if (pane < 0 || pane >= m_pStatusBar->GetCount())
+        return;
+    m_pStatusBar->SetPaneText(pane, text.toUtf8().constData(), TRUE);
+    // The read-out's unit is the end of its text: the pane keeps it whole.
+    if (pane == kReadOutPane)
+        m_pStatusBar->FitPaneToText(pane);
 }
 
 CString WvToolMainFrame::GetStatusText(int pane) const { return m_pStatusBar->GetPaneText(pane); }

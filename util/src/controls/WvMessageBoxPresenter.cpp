@@ -62,6 +62,8 @@ int Show(const QString& text, const QString& title, UINT type)
 {
     QMessageBox box(IconOf(type), title, text);
     box.setObjectName("WvMessageBox");
+    // A message is never markup: "<A>" in a reason reads "<A>".
+    box.setTextFormat(Qt::PlainText);
     FitTitle(box);
     const std::vector<int> ids = platform::MessageBoxButtons(type);
     for (int id : ids)

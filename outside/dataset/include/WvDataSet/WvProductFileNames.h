@@ -17,8 +17,9 @@ public:
     static CString GetFileName(int subType, int area, const CTime& time);
 
     // The L2A, L2B, L2C and L2P names of a level-1B file, from the area and
-    // file-name time it holds. 0 (names untouched) when it does not open.
-    static int GetL2FileNames(const CString& level1BPath, CString names[4]);
+    // file-name time it holds. 0 (names untouched) when it does not open,
+    // with the library's reason in `error` when given.
+    static int GetL2FileNames(const CString& level1BPath, CString names[4], CString* error = nullptr);
     // The same by replacing "ARDE_VEXA_L1B" in the file name; no file is
     // opened. 0 when the name has no "ARDE_VEXA_L1B".
     static int ReplaceL1BFileName(const CString& level1BName, CString names[4]);

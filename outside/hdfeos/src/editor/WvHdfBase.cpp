@@ -11,13 +11,17 @@
 #include "WvUtil/TALVLog.h"
 #include "WvUtil/WvLastError.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using hdfeos::H5Handle;
 using hdfeos::kFileAttributesGroup;
@@ -35,29 +39,62 @@ constexpr struct {
 
 std::mutex g_sinkMutex;
 WvHdfEosErrorSink g_sink;
+WvHdfEosFileCheck g_check;
+
+// The innermost entry of HDF5's error stack: where the last failure began.
+std::string InnermostError()
+{
+    std::string text;
+    H5Ewalk2(
+        H5E_DEFAULT, H5E_WALK_UPWARD,
+        [](unsigned, const H5E_error2_t* entry, void* data) -> herr_t {
+            auto& found = *static_cast<std::string*>(data);
+            if (found.empty() && entry->desc && *entry->desc) found = entry->desc;
+            return 0;
+        },
+        &text);
+    return text;
+}
+
+// Why HDF5 did not open path, right after it failed: the system's reason,
+// that it is no HDF5 file, or where HDF5 stopped.
+std::string OpenFailure(const std::string& path)
+{
+    const std::string stack = InnermostError();
+    if (access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+    if (stack.find("signature") != std::string::npos) return "it is not an HDF5 file";
+    return stack.empty() ? "HDF5 cannot read it" : stack;
+}
 
 struct Walk {
     H5I_type_t wanted;
     std::vector<std::string> names;
+    std::vector<std::string> unreadable;
 };
 
 herr_t Visit(hid_t group, const char* name, const H5L_info_t*, void* data)
 {
     auto* walk = static_cast<Walk*>(data);
     H5Handle object(H5Oopen(group, name, H5P_DEFAULT), H5Oclose);
-    if (object && H5Iget_type(object.get()) == walk->wanted) walk->names.emplace_back(name);
+    if (!object)
+        walk->unreadable.push_back(std::string(name) + " (" + InnermostError() + ")");
+    else if (H5Iget_type(object.get()) == walk->wanted)
+        walk->names.emplace_back(name);
     return 0;
 }
 
 // The members of one type in the order they were made, or by name in files
-// that did not keep that order.
-std::vector<std::string> Members(hid_t group, H5I_type_t wanted)
+// that did not keep that order; a member that cannot be opened goes to
+// unreadable with its path and why.
+std::vector<std::string> Members(hid_t group, H5I_type_t wanted, const std::string& where,
+                                 std::vector<std::string>& unreadable)
 {
-    Walk walk{wanted, {}};
+    Walk walk{wanted, {}, {}};
     if (H5Literate(group, H5_INDEX_CRT_ORDER, H5_ITER_INC, nullptr, Visit, &walk) < 0) {
-        walk.names.clear();
+        walk = Walk{wanted, {}, {}};
         H5Literate(group, H5_INDEX_NAME, H5_ITER_INC, nullptr, Visit, &walk);
     }
+    for (const std::string& name : walk.unreadable) unreadable.push_back(where + "/" + name);
     return walk.names;
 }
 
@@ -91,6 +128,33 @@ void CollectFields(WvHdfItem* item, std::vector<WvHdfItem*>& fields)
     for (const auto& child : item->GetChildren()) CollectFields(child.get(), fields);
 }
 
+// The grids, their fields and the file attributes of the file below root;
+// members that cannot be opened go to unreadable.
+void AddItems(WvHdfBase* owner, hid_t file, WvHdfItem* root, std::vector<std::string>& unreadable)
+{
+    hdfeos::He5Lock lock;
+    if (H5Lexists(file, "/HDFEOS", H5P_DEFAULT) > 0 && H5Lexists(file, kGrids, H5P_DEFAULT) > 0) {
+        H5Handle grids(H5Gopen2(file, kGrids, H5P_DEFAULT), H5Gclose);
+        int index = 0;
+        for (const std::string& gridName : Members(grids.get(), H5I_GROUP, kGrids, unreadable)) {
+            WvHdfItem* grid = root->AddChild(
+                std::make_unique<WvHdfItem>(owner, WvHdfItem::kRankGrid, gridName.c_str(), "", 0, root));
+            const std::string fieldsPath = std::string(kGrids) + "/" + gridName + "/Data Fields";
+            if (H5Lexists(file, fieldsPath.c_str(), H5P_DEFAULT) <= 0) continue;
+            H5Handle fields(H5Gopen2(file, fieldsPath.c_str(), H5P_DEFAULT), H5Gclose);
+            for (const std::string& fieldName : Members(fields.get(), H5I_DATASET, fieldsPath, unreadable)) {
+                WvHdfItem* field = grid->AddChild(std::make_unique<WvHdfItem>(
+                    owner, WvHdfItem::kRankField, gridName.c_str(), fieldName.c_str(), index++, grid));
+                field->SetOpenable(IsGridField(file, fieldsPath + "/" + fieldName));
+            }
+        }
+    }
+    if (H5Lexists(file, "/HDFEOS", H5P_DEFAULT) > 0 && H5Lexists(file, "/HDFEOS/ADDITIONAL", H5P_DEFAULT) > 0 &&
+        H5Lexists(file, kFileAttributesGroup, H5P_DEFAULT) > 0)
+        root->AddChild(std::make_unique<WvHdfItem>(owner, WvHdfItem::kRankAttributes, "", "FILE_ATTRIBUTES", 0,
+                                                   root));
+}
+
 }  // namespace
 
 void WvHdfEos_Init(WvHdfEosErrorSink sink)
@@ -117,6 +181,22 @@ int WvHdfEos_Report(const char* format, ...)
     return 0;
 }
 
+void WvHdfEos_SetFileCheck(WvHdfEosFileCheck check)
+{
+    std::lock_guard lock(g_sinkMutex);
+    g_check = std::move(check);
+}
+
+CString WvHdfEos_CheckFile(const CString& path)
+{
+    WvHdfEosFileCheck check;
+    {
+        std::lock_guard lock(g_sinkMutex);
+        check = g_check;
+    }
+    return check ? check(path) : CString();
+}
+
 WvHdfBase::~WvHdfBase()
 {
     m_root.reset();
@@ -132,6 +212,7 @@ int WvHdfBase::ReadVEXADataType(const CString& path)
             magic[2] == 0x13 && magic[3] == 0x01)
             return kHdf4;
     }
+    if (!WvHdfEos_CheckFile(path).IsEmpty()) return kGeneral;
     hdfeos::He5Lock lock;
     H5Handle file(H5Fopen(path.GetString(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
     if (!file || H5Aexists_by_name(file.get(), kFileAttributesGroup, "DataSetTypeSub", H5P_DEFAULT) <= 0)
@@ -164,28 +245,12 @@ int WvHdfBase::OnOpenHdf(const CString& path, int)
     }
     const hid_t file = static_cast<hid_t>(FileId());
     if (file < 0) return 0;
-    hdfeos::He5Lock lock;
+    std::vector<std::string> unreadable;
     auto root = std::make_unique<WvHdfItem>(this, WvHdfItem::kRankFile, "", "", 0, nullptr);
-    if (H5Lexists(file, "/HDFEOS", H5P_DEFAULT) > 0 && H5Lexists(file, kGrids, H5P_DEFAULT) > 0) {
-        H5Handle grids(H5Gopen2(file, kGrids, H5P_DEFAULT), H5Gclose);
-        int index = 0;
-        for (const std::string& gridName : Members(grids.get(), H5I_GROUP)) {
-            WvHdfItem* grid = root->AddChild(
-                std::make_unique<WvHdfItem>(this, WvHdfItem::kRankGrid, gridName.c_str(), "", 0, root.get()));
-            const std::string fieldsPath = std::string(kGrids) + "/" + gridName + "/Data Fields";
-            if (H5Lexists(file, fieldsPath.c_str(), H5P_DEFAULT) <= 0) continue;
-            H5Handle fields(H5Gopen2(file, fieldsPath.c_str(), H5P_DEFAULT), H5Gclose);
-            for (const std::string& fieldName : Members(fields.get(), H5I_DATASET)) {
-                WvHdfItem* field = grid->AddChild(std::make_unique<WvHdfItem>(
-                    this, WvHdfItem::kRankField, gridName.c_str(), fieldName.c_str(), index++, grid));
-                field->SetOpenable(IsGridField(file, fieldsPath + "/" + fieldName));
-            }
-        }
-    }
-    if (H5Lexists(file, "/HDFEOS", H5P_DEFAULT) > 0 && H5Lexists(file, "/HDFEOS/ADDITIONAL", H5P_DEFAULT) > 0 &&
-        H5Lexists(file, kFileAttributesGroup, H5P_DEFAULT) > 0)
-        root->AddChild(std::make_unique<WvHdfItem>(this, WvHdfItem::kRankAttributes, "", "FILE_ATTRIBUTES", 0,
-                                                   root.get()));
+    AddItems(this, file, root.get(), unreadable);
+    // Told after the library is free again: the text may be shown in a box.
+    for (const std::string& item : unreadable)
+        WvHdfEos_Report("%s: the data set %s cannot be read, so it is not shown", path.GetString(), item.c_str());
     if (root->GetChildren().empty())
         return WvHdfEos_Report("%s holds no HDF-EOS5 grid", path.GetString());
     m_root = std::move(root);
@@ -247,20 +312,27 @@ CString WvHdfBase::GetFileName() const
 int64_t WvHdfBase::FileId()
 {
     if (m_file >= 0 || m_kind == kHdf4) return m_file;
-    hdfeos::He5Lock lock;
-    m_file = H5Fopen(m_path.GetString(), H5F_ACC_RDONLY, H5P_DEFAULT);
-    if (m_file < 0) {
-        WvHdfEos_Report("Cannot open the HDF-EOS5 file %s", m_path.GetString());
+    if (const CString refused = WvHdfEos_CheckFile(m_path); !refused.IsEmpty()) {
+        WvHdfEos_Report("%s", refused.GetString());
         return m_file;
     }
-    // Any file may be opened here and its texts are read: refuse one whose
-    // variable-length heap would stall libhdf5.
-    std::string damage;
-    if (!hdfeos::He5HeapsWalkable(m_file, damage)) {
-        H5Fclose(static_cast<hid_t>(m_file));
-        m_file = -1;
-        WvHdfEos_Report("%s", damage.c_str());
+    std::string failure;
+    {
+        hdfeos::He5Lock lock;
+        m_file = H5Fopen(m_path.GetString(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        if (m_file < 0) {
+            failure = "Cannot open the HDF-EOS5 file " + std::string(m_path.GetString()) + ": " +
+                      OpenFailure(m_path.GetString());
+        } else if (std::string damage; !hdfeos::He5HeapsWalkable(m_file, damage)) {
+            // Any file may be opened here and its texts are read: refuse one
+            // whose variable-length heap would stall libhdf5.
+            H5Fclose(static_cast<hid_t>(m_file));
+            m_file = -1;
+            failure = damage;
+        }
     }
+    // Told after the library is free again: the text may be shown in a box.
+    if (!failure.empty()) WvHdfEos_Report("%s", failure.c_str());
     return m_file;
 }
 

@@ -62,6 +62,8 @@ WvHdfEos::~WvHdfEos()
 int WvHdfEos::Open(const CString& path, int flag)
 {
     if (flag != 0) return WvHdfEos_Report("%s can only be opened read-only", path.GetString());
+    if (const CString refused = WvHdfEos_CheckFile(path); !refused.IsEmpty())
+        return WvHdfEos_Report("%s", refused.GetString());
     hdfeos::He5Lock lock;
     if (m_file >= 0) H5Fclose(static_cast<hid_t>(m_file));
     m_path = path;

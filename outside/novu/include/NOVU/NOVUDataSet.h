@@ -11,6 +11,7 @@
 #include <platform/cstring.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class GDALGroup;
@@ -24,8 +25,10 @@ public:
     NOVUDataSet& operator=(const NOVUDataSet&) = delete;
 
     // Opens and indexes the file; nonzero on success. A second call replaces
-    // what the first one read.
+    // what the first one read. On zero GetLastError (and the thread's last
+    // error) says why: missing, empty, of no known format, cut short, ...
     int ReadFile(CString path);
+    const CString& GetLastError() const { return m_strError; }
 
     void SetFileOpenSequence(int sequence) { m_sequence = sequence; }
     int GetFileOpenSequence() const { return m_sequence; }
@@ -53,8 +56,10 @@ public:
 
 private:
     static void Index(GDALGroup& group, std::vector<std::unique_ptr<NOVUDataParm>>& out, int depth);
+    int Refuse(const std::string& reason);
 
     std::unique_ptr<NOVUFile> m_file;
     std::vector<std::unique_ptr<NOVUDataParm>> m_nodes;
     int m_sequence = 0;
+    CString m_strError;
 };

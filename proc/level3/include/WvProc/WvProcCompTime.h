@@ -2,9 +2,17 @@
 // input is read over the window (start, edge) and laid on the same place
 // of the canvas, which is that window of the output. All inputs must cover
 // the grid window of the first; one that does not is refused.
+//
+// The output says what it holds: its scan runs from the earliest input's
+// scan start to the latest input's scan end (centre halfway), its
+// description names the method and the number of inputs, and its
+// provenance lists the inputs, the processing time and the method, as the
+// generator's products do.
 #pragma once
 
 #include "WvProc/WvProcComposite.h"
+
+class WvProcTime;
 
 class WvProcCompTime : public WvProcComposite {
     DECLARE_DYNAMIC(WvProcCompTime)
@@ -15,8 +23,17 @@ public:
     // The canvas is the window's edge; the origin is not used. Returns 1.
     int SetData(const WvCompositeRequest& request);
 
+    // The method's name in the output's description and provenance.
+    static const char* MethodName(int mode);
+
 protected:
+    // The composite, then the output's description and provenance.
+    int Calculate() override;
     void* GetCanvas(WvDataSet* output, int id) override;
     void OutputOrigin(const WvDataSet& source, int& x, int& y) const override;
     bool PlaceInput(WvDataSet& input, const WvDataSet& output, int id, Placement& placement, bool& refused) override;
+
+private:
+    // 1 when the output's header and provenance were written.
+    int WriteProvenance(const WvProcTime& time);
 };

@@ -68,6 +68,12 @@ struct ProbePixel {
 // its pixel, and a probe outside the image fails.
 void ExpectPixels(const QImage& image, const std::vector<ProbePixel>& cases);
 
+// How wide the text a label shows is drawn: the span of its grab's columns
+// holding a pixel far from the background's colour (the top-left pixel's).
+// Compared with the font's width of the text, it tells whether the label
+// drew all of it, whatever the label did with it on the way.
+int DrawnTextWidth(QWidget* label);
+
 // Checks that every button of the toolbar shows a picture and no caption,
 // with a tool tip; each failure names its command.
 void ExpectPictureButtons(const QToolBar* bar);

@@ -148,6 +148,9 @@ int RunPythonText(const TempFolder& folder, const std::string& script, const std
 template <typename Body>
 pid_t ForkChild(Body&& body);
 int WaitChild(pid_t pid);
+// The raw wait status of a child expected to end within 20 s; -1 (and the
+// child killed) when it did not.
+int WaitChildEnd(pid_t pid);
 
 // Checks the four edges of a rectangle.
 void ExpectRect(const RECT& r, int left, int top, int right, int bottom);

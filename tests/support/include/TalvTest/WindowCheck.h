@@ -18,16 +18,19 @@ class QAction;
 namespace guitest {
 
 // The problems of one shown window, each naming the control: a window larger
-// than its screen's available area or too narrow for its title bar, a visible control smaller than its
-// minimum size hint, a label, button, check box or group title whose text
-// does not fit, a field that shows only part of its text at under 320
-// pixels, a list or table shorter than three rows, a table column that cuts
-// its numbers, a one-column tree that cuts its top items' names, a toolbar
-// that hides buttons behind its overflow arrow.
+// than its screen's available area, or whose frame passes it, or too narrow
+// for its title bar, a visible control smaller than its minimum size hint, a
+// label, button, check box or group title whose text does not fit, an edit,
+// combo or spin box that shows only part of its text (a path: at under 320
+// pixels), a status bar that cuts its message, a list or table shorter than
+// three rows, a table or tree column that cuts a cell's text, a toolbar that
+// hides buttons behind its overflow arrow.
 std::vector<std::string> ReadabilityProblems(QWidget* window);
 
 // Triggers every enabled command of the frame's menus that `skip` does not
-// name; every dialog or window it opens is checked as it opens and closed.
+// name; every dialog or window it opens is checked as it opens, its empty
+// fields given values a user may well type (a coordinate, a number at the
+// end of its range, a code as long as the field takes), and closed.
 // Problems come prefixed with the command's menu path. File dialogs and
 // message boxes are Qt's own and only closed.
 std::vector<std::string> CheckCommandWindows(QMainWindow* frame, const std::function<bool(QAction*)>& skip);
@@ -42,8 +45,10 @@ bool OnRealDisplay();
 
 // Checks the shown frame and, through its menus, every window it opens
 // (commands that `skip` names aside, and those IsLeavingOrPrinting names);
-// fails the test with every problem found.
-void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& skip = {});
+// fails the test with every problem found. A problem holding one of the
+// `known` texts, being mended in its own change, is only printed.
+void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& skip = {},
+                    const std::vector<std::string>& known = {});
 
 // A new Frame made and shown as its program's main does (`ready` finishes
 // it first), then ExpectReadable, message boxes answered; skipped off the

@@ -1,0 +1,113 @@
+// The output-path check: one file however its path is spelled, and what a
+// writer is told about an output before it writes.
+#include "platform/outputpath.h"
+
+#include "TalvTest/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+using platform::CheckOutputPath;
+using platform::IsSameFile;
+using platform::OutputPathCheck;
+
+// Runs in the folder given, so that relative spellings mean something.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : m_old(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(m_old); }
+
+private:
+    std::filesystem::path m_old;
+};
+
+TEST(OutputPathTest, OneFileHoweverItsPathIsSpelled)
+{
+    talvtest::TempFolder dir;
+    std::filesystem::create_directory(dir / "sub");
+    const std::string file = dir / "sub/in.he5";
+    talvtest::WriteText(file, "product");
+    talvtest::WriteText(dir / "other.he5", "other");
+    std::filesystem::create_symlink(file, dir / "link.he5");
+    std::filesystem::create_hard_link(file, dir / "hard.he5");
+    std::filesystem::create_directory_symlink(dir / "sub", dir / "alias");
+    InFolder here(dir / "sub");
+    struct Case {
+        const char* what;
+        std::string path;
+        bool same;
+    };
+    const Case cases[] = {
+        {"as given", file, true},
+        {"relative", "in.he5", true},
+        {"with ./", "./in.he5", true},
+        {"with ../", "../sub/in.he5", true},
+        {"doubled slashes", dir.Path() + "//sub///in.he5", true},
+        {"a symbolic link", dir / "link.he5", true},
+        {"a hard link", dir / "hard.he5", true},
+        {"through a linked folder", dir / "alias/in.he5", true},
+        {"another file", dir / "other.he5", false},
+        {"a name beside it", dir / "sub/in.he5.he5", false},
+        {"a missing file", dir / "sub/new.he5", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsSameFile(c.path, file), c.same) << c.path;
+        EXPECT_EQ(IsSameFile(file, c.path), c.same) << c.path;
+    }
+    // Two spellings of a file that is not there yet are one file too.
+    EXPECT_TRUE(IsSameFile(dir / "sub/new.he5", "./new.he5"));
+    EXPECT_TRUE(IsSameFile(dir / "alias/new.he5", "../sub/new.he5"));
+    EXPECT_FALSE(IsSameFile(dir / "sub/new.he5", dir / "new.he5"));
+}
+
+TEST(OutputPathTest, WhatAWriterIsToldBeforeItWrites)
+{
+    talvtest::TempFolder dir;
+    const std::string first = dir / "first.he5", second = dir / "second.he5";
+    talvtest::WriteText(first, "1");
+    talvtest::WriteText(second, "2");
+    talvtest::WriteText(dir / "existing.he5", "x");
+    talvtest::WriteText(dir / "plain", "a file, not a folder");
+    std::filesystem::create_directory(dir / "folder");
+    InFolder here(dir.Path());
+    struct Case {
+        const char* what;
+        std::string output;
+        OutputPathCheck::Kind kind;
+        int input;
+        const char* text;  // a piece of the text
+    };
+    const Case cases[] = {
+        {"a new file", dir / "new.he5", OutputPathCheck::kFree, -1, ""},
+        {"a new file, relative", "new.he5", OutputPathCheck::kFree, -1, ""},
+        {"the second input", "./second.he5", OutputPathCheck::kIsInput, 1, "one of the input files\n"},
+        {"the first input", dir / "folder/../first.he5", OutputPathCheck::kIsInput, 0, first.c_str()},
+        {"an unrelated file", dir / "existing.he5", OutputPathCheck::kExists, -1, "already exists."},
+        {"a missing folder", dir / "missing/out.he5", OutputPathCheck::kNoFolder, -1, "No such file or directory"},
+        {"a file as folder", dir / "plain/out.he5", OutputPathCheck::kNoFolder, -1, "Not a directory"},
+        {"a folder", dir / "folder", OutputPathCheck::kIsFolder, -1, "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OutputPathCheck check = CheckOutputPath(c.output, {first, second});
+        EXPECT_EQ(check.kind, c.kind);
+        EXPECT_EQ(check.input, c.input);
+        EXPECT_NE(check.text.find(c.text), std::string::npos) << check.text;
+        EXPECT_EQ(check.Refused(), c.kind != OutputPathCheck::kFree && c.kind != OutputPathCheck::kExists);
+    }
+    EXPECT_EQ(talvtest::ReadText(first), "1");
+    EXPECT_EQ(talvtest::ReadText(second), "2");
+}
+
+}  // namespace

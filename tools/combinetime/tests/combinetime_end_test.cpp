@@ -1,0 +1,170 @@
+// The time compositor as a user meets it on a real X server, with the
+// program's own message boxes (no hook): the read-out over a playing
+// animation reads the frame on screen and its pane shows it whole; a typed
+// save path naming an existing file asks before it is replaced, and the
+// window answers afterwards.
+#include "CombineTimeFixture.h"
+
+#include "WvUIDlgCompositeTimeRun.h"
+#include "WvUIDlgMakeAnimationFrame.h"
+#include "WvUIViewTool.h"
+
+#include "WvCommonCtrl/WvStatusBarEx.h"
+#include "WvUtil/WvMessageBoxPresenter.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace timetest {
+namespace {
+
+class CombineTimeEnd : public CombineTimeTest {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "no X server (DISPLAY unset); scripts/test.sh runs these under xvfb-run";
+        CombineTimeTest::SetUp();
+        m_boxes.reset();
+        WvMessageBoxPresenter::Install();
+        // Answers every box as a user does, noting its text.
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box == nullptr || !box->isVisible() || m_answered.contains(box))
+                    continue;
+                m_answered.append(box);
+                m_texts.push_back(box->text().toStdString());
+                QAbstractButton* answer = box->button(m_answer);
+                (answer ? answer : box->buttons().front())->click();
+            }
+        });
+        m_poll.start();
+    }
+    void TearDown() override
+    {
+        m_poll.stop();
+        WvMessageBoxPresenter::Uninstall();
+        CombineTimeTest::TearDown();
+    }
+    // The read-out where the cursor rests over image pixel (x, y).
+    std::string ReadOutAt(int x, int y)
+    {
+        const CPoint origin = View()->GetOrigin();
+        const float s = View()->GetZoom() / 100.0f;
+        // The middle of the pixel on the screen.
+        QTest::mouseMove(View()->viewport(), QPoint(origin.x + static_cast<int>((x + 0.5f) * s),
+                                                    origin.y + static_cast<int>((y + 0.5f) * s)));
+        QCoreApplication::processEvents();
+        return m_frame->GetStatusText(2).GetString();
+    }
+
+    QTimer m_poll;
+    QList<QMessageBox*> m_answered;
+    std::vector<std::string> m_texts;
+    QMessageBox::StandardButton m_answer = QMessageBox::No;
+};
+
+std::string Shown(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, ": %.2f[", static_cast<double>(v));
+    return text;
+}
+
+TEST_F(CombineTimeEnd, TheReadOutOfAPlayingAnimationIsTheFrameShown)
+{
+    AddSeries();
+    // The still image is band 1 of file 2; the frames are band 0 of every file.
+    ASSERT_TRUE(View()->LoadAndDisplay(2, 1));
+    WaitLoaded();
+    guitest::RunModal([&] { View()->OnMakeAnimationFrames(); return 0; },
+                      [&](QDialog* d) {
+                          static_cast<WvUIDlgMakeAnimationFrame*>(d)->GetBandCombo()->setCurrentIndex(0);
+                          d->findChild<QPushButton*>("IDOK")->click();
+                      });
+    ASSERT_EQ(View()->GetFrames().size(), 3u);
+    // Steps by hand only: the 9-second interval outlasts the test.
+    QComboBox* interval = m_frame->GetToolPane()->GetIntervalCombo();
+    interval->setCurrentIndex(4);
+    emit interval->activated(4);
+    View()->SetZoom(400.0f, TRUE);
+    View()->viewport()->repaint();  // the picture's origin at this zoom
+    QCoreApplication::processEvents();
+    // A pixel where the three frames and the still image all differ.
+    const int x = 7, y = 4;
+    for (int f = 0; f < 3; ++f)
+        ASSERT_NE(Value(f, 0, x, y), kFill);
+    const WvAnimationState& state = View()->GetAnimationState();
+    ASSERT_TRUE(state.display);
+    for (int k = 0; k < 4; ++k) {
+        const int shown = state.index;
+        ASSERT_GE(shown, 0);
+        const std::string text = ReadOutAt(x, y);
+        EXPECT_NE(text.find(Shown(Value(shown, 0, x, y))), std::string::npos) << "frame " << shown << ": " << text;
+        EXPECT_EQ(text.find(Shown(Value(2, 1, x, y))), std::string::npos) << "the still image's value: " << text;
+        // The next frame comes under the resting cursor: the read-out follows.
+        m_frame->GetToolPane()->Button(1004)->click();
+        QCoreApplication::processEvents();
+        if (state.display && state.index >= 0) {
+            EXPECT_NE(m_frame->GetStatusText(2).Find(Shown(Value(state.index, 0, x, y)).c_str()), -1)
+                << "after the step to frame " << state.index << ": " << m_frame->GetStatusText(2).GetString();
+        }
+        if (!state.display)
+            break;
+    }
+    // The pane shows the read-out whole, its unit last.
+    const QString text = QString::fromUtf8(m_frame->GetStatusText(2).GetString());
+    WvStatusBarEx* bar = m_frame->GetStatusBarEx();
+    EXPECT_GE(bar->GetItemRect(2).width(), bar->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    EXPECT_TRUE(m_texts.empty());
+}
+
+// A typed save path naming an existing file asks the chooser's question:
+// No leaves the file as it was and starts nothing; Yes replaces it.
+TEST_F(CombineTimeEnd, ATypedPathOfAnExistingFileIsReplacedOnlyAfterAsking)
+{
+    AddSeries();
+    const std::string kept = Path("kept.he5");
+    talvtest::WriteText(kept, "a file of the user's");
+    const std::string before = talvtest::ReadText(kept);
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        m_answer = answer;
+        m_texts.clear();
+        m_answered.clear();  // a new box may take a gone one's address
+        WvUIDlgCompositeTimeRun dialog(View()->GetFiles(), View()->GetCompositeOptions(), m_frame.get());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("idc_25037"), QString::fromStdString(kept));
+        dialog.findChild<QPushButton*>("IDOK")->click();
+        ASSERT_EQ(m_texts.size(), 1u);
+        EXPECT_EQ(m_texts[0], kept + " already exists.\nDo you want to replace it?");
+        if (answer == QMessageBox::No) {
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.GetRunningCount(), 0);
+            EXPECT_EQ(talvtest::ReadText(kept), before);
+        } else {
+            // The composite runs into the file and the dialog closes by itself.
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 15000);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_FALSE(dialog.IsFailed());
+            EXPECT_NE(talvtest::ReadText(kept), before);
+        }
+    }
+    // The window answers afterwards.
+    EXPECT_TRUE(m_frame->isEnabled());
+    ASSERT_TRUE(View()->LoadAndDisplay(0, 0));
+    WaitLoaded();
+}
+
+}  // namespace
+}  // namespace timetest

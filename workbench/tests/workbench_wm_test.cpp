@@ -1,0 +1,129 @@
+// The workbench's bars under a window manager, as an operator meets them:
+// openbox runs on the test's X server (started here when no manager runs
+// yet) and the double clicks come through the server from xdotool. A
+// double click on the docked Navigation bar's caption floats it, and the
+// floating window is on the screen every time.
+#include "CMainFrame.h"
+#include "TALVCommandIds.h"
+
+#include "WvCommonCtrl/WvCommandTable.h"
+#include "WvCommonCtrl/WvControlBarG.h"
+#include "WvCommonCtrl/WvViewBar.h"
+
+#include "TalvTest/GuiTest.h"
+#include "TalvTest/TestSupport.h"
+
+#include "platform/process.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool ManagerRuns()
+{
+    return talvtest::Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+           std::string::npos;
+}
+
+// "IsViewable" once the server maps the window and all its ancestors.
+std::string MapState(WId window)
+{
+    return talvtest::Shell("xwininfo -id " + std::to_string(window) +
+                           " 2>/dev/null | sed -n 's/^ *Map State: //p'");
+}
+
+class WorkbenchWindowManagerTest : public talvtest::TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X server (run with the smoke tests under xvfb-run)";
+        if (talvtest::Shell("command -v openbox xdotool xwininfo xprop >/dev/null && echo yes") != "yes")
+            GTEST_SKIP() << "needs openbox, xdotool, xwininfo and xprop (scripts/install-deps.sh)";
+        if (!ManagerRuns()) {
+            manager_ = std::make_unique<platform::Process>();
+            ASSERT_TRUE(manager_->Start({"openbox", "--sm-disable"}));
+            for (int i = 0; i < 100 && !ManagerRuns(); ++i)
+                std::this_thread::sleep_for(50ms);
+            ASSERT_TRUE(ManagerRuns()) << "openbox did not start";
+        }
+        guitest::App();
+        fs::create_directories(Dir() / "config");
+        talvtest::SetTALVValue("TALV_CONF_PATH_INTER", (Dir() / "config").c_str());
+        frame_ = std::make_unique<CMainFrame>();
+        frame_->InitFrame(false);
+        frame_->resize(1200, 900);
+        frame_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    }
+    void TearDown() override
+    {
+        frame_.reset();
+        if (manager_)
+            manager_->Terminate(2000);
+    }
+
+    static void Settle(std::chrono::milliseconds time)
+    {
+        const auto until = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < until) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    std::unique_ptr<platform::Process> manager_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(WorkbenchWindowManagerTest, ADoubleClickOnTheCaptionFloatsTheNavigationBarOnScreenEveryTime)
+{
+    frame_->Commands()->Refresh();
+    frame_->Commands()->Action(CommandName(ID_VIEW_NAVIGATION))->trigger();
+    WvViewBar* bar = frame_->GetNavigationBar();
+    ASSERT_TRUE(bar->isVisible());
+    Settle(300ms);
+    int unmapped = 0;
+    constexpr int kTries = 12;
+    for (int i = 0; i < kTries; ++i) {
+        SCOPED_TRACE(i);
+        QWidget* gripper = bar->GetGripper();
+        ASSERT_NE(gripper, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+        // On the caption, clear of the close button at its right end.
+        const QPoint at = gripper->mapToGlobal(QPoint(gripper->width() / 3, gripper->height() / 2));
+        talvtest::Shell("xdotool mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
+                        " click --repeat 2 --delay 60 1");
+        const bool floated = QTest::qWaitFor([&] { return bar->isFloating(); }, 5000);
+        ASSERT_TRUE(floated) << "the double click did not float the bar";
+        Settle(700ms);
+        const std::string state = MapState(bar->winId());
+        EXPECT_TRUE(bar->isVisible());
+        frame_->Commands()->Refresh();
+        EXPECT_TRUE(frame_->Commands()->Action(CommandName(ID_VIEW_NAVIGATION))->isChecked());
+        if (state != "IsViewable") {
+            ++unmapped;
+            ADD_FAILURE() << "the floating bar is not on the screen: " << state;
+        }
+        // Docked again for the next try.
+        bar->setFloating(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isFloating() && bar->GetGripper() != nullptr; }, 5000));
+        Settle(300ms);
+    }
+    EXPECT_EQ(unmapped, 0) << "of " << kTries;
+}
+
+}  // namespace
