@@ -5,7 +5,6 @@
 
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvDialogKit.h"
-#include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvUINavigation.h"
@@ -117,7 +116,7 @@ void CChildView::SetItem(WvObjectTreeItem* item, WvUINavigation* navigation, WvG
         return;
     m_pAnnotation->SetAnnoInfo(item->GetAnnoInfo());
     m_pDrawingObjects->SetItem(item);
-    if (WvDataParmColorTable* tables = WvDlgColorTable::GetColorTable())
+    if (WvDataParmColorTable* tables = ColorTables())
         item->SetColorTable(*tables);
     m_bZoomFitPending = true;
     StartLoadingImage();

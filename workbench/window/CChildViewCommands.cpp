@@ -180,6 +180,11 @@ WvUIDataHeaderManager* CChildView::Headers() const
     return m_pHost != nullptr ? m_pHost->GetDataHeaderManager() : nullptr;
 }
 
+WvDataParmColorTable* CChildView::ColorTables() const
+{
+    return m_pHost != nullptr ? m_pHost->GetColorTables() : nullptr;
+}
+
 void CChildView::OnItemCommand(UINT id, WvObjectTreeItem* item)
 {
     switch (id) {
@@ -358,7 +363,7 @@ void CChildView::OnGraticuleSetting()
 
 void CChildView::OnWCVViewer()
 {
-    WvDlgWCV dialog(m_pItem, &m_wcv, WvDlgColorTable::GetColorTable(), nullptr);
+    WvDlgWCV dialog(m_pItem, &m_wcv, ColorTables(), nullptr);
     dialog.SetTitle(Titled("WCV", m_pItem));
     if (dialog.exec() == QDialog::Accepted)
         viewport()->update();
@@ -386,7 +391,7 @@ void CChildView::OnContour()
     if (m_pItem == nullptr)
         return;
     const CSize size = m_pItem->GetMeta()->GetDimSize();
-    WvDlgContourManage dialog(m_pItem, WvDlgColorTable::GetColorTable(), nullptr);
+    WvDlgContourManage dialog(m_pItem, ColorTables(), nullptr);
     dialog.SetTitle(Titled("Contour", m_pItem));
     if (dialog.exec() != QDialog::Accepted)
         return;
