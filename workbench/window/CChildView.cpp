@@ -127,7 +127,7 @@ void CChildView::StartLoadingImage()
     if (m_pItem == nullptr)
         return;
     auto job = std::make_unique<WvProcLoadingImage>(m_pRunner.get());
-    job->SetData(m_pItem, 1, 0, 0, 0);
+    job->SetData({.item = m_pItem, .keepThumbnail = 1});
     m_pRunner->ShowProgress({"Load and Display Image", "Load and Display Image"});
     // A load that never started must not leave the main window disabled.
     const bool started = AddJob(std::move(job), [this](WvProcessGUI& done, int) {
@@ -151,7 +151,7 @@ void CChildView::RotateImage(float angle)
     m_fRotateAngle = angle;
     m_pRunner->ShowProgress({"Rotate Image", "Wait for a while Do Rotate Image", TRUE});
     auto job = std::make_unique<WvProcRotateImage>(m_pRunner.get());
-    job->SetData(angle, m_pRotatedRenderer.get(), nullptr, m_pRotatedThumbnail.get(), nullptr, nullptr);
+    job->SetData({.angle = angle, .source = m_pRotatedRenderer.get(), .overview = m_pRotatedThumbnail.get()});
     if (QWidget* frame = parentWidget())
         frame->setEnabled(false);
     if (!AddJob(std::move(job), [this](WvProcessGUI&, int) {
