@@ -39,7 +39,6 @@ WvDlgROIAnalysis::WvDlgROIAnalysis(QWidget* parent) : QDialog(parent)
     resize(715, 327);
     connect(&m_runner, &WvJobRunner::Failed, this,
             [this](WvProcessGUI*, const QString& message) { m_runner.ShowInfo(ToCString(message)); });
-    connect(&m_runner, &WvJobRunner::Finished, this, [this](WvProcessGUI* job, int) { DoProcProcess(job); });
     auto* layout = new QHBoxLayout(this);
     layout->addStretch(1);
     auto* side = new QVBoxLayout;
@@ -118,7 +117,16 @@ bool WvDlgROIAnalysis::CalcROIData()
     std::fill(m_pBuffer.get(), m_pBuffer.get() + m_nCount, m_fFillValue);
     auto job = std::make_unique<WvProcROIAnalysis>(&m_runner);
     job->SetData(m_pItem, m_pAnnotation, m_pBuffer.get(), m_nCount);
-    return m_runner.Start(std::move(job));
+    return m_runner.Start(std::move(job), [this](WvProcessGUI& done, int result) {
+        auto& roi = static_cast<WvProcROIAnalysis&>(done);
+        m_fAvg = roi.GetAvg();
+        m_fStd = roi.GetStd();
+        // A failed region shows no histogram of what it did not read.
+        if (result == RESULT_FINISHED)
+            CalcHistogram();
+        else
+            ShowValues();
+    });
 }
 
 void WvDlgROIAnalysis::CalcHistogram()
@@ -130,7 +138,8 @@ void WvDlgROIAnalysis::CalcHistogram()
                                                      0.0f, 0, 0);
     // The histogram follows under the region's caption.
     m_runner.ShowProgress(m_progress);
-    if (!m_runner.Start(std::make_unique<WvProcHistogram>(&m_runner, m_pHistogram.get(), WV_HISTOGRAM_BINS)))
+    auto job = std::make_unique<WvProcHistogram>(&m_runner, m_pHistogram.get(), WV_HISTOGRAM_BINS);
+    if (!m_runner.Start(std::move(job), [this](WvProcessGUI&, int result) { OnHistogramEnded(result); }))
         QApplication::restoreOverrideCursor();
 }
 
@@ -164,27 +173,16 @@ void WvDlgROIAnalysis::ShowValues()
         m_edit[k + 1]->setText(QString::number(static_cast<double>(values[k]), 'g', 7));
 }
 
-void WvDlgROIAnalysis::DoProcProcess(WvProcessGUI* process)
+void WvDlgROIAnalysis::OnHistogramEnded(int result)
 {
-    const bool finished = process != nullptr && process->GetErrorCode() == RESULT_FINISHED;
-    if (dynamic_cast<WvProcHistogram*>(process) != nullptr) {
-        if (finished) {
-            DrawHistogram();
-        } else {
-            // No valid pixel: no bins, the values as they are.
-            m_pHistogram.reset();
-            ShowValues();
-            QApplication::restoreOverrideCursor();
-        }
-    } else if (auto* roi = dynamic_cast<WvProcROIAnalysis*>(process)) {
-        m_fAvg = roi->GetAvg();
-        m_fStd = roi->GetStd();
-        // A failed region shows no histogram of what it did not read.
-        if (finished)
-            CalcHistogram();
-        else
-            ShowValues();
+    if (result == RESULT_FINISHED) {
+        DrawHistogram();
+        return;
     }
+    // No valid pixel: no bins, the values as they are.
+    m_pHistogram.reset();
+    ShowValues();
+    QApplication::restoreOverrideCursor();
 }
 
 bool WvDlgROIAnalysis::RefuseWhileRunning()

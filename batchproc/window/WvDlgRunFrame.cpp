@@ -430,7 +430,7 @@ void WvDlgRunFrame::StartWorkers()
         CString failure;
         if (!m_workers->Start(std::make_unique<WvProcessGUIGeneral>(m_workers.get(), &WvDlgRunFrame::ProcessFiles,
                                                                     reinterpret_cast<long>(this), "Batch"),
-                              &failure)) {
+                              {}, &failure)) {
             // The workers already started go on and end as usual.
             LogMessage("Could not start a worker: %s", failure.GetString());
             break;

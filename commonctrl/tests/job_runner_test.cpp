@@ -1,7 +1,8 @@
 // The job runner with real worker threads: its signals in the order the
 // worker sent them, the progress dialog following and closing before the
-// end is reported, one worker error shown once, a start refused, a cancel
-// from the dialog's Stop button, and the window answering while a job runs.
+// end is reported, one worker error shown once, each job's own reaction
+// to its end, a start refused, a cancel from the dialog's Stop button, and
+// the window answering while a job runs.
 #include "WvCommonCtrl/WvJobRunner.h"
 
 #include "WvCommonCtrl/WvUIProgress.h"
@@ -136,7 +137,7 @@ TEST(JobRunnerTest, AJobThatCannotStartIsReportedAndTheDialogCloses)
     auto job = std::make_unique<StepJob>(&window.runner, std::vector<float>{10.0f}, -1, 50);
     job->Start();  // a second start is refused
     CString failure;
-    EXPECT_FALSE(window.runner.Start(std::move(job), &failure));
+    EXPECT_FALSE(window.runner.Start(std::move(job), {}, &failure));
     EXPECT_FALSE(failure.IsEmpty());
     EXPECT_EQ(window.runner.GetProgress(), nullptr);
     EXPECT_FALSE(window.runner.IsRunning());
@@ -190,6 +191,43 @@ TEST(JobRunnerTest, QueuedJobsRunOneAfterAnotherUnderOneDialog)
     };
     EXPECT_EQ(window.seen, expected) << "the second starts after the first ended";
     EXPECT_EQ(dialogUp, (std::vector<bool>{true, false})) << "one dialog until the last";
+}
+
+TEST(JobRunnerTest, EachJobsOwnReactionRunsOnceAfterItsLastNoticeWithItsResult)
+{
+    guitest::MessageBoxRecorder boxes;
+    Window window;
+    window.runner.ShowProgress({"Initialize", ""});
+    const auto reaction = [&window](std::string name) {
+        return [&window, name](WvProcessGUI& job, int result) {
+            window.seen.push_back(name + " " + std::to_string(result) + " " + job.GetErrorMessage().str());
+        };
+    };
+    ASSERT_TRUE(window.runner.Enqueue(std::make_unique<StepJob>(&window.runner, std::vector<float>{10.0f}, -1, 30),
+                                      reaction("first")));
+    ASSERT_TRUE(window.runner.Enqueue(
+        std::make_unique<StepJob>(&window.runner, std::vector<float>{20.0f, 30.0f}, 1), reaction("second")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.runner.IsRunning(); }, 10000));
+    QCoreApplication::processEvents();
+    const std::vector<std::string> expected = {
+        "progress Step: 10.00%... Running bar 10",
+        "first 1 Step: Products Generated",
+        "finished 1 Step: Products Generated",
+        "progress Step: 20.00%... Running bar 20",
+        "error Step: band 3 unreadable",
+        "second -1 Step: None Products Generated",
+        "finished -1 Step: None Products Generated",
+    };
+    EXPECT_EQ(window.seen, expected) << "each reaction once, after its job's last notice, before Finished";
+
+    // A job that cannot start never reaches its reaction.
+    window.seen.clear();
+    auto refused = std::make_unique<StepJob>(&window.runner, std::vector<float>{10.0f}, -1, 50);
+    refused->Start();
+    CString failure;
+    EXPECT_FALSE(window.runner.Start(std::move(refused), reaction("refused"), &failure));
+    QTest::qWait(200);
+    EXPECT_TRUE(window.seen.empty());
 }
 
 TEST(JobRunnerTest, TheWindowAnswersWhileAJobRuns)

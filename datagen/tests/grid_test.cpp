@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <sstream>
 
@@ -134,9 +136,12 @@ TEST_F(EditorFixture, SelectionsAboveTheAreaLimitAreRefused)
         {1, 1, 100000, 1, 1, "Ready"},  // one column always passes
         {5, 5, 4, 9, 1, ""},           // last below first: allowed without a message
     };
+    // The grid's lines reach the status bar of the window that opened it.
+    CWvDataGenView* small = OpenField(Make("scene.he5"), 0);
+    ASSERT_NE(small, nullptr);
     for (const auto& c : cases) {
         m_frame->SetStatusText("");
-        EXPECT_EQ(CGridCtrl::CheckSelectionSize(c.firstRow, c.firstColumn, c.lastRow, c.lastColumn), c.allowed)
+        EXPECT_EQ(small->Grid()->CheckSelectionSize(c.firstRow, c.firstColumn, c.lastRow, c.lastColumn), c.allowed)
             << c.lastRow << "x" << c.lastColumn;
         EXPECT_EQ(m_frame->StatusText().toStdString(), c.status);
     }
@@ -147,6 +152,19 @@ TEST_F(EditorFixture, SelectionsAboveTheAreaLimitAreRefused)
     ASSERT_NE(view, nullptr);
     view->Grid()->selectAll();
     EXPECT_FALSE(view->Grid()->selectionModel()->hasSelection());
+    EXPECT_EQ(m_frame->StatusText().toStdString(), "Selected area is oversized. [max=250000, select=358801]");
+
+    // A second window on the item, from Window > New Window, tells the same bar.
+    m_frame->ActivateView(view);
+    m_frame->Commands()->Refresh();
+    m_frame->Commands()->Action("ID_WINDOW_NEW")->trigger();
+    CWvDataGenView* second = nullptr;
+    for (QMdiSubWindow* sub : m_frame->MdiArea()->subWindowList())
+        if (auto* shown = qobject_cast<CWvDataGenView*>(sub->widget()); shown && shown != view && shown != small)
+            second = shown;
+    ASSERT_NE(second, nullptr);
+    m_frame->SetStatusText("");
+    second->Grid()->selectAll();
     EXPECT_EQ(m_frame->StatusText().toStdString(), "Selected area is oversized. [max=250000, select=358801]");
 }
 

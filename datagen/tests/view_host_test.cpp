@@ -127,10 +127,13 @@ TEST_F(ViewHostTest, TheTreeShowsItsWindowsInThePlaceItIsGiven)
     EXPECT_EQ(tree.OpenItemView(chl), nullptr);
 
     std::vector<CWvDataGenView*> added, activated;
-    tree.SetViewPlace({[&](CWvDataGenView* view) {
+    tree.SetViewPlace({[&](CWvDataGenDoc* document, WvHdfItem* item) {
+                           auto* view = new CWvDataGenView(document, &tree);
+                           EXPECT_EQ(view->SetItem(item), 1);
                            added.push_back(view);
-                           view->Document()->setParent(&area);
-                           return area.addSubWindow(view);
+                           document->setParent(&area);
+                           area.addSubWindow(view);
+                           return view;
                        },
                        [&](CWvDataGenView* view) { activated.push_back(view); }});
     CWvDataGenView* view = tree.OpenItemView(chl);

@@ -1,6 +1,5 @@
 #include "CGridCtrl.h"
 
-#include "WvDataGenApp.h"
 #include "WvGridText.h"
 
 #include "WvHdfEos/WvHdfData.h"
@@ -108,14 +107,14 @@ int CGridCtrl::CheckSelectionSize(int firstRow, int firstColumn, int lastRow, in
         return 1;
     const unsigned area = static_cast<unsigned>(lastRow - firstRow) * static_cast<unsigned>(lastColumn - firstColumn);
     if (area > kMaxSelectedArea) {
-        ShowStatusText("Selected area is oversized. [max=%u, select=%u]", kMaxSelectedArea, area);
+        emit StatusText(QString::asprintf("Selected area is oversized. [max=%u, select=%u]", kMaxSelectedArea, area));
         return 0;
     }
-    ShowStatusText("Ready");
+    emit StatusText("Ready");
     return 1;
 }
 
-bool CGridCtrl::AllowRange(int firstRow, int firstColumn, int lastRow, int lastColumn) const
+bool CGridCtrl::AllowRange(int firstRow, int firstColumn, int lastRow, int lastColumn)
 {
     if (firstRow < 0 || firstColumn < 0 || lastRow < 0 || lastColumn < 0 || lastRow >= m_model->rowCount() ||
         lastColumn >= m_model->columnCount())

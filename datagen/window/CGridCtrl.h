@@ -1,7 +1,8 @@
 // The editable grid of one item: a table view over the item's values, read
 // on demand, with the editor's raw and text transfers and its limit on the
 // selected area. Grid coordinates count the header row and column as 0, so
-// data cell (row r, column c) of the grid is value (c - 1, r - 1).
+// data cell (row r, column c) of the grid is value (c - 1, r - 1). What a
+// search or a refused selection has to say goes out as StatusText.
 #pragma once
 
 #include "WvItemGridModel.h"
@@ -46,9 +47,13 @@ public:
 
     // 1 when the range of grid rows and columns may be selected; else the
     // status text says why and 0.
-    static int CheckSelectionSize(int firstRow, int firstColumn, int lastRow, int lastColumn);
+    int CheckSelectionSize(int firstRow, int firstColumn, int lastRow, int lastColumn);
 
     void selectAll() override;
+
+signals:
+    // A line for the window's status bar.
+    void StatusText(const QString& text);
 
 protected:
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
@@ -62,7 +67,7 @@ private:
     // whose text is value, row by row, until visit returns false.
     template <typename Visit>
     void ScanMatches(int firstRow, int firstColumn, const CString& value, Visit visit);
-    bool AllowRange(int firstRow, int firstColumn, int lastRow, int lastColumn) const;
+    bool AllowRange(int firstRow, int firstColumn, int lastRow, int lastColumn);
     void CopySelection() const;
     void Paste();
 

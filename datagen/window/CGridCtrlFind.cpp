@@ -1,7 +1,5 @@
 #include "CGridCtrl.h"
 
-#include "WvDataGenApp.h"
-
 #include "WvHdfEos/WvHdfData.h"
 
 #include <algorithm>
@@ -23,7 +21,7 @@ void CGridCtrl::ScanMatches(int firstRow, int firstColumn, const CString& value,
 
 int CGridCtrl::FindNext(int& row, int& column, const CString& value)
 {
-    ShowStatusText("Searching...");
+    emit StatusText("Searching...");
     const int rows = m_model->rowCount() + 1;
     int foundRow = -1, foundColumn = -1;
     // Grid row and column 0 are the headers, which never match.
@@ -37,33 +35,33 @@ int CGridCtrl::FindNext(int& row, int& column, const CString& value)
     if (foundRow < 0) {
         row = rows;
         column = m_model->columnCount() + 1;
-        ShowStatusText("Not found. value=%s", value.GetString());
+        emit StatusText(QString::asprintf("Not found. value=%s", value.GetString()));
         return 0;
     }
     row = foundRow + 1;
     column = foundColumn + 1;
-    ShowStatusText("found. value=%s, col:row=%d,%d", value.GetString(), foundColumn, foundRow);
+    emit StatusText(QString::asprintf("found. value=%s, col:row=%d,%d", value.GetString(), foundColumn, foundRow));
     return 1;
 }
 
 int CGridCtrl::FindAll(const CString& value)
 {
-    ShowStatusText("Searching...");
+    emit StatusText("Searching...");
     int count = 0;
     ScanMatches(0, 0, value, [&count](int, int) {
         ++count;
         return true;
     });
     if (count > 0)
-        ShowStatusText("Number that find = %d", count);
+        emit StatusText(QString::asprintf("Number that find = %d", count));
     else
-        ShowStatusText("Not found. value=%s", value.GetString());
+        emit StatusText(QString::asprintf("Not found. value=%s", value.GetString()));
     return count;
 }
 
 int CGridCtrl::ReplaceAll(const CString& value, const CString& newValue)
 {
-    ShowStatusText("Searching...");
+    emit StatusText("Searching...");
     WvHdfData* data = m_model->Data();
     int count = 0;
     ScanMatches(0, 0, value, [&](int c, int r) {
@@ -71,12 +69,12 @@ int CGridCtrl::ReplaceAll(const CString& value, const CString& newValue)
         return true;
     });
     if (count > 0) {
-        ShowStatusText("Number that change = %d", count);
+        emit StatusText(QString::asprintf("Number that change = %d", count));
         m_model->Reload();
         // Values changed: the document must know, or closing loses them.
         emit m_model->Edited();
     } else {
-        ShowStatusText("Not found. value=%s", value.GetString());
+        emit StatusText(QString::asprintf("Not found. value=%s", value.GetString()));
     }
     return count;
 }

@@ -69,7 +69,6 @@ CMainFrame::CMainFrame(QWidget* parent)
     : WvMdiFrame(parent), m_status(wvkit::PlainLabel()), m_scatter(new WvDlgScatter(this)),
       m_option(std::make_unique<WvUITALVOption>())
 {
-    SetMainFrame(this);
     setWindowTitle(kDataGenTitle);
     setAcceptDrops(true);
     m_status->setObjectName("IDS_STATUS_MESSAGE");
@@ -84,7 +83,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_bar = new WvMainCtrlBar(this);
     Tree()->SetPopupMenu([this](const QPoint& pos) { ShowTreePopup(pos); });
     Tree()->SetPathChooser([this](WvMainTreeCtrl::PathKind kind) { return ChoosePath(this, kind); });
-    Tree()->SetViewPlace({[this](CWvDataGenView* view) { return AddView(view); },
+    Tree()->SetViewPlace({[this](CWvDataGenDoc* document, WvHdfItem* item) { return OpenGridWindow(document, item); },
                           [this](CWvDataGenView* view) { ActivateView(view); }});
     SetCommands(CreateCommands());
     AddRecentFileMenu();
@@ -99,7 +98,6 @@ CMainFrame::~CMainFrame()
     // The frame's base deletes the views before the tree and its models.
     WvHdfEos_Init(nullptr);
     WvHdfEos_SetFileCheck(nullptr);
-    SetMainFrame(nullptr);
 }
 
 WvMainTreeCtrl* CMainFrame::Tree() const
@@ -109,7 +107,7 @@ WvMainTreeCtrl* CMainFrame::Tree() const
 
 std::vector<WvCommand> CMainFrame::CreateCommands()
 {
-    auto view = [] { return GetActiveDataView(); };
+    auto view = [this] { return ActiveDataView(); };
     auto current = [this] { return WvMainTreeCtrl::ItemOf(Tree()->CurrentItem()); };
     auto openable = [current] { return current() && current()->IsEnableOpen(); };
     auto field = [current, openable] { return openable() && current()->GetRank() == WvHdfItem::kRankField; };
@@ -261,21 +259,34 @@ void CMainFrame::AddRecentFileMenu()
     }
 }
 
+CWvDataGenView* CMainFrame::ActiveDataView() const
+{
+    return qobject_cast<CWvDataGenView*>(ActiveView());
+}
+
+CWvDataGenView* CMainFrame::OpenGridWindow(CWvDataGenDoc* document, WvHdfItem* item)
+{
+    auto* view = new CWvDataGenView(document, Tree());
+    if (!view->SetItem(item)) {
+        delete view;
+        return nullptr;
+    }
+    connect(view->Grid(), &CGridCtrl::StatusText, this,
+            [this](const QString& text) { SetStatusText(CString(text.toUtf8().constData())); });
+    QMdiSubWindow* sub = AddView(view);
+    sub->setWindowTitle(document->DisplayTitle());
+    sub->resize(std::max(sub->width(), 200), std::max(sub->height(), 150));
+    return view;
+}
+
 // Another window on the active window's item and document.
 void CMainFrame::OnWindowNew()
 {
-    CWvDataGenView* active = GetActiveDataView();
+    CWvDataGenView* active = ActiveDataView();
     if (active == nullptr || active->GetItem() == nullptr)
         return;
-    auto* view = new CWvDataGenView(active->GetDocument(), Tree());
-    if (!view->SetItem(active->GetItem())) {
-        delete view;
-        return;
-    }
-    QMdiSubWindow* sub = AddView(view);
-    sub->setWindowTitle(active->GetDocument()->DisplayTitle());
-    sub->resize(std::max(sub->width(), 200), std::max(sub->height(), 150));
-    Tree()->AddChildFrame(active->GetItem()->GetOwner(), view);
+    if (CWvDataGenView* view = OpenGridWindow(active->GetDocument(), active->GetItem()))
+        Tree()->AddChildFrame(active->GetItem()->GetOwner(), view);
 }
 
 void CMainFrame::OnNewHdf()

@@ -16,6 +16,8 @@
 
 class QLabel;
 class WvUITALVOption;
+class CWvDataGenDoc;
+class WvHdfItem;
 class WvHdfBase;
 class WvMainCtrlBar;
 class WvMainTreeCtrl;
@@ -55,6 +57,10 @@ public:
     WvMainCtrlBar* Bar() const { return m_bar; }
     WvDlgScatter* Scatter() const { return m_scatter; }
     void ActivateView(CWvDataGenView* view);
+    // Every grid window is made here: a window on document over item, its
+    // grid's status lines shown in the status bar; null (the document left
+    // to the caller) when the item shows nothing.
+    CWvDataGenView* OpenGridWindow(CWvDataGenDoc* document, WvHdfItem* item);
     // The system folders exist; each missing one is shown once.
     void CheckFolders();
     // The help file of the system folders, opened in the desktop's viewer.
@@ -67,6 +73,8 @@ protected:
 
 private:
     std::vector<WvCommand> CreateCommands();
+    // The view of the active grid window, or null.
+    CWvDataGenView* ActiveDataView() const;
     void ShowTreePopup(const QPoint& globalPos);
     void OnNewHdf();
     void OnWindowNew();

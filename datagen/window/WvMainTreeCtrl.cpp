@@ -9,7 +9,6 @@
 #include "WvHdfEos/WvHdfItem.h"
 
 #include <QContextMenuEvent>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
 
@@ -122,7 +121,7 @@ WvHdfFileRelation* WvMainTreeCtrl::RelationOf(const WvHdfBase* model) const
 CWvDataGenView* WvMainTreeCtrl::OpenItemView(QTreeWidgetItem* treeItem)
 {
     WvHdfItem* item = ItemOf(treeItem);
-    if (!item || !m_place.add || IconOfRank(item->GetRank()) == kNoOpenIcon || !item->IsEnableOpen())
+    if (!item || !m_place.open || IconOfRank(item->GetRank()) == kNoOpenIcon || !item->IsEnableOpen())
         return nullptr;
     if (CWvDataGenView* view = FindItemFrame(item)) {
         if (m_place.activate)
@@ -132,15 +131,12 @@ CWvDataGenView* WvMainTreeCtrl::OpenItemView(QTreeWidgetItem* treeItem)
     if (!item->ReadData(item->GetOwner()->GetFullPath(), 1, CPoint(0, 0), CSize(0, 0)))
         return nullptr;
     auto* document = new CWvDataGenDoc;
-    auto* view = new CWvDataGenView(document, this);
-    if (!view->SetItem(item)) {
-        delete view;
+    CWvDataGenView* view = m_place.open(document, item);
+    if (!view) {
         delete document;
         item->DestroyAllData();
         return nullptr;
     }
-    QMdiSubWindow* sub = m_place.add(view);
-    sub->resize(std::max(sub->width(), 200), std::max(sub->height(), 150));
     document->SetTitleName(item->GetTitle());
     AddChildFrame(item->GetOwner(), view);
     SetItemBold(item, true);

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
+class CWvDataGenDoc;
 class CWvDataGenView;
-class QMdiSubWindow;
 class WvHdfBase;
 class WvHdfItem;
 
@@ -41,11 +41,12 @@ public:
     // Puts the file's items in the tree and takes the model; on failure the
     // model stays with the caller. 1 on success.
     int AddHdfFile(std::unique_ptr<WvHdfBase>& model);
-    // Where the grid windows the tree opens are shown: add puts a new one up
-    // (the frame takes its document), activate brings one forward. Set by
-    // the main window; without it no window opens.
+    // Where the grid windows the tree opens are shown: open puts a new one
+    // on the document over the item up (the frame takes the document; null
+    // when the item shows nothing), activate brings one forward. Set by the
+    // main window; without it no window opens.
     struct ViewPlace {
-        std::function<QMdiSubWindow*(CWvDataGenView*)> add;
+        std::function<CWvDataGenView*(CWvDataGenDoc*, WvHdfItem*)> open;
         std::function<void(CWvDataGenView*)> activate;
     };
     void SetViewPlace(ViewPlace place) { m_place = std::move(place); }

@@ -163,7 +163,7 @@ void WvUIUploader::OnStart()
     upload->SetData(m_pTransfer->GetParameter(0), CString(), m_arrFolders, m_arrFileNames, database,
                     ToCString(m_editDescription->text()), ToCString(m_editTime->text()));
     CString failure;
-    if (!m_runner.Start(std::move(upload), &failure))
+    if (!m_runner.Start(std::move(upload), {}, &failure))
         Say("INTERNAL ERROR :: Process Failed. " + failure);
 }
 

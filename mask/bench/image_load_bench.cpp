@@ -82,7 +82,7 @@ int main(int argc, char** argv)
         item.SetColorTable(WvParmColorTable("CHL", 1, 1, 0, 0, -999.0f, 0, nullptr));
         ExitWaiter owner;
         WvProcLoadingImage job(&owner);
-        job.SetData(&item, 1, 0, 0, 0);
+        job.SetData({.item = &item, .keepThumbnail = 1});
         job.Start();
         owner.Wait();
         overview.reset(job.GetThumbnail());

@@ -30,28 +30,14 @@ WvProcGUIDivideArea::WvProcGUIDivideArea(WvWorkStatOwner* owner) : WvProcessGUI(
 
 WvProcGUIDivideArea::~WvProcGUIDivideArea() { DestroyForDeletion(); }
 
-void WvProcGUIDivideArea::SetData(int kind, CString path, WvDataParmDP* areas, CStringArray& outputs,
-                                  CArray<int, const int&>& bands)
-{
-    m_nKind = kind;
-    m_strPath = path;
-    m_pAreas = areas;
-    m_arOutputs.RemoveAll();
-    for (int i = 0; i < outputs.GetSize(); ++i)
-        m_arOutputs.Add(outputs.GetAt(i));
-    m_arBands.RemoveAll();
-    for (int i = 0; i < bands.GetSize(); ++i)
-        m_arBands.Add(bands.GetAt(i));
-}
-
 int WvProcGUIDivideArea::Calculate()
 {
-    if (m_nKind != 1 && m_nKind != 2)
+    if (m_request.kind != 1 && m_request.kind != 2)
         return 0;
     CString folder, name;
-    std::unique_ptr<WvDataSet> source = NewDataSet(m_nKind, WvDataSet::kModeRead);
-    if (!SplitFolderFile(m_strPath, folder, name) || !source->OpenDataSet(folder, name, 0)) {
-        SendErrorLoadImage(m_strPath, -1);
+    std::unique_ptr<WvDataSet> source = NewDataSet(m_request.kind, WvDataSet::kModeRead);
+    if (!SplitFolderFile(m_request.path, folder, name) || !source->OpenDataSet(folder, name, 0)) {
+        SendErrorLoadImage(m_request.path, -1);
         return 0;
     }
     return Divide(*source);
@@ -59,19 +45,16 @@ int WvProcGUIDivideArea::Calculate()
 
 int WvProcGUIDivideArea::Divide(WvDataSet& source)
 {
-    const int count = static_cast<int>(m_arBands.GetSize());
-    std::vector<int> ids(static_cast<size_t>(count));
-    std::vector<double> fills(static_cast<size_t>(count));
-    for (int t = 0; t < count; ++t) {
-        ids[t] = m_arBands.GetAt(t);
-        // The band's own fill value, whatever its place in the list.
+    const std::vector<int>& ids = m_request.bands;
+    std::vector<double> fills(ids.size());
+    // Each band's own fill value, whatever its place in the list.
+    for (size_t t = 0; t < ids.size(); ++t)
         fills[t] = source.GetProductFillValue(ids[t]);
-    }
-    const int areas = m_pAreas ? m_pAreas->GetCount() : 0;
+    const int areas = m_request.areas ? m_request.areas->GetCount() : 0;
     const CString baseName = m_strProcessName;
     int failed = 0;
     for (int s = 0; s < areas; ++s) {
-        const WvArea* area = m_pAreas->GetParameter(s);
+        const WvArea* area = m_request.areas->GetParameter(s);
         m_strProcessName.Format("[Divide Area : Divide %s - %d/%d]", area ? area->m_strName.GetString() : "",
                                 s + 1, areas);
         if (!DivideOne(source, s, ids.data(), fills.data()))
@@ -87,13 +70,13 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
 
 bool WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, const double* fills)
 {
-    const WvArea* area = m_pAreas->GetParameter(s);
-    if (area == nullptr || s >= m_arOutputs.GetSize()) {
+    const WvArea* area = m_request.areas->GetParameter(s);
+    if (area == nullptr || static_cast<size_t>(s) >= m_request.outputs.size()) {
         SendErrorCalcData("No output for the area");
         return false;
     }
-    const CString path = m_arOutputs.GetAt(s);
-    const int count = static_cast<int>(m_arBands.GetSize());
+    const CString path = m_request.outputs[static_cast<size_t>(s)];
+    const int count = static_cast<int>(m_request.bands.size());
     int start[2] = {area->m_nLeft, area->m_nTop};
     int edge[2] = {area->m_nRight - area->m_nLeft + 1, area->m_nBottom - area->m_nTop + 1};
     if (edge[0] < 1 || edge[1] < 1 || start[0] < 0 || start[1] < 0 ||
@@ -108,14 +91,15 @@ bool WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, co
         SendErrorCreateImage(path + ": " + std::strerror(staged.Error()), -1);
         return false;
     }
-    std::unique_ptr<WvDataSet> out = NewDataSet(m_nKind, WvDataSet::kModeCreate);
+    std::unique_ptr<WvDataSet> out = NewDataSet(m_request.kind, WvDataSet::kModeCreate);
     out->SetFileName(staged.TempPath().c_str());
     const int x = start[0] + source.GetStartX(), y = start[1] + source.GetStartY();
     const int kind = source.GetDataSetTypeSub();
     const int created =
-        m_nKind == DATASET_L1B ? out->CreateDataSet(kind, count, ids, x, y, edge[0], edge[1], &source, fills, nullptr)
-                     : static_cast<WvDataSetL2&>(*out).CreateDataSet(kind, count, ids, x, y, edge[0], edge[1],
-                                                                     &source, 0, fills, nullptr);
+        m_request.kind == DATASET_L1B
+            ? out->CreateDataSet(kind, count, ids, x, y, edge[0], edge[1], &source, fills, nullptr)
+            : static_cast<WvDataSetL2&>(*out).CreateDataSet(kind, count, ids, x, y, edge[0], edge[1], &source, 0,
+                                                            fills, nullptr);
     if (!created) {
         SendErrorCreateImage(path + ": " + out->GetLastError(), -1);
         return false;

@@ -28,32 +28,22 @@ WvProcLoadingImage::~WvProcLoadingImage()
     delete m_pThumbnail;
 }
 
-void WvProcLoadingImage::SetData(WvObjectTreeItem* item, int keepThumbnail, int useDisplaySize, int width,
-                                 int height)
-{
-    m_pItem = item;
-    m_nKeepThumbnail = keepThumbnail;
-    m_nUseDisplaySize = useDisplaySize;
-    m_nDisplayWidth = width;
-    m_nDisplayHeight = height;
-}
-
 WvDCMain* WvProcLoadingImage::GetData() { return std::exchange(m_pData, nullptr); }
 
 WvDCThumbnail* WvProcLoadingImage::GetThumbnail() { return std::exchange(m_pThumbnail, nullptr); }
 
 int WvProcLoadingImage::Calculate()
 {
-    if (m_pItem == nullptr)
+    if (m_request.item == nullptr)
         return 0;
-    const WvObjectHDFMeta* meta = m_pItem->GetMeta();
+    const WvObjectHDFMeta* meta = m_request.item->GetMeta();
     const CSize dim = meta != nullptr ? meta->GetDimSize() : CSize();
     int w = dim.cx, h = dim.cy;
-    if (m_nUseDisplaySize) {
+    if (m_request.useDisplaySize) {
         // Never more samples than the image has: a step below one would
         // read past the values.
-        w = std::min(m_nDisplayWidth, static_cast<int>(dim.cx));
-        h = std::min(m_nDisplayHeight, static_cast<int>(dim.cy));
+        w = std::min(m_request.displayWidth, static_cast<int>(dim.cx));
+        h = std::min(m_request.displayHeight, static_cast<int>(dim.cy));
     }
     if (meta == nullptr || w <= 0 || h <= 0) {
         SendProgress(0.01f, "Loading Image Data");
@@ -71,7 +61,7 @@ int WvProcLoadingImage::Calculate()
     const int ready = made.get();
     const int drawn = values != nullptr && ready && Draw(values, dim, w, h, stop);
     if (values != nullptr)
-        m_pItem->UnLoadData(1);
+        m_request.item->UnLoadData(1);
     if (!drawn) {
         // The picture is only whole once drawn: a failed or stopped load or
         // map leaves nothing to hand over.
@@ -81,7 +71,7 @@ int WvProcLoadingImage::Calculate()
         m_pThumbnail = nullptr;
         return 0;
     }
-    if (!m_nKeepThumbnail) {
+    if (!m_request.keepThumbnail) {
         delete m_pThumbnail;
         m_pThumbnail = nullptr;
     }
@@ -94,7 +84,7 @@ const float* WvProcLoadingImage::LoadValues(const ForceStopProbe& stop)
     // successful one is released by the caller.
     const float* values = nullptr;
     for (int attempt = 0; attempt < kLoadTries && values == nullptr && !stop(); ++attempt) {
-        values = m_pItem->LoadData(1, 1, nullptr, nullptr);
+        values = m_request.item->LoadData(1, 1, nullptr, nullptr);
         if (values == nullptr)
             std::this_thread::sleep_for(std::chrono::milliseconds(kRetryWaitMs));
     }
@@ -130,10 +120,10 @@ int WvProcLoadingImage::Draw(const float* values, CSize dim, int w, int h, const
 {
     const int cx = dim.cx, cy = dim.cy;
     const int sx = cx / w, sy = cy / h;
-    WvParmColorTable* table = m_pItem->GetColorTable();
+    WvParmColorTable* table = m_request.item->GetColorTable();
     if (table == nullptr)
         return 0;
-    const WvDCColorMap map(*table, m_pItem->GetMin(), m_pItem->GetMax(), m_pItem->IsComposite3BandImage());
+    const WvDCColorMap map(*table, m_request.item->GetMin(), m_request.item->GetMax(), m_request.item->IsComposite3BandImage());
     // Mapped in slices of 1 % of the rows (all rows under 100), the row
     // count n reported after row n: the owner's bar moves while it draws.
     const int step = h / 100 >= 1 ? h / 100 : h;

@@ -3,6 +3,8 @@
 #include "WvDC/WvDCMain.h"
 #include "WvDC/WvDCThumbnail.h"
 
+#include <initializer_list>
+
 IMPLEMENT_DYNAMIC(WvProcRotateImage, WvProcessGUI)
 
 WvProcRotateImage::WvProcRotateImage(WvWorkStatOwner* owner) : WvProcessGUI(owner)
@@ -12,22 +14,15 @@ WvProcRotateImage::WvProcRotateImage(WvWorkStatOwner* owner) : WvProcessGUI(owne
 
 WvProcRotateImage::~WvProcRotateImage() { DestroyForDeletion(); }
 
-void WvProcRotateImage::SetBitmaps(float angle, WvDCMain* source, WvDCMain* target, WvDCThumbnail* overview)
-{
-    m_fAngle = angle;
-    m_bitmaps[0] = source;
-    m_bitmaps[1] = target;
-    m_bitmaps[2] = overview;
-}
-
 int WvProcRotateImage::Calculate()
 {
-    for (WvMemDC* bitmap : m_bitmaps)
+    const float angle = m_request.angle;
+    for (WvMemDC* bitmap : std::initializer_list<WvMemDC*>{m_request.source, m_request.target, m_request.overview})
         if (bitmap != nullptr)
-            bitmap->Rotate(m_fAngle, bitmap->GetBkColor(), 0, 0);
-    if (m_annotations)
-        m_annotations(m_fAngle);
-    if (m_drawingObjects)
-        m_drawingObjects(m_fAngle);
+            bitmap->Rotate(angle, bitmap->GetBkColor(), 0, 0);
+    if (m_request.annotations)
+        m_request.annotations(angle);
+    if (m_request.drawingObjects)
+        m_request.drawingObjects(angle);
     return 1;
 }

@@ -56,6 +56,7 @@ WvUIDlgMask::WvUIDlgMask(WvObjectTreeItem* item, WvUITALVOption* option, WvGshhs
     setWindowTitle("Mask Setting");
     connect(&m_runner, &WvJobRunner::Failed, this,
             [this](WvProcessGUI*, const QString& message) { m_strStepError = message.toStdString(); });
+    // After each step's own reaction.
     connect(&m_runner, &WvJobRunner::Finished, this, &WvUIDlgMask::OnStepEnded);
     BuildRows();
     DisableCloudWithoutAMask();
@@ -180,7 +181,13 @@ bool WvUIDlgMask::OnAccepted(const WvMaskDialogData& data)
     if (data.draw[kCoast] && m_pCoast != nullptr && m_pCoast->GetHdrCount() < 1 && m_pOption != nullptr) {
         auto coast = std::make_unique<WvProcMakeCoastLineData>(&m_runner);
         coast->SetData(m_pCoast, m_pOption->GetAuxPath() + "/" + kCoastFile);
-        m_steps.push_back({std::move(coast), "Parsing CoastLine Data"});
+        m_steps.push_back({std::move(coast), "Parsing CoastLine Data", [this](WvProcessGUI&, int result) {
+                               // The user asked for the coast line: a missing or broken
+                               // shoreline file is said, and the other steps still run.
+                               if (result != RESULT_FINISHED)
+                                   WvUtil::AfxMessageBox("Cannot draw the coast line: %s",
+                                                         m_strStepError.GetString());
+                           }});
     }
     if ((data.draw[kCloud] || data.draw[kLand]) && m_pItem != nullptr && m_pItem->GetMeta() != nullptr &&
         m_pOption != nullptr) {
@@ -191,7 +198,10 @@ bool WvUIDlgMask::OnAccepted(const WvMaskDialogData& data)
                        .auxFolder = m_pOption->GetAuxPath(),
                        .auxFile = m_pOption->GetAuxFile(),
                        .configFolder = m_pOption->GetConfigPath()});
-        m_steps.push_back({std::move(mask), "Loading Mask Data"});
+        m_steps.push_back({std::move(mask), "Loading Mask Data", [this](WvProcessGUI& done, int) {
+                               delete[] m_pMask;
+                               m_pMask = static_cast<WvProcLoadingMask&>(done).GetDataBuf();
+                           }});
     }
     m_nStepCount = 0;
     // Nothing to load: the dialog closes at once; else after the last step.
@@ -207,7 +217,7 @@ bool WvUIDlgMask::StartStep()
         CString title;
         title.Format("%d Step : Process of %s", m_nStepCount + 1, step.name.GetString());
         m_runner.ShowProgress({title, step.name});
-        if (m_runner.Start(std::move(step.process))) {
+        if (m_runner.Start(std::move(step.process), std::move(step.onEnd))) {
             ++m_nStepCount;
             return true;
         }
@@ -215,16 +225,8 @@ bool WvUIDlgMask::StartStep()
     return false;
 }
 
-void WvUIDlgMask::OnStepEnded(WvProcessGUI* process, int result)
+void WvUIDlgMask::OnStepEnded()
 {
-    if (auto* mask = dynamic_cast<WvProcLoadingMask*>(process)) {
-        delete[] m_pMask;
-        m_pMask = mask->GetDataBuf();
-    } else if (dynamic_cast<WvProcMakeCoastLineData*>(process) != nullptr && result != RESULT_FINISHED) {
-        // The user asked for the coast line: a missing or broken
-        // shoreline file is said, and the other steps still run.
-        WvUtil::AfxMessageBox("Cannot draw the coast line: %s", m_strStepError.GetString());
-    }
     m_strStepError.Empty();
     if (!StartStep())
         accept();

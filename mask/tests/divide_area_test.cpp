@@ -103,19 +103,16 @@ Division Divide(const talvtest::TempFolder& folder, const std::string& source, c
     WvDataParmDP list(0);
     list.ClearList();
     Division r;
-    CStringArray outputs;
+    WvDivideAreaRequest request{.kind = 2, .path = source.c_str(), .areas = &list, .bands = bands};
     for (size_t i = 0; i < areas.size(); ++i) {
         const Area& a = areas[i];
         list.AddParameter(a.name, static_cast<int>(i + 1), a.left, a.top, a.right, a.bottom);
         r.outputs.push_back(i < names.size() ? names[i] : folder / (std::string(a.name) + ".he5"));
-        outputs.Add(r.outputs.back().c_str());
+        request.outputs.push_back(r.outputs.back().c_str());
     }
-    CArray<int, const int&> ids;
-    for (int id : bands)
-        ids.Add(id);
     RecordingOwner owner;
     WvProcGUIDivideArea job(&owner);
-    job.SetData(2, source.c_str(), &list, outputs, ids);
+    job.SetData(request);
     r.run = RunToExit(job, owner);
     return r;
 }

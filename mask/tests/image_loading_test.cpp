@@ -61,7 +61,7 @@ protected:
     {
         RecordingOwner owner;
         WvProcLoadingImage job(&owner);
-        job.SetData(item, keepThumbnail, 0, 0, 0);
+        job.SetData({.item = item, .keepThumbnail = keepThumbnail});
         Run r;
         r.run = RunToExit(job, owner);
         r.overview.reset(job.GetThumbnail());
@@ -232,7 +232,7 @@ TEST_F(ImageLoadingTest, RowProgressComesEveryHundredthOfTheRows)
                 percents.push_back(static_cast<WvProcessGUI*>(job)->GetProgress());
         };
         WvProcLoadingImage job(&owner);
-        job.SetData(&item, 0, 0, 0, 0);
+        job.SetData({.item = &item});
         const StepRun run = RunToExit(job, owner);
         EXPECT_EQ(run.result, 1);
         ASSERT_FALSE(percents.empty());

@@ -26,6 +26,11 @@ struct Helper {
     }
 };
 
+std::function<void(float)> Hears(Helper& helper)
+{
+    return [&helper](float angle) { helper.SetRotate(angle); };
+}
+
 // Random bits into the surface; the bits, bottom-up.
 std::string Scramble(WvMemDC& dc, unsigned seed)
 {
@@ -105,8 +110,12 @@ TEST_F(RotateTest, EveryGivenBitmapIsRotatedAndBothHelpersHearTheAngle)
 
         RecordingOwner owner;
         WvProcRotateImage job(&owner);
-        job.SetData(c.angle, &source, c.target ? &target : nullptr, c.overview ? &overview : nullptr, &annotations,
-                    &drawingObjects);
+        job.SetData({.angle = c.angle,
+                     .source = &source,
+                     .target = c.target ? &target : nullptr,
+                     .overview = c.overview ? &overview : nullptr,
+                     .annotations = Hears(annotations),
+                     .drawingObjects = Hears(drawingObjects)});
         EXPECT_EQ(RunToExit(job, owner).result, 1);
 
         ExpectRotated(source, sourceBits, 32, 21, c.angle, RGB(1, 2, 3));
@@ -134,13 +143,13 @@ TEST_F(RotateTest, WithoutHelpersOnlyTheBitmapTurns)
     Helper annotations;
     RecordingOwner owner;
     WvProcRotateImage job(&owner);
-    job.SetData(45.0f, &source, nullptr, nullptr, nullptr, nullptr);
+    job.SetData({.angle = 45.0f, .source = &source});
     EXPECT_EQ(RunToExit(job, owner).result, 1);
     ExpectRotated(source, bits, 12, 8, 45.0f, RGB(0, 0, 0));
 
     RecordingOwner secondOwner;
     WvProcRotateImage annotationsOnly(&secondOwner);
-    annotationsOnly.SetData(10.0f, nullptr, nullptr, nullptr, &annotations, static_cast<Helper*>(nullptr));
+    annotationsOnly.SetData({.angle = 10.0f, .annotations = Hears(annotations)});
     EXPECT_EQ(RunToExit(annotationsOnly, secondOwner).result, 1);
     EXPECT_EQ(annotations.angle, 10.0f);
 }

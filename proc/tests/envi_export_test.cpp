@@ -57,11 +57,13 @@ protected:
     // The job's outcome notice.
     Notice Export(int kind, const char* source, std::vector<int> ids, RecordingOwner& owner)
     {
-        CArray<int> array;
-        for (const int id : ids)
-            array.Add(id);
         WvProcConvertOtherFormat job(&owner);
-        job.SetData(kind, array, Dir().c_str(), source, Path("out.hdr").c_str(), Path("out.img").c_str());
+        job.SetData({.kind = kind,
+                     .ids = std::move(ids),
+                     .sourceFolder = Dir().c_str(),
+                     .sourceName = source,
+                     .headerPath = Path("out.hdr").c_str(),
+                     .dataPath = Path("out.img").c_str()});
         job.Start();
         EXPECT_TRUE(owner.WaitForExit());
         return owner.Notices().back();

@@ -58,7 +58,6 @@ WvDlgAnalysisSupplement::WvDlgAnalysisSupplement(WvUITALVOption* option, QWidget
         m_strError = ToCString(message);
         m_runner->ShowInfo(m_strError);
     });
-    connect(m_runner.get(), &WvJobRunner::Finished, this, [this](WvProcessGUI* job, int) { DoProcProcess(job); });
 
     auto* group = new QGroupBox("Bi-Directional Factor", this);
     group->setGeometry(10, 5, kDrawRect.width(), kDrawRect.top() - 15);
@@ -237,23 +236,22 @@ void WvDlgAnalysisSupplement::OnBnClickedBtnBfDraw()
                   m_factors.data(), m_aux.get(), m_temp.get(), {m_start[0], m_start[1]}, {m_edge[0], m_edge[1]}});
     m_strError.Empty();
     SetRunning(true);
-    if (!m_runner->Start(std::move(job))) {
+    const bool started = m_runner->Start(std::move(job), [this](WvProcessGUI&, int result) {
+        DropTemp();
+        if (result == RESULT_FINISHED)
+            DrawImage();
+        else
+            ShowImage(nullptr);
+    });
+    if (!started) {
         DropTemp();
         SetRunning(false);
     }
 }
 
-void WvDlgAnalysisSupplement::DoProcProcess(WvProcessGUI* process)
+void WvDlgAnalysisSupplement::ShowImage(WvDCMain* drawn)
 {
-    const bool done = process->GetErrorCode() == RESULT_FINISHED;
-    if (dynamic_cast<WvProcParmBF*>(process) != nullptr)
-        DropTemp();
-    if (dynamic_cast<WvProcParmBF*>(process) != nullptr && done) {
-        DrawImage();
-        return;
-    }
-    auto* drawing = dynamic_cast<WvProcDrawBF*>(process);
-    std::unique_ptr<WvDCMain> image(drawing != nullptr && done ? drawing->GetData() : nullptr);
+    std::unique_ptr<WvDCMain> image(drawn);
     SetRunning(false);
     if (image == nullptr) {
         // A failed computation leaves nothing worth drawing.
@@ -270,7 +268,10 @@ void WvDlgAnalysisSupplement::DrawImage()
     ShowProgress("Draw BF Table");
     auto job = std::make_unique<WvProcDrawBF>(m_runner.get());
     job->SetData(m_factors.data(), m_edge[0], m_edge[1]);
-    if (!m_runner->Start(std::move(job)))
+    const bool started = m_runner->Start(std::move(job), [this](WvProcessGUI& done, int result) {
+        ShowImage(result == RESULT_FINISHED ? static_cast<WvProcDrawBF&>(done).GetData() : nullptr);
+    });
+    if (!started)
         SetRunning(false);
 }
 

@@ -304,6 +304,34 @@ TEST_F(ImageViewTest, PickedPixelShowsTheValuesOfEveryOpenImageAsH5dumpReadsThem
     EXPECT_EQ(status, "Invalid pos.");
 }
 
+// The tree's window commands reach an image's window through the frame's
+// lookup; on an image without a window they change nothing.
+TEST_F(ImageViewTest, TreeWindowCommandsReachOnlyAnImageThatHasAWindow)
+{
+    CChildView* first = Open(0);
+    CChildView* third = Open(2);
+    ASSERT_TRUE(first && third);
+    WvTreeControl* tree = frame_->GetTree();
+    tree->expandAll();
+    const auto press = [tree](int band) {
+        QTreeWidgetItem* node = tree->topLevelItem(0)->child(band);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        QCoreApplication::processEvents();
+    };
+    press(0);
+    EXPECT_EQ(frame_->ActiveImageView(), first);
+    press(1);
+    EXPECT_EQ(frame_->ActiveImageView(), first);
+    tree->OnCommand(ID_CLOSE_WINDOW);
+    EXPECT_EQ(CChildFrame::WindowCount(), 2);
+    press(2);
+    EXPECT_EQ(frame_->ActiveImageView(), third);
+    tree->OnCommand(ID_CLOSE_WINDOW);
+    WaitFor([] { return CChildFrame::WindowCount() == 1; });
+    EXPECT_EQ(frame_->FindItemWindow(Item(2)), nullptr);
+    EXPECT_NE(frame_->FindItemWindow(Item(0)), nullptr);
+}
+
 TEST_F(ImageViewTest, OutsideTheImageNothingIsPickedOrRead)
 {
     frame_->GetPointInfoBar()->show();

@@ -23,6 +23,8 @@ public:
         return nullptr;
     }
     WvUIDataHeaderManager* GetDataHeaderManager() const override { return nullptr; }
+    WvDataParmColorTable* GetColorTables() const override { return nullptr; }
+    bool IsDrawPoint() const override { return false; }
     void OnColorScale3BandView(CChildView* view) override { stretched.push_back(view); }
 
     mutable int optionAsked = 0;

@@ -5,7 +5,6 @@
 
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvDialogKit.h"
-#include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvUINavigation.h"
@@ -85,8 +84,8 @@ CChildView::CChildView(CChildViewHost* host, QWidget* parent)
     connect(m_pAnnotation.get(), &WvUIAnnotationHelper::AnnotationAdded, this, &CChildView::OnAnnotationAdded);
     // An error gives the main window back at once; the job still ends.
     connect(m_pRunner.get(), &WvJobRunner::Failed, this, [this] { emit BusyChanged(false); });
-    connect(m_pRunner.get(), &WvJobRunner::Finished, this, [this](WvProcessGUI* job, int) {
-        OnProcessFinished(job);
+    // After each job's own reaction.
+    connect(m_pRunner.get(), &WvJobRunner::Finished, this, [this] {
         if (!m_pRunner->IsRunning())
             emit BusyChanged(false);
         if (m_bZoomFitPending) {
@@ -117,7 +116,7 @@ void CChildView::SetItem(WvObjectTreeItem* item, WvUINavigation* navigation, WvG
         return;
     m_pAnnotation->SetAnnoInfo(item->GetAnnoInfo());
     m_pDrawingObjects->SetItem(item);
-    if (WvDataParmColorTable* tables = WvDlgColorTable::GetColorTable())
+    if (WvDataParmColorTable* tables = ColorTables())
         item->SetColorTable(*tables);
     m_bZoomFitPending = true;
     StartLoadingImage();
@@ -128,10 +127,16 @@ void CChildView::StartLoadingImage()
     if (m_pItem == nullptr)
         return;
     auto job = std::make_unique<WvProcLoadingImage>(m_pRunner.get());
-    job->SetData(m_pItem, 1, 0, 0, 0);
+    job->SetData({.item = m_pItem, .keepThumbnail = 1});
     m_pRunner->ShowProgress({"Load and Display Image", "Load and Display Image"});
     // A load that never started must not leave the main window disabled.
-    if (AddJob(std::move(job)))
+    const bool started = AddJob(std::move(job), [this](WvProcessGUI& done, int) {
+        auto& loading = static_cast<WvProcLoadingImage&>(done);
+        m_pRunner->CloseProgress();
+        m_pThumbnail.reset(loading.GetThumbnail());
+        TakeRenderer(loading.GetData());
+    });
+    if (started)
         emit BusyChanged(true);
 }
 
@@ -146,10 +151,13 @@ void CChildView::RotateImage(float angle)
     m_fRotateAngle = angle;
     m_pRunner->ShowProgress({"Rotate Image", "Wait for a while Do Rotate Image", TRUE});
     auto job = std::make_unique<WvProcRotateImage>(m_pRunner.get());
-    job->SetData(angle, m_pRotatedRenderer.get(), nullptr, m_pRotatedThumbnail.get(), nullptr, nullptr);
+    job->SetData({.angle = angle, .source = m_pRotatedRenderer.get(), .overview = m_pRotatedThumbnail.get()});
     if (QWidget* frame = parentWidget())
         frame->setEnabled(false);
-    if (!AddJob(std::move(job))) {
+    if (!AddJob(std::move(job), [this](WvProcessGUI&, int) {
+            RefreshAfterRotate();
+            m_pRunner->CloseProgress();
+        })) {
         m_pRotatedRenderer.reset();
         m_pRotatedThumbnail.reset();
         if (QWidget* frame = parentWidget())
@@ -162,33 +170,13 @@ bool CChildView::IsRotating() const
     return m_pRotatedRenderer != nullptr;
 }
 
-bool CChildView::AddJob(std::unique_ptr<WvProcessGUI> job)
+bool CChildView::AddJob(std::unique_ptr<WvProcessGUI> job, WvJobRunner::Reaction onEnd)
 {
     CString failure;
-    if (m_pRunner->Start(std::move(job), &failure))
+    if (m_pRunner->Start(std::move(job), std::move(onEnd), &failure))
         return true;
     TraceLogAndShow("%s", failure.GetString());
     return false;
-}
-
-void CChildView::OnProcessFinished(WvProcessGUI* job)
-{
-    if (auto* loading = dynamic_cast<WvProcLoadingImage*>(job)) {
-        m_pRunner->CloseProgress();
-        m_pThumbnail.reset(loading->GetThumbnail());
-        TakeRenderer(loading->GetData());
-    } else if (job->IsKindOf(RUNTIME_CLASS(WvProcRotateImage))) {
-        RefreshAfterRotate();
-        m_pRunner->CloseProgress();
-    } else if (job->IsKindOf(RUNTIME_CLASS(WvProcContour))) {
-        OnContourFinished();
-    } else if (auto* save = dynamic_cast<WvProcSaveScreen*>(job)) {
-        m_pRunner->CloseProgress();
-        if (!save->GetFailure().IsEmpty())
-            TraceLogAndShow("%s", save->GetFailure().GetString());
-    } else {
-        TraceLogAndShow("Unknown process...");
-    }
 }
 
 void CChildView::TakeRenderer(WvDCMain* bitmap)

@@ -27,6 +27,7 @@ class CChildViewHost;
 class QRubberBand;
 class WvDCMain;
 class WvDCThumbnail;
+class WvDataParmColorTable;
 class WvGshhs;
 class WvObjectTreeItem;
 class WvProcessGUI;
@@ -207,8 +208,7 @@ protected:
 
 private:
     // False, the job gone and the dialog closed, when it cannot start.
-    bool AddJob(std::unique_ptr<WvProcessGUI> job);
-    void OnProcessFinished(WvProcessGUI* job);
+    bool AddJob(std::unique_ptr<WvProcessGUI> job, WvJobRunner::Reaction onEnd);
     void TakeRenderer(WvDCMain* bitmap);
     void RefreshAfterRotate();
     int ApplyMaskOverlay();
@@ -219,8 +219,10 @@ private:
     ViewLayout PlaceImage();
     void ComposeOverlays(WvDCMain& dc);
     void ShowPositionInfo(CPoint p);
-    // The point-information pane's "Draw point" box.
-    static bool DrawsPoint();
+    // The point-information pane's "Draw point" box, asked of the host.
+    bool DrawsPoint() const;
+    // The host's colour tables; null without a host.
+    WvDataParmColorTable* ColorTables() const;
     void OnLeftPress(CPoint at);
     void OnRelease(CPoint at);
     void OnRightPress(CPoint at);

@@ -180,6 +180,11 @@ WvUIDataHeaderManager* CChildView::Headers() const
     return m_pHost != nullptr ? m_pHost->GetDataHeaderManager() : nullptr;
 }
 
+WvDataParmColorTable* CChildView::ColorTables() const
+{
+    return m_pHost != nullptr ? m_pHost->GetColorTables() : nullptr;
+}
+
 void CChildView::OnItemCommand(UINT id, WvObjectTreeItem* item)
 {
     switch (id) {
@@ -358,7 +363,7 @@ void CChildView::OnGraticuleSetting()
 
 void CChildView::OnWCVViewer()
 {
-    WvDlgWCV dialog(m_pItem, &m_wcv, WvDlgColorTable::GetColorTable(), nullptr);
+    WvDlgWCV dialog(m_pItem, &m_wcv, ColorTables(), nullptr);
     dialog.SetTitle(Titled("WCV", m_pItem));
     if (dialog.exec() == QDialog::Accepted)
         viewport()->update();
@@ -386,7 +391,7 @@ void CChildView::OnContour()
     if (m_pItem == nullptr)
         return;
     const CSize size = m_pItem->GetMeta()->GetDimSize();
-    WvDlgContourManage dialog(m_pItem, WvDlgColorTable::GetColorTable(), nullptr);
+    WvDlgContourManage dialog(m_pItem, ColorTables(), nullptr);
     dialog.SetTitle(Titled("Contour", m_pItem));
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -427,7 +432,7 @@ void CChildView::OnContour()
                       m_pContourBuffer.get(), static_cast<float>(settings->GetGridSize().cx),
                       static_cast<float>(settings->GetGridSize().cy), 0.5f, 0.5f});
     m_pRunner->ShowProgress({"Progress of Parsing Contour", "Analysis Contour Data"});
-    AddJob(std::move(job));
+    AddJob(std::move(job), [this](WvProcessGUI&, int) { OnContourFinished(); });
 }
 
 // The job read the image with LoadPhysicalDataImage and its own mask: it
@@ -467,7 +472,12 @@ void CChildView::SaveScreen(int quality)
                     settings->GetGridSize().cy, settings->GetLineSize());
     job->SetDrawingObjectHelper(m_pDrawingObjects.get());
     m_pRunner->ShowProgress({"Progress of Save Current Screen", "Ready to Save Current Screen"});
-    AddJob(std::move(job));
+    AddJob(std::move(job), [this](WvProcessGUI& done, int) {
+        m_pRunner->CloseProgress();
+        const CString& failure = static_cast<WvProcSaveScreen&>(done).GetFailure();
+        if (!failure.IsEmpty())
+            TraceLogAndShow("%s", failure.GetString());
+    });
 }
 
 void CChildView::OnPrintPreview()

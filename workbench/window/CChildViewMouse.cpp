@@ -2,7 +2,7 @@
 // image, the zoom band, the helpers' gestures and the cursor text.
 #include "CChildView.h"
 
-#include "WvUIViewPointInfo.h"
+#include "CChildViewHost.h"
 
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
@@ -33,9 +33,9 @@ bool CollectsPoints(int type)
 
 }  // namespace
 
-bool CChildView::DrawsPoint()
+bool CChildView::DrawsPoint() const
 {
-    return WvUIViewPointInfo::This() && WvUIViewPointInfo::This()->IsDrawPoint();
+    return m_pHost != nullptr && m_pHost->IsDrawPoint();
 }
 
 void CChildView::SetMouseMode(int mode)

@@ -303,7 +303,12 @@ void CMainFrame::dropEvent(QDropEvent* event)
     }
 }
 
-WvDataParmColorTable* CMainFrame::GetColorTables()
+WvDataParmColorTable* CMainFrame::GetColorTables() const
 {
     return WvDlgColorTable::GetColorTable();
+}
+
+bool CMainFrame::IsDrawPoint() const
+{
+    return m_pointInfo->IsDrawPoint();
 }

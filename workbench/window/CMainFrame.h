@@ -144,6 +144,7 @@ public:
 
     WvUITALVOption* GetOption() const override { return m_option.get(); }
     WvUIDataHeaderManager* GetDataHeaderManager() const override { return m_manager.get(); }
+    bool IsDrawPoint() const override;
     WvUIDataHeader* GetDataHeader(int index) const;
     WvUIDataHeader* GetDataHeader(WvObjectTreeItem* item) const;
     // The per-run folder of the workbench's own temporary files.
@@ -158,7 +159,7 @@ public:
     WvTreeControl* GetTree() const { return m_tree; }
     WvStatusBarEx* GetStatusBarEx() const { return m_statusBar; }
     // The process-wide colour-table set (null before InitFrame).
-    static WvDataParmColorTable* GetColorTables();
+    WvDataParmColorTable* GetColorTables() const override;
     struct LaunchedTool {
         CString program;
         std::unique_ptr<platform::Process> process;

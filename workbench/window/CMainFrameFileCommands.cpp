@@ -178,7 +178,7 @@ int CMainFrame::ConvertToGeoTiff(WvUIDataHeader* header)
 void CMainFrame::StartConvertToGeoTiff(WvUIDataHeader* header, const CString& path)
 {
     auto job = std::make_unique<WvProcConvertGeoTiff>(m_runner.get());
-    job->SetData(header, path, -1);
+    job->SetData({.header = header, .path = path});
     m_strJobError.Empty();
     m_tree->setFocus();
     m_runner->ShowProgress({"Progress of Convert To Goe-Tiff"});

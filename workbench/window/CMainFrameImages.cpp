@@ -61,9 +61,6 @@ void CMainFrame::OpenItemWindow(WvObjectTreeItem* item)
         CString title;
         title.Format("[%d]%s", item->GetMeta()->GetFileOpenSequence(), item->GetImageName().GetString());
         child->setWindowTitle(QString::fromUtf8(title.GetString()));
-        // The tree only asks whether an image has a window; the frame is
-        // found again through FindItemWindow.
-        item->SetWindowPointer(reinterpret_cast<CWnd*>(child));
         CChildView* view = child->GetView();
         connect(view, &CChildView::StatusText, this, &CMainFrame::SetStatusText);
         connect(view, &CChildView::PointChanged, this, [this](CChildView* v) {
@@ -83,7 +80,6 @@ void CMainFrame::OpenItemWindow(WvObjectTreeItem* item)
         connect(view, &CChildView::MouseModeChanged, Commands(), &WvCommandTable::RequestRefresh);
         connect(child, &CChildFrame::ChildActivated, this, &CMainFrame::OnChildActivated);
         connect(child, &CChildFrame::ItemClosed, this, [this](WvObjectTreeItem* closed) {
-            closed->SetWindowPointer(nullptr);
             if (QTreeWidgetItem* node = m_tree->SelectItemByData(closed))
                 m_tree->SetNodeIcon(node, kIconImage);
         });

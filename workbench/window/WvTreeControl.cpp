@@ -240,10 +240,9 @@ void WvTreeControl::OnCommand(UINT id)
         }
     if (header && Contains(kFileCommands, id))
         emit HeaderCommand(id, header);
-    else if (item && Contains(kSentToWindow, id)) {
-        if (item->GetWindowPointer())
-            emit ItemWindowCommand(id, item);
-    } else if (item && (id == ID_OPEN_DATA_IMAGE || id == ID_DATA_PROPERTIES || id == ID_SPECTRAL_PROFILE))
+    else if (item && Contains(kSentToWindow, id))
+        emit ItemWindowCommand(id, item);
+    else if (item && (id == ID_OPEN_DATA_IMAGE || id == ID_DATA_PROPERTIES || id == ID_SPECTRAL_PROFILE))
         emit ItemCommand(id, item);
 }
 
@@ -264,7 +263,7 @@ void WvTreeControl::mousePressEvent(QMouseEvent* event)
     m_current = node;
     // The image's window, when it has one, comes forward.
     if (event->button() == Qt::LeftButton)
-        if (WvObjectTreeItem* item = ItemOf(node); item && item->IsLoaded() && item->GetWindowPointer())
+        if (WvObjectTreeItem* item = ItemOf(node); item && item->IsLoaded())
             emit ItemWindowCommand(ID_ACTIVATE_WINDOW, item);
 }
 

@@ -2,7 +2,8 @@
 // child per image of the file. The tree owns none of the objects its nodes
 // stand for; it reacts to the mouse and its two popup menus and forwards
 // every command to the main frame (HeaderCommand, ItemCommand) or to the
-// window of an image (ItemWindowCommand).
+// window of an image (ItemWindowCommand), which the frame looks up and
+// leaves alone when the image has none.
 #pragma once
 
 #include "WvCommonObj/WvObjectTreeItem.h"

@@ -10,8 +10,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-WvUIViewPointInfo* WvUIViewPointInfo::s_pThis = nullptr;
-
 namespace {
 
 QLineEdit* Field(const char* id)
@@ -35,7 +33,6 @@ WvUIViewPointInfo::WvUIViewPointInfo(QWidget* parent)
       m_list(new QTreeWidget),
       m_drawPoint(new QCheckBox("Draw point"))
 {
-    s_pThis = this;
     setObjectName("201");
     m_lonText->setObjectName("1193");
     m_latText->setObjectName("1192");
@@ -107,12 +104,6 @@ WvUIViewPointInfo::WvUIViewPointInfo(QWidget* parent)
         emit DrawPointChanged(on);
     });
     UpdateFields();
-}
-
-WvUIViewPointInfo::~WvUIViewPointInfo()
-{
-    if (s_pThis == this)
-        s_pThis = nullptr;
 }
 
 void WvUIViewPointInfo::SetPointInfo(QWidget* view, std::vector<WvPointInfo> records, int column, int row, float lat,

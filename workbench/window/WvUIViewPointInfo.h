@@ -34,10 +34,6 @@ public:
     static constexpr int kUnitWidth = 70;
 
     explicit WvUIViewPointInfo(QWidget* parent = nullptr);
-    ~WvUIViewPointInfo() override;
-
-    // The pane that exists, or null.
-    static WvUIViewPointInfo* This() { return s_pThis; }
 
     void SetPointInfo(QWidget* view, std::vector<WvPointInfo> records, int column, int row, float lat, float lon,
                       const CString& latText, const CString& lonText);
@@ -63,7 +59,6 @@ private:
     void OnKindChanged(int kind);
     void Move(int dx, int dy);
 
-    static WvUIViewPointInfo* s_pThis;
     QWidget* m_pView = nullptr;
     std::vector<WvPointInfo> m_records;
     int m_nKind = kPhysical;

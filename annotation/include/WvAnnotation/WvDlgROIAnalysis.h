@@ -50,7 +50,7 @@ private:
     bool CalcROIData();
     void CalcHistogram();
     void DrawHistogram();
-    void DoProcProcess(WvProcessGUI* process);
+    void OnHistogramEnded(int result);
     // True (after the message) while a job runs.
     bool RefuseWhileRunning();
     void ShowValues();

@@ -3,18 +3,20 @@
 // notices into signals on the GUI thread.
 //
 //   WvJobRunner m_runner{this};                        // the window's last member
-//   connect(&m_runner, &WvJobRunner::Finished, this, &MyDialog::OnJobFinished);
 //   m_runner.ShowProgress({"Convert", "Wait, please."});
 //   auto job = std::make_unique<MyJob>(&m_runner);     // the runner hears it
 //   job->SetData(request);                             // one request struct
-//   m_runner.Start(std::move(job));
+//   m_runner.Start(std::move(job), [this](WvProcessGUI& done, int result) {
+//       OnConverted(static_cast<MyJob&>(done), result);  // the job's own end
+//   });
 //
 // Progress notices move the dialog's bar and text, then Progressed is
-// emitted; Failed carries each error text once; Finished comes after the
-// job's exit notice has returned, so its slots run with no worker waiting
-// on them and may show boxes or start the next job. The job is deleted
-// once the Finished slots return. The dialog closes before Finished when
-// no other job runs or waits: a box shown there is not hidden behind it.
+// emitted; Failed carries each error text once. The job's end comes after
+// its exit notice has returned, so the reaction given with it and then the
+// Finished slots run with no worker waiting on them and may show boxes or
+// start the next job. The job is deleted once they return. The dialog
+// closes before the end when no other job runs or waits: a box shown there
+// is not hidden behind it.
 //
 // Make the runner the window's last member: it stops and joins its jobs
 // before the data they read goes. A window whose destructor must do more
@@ -30,6 +32,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <thread>
@@ -41,6 +44,10 @@ class WvUIProgress;
 class WvJobRunner : public QObject, public WvWorkStatOwner {
     Q_OBJECT
 public:
+    // What the caller does when its job has ended: the job, still whole,
+    // and its result (RESULT_FINISHED or the failure it left).
+    using Reaction = std::function<void(WvProcessGUI& job, int result)>;
+
     // How the progress dialog looks.
     struct Progress {
         CString title{};        // empty keeps the dialog's own caption
@@ -64,21 +71,22 @@ public:
     WvUIProgress* GetProgress() const;
 
     // Takes a job made with this runner as its owner and starts it; any
-    // number run at once. When the job cannot start it is deleted, false
-    // is returned, and the reason goes to failure when given, else to a
-    // message box; the dialog closes when nothing else runs.
-    bool Start(std::unique_ptr<WvProcessGUI> job, CString* failure = nullptr);
+    // number run at once. onEnd runs once, on the GUI thread, after the
+    // job's last notice. When the job cannot start it is deleted with onEnd
+    // unrun, false is returned, and the reason goes to failure when given,
+    // else to a message box; the dialog closes when nothing else runs.
+    bool Start(std::unique_ptr<WvProcessGUI> job, Reaction onEnd = {}, CString* failure = nullptr);
     // Starts the job once every job before it has ended (at once when none
     // runs), under the same dialog; one that cannot start is shown in a box
     // and the next one tried. False when it was started at once and failed.
-    bool Enqueue(std::unique_ptr<WvProcessGUI> job);
+    bool Enqueue(std::unique_ptr<WvProcessGUI> job, Reaction onEnd = {});
     // Running or waiting jobs, of any kind or of one.
     bool IsRunning() const { return !m_jobs.empty() || !m_waiting.empty(); }
     bool IsRunning(const CRuntimeClass* kind) const;
     int GetCount() const { return static_cast<int>(m_jobs.size() + m_waiting.size()); }
 
     // Asks every running job to stop without waiting for it here; each
-    // still ends with Finished (its result the failure its computation
+    // still ends with its reaction and Finished (its result the failure its computation
     // left). Waiting jobs are dropped unstarted.
     void Cancel();
 
@@ -90,6 +98,7 @@ signals:
 private:
     struct Entry {
         std::unique_ptr<WvProcessGUI> job;
+        Reaction onEnd;
         quint64 id;             // a deleted job's address may come back
         std::thread canceller;  // a Kill waits for the thread: never on the GUI thread
         bool ending = false;    // Finished is on its way
@@ -103,6 +112,10 @@ private:
     QWidget* m_window;
     QPointer<WvUIProgress> m_progress;  // a child of the window: the window may delete it first
     std::list<Entry> m_jobs;
-    std::deque<std::unique_ptr<WvProcessGUI>> m_waiting;
+    struct Waiting {
+        std::unique_ptr<WvProcessGUI> job;
+        Reaction onEnd;
+    };
+    std::deque<Waiting> m_waiting;
     quint64 m_nextId = 0;
 };

@@ -50,10 +50,10 @@ void WvJobRunner::ShowInfo(const CString& text)
         m_progress->SetInfo(text);
 }
 
-bool WvJobRunner::Start(std::unique_ptr<WvProcessGUI> job, CString* failure)
+bool WvJobRunner::Start(std::unique_ptr<WvProcessGUI> job, Reaction onEnd, CString* failure)
 {
     WvProcessGUI* started = job.get();
-    m_jobs.push_back({std::move(job), ++m_nextId, {}, false});
+    m_jobs.push_back({std::move(job), std::move(onEnd), ++m_nextId, {}, false});
     try {
         started->Start();
         return true;
@@ -74,16 +74,16 @@ bool WvJobRunner::Start(std::unique_ptr<WvProcessGUI> job, CString* failure)
 bool WvJobRunner::IsRunning(const CRuntimeClass* kind) const
 {
     return std::any_of(m_jobs.begin(), m_jobs.end(), [kind](const Entry& e) { return e.job->IsKindOf(kind); }) ||
-           std::any_of(m_waiting.begin(), m_waiting.end(), [kind](const auto& job) { return job->IsKindOf(kind); });
+           std::any_of(m_waiting.begin(), m_waiting.end(), [kind](const Waiting& w) { return w.job->IsKindOf(kind); });
 }
 
-bool WvJobRunner::Enqueue(std::unique_ptr<WvProcessGUI> job)
+bool WvJobRunner::Enqueue(std::unique_ptr<WvProcessGUI> job, Reaction onEnd)
 {
     if (!m_jobs.empty()) {
-        m_waiting.push_back(std::move(job));
+        m_waiting.push_back({std::move(job), std::move(onEnd)});
         return true;
     }
-    return Start(std::move(job));
+    return Start(std::move(job), std::move(onEnd));
 }
 
 void WvJobRunner::Cancel()
@@ -146,14 +146,21 @@ void WvJobRunner::Finish(quint64 id)
     if (entry->canceller.joinable())
         entry->canceller.join();
     const std::unique_ptr<WvProcessGUI> ended = std::move(entry->job);
+    const Reaction onEnd = std::move(entry->onEnd);
     m_jobs.erase(entry);
     while (m_jobs.empty() && !m_waiting.empty()) {
-        std::unique_ptr<WvProcessGUI> next = std::move(m_waiting.front());
+        Waiting next = std::move(m_waiting.front());
         m_waiting.pop_front();
-        Start(std::move(next));
+        Start(std::move(next.job), std::move(next.onEnd));
     }
     if (!IsRunning())
         CloseProgress();
-    emit Finished(ended.get(), ended->GetErrorCode());
+    const int result = ended->GetErrorCode();
+    // The reaction may close the window and with it this runner.
+    const QPointer<WvJobRunner> alive(this);
+    if (onEnd)
+        onEnd(*ended, result);
+    if (alive)
+        emit Finished(ended.get(), result);
     // Nothing of this runner is touched from here: a slot may have deleted it.
 }

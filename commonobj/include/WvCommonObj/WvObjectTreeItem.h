@@ -17,7 +17,6 @@ class WvDataParmContour;
 class WvDataParmMaskConfig;
 class WvDataParmColorTable;
 class WvParmColorTable;
-class CWnd;
 
 class WvObjectTreeItem : public CObject
 {
@@ -29,8 +28,6 @@ public:
     WvObjectTreeItem& operator=(const WvObjectTreeItem&) = delete;
 
     // ---- display state ----
-    CWnd* GetWindowPointer() const { return m_window; }
-    void SetWindowPointer(CWnd* window) { m_window = window; }
     int GetIndex() const { return m_index; }
     void SetIndex(int index) { m_index = index; }
     WvObjectHDFMeta* GetMeta() const { return m_meta; }
@@ -116,7 +113,6 @@ public:
     static constexpr int kMaxGridLines = 4096;
 
 private:
-    CWnd* m_window = nullptr;
     int32_t m_index;
     int32_t m_dataType = -1;
     float* m_buffer = nullptr;

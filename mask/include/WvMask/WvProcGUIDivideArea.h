@@ -9,8 +9,20 @@
 
 #include "WvProc/WvProcessGUI.h"
 
+#include <vector>
+
 class WvDataParmDP;
 class WvDataSet;
+
+// What to cut. The area list stays the caller's and must not change until
+// the job has ended.
+struct WvDivideAreaRequest {
+    int kind = 0;                  // 1 level-1B, 2 level-2 (as WvDataSetUtil::ReadDataSetType says)
+    CString path;                  // the product file
+    WvDataParmDP* areas = nullptr;
+    std::vector<CString> outputs;  // one path per area, in the list's order
+    std::vector<int> bands;        // image indices each file holds
+};
 
 class WvProcGUIDivideArea : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcGUIDivideArea)
@@ -18,11 +30,7 @@ public:
     explicit WvProcGUIDivideArea(WvWorkStatOwner* owner);
     ~WvProcGUIDivideArea() override;
 
-    // kind: 1 level-1B, 2 level-2 (as WvDataSetUtil::ReadDataSetType says).
-    // One output path per area of the list, in its order; the list stays
-    // the caller's and must not change until the job has ended.
-    void SetData(int kind, CString path, WvDataParmDP* areas, CStringArray& outputs,
-                 CArray<int, const int&>& bands);
+    void SetData(const WvDivideAreaRequest& request) { m_request = request; }
 
 protected:
     // 1 when every area was written; 0 for another kind, an unreadable
@@ -34,9 +42,5 @@ private:
     // Writes one area's file; false (the file removed) when it failed.
     bool DivideOne(WvDataSet& source, int area, const int* ids, const double* fills);
 
-    CString m_strPath;
-    WvDataParmDP* m_pAreas = nullptr;
-    CStringArray m_arOutputs;
-    CArray<int, const int&> m_arBands;
-    int m_nKind = -1;
+    WvDivideAreaRequest m_request;
 };

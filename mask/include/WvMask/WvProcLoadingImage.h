@@ -2,7 +2,7 @@
 // image window shows: the full-size picture, every value mapped through the
 // item's own colour table, and a 200-pixel-wide overview of it.
 //
-//   job = new WvProcLoadingImage(owner); job->SetData(item, 1, 0, 0, 0);
+//   job = new WvProcLoadingImage(owner); job->SetData({.item = item, .keepThumbnail = 1});
 //   job->Start(); on WM_WORK_STAT 0: GetThumbnail(), GetData(), delete job.
 // The bitmaps pass to whoever takes them; the job never deletes them.
 #pragma once
@@ -15,16 +15,23 @@ class WvDCMain;
 class WvDCThumbnail;
 class WvObjectTreeItem;
 
+// What to draw. The item stays the caller's until the job has ended.
+struct WvImageLoadRequest {
+    WvObjectTreeItem* item = nullptr;
+    int keepThumbnail = 0;  // 0: the overview is dropped at the end of the run
+    // Nonzero: the picture is displayWidth x displayHeight samples of the
+    // image instead of its size.
+    int useDisplaySize = 0;
+    int displayWidth = 0, displayHeight = 0;
+};
+
 class WvProcLoadingImage : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcLoadingImage)
 public:
     explicit WvProcLoadingImage(WvWorkStatOwner* owner);
     ~WvProcLoadingImage() override;
 
-    // keepThumbnail 0: the overview is dropped at the end of the run.
-    // useDisplaySize: the picture is width x height samples of the image
-    // instead of the image size.
-    void SetData(WvObjectTreeItem* item, int keepThumbnail, int useDisplaySize, int width, int height);
+    void SetData(const WvImageLoadRequest& request) { m_request = request; }
 
     WvDCMain* GetData();
     WvDCThumbnail* GetThumbnail();
@@ -48,11 +55,7 @@ private:
     // 0 when stopped.
     int Draw(const float* values, CSize dim, int w, int h, const ForceStopProbe& stop);
 
-    WvObjectTreeItem* m_pItem = nullptr;
+    WvImageLoadRequest m_request;
     WvDCMain* m_pData = nullptr;
     WvDCThumbnail* m_pThumbnail = nullptr;
-    int m_nKeepThumbnail = 0;
-    int m_nUseDisplaySize = 0;
-    int m_nDisplayWidth = 0;
-    int m_nDisplayHeight = 0;
 };

@@ -68,6 +68,7 @@ private:
     struct Step {
         std::unique_ptr<WvProcessGUI> process;
         CString name;
+        WvJobRunner::Reaction onEnd;
     };
     struct ClassRow {
         QCheckBox* draw;
@@ -81,7 +82,7 @@ private:
     // Starts the first queued step under a new progress dialog; false when
     // none is queued.
     bool StartStep();
-    void OnStepEnded(WvProcessGUI* process, int result);
+    void OnStepEnded();
     void SetTransparencyText(int k, float value);
 
     WvObjectTreeItem* m_pItem;

@@ -136,14 +136,14 @@ std::string WvProcConvertGeoTiff::ProjectionWkt(int projCode, int zoneCode, int 
     return text;
 }
 
-void WvProcConvertGeoTiff::SetData(WvUIDataHeader* header, CString path, int band)
+void WvProcConvertGeoTiff::SetData(const WvGeoTiffRequest& request)
 {
-    m_pHeader = header;
-    m_strPath = path;
+    m_pHeader = request.header;
+    m_strPath = request.path;
     m_bands.RemoveAll();
-    m_bands.Add(band);
+    m_bands.Add(request.band);
     m_wkt.clear();
-    WvObjectHDFMeta* meta = header ? header->GetMeta() : nullptr;
+    WvObjectHDFMeta* meta = m_pHeader ? m_pHeader->GetMeta() : nullptr;
     tagHDFPROJ_S projection{};
     if (!meta || !meta->GetDataSetObject() || !meta->GetDataSetObject()->GetProjection(&projection) ||
         projection.xDim <= 0 || projection.yDim <= 0)

@@ -64,7 +64,7 @@ protected:
     {
         auto owner = std::make_unique<Owner>();
         WvProcConvertGeoTiff job(owner.get());
-        job.SetData(headers_.GetHeader(file), path.c_str(), band);
+        job.SetData({.header = headers_.GetHeader(file), .path = path.c_str(), .band = band});
         std::future<void> ended = owner->ended.get_future();
         job.Start();
         EXPECT_EQ(ended.wait_for(std::chrono::seconds(60)), std::future_status::ready);

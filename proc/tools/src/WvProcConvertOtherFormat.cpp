@@ -88,17 +88,16 @@ WvProcConvertOtherFormat::WvProcConvertOtherFormat(WvWorkStatOwner* owner) : WvP
 
 WvProcConvertOtherFormat::~WvProcConvertOtherFormat() { DestroyForDeletion(); }
 
-int WvProcConvertOtherFormat::SetData(int kind, CArray<int>& ids, CString sourceFolder, CString sourceName,
-                                      CString headerPath, CString dataPath)
+int WvProcConvertOtherFormat::SetData(const WvEnviExportRequest& request)
 {
-    m_nKind = kind;
+    m_nKind = request.kind;
     m_arrImageIds.RemoveAll();
-    for (INT_PTR i = 0; i < ids.GetSize(); ++i)
-        m_arrImageIds.Add(ids[i]);
-    m_strSourceFolder = sourceFolder;
-    m_strSourceName = sourceName;
-    m_strHeaderPath = headerPath;
-    m_strDataPath = dataPath;
+    for (const int id : request.ids)
+        m_arrImageIds.Add(id);
+    m_strSourceFolder = request.sourceFolder;
+    m_strSourceName = request.sourceName;
+    m_strHeaderPath = request.headerPath;
+    m_strDataPath = request.dataPath;
     return 1;
 }
 

@@ -57,7 +57,8 @@ private:
     int GetData();
     void OnBnClickedBtnBfDraw();
     void DrawImage();
-    void DoProcProcess(WvProcessGUI* process);
+    // Takes the drawn table; nullptr for a failed run, which is reported.
+    void ShowImage(WvDCMain* drawn);
     void ShowProgress(const char* title);
     // The factor job's temporary file in the auxiliary folder goes once the
     // job has ended: each Draw made one and left it behind.

@@ -165,14 +165,15 @@ bool WvUIRunDivide::OnAccepted(const RunDivideData& data)
         return false;
     m_runner.ShowProgress({"Divide Area"});
 
-    CStringArray outputs;
+    WvDivideAreaRequest request{.kind = m_nKind, .path = m_strInputPath, .areas = m_pAreas};
     for (const RunDivideRow& row : data.rows)
-        outputs.Add(row.path);
+        request.outputs.push_back(row.path);
+    request.bands.assign(m_arBands.GetData(), m_arBands.GetData() + m_arBands.GetSize());
     m_bSucceeded = false;
     m_strFailure.Empty();
     auto job = std::make_unique<WvProcGUIDivideArea>(&m_runner);
-    job->SetData(m_nKind, m_strInputPath, m_pAreas, outputs, m_arBands);
-    if (!m_runner.Start(std::move(job), &m_strFailure)) {
+    job->SetData(request);
+    if (!m_runner.Start(std::move(job), {}, &m_strFailure)) {
         WvUtil::AfxMessageBox("%s", m_strFailure.GetString());
         // Nobody waits at a batch entry's dialog: it ends, failed.
         if (!m_strSavePath.IsEmpty())

@@ -39,7 +39,7 @@ WvUICompositeAreaView::WvUICompositeAreaView(QWidget* parent)
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { InitializeMap(); });
     connect(&m_runner, &WvJobRunner::Failed, this, [this](WvProcessGUI* job, const QString&) { OnJobFailed(job); });
-    connect(&m_runner, &WvJobRunner::Finished, this, [this](WvProcessGUI* job, int) { OnJobFinished(job); });
+    connect(&m_runner, &WvJobRunner::Finished, this, &WvUICompositeAreaView::StateChanged);
 }
 
 WvUICompositeAreaView::~WvUICompositeAreaView() = default;
@@ -90,8 +90,11 @@ int WvUICompositeAreaView::InitializeMap()
     coast->SetData(&m_shoreline, folder + "/gshhs_h.b");
     auto mask = std::make_unique<WvProcLoadingMask>(&m_runner);
     mask->SetData({.mode = 0, .folder = folder, .fileName = file, .maskColor = kMaskColour, .maskIndex = kMaskIndex});
-    Enqueue(std::move(coast));
-    Enqueue(std::move(mask));
+    Enqueue(std::move(coast), {});
+    Enqueue(std::move(mask), [this](WvProcessGUI& done, int) {
+        m_pMask.reset(static_cast<WvProcLoadingMask&>(done).GetDataDC());
+        BuildCanvas();
+    });
     return 1;
 }
 
@@ -124,9 +127,9 @@ CPoint WvUICompositeAreaView::BaseMapStart() const
     return start;
 }
 
-BOOL WvUICompositeAreaView::Enqueue(std::unique_ptr<WvProcessGUI> job)
+BOOL WvUICompositeAreaView::Enqueue(std::unique_ptr<WvProcessGUI> job, WvJobRunner::Reaction onEnd)
 {
-    const BOOL started = m_runner.Enqueue(std::move(job));
+    const BOOL started = m_runner.Enqueue(std::move(job), std::move(onEnd));
     emit StateChanged();
     return started;
 }
@@ -143,17 +146,6 @@ void WvUICompositeAreaView::OnJobFailed(WvProcessGUI* job)
     if (!m_strErrors.IsEmpty())
         m_strErrors += "\n";
     m_strErrors += own ? job->GetErrorMessage() : CString("Composite Area: an input file could not be read");
-}
-
-void WvUICompositeAreaView::OnJobFinished(WvProcessGUI* job)
-{
-    if (dynamic_cast<WvProcCompArea*>(job)) {
-        ReportComposite(job);
-    } else if (auto* mask = dynamic_cast<WvProcLoadingMask*>(job)) {
-        m_pMask.reset(mask->GetDataDC());
-        BuildCanvas();
-    }
-    emit StateChanged();
 }
 
 int WvUICompositeAreaView::GetFileCount() const { return m_pFiles->GetCount(); }

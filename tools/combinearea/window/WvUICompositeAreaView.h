@@ -133,13 +133,12 @@ protected:
 
 private:
     CString ColorTablePath() const;
-    // Puts job at the end of the queue; 0 (the reason shown, the job gone)
-    // when it was alone there and cannot start.
-    BOOL Enqueue(std::unique_ptr<WvProcessGUI> job);
+    // Puts job at the end of the queue with its reaction; 0 (the reason
+    // shown, the job gone) when it was alone there and cannot start.
+    BOOL Enqueue(std::unique_ptr<WvProcessGUI> job, WvJobRunner::Reaction onEnd);
     void OnJobFailed(WvProcessGUI* job);
-    void OnJobFinished(WvProcessGUI* job);
     // The composite job's end: its outcome, with every error it reported.
-    void ReportComposite(WvProcessGUI* job);
+    void ReportComposite(WvProcessGUI& job, int result);
 
     WvUIViewArea* m_pAreaPane = nullptr;
     WvUIViewFileInfo* m_pFilePane = nullptr;

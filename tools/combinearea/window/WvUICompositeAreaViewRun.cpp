@@ -102,16 +102,16 @@ BOOL WvUICompositeAreaView::RunCombine(const CString& output)
     job->SetData(request);
     m_strErrors.Empty();
     m_runner.ShowProgress({"Composite Area", "Composite Area"});
-    return Enqueue(std::move(job));
+    return Enqueue(std::move(job), [this](WvProcessGUI& done, int result) { ReportComposite(done, result); });
 }
 
-void WvUICompositeAreaView::ReportComposite(WvProcessGUI* job)
+void WvUICompositeAreaView::ReportComposite(WvProcessGUI& job, int result)
 {
-    if (job->GetErrorCode() == RESULT_FINISHED && m_strErrors.IsEmpty()) {
+    if (result == RESULT_FINISHED && m_strErrors.IsEmpty()) {
         m_strLastOutcome = "Combine Finished";
     } else {
         m_strLastOutcome = "Combine Failed";
-        const CString reasons = m_strErrors.IsEmpty() ? job->GetErrorMessage() : m_strErrors;
+        const CString reasons = m_strErrors.IsEmpty() ? job.GetErrorMessage() : m_strErrors;
         if (!reasons.IsEmpty())
             m_strLastOutcome += "\n" + reasons;
     }

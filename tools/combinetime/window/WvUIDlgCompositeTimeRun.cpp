@@ -212,7 +212,7 @@ void WvUIDlgCompositeTimeRun::OnOK()
     auto job = std::make_unique<WvProcCompTime>(&m_runner);
     job->SetData(request);
     CString failure;
-    if (!m_runner.Start(std::move(job), &failure)) {
+    if (!m_runner.Start(std::move(job), {}, &failure)) {
         m_errors.append(ToQString(failure));
         WvUtil::AfxMessageBox("%s", failure.GetString());
     }

@@ -144,7 +144,7 @@ void WvUIDlgMakeAnimationFrame::OnMake()
         if (item == nullptr)
             continue;
         auto loader = std::make_unique<WvProcLoadingImage>(&m_runner);
-        loader->SetData(item, 0, 0, 0, 0);
+        loader->SetData({.item = item});
         m_pending[loader.get()] = {FrameName(row, header->GetMeta()->GetFilename(), item->GetImageName()),
                                    m_pHeaders->GetHeaderName(row), item};
         // One after another under one dialog, in row order.

@@ -26,7 +26,7 @@ BOOL WvToolImageLoad::Start(WvObjectTreeItem* item, const CString& title)
 {
     m_runner.ShowProgress({title, title});
     auto job = std::make_unique<WvProcLoadingImage>(&m_runner);
-    job->SetData(item, 1, 0, 0, 0);
+    job->SetData({.item = item, .keepThumbnail = 1});
     if (!m_runner.Start(std::move(job)))
         return 0;
     m_pView->window()->setEnabled(false);

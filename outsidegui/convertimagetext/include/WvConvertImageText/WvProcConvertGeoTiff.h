@@ -14,16 +14,22 @@
 
 class WvUIDataHeader;
 
+// What to write. The header stays the caller's and open until the job has
+// ended.
+struct WvGeoTiffRequest {
+    WvUIDataHeader* header = nullptr;
+    CString path;   // the GeoTIFF file
+    int band = -1;  // an image index of the file, -1 for every image
+};
+
 class WvProcConvertGeoTiff : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcConvertGeoTiff)
 public:
     explicit WvProcConvertGeoTiff(WvWorkStatOwner* owner);
     ~WvProcConvertGeoTiff() override;
 
-    // The header stays the caller's and open until the job has ended; band
-    // is an image index of the file, -1 for every image. The projection is
-    // read here, on the caller's thread.
-    void SetData(WvUIDataHeader* header, CString path, int band);
+    // The projection is read here, on the caller's thread.
+    void SetData(const WvGeoTiffRequest& request);
     CString GetPath() const { return m_strPath; }
 
     // The projection of a GCTP definition as WKT; empty when GDAL does not

@@ -12,12 +12,23 @@
 
 #include "platform/carray.h"
 
+#include <vector>
+
 class WvDataSet;
+
+// What to export. kind 2 (WvProcConvertOtherFormat::kKindLevel2): a
+// level-2 or level-3 file, anything else a level-1B file.
+struct WvEnviExportRequest {
+    int kind = 0;
+    std::vector<int> ids;  // image indices of the file, in band order
+    CString sourceFolder, sourceName;
+    CString headerPath, dataPath;
+};
 
 class WvProcConvertOtherFormat : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcConvertOtherFormat)
 public:
-    // Source kinds of SetData.
+    // Source kinds of the request.
     enum { kKindLevel2 = 2 };
     // ENVI data types written.
     enum { kEnviByte = 1, kEnviFloat = 4, kEnviUInt32 = 13 };
@@ -25,10 +36,8 @@ public:
     explicit WvProcConvertOtherFormat(WvWorkStatOwner* owner);
     ~WvProcConvertOtherFormat() override;
 
-    // kind 2: a level-2 or level-3 file, anything else a level-1B file. The
-    // ids are image indices of the file, in band order. Returns 1.
-    int SetData(int kind, CArray<int>& ids, CString sourceFolder, CString sourceName, CString headerPath,
-                CString dataPath);
+    // Returns 1.
+    int SetData(const WvEnviExportRequest& request);
 
 protected:
     int Calculate() override;
