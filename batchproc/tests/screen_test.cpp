@@ -96,9 +96,7 @@ TEST(ScreenTest, EveryCommandsWindowIsReadable)
     CMainFrame frame((folder.Path() + "/settings").c_str());
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    // The wizards' heights are being mended in their own change: taller
-    // than the screen, a window manager squeezes them and where they open.
-    guitest::ExpectReadable(&frame, {}, {"Wizard: "});
+    guitest::ExpectReadable(&frame);
 }
 
 // The Caps Lock pane follows the keyboard's indicator on the X server.

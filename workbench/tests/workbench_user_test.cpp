@@ -402,6 +402,9 @@ TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShow
         Command(ID_ZOOM_IN)->trigger();
     ASSERT_GE(view->GetZoom(), 300.0f);
     ASSERT_TRUE(frame_->GetNavigationBar()->isHidden());
+    // A user's pause before the command: the image window has its size, so
+    // nothing hands the panel its data again once it shows.
+    QTest::qWait(500);
 
     frame_->Commands()->Refresh();
     Command(ID_VIEW_NAVIGATION)->trigger();

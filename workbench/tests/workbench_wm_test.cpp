@@ -2,7 +2,8 @@
 // openbox runs on the test's X server (started here when no manager runs
 // yet) and the double clicks come through the server from xdotool. A
 // double click on the docked Navigation bar's caption floats it, and the
-// floating window is on the screen every time.
+// floating window is on the screen every time, never hidden on its way
+// there (the hide that can leave it unmapped only now and then).
 #include "CMainFrame.h"
 #include "TALVCommandIds.h"
 
@@ -44,6 +45,20 @@ std::string MapState(WId window)
     return talvtest::Shell("xwininfo -id " + std::to_string(window) +
                            " 2>/dev/null | sed -n 's/^ *Map State: //p'");
 }
+
+// Counts the times a bar is hidden while it is a window of its own.
+struct HidesWhileFloating : QObject {
+    explicit HidesWhileFloating(QWidget* bar) : bar(bar) { bar->installEventFilter(this); }
+    ~HidesWhileFloating() override { bar->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && bar->isWindow())
+            ++count;
+        return false;
+    }
+    QWidget* bar;
+    int count = 0;
+};
 
 class WorkbenchWindowManagerTest : public talvtest::TempFolderTest {
 protected:
@@ -105,11 +120,17 @@ TEST_F(WorkbenchWindowManagerTest, ADoubleClickOnTheCaptionFloatsTheNavigationBa
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
         // On the caption, clear of the close button at its right end.
         const QPoint at = gripper->mapToGlobal(QPoint(gripper->width() / 3, gripper->height() / 2));
-        talvtest::Shell("xdotool mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
+        // The server takes the move before the clicks (no --sync: it waits
+        // for the pointer to leave a place it is already at).
+        talvtest::Shell("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
                         " click --repeat 2 --delay 60 1");
+        HidesWhileFloating hides(bar);
         const bool floated = QTest::qWaitFor([&] { return bar->isFloating(); }, 5000);
         ASSERT_TRUE(floated) << "the double click did not float the bar";
         Settle(700ms);
+        // A floating window hidden and shown again races the window
+        // manager still mapping it: it may lose it, so it never happens.
+        EXPECT_EQ(hides.count, 0) << "the floating bar was hidden on its way to the screen";
         const std::string state = MapState(bar->winId());
         EXPECT_TRUE(bar->isVisible());
         frame_->Commands()->Refresh();

@@ -29,6 +29,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -277,6 +278,22 @@ void Close(QWidget* w)
         w->close();
 }
 
+// On a real X server a window manager maps a new window and answers its
+// own size first: the window is judged once mapped and its frame has held
+// still, as a user first sees it.
+void WaitSettled(QWidget* w)
+{
+    if (QGuiApplication::platformName() != "xcb" || !QTest::qWaitForWindowExposed(w, 3000))
+        return;
+    QRect last = w->frameGeometry();
+    for (int still = 0, k = 0; still < 4 && k < 60 && w->isVisible(); ++k) {
+        QTest::qWait(50);
+        const QRect now = w->frameGeometry();
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+}
+
 std::vector<QWidget*> ShownTopLevels()
 {
     std::vector<QWidget*> shown;
@@ -381,6 +398,7 @@ std::vector<std::string> CheckCommandWindows(QMainWindow* frame, const std::func
         std::set<QWidget*> seen(before.begin(), before.end());
         auto checkNew = [&](QWidget* w) {
             if (seen.insert(w).second && !IsQtsOwn(w)) {
+                WaitSettled(w);
                 if (qEnvironmentVariableIsSet("TALV_WINDOW_CHECK_TRACE"))
                     std::fprintf(stderr, "window check:   %s %s\n", Describe(w, w->windowTitle()).c_str(),
                                  Size(w->frameGeometry().size()).c_str());
@@ -417,8 +435,7 @@ bool OnRealDisplay()
     return QGuiApplication::platformName() == "xcb";
 }
 
-void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& skip,
-                    const std::vector<std::string>& known)
+void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& skip)
 {
     for (int k = 0; k < 5; ++k)
         QApplication::processEvents();
@@ -427,17 +444,9 @@ void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& ski
     for (const std::string& p : CheckCommandWindows(frame, skipped))
         problems.push_back(p);
     std::string lines;
-    std::size_t count = 0;
-    for (const std::string& p : problems) {
-        if (std::any_of(known.begin(), known.end(),
-                        [&p](const std::string& k) { return p.find(k) != std::string::npos; })) {
-            std::fprintf(stderr, "window check: known, mended elsewhere: %s\n", p.c_str());
-            continue;
-        }
+    for (const std::string& p : problems)
         lines += "\n  " + p;
-        ++count;
-    }
-    EXPECT_EQ(count, 0u) << count << " problems:" << lines;
+    EXPECT_EQ(problems.size(), 0u) << problems.size() << " problems:" << lines;
 }
 
 }  // namespace guitest

@@ -83,6 +83,14 @@ std::string Shown(float v)
 
 TEST_F(CombineTimeEnd, TheReadOutOfAPlayingAnimationIsTheFrameShown)
 {
+    // The frames are water-leaving radiance, the widest unit a read-out ends
+    // with, over a scene wide enough for three-digit pixel numbers.
+    Product radiance;
+    radiance.ids = {L2A_LW, L2A_TSS, L2A_MASK};
+    radiance.width = 256;
+    radiance.height = 192;
+    for (int f = 0; f < 3; ++f)
+        ASSERT_EQ(MakeL2(File(f), f, radiance), "");
     AddSeries();
     // The still image is band 1 of file 2; the frames are band 0 of every file.
     ASSERT_TRUE(View()->LoadAndDisplay(2, 1));
@@ -97,13 +105,20 @@ TEST_F(CombineTimeEnd, TheReadOutOfAPlayingAnimationIsTheFrameShown)
     QComboBox* interval = m_frame->GetToolPane()->GetIntervalCombo();
     interval->setCurrentIndex(4);
     emit interval->activated(4);
-    View()->SetZoom(400.0f, TRUE);
+    View()->SetZoom(100.0f, TRUE);
     View()->viewport()->repaint();  // the picture's origin at this zoom
     QCoreApplication::processEvents();
     // A pixel where the three frames and the still image all differ.
-    const int x = 7, y = 4;
+    const int x = 200, y = 150;
     for (int f = 0; f < 3; ++f)
         ASSERT_NE(Value(f, 0, x, y), kFill);
+    // The pane shows a frame's read-out whole, its unit last.
+    WvStatusBarEx* bar = m_frame->GetStatusBarEx();
+    auto expectWhole = [&](const std::string& shown) {
+        const QString text = QString::fromStdString(shown);
+        EXPECT_TRUE(text.endsWith("[W/m2/um/sr]")) << shown;
+        EXPECT_GE(bar->GetItemRect(2).width(), bar->fontMetrics().horizontalAdvance(text)) << shown;
+    };
     const WvAnimationState& state = View()->GetAnimationState();
     ASSERT_TRUE(state.display);
     for (int k = 0; k < 4; ++k) {
@@ -111,6 +126,7 @@ TEST_F(CombineTimeEnd, TheReadOutOfAPlayingAnimationIsTheFrameShown)
         ASSERT_GE(shown, 0);
         const std::string text = ReadOutAt(x, y);
         EXPECT_NE(text.find(Shown(Value(shown, 0, x, y))), std::string::npos) << "frame " << shown << ": " << text;
+        expectWhole(text);
         EXPECT_EQ(text.find(Shown(Value(2, 1, x, y))), std::string::npos) << "the still image's value: " << text;
         // The next frame comes under the resting cursor: the read-out follows.
         m_frame->GetToolPane()->Button(1004)->click();
@@ -122,10 +138,6 @@ TEST_F(CombineTimeEnd, TheReadOutOfAPlayingAnimationIsTheFrameShown)
         if (!state.display)
             break;
     }
-    // The pane shows the read-out whole, its unit last.
-    const QString text = QString::fromUtf8(m_frame->GetStatusText(2).GetString());
-    WvStatusBarEx* bar = m_frame->GetStatusBarEx();
-    EXPECT_GE(bar->GetItemRect(2).width(), bar->fontMetrics().horizontalAdvance(text)) << text.toStdString();
     EXPECT_TRUE(m_texts.empty());
 }
 

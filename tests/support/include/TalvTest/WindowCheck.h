@@ -45,10 +45,8 @@ bool OnRealDisplay();
 
 // Checks the shown frame and, through its menus, every window it opens
 // (commands that `skip` names aside, and those IsLeavingOrPrinting names);
-// fails the test with every problem found. A problem holding one of the
-// `known` texts, being mended in its own change, is only printed.
-void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& skip = {},
-                    const std::vector<std::string>& known = {});
+// fails the test with every problem found.
+void ExpectReadable(QMainWindow* frame, const std::function<bool(QAction*)>& skip = {});
 
 // A new Frame made and shown as its program's main does (`ready` finishes
 // it first), then ExpectReadable, message boxes answered; skipped off the
