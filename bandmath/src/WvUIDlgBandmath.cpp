@@ -36,14 +36,14 @@ constexpr size_t kDescriptionLength = 64;
 }  // namespace
 
 WvUIDlgBandmath::WvUIDlgBandmath(WvUIDataHeaderManager* headers, CString folder, QWidget* parent)
-    : QDialog(parent), m_strFolder(folder), m_pHeaders(headers)
+    : WvDataDialog(parent), m_strFolder(folder), m_pHeaders(headers)
 {
     setWindowTitle("BandMath");
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    m_editPath = wvkit::Named(new QLineEdit(ToQString(folder + "/ARDE_VEXA_Bandmath.he5")), 6005);
-    m_editDescription = wvkit::Named(new QLineEdit("Bandmath"), 6006);
+    m_editPath = wvkit::Named(new QLineEdit, 6005);
+    m_editDescription = wvkit::Named(new QLineEdit, 6006);
     wvkit::ShowsAPath(m_editPath);
     m_editExpression = wvkit::Named(new QPlainTextEdit, 6007);
     m_editExpression->setReadOnly(true);
@@ -54,6 +54,7 @@ WvUIDlgBandmath::WvUIDlgBandmath(WvUIDataHeaderManager* headers, CString folder,
     auto* foot = wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
                                       [this] { return OnCompute(); });
     foot->button(QDialogButtonBox::Ok)->setText("Compute");
+    SetData({ToQString(folder + "/ARDE_VEXA_Bandmath.he5"), "Bandmath", {}, {}});
     // The evaluator's own progress text, not the job's.
     connect(m_runner.get(), &WvJobRunner::Progressed, this, [this](WvProcessGUI*, const QString&, float percent) {
         CString text;
@@ -119,28 +120,50 @@ void WvUIDlgBandmath::OnEditExpression()
     m_editExpression->setPlainText(ToQString(m_strExpression));
 }
 
+void WvUIDlgBandmath::SetData(const WvBandmathData& data)
+{
+    m_editPath->setText(data.outputPath);
+    m_editDescription->setText(data.description);
+    m_strExpression = data.expression;
+    m_editExpression->setPlainText(ToQString(m_strExpression));
+    m_bindings = data.bindings;
+}
+
+WvBandmathData WvUIDlgBandmath::GetData() const
+{
+    return {m_editPath->text(), m_editDescription->text(), m_strExpression, m_bindings};
+}
+
+QString WvUIDlgBandmath::Validate(const WvBandmathData& data) const
+{
+    if (data.outputPath.isEmpty())
+        return "Input result band name";
+    if (data.description.isEmpty())
+        return "Input result band description";
+    if (std::none_of(data.bindings.begin(), data.bindings.end(), [](WvObjectTreeItem* item) { return item != nullptr; }))
+        return "First, select target data image.";
+    return {};
+}
+
+void WvUIDlgBandmath::OnRefused(const WvBandmathData& data)
+{
+    if (data.outputPath.isEmpty())
+        m_editPath->setFocus();
+    else if (data.description.isEmpty())
+        m_editDescription->setFocus();
+}
+
 bool WvUIDlgBandmath::OnCompute()
 {
     if (m_runner->IsRunning()) {
         wvkit::ShowError(kRunning);
         return false;
     }
-    if (m_editPath->text().isEmpty()) {
-        wvkit::ShowError("Input result band name");
-        m_editPath->setFocus();
-        return false;
-    }
-    if (m_editDescription->text().isEmpty()) {
-        wvkit::ShowError("Input result band description");
-        m_editDescription->setFocus();
-        return false;
-    }
-    // The output takes its shape from the file of a bound image: without
-    // one there is nothing to compute over.
-    if (std::none_of(m_bindings.begin(), m_bindings.end(), [](WvObjectTreeItem* item) { return item != nullptr; })) {
-        wvkit::ShowError("First, select target data image.");
-        return false;
-    }
+    return Commit();
+}
+
+bool WvUIDlgBandmath::OnAccepted(const WvBandmathData& data)
+{
     const size_t count = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
     if (m_output.size() != count) {
         try {
@@ -151,10 +174,11 @@ bool WvUIDlgBandmath::OnCompute()
             return false;
         }
     }
+    m_run = data;
     m_pEvaluator = std::make_unique<WvDataBandMath>();
     m_fFill = -999.0f;
     for (int k = 0; k < WvDlgEditExpression::kVariables; ++k) {
-        WvObjectTreeItem* item = m_bindings[k];
+        WvObjectTreeItem* item = data.bindings[k];
         if (item == nullptr)
             continue;
         m_fFill = item->GetFillValue();
@@ -168,7 +192,7 @@ bool WvUIDlgBandmath::OnCompute()
     }
     m_runner->ShowProgress({"BandMath", "Wait for a while compute bandmath", TRUE});
     m_pEvaluator->SetOutBand(static_cast<int>(count), m_output.data(), m_fFill);
-    m_pEvaluator->SetEquation(m_strExpression);
+    m_pEvaluator->SetEquation(data.expression);
     m_runner->Start(std::make_unique<WvProcBandMath>(m_runner.get(), m_pEvaluator.get()));
     return false;  // the dialog ends once the output is written
 }
@@ -202,7 +226,7 @@ bool WvUIDlgBandmath::CreatDataSet()
     std::unique_ptr<int[]> ids(WvUICommonObjUtil::CreateProductList(type, 0, count, subType));
     delete m_pOutDataSet;
     m_pOutDataSet = nullptr;
-    const CString path = ToCString(m_editPath->text());
+    const CString path = ToCString(m_run.outputPath);
     std::unique_ptr<WvDataSet> out(WvUICommonObjUtil::CreateDataSet(path, WvDataSet::kModeCreate, type));
     WvUIUtil::FilterFolderandFilename(path, &m_strOutFolder, &m_strOutName);
     if (out)
@@ -213,7 +237,7 @@ bool WvUIDlgBandmath::CreatDataSet()
         return false;
     }
     char* description = out->GetHeaderFile()->description;
-    const CString text = ToCString(m_editDescription->text());
+    const CString text = ToCString(m_run.description);
     std::memset(description, 0, sizeof out->GetHeaderFile()->description);
     std::memcpy(description, text.GetString(),
                 std::min({static_cast<size_t>(text.GetLength()), kDescriptionLength,

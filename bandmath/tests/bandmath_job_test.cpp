@@ -179,6 +179,39 @@ TEST(BandmathJobTest, ComputeIsRefusedWithoutItsValues)
     }
 }
 
+TEST(BandmathJobTest, ValidateRefusesInOrder)
+{
+    BandmathScene scene;
+    WvUIDlgBandmath dialog(&scene.headers, scene.folder.Path().c_str());
+    const QString path = QString::fromStdString(scene.folder / "out.he5");
+    struct Case {
+        const char* name;
+        QString path, description;
+        int bound;  // the variable bound to an image; -1 for none
+        QString message;
+    };
+    const Case cases[] = {
+        {"accepted", path, "Bandmath", 0, ""},
+        {"only the last variable bound", path, "Bandmath", WvDlgEditExpression::kVariables - 1, ""},
+        {"no output path", "", "Bandmath", 0, "Input result band name"},
+        {"no description", path, "", 0, "Input result band description"},
+        {"the path before the description", "", "", -1, "Input result band name"},
+        {"no bound image", path, "Bandmath", -1, "First, select target data image."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WvBandmathData data{c.path, c.description, "<A>+1", {}};
+        if (c.bound >= 0)
+            data.bindings[c.bound] = scene.Item(0, 0);
+        EXPECT_EQ(dialog.Validate(data), c.message);
+    }
+    // The values the dialog opens with, as its controls show them.
+    const WvBandmathData start = dialog.GetData();
+    EXPECT_EQ(start.outputPath, QString::fromStdString(scene.folder / "ARDE_VEXA_Bandmath.he5"));
+    EXPECT_EQ(start.description, "Bandmath");
+    EXPECT_EQ(dialog.Validate(start), "First, select target data image.");
+}
+
 TEST(BandmathJobTest, AFailedEvaluationWritesNothing)
 {
     BandmathScene scene;

@@ -236,6 +236,58 @@ TEST_F(BatchWizardTest, ScheduleSaveReportsAFailedCopy)
         << boxes.texts()[1];
 }
 
+TEST_F(BatchWizardTest, ScheduleOptionsValidateThePageAsItShows)
+{
+    WvDlgOptionL2 level2(Path("copy.ini").c_str(), Path("batch.ini").c_str());
+    const WvUITabSchL2N::Values read2 = level2.GetData();
+    WvDlgOptionL3 level3(Path("copy3.ini").c_str(), Path("batch3.ini").c_str());
+    const WvUITabSchL3::Values read3 = level3.GetData();
+    struct Case {
+        const char* name;
+        std::function<QString()> validate;
+        std::string message;
+    };
+    // Columns of the level-2 page: Lw, nLw, Rrs, CDOM, TSS, CHL, IOP, Kd490, ...
+    const Case cases[] = {
+        {"level 2 as read", [&] { return level2.Validate(read2); }, ""},
+        {"a server id of 2",
+         [&] {
+             auto v = read2;
+             v.servers[3] = "2";
+             return level2.Validate(v);
+         },
+         "Maximum server count  is 2."},
+        {"a server id of 300",
+         [&] {
+             auto v = read2;
+             v.servers[0] = "300";
+             return level2.Validate(v);
+         },
+         "Please enter an integer between 0 and 255."},
+        {"level 3 as read", [&] { return level3.Validate(read3); }, ""},
+        {"FGI without daily CHL",
+         [&] {
+             auto v = read3;
+             v.daily.fill(false);
+             v.pp = v.wql = false;
+             return level3.Validate(v);
+         },
+         "FGI product is in need of PRE and Daily-CHL."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.validate().toStdString(), c.message);
+    }
+    // A refused save writes nothing and says only why.
+    guitest::MessageBoxRecorder boxes;
+    auto refused = read2;
+    refused.servers[3] = "2";
+    level2.SetData(refused);
+    level2.OnSave();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Maximum server count  is 2."});
+    EXPECT_FALSE(talvtest::Exists(Path("batch.ini")));
+}
+
 TEST_F(BatchWizardTest, AreaDialogChecksThePixelRectangle)
 {
     struct Case {

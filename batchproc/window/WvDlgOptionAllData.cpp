@@ -14,6 +14,20 @@
 
 namespace B = WvBatchBandCodes;
 
+void AddOptionFoot(QDialog* dialog, QVBoxLayout* layout, const std::function<void()>& save)
+{
+    auto* foot = new QHBoxLayout;
+    auto* saveButton = wvkit::Named(new QPushButton("Save"), "idc_1005");
+    auto* close = wvkit::Named(new QPushButton("Close"), "IDOK");
+    close->setDefault(true);
+    QObject::connect(saveButton, &QPushButton::clicked, dialog, save);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    foot->addStretch(1);
+    foot->addWidget(saveButton);
+    foot->addWidget(close);
+    layout->addLayout(foot);
+}
+
 WvDlgOptionAllData::WvDlgOptionAllData(const CArray<int>* codes)
     : WvDataDialog(nullptr), m_tree(wvkit::Named(new WvTreeCtrl, "idc_1072"))
 {
@@ -23,16 +37,7 @@ WvDlgOptionAllData::WvDlgOptionAllData(const CArray<int>* codes)
         m_codes.Copy(*codes);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tree, 1);
-    auto* foot = new QHBoxLayout;
-    auto* save = wvkit::Named(new QPushButton("Save"), "idc_1005");
-    auto* close = wvkit::Named(new QPushButton("Close"), "IDOK");
-    close->setDefault(true);
-    connect(save, &QPushButton::clicked, this, [this] { OnSave(); });
-    connect(close, &QPushButton::clicked, this, [this] { accept(); });
-    foot->addStretch(1);
-    foot->addWidget(save);
-    foot->addWidget(close);
-    layout->addLayout(foot);
+    AddOptionFoot(this, layout, [this] { OnSave(); });
     FillTree();
     SetData({m_codes});
 }

@@ -7,7 +7,14 @@
 
 #include "platform/afx.h"
 
+#include <functional>
+
+class QVBoxLayout;
 class WvTreeCtrl;
+
+// The option dialogs' foot: "Save" (save called) and "Close", the default,
+// which closes the dialog.
+void AddOptionFoot(QDialog* dialog, QVBoxLayout* layout, const std::function<void()>& save);
 
 // The ticked items' codes in tree order (one "all bands" code stands for
 // every item).

@@ -3,57 +3,18 @@
 #include "WvBatchProcLog.h"
 #include "WvBatchProcView.h"
 
-#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataScheduleL3.h"
-#include "WvScheduleL2/WvUITabSchL2N.h"
-#include "WvScheduleL2/WvUITabSchL3.h"
-#include "WvUtil/WvUtil.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-WvDlgOptionSchedule::WvDlgOptionSchedule(const char* caption, const char* id, const CString& path,
-                                         const CString& batchPath)
-    : m_path(path), m_batchPath(batchPath), m_layout(new QVBoxLayout(this))
+bool WvCopyOptionSchedule(const CString& path, const CString& batchPath)
 {
-    setObjectName(id);
-    setWindowTitle(caption);
-    if (m_path.IsEmpty())
-        m_path = m_batchPath;
-}
-
-void WvDlgOptionSchedule::Place(QWidget* page)
-{
-    m_layout->addWidget(page, 1);
-    auto* foot = new QHBoxLayout;
-    auto* save = wvkit::Named(new QPushButton("Save"), "idc_1005");
-    auto* close = wvkit::Named(new QPushButton("Close"), "IDOK");
-    close->setDefault(true);
-    connect(save, &QPushButton::clicked, this, [this] { OnSave(); });
-    connect(close, &QPushButton::clicked, this, [this] { accept(); });
-    foot->addStretch(1);
-    foot->addWidget(save);
-    foot->addWidget(close);
-    m_layout->addLayout(foot);
-}
-
-int WvDlgOptionSchedule::DoModal()
-{
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-}
-
-void WvDlgOptionSchedule::OnSave()
-{
-    if (!GetPageData() || !WriteRecord())
-        return;
-    if (m_path != m_batchPath && !WvUtil::CopyFile(m_path, m_batchPath, 0)) {
-        LogMessage("Could not save the batch schedule [file:%s] %s", m_batchPath.GetString(),
+    if (path != batchPath && !WvUtil::CopyFile(path, batchPath, 0)) {
+        LogMessage("Could not save the batch schedule [file:%s] %s", batchPath.GetString(),
                    WvUtil::GetLastError().GetString());
-        return;
+        return false;
     }
     LogMessage("%s", "Save success.");
+    return true;
 }
 
 namespace {
@@ -70,20 +31,16 @@ CString BatchPath(const CString& given, CString (WvBatchProcView::*path)() const
 WvDlgOptionL2::WvDlgOptionL2(const CString& path, const CString& batchPath)
     : WvDlgOptionSchedule("L2 Option", "IDD_OPTION_L2", path,
                           BatchPath(batchPath, &WvBatchProcView::GetBatchScheduleL2Path)),
-      m_schedule(std::make_unique<WvDataScheduleL2N>(m_path, 1)), m_page(new WvUITabSchL2N)
+      m_schedule(std::make_unique<WvDataScheduleL2N>(m_path, 1))
 {
     m_schedule->InitSchedule();
     m_schedule->ReadParameters();
-    m_page->Create(m_schedule.get(), 0, this);
-    Place(m_page);
+    auto* page = new WvUITabSchL2N;
+    page->Create(m_schedule.get(), 0, this);
+    Place(page);
 }
 
 WvDlgOptionL2::~WvDlgOptionL2() = default;
-
-int WvDlgOptionL2::GetPageData()
-{
-    return m_page->GetData();
-}
 
 int WvDlgOptionL2::WriteRecord()
 {
@@ -93,20 +50,16 @@ int WvDlgOptionL2::WriteRecord()
 WvDlgOptionL3::WvDlgOptionL3(const CString& path, const CString& batchPath)
     : WvDlgOptionSchedule("L3 Option", "IDD_OPTION_L3", path,
                           BatchPath(batchPath, &WvBatchProcView::GetBatchScheduleL3Path)),
-      m_schedule(std::make_unique<WvDataScheduleL3>(m_path, 1)), m_page(new WvUITabSchL3)
+      m_schedule(std::make_unique<WvDataScheduleL3>(m_path, 1))
 {
     m_schedule->InitSchedule();
     m_schedule->ReadParameters();
-    m_page->Create(m_schedule.get(), 0, 0, this);
-    Place(m_page);
+    auto* page = new WvUITabSchL3;
+    page->Create(m_schedule.get(), 0, 0, this);
+    Place(page);
 }
 
 WvDlgOptionL3::~WvDlgOptionL3() = default;
-
-int WvDlgOptionL3::GetPageData()
-{
-    return m_page->GetData();
-}
 
 int WvDlgOptionL3::WriteRecord()
 {

@@ -241,6 +241,43 @@ TEST_F(Uploader, LevelThreeKindsAndFtpSetting)
     EXPECT_EQ(m_list->GetParameter(0)->m_strPath.str(), "/incoming/user");
 }
 
+TEST_F(Uploader, ValidateWantsADescriptionThenAFile)
+{
+    guitest::App();
+    WvUIUploader dialog(0, m_list.get(), new WvUITALVOption);
+    struct Case {
+        const char* name;
+        const char* description;
+        std::vector<CString> names;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"accepted", "upload", {"a.he5"}, ""},
+        {"no generation time is needed", "upload", {"a.he5", "b.he5"}, ""},
+        {"no description", "", {"a.he5"}, "Please insert description"},
+        {"the description first", "", {}, "Please insert description"},
+        {"no file", "upload", {}, "First Select Upload file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CString> folders(c.names.size(), CString("/data"));
+        EXPECT_EQ(dialog.Validate({folders, c.names, c.description, ""}).toStdString(), c.message);
+    }
+    // The rows and fields shown are the values read back.
+    const std::string folder = std::filesystem::path(m_l2a[0]).parent_path().string();
+    const std::string name = std::filesystem::path(m_l2a[0]).filename().string();
+    dialog.SetData({{folder.c_str()}, {name.c_str()}, "again", "20071231090000"});
+    auto* table = dialog.findChild<QTableWidget*>("idc_147");
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 0)->text().toStdString(), name);
+    EXPECT_EQ(table->item(0, 3)->text(), "Wait");
+    const WvUploaderData shown = dialog.GetData();
+    ASSERT_EQ(shown.names.size(), 1u);
+    EXPECT_EQ(shown.folders[0].str(), folder);
+    EXPECT_EQ(shown.description, "again");
+    EXPECT_EQ(shown.time, "20071231090000");
+}
+
 TEST(UploaderSize, KilobytesAsTheListShowsThem)
 {
     const std::pair<unsigned long long, const char*> cases[] = {

@@ -45,7 +45,7 @@ void Say(const CString& text)
 }  // namespace
 
 WvUIUploader::WvUIUploader(int level, WvDataParmTransfer* transfer, WvUITALVOption* options, QWidget* parent)
-    : QDialog(parent), m_nLevel(level), m_pTransfer(transfer), m_pOptions(options),
+    : WvDataDialog(parent), m_nLevel(level), m_pTransfer(transfer), m_pOptions(options),
       m_listFiles(wvkit::Named(new QTableWidget(0, COLUMN_COUNT), "idc_147")),
       m_progress(wvkit::Named(new QProgressBar, "idc_1009")), m_status(wvkit::Named(wvkit::PlainLabel(), "idc_1015")),
       m_editDescription(wvkit::Named(new QLineEdit, "idc_237")), m_editTime(wvkit::Named(new QLineEdit, "idc_238"))
@@ -124,47 +124,96 @@ void WvUIUploader::AddFiles(const QStringList& paths)
         const int kind = WvDataSetUtil::ReadDataSetTypeSub(path);
         const bool accepted = m_nLevel ? kind == L3 : (kind == L2A || kind == L2B || kind == L2C);
         CString folder, name;
-        if (!accepted || !WvUIUtil::FilterFolderandFilename(path, &folder, &name))
-            continue;
-        m_arrFileNames.Add(name);
-        m_arrFolders.Add(folder);
-        const int row = m_listFiles->rowCount();
-        m_listFiles->insertRow(row);
-        const CString cells[COLUMN_COUNT] = {name, folder, SizeText(QFileInfo(qpath).size()), "Wait"};
-        for (int c = 0; c < COLUMN_COUNT; ++c) {
-            auto* item = new QTableWidgetItem(ToQString(cells[c]));
-            if (c == FILE_SIZE)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_listFiles->setItem(row, c, item);
-        }
+        if (accepted && WvUIUtil::FilterFolderandFilename(path, &folder, &name))
+            ShowFile(folder, name);
     }
-    m_status->setText(QString("1/%1").arg(m_listFiles->rowCount()));
+    ShowFileCount();
+}
+
+void WvUIUploader::ShowFile(const CString& folder, const CString& name)
+{
+    m_arrFileNames.Add(name);
+    m_arrFolders.Add(folder);
+    const int row = m_listFiles->rowCount();
+    m_listFiles->insertRow(row);
+    const CString cells[COLUMN_COUNT] = {name, folder, SizeText(QFileInfo(ToQString(folder + "/" + name)).size()),
+                                         "Wait"};
+    for (int c = 0; c < COLUMN_COUNT; ++c) {
+        auto* item = new QTableWidgetItem(ToQString(cells[c]));
+        if (c == FILE_SIZE)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_listFiles->setItem(row, c, item);
+    }
+}
+
+void WvUIUploader::ShowFileCount() { m_status->setText(QString("1/%1").arg(m_listFiles->rowCount())); }
+
+void WvUIUploader::SetData(const WvUploaderData& data)
+{
+    m_arrFileNames.RemoveAll();
+    m_arrFolders.RemoveAll();
+    m_listFiles->setRowCount(0);
+    for (size_t i = 0; i < std::min(data.folders.size(), data.names.size()); ++i)
+        ShowFile(data.folders[i], data.names[i]);
+    ShowFileCount();
+    m_editDescription->setText(data.description);
+    m_editTime->setText(data.time);
+}
+
+WvUploaderData WvUIUploader::GetData() const
+{
+    WvUploaderData data;
+    for (INT_PTR i = 0; i < m_arrFileNames.GetSize(); ++i) {
+        data.folders.push_back(m_arrFolders[i]);
+        data.names.push_back(m_arrFileNames[i]);
+    }
+    data.description = m_editDescription->text();
+    data.time = m_editTime->text();
+    return data;
+}
+
+QString WvUIUploader::Validate(const WvUploaderData& data) const
+{
+    if (data.description.isEmpty())
+        return "Please insert description";
+    if (data.names.empty())
+        return "First Select Upload file";
+    return {};
+}
+
+void WvUIUploader::ShowMessage(const QString& text)
+{
+    Say(ToCString(text));
 }
 
 void WvUIUploader::OnStart()
 {
-    if (m_editDescription->text().isEmpty()) {
-        Say("Please insert description");
-        return;
-    }
-    if (m_listFiles->rowCount() == 0) {
-        Say("First Select Upload file");
-        return;
-    }
+    Commit();
+}
+
+bool WvUIUploader::OnAccepted(const WvUploaderData& data)
+{
     // The user's product database: its settings, the embedded file when
     // there are none.
     WvDBConnectInfo database;
     if (!WvDBConnectInfo::ReadSettings(database)) {
         Say(WvUtil_GetLastError());
-        return;
+        return false;
+    }
+    CStringArray folders, names;
+    for (size_t i = 0; i < data.names.size(); ++i) {
+        folders.Add(data.folders[i]);
+        names.Add(data.names[i]);
     }
     auto upload = std::make_unique<WvProcUploadMtdatauser>(&m_runner);
     // The files go into the server entry's own folder.
-    upload->SetData(m_pTransfer->GetParameter(0), CString(), m_arrFolders, m_arrFileNames, database,
-                    ToCString(m_editDescription->text()), ToCString(m_editTime->text()));
+    upload->SetData(m_pTransfer->GetParameter(0), CString(), folders, names, database, ToCString(data.description),
+                    ToCString(data.time));
     CString failure;
-    if (!m_runner.Start(std::move(upload), {}, &failure))
-        Say("INTERNAL ERROR :: Process Failed. " + failure);
+    if (m_runner.Start(std::move(upload), {}, &failure))
+        return true;
+    Say("INTERNAL ERROR :: Process Failed. " + failure);
+    return false;
 }
 
 void WvUIUploader::OnFtpSetting()

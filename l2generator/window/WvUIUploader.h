@@ -4,14 +4,15 @@
 // menu opens it: a host constructs it.
 #pragma once
 
+#include "WvCommonCtrl/WvDataDialog.h"
 #include "WvCommonCtrl/WvJobRunner.h"
 
 #include "platform/afx.h"
 
-#include <QDialog>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -21,7 +22,16 @@ class WvDataParmTransfer;
 class WvProcUploadMtdatauser;
 class WvUITALVOption;
 
-class WvUIUploader : public QDialog {
+// The entered values: the listed files (folder and name, row by row), the
+// description and the generation time recorded with them.
+struct WvUploaderData {
+    std::vector<CString> folders;
+    std::vector<CString> names;
+    QString description;
+    QString time;
+};
+
+class WvUIUploader : public WvDataDialog<WvUploaderData> {
 public:
     // level 0: level-2 files, else level-3 files. The transfer list is not
     // owned; the options are, and go with the dialog.
@@ -41,11 +51,23 @@ public:
 
     void reject() override;
 
+    // The files become rows waiting to be sent.
+    void SetData(const WvUploaderData& data) override;
+    WvUploaderData GetData() const override;
+    // A description, then a file.
+    QString Validate(const WvUploaderData& data) const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void ShowMessage(const QString& text) override;
+    // Reads the database settings and starts the upload.
+    bool OnAccepted(const WvUploaderData& data) override;
 
 private:
+    // A row waiting to be sent.
+    void ShowFile(const CString& folder, const CString& name);
+    void ShowFileCount();
     void OnProgress(const WvProcUploadMtdatauser* upload, float percent);
     void SetStatus(int row, const CString& text);
 

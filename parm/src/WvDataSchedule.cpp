@@ -388,8 +388,8 @@ int WvDataSchedule::GetNextWork(int server)
 
 // ---- order checks and mode text ----
 
-int WvDataSchedule::CheckProductRules(std::span<const int> flags,
-                                      std::span<const WvProductRule> rules)
+const char* WvDataSchedule::BrokenProductRule(std::span<const int> flags,
+                                              std::span<const WvProductRule> rules)
 {
     auto anySet = [&](std::uint32_t set) {
         for (std::size_t i = 0; i < flags.size(); ++i)
@@ -403,13 +403,18 @@ int WvDataSchedule::CheckProductRules(std::span<const int> flags,
                 return false;
         return true;
     };
-    for (const WvProductRule& rule : rules) {
-        if (anySet(rule.when) && !allSet(rule.needs)) {
-            WvUtil::AfxMessageBox("%s", rule.message);
-            return 0;
-        }
-    }
-    return 1;
+    for (const WvProductRule& rule : rules)
+        if (anySet(rule.when) && !allSet(rule.needs))
+            return rule.message;
+    return nullptr;
+}
+
+int WvDataSchedule::ShowBrokenRule(const char* message)
+{
+    if (message == nullptr)
+        return 1;
+    WvUtil::AfxMessageBox("%s", message);
+    return 0;
 }
 
 CString WvDataSchedule::WorkModeString(std::span<const int> works) const

@@ -143,8 +143,15 @@ int WvDataScheduleL2N::CheckProductOrder(int bf, int mask, int lw, int nlw, int 
                                          int cdom, int tss, int chl, int kd, int ri, int vis,
                                          int dust, int land)
 {
+    return ShowBrokenRule(ProductOrderFault(bf, mask, lw, nlw, rrs, iop, cdom, tss, chl, kd, ri, vis, dust, land));
+}
+
+const char* WvDataScheduleL2N::ProductOrderFault(int bf, int mask, int lw, int nlw, int rrs, int iop,
+                                                 int cdom, int tss, int chl, int kd, int ri, int vis,
+                                                 int dust, int land)
+{
     const int flags[] = {bf, mask, lw, nlw, rrs, iop, cdom, tss, chl, kd, ri, vis, dust, land};
-    return CheckProductRules(flags, kProductRules);
+    return BrokenProductRule(flags, kProductRules);
 }
 
 int WvDataScheduleL2N::IsEnableMerge() const

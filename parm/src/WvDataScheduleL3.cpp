@@ -65,9 +65,17 @@ int WvDataScheduleL3::CheckProductOrder(int prepare, int nlw, int chl, int cdom,
                                         int kd490, int ri, int vis, int dailyComp, int fgi,
                                         int lcc, int pp, int wql, int wcv, int areaL3)
 {
+    return ShowBrokenRule(ProductOrderFault(prepare, nlw, chl, cdom, tss, kd490, ri, vis, dailyComp, fgi, lcc,
+                                            pp, wql, wcv, areaL3));
+}
+
+const char* WvDataScheduleL3::ProductOrderFault(int prepare, int nlw, int chl, int cdom, int tss,
+                                                int kd490, int ri, int vis, int dailyComp, int fgi,
+                                                int lcc, int pp, int wql, int wcv, int areaL3)
+{
     const int flags[] = {prepare, nlw, chl, cdom, tss, kd490, ri, vis,
                          dailyComp, fgi, lcc, pp, wql, wcv, areaL3};
-    return CheckProductRules(flags, kL3ProductRules);
+    return BrokenProductRule(flags, kL3ProductRules);
 }
 
 CString WvDataScheduleL3::GetWorkModeString() const { return WorkModeString(kL3ModeTextWorks); }

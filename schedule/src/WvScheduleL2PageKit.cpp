@@ -1,20 +1,13 @@
 #include "WvScheduleL2PageKit.h"
 
-#include "WvUtil/WvUtil.h"
-
-#include <QLineEdit>
-
 namespace schedpage {
 
-bool ReadByte(QLineEdit* edit, int& value)
+bool IsByte(const QString& text, int& value)
 {
     bool ok = false;
-    const int number = edit->text().trimmed().toInt(&ok);
-    if (!ok || number < 0 || number > 255) {
-        WvUtil::AfxMessageBox("%s", "Please enter an integer between 0 and 255.");
-        edit->setFocus();
+    const int number = text.trimmed().toInt(&ok);
+    if (!ok || number < 0 || number > 255)
         return false;
-    }
     value = number;
     return true;
 }

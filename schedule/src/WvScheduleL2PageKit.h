@@ -3,12 +3,14 @@
 
 #include "WvCommonCtrl/WvDialogKit.h"
 
-class QLineEdit;
+#include <QString>
 
 namespace schedpage {
 
-// The edit's text as a number of 0..255 (an unsigned byte); false after the
-// message when it is not one, with the focus on the edit.
-bool ReadByte(QLineEdit* edit, int& value);
+constexpr const char* kNoByte = "Please enter an integer between 0 and 255.";
+
+// The text as a number of 0..255 (an unsigned byte), blanks around it
+// allowed; false when it is not one.
+bool IsByte(const QString& text, int& value);
 
 }  // namespace schedpage

@@ -9,12 +9,13 @@
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataScheduleL2S.h"
 #include "WvParm/WvDataScheduleL3.h"
+#include "WvUtil/WvUtil.h"
 #include "platform/messagebox.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-WvUIDlgSetSchedule::WvUIDlgSetSchedule(CString folder, QWidget* parent) : QDialog(parent), m_folder(folder)
+WvUIDlgSetSchedule::WvUIDlgSetSchedule(CString folder, QWidget* parent) : WvDataDialog(parent), m_folder(folder)
 {
     setObjectName("IDD_18086");
     setWindowTitle("Set Schedule Parameter");
@@ -73,12 +74,44 @@ void WvUIDlgSetSchedule::InitControls()
     m_tabs->addTab(m_pageL3, "Level-3 Products");
 }
 
-bool WvUIDlgSetSchedule::OnBnClickedOk()
+void WvUIDlgSetSchedule::SetData(const WvSetScheduleData& data)
 {
-    if (!m_pageL2N->GetData() || !m_pageL2S->GetData() || !m_pageL3->GetData())
-        return false;
+    m_pageL2N->SetValues(data.normal);
+    m_pageL2S->SetValues(data.other);
+    m_pageL3->SetValues(data.daily);
+}
+
+WvSetScheduleData WvUIDlgSetSchedule::GetData() const
+{
+    return {m_pageL2N->GetValues(), m_pageL2S->GetValues(), m_pageL3->GetValues()};
+}
+
+QString WvUIDlgSetSchedule::Validate(const WvSetScheduleData& data) const
+{
+    for (const QString& message : {WvUITabSchL2N::Validate(data.normal), WvUITabSchL2S::Validate(data.other),
+                                   WvUITabSchL3::Validate(data.daily)})
+        if (!message.isEmpty())
+            return message;
+    return {};
+}
+
+void WvUIDlgSetSchedule::ShowMessage(const QString& text)
+{
+    WvUtil::AfxMessageBox("%s", text.toUtf8().constData());
+}
+
+void WvUIDlgSetSchedule::OnRefused(const WvSetScheduleData& data)
+{
+    m_pageL2N->FocusFault(data.normal);
+}
+
+bool WvUIDlgSetSchedule::OnAccepted(const WvSetScheduleData& data)
+{
     if (platform::MessageBox("Do you want change the work schedule?", {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
+    m_pageL2N->Store(data.normal);
+    m_pageL2S->Store(data.other);
+    m_pageL3->Store(data.daily);
     return m_scheduleL2N->WriteParameters() && m_scheduleL2S->WriteParameters() &&
            m_scheduleL3->WriteParameters();
 }

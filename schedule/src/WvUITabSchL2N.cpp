@@ -105,47 +105,96 @@ int WvUITabSchL2N::SetData()
 {
     if (m_pSchedule == nullptr)
         return 0;
+    Values values;
     for (int i = 0; i < kProducts; ++i) {
-        m_checks[i]->setChecked(m_pSchedule->IsActivated(kProductTable[i].work) != 0);
-        m_servers[i]->setText(QString::number(m_pSchedule->GetServerID(kProductTable[i].work)));
+        values.on[i] = m_pSchedule->IsActivated(kProductTable[i].work) != 0;
+        values.servers[i] = QString::number(m_pSchedule->GetServerID(kProductTable[i].work));
     }
     for (int i = 0; i < ANAL_WORK_COUNT; ++i)
-        m_modes[i] = m_pSchedule->GetMode(WvUIDlgAnalMode::WorkOf(i));
-    m_checks[IOP]->setChecked(true);
+        values.modes[i] = m_pSchedule->GetMode(WvUIDlgAnalMode::WorkOf(i));
+    SetValues(values);
     m_checks[IOP]->hide();
     m_servers[IOP]->hide();
     return 1;
+}
+
+WvUITabSchL2N::Values WvUITabSchL2N::GetValues() const
+{
+    Values values;
+    for (int i = 0; i < kProducts; ++i) {
+        values.on[i] = m_checks[i]->isChecked();
+        values.servers[i] = m_servers[i]->text();
+    }
+    values.modes = m_modes;
+    return values;
+}
+
+void WvUITabSchL2N::SetValues(const Values& values)
+{
+    for (int i = 0; i < kProducts; ++i) {
+        m_checks[i]->setChecked(values.on[i]);
+        m_servers[i]->setText(values.servers[i]);
+    }
+    m_checks[IOP]->setChecked(true);
+    m_modes = values.modes;
+}
+
+QString WvUITabSchL2N::Validate(const Values& values)
+{
+    std::array<int, kProducts> servers{};
+    for (int i = 0; i < kProducts; ++i)
+        if (!schedpage::IsByte(values.servers[i], servers[i]))
+            return schedpage::kNoByte;
+    auto on = [&](int i) { return values.on[i] ? 1 : 0; };
+    if (const char* fault = WvDataScheduleL2N::ProductOrderFault(1, 1, on(LW), on(NLW), on(RRS), on(IOP), on(CDOM),
+                                                                 on(TSS), on(CHL), on(KD), on(RI), on(VIS),
+                                                                 on(DUST), on(LAND)))
+        return fault;
+    for (int server : servers)
+        if (server >= kMaxServers)
+            return QString("Maximum server count  is %1.").arg(kMaxServers);
+    return {};
+}
+
+void WvUITabSchL2N::FocusFault(const Values& values)
+{
+    int server = 0;
+    for (int i = 0; i < kProducts; ++i)
+        if (!schedpage::IsByte(values.servers[i], server)) {
+            m_servers[i]->setFocus();
+            return;
+        }
+}
+
+void WvUITabSchL2N::Store(const Values& values)
+{
+    for (int work : {kBF, kMASK}) {
+        m_pSchedule->SetActivate(work, 1);
+        m_pSchedule->SetServerID(work, 0);
+    }
+    auto on = [&](int i) { return values.on[i] ? 1 : 0; };
+    for (int i = 0; i < kProducts; ++i) {
+        int server = 0;
+        schedpage::IsByte(values.servers[i], server);
+        m_pSchedule->SetActivate(kProductTable[i].work, on(i));
+        m_pSchedule->SetServerID(kProductTable[i].work, server);
+    }
+    m_pSchedule->SetAutoSaving(on(LW), on(NLW), on(RRS), on(IOP));
+    for (int i = 0; i < ANAL_WORK_COUNT; ++i)
+        m_pSchedule->SetMode(WvUIDlgAnalMode::WorkOf(i), values.modes[i]);
 }
 
 int WvUITabSchL2N::GetData()
 {
     if (m_pSchedule == nullptr)
         return 0;
-    std::array<int, kProducts> servers{};
-    for (int i = 0; i < kProducts; ++i)
-        if (!schedpage::ReadByte(m_servers[i], servers[i]))
-            return 0;
-    auto on = [this](int i) { return m_checks[i]->isChecked() ? 1 : 0; };
-    if (!m_pSchedule->CheckProductOrder(1, 1, on(LW), on(NLW), on(RRS), on(IOP), on(CDOM), on(TSS), on(CHL),
-                                        on(KD), on(RI), on(VIS), on(DUST), on(LAND)))
+    const Values values = GetValues();
+    if (const QString message = Validate(values); !message.isEmpty()) {
+        WvUtil::AfxMessageBox("%s", message.toUtf8().constData());
+        FocusFault(values);
         return 0;
-    for (int server : servers) {
-        if (server >= kMaxServers) {
-            WvUtil::AfxMessageBox("Maximum server count  is %d.", kMaxServers);
-            return 0;
-        }
     }
-    for (int work : {kBF, kMASK}) {
-        m_pSchedule->SetActivate(work, 1);
-        m_pSchedule->SetServerID(work, 0);
-    }
-    for (int i = 0; i < kProducts; ++i) {
-        m_pSchedule->SetActivate(kProductTable[i].work, on(i));
-        m_pSchedule->SetServerID(kProductTable[i].work, servers[i]);
-    }
-    m_pSchedule->SetAutoSaving(on(LW), on(NLW), on(RRS), on(IOP));
-    for (int i = 0; i < ANAL_WORK_COUNT; ++i)
-        m_pSchedule->SetMode(WvUIDlgAnalMode::WorkOf(i), m_modes[i]);
+    Store(values);
     return 1;
 }
 

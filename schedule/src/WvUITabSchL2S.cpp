@@ -56,8 +56,10 @@ int WvUITabSchL2S::SetData()
 {
     if (m_pSchedule == nullptr)
         return 0;
+    Values values{};
     for (int i = 0; i < kWorks; ++i)
-        m_checks[i]->setChecked(m_pSchedule->IsActivated(i) != 0);
+        values[i] = m_pSchedule->IsActivated(i) != 0;
+    SetValues(values);
     return 1;
 }
 
@@ -65,7 +67,26 @@ int WvUITabSchL2S::GetData()
 {
     if (m_pSchedule == nullptr)
         return 0;
-    for (int i = 0; i < kWorks; ++i)
-        m_pSchedule->SetActivate(i, m_checks[i]->isChecked() ? 1 : 0);
+    Store(GetValues());
     return 1;
+}
+
+WvUITabSchL2S::Values WvUITabSchL2S::GetValues() const
+{
+    Values values{};
+    for (int i = 0; i < kWorks; ++i)
+        values[i] = m_checks[i]->isChecked();
+    return values;
+}
+
+void WvUITabSchL2S::SetValues(const Values& values)
+{
+    for (int i = 0; i < kWorks; ++i)
+        m_checks[i]->setChecked(values[i]);
+}
+
+void WvUITabSchL2S::Store(const Values& values)
+{
+    for (int i = 0; i < kWorks; ++i)
+        m_pSchedule->SetActivate(i, values[i] ? 1 : 0);
 }

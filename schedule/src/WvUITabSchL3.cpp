@@ -4,12 +4,15 @@
 
 #include "WvParm/WvDataScheduleL3.h"
 #include "WvUtil/WvComboBoxEx.h"
+#include "WvUtil/WvUtil.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -102,52 +105,96 @@ int WvUITabSchL3::SetData()
 {
     if (m_pSchedule == nullptr)
         return 0;
+    Values values;
     for (int band = 0; band < kDailyBands; ++band)
-        m_daily[band]->setChecked(m_pSchedule->IsSaving(DAILY_COMP, band) != 0);
-    const std::pair<QCheckBox*, int> works[] = {{m_fgi, FGI}, {m_lc, LCC},  {m_pp, PP},
-                                                {m_wql, WQL}, {m_wcv, WCV}, {m_areaL3, AREA_L3}};
-    for (const auto& [box, work] : works)
-        box->setChecked(m_pSchedule->IsActivated(work) != 0);
-    const int mode = m_pSchedule->GetMode(DAILY_COMP);
-    for (int i = 0; i < static_cast<int>(m_merging.size()); ++i)
-        m_merging[i]->setChecked(i == mode);
+        values.daily[band] = m_pSchedule->IsSaving(DAILY_COMP, band) != 0;
+    const std::pair<bool*, int> works[] = {{&values.fgi, FGI}, {&values.lc, LCC},   {&values.pp, PP},
+                                           {&values.wql, WQL}, {&values.wcv, WCV}, {&values.areaL3, AREA_L3}};
+    for (const auto& [on, work] : works)
+        *on = m_pSchedule->IsActivated(work) != 0;
+    values.merging = m_pSchedule->GetMode(DAILY_COMP);
     const int species = m_pSchedule->GetMode(FGI);
-    m_species->setCurrentIndex(species >= 0 && species < m_species->count() ? species : -1);
-    OnBnClickedChkDpFgi();
+    values.species = species >= 0 && species < m_species->count() ? species : -1;
+    SetValues(values);
     return 1;
 }
 
-void WvUITabSchL3::OnBnClickedChkDpFgi()
+WvUITabSchL3::Values WvUITabSchL3::GetValues() const
 {
-    m_species->setEnabled(m_fgi->isChecked());
+    Values values;
+    for (int band = 0; band < kDailyBands; ++band)
+        values.daily[band] = m_daily[band]->isChecked();
+    for (int i = 0; i < static_cast<int>(m_merging.size()); ++i)
+        if (m_merging[i]->isChecked())
+            values.merging = i;
+    values.species = m_species->currentIndex();
+    values.fgi = m_fgi->isChecked();
+    values.lc = m_lc->isChecked();
+    values.pp = m_pp->isChecked();
+    values.wql = m_wql->isChecked();
+    values.wcv = m_wcv->isChecked();
+    values.areaL3 = m_areaL3->isChecked();
+    return values;
+}
+
+void WvUITabSchL3::SetValues(const Values& values)
+{
+    for (int band = 0; band < kDailyBands; ++band)
+        m_daily[band]->setChecked(values.daily[band]);
+    for (int i = 0; i < static_cast<int>(m_merging.size()); ++i)
+        m_merging[i]->setChecked(i == values.merging);
+    m_species->setCurrentIndex(values.species);
+    const std::pair<QCheckBox*, bool> works[] = {{m_fgi, values.fgi}, {m_lc, values.lc},   {m_pp, values.pp},
+                                                 {m_wql, values.wql}, {m_wcv, values.wcv}, {m_areaL3, values.areaL3}};
+    for (const auto& [box, on] : works)
+        box->setChecked(on);
+    OnBnClickedChkDpFgi();
+}
+
+QString WvUITabSchL3::Validate(const Values& values)
+{
+    const auto& d = values.daily;
+    const int daily = std::find(d.begin(), d.end(), true) != d.end() ? 1 : 0;
+    const char* fault = WvDataScheduleL3::ProductOrderFault(1, d[0], d[1], d[2], d[3], d[4], d[5], d[6], daily,
+                                                            values.fgi, values.lc, values.pp, values.wql,
+                                                            values.wcv, values.areaL3);
+    return fault != nullptr ? QString(fault) : QString();
+}
+
+void WvUITabSchL3::Store(const Values& values)
+{
+    const auto& d = values.daily;
+    const int daily = std::find(d.begin(), d.end(), true) != d.end() ? 1 : 0;
+    m_pSchedule->SetActivate(PREPARE, 1);
+    m_pSchedule->SetActivate(DAILY_COMP, daily);
+    for (int band = 0; band < kDailyBands; ++band)
+        m_pSchedule->SetSaving(DAILY_COMP, band, d[band] ? 1 : 0);
+    if (values.merging >= 0)
+        m_pSchedule->SetMode(DAILY_COMP, values.merging);
+    // No species selected (a stored one the list does not have): kept.
+    if (values.species >= 0)
+        m_pSchedule->SetMode(FGI, static_cast<int>(m_species->itemData(values.species).toLongLong()));
+    const std::pair<bool, int> works[] = {{values.fgi, FGI}, {values.pp, PP},   {values.wql, WQL},
+                                          {values.wcv, WCV}, {values.lc, LCC}, {values.areaL3, AREA_L3}};
+    for (const auto& [on, work] : works)
+        m_pSchedule->SetActivate(work, on ? 1 : 0);
 }
 
 int WvUITabSchL3::GetData()
 {
     if (m_pSchedule == nullptr)
         return 0;
-    auto on = [](const QCheckBox* box) { return box->isChecked() ? 1 : 0; };
-    std::array<int, kDailyBands> bands{};
-    int daily = 0;
-    for (int band = 0; band < kDailyBands; ++band)
-        daily |= bands[band] = on(m_daily[band]);
+    const Values values = GetValues();
     m_pSchedule->SetActivate(PREPARE, 1);
-    if (!m_pSchedule->CheckProductOrder(1, bands[0], bands[1], bands[2], bands[3], bands[4], bands[5], bands[6],
-                                        daily, on(m_fgi), on(m_lc), on(m_pp), on(m_wql), on(m_wcv),
-                                        on(m_areaL3)))
+    if (const QString message = Validate(values); !message.isEmpty()) {
+        WvUtil::AfxMessageBox("%s", message.toUtf8().constData());
         return 0;
-    m_pSchedule->SetActivate(DAILY_COMP, daily);
-    for (int band = 0; band < kDailyBands; ++band)
-        m_pSchedule->SetSaving(DAILY_COMP, band, bands[band]);
-    for (int i = 0; i < static_cast<int>(m_merging.size()); ++i)
-        if (m_merging[i]->isChecked())
-            m_pSchedule->SetMode(DAILY_COMP, i);
-    // No species selected (a stored one the list does not have): kept.
-    if (m_species->currentIndex() >= 0)
-        m_pSchedule->SetMode(FGI, static_cast<int>(m_species->GetSelectedItemData()));
-    const std::pair<QCheckBox*, int> works[] = {{m_fgi, FGI}, {m_pp, PP},   {m_wql, WQL},
-                                                {m_wcv, WCV}, {m_lc, LCC}, {m_areaL3, AREA_L3}};
-    for (const auto& [box, work] : works)
-        m_pSchedule->SetActivate(work, on(box));
+    }
+    Store(values);
     return 1;
+}
+
+void WvUITabSchL3::OnBnClickedChkDpFgi()
+{
+    m_species->setEnabled(m_fgi->isChecked());
 }

@@ -144,6 +144,68 @@ TEST_F(ScheduleDialogTest, RefusalsKeepTheDialogOpenAndWriteNothing)
     }
 }
 
+TEST_F(ScheduleDialogTest, ValidateNamesTheFirstPagesFault)
+{
+    WvUIDlgSetSchedule dialog(Dir().c_str());
+    const WvSetScheduleData read = dialog.GetData();
+    // The columns of the level-2 page: Lw, nLw, Rrs, CDOM, TSS, CHL, IOP, Kd490, VIS, RI, Dust, Land.
+    constexpr int kCHL = 5, kKd = 7, kVIS = 8, kDust = 10;
+    using Change = void (*)(WvSetScheduleData&);
+    struct Case {
+        const char* name;
+        Change change;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"as read", [](WvSetScheduleData&) {}, ""},
+        {"a server id with blanks", [](WvSetScheduleData& d) { d.normal.servers[kVIS] = " 1 "; }, ""},
+        {"server 2", [](WvSetScheduleData& d) { d.normal.servers[kCHL] = "2"; }, "Maximum server count  is 2."},
+        {"server 256", [](WvSetScheduleData& d) { d.normal.servers[kKd] = "256"; },
+         "Please enter an integer between 0 and 255."},
+        {"server not a number", [](WvSetScheduleData& d) { d.normal.servers[kDust] = "one"; },
+         "Please enter an integer between 0 and 255."},
+        {"a byte before the order",
+         [](WvSetScheduleData& d) {
+             d.normal.on[kCHL] = false;
+             d.normal.servers[kDust] = "-1";
+         },
+         "Please enter an integer between 0 and 255."},
+        {"Kd490 without CHL", [](WvSetScheduleData& d) { d.normal.on[kCHL] = false; },
+         "KD product is in need of Lw and nLw and Rrs and CHL and IOP."},
+        {"the order before server 2",
+         [](WvSetScheduleData& d) {
+             d.normal.on[kCHL] = false;
+             d.normal.servers[kVIS] = "2";
+         },
+         "KD product is in need of Lw and nLw and Rrs and CHL and IOP."},
+        {"other works off", [](WvSetScheduleData& d) { d.other.fill(false); }, ""},
+        {"PP without daily Kd490", [](WvSetScheduleData& d) { d.daily.daily[4] = false; },
+         "PP product is in need of PRE and Daily-CHL and Daily-Kd490."},
+        {"the level-2 page first",
+         [](WvSetScheduleData& d) {
+             d.daily.daily[4] = false;
+             d.normal.servers[kCHL] = "2";
+         },
+         "Maximum server count  is 2."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WvSetScheduleData data = read;
+        c.change(data);
+        EXPECT_EQ(dialog.Validate(data).toStdString(), c.message);
+    }
+    // The values shown are the values read back.
+    WvSetScheduleData shown = read;
+    shown.normal.servers[kVIS] = "1";
+    shown.other[0] = !shown.other[0];
+    shown.daily.merging = 2;
+    dialog.SetData(shown);
+    const WvSetScheduleData back = dialog.GetData();
+    EXPECT_EQ(back.normal.servers[kVIS], "1");
+    EXPECT_EQ(back.other, shown.other);
+    EXPECT_EQ(back.daily.merging, 2);
+}
+
 TEST(SchedulePagesTest, LevelTwoPageRules)
 {
     guitest::App();

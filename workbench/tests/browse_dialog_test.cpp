@@ -144,6 +144,29 @@ TEST_F(BrowseDialog, RefusalsAndAMissingFileAreReported)
     EXPECT_EQ(dialog->GetJobResult(), 0);
 }
 
+TEST_F(BrowseDialog, ValidateWantsBandsThenAnOutputFolder)
+{
+    WvDlgBrowsingImage dialog(&m_files, Folder("temp").c_str(), Folder("settings").c_str());
+    const WvParmBandInfo band("in/a.he5", "CHL", 3);
+    const WvParmBandInfo file("in/a.he5", "", -1);
+    struct Case {
+        const char* name;
+        WvThreeBandData data;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"bands and a folder", {{band, band, band}, "out"}, ""},
+        {"no folder", {{band, band, band}, ""}, "Output path is empty."},
+        {"the bands first", {{band, file, band}, ""}, "Select band."},
+        {"a file's row", {{file, band, band}, "out"}, "Select band."},
+        {"nothing to choose from", {{std::nullopt, std::nullopt, std::nullopt}, ""}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dialog.Validate(c.data).toStdString(), c.message);
+    }
+}
+
 TEST_F(BrowseDialog, TheOutputFolderIsProposedThenRemembered)
 {
     const std::string file = Open(64, "20200701030000");

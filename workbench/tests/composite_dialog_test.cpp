@@ -109,6 +109,46 @@ TEST_F(CompositeDialog, AFileEntrySaysSelectBand)
     }
 }
 
+TEST_F(CompositeDialog, ValidateWantsABandInEachColour)
+{
+    WvDlgComposite3Band dialog(&m_files, (Dir() / "temp").string().c_str(), {});
+    const WvParmBandInfo band("in/a.he5", "CHL", 3);
+    const WvParmBandInfo file("in/a.he5", "", -1);
+    const WvParmBandInfo nameless("in/a.he5", "", 3);
+    struct Case {
+        const char* name;
+        WvThreeBandData data;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"three bands", {{band, band, band}, {}}, ""},
+        {"nothing to choose from", {{std::nullopt, std::nullopt, std::nullopt}, {}}, ""},
+        {"a file's row in red", {{file, band, band}, {}}, "Select band."},
+        {"a file's row in green", {{band, file, band}, {}}, "Select band."},
+        {"a file's row in blue", {{band, band, file}, {}}, "Select band."},
+        {"a band without its name", {{band, nameless, band}, {}}, "Select band."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dialog.Validate(c.data).toStdString(), c.message);
+    }
+    // The controls' values: the chosen rows, as the combos hold them.
+    for (int c = 0; c < 3; ++c)
+        ASSERT_TRUE(threeband::SelectBand(Combo(dialog, c), m_a, kIds[c]));
+    const WvThreeBandData chosen = dialog.GetData();
+    for (int c = 0; c < 3; ++c) {
+        ASSERT_TRUE(chosen.bands[c].has_value()) << c;
+        EXPECT_EQ(chosen.bands[c]->m_nIndex, kIds[c]);
+    }
+    EXPECT_EQ(dialog.Validate(chosen).toStdString(), "");
+    // And back: the combos show the rows given.
+    dialog.SetData({{chosen.bands[2], chosen.bands[0], chosen.bands[1]}, {}});
+    const WvThreeBandData shown = dialog.GetData();
+    EXPECT_EQ(shown.bands[0]->m_nIndex, kIds[2]);
+    EXPECT_EQ(shown.bands[1]->m_nIndex, kIds[0]);
+    EXPECT_EQ(shown.bands[2]->m_nIndex, kIds[1]);
+}
+
 TEST_F(CompositeDialog, AFailedWriteIsNeverCompositeOK)
 {
     WvDlgComposite3Band dialog(&m_files, (Dir() / "no such folder").string().c_str(),

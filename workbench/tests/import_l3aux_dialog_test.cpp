@@ -148,6 +148,37 @@ TEST_F(ImportL3AuxDialog, StartRefusesWithoutFolderOrFiles)
     }
 }
 
+TEST_F(ImportL3AuxDialog, ValidateWantsAFolderThenAFile)
+{
+    WvDlgImportL3Aux dialog;
+    struct Case {
+        const char* name;
+        const char* folder;
+        std::vector<CString> files;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"accepted", "/work", {"/d/a.nc"}, ""},
+        {"no folder", "", {"/d/a.nc"}, "Work path is empty."},
+        {"the folder first", "", {}, "Work path is empty."},
+        {"no file", "/work", {}, "Please select input data file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dialog.Validate({c.folder, WvDlgImportL3Aux::kSST, c.files}).toStdString(), c.message);
+    }
+    // The controls' values: a blank folder is no folder, the rows in order.
+    dialog.SetData({"/work", WvDlgImportL3Aux::kPAR, {"/d/b.nc", "/d/a.nc"}});
+    EXPECT_EQ(Control<QComboBox>(dialog, "idc_1004")->currentText(), "PAR");
+    EXPECT_EQ(Cell(dialog, 1, WvDlgImportL3Aux::kFilePath), "/d/a.nc");
+    Control<QLineEdit>(dialog, "idc_1008")->setText("  ");
+    const WvImportL3AuxData shown = dialog.GetData();
+    EXPECT_EQ(shown.type, WvDlgImportL3Aux::kPAR);
+    ASSERT_EQ(shown.files.size(), 2u);
+    EXPECT_EQ(shown.files[0], CString("/d/b.nc"));
+    EXPECT_EQ(dialog.Validate(shown).toStdString(), "Work path is empty.");
+}
+
 TEST_F(ImportL3AuxDialog, SstFilesBecomeGridFilesAndADamagedOneFails)
 {
     const std::string july1 = Sst("a_sst.nc", 1500, "2020-07-01");

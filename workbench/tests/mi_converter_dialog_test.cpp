@@ -85,6 +85,45 @@ TEST_F(MIConverterDialog, GenerateRefusesInOrder)
     }
 }
 
+TEST_F(MIConverterDialog, ValidateRefusesInOrder)
+{
+    WvDlgMI2VEXA dialog(&m_option);
+    ASSERT_EQ(dialog.ReadMIFile(QString::fromStdString(Path("mi.h5"))), 1);
+    Control<QLineEdit>(dialog, "idc_1166")->setText(QString::fromStdString(Path("out.he5")));
+    const miconvert::MIConvertRequest read = dialog.GetData();
+    ASSERT_FALSE(read.datasets.empty());
+    using Change = void (*)(miconvert::MIConvertRequest&);
+    struct Case {
+        const char* name;
+        Change change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"accepted", [](miconvert::MIConvertRequest&) {}, ""},
+        {"no MI file", [](miconvert::MIConvertRequest& r) { r.miPath.clear(); }, "MI filename is empty."},
+        {"no grid file", [](miconvert::MIConvertRequest& r) { r.gridPath.clear(); }, "VEXA filename is empty."},
+        {"the MI file first",
+         [](miconvert::MIConvertRequest& r) {
+             r.miPath.clear();
+             r.gridPath.clear();
+         },
+         "MI filename is empty."},
+        {"no column factor", [](miconvert::MIConvertRequest& r) { r.columnFactor = 0; }, "MI file is invalid."},
+        {"no line factor", [](miconvert::MIConvertRequest& r) { r.lineFactor = 0; }, "MI file is invalid."},
+        {"no datasets", [](miconvert::MIConvertRequest& r) { r.datasets.clear(); }, "MI file is invalid."},
+        {"no polar radius", [](miconvert::MIConvertRequest& r) { r.polarRadius = 0; }, "MI file is invalid."},
+        {"a negative equator radius", [](miconvert::MIConvertRequest& r) { r.equatorRadius = -1; },
+         "MI file is invalid."},
+        {"negative offsets", [](miconvert::MIConvertRequest& r) { r.columnOffset = r.lineOffset = -5; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        miconvert::MIConvertRequest data = read;
+        c.change(data);
+        EXPECT_EQ(dialog.Validate(data).toStdString(), c.message);
+    }
+}
+
 TEST_F(MIConverterDialog, AFailedJobReEnablesTheDialogAndSaysWhy)
 {
     WvDlgMI2VEXA dialog(&m_option);

@@ -547,6 +547,41 @@ TEST_F(ViewCommandsTest, CancelAfterAdjustResetOrOpenKeepsTheStoredLevels)
     EXPECT_EQ(styles->GetParameter(1)->m_crColor, RGB(4, 5, 6));
 }
 
+TEST_F(ViewCommandsTest, CurrentVectorValidateTakesFiniteRangesAndACountUpToAHundred)
+{
+    WvDlgWCV dialog(item_, view_->GetWCV(), nullptr);
+    const char* const number = "Please enter a number.";
+    const char* const count = "Please enter an integer between 0 and 100.";
+    struct Case {
+        const char* min;
+        const char* max;
+        const char* levels;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0.5", "1.5", "10", ""},   {" 0 ", " 2e1 ", " 0 ", ""}, {"1", "1", "100", ""},
+        {"", "1", "10", number},    {"0", "fast", "10", number}, {"inf", "1", "10", number},
+        {"0", "nan", "10", number}, {"x", "1", "x", number},     {"0", "1", "101", count},
+        {"0", "1", "-1", count},    {"0", "1", "2.5", count},    {"0", "1", "", count},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.min) + " " + c.max + " " + c.levels);
+        EXPECT_EQ(dialog.Validate({c.min, c.max, c.levels, 1, -1}).toStdString(), c.message);
+    }
+    // Adjust and OK refuse with the message; the stored levels stay.
+    const std::string file = WriteVectors();
+    ASSERT_TRUE(dialog.OpenFile(file.c_str()));
+    const int stored = view_->GetWCV()->GetWCVStyeListPtr()->GetCount();
+    WvWCVData data = dialog.GetData();
+    data.levels = "101";
+    dialog.SetData(data);
+    guitest::MessageBoxRecorder boxes;
+    dialog.OnAdjust();
+    dialog.accept();
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{count, count}));
+    EXPECT_EQ(view_->GetWCV()->GetWCVStyeListPtr()->GetCount(), stored);
+}
+
 TEST_F(ViewCommandsTest, LevelsWithoutColourTableAreGreensAndOneLevelTakesTheMinimum)
 {
     const std::string file = WriteVectors();

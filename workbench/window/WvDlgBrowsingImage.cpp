@@ -76,23 +76,44 @@ void WvDlgBrowsingImage::OnBnClickedPath()
         m_editOutput->setText(QString::fromUtf8(chooser.GetFullPath()));
 }
 
+void WvDlgBrowsingImage::SetData(const WvThreeBandData& data)
+{
+    WvDlgThreeBand::SetData(data);
+    m_editOutput->setText(QString::fromStdString(data.output.str()));
+}
+
+WvThreeBandData WvDlgBrowsingImage::GetData() const
+{
+    WvThreeBandData data = WvDlgThreeBand::GetData();
+    data.output = CString(m_editOutput->text().toStdString());
+    return data;
+}
+
+QString WvDlgBrowsingImage::Validate(const WvThreeBandData& data) const
+{
+    QString message = WvDlgThreeBand::Validate(data);
+    if (message.isEmpty() && data.bands[0] && data.output.IsEmpty())
+        message = "Output path is empty.";
+    return message;
+}
+
 void WvDlgBrowsingImage::OnBnClickedGenerate()
 {
-    if (IsRunning())
-        return;
+    if (!IsRunning())
+        Commit();
+}
+
+bool WvDlgBrowsingImage::OnAccepted(const WvThreeBandData& data)
+{
     m_strSettingsFile = m_strSettingsFolder + "/" + kSettingsName;
-    if (TakeBands() != 1)
-        return;
-    const CString output(m_editOutput->text().toStdString());
-    if (output.IsEmpty()) {
-        TraceLogAndShow("%s", "Output path is empty.");
-        return;
-    }
+    if (!TakeBands(data))
+        return false;
     m_nJobResult = 0;
-    m_strOutputFolder = output;
+    m_strOutputFolder = data.output;
     m_strJobMessage.clear();
     m_strViewPath.Empty();
     StartJob("Browsing Image(RGB)", "browsing image", &WvDlgBrowsingImage::GenerateCallback);
+    return true;
 }
 
 int WvDlgBrowsingImage::GenerateCallback(long dialog)

@@ -29,7 +29,15 @@ public:
     void SetViewer(std::function<void(const CString&)> viewer) { m_viewer = std::move(viewer); }
     CString GetViewPath() const { return m_strViewPath; }
 
+    void SetData(const WvThreeBandData& data) override;
+    WvThreeBandData GetData() const override;
+    // The bands' checks, then an output folder (asked for once there are
+    // bands to take).
+    QString Validate(const WvThreeBandData& data) const override;
+
 protected:
+    // Starts the pictures of the accepted bands into the output folder.
+    bool OnAccepted(const WvThreeBandData& data) override;
     void OnJobEnded() override;
 
 private:

@@ -47,15 +47,20 @@ WvDlgComposite3Band::~WvDlgComposite3Band() = default;
 
 void WvDlgComposite3Band::OnBnClickedComposite()
 {
-    if (IsRunning())
-        return;
+    if (!IsRunning())
+        Commit();
+}
+
+bool WvDlgComposite3Band::OnAccepted(const WvThreeBandData& data)
+{
     m_strOutputFolder = m_strTempFolder;
-    if (TakeBands() != 1)
-        return;
+    if (!TakeBands(data))
+        return false;
     m_nJobResult = 0;
     m_strJobMessage.clear();
     m_strOutputPath.Empty();
     StartJob("Composite 3-Band", "general", &WvDlgComposite3Band::CompositeCallback);
+    return true;
 }
 
 int WvDlgComposite3Band::CompositeCallback(long dialog)

@@ -28,6 +28,8 @@ public:
                                   const int ids[3]);
 
 protected:
+    // Starts the composite of the accepted bands.
+    bool OnAccepted(const WvThreeBandData& data) override;
     void OnJobEnded() override;
 
 private:

@@ -48,7 +48,7 @@ CString FileNameOf(const CString& path)
 
 }  // namespace
 
-WvDlgImportL3Aux::WvDlgImportL3Aux(QWidget* parent) : QDialog(parent)
+WvDlgImportL3Aux::WvDlgImportL3Aux(QWidget* parent) : WvDataDialog(parent)
 {
     setWindowTitle("Import L3 AUX");
     // No progress dialog: each row shows its own state.
@@ -249,19 +249,54 @@ void WvDlgImportL3Aux::EnableControls(bool enable)
         w->setEnabled(enable);
 }
 
-void WvDlgImportL3Aux::OnBnClickedStart()
+void WvDlgImportL3Aux::SetData(const WvImportL3AuxData& data)
 {
     if (IsRunning())
         return;
-    m_strWorkPath = CString(m_editPath->text().trimmed().toStdString());
-    if (m_strWorkPath.IsEmpty()) {
-        TraceLogAndShow("%s", "Work path is empty.");
-        return;
+    m_editPath->setText(QString::fromStdString(data.workPath.str()));
+    m_typeCombo->SelecteItem(static_cast<unsigned long>(data.type));
+    {
+        const std::lock_guard lock(m_listLock);
+        m_rows.clear();
+        for (const CString& path : data.files)
+            m_rows.push_back({path, CString(), CString()});
     }
-    if (m_rows.empty()) {
-        TraceLogAndShow("%s", "Please select input data file.");
-        return;
-    }
+    RebuildList();
+}
+
+WvImportL3AuxData WvDlgImportL3Aux::GetData() const
+{
+    WvImportL3AuxData data;
+    data.workPath = CString(m_editPath->text().trimmed().toStdString());
+    data.type = static_cast<int>(m_typeCombo->GetSelectedItemData());
+    for (const Row& row : m_rows)
+        data.files.push_back(row.path);
+    return data;
+}
+
+QString WvDlgImportL3Aux::Validate(const WvImportL3AuxData& data) const
+{
+    if (data.workPath.IsEmpty())
+        return "Work path is empty.";
+    if (data.files.empty())
+        return "Please select input data file.";
+    return {};
+}
+
+void WvDlgImportL3Aux::ShowMessage(const QString& text)
+{
+    TraceLogAndShow("%s", text.toUtf8().constData());
+}
+
+void WvDlgImportL3Aux::OnBnClickedStart()
+{
+    if (!IsRunning())
+        Commit();
+}
+
+bool WvDlgImportL3Aux::OnAccepted(const WvImportL3AuxData& data)
+{
+    m_strWorkPath = data.workPath;
     {
         const std::lock_guard lock(m_listLock);
         for (Row& row : m_rows)
@@ -269,13 +304,14 @@ void WvDlgImportL3Aux::OnBnClickedStart()
     }
     RebuildList();
     EnableControls(false);
-    m_nType = static_cast<int>(m_typeCombo->GetSelectedItemData());
+    m_nType = data.type;
     SetStopFlag(0);
-    if (!m_runner.Start(std::make_unique<WvProcessGUIGeneral>(&m_runner, &WvDlgImportL3Aux::ImportCallback,
-                                                              reinterpret_cast<long>(this), CString("Import L3 AUX")))) {
-        EnableControls(true);
-        SetStopFlag(1);
-    }
+    if (m_runner.Start(std::make_unique<WvProcessGUIGeneral>(&m_runner, &WvDlgImportL3Aux::ImportCallback,
+                                                             reinterpret_cast<long>(this), CString("Import L3 AUX"))))
+        return true;
+    EnableControls(true);
+    SetStopFlag(1);
+    return false;
 }
 
 void WvDlgImportL3Aux::OnBnClickedStop() { SetStopFlag(1); }

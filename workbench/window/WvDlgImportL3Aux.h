@@ -5,11 +5,10 @@
 // so the worker never touches a widget.
 #pragma once
 
+#include "WvCommonCtrl/WvDataDialog.h"
 #include "WvCommonCtrl/WvJobRunner.h"
 
 #include "platform/afx.h"
-
-#include <QDialog>
 
 #include <atomic>
 #include <memory>
@@ -23,7 +22,15 @@ class QPushButton;
 class WvComboBoxEx;
 class WvListCtrl;
 
-class WvDlgImportL3Aux : public QDialog {
+// The entered values: the work folder, the source kind (WvDlgImportL3Aux::
+// Type) and the listed files in list order.
+struct WvImportL3AuxData {
+    CString workPath;
+    int type = 0;
+    std::vector<CString> files;
+};
+
+class WvDlgImportL3Aux : public WvDataDialog<WvImportL3AuxData> {
 public:
     enum Column { kOrder = 0, kFilePath = 1, kOutFile = 2, kStatus = 3 };
     enum Type { kSST = 0, kPAR = 1 };
@@ -48,8 +55,17 @@ public:
 
     void reject() override;
 
+    // The files become rows without a status.
+    void SetData(const WvImportL3AuxData& data) override;
+    WvImportL3AuxData GetData() const override;
+    // A work folder, then a file.
+    QString Validate(const WvImportL3AuxData& data) const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void ShowMessage(const QString& text) override;
+    // Clears the statuses and starts the import.
+    bool OnAccepted(const WvImportL3AuxData& data) override;
 
 private:
     struct Row {

@@ -35,7 +35,7 @@ QDoubleSpinBox* FloatEdit(const char* id, double low, double high)
 
 }  // namespace
 
-WvDlgMI2VEXA::WvDlgMI2VEXA(WvUITALVOption* option, QWidget* parent) : QDialog(parent), m_pOption(option)
+WvDlgMI2VEXA::WvDlgMI2VEXA(WvUITALVOption* option, QWidget* parent) : WvDataDialog(parent), m_pOption(option)
 {
     setWindowTitle("MI Projection Converter");
     connect(&m_runner, &WvJobRunner::Finished, this, [this] {
@@ -82,14 +82,14 @@ WvDlgMI2VEXA::WvDlgMI2VEXA(WvUITALVOption* option, QWidget* parent) : QDialog(pa
     buttons->addWidget(generate);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    UpdateControls();
+    SetData(m_request);
 }
 
 WvDlgMI2VEXA::~WvDlgMI2VEXA() = default;
 
 int WvDlgMI2VEXA::ReadMIFile(const QString& path)
 {
-    miconvert::MIConvertRequest read = m_request;
+    miconvert::MIConvertRequest read = GetData();
     std::string error;
     if (!miconvert::ReadMIFile(path.toStdString(), read, error)) {
         // A file with a projection but no readable datasets empties the list.
@@ -98,60 +98,78 @@ int WvDlgMI2VEXA::ReadMIFile(const QString& path)
         TraceLogAndShow("%s", error.c_str());
         return 0;
     }
-    m_request = read;
-    UpdateControls();
+    SetData(read);
     return 1;
 }
 
-void WvDlgMI2VEXA::UpdateControls()
+void WvDlgMI2VEXA::SetData(const miconvert::MIConvertRequest& data)
 {
-    m_editMI->setText(QString::fromStdString(m_request.miPath));
-    m_editColumnFactor->setValue(m_request.columnFactor);
-    m_editLineFactor->setValue(m_request.lineFactor);
-    m_editColumnOffset->setValue(m_request.columnOffset);
-    m_editLineOffset->setValue(m_request.lineOffset);
-    m_editLongitude->setValue(m_request.subLongitude);
-    m_editPolar->setValue(m_request.polarRadius);
-    m_editEquator->setValue(m_request.equatorRadius);
+    m_request = data;
+    m_editMI->setText(QString::fromStdString(data.miPath));
+    m_editGrid->setText(QString::fromStdString(data.gridPath));
+    m_editColumnFactor->setValue(data.columnFactor);
+    m_editLineFactor->setValue(data.lineFactor);
+    m_editColumnOffset->setValue(data.columnOffset);
+    m_editLineOffset->setValue(data.lineOffset);
+    m_editLongitude->setValue(data.subLongitude);
+    m_editPolar->setValue(data.polarRadius);
+    m_editEquator->setValue(data.equatorRadius);
 }
 
-bool WvDlgMI2VEXA::TakeControls()
+miconvert::MIConvertRequest WvDlgMI2VEXA::GetData() const
 {
-    m_request.miPath = m_editMI->text().toStdString();
-    m_request.gridPath = m_editGrid->text().toStdString();
-    m_request.columnFactor = m_editColumnFactor->value();
-    m_request.lineFactor = m_editLineFactor->value();
-    m_request.columnOffset = m_editColumnOffset->value();
-    m_request.lineOffset = m_editLineOffset->value();
-    m_request.subLongitude = static_cast<float>(m_editLongitude->value());
-    m_request.polarRadius = static_cast<float>(m_editPolar->value());
-    m_request.equatorRadius = static_cast<float>(m_editEquator->value());
-    const char* refusal = m_request.miPath.empty()                                   ? "MI filename is empty."
-                          : m_request.gridPath.empty()                               ? "VEXA filename is empty."
-                          : m_request.columnFactor == 0 || m_request.lineFactor == 0 ? "MI file is invalid."
-                          : m_request.datasets.empty()                               ? "MI file is invalid."
-                          : m_request.polarRadius <= 0 || m_request.equatorRadius <= 0 ? "MI file is invalid."
-                                                                                       : nullptr;
-    if (refusal != nullptr) {
-        TraceLogAndShow("%s", refusal);
-        return false;
-    }
-    return true;
+    miconvert::MIConvertRequest data = m_request;
+    data.miPath = m_editMI->text().toStdString();
+    data.gridPath = m_editGrid->text().toStdString();
+    data.columnFactor = m_editColumnFactor->value();
+    data.lineFactor = m_editLineFactor->value();
+    data.columnOffset = m_editColumnOffset->value();
+    data.lineOffset = m_editLineOffset->value();
+    data.subLongitude = static_cast<float>(m_editLongitude->value());
+    data.polarRadius = static_cast<float>(m_editPolar->value());
+    data.equatorRadius = static_cast<float>(m_editEquator->value());
+    return data;
+}
+
+QString WvDlgMI2VEXA::Validate(const miconvert::MIConvertRequest& data) const
+{
+    if (data.miPath.empty())
+        return "MI filename is empty.";
+    if (data.gridPath.empty())
+        return "VEXA filename is empty.";
+    if (data.columnFactor == 0 || data.lineFactor == 0 || data.datasets.empty() || data.polarRadius <= 0 ||
+        data.equatorRadius <= 0)
+        return "MI file is invalid.";
+    return {};
+}
+
+void WvDlgMI2VEXA::ShowMessage(const QString& text)
+{
+    TraceLogAndShow("%s", text.toUtf8().constData());
 }
 
 void WvDlgMI2VEXA::OnBnClickedGenerate()
 {
-    if (m_runner.IsRunning() || !TakeControls() || m_pOption == nullptr)
-        return;
+    if (!m_runner.IsRunning())
+        Commit();
+}
+
+bool WvDlgMI2VEXA::OnAccepted(const miconvert::MIConvertRequest& data)
+{
+    if (m_pOption == nullptr)
+        return false;
+    m_request = data;
     m_nJobResult = 0;
     m_strJobMessage.clear();
     m_request.auxFolder = m_pOption->GetAuxPath().GetString();
     m_request.parameterFolder = m_pOption->GetConfigPath().GetString();
     m_runner.ShowProgress({"MI projection converter", "", TRUE});
     setEnabled(false);
-    if (!m_runner.Start(std::make_unique<WvProcessGUIGeneral>(&m_runner, &WvDlgMI2VEXA::ConvertCallback,
-                                                              reinterpret_cast<long>(this), CString("general"))))
-        setEnabled(true);
+    if (m_runner.Start(std::make_unique<WvProcessGUIGeneral>(&m_runner, &WvDlgMI2VEXA::ConvertCallback,
+                                                             reinterpret_cast<long>(this), CString("general"))))
+        return true;
+    setEnabled(true);
+    return false;
 }
 
 int WvDlgMI2VEXA::ConvertCallback(long dialog)

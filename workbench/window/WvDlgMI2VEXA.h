@@ -4,9 +4,8 @@
 #pragma once
 
 #include "TALVMIConvert/MIConvert.h"
+#include "WvCommonCtrl/WvDataDialog.h"
 #include "WvCommonCtrl/WvJobRunner.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -15,7 +14,9 @@ class QLineEdit;
 class QSpinBox;
 class WvUITALVOption;
 
-class WvDlgMI2VEXA : public QDialog {
+// The data is the conversion's request: the entered paths and projection,
+// and the datasets of the chosen MI file.
+class WvDlgMI2VEXA : public WvDataDialog<miconvert::MIConvertRequest> {
 public:
     // option: the main frame's options object (folders); without it
     // Generate does nothing.
@@ -28,13 +29,21 @@ public:
     void OnBnClickedGenerate();
     int GetJobResult() const { return m_nJobResult; }
 
+    void SetData(const miconvert::MIConvertRequest& data) override;
+    miconvert::MIConvertRequest GetData() const override;
+    // Both paths, and a file whose projection and datasets were read.
+    QString Validate(const miconvert::MIConvertRequest& data) const override;
+
+protected:
+    void ShowMessage(const QString& text) override;
+    // Starts the conversion; false without the frame's folders.
+    bool OnAccepted(const miconvert::MIConvertRequest& data) override;
+
 private:
     static int ConvertCallback(long dialog);
-    void UpdateControls();
-    bool TakeControls();
 
     WvUITALVOption* m_pOption;
-    miconvert::MIConvertRequest m_request;
+    miconvert::MIConvertRequest m_request;  // the datasets read, then the job's request
     int m_nJobResult = 0;
     std::string m_strJobMessage;
 

@@ -31,7 +31,7 @@ const Colour kColours[3] = {
 
 WvDlgThreeBand::WvDlgThreeBand(WvUIDataHeaderManager* files, WvParmBandInfo* remembered, const char* title,
                                QWidget* parent)
-    : QDialog(parent), m_pRemembered(remembered)
+    : WvDataDialog(parent), m_pFiles(files), m_pRemembered(remembered)
 {
     setWindowTitle(title);
     connect(&m_runner, &WvJobRunner::Finished, this, [this] { OnJobFinished(); });
@@ -52,20 +52,44 @@ WvDlgThreeBand::WvDlgThreeBand(WvUIDataHeaderManager* files, WvParmBandInfo* rem
 
 WvDlgThreeBand::~WvDlgThreeBand() = default;
 
-int WvDlgThreeBand::TakeBands()
+void WvDlgThreeBand::SetData(const WvThreeBandData& data)
 {
-    const WvParmBandInfo* chosen[3];
+    for (int c = 0; c < 3; ++c) {
+        WvParmBandInfo band = data.bands[c].value_or(WvParmBandInfo());
+        m_combo[c]->Init(m_pFiles, data.bands[c] ? &band : nullptr);
+    }
+}
+
+WvThreeBandData WvDlgThreeBand::GetData() const
+{
+    WvThreeBandData data;
     for (int c = 0; c < 3; ++c)
-        if ((chosen[c] = m_combo[c]->GetSelectedBand()) == nullptr)
-            return 0;
-    for (const WvParmBandInfo* band : chosen)
-        if (band->IsEmpty()) {
-            TraceLogAndShow("%s", "Select band.");
-            return -1;
-        }
+        if (const WvParmBandInfo* band = m_combo[c]->GetSelectedBand())
+            data.bands[c] = *band;
+    return data;
+}
+
+QString WvDlgThreeBand::Validate(const WvThreeBandData& data) const
+{
+    for (const std::optional<WvParmBandInfo>& band : data.bands)
+        if (band && band->IsEmpty())
+            return "Select band.";
+    return {};
+}
+
+void WvDlgThreeBand::ShowMessage(const QString& text)
+{
+    TraceLogAndShow("%s", text.toUtf8().constData());
+}
+
+bool WvDlgThreeBand::TakeBands(const WvThreeBandData& data)
+{
+    for (const std::optional<WvParmBandInfo>& band : data.bands)
+        if (!band)
+            return false;
     for (int c = 0; c < 3; ++c)
-        m_band[c] = *chosen[c];
-    return 1;
+        m_band[c] = *data.bands[c];
+    return true;
 }
 
 int WvDlgThreeBand::OpenBands(std::unique_ptr<WvObjectHDFMeta> metas[3], WvDataSet* sets[3], const char* missing)

@@ -5,12 +5,13 @@
 // the dialog is enabled again and the job's message shown.
 #pragma once
 
+#include "WvCommonCtrl/WvDataDialog.h"
 #include "WvCommonCtrl/WvJobRunner.h"
 #include "WvCommonCtrl/WvParmBandInfo.h"
 
-#include <QDialog>
-
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,21 @@ class WvDataSet;
 class WvObjectHDFMeta;
 class WvUIDataHeaderManager;
 
-class WvDlgThreeBand : public QDialog {
+// The entered values: the red, green and blue rows chosen (none while no
+// file is open), and the output folder of a dialog that has one.
+struct WvThreeBandData {
+    std::array<std::optional<WvParmBandInfo>, 3> bands;
+    CString output;
+};
+
+class WvDlgThreeBand : public WvDataDialog<WvThreeBandData> {
 public:
     ~WvDlgThreeBand() override;
+
+    void SetData(const WvThreeBandData& data) override;
+    WvThreeBandData GetData() const override;
+    // Each chosen row a band, not a file's row.
+    QString Validate(const WvThreeBandData& data) const override;
 
     int GetJobResult() const { return m_nJobResult; }
     bool IsRunning() const { return m_runner.IsRunning(); }
@@ -35,9 +48,10 @@ protected:
     WvDlgThreeBand(WvUIDataHeaderManager* files, WvParmBandInfo* remembered, const char* title, QWidget* parent);
 
     QGroupBox* BandGroup() const { return m_bandGroup; }
-    // Takes the three selected bands: 1 when all are bands, 0 when a combo
-    // has nothing selected, -1 after "Select band." for a file entry.
-    int TakeBands();
+    void ShowMessage(const QString& text) override;
+    // Takes the three accepted bands for the job; false when a combo has
+    // nothing selected (no file open), which leaves nothing to do.
+    bool TakeBands(const WvThreeBandData& data);
     // Opens each band's file anew (for the worker) into metas and their data
     // sets into sets; 0 with the job message set when one fails.
     int OpenBands(std::unique_ptr<WvObjectHDFMeta> metas[3], WvDataSet* sets[3], const char* missing);
@@ -54,6 +68,7 @@ protected:
 private:
     void OnJobFinished();
 
+    WvUIDataHeaderManager* m_pFiles;
     WvParmBandInfo* m_pRemembered;
     WvComboBoxDataset* m_combo[3];
     QGroupBox* m_bandGroup;

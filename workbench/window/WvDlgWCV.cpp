@@ -37,7 +37,7 @@ QString Text(double v) { return QString::number(v, 'g', 9); }
 }  // namespace
 
 WvDlgWCV::WvDlgWCV(WvObjectTreeItem* item, WvWCVCtrl* vectors, WvDataParmColorTable* tables, QWidget* parent)
-    : QDialog(parent), m_pItem(item), m_pVectors(vectors), m_pTables(tables),
+    : WvDataDialog(parent), m_pItem(item), m_pVectors(vectors), m_pTables(tables),
       m_pStyles(vectors != nullptr ? vectors->GetWCVStyeListPtr() : nullptr)
 {
     setWindowTitle("WCV Manage");
@@ -106,23 +106,52 @@ void WvDlgWCV::FillLevels(int n, float min, float max)
     m_fStep = WvMakeLevels(m_list, n, m_fMin, m_fMax, m_level->Table());
 }
 
-bool WvDlgWCV::Exchange()
+void WvDlgWCV::SetData(const WvWCVData& data)
+{
+    m_level->m_editMin->setText(data.min);
+    m_level->m_editMax->setText(data.max);
+    m_level->m_editLevels->setText(data.levels);
+    m_comboThickness->SetSelectedValue(data.lineSize);
+    if (!m_level->m_comboTable->SelecteItem(static_cast<unsigned long>(data.colorTable)))
+        m_level->m_comboTable->setCurrentIndex(-1);
+}
+
+WvWCVData WvDlgWCV::GetData() const
+{
+    const bool table = m_level->m_comboTable->currentIndex() >= 0;
+    return {m_level->m_editMin->text(), m_level->m_editMax->text(), m_level->m_editLevels->text(),
+            m_comboThickness->GetSelectedValue(),
+            table ? static_cast<int>(m_level->m_comboTable->GetSelectedItemData()) : -1};
+}
+
+QString WvDlgWCV::Validate(const WvWCVData& data) const
 {
     bool minOk = false, maxOk = false, levelsOk = false;
-    const float min = m_level->m_editMin->text().trimmed().toFloat(&minOk);
-    const float max = m_level->m_editMax->text().trimmed().toFloat(&maxOk);
-    const int levels = m_level->m_editLevels->text().trimmed().toInt(&levelsOk);
-    if (!minOk || !maxOk || !std::isfinite(min) || !std::isfinite(max)) {
-        wvkit::ShowError("Please enter a number.");
+    const float min = data.min.trimmed().toFloat(&minOk);
+    const float max = data.max.trimmed().toFloat(&maxOk);
+    const int levels = data.levels.trimmed().toInt(&levelsOk);
+    if (!minOk || !maxOk || !std::isfinite(min) || !std::isfinite(max))
+        return "Please enter a number.";
+    if (!levelsOk || levels < 0 || levels > 100)
+        return "Please enter an integer between 0 and 100.";
+    return {};
+}
+
+void WvDlgWCV::TakeNumbers(const WvWCVData& data)
+{
+    m_fMin = data.min.trimmed().toFloat();
+    m_fMax = data.max.trimmed().toFloat();
+    m_nLevels = static_cast<unsigned>(data.levels.trimmed().toInt());
+}
+
+bool WvDlgWCV::Exchange()
+{
+    const WvWCVData data = GetData();
+    if (const QString message = Validate(data); !message.isEmpty()) {
+        ShowMessage(message);
         return false;
     }
-    if (!levelsOk || levels < 0 || levels > 100) {
-        wvkit::ShowError("Please enter an integer between 0 and 100.");
-        return false;
-    }
-    m_fMin = min;
-    m_fMax = max;
-    m_nLevels = static_cast<unsigned>(levels);
+    TakeNumbers(data);
     return true;
 }
 
@@ -248,14 +277,19 @@ void WvDlgWCV::OnColorTable()
 
 void WvDlgWCV::accept()
 {
-    if (m_pVectors == nullptr || m_pStyles == nullptr || !Exchange())
-        return;
+    if (m_pVectors != nullptr && m_pStyles != nullptr && Commit())
+        QDialog::accept();
+}
+
+bool WvDlgWCV::OnAccepted(const WvWCVData& data)
+{
+    TakeNumbers(data);
     WvStoreLevels(m_list, m_pStyles);
-    m_pStyles->SetLineSize(m_comboThickness->GetSelectedValue());
+    m_pStyles->SetLineSize(data.lineSize);
     m_pStyles->SetMaxLevel(static_cast<int>(m_nLevels));
-    if (m_level->m_comboTable->currentIndex() >= 0)
-        m_pStyles->SetColorTableIndex(static_cast<int>(m_level->m_comboTable->GetSelectedItemData()));
-    QDialog::accept();
+    if (data.colorTable >= 0)
+        m_pStyles->SetColorTableIndex(data.colorTable);
+    return true;
 }
 
 WvDlgWCVEdit::WvDlgWCVEdit(WvWCVStyle* level, QWidget* parent)

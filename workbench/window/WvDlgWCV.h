@@ -8,12 +8,13 @@
 // "Open ..." keeps the stored levels (the vectors "Open ..." read stay).
 #pragma once
 
+#include "WvCommonCtrl/WvDataDialog.h"
 #include "WvCommonCtrl/WvDlgLevelStyle.h"
 
 #include "platform/afx.h"
 #include "platform/geometry.h"
 
-#include <QDialog>
+#include <QString>
 
 #include <cfloat>
 
@@ -31,7 +32,15 @@ class WvLevelGroup;
 class WvWCVCtrl;
 class WvWCVStyle;
 
-class WvDlgWCV : public QDialog {
+// The entered values: the level range and count as typed, the line
+// thickness and the colour table chosen (its item data; -1 for none).
+struct WvWCVData {
+    QString min, max, levels;
+    int lineSize = 0;
+    int colorTable = -1;
+};
+
+class WvDlgWCV : public WvDataDialog<WvWCVData> {
 public:
     // None is owned; the colour-table set may be null.
     WvDlgWCV(WvObjectTreeItem* item, WvWCVCtrl* vectors, WvDataParmColorTable* tables, QWidget* parent = nullptr);
@@ -51,13 +60,23 @@ public:
     void OnRemove();
     void accept() override;
 
+    void SetData(const WvWCVData& data) override;
+    WvWCVData GetData() const override;
+    // Finite numbers for the range, a count of 0..100.
+    QString Validate(const WvWCVData& data) const override;
+
     CListBoxWCV* GetList() const { return m_list; }
 
     static constexpr float kNoRange = FLT_MAX;
 
+protected:
+    // The levels, thickness and table into the vectors' style list.
+    bool OnAccepted(const WvWCVData& data) override;
+
 private:
     // Validated values into the members; false after the message.
     bool Exchange();
+    void TakeNumbers(const WvWCVData& data);
     void ShowNumbers();
     void RangeFromList(bool count);
     void OnColorTable();

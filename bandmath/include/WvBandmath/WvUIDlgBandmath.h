@@ -10,10 +10,9 @@
 
 #include "WvBandmath/WvDlgEditExpression.h"
 
+#include "WvCommonCtrl/WvDataDialog.h"
 #include "WvCommonCtrl/WvJobRunner.h"
 #include "platform/afx.h"
-
-#include <QDialog>
 
 #include <array>
 #include <memory>
@@ -25,7 +24,16 @@ class WvDataBandMath;
 class WvDataSet;
 class WvObjectHDFMeta;
 
-class WvUIDlgBandmath : public QDialog {
+// The entered values: the output file and its description, the expression
+// and the images the expression editor bound to its variables.
+struct WvBandmathData {
+    QString outputPath;
+    QString description;
+    CString expression;
+    std::array<WvObjectTreeItem*, WvDlgEditExpression::kVariables> bindings{};
+};
+
+class WvUIDlgBandmath : public WvDataDialog<WvBandmathData> {
 public:
     WvUIDlgBandmath(WvUIDataHeaderManager* headers, CString folder, QWidget* parent = nullptr);
     ~WvUIDlgBandmath() override;
@@ -37,8 +45,20 @@ public:
 
     void reject() override;
 
-    // The expression, its message and the bindings as the editor left them.
+    // The expression as the editor left it.
     CString GetExpression() const { return m_strExpression; }
+
+    void SetData(const WvBandmathData& data) override;
+    WvBandmathData GetData() const override;
+    // An output path, a description and a bound image: the output takes
+    // its shape from the file of a bound image.
+    QString Validate(const WvBandmathData& data) const override;
+
+protected:
+    // Focus on the empty field.
+    void OnRefused(const WvBandmathData& data) override;
+    // Starts the run; false, as the dialog ends once the output is written.
+    bool OnAccepted(const WvBandmathData& data) override;
 
 private:
     void OnFindFile();
@@ -54,6 +74,7 @@ private:
     CString m_strExpression;
     CString m_strMessage;
     CString m_strFolder;
+    WvBandmathData m_run;  // the values of the run going or last run
     WvDataSet* m_pOutDataSet = nullptr;
     CString m_strOutFolder;
     CString m_strOutName;

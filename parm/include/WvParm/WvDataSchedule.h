@@ -158,8 +158,11 @@ protected:
     // The works visited for the mode text, in its order.
     CString WorkModeString(std::span<const int> works) const;
 
-    // Tests the rules in order; the first broken one is shown and gives 0.
-    static int CheckProductRules(std::span<const int> flags, std::span<const WvProductRule> rules);
+    // The message of the first rule the flags break, in the rules' order;
+    // null when they keep them all.
+    static const char* BrokenProductRule(std::span<const int> flags, std::span<const WvProductRule> rules);
+    // Shows a broken rule's message: 0 for one, 1 for none.
+    static int ShowBrokenRule(const char* message);
 
     CTime m_tmWorkCheck;
 

@@ -38,6 +38,10 @@ public:
     // the selection is consistent.
     int CheckProductOrder(int bf, int mask, int lw, int nlw, int rrs, int iop, int cdom, int tss,
                           int chl, int kd, int ri, int vis, int dust, int land);
+    // The message CheckProductOrder shows; null when the selection is
+    // consistent.
+    static const char* ProductOrderFault(int bf, int mask, int lw, int nlw, int rrs, int iop, int cdom,
+                                         int tss, int chl, int kd, int ri, int vis, int dust, int land);
     // Every activated work but the merge is done.
     int IsEnableMerge() const;
     // "AC=1, CHL=2, ..." over the activated works that have modes.

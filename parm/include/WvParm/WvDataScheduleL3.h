@@ -25,6 +25,11 @@ public:
     int CheckProductOrder(int prepare, int nlw, int chl, int cdom, int tss, int kd490, int ri,
                           int vis, int dailyComp, int fgi, int lcc, int pp, int wql, int wcv,
                           int areaL3);
+    // The message CheckProductOrder shows; null when the selection is
+    // consistent.
+    static const char* ProductOrderFault(int prepare, int nlw, int chl, int cdom, int tss, int kd490,
+                                         int ri, int vis, int dailyComp, int fgi, int lcc, int pp, int wql,
+                                         int wcv, int areaL3);
     // "DAILY_COMP=<mode>" when the daily composite is activated.
     CString GetWorkModeString() const;
 };

@@ -2,9 +2,12 @@
 // tabs, saved together on OK after the user agrees.
 #pragma once
 
-#include "platform/afx.h"
+#include "WvScheduleL2/WvUITabSchL2N.h"
+#include "WvScheduleL2/WvUITabSchL2S.h"
+#include "WvScheduleL2/WvUITabSchL3.h"
 
-#include <QDialog>
+#include "WvCommonCtrl/WvDataDialog.h"
+#include "platform/afx.h"
 
 #include <memory>
 
@@ -13,11 +16,15 @@ class WvDataParmServer;
 class WvDataScheduleL2N;
 class WvDataScheduleL2S;
 class WvDataScheduleL3;
-class WvUITabSchL2N;
-class WvUITabSchL2S;
-class WvUITabSchL3;
 
-class WvUIDlgSetSchedule : public QDialog {
+// The entered values: what the three pages show.
+struct WvSetScheduleData {
+    WvUITabSchL2N::Values normal;
+    WvUITabSchL2S::Values other{};
+    WvUITabSchL3::Values daily;
+};
+
+class WvUIDlgSetSchedule : public WvDataDialog<WvSetScheduleData> {
 public:
     explicit WvUIDlgSetSchedule(CString folder, QWidget* parent = nullptr);
     ~WvUIDlgSetSchedule() override;
@@ -30,11 +37,21 @@ public:
     void InitControls();
     int ReadParameters();
 
-    // The pages read in order, the question asked, the schedules written in
-    // order; false (the dialog stays) at the first refusal or failure.
-    bool OnBnClickedOk();
+    // The pages checked in order, the question asked, the schedules written
+    // in order; false (the dialog stays) at the first refusal or failure.
+    bool OnBnClickedOk() { return Commit(); }
+
+    void SetData(const WvSetScheduleData& data) override;
+    WvSetScheduleData GetData() const override;
+    // The first page's fault, in page order.
+    QString Validate(const WvSetScheduleData& data) const override;
 
     QTabWidget* Tabs() const { return m_tabs; }
+
+protected:
+    void ShowMessage(const QString& text) override;
+    void OnRefused(const WvSetScheduleData& data) override;
+    bool OnAccepted(const WvSetScheduleData& data) override;
 
 private:
     CString m_folder;

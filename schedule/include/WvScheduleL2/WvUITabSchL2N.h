@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 
@@ -18,6 +20,14 @@ class WvDataScheduleL2N;
 class WvUITabSchL2N : public QWidget {
 public:
     static constexpr int kProducts = 12;
+
+    // What the page shows: the products ticked, their server ids as typed
+    // and the analysis modes.
+    struct Values {
+        std::array<bool, kProducts> on{};
+        std::array<QString, kProducts> servers;
+        WvAnalModes modes{};
+    };
 
     explicit WvUITabSchL2N(QWidget* parent = nullptr);
 
@@ -32,6 +42,15 @@ public:
     // product order is broken or a server id is 2 or more; else writes the
     // schedule (the product merge untouched) and returns 1.
     int GetData();
+
+    Values GetValues() const;
+    void SetValues(const Values& values);
+    // The first fault in GetData's order, as its message; empty for none.
+    static QString Validate(const Values& values);
+    // Puts the focus on the first server id that is no number of 0..255.
+    void FocusFault(const Values& values);
+    // Valid values into the schedule.
+    void Store(const Values& values);
 
     // "&Analysis Mode": the modes go to the schedule at the next GetData.
     void OnBnClickedBtnAmodeL2();

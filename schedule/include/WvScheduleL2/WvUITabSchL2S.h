@@ -2,6 +2,7 @@
 // area-division products.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -13,12 +14,21 @@ class WvUITabSchL2S : public QWidget {
 public:
     static constexpr int kWorks = 5;
 
+    // What the page shows: the works ticked.
+    using Values = std::array<bool, kWorks>;
+
     explicit WvUITabSchL2S(QWidget* parent = nullptr);
     virtual int Create(WvDataScheduleL2S* schedule, QWidget* parent);
 
     // 0 without a schedule.
     int SetData();
     int GetData();
+
+    Values GetValues() const;
+    void SetValues(const Values& values);
+    // Any set of ticks is taken.
+    static QString Validate(const Values&) { return {}; }
+    void Store(const Values& values);
 
 private:
     WvDataScheduleL2S* m_pSchedule = nullptr;

@@ -2,6 +2,7 @@
 // composite products, the level-3 products and the area division.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -15,6 +16,15 @@ class WvUITabSchL3 : public QWidget {
 public:
     static constexpr int kDailyBands = 7;
 
+    // What the page shows: the daily bands ticked, the time-merging mode
+    // (-1 for none chosen), the species row (-1 for none) and the products.
+    struct Values {
+        std::array<bool, kDailyBands> daily{};
+        int merging = -1;
+        int species = -1;
+        bool fgi = false, lc = false, pp = false, wql = false, wcv = false, areaL3 = false;
+    };
+
     explicit WvUITabSchL3(QWidget* parent = nullptr);
     // With showWCV 0 the WCV box is hidden; the land-use box is never shown.
     virtual int Create(WvDataScheduleL3* schedule, int showWCV, int showLC, QWidget* parent);
@@ -24,6 +34,13 @@ public:
     // 0 when the product order is broken (after its message); else writes
     // the schedule and returns 1.
     int GetData();
+
+    Values GetValues() const;
+    void SetValues(const Values& values);
+    // The broken product order's message; empty when there is none.
+    static QString Validate(const Values& values);
+    // Valid values into the schedule.
+    void Store(const Values& values);
 
     // The species follow the fishing-ground index.
     void OnBnClickedChkDpFgi();

@@ -230,5 +230,36 @@ TEST_F(CombineTimeAnimationTest, ToolButtonsShowPicturesWithTooltips)
     EXPECT_EQ(play->icon().pixmap(16, 16).toImage(), paused);
 }
 
+TEST(MakeAnimationFrameDialog, ValidateWantsATickedAndCountedFile)
+{
+    guitest::App();
+    WvUIDlgMakeAnimationFrame dialog(nullptr, nullptr);
+    struct Case {
+        const char* name;
+        std::vector<int> files;
+        int counted;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"accepted", {0, 2}, 2, ""},
+        {"one file", {1}, 1, ""},
+        {"none ticked", {}, 0, "Select File"},
+        {"ticked, none counted", {0}, 0, "Select File"},
+        {"counted, none ticked", {}, 3, "Select File"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WvMakeAnimationFrameData data;
+        data.fileRows = c.files;
+        data.selectedCount = c.counted;
+        EXPECT_EQ(dialog.Validate(data).toStdString(), c.message);
+    }
+    // The start values: no file, frames at full size.
+    const WvMakeAnimationFrameData start = dialog.GetData();
+    EXPECT_TRUE(start.byRatio);
+    EXPECT_EQ(start.ratio, 100);
+    EXPECT_EQ(dialog.Validate(start).toStdString(), "Select File");
+}
+
 }  // namespace
 }  // namespace timetest

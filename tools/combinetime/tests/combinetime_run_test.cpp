@@ -257,5 +257,29 @@ TEST_F(CombineTimeRunTest, RunDialogChecksAndTicks)
         EXPECT_EQ(bands->item(r)->checkState(), Qt::Checked);
 }
 
+TEST_F(CombineTimeRunTest, RunDialogValidateRefusesInOrder)
+{
+    WvUIDlgCompositeTimeRun dialog(nullptr, nullptr);
+    struct Case {
+        const char* name;
+        const char* output;
+        std::vector<int> files;
+        std::vector<int> bands;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"accepted", "out.he5", {0, 1}, {0}, ""},
+        {"no band ticked", "out.he5", {0, 2}, {}, ""},
+        {"no output path", "", {0, 1}, {0}, "Select Composite Time-series OutFile Path"},
+        {"the path before the files", "", {}, {0}, "Select Composite Time-series OutFile Path"},
+        {"one file", "out.he5", {1}, {0}, "Above 2 to select"},
+        {"no file", "out.he5", {}, {0}, "Above 2 to select"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dialog.Validate({c.output, c.files, c.bands, false}).toStdString(), c.message);
+    }
+}
+
 }  // namespace
 }  // namespace timetest

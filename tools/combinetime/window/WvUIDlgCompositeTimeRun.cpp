@@ -55,7 +55,7 @@ QGroupBox* ListGroup(const QString& title, QListWidget* list, QCheckBox* all, co
 
 WvUIDlgCompositeTimeRun::WvUIDlgCompositeTimeRun(WvUIDataHeaderManager* files, WvDataParmCT* options,
                                                  QWidget* parent)
-    : QDialog(parent), m_pHeaders(files), m_pOptions(options),
+    : WvDataDialog(parent), m_pHeaders(files), m_pOptions(options),
       m_pOutput(wvkit::Named(new QLineEdit, "idc_25037")), m_pFiles(new WvTickList("idc_1008")),
       m_pBands(new WvTickList("idc_1014")), m_pAllFiles(wvkit::Named(new QCheckBox("Select &all"), "idc_1012")),
       m_pAllBands(wvkit::Named(new QCheckBox("Select &all"), "idc_25017")), m_pFileCount(CountEdit("idc_1013")),
@@ -78,7 +78,7 @@ WvUIDlgCompositeTimeRun::WvUIDlgCompositeTimeRun(WvUIDataHeaderManager* files, W
     layout->addWidget(m_pShowResult);
     // OK starts a job and keeps the dialog; it closes when the last job ends.
     wvkit::AddDialogFoot(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel, [this] {
-        OnOK();
+        Commit();
         return false;
     });
 
@@ -148,6 +148,43 @@ CString WvUIDlgCompositeTimeRun::GetOutputPath() const
 
 BOOL WvUIDlgCompositeTimeRun::IsShowResult() const { return m_pShowResult->isChecked(); }
 
+void WvUIDlgCompositeTimeRun::SetData(const WvCompositeTimeRunData& data)
+{
+    SetOutputPath(ToQString(data.output));
+    m_pFiles->SetAllTicks(false, true);
+    m_pBands->SetAllTicks(false, true);
+    for (auto [list, rows] : {std::pair{m_pFiles, &data.fileRows}, std::pair{m_pBands, &data.bandRows}})
+        for (int row : *rows)
+            if (QListWidgetItem* item = list->item(row))
+                item->setCheckState(Qt::Checked);
+    m_pShowResult->setChecked(data.showResult);
+}
+
+WvCompositeTimeRunData WvUIDlgCompositeTimeRun::GetData() const
+{
+    return {GetOutputPath(), m_pFiles->TickedRows(), m_pBands->TickedRows(), m_pShowResult->isChecked()};
+}
+
+QString WvUIDlgCompositeTimeRun::Validate(const WvCompositeTimeRunData& data) const
+{
+    if (data.output.IsEmpty())
+        return "Select Composite Time-series OutFile Path";
+    if (data.fileRows.size() <= 1)
+        return "Above 2 to select";
+    return {};
+}
+
+void WvUIDlgCompositeTimeRun::ShowMessage(const QString& text)
+{
+    WvUtil::AfxMessageBox("%s", ToCString(text).GetString());
+}
+
+void WvUIDlgCompositeTimeRun::OnRefused(const WvCompositeTimeRunData& data)
+{
+    if (data.output.IsEmpty())
+        OnSavePath();
+}
+
 BOOL WvUIDlgCompositeTimeRun::MakeRequest(const WvUIDataHeaderManager& files, const std::vector<int>& fileRows,
                                           const std::vector<int>& bandRows, const WvDataParmCT& options,
                                           CString output, WvCompositeRequest& request)
@@ -180,21 +217,16 @@ BOOL WvUIDlgCompositeTimeRun::MakeRequest(const WvUIDataHeaderManager& files, co
 
 void WvUIDlgCompositeTimeRun::OnOK()
 {
-    if (GetOutputPath().IsEmpty()) {
-        WvUtil::AfxMessageBox("%s", "Select Composite Time-series OutFile Path");
-        OnSavePath();
-        return;
-    }
-    if (m_pFiles->selectedItems().size() <= 1) {
-        WvUtil::AfxMessageBox("%s", "Above 2 to select");
-        return;
-    }
+    Commit();
+}
+
+bool WvUIDlgCompositeTimeRun::OnAccepted(const WvCompositeTimeRunData& data)
+{
     if (!m_pHeaders || !m_pOptions)
-        return;
+        return false;
     WvCompositeRequest request;
-    if (!MakeRequest(*m_pHeaders, m_pFiles->TickedRows(), m_pBands->TickedRows(), *m_pOptions, GetOutputPath(),
-                     request))
-        return;
+    if (!MakeRequest(*m_pHeaders, data.fileRows, data.bandRows, *m_pOptions, data.output, request))
+        return false;
     // A typed path may name an input, which the job would replace while
     // reading it.
     std::vector<std::string> inputs;
@@ -203,19 +235,20 @@ void WvUIDlgCompositeTimeRun::OnOK()
     if (const platform::OutputPathCheck check = platform::CheckOutputPath(request.output.str(), inputs);
         check.kind == platform::OutputPathCheck::kIsInput) {
         WvUtil::AfxMessageBox("%s", check.text.c_str());
-        return;
+        return false;
     }
     if (!MayReplace(request.output))
-        return;
+        return false;
 
     m_runner.ShowProgress({"Composite Time-series", "Composite Time-series"});
     auto job = std::make_unique<WvProcCompTime>(&m_runner);
     job->SetData(request);
     CString failure;
-    if (!m_runner.Start(std::move(job), {}, &failure)) {
-        m_errors.append(ToQString(failure));
-        WvUtil::AfxMessageBox("%s", failure.GetString());
-    }
+    if (m_runner.Start(std::move(job), {}, &failure))
+        return true;
+    m_errors.append(ToQString(failure));
+    WvUtil::AfxMessageBox("%s", failure.GetString());
+    return false;
 }
 
 // A typed name of an existing file asks the chooser's question; a name

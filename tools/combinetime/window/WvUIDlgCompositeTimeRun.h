@@ -5,12 +5,12 @@
 // told as a failure.
 #pragma once
 
+#include "WvCommonCtrl/WvDataDialog.h"
 #include "WvCommonCtrl/WvJobRunner.h"
 #include "WvProc/WvProcComposite.h"
 
 #include "platform/afx.h"
 
-#include <QDialog>
 #include <QStringList>
 
 #include <memory>
@@ -22,7 +22,16 @@ class WvDataParmCT;
 class WvUIDataHeaderManager;
 class WvTickList;
 
-class WvUIDlgCompositeTimeRun : public QDialog {
+// The entered values: the output path (".he5" added to a typed name without
+// extension), the ticked file and band rows, and "Show Result".
+struct WvCompositeTimeRunData {
+    CString output;
+    std::vector<int> fileRows;
+    std::vector<int> bandRows;
+    bool showResult = false;
+};
+
+class WvUIDlgCompositeTimeRun : public WvDataDialog<WvCompositeTimeRunData> {
     Q_OBJECT
 public:
     static constexpr const char* kSaveCaption = "Save Composite Time-series File";
@@ -54,6 +63,18 @@ public:
 
     WvTickList* GetFileList() const { return m_pFiles; }
     WvTickList* GetBandList() const { return m_pBands; }
+
+    void SetData(const WvCompositeTimeRunData& data) override;
+    WvCompositeTimeRunData GetData() const override;
+    // An output path and two files at least.
+    QString Validate(const WvCompositeTimeRunData& data) const override;
+
+protected:
+    void ShowMessage(const QString& text) override;
+    // Without an output path the save dialog follows the message.
+    void OnRefused(const WvCompositeTimeRunData& data) override;
+    // The output's checks against the files, then one more job.
+    bool OnAccepted(const WvCompositeTimeRunData& data) override;
 
 private:
     void ShowCounts();

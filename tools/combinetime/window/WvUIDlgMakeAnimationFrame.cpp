@@ -25,7 +25,7 @@
 
 WvUIDlgMakeAnimationFrame::WvUIDlgMakeAnimationFrame(WvUIDataHeaderManager* files,
                                                      std::vector<WvAnimationFrame>* frames, QWidget* parent)
-    : QDialog(parent), m_pHeaders(files), m_pFrames(frames), m_pFiles(new WvTickList("idc_1015")),
+    : WvDataDialog(parent), m_pHeaders(files), m_pFrames(frames), m_pFiles(new WvTickList("idc_1015")),
       m_pAll(wvkit::Named(new QCheckBox("Select &all"), "idc_25016")),
       m_pCount(wvkit::Named(new QLineEdit("0"), "idc_25026")), m_pBand(wvkit::Named(new QComboBox, "idc_10033")),
       m_pByRatio(wvkit::Named(new QRadioButton("By ratio"), "idc_1025")),
@@ -119,25 +119,57 @@ CString WvUIDlgMakeAnimationFrame::FrameName(int row, const CString& file, const
     return name;
 }
 
+void WvUIDlgMakeAnimationFrame::SetData(const WvMakeAnimationFrameData& data)
+{
+    m_pFiles->SetAllTicks(false, true);
+    for (int row : data.fileRows)
+        if (QListWidgetItem* item = m_pFiles->item(row))
+            item->setCheckState(Qt::Checked);
+    m_pCount->setText(QString::number(data.selectedCount));
+    m_pBand->setCurrentIndex(data.band);
+    m_pRatio->setValue(data.ratio);
+    m_pWidth->setText(QString::number(data.width));
+    m_pHeight->setText(QString::number(data.height));
+    SetSizeMode(data.byRatio);
+}
+
+WvMakeAnimationFrameData WvUIDlgMakeAnimationFrame::GetData() const
+{
+    return {m_pFiles->TickedRows(), m_pCount->text().toInt(), m_pBand->currentIndex(), m_pByRatio->isChecked(),
+            m_pRatio->value(), m_pWidth->text().toInt(), m_pHeight->text().toInt()};
+}
+
+QString WvUIDlgMakeAnimationFrame::Validate(const WvMakeAnimationFrameData& data) const
+{
+    if (data.selectedCount == 0 || data.fileRows.empty())
+        return "Select File";
+    return {};
+}
+
+void WvUIDlgMakeAnimationFrame::ShowMessage(const QString& text)
+{
+    WvUtil::AfxMessageBox("%s", ToCString(text).GetString());
+}
+
 void WvUIDlgMakeAnimationFrame::OnMake()
 {
     if (m_runner.IsRunning() || !m_pHeaders || !m_pFrames)
         return;
     m_pRatio->interpretText();
-    const std::vector<int> rows = m_pFiles->TickedRows();
-    if (m_pCount->text().toInt() == 0 || rows.empty()) {
-        WvUtil::AfxMessageBox("%s", "Select File");
-        return;
-    }
+    Commit();
+}
+
+bool WvUIDlgMakeAnimationFrame::OnAccepted(const WvMakeAnimationFrameData& data)
+{
     // Every frame is drawn at the image's full size, whatever the size setting.
-    if (m_pByRatio->isChecked()) {
-        m_pWidth->setText(QString::number(m_nWidth * m_pRatio->value() / 100));
-        m_pHeight->setText(QString::number(m_nHeight * m_pRatio->value() / 100));
+    if (data.byRatio) {
+        m_pWidth->setText(QString::number(m_nWidth * data.ratio / 100));
+        m_pHeight->setText(QString::number(m_nHeight * data.ratio / 100));
     }
     m_pFrames->clear();
-    const int band = m_pBand->currentIndex();
+    const int band = data.band;
     m_strBand = m_pHeaders->GetHeader(0)->GetItemName(band);
-    for (int row : rows) {
+    for (int row : data.fileRows) {
         WvUIDataHeader* header = m_pHeaders->GetHeader(row);
         WvObjectTreeItem* item = header && band >= 0 && band < header->GetItemCount() ? header->GetItem(band) : nullptr;
         // A file without the band gets no frame, so it gets no name either.
@@ -154,6 +186,7 @@ void WvUIDlgMakeAnimationFrame::OnMake()
     }
     if (!m_runner.IsRunning())
         accept();
+    return true;
 }
 
 void WvUIDlgMakeAnimationFrame::OnFrameDrawn(WvProcessGUI* loader)

@@ -6,9 +6,8 @@
 
 #include "WvAnimationFrame.h"
 
+#include "WvCommonCtrl/WvDataDialog.h"
 #include "WvCommonCtrl/WvJobRunner.h"
-
-#include <QDialog>
 
 #include <map>
 #include <memory>
@@ -22,7 +21,19 @@ class QSpinBox;
 class WvTickList;
 class WvUIDataHeaderManager;
 
-class WvUIDlgMakeAnimationFrame : public QDialog {
+// The entered values: the ticked file rows and the count shown beside them,
+// the band's row, and the frame size by ratio (percent) or in pixels.
+struct WvMakeAnimationFrameData {
+    std::vector<int> fileRows;
+    int selectedCount = 0;
+    int band = -1;
+    bool byRatio = true;
+    int ratio = 100;
+    int width = 0;
+    int height = 0;
+};
+
+class WvUIDlgMakeAnimationFrame : public WvDataDialog<WvMakeAnimationFrameData> {
     Q_OBJECT
 public:
     static constexpr int kMinRatio = 5;
@@ -44,6 +55,16 @@ public:
 
     // The frame name of band of file row (counted from 0).
     static CString FrameName(int row, const CString& file, const CString& band);
+
+    void SetData(const WvMakeAnimationFrameData& data) override;
+    WvMakeAnimationFrameData GetData() const override;
+    // A file ticked and counted.
+    QString Validate(const WvMakeAnimationFrameData& data) const override;
+
+protected:
+    void ShowMessage(const QString& text) override;
+    // The loaders of the ticked files' band, one after another.
+    bool OnAccepted(const WvMakeAnimationFrameData& data) override;
 
 private:
     // The names a loader's frame gets.
