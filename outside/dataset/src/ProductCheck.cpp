@@ -80,6 +80,21 @@ std::string ReasonText(const std::string& output)
     return reason.empty() ? std::string("the check found it unsound") : reason;
 }
 
+// The reader wants the file's bytes once the check passes: the kernel reads
+// them meanwhile, so a cold file's read overlaps the check's walk. Nothing
+// of the file is parsed here. A file larger than a few bands is more than
+// one view reads, and reading all of it would slow the read that matters.
+void Prefetch(const std::string& path)
+{
+    constexpr off_t kMaxPrefetch = off_t{512} << 20;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxPrefetch)
+        posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+    close(fd);
+}
+
 std::string ReadAvailable(int fd)
 {
     std::string text;
@@ -173,6 +188,7 @@ CheckResult CheckFile(const std::string& path)
     }
     const std::string checker = ProductChecker();
     if (checker.empty()) return {CheckResult::Kind::kUnchecked, std::string("the program ") + kChecker + " is missing", false};
+    Prefetch(path);
     result = RunProductCheck(checker, path, CheckLimits{});
     if (result.final) Known().Put(key, result);
     // The synced write of the record cost a first open as much as the walk.
