@@ -20,8 +20,8 @@ struct WvDivideAreaRequest {
     int kind = 0;                  // 1 level-1B, 2 level-2 (as WvDataSetUtil::ReadDataSetType says)
     CString path;                  // the product file
     WvDataParmDP* areas = nullptr;
-    std::vector<CString> outputs;  // one path per area, in the list's order
-    std::vector<int> bands;        // image indices each file holds
+    std::vector<CString> outputs = {};  // one path per area, in the list's order
+    std::vector<int> bands = {};        // image indices each file holds
 };
 
 class WvProcGUIDivideArea : public WvProcessGUI {

@@ -20,7 +20,7 @@ struct WvRotateRequest {
     WvDCMain* target = nullptr;        // a second bitmap
     WvDCThumbnail* overview = nullptr;
     // Told the angle once the bitmaps have turned.
-    std::function<void(float)> annotations, drawingObjects;
+    std::function<void(float)> annotations = {}, drawingObjects = {};
 };
 
 class WvProcRotateImage : public WvProcessGUI {
