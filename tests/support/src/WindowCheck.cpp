@@ -283,7 +283,7 @@ void Close(QWidget* w)
 // still, as a user first sees it.
 void WaitSettled(QWidget* w)
 {
-    if (QGuiApplication::platformName() != "xcb" || !QTest::qWaitForWindowExposed(w, 3000))
+    if (!OnRealDisplay() || !QTest::qWaitForWindowExposed(w, 3000))
         return;
     QRect last = w->frameGeometry();
     for (int still = 0, k = 0; still < 4 && k < 60 && w->isVisible(); ++k) {
