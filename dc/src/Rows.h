@@ -5,6 +5,9 @@
 
 #include "platform/parallel.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace wvdc {
 
 // body(first, last) for bands of rows [first, last) covering [0, rows).
@@ -22,6 +25,29 @@ void ForEachRowBand(int rows, Body body)
     }
     platform::ForEachChunk(rows, kBand,
                            [&body](int64_t first, int64_t last) { body(static_cast<int>(first), static_cast<int>(last)); });
+}
+
+// body(a, b) for bands covering the rows [first, last) of a picture
+// `columns` wide. A slice of a scene (the rows drawn between two progress
+// reports) still reaches every core: its bands get thinner than a whole
+// picture's. Fewer pixels than a few hundred rows of an overlay stay on
+// the calling thread.
+template <class Body>
+void ForEachRowBandOf(int first, int last, int columns, Body body)
+{
+    constexpr int64_t kBand = 32;
+    constexpr int64_t kOneThreadPixels = int64_t{256} * 1024;
+    const int64_t rows = last - first;
+    if (rows <= 0)
+        return;
+    if (rows * std::max(columns, 1) <= kOneThreadPixels) {
+        body(first, last);
+        return;
+    }
+    const int64_t band = std::clamp<int64_t>(rows / (4 * platform::UsableProcessors()), 1, kBand);
+    platform::ForEachChunk(rows, band, [&body, first](int64_t a, int64_t b) {
+        body(first + static_cast<int>(a), first + static_cast<int>(b));
+    });
 }
 
 // (x * y) / 255 for x * y <= 255 * 255, exact, without a division.

@@ -105,7 +105,7 @@ int WvDCColorMap::MapInto(WvMemDC& surface, const float* band, int cx, int sx, i
             stopped.store(true, std::memory_order_relaxed);
             return;
         }
-        for (int r = std::max(first, firstRow); r < std::min(last, rows); ++r) {
+        for (int r = first; r < last; ++r) {
             uint8_t* out = bits + static_cast<size_t>(r) * bytesPerLine;
             const float* in = band + static_cast<size_t>(r) * sy * cx;
             if (steps.empty()) {
@@ -125,6 +125,6 @@ int WvDCColorMap::MapInto(WvMemDC& surface, const float* band, int cx, int sx, i
             if (used < bytesPerLine)
                 std::memset(out + used, 0, bytesPerLine - used);
         }
-    });
+    }, firstRow, rows);
     return done && !stopped.load();
 }

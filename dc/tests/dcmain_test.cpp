@@ -24,6 +24,7 @@
 #include <sstream>
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace {
 
@@ -231,6 +232,27 @@ TEST(WvDCColorMap, CompositeValuesArePackedColoursAndSamplingSkipsPixels)
             const int i = 2 * c + 2 * r * cx;
             EXPECT_EQ(Pixel(*dc, c, r), RGB(i, 2 * i, 3 * i)) << c << "," << r;
         }
+}
+
+// The loader maps a scene a hundredth of its rows at a time, reporting
+// between the slices: a slice must reach every core and touch only its rows.
+TEST(WvDCMain, ASliceOfRowsIsEditedInSeveralBandsAndNothingElse)
+{
+    const CRect rect(0, 0, 5000, 600);
+    WvDCMain dc(nullptr, &rect, WvMemDC::Contents::Unpainted);
+    std::vector<std::atomic<int>> visits(600);
+    std::atomic<int> bands{0};
+    ASSERT_EQ(dc.EditSurfaceRows(
+                  [&](int first, int last, uint8_t*, std::size_t) {
+                      ++bands;
+                      for (int r = first; r < last; ++r)
+                          ++visits[static_cast<std::size_t>(r)];
+                  },
+                  300, 357),
+              1);
+    for (int r = 0; r < 600; ++r)
+        EXPECT_EQ(visits[static_cast<std::size_t>(r)].load(), r >= 300 && r < 357 ? 1 : 0) << "row " << r;
+    EXPECT_GE(bands.load(), 4);
 }
 
 TEST(WvDCMain, SetDataWidensAnEmptyRange)
