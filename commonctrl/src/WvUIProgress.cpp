@@ -112,7 +112,12 @@ void WvUIProgress::ShowPosition(float value)
     // A range of 0 has no position: the bar stays where it was.
     if (m_ctrlProgress == nullptr || m_fRange == 0.0f)
         return;
+    // A new value repaints the bar there and then, and a job reporting each
+    // per cent waits for each repaint: the bar is painted with the next
+    // pass of the event loop instead, while the job goes on.
+    m_ctrlProgress->setUpdatesEnabled(false);
     m_ctrlProgress->setValue(static_cast<int>((value - m_fStart) / m_fRange * 100.0f));
+    m_ctrlProgress->setUpdatesEnabled(true);
 }
 
 void WvUIProgress::SetCurrent(float value)

@@ -12,6 +12,7 @@
 #include "WvDC/WvDCMain.h"
 #include "WvDC/WvDCThumbnail.h"
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvDataSetUtil.h"
 #include "WvDataSet/WvProductIds.h"
 #include "WvParm/WvParmColorTable.h"
 #include "WvUtil/WvImager.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
+    // As the workbench does at its start.
+    WvDataSetUtil::PrepareProductCheck();
     const auto args = benchband::ParseBandArgs(argc, argv, "image_load_bench");
     if (!args)
         return 2;

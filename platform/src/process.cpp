@@ -152,7 +152,7 @@ void Process::Release()
 }
 
 bool Process::Start(const std::vector<std::string>& argv, const std::string& workingDir, ProcessGroup group,
-                    int standardOutput, int standardError)
+                    int standardOutput, int standardError, int standardInput)
 {
     Release();
     if (argv.empty()) {
@@ -182,6 +182,8 @@ bool Process::Start(const std::vector<std::string>& argv, const std::string& wor
     int rc = standardOutput >= 0 ? posix_spawn_file_actions_adddup2(&files.actions, standardOutput, STDOUT_FILENO) : 0;
     if (rc == 0 && standardError >= 0)
         rc = posix_spawn_file_actions_adddup2(&files.actions, standardError, STDERR_FILENO);
+    if (rc == 0 && standardInput >= 0)
+        rc = posix_spawn_file_actions_adddup2(&files.actions, standardInput, STDIN_FILENO);
     // Only the standard streams pass to the child, as with no inherited handles.
     if (rc == 0)
         rc = posix_spawn_file_actions_addclosefrom_np(&files.actions, 3);

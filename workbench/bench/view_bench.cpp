@@ -10,6 +10,7 @@
 #include "WvCommonObj/WvDataParmMaskConfig.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
+#include "WvDataSet/WvDataSetUtil.h"
 #include "WvDataSet/WvGshhs.h"
 #include "WvParm/WvDataParmAnnotation.h"
 #include "WvParm/WvDataParmColorTable.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    // As the workbench does at its start.
+    WvDataSetUtil::PrepareProductCheck();
     const auto args = benchband::ParseBandArgs(argc, argv, "view_bench");
     if (!args)
         return 2;
@@ -154,8 +157,10 @@ int main(int argc, char** argv)
         WvObjectTreeItem* item = header->GetItem(0);
         item->SetLoad(1);
         view.SetItem(item, nullptr, &coast);
+        // Asleep between events, as the program's own loop: a polling loop
+        // would take a core from the job.
         while (view.GetRenderer() == nullptr || view.IsBusy())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double loaded = Seconds(t0);
         QCoreApplication::processEvents();
         view.viewport()->repaint();

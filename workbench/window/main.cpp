@@ -6,6 +6,7 @@
 #include "CTALVApp.h"
 
 #include "WvCommonCtrl/WvProgramApp.h"
+#include "WvDataSet/WvDataSetUtil.h"
 
 #include <cstdio>
 #include <string>
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
     // An unattended run never shows a window, so it needs no display.
     if (!interactive)
         wvkit::UseNoDisplay();
+    // The check of the first file the user opens loads while the window comes up.
+    if (interactive)
+        WvDataSetUtil::PrepareProductCheck();
     CTALVApp theApp;
     WvProgramApp app(argc, argv, "TALV", interactive);
     CMainFrame frame;

@@ -3,6 +3,7 @@
 #include "WvHdfEos/He5HeapCheck.h"
 
 #include <hdf5.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <set>
@@ -260,9 +261,33 @@ private:
 
 }  // namespace
 
+void PrepareLibrary()
+{
+    H5open();
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+}
+
+void PrepareAhead()
+{
+    PrepareLibrary();
+    // An open's metadata cache is larger than malloc's mapping threshold:
+    // kept in the heap, its pages stay mapped for the next open.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    Id access(H5Pcreate(H5P_FILE_ACCESS));
+    if (!access.ok() || H5Pset_fapl_core(access.get(), 1 << 20, 0) < 0) return;
+    // In memory only: nothing reaches the disk.
+    const hid_t file = H5Fcreate("ahead.h5", H5F_ACC_TRUNC, H5P_DEFAULT, access.get());
+    if (file < 0) return;
+    {
+        const Id group(H5Gcreate2(file, "g", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    }
+    H5Fclose(file);
+}
+
 Verdict WalkProductFile(const std::string& path, std::string& reason)
 {
-    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    PrepareLibrary();
     if (H5Fis_hdf5(path.c_str()) <= 0) {
         reason = "not an HDF5 file";
         return Verdict::kNotHdf5;

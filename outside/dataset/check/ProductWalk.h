@@ -14,6 +14,15 @@ enum class Verdict {
     kNotHdf5,     // HDF5 does not open it at all: the reader says so in its own words
 };
 
+// Loads HDF5 and sets it up as the walk wants it, so that a checker started
+// ahead of its file has done so before the file is known.
+void PrepareLibrary();
+
+// PrepareLibrary, and the heap an open needs made once and given back to
+// this process, not to the system: a checker waiting for its file spends
+// its wait on the page faults the walk would otherwise take.
+void PrepareAhead();
+
 // Walks the file at path: every group's links (by index and by name) and
 // their names, every object header and its attributes (read whole), each
 // dataset's type, space, layout, filters and chunk index, every chunk lying

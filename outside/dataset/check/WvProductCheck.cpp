@@ -2,11 +2,17 @@
 // program of the system reads it (ProductWalk.h), so that HDF5 crashing or
 // stalling on a damaged file ends this process and not the reader.
 //   WvProductCheck [--memory MIB] [--seconds N] FILE
+// FILE "-": the path comes on standard input, whole up to its end, once
+// HDF5 is loaded: a program starts such a checker ahead of the file it
+// will check.
 // Exit 0: sound. 1: damaged, the reason on standard output. 2: HDF5 does
-// not open it at all (no HDF5 file, or one cut short). 64: wrong command line. The caller kills it after its own time
-// limit; the memory and processor limits it sets itself before the walk.
+// not open it at all (no HDF5 file, or one cut short). 64: wrong command
+// line, or no path came. The caller kills it after its own time limit; the
+// memory and processor limits it sets itself before the walk.
 #include "ProductWalk.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +37,22 @@ std::uint64_t AddressSpace()
         std::fclose(statm);
     }
     return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The path a program sends, whole up to the end of the input; "" when
+// none came (the program ended first) or it is no path.
+std::string PathFromInput()
+{
+    std::string path;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        path.append(buffer, static_cast<std::size_t>(n));
+        if (path.size() > PATH_MAX) return {};
+    }
+    return path.find('\0') == std::string::npos ? path : std::string();
 }
 
 bool Number(const char* text, unsigned long& value)
@@ -71,12 +93,18 @@ int main(int argc, char** argv)
     const rlimit core{0, 0};
     setrlimit(RLIMIT_CORE, &core);
 
-    std::string reason;
-    switch (productcheck::WalkProductFile(argv[at], reason)) {
-    case productcheck::Verdict::kSound: return 0;
-    case productcheck::Verdict::kNotHdf5: return 2;
-    case productcheck::Verdict::kDamaged: break;
+    std::string path = argv[at];
+    if (path == "-") {
+        productcheck::PrepareAhead();
+        path = PathFromInput();
+        if (path.empty()) return kUsage;
     }
-    std::printf("%s\n", reason.c_str());
-    return 1;
+    std::string reason;
+    int code = 1;
+    switch (productcheck::WalkProductFile(path, reason)) {
+    case productcheck::Verdict::kSound: code = 0; break;
+    case productcheck::Verdict::kNotHdf5: code = 2; break;
+    case productcheck::Verdict::kDamaged: std::printf("%s\n", reason.c_str()); break;
+    }
+    return code;
 }

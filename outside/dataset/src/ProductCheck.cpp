@@ -8,12 +8,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +113,168 @@ std::string ReadAvailable(int fd)
     return text;
 }
 
+// A checker on its way: its output on a pipe, and for one started ahead
+// of its file, its input, where the path goes.
+struct RunningCheck {
+    platform::Process child;
+    int output = -1;
+    int input = -1;
+
+    RunningCheck() = default;
+    RunningCheck(RunningCheck&& other) noexcept
+        : child(std::move(other.child)), output(std::exchange(other.output, -1)), input(std::exchange(other.input, -1))
+    {
+    }
+    RunningCheck& operator=(RunningCheck&&) = delete;
+    ~RunningCheck()
+    {
+        if (output >= 0) close(output);
+        if (input >= 0) close(input);
+    }
+};
+
+bool StartChecker(const std::string& checker, const std::string& path, const CheckLimits& limits, bool ahead,
+                  RunningCheck& check, std::string& reason)
+{
+    int output[2];
+    int input[2] = {-1, -1};
+    if (pipe2(output, O_CLOEXEC) != 0 || (ahead && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)) {
+        reason = std::string("cannot make a pipe: ") + std::strerror(errno);
+        for (const int fd : {output[0], output[1]})
+            if (fd >= 0) close(fd);
+        return false;
+    }
+    check.output = output[0];
+    check.input = input[0];
+    const bool started = check.child.Start({checker, "--memory", std::to_string(limits.memoryMiB), "--seconds",
+                                            std::to_string(limits.seconds), ahead ? "-" : path},
+                                           {}, platform::ProcessGroup::kShared, output[1], -1, input[1]);
+    close(output[1]);
+    if (input[1] >= 0) close(input[1]);
+    if (!started) reason = "cannot start " + checker + ": " + platform::SystemErrorText(platform::LastErrorCode());
+    return started;
+}
+
+// Hands a checker started ahead its path; false when it is gone.
+bool SendPath(RunningCheck& check, const std::string& path)
+{
+    std::size_t sent = 0;
+    while (sent < path.size()) {
+        const ssize_t n = send(check.input, path.data() + sent, path.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    close(std::exchange(check.input, -1));
+    return true;
+}
+
+CheckResult Verdict(const std::string& checker, RunningCheck& check, const CheckLimits& limits)
+{
+    CheckResult result;
+    if (check.child.Wait(limits.seconds * 1000) != WAIT_OBJECT_0) {
+        check.child.Terminate(0);
+        result.kind = CheckResult::Kind::kDamaged;
+        result.reason = "reading it took more than " + std::to_string(limits.seconds) + " s";
+        return result;
+    }
+    // A child forked meanwhile by another thread may hold the write end:
+    // take what is there, never wait for its end.
+    fcntl(check.output, F_SETFL, O_NONBLOCK);
+    const std::string said = ReadAvailable(check.output);
+    result.final = true;
+    if (const int signal = check.child.TermSignal(); signal != 0) {
+        result.kind = CheckResult::Kind::kDamaged;
+        result.reason = "reading it ended with signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+        return result;
+    }
+    switch (check.child.ExitCode()) {
+    case kSound: result.kind = CheckResult::Kind::kSound; break;
+    case kDamaged:
+        result.kind = CheckResult::Kind::kDamaged;
+        result.reason = ReasonText(said);
+        break;
+    case kNotHdf5: result.kind = CheckResult::Kind::kNotHdf5; break;
+    default:
+        result.reason = checker + " failed with code " + std::to_string(check.child.ExitCode());
+        result.final = false;
+        break;
+    }
+    return result;
+}
+
+// The checker a program keeps started ahead once it asked for one
+// (PrepareProductCheck): loading a program of HDF5's size costs an open
+// more than the walk itself. Each spare checks one file, and the next is
+// started beside that check. An unused spare ends when this process does
+// (its input closes).
+class Spare {
+public:
+    ~Spare()
+    {
+        std::lock_guard lock(m_startMutex);
+        if (m_starting.valid()) m_starting.wait();
+    }
+    void Want(const std::string& checker)
+    {
+        std::lock_guard lock(m_mutex);
+        m_checker = checker;
+        StartLocked();
+    }
+    // The spare, given path; none when there is no spare or it is gone.
+    std::optional<RunningCheck> Take(const std::string& path, std::string& checker)
+    {
+        std::optional<RunningCheck> taken;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_waiting) return taken;
+            taken.emplace(std::move(*m_waiting));
+            m_waiting.reset();
+            checker = m_checker;
+        }
+        if (!SendPath(*taken, path)) taken.reset();
+        StartAside();
+        return taken;
+    }
+
+private:
+    void StartLocked()
+    {
+        if (m_waiting || m_checker.empty()) return;
+        m_waiting.emplace();
+        std::string reason;
+        if (!StartChecker(m_checker, {}, CheckLimits{}, true, *m_waiting, reason)) m_waiting.reset();
+    }
+    // Starting a program holds the caller until the program runs: the next
+    // spare starts on a thread of its own while this check goes on.
+    void StartAside()
+    {
+        const auto start = [this] {
+            std::lock_guard lock(m_mutex);
+            StartLocked();
+        };
+        std::lock_guard lock(m_startMutex);
+        if (m_starting.valid()) m_starting.wait();
+        try {
+            m_starting = std::async(std::launch::async, start);
+        } catch (const std::system_error&) {
+            start();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::string m_checker;
+    std::optional<RunningCheck> m_waiting;
+    std::mutex m_startMutex;
+    std::future<void> m_starting;
+};
+
+Spare& TheSpare()
+{
+    static Spare spare;
+    return spare;
+}
+
 }  // namespace
 
 std::string ProductChecker()
@@ -128,53 +295,16 @@ std::string ProductChecker()
 
 CheckResult RunProductCheck(const std::string& checker, const std::string& path, const CheckLimits& limits)
 {
-    CheckResult result;
-    int output[2];
-    if (pipe2(output, O_CLOEXEC) != 0) {
-        result.reason = std::string("cannot make a pipe: ") + std::strerror(errno);
-        return result;
-    }
-    platform::Process child;
-    const bool started = child.Start({checker, "--memory", std::to_string(limits.memoryMiB), "--seconds",
-                                      std::to_string(limits.seconds), path},
-                                     {}, platform::ProcessGroup::kShared, output[1]);
-    close(output[1]);
-    if (!started) {
-        close(output[0]);
-        result.reason = "cannot start " + checker + ": " + platform::SystemErrorText(platform::LastErrorCode());
-        return result;
-    }
-    if (child.Wait(limits.seconds * 1000) != WAIT_OBJECT_0) {
-        child.Terminate(0);
-        close(output[0]);
-        result.kind = CheckResult::Kind::kDamaged;
-        result.reason = "reading it took more than " + std::to_string(limits.seconds) + " s";
-        return result;
-    }
-    // A child forked meanwhile by another thread may hold the write end:
-    // take what is there, never wait for its end.
-    fcntl(output[0], F_SETFL, O_NONBLOCK);
-    const std::string said = ReadAvailable(output[0]);
-    close(output[0]);
-    result.final = true;
-    if (const int signal = child.TermSignal(); signal != 0) {
-        result.kind = CheckResult::Kind::kDamaged;
-        result.reason = "reading it ended with signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
-        return result;
-    }
-    switch (child.ExitCode()) {
-    case kSound: result.kind = CheckResult::Kind::kSound; break;
-    case kDamaged:
-        result.kind = CheckResult::Kind::kDamaged;
-        result.reason = ReasonText(said);
-        break;
-    case kNotHdf5: result.kind = CheckResult::Kind::kNotHdf5; break;
-    default:
-        result.reason = checker + " failed with code " + std::to_string(child.ExitCode());
-        result.final = false;
-        break;
-    }
-    return result;
+    RunningCheck check;
+    std::string reason;
+    if (!StartChecker(checker, path, limits, false, check, reason)) return {CheckResult::Kind::kUnchecked, reason, false};
+    return Verdict(checker, check, limits);
+}
+
+void PrepareProductCheck()
+{
+    const std::string checker = ProductChecker();
+    if (!checker.empty()) TheSpare().Want(checker);
 }
 
 CheckResult CheckFile(const std::string& path)
@@ -186,10 +316,15 @@ CheckResult CheckFile(const std::string& path)
         Known().Put(key, result);
         return result;
     }
-    const std::string checker = ProductChecker();
-    if (checker.empty()) return {CheckResult::Kind::kUnchecked, std::string("the program ") + kChecker + " is missing", false};
     Prefetch(path);
-    result = RunProductCheck(checker, path, CheckLimits{});
+    std::string checker;
+    if (std::optional<RunningCheck> ahead = TheSpare().Take(path, checker)) {
+        result = Verdict(checker, *ahead, CheckLimits{});
+    } else {
+        checker = ProductChecker();
+        if (checker.empty()) return {CheckResult::Kind::kUnchecked, std::string("the program ") + kChecker + " is missing", false};
+        result = RunProductCheck(checker, path, CheckLimits{});
+    }
     if (result.final) Known().Put(key, result);
     // The synced write of the record cost a first open as much as the walk.
     if (result.final && result.kind == CheckResult::Kind::kSound) RecordSoundLater(key);

@@ -36,6 +36,11 @@ std::string ProductChecker();
 // Runs checker on path now, whatever is known of the file.
 CheckResult RunProductCheck(const std::string& checker, const std::string& path, const CheckLimits& limits);
 
+// Starts a checker ahead of the next file this process checks, and from
+// then on one ahead of each next file: for programs that open files as the
+// user picks them, whose opens would otherwise wait for the checker to load.
+void PrepareProductCheck();
+
 // What is known of the file at path, or what a check finds now. A path
 // that is no regular file counts as sound: opening it fails in its own words.
 CheckResult CheckFile(const std::string& path);

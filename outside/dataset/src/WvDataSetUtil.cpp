@@ -32,6 +32,8 @@ CString WvDataSetUtil::CheckProductFile(const CString& path)
     return CString(RefusalText(path.str(), CheckFile(path.str())).c_str());
 }
 
+void WvDataSetUtil::PrepareProductCheck() { dataset::PrepareProductCheck(); }
+
 int WvDataSetUtil::ReadDataSetType(const CString& path)
 {
     const KindInfo* info = FindKind(ReadDataSetTypeSub(path));

@@ -16,6 +16,7 @@
 #include "../src/QueuedProducts.h"
 
 #include "DamagedProducts.h"
+#include "platform/process.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,15 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +135,77 @@ TEST_F(ProductCheck, ACrashOfTheCheckIsARefusalAndAFailedCheckNoVerdict)
     EXPECT_EQ(odd.kind, CheckResult::Kind::kUnchecked);
     EXPECT_FALSE(odd.final);
     EXPECT_EQ(dataset::RunProductCheck(Path("none"), path, {}).kind, CheckResult::Kind::kUnchecked);
+}
+
+// The checkers of this process waiting for the path of their file.
+std::vector<pid_t> SparesOf(pid_t parent)
+{
+    std::vector<pid_t> spares;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = talvtest::ReadText(entry.path() / "stat");
+        const std::string cmdline = talvtest::ReadText(entry.path() / "cmdline");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos || cmdline.find("WvProductCheck") == std::string::npos)
+            continue;
+        // "pid (name) state ppid ...": a spare's last argument is "-".
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && cmdline.size() >= 3 && cmdline.compare(cmdline.size() - 3, 3, std::string("\0-\0", 3)) == 0)
+            spares.push_back(std::stoi(name));
+    }
+    return spares;
+}
+
+// A program that asked for it keeps a checker started ahead of the next
+// file: it judges as one started for the file does, whatever the path
+// holds, and the next one is waiting after each check.
+TEST_F(ProductCheck, ACheckerStartedAheadJudgesAsAFreshOne)
+{
+    dataset::PrepareProductCheck();
+    std::vector<std::string> files;
+    for (const char* name : {"TRUTH_L2A_GA_20071018030000.he5", "TRUTH_GA_20071018030000.ini"})
+        files.push_back(Scene(name));
+    for (const damaged::Product& file : s_damaged)
+        files.push_back(file.path);
+    // Copies: a file checked before would not reach a checker.
+    std::vector<pid_t> before = SparesOf(getpid());
+    int n = 0;
+    for (const std::string& file : files) {
+        const std::string copy = Path("copy " + std::to_string(n++) + "\nof " + fs::path(file).filename().string());
+        fs::copy_file(file, copy);
+        SCOPED_TRACE(copy);
+        ASSERT_EQ(before.size(), 1u);
+        const CheckResult fresh = dataset::RunProductCheck(dataset::ProductChecker(), copy, {});
+        const CheckResult ahead = dataset::CheckFile(copy);
+        EXPECT_EQ(ahead.kind, fresh.kind);
+        EXPECT_EQ(ahead.reason, fresh.reason);
+        EXPECT_TRUE(ahead.final);
+        // The next spare may still be on its way.
+        std::vector<pid_t> after;
+        for (int wait = 0; wait < 200 && (after = SparesOf(getpid())).size() != 1; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_NE(after[0], before[0]) << "the spare was not the one that checked";
+        before = after;
+    }
+}
+
+// A spare whose program ends without a file ends too, and says nothing.
+TEST(ProductCheckAhead, ASpareEndsWhenItsInputCloses)
+{
+    int input[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input), 0);
+    platform::Process spare;
+    ASSERT_TRUE(spare.Start({dataset::ProductChecker(), "-"}, {}, platform::ProcessGroup::kShared, -1, -1, input[1]));
+    close(input[1]);
+    close(input[0]);
+    ASSERT_EQ(spare.Wait(10000), WAIT_OBJECT_0);
+    EXPECT_EQ(spare.ExitCode(), 64u);
 }
 
 // The same bytes under another modification time, or other bytes under the

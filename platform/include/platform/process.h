@@ -31,12 +31,13 @@ public:
 
     // Starts FindProgram(argv[0]) with argv as its arguments, in workingDir
     // when given, with the caller's environment and standard streams and no
-    // other open files; standardOutput and standardError, when not -1,
-    // become the child's standard output and error (the write end of the
-    // caller's pipe, a file). False, with LastErrorCode() set, when it
-    // cannot start.
+    // other open files; standardOutput, standardError and standardInput,
+    // when not -1, become the child's standard output, error and input (an
+    // end of the caller's pipe or socket, a file). False, with
+    // LastErrorCode() set, when it cannot start.
     bool Start(const std::vector<std::string>& argv, const std::string& workingDir = {},
-               ProcessGroup group = ProcessGroup::kShared, int standardOutput = -1, int standardError = -1);
+               ProcessGroup group = ProcessGroup::kShared, int standardOutput = -1, int standardError = -1,
+               int standardInput = -1);
 
     // WAIT_OBJECT_0 once the child has ended, WAIT_TIMEOUT when it still runs
     // after timeoutMs, WAIT_FAILED when nothing was started.

@@ -17,6 +17,10 @@ public:
     // a missing file or one HDF5 does not open at all, whose opens fail in
     // their own words.
     static CString CheckProductFile(const CString& path);
+    // Starts the check of the next product file ahead, so that opening the
+    // file the user picks does not wait for the checker to load; for
+    // programs that open files on the user's demand, once at their start.
+    static void PrepareProductCheck();
     // The field names of the catalogued products of a kind, by ascending
     // product id; empty for a kind without products.
     static std::vector<CString> GetImageNames(int subType);
