@@ -10,20 +10,22 @@
 
 namespace wvdc {
 
+// Rows a band of a whole picture holds.
+inline constexpr int64_t kRowBand = 32;
+
 // body(first, last) for bands of rows [first, last) covering [0, rows).
 // A picture of a few hundred rows (an overlay, an annotation) stays on the
 // calling thread: starting workers would cost more than its rows.
 template <class Body>
 void ForEachRowBand(int rows, Body body)
 {
-    constexpr int64_t kBand = 32;
     constexpr int kOneThreadRows = 256;
     if (rows <= kOneThreadRows) {
         if (rows > 0)
             body(0, rows);
         return;
     }
-    platform::ForEachChunk(rows, kBand,
+    platform::ForEachChunk(rows, kRowBand,
                            [&body](int64_t first, int64_t last) { body(static_cast<int>(first), static_cast<int>(last)); });
 }
 
@@ -35,7 +37,6 @@ void ForEachRowBand(int rows, Body body)
 template <class Body>
 void ForEachRowBandOf(int first, int last, int columns, Body body)
 {
-    constexpr int64_t kBand = 32;
     constexpr int64_t kOneThreadPixels = int64_t{256} * 1024;
     const int64_t rows = last - first;
     if (rows <= 0)
@@ -44,7 +45,7 @@ void ForEachRowBandOf(int first, int last, int columns, Body body)
         body(first, last);
         return;
     }
-    const int64_t band = std::clamp<int64_t>(rows / (4 * platform::UsableProcessors()), 1, kBand);
+    const int64_t band = std::clamp<int64_t>(rows / (4 * platform::UsableProcessors()), 1, kRowBand);
     platform::ForEachChunk(rows, band, [&body, first](int64_t a, int64_t b) {
         body(first + static_cast<int>(a), first + static_cast<int>(b));
     });

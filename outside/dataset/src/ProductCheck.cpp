@@ -136,7 +136,7 @@ struct RunningCheck {
 bool StartChecker(const std::string& checker, const std::string& path, const CheckLimits& limits, bool ahead,
                   RunningCheck& check, std::string& reason)
 {
-    int output[2];
+    int output[2] = {-1, -1};
     int input[2] = {-1, -1};
     if (pipe2(output, O_CLOEXEC) != 0 || (ahead && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)) {
         reason = std::string("cannot make a pipe: ") + std::strerror(errno);
