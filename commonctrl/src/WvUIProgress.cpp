@@ -17,6 +17,8 @@ namespace {
 // The strip of animation frames (bitmap 22023): square frames side by side.
 constexpr int kFrameSide = 130;
 constexpr int kAnimationMs = 500;
+// A screen's frame: more paints than this are never seen.
+constexpr int kPaintFrameMs = 16;
 
 }  // namespace
 
@@ -85,8 +87,11 @@ void WvUIProgress::OnInitDialog()
 
 void WvUIProgress::UpdateData()
 {
-    if (m_ctrlInfo != nullptr)
-        m_ctrlInfo->setText(ToQString(m_strInfo));
+    if (m_ctrlInfo == nullptr)
+        return;
+    HoldPaint();
+    m_ctrlInfo->setText(ToQString(m_strInfo));
+    ReleasePaint();
 }
 
 void WvUIProgress::SetTitle(CString title)
@@ -112,12 +117,27 @@ void WvUIProgress::ShowPosition(float value)
     // A range of 0 has no position: the bar stays where it was.
     if (m_ctrlProgress == nullptr || m_fRange == 0.0f)
         return;
-    // A new value repaints the bar there and then, and a job reporting each
-    // per cent waits for each repaint: the bar is painted with the next
-    // pass of the event loop instead, while the job goes on.
-    m_ctrlProgress->setUpdatesEnabled(false);
+    HoldPaint();
     m_ctrlProgress->setValue(static_cast<int>((value - m_fStart) / m_fRange * 100.0f));
+    ReleasePaint();
+}
+
+// A job may report each per cent within a few milliseconds, and waits for
+// this thread each time: bar and text are painted at most once a frame,
+// with their last values, while the job goes on.
+void WvUIProgress::HoldPaint()
+{
+    m_ctrlProgress->setUpdatesEnabled(false);
+    m_ctrlInfo->setUpdatesEnabled(false);
+}
+
+void WvUIProgress::ReleasePaint()
+{
+    if (m_paintHeld.isActive())
+        return;  // painted within this frame: the frame's end paints it
     m_ctrlProgress->setUpdatesEnabled(true);
+    m_ctrlInfo->setUpdatesEnabled(true);
+    m_paintHeld.start(kPaintFrameMs, this);
 }
 
 void WvUIProgress::SetCurrent(float value)
@@ -192,6 +212,12 @@ void WvUIProgress::showEvent(QShowEvent* event)
 
 void WvUIProgress::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == m_paintHeld.timerId()) {
+        m_paintHeld.stop();
+        if (!m_ctrlProgress->updatesEnabled())
+            ReleasePaint();
+        return;
+    }
     if (event->timerId() != m_timer.timerId()) {
         QDialog::timerEvent(event);
         return;

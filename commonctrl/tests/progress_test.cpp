@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPainter>
@@ -80,6 +81,47 @@ TEST(ProgressTest, BarAndTextFollowTheValues)
     shown.dialog.SetCurrent(12.0f);
     EXPECT_EQ(Bar(shown.dialog)->value(), 20);
     EXPECT_EQ(Info(shown.dialog), "at start") << "SetCurrent shows the stored text";
+}
+
+// The bar's paints and the value each showed.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QProgressBar* bar) : m_bar(bar) { bar->installEventFilter(this); }
+    std::vector<int> values;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            values.push_back(m_bar->value());
+        return false;
+    }
+
+private:
+    QProgressBar* m_bar;
+};
+
+// A job reporting each per cent waits for every pass of the owner's loop:
+// a paint a report would hold it up for nothing anyone sees.
+TEST(ProgressTest, ReportsWithinAFrameArePaintedOnceWithTheLastValue)
+{
+    Shown shown;
+    shown.dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.dialog));
+    QTest::qWait(100);
+    PaintLog log(Bar(shown.dialog));
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 1; k <= 60; ++k) {
+        shown.dialog.SetInfo(CString(std::to_string(k).c_str()), static_cast<float>(k));
+        QCoreApplication::processEvents();  // one pass a report, as a job's notices come
+    }
+    const qint64 spent = clock.elapsed();
+    EXPECT_LE(static_cast<qint64>(log.values.size()), spent / 16 + 2) << "over " << spent << " ms";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.values.empty() && log.values.back() == 60; }, 1000))
+        << "the last value is painted";
+    EXPECT_EQ(Info(shown.dialog), "60");
+    EXPECT_TRUE(shown.dialog.findChild<QLabel*>("idc_60")->updatesEnabled());
 }
 
 TEST(ProgressTest, EscAndCloseLeaveItOpen)

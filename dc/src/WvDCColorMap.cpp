@@ -10,8 +10,39 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
+
+// The rows mapped so far, marked by whichever core mapped them, and how
+// many of the first rows are all mapped.
+class LeadingRows {
+public:
+    explicit LeadingRows(int rows) : m_mapped(static_cast<std::size_t>(rows)) {}
+
+    void Done(int first, int last)
+    {
+        for (int r = first; r < last; ++r)
+            m_mapped[static_cast<std::size_t>(r)].store(1, std::memory_order_release);
+    }
+
+    // Tells `mapped` the count of leading rows when it has grown; called on
+    // one thread only.
+    void Report(const WvDCColorMap::Mapped& mapped)
+    {
+        const int before = m_leading;
+        while (m_leading < static_cast<int>(m_mapped.size()) &&
+               m_mapped[static_cast<std::size_t>(m_leading)].load(std::memory_order_acquire))
+            ++m_leading;
+        if (m_leading > before)
+            mapped(m_leading);
+    }
+
+private:
+    std::vector<std::atomic<uint8_t>> m_mapped;
+    int m_leading = 0;
+};
 
 float Log10Or0(float v)
 {
@@ -84,22 +115,22 @@ void WvDCColorMap::ColourSteps(std::vector<Step>& steps, std::vector<uint16_t>& 
 }
 
 int WvDCColorMap::MapInto(WvMemDC& surface, const float* band, int cx, int sx, int sy, int w, int h,
-                          const Stop& stop, int firstRow, int lastRow) const
+                          const Stop& stop, const Mapped& mapped) const
 {
     if (band == nullptr || w <= 0 || h <= 0)
         return 0;
     // Picture row r is surface row r; what lies past the picture stays,
     // but for the padding past the rectangle, which goes 0 as in a blank.
     const int columns = std::min(w, surface.GetSurfaceImage().width());
-    const int pictureRows = std::min(h, surface.GetSurfaceImage().height());
-    const int rows = std::min(pictureRows, lastRow);
+    const int rows = std::min(h, surface.GetSurfaceImage().height());
     const std::size_t used = static_cast<std::size_t>(std::max(columns, surface.GetRect().Width())) * 3;
-    // Worked out once a map, however many slices it draws.
-    if (!m_composite && m_steps.empty() && static_cast<int64_t>(columns) * pictureRows >= kStepPixels)
+    if (!m_composite && m_steps.empty() && static_cast<int64_t>(columns) * rows >= kStepPixels)
         ColourSteps(m_steps, m_cuts);
     const std::vector<Step>& steps = m_steps;
     const std::vector<uint16_t>& cuts = m_cuts;
     std::atomic<bool> stopped{false};
+    LeadingRows leading(mapped ? rows : 0);
+    const std::thread::id caller = std::this_thread::get_id();
     const int done = surface.EditSurfaceRows([&](int first, int last, uint8_t* bits, std::size_t bytesPerLine) {
         if (stopped.load(std::memory_order_relaxed) || (stop && stop())) {
             stopped.store(true, std::memory_order_relaxed);
@@ -125,6 +156,14 @@ int WvDCColorMap::MapInto(WvMemDC& surface, const float* band, int cx, int sx, i
             if (used < bytesPerLine)
                 std::memset(out + used, 0, bytesPerLine - used);
         }
-    }, firstRow, rows);
+        if (mapped) {
+            leading.Done(first, last);
+            // The caller reports while the other cores go on mapping.
+            if (std::this_thread::get_id() == caller)
+                leading.Report(mapped);
+        }
+    }, 0, rows);
+    if (done && !stopped.load() && mapped)
+        leading.Report(mapped);
     return done && !stopped.load();
 }

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -234,8 +235,45 @@ TEST(WvDCColorMap, CompositeValuesArePackedColoursAndSamplingSkipsPixels)
         }
 }
 
-// The loader maps a scene a hundredth of its rows at a time, reporting
-// between the slices: a slice must reach every core and touch only its rows.
+// The loader reports its progress while the other cores map: each count
+// it is told must be of rows already whole, told on its own thread.
+TEST(WvDCColorMap, LeadingRowsAreToldOnTheCallingThreadOnceMapped)
+{
+    constexpr int W = 3000, H = 700;
+    std::vector<float> band(static_cast<std::size_t>(W) * H);
+    for (std::size_t i = 0; i < band.size(); ++i)
+        band[i] = static_cast<float>(i % 977);
+    WvParmColorTable table("t", 0, 0, 0.0f, 976.0f, -999.0f, 0, nullptr);
+    const WvDCColorMap map(table, 0.0f, 976.0f, false);
+    const CRect rect(0, 0, W, H);
+    WvDCMain expected(nullptr, &rect, WvMemDC::Contents::Unpainted);
+    ASSERT_EQ(map.MapInto(expected, band.data(), W, 1, 1, W, H), 1);
+
+    WvDCMain dc(nullptr, &rect, WvMemDC::Contents::Unpainted);
+    dc.EditSurfaceRows([](int first, int last, uint8_t* bits, std::size_t line) {
+        std::memset(bits + first * line, 0xAB, (last - first) * line);
+    });
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<int> told;
+    int unmapped = 0;
+    const WvDCColorMap::Mapped mapped = [&](int rows) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        const int from = told.empty() ? 0 : told.back();
+        for (int r = from; r < rows; ++r)
+            unmapped += std::memcmp(dc.GetSurfaceImage().constScanLine(r), expected.GetSurfaceImage().constScanLine(r),
+                                    3 * W) != 0;
+        told.push_back(rows);
+    };
+    ASSERT_EQ(map.MapInto(dc, band.data(), W, 1, 1, W, H, {}, mapped), 1);
+    EXPECT_EQ(unmapped, 0) << "rows told before they were mapped";
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()) &&
+                std::adjacent_find(told.begin(), told.end()) == told.end())
+        << "counts rise";
+    EXPECT_EQ(told.back(), H);
+}
+
+// A range of rows still reaches every core and touches only its rows.
 TEST(WvDCMain, ASliceOfRowsIsEditedInSeveralBandsAndNothingElse)
 {
     const CRect rect(0, 0, 5000, 600);

@@ -124,18 +124,16 @@ int WvProcLoadingImage::Draw(const float* values, CSize dim, int w, int h, const
     if (table == nullptr)
         return 0;
     const WvDCColorMap map(*table, m_request.item->GetMin(), m_request.item->GetMax(), m_request.item->IsComposite3BandImage());
-    // Mapped in slices of 1 % of the rows (all rows under 100), the row
-    // count n reported after row n: the owner's bar moves while it draws.
+    // Row n (every step-th from 0) is reported once rows 0..n are mapped:
+    // the owner's bar moves while the other cores draw.
     const int step = h / 100 >= 1 ? h / 100 : h;
     const WvDCColorMap::Stop stopped = [&stop] { return stop(); };
-    int done = 0;
-    for (int n = 0; n < h; n += step) {
-        if (!map.MapInto(*m_pData, values, cx, sx, sy, w, h, stopped, done, n + 1))
-            return 0;
-        done = n + 1;
-        SendProgress(static_cast<float>(n) * 100.0f / static_cast<float>(h));
-    }
-    if (done < h && !map.MapInto(*m_pData, values, cx, sx, sy, w, h, stopped, done, h))
+    int next = 0;
+    const WvDCColorMap::Mapped report = [&](int rows) {
+        for (; next < rows; next += step)
+            SendProgress(static_cast<float>(next) * 100.0f / static_cast<float>(h));
+    };
+    if (!map.MapInto(*m_pData, values, cx, sx, sy, w, h, stopped, report))
         return 0;
     // Zoom below 100: the nearest-pixel reduction of the picture.
     return m_pThumbnail->StretchBltCustom(0, 0, kThumbnailWidth, ThumbnailHeight(w, h), m_pData, 0, 0, w, h,

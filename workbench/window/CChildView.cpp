@@ -128,16 +128,19 @@ void CChildView::StartLoadingImage()
         return;
     auto job = std::make_unique<WvProcLoadingImage>(m_pRunner.get());
     job->SetData({.item = m_pItem, .keepThumbnail = 1});
-    m_pRunner->ShowProgress({"Load and Display Image", "Load and Display Image"});
     // A load that never started must not leave the main window disabled.
+    // The job reads while the progress window is made: its notices wait
+    // for this thread's next pass, when the window is there.
     const bool started = AddJob(std::move(job), [this](WvProcessGUI& done, int) {
         auto& loading = static_cast<WvProcLoadingImage&>(done);
         m_pRunner->CloseProgress();
         m_pThumbnail.reset(loading.GetThumbnail());
         TakeRenderer(loading.GetData());
     });
-    if (started)
-        emit BusyChanged(true);
+    if (!started)
+        return;
+    m_pRunner->ShowProgress({"Load and Display Image", "Load and Display Image"});
+    emit BusyChanged(true);
 }
 
 void CChildView::RotateImage(float angle)

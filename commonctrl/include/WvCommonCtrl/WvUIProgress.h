@@ -80,6 +80,8 @@ private:
     void NextFrame();
     void ShowPosition(float value);
     void UpdateData();
+    void HoldPaint();
+    void ReleasePaint();
 
     QProgressBar* m_ctrlProgress = nullptr;
     QLabel* m_ctrlInfo = nullptr;
@@ -93,6 +95,7 @@ private:
     float m_fEnd = 0.0f;
     BOOL m_bAnimate;
     QBasicTimer m_timer;
+    QBasicTimer m_paintHeld;  // runs for a frame after bar or text was let paint
     BOOL m_bShowStop = FALSE;
     UINT m_uStopMessage = 0;
     UINT m_uStopWParam = 0;

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <vector>
 
 class WvMemDC;
@@ -36,12 +35,15 @@ public:
     // the surface's rectangle on those rows (so an Unpainted surface of the
     // picture's size is whole after it); 1, or 0 when the surface has no
     // bitmap or stop() (asked once a band of rows, on any thread) said
-    // yes, the picture being partly drawn then. Only the picture rows from
-    // firstRow up to (not including) lastRow are written, so a caller can
-    // map a picture in slices and report between them.
+    // yes, the picture being partly drawn then. The rows are mapped on
+    // every core at once; mapped(n), when given, is called on the calling
+    // thread each time the count n of leading picture rows all mapped has
+    // grown, the last time with every row, so the caller can report
+    // progress while the other cores map.
     using Stop = std::function<bool()>;
+    using Mapped = std::function<void(int rows)>;
     int MapInto(WvMemDC& surface, const float* band, int cx, int sx, int sy, int w, int h,
-                const Stop& stop = {}, int firstRow = 0, int lastRow = std::numeric_limits<int>::max()) const;
+                const Stop& stop = {}, const Mapped& mapped = {}) const;
 
 private:
     // A scene's colours are looked up by the top 16 bits of each value's

@@ -24,11 +24,12 @@ WvToolImageLoad::WvToolImageLoad(QWidget* view, Loaded loaded, std::function<voi
 
 BOOL WvToolImageLoad::Start(WvObjectTreeItem* item, const CString& title)
 {
-    m_runner.ShowProgress({title, title});
     auto job = std::make_unique<WvProcLoadingImage>(&m_runner);
     job->SetData({.item = item, .keepThumbnail = 1});
     if (!m_runner.Start(std::move(job)))
         return 0;
+    // Made while the job reads; its notices wait for this thread.
+    m_runner.ShowProgress({title, title});
     m_pView->window()->setEnabled(false);
     return 1;
 }
