@@ -50,6 +50,46 @@ bool DashOn(const QList<qreal>& pattern, int n)
     return false;
 }
 
+// The pixels of a thin line along the points (with the last point when
+// withLast), dash by dash when dash is set. Segments wholly beyond one edge
+// of box draw nothing; skipping them keeps a zoomed-in view of long lines
+// cheap. The dash runs on.
+std::vector<QPoint> LinePixels(const CPoint* points, int count, const CRect& box, const DashPattern* dash,
+                               bool withLast)
+{
+    std::vector<QPoint> pixels;
+    int n = 0;
+    for (int k = 0; k + 1 < count; ++k) {
+        int x = points[k].x, y = points[k].y;
+        const int x1 = points[k + 1].x, y1 = points[k + 1].y;
+        const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
+        if ((x < box.left && x1 < box.left) || (x >= box.right && x1 >= box.right) ||
+            (y < box.top && y1 < box.top) || (y >= box.bottom && y1 >= box.bottom)) {
+            n += std::max(dx, -dy);
+            continue;
+        }
+        const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+        int error = dx + dy;
+        while (x != x1 || y != y1) {
+            if (dash == nullptr || DashOn(dash->thin, n))
+                pixels.emplace_back(x, y);
+            ++n;
+            const int e2 = 2 * error;
+            if (e2 >= dy) {
+                error += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                error += dx;
+                y += sy;
+            }
+        }
+    }
+    if (withLast && count >= 2)
+        pixels.emplace_back(points[count - 1].x, points[count - 1].y);
+    return pixels;
+}
+
 }  // namespace
 
 WvPainter::WvPainter() { ApplyState(); }
@@ -218,6 +258,12 @@ void WvPainter::Polyline(const CPoint* points, int count)
         ThinPolyline(points, count);
         return;
     }
+    // A solid geometric pen one pixel wide covers the thin line and its
+    // last point, its square cap reaching half a pixel past each end. On an
+    // image those pixels go straight in: Qt blends them one by one on a
+    // 24-bit surface, which made a graticule most of a frame.
+    if (m_penWidth == 1 && m_penStyle == PS_SOLID && SetPixelsDirect(LinePixels(points, count, GetClipBox(), nullptr, true)))
+        return;
     m_painter->setPen(WidePen());
     m_painter->setBrush(Qt::NoBrush);
     QPolygon line;
@@ -230,38 +276,7 @@ void WvPainter::Polyline(const CPoint* points, int count)
 // runs on over the whole polyline. All pixels go to the painter at once.
 void WvPainter::ThinPolyline(const CPoint* points, int count)
 {
-    const DashPattern* dash = DashOf(m_penStyle);
-    // Segments wholly beyond one edge of the device draw nothing; skipping
-    // them keeps a zoomed-in view of long lines cheap. The dash runs on.
-    const CRect box = GetClipBox();
-    std::vector<QPoint> pixels;
-    int n = 0;
-    for (int k = 0; k + 1 < count; ++k) {
-        int x = points[k].x, y = points[k].y;
-        const int x1 = points[k + 1].x, y1 = points[k + 1].y;
-        const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
-        if ((x < box.left && x1 < box.left) || (x >= box.right && x1 >= box.right) ||
-            (y < box.top && y1 < box.top) || (y >= box.bottom && y1 >= box.bottom)) {
-            n += std::max(dx, -dy);
-            continue;
-        }
-        const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
-        int error = dx + dy;
-        while (x != x1 || y != y1) {
-            if (dash == nullptr || DashOn(dash->thin, n))
-                pixels.emplace_back(x, y);
-            ++n;
-            const int e2 = 2 * error;
-            if (e2 >= dy) {
-                error += dy;
-                x += sx;
-            }
-            if (e2 <= dx) {
-                error += dx;
-                y += sy;
-            }
-        }
-    }
+    const std::vector<QPoint> pixels = LinePixels(points, count, GetClipBox(), DashOf(m_penStyle), false);
     if (pixels.empty() || SetPixelsDirect(pixels))
         return;
     m_painter->setPen(QPen(ToQColor(m_penColour), 0));

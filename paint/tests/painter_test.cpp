@@ -237,6 +237,38 @@ TEST(PainterTest, GeometricPensAndBezierPaths)
     EXPECT_FALSE(Black(image, 35, 25));
 }
 
+// A solid geometric pen one pixel wide: on an image the painter writes the
+// pixels itself, the thin line with its last point; left to Qt (a clip of
+// two rectangles) Qt's square-capped stroke. Both cover the same pixels.
+TEST(PainterTest, OnePixelGeometricLinesKeepTheirLastPointWhoeverDrawsThem)
+{
+    const CPoint line[4] = {{1, 1}, {21, 11}, {21, 3}, {4, 12}};
+    auto draw = [&](QImage::Format format, bool toQt) {
+        QImage image(26, 16, format);
+        image.fill(Qt::white);
+        WvPainter dc(&image);
+        if (toQt)
+            dc.GetPainter()->setClipRegion(QRegion(0, 0, 26, 8) + QRegion(0, 8, 26, 8));
+        dc.SelectGeometricPen(PS_SOLID, 1, RGB(250, 120, 10));
+        dc.Polyline(line, 4);
+        dc.GetPainter()->end();
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage byQt = draw(QImage::Format_RGB32, true);
+    for (const QImage::Format format : {QImage::Format_BGR888, QImage::Format_RGB32}) {
+        const QImage direct = draw(format, false);
+        int differ = 0, drawn = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 26; ++x) {
+                drawn += direct.pixel(x, y) != qRgb(255, 255, 255);
+                if (direct.pixel(x, y) != byQt.pixel(x, y))
+                    ADD_FAILURE() << "format " << format << " pixel " << x << "," << y << (++differ, "");
+            }
+        EXPECT_EQ(direct.pixel(4, 12), qRgb(250, 120, 10)) << "the last point";
+        EXPECT_GT(drawn, 40);
+    }
+}
+
 struct Quad {
     BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
 };
