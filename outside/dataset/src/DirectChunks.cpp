@@ -1,5 +1,6 @@
 #include "DirectChunks.h"
 
+#include <platform/bigblock.h>
 #include <platform/parallel.h>
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -107,6 +111,45 @@ bool SuitableLayout(hid_t file, hid_t dataset, hid_t memType, Layout& layout)
            !__builtin_mul_overflow(layout.bytes, layout.element, &layout.bytes);
 }
 
+// Asks the kernel, on a thread of its own, for the bytes of the chunks (in
+// file order): one request reads at most a few megabytes, and waits while
+// the disk's queue is full. Stops and joins on scope exit.
+class ReadAhead {
+public:
+    ReadAhead(int fd, const std::vector<Chunk>& chunks, uint64_t chunkBytes)
+    {
+        std::vector<std::pair<off_t, off_t>> ranges;  // [from, to), adjacent chunks joined
+        for (const Chunk& chunk : chunks) {
+            const off_t from = static_cast<off_t>(chunk.address), to = from + static_cast<off_t>(chunkBytes);
+            if (!ranges.empty() && ranges.back().second == from)
+                ranges.back().second = to;
+            else
+                ranges.emplace_back(from, to);
+        }
+        try {
+            m_thread = std::thread([this, fd, ranges = std::move(ranges)] {
+                constexpr off_t kRequest = off_t{8} << 20;
+                for (const auto& [from, to] : ranges)
+                    for (off_t at = from; at < to && !m_stop.load(std::memory_order_relaxed); at += kRequest)
+                        posix_fadvise(fd, at, std::min(kRequest, to - at), POSIX_FADV_WILLNEED);
+            });
+        } catch (const std::system_error&) {
+            // No thread: the reads ask the disk themselves.
+        }
+    }
+    ~ReadAhead()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 }  // namespace
 
 Direct ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_t memType, int x, int y, int width,
@@ -141,6 +184,16 @@ Direct ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_
 
     auto* out = static_cast<char*>(data);
     const size_t rowBytes = static_cast<size_t>(width) * layout.element;
+    // A whole scene: its fresh pages are faulted in on every core while the
+    // disk reads ahead. Faulted in by the chunk reads themselves, chunks of
+    // one row of chunks would wait on each other's faults of shared pages.
+    const size_t bytes = rowBytes * static_cast<size_t>(height);
+    if (bytes >= platform::kBigBlockBytes) {
+        const ReadAhead ahead(in.fd(), chunks, layout.bytes);
+        platform::TouchBlock(data, bytes);
+        // Warm pages are touched at once: the read-ahead stops with them and
+        // the readers ask for the rest themselves, in their own order.
+    }
     const size_t chunkRowBytes = static_cast<size_t>(layout.columns) * layout.element;
     std::atomic<bool> failed{false};
     platform::RunOnAllCores(static_cast<int64_t>(chunks.size()), 1, [&](platform::ChunkQueue& queue) {

@@ -19,7 +19,8 @@ enum class Direct {
 };
 
 // The block (x, y, width, height) of `dataset` (inside it) into `data`, row
-// by row, in memory type `memType`. Call with the HDF5 lock held.
+// by row, in memory type `memType`; on kFailed `data` holds anything. Call
+// with the HDF5 lock held.
 Direct ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_t memType, int x, int y, int width,
                         int height, void* data);
 

@@ -9,6 +9,8 @@
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvProjTALV.h"
 
+#include <platform/bigblock.h>
+
 #include <HE5_HdfEosDef.h>
 
 #include <algorithm>
@@ -661,6 +663,10 @@ bool He5File::ReadField(const std::string& name, int dataType, int x, int y, int
         m_writable ? Direct::kUnsuitable
                    : ReadChunksDirect(m_path, m_h5File, block.Dataset(), MemoryType(dataType), x, y, width,
                                       height, data);
+    // HDF5 fills a block on one thread, taking each fresh page's fault in
+    // turn: a whole scene's are taken on every core first.
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * ElementSize(dataType);
+    if (direct == Direct::kUnsuitable && bytes >= platform::kBigBlockBytes) platform::TouchBlock(data, bytes);
     if (direct == Direct::kFailed ||
         (direct == Direct::kUnsuitable &&
          (!block.Select() || H5Dread(block.Dataset(), MemoryType(dataType), block.MemorySpace(),

@@ -143,16 +143,11 @@ void* WvDataSet::Impl::Obtain(std::map<int, OwnedBuffer>& owner, int key, int da
     }
     OwnedBuffer buffer;
     // Whole scenes: fresh small pages would cost more than reading them.
-    const std::size_t bytes = block.Count() * ElementSize(dataType);
-    buffer.bytes = platform::MakeBigBuffer<std::byte>(bytes);
+    buffer.bytes = platform::MakeBigBuffer<std::byte>(block.Count() * ElementSize(dataType));
     if (!buffer.bytes) {
         Fail("Not enough memory for %d x %d values", block.width, block.height);
         return nullptr;
     }
-    // The readers fill it chunk by chunk on every core, and chunks of one
-    // row of chunks share pages: they would wait on each other's faults.
-    if (bytes >= platform::kBigBlockBytes)
-        platform::TouchBlock(buffer.bytes.get(), bytes);
     buffer.block = block;
     buffer.dataType = dataType;
     void* data = buffer.bytes.get();

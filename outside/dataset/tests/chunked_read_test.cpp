@@ -27,14 +27,15 @@ protected:
 
     // A file whose fields are cut into 4 x 6 chunks, laid out by `policy`
     // (kept for the fields defined when first written).
-    std::string MakeFile(const char* name, dataset::StoragePolicy policy)
+    std::string MakeFile(const char* name, dataset::StoragePolicy policy, int width = kChunkedReadWidth,
+                         int height = kChunkedReadHeight)
     {
         dataset::FieldStorage() = policy;
         const std::string path = Path(name);
         WvDataSetL2 set(1, "");
         set.SetFileName(path.c_str());
         int ids[2] = {kChl, kMask};
-        EXPECT_TRUE(set.CreateDataSet(4, 2, ids, 100, 200, kChunkedReadWidth, kChunkedReadHeight, nullptr, nullptr, nullptr))
+        EXPECT_TRUE(set.CreateDataSet(4, 2, ids, 100, 200, width, height, nullptr, nullptr, nullptr))
             << set.GetLastError().GetString();
         return path;
     }
@@ -102,6 +103,49 @@ TEST_F(ChunkedRead, WindowsOfRawAndCompressedChunksReadBackBitIdentical)
                 EXPECT_EQ(std::memcmp(&floats[to], &chl[from], w.width * sizeof(float)), 0) << "row " << r;
                 EXPECT_EQ(std::memcmp(&bytes[to], &mask[from], w.width), 0) << "row " << r;
             }
+        }
+    }
+}
+
+// A scene-sized block: its fresh pages are faulted in while the disk reads
+// ahead, and neither may leave a mark in what is read.
+TEST_F(ChunkedRead, ScenesReadBackBitIdentical)
+{
+    constexpr int W = 1200, H = 1000;
+    const std::vector<float> chl = Floats(W * H);
+    const struct {
+        const char* name;
+        dataset::StoragePolicy policy;
+    } layouts[] = {
+        {"raw.he5", {128, 160, 0, false, 0}},
+        {"deflated.he5", {128, 160, 1, true, 1}},
+    };
+    const struct {
+        int x, y, width, height;
+    } windows[] = {{0, 0, W, H}, {57, 23, 1100, 960}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const std::string path = MakeFile(layout.name, layout.policy, W, H);
+        {
+            WvDataSetL2 set(2, "");
+            ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
+            int start[2] = {0, 0}, edge[2] = {W, H};
+            ASSERT_TRUE(set.WriteProduct(kChl, start, edge, const_cast<float*>(chl.data())));
+        }
+        WvDataSetL2 set(3, "");
+        ASSERT_TRUE(set.OpenDataSet(path.c_str(), 4));
+        for (const auto& w : windows) {
+            SCOPED_TRACE(testing::Message() << w.x << "," << w.y << " " << w.width << "x" << w.height);
+            int start[2] = {w.x, w.y}, edge[2] = {w.width, w.height};
+            ASSERT_GE(static_cast<size_t>(w.width * w.height) * sizeof(float), size_t{4} << 20) << "a scene's block";
+            std::vector<float> floats(static_cast<size_t>(w.width * w.height), 1.0f);
+            ASSERT_EQ(set.ReadProduct(kChl, start, edge, floats.data()), floats.data());
+            int wrong = 0;
+            for (int r = 0; r < w.height; ++r) {
+                const size_t from = static_cast<size_t>((w.y + r) * W + w.x), to = static_cast<size_t>(r * w.width);
+                wrong += std::memcmp(&floats[to], &chl[from], w.width * sizeof(float)) != 0;
+            }
+            EXPECT_EQ(wrong, 0) << "rows that differ";
         }
     }
 }
