@@ -30,10 +30,9 @@ void ForEachRowBand(int rows, Body body)
 }
 
 // body(a, b) for bands covering the rows [first, last) of a picture
-// `columns` wide. A slice of a scene (the rows drawn between two progress
-// reports) still reaches every core: its bands get thinner than a whole
-// picture's. Fewer pixels than a few hundred rows of an overlay stay on
-// the calling thread.
+// `columns` wide. A few dozen rows of a scene still reach every core: their
+// bands get thinner than a whole picture's. Fewer pixels than a few
+// hundred rows of an overlay stay on the calling thread.
 template <class Body>
 void ForEachRowBandOf(int first, int last, int columns, Body body)
 {
