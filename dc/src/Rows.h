@@ -29,25 +29,23 @@ void ForEachRowBand(int rows, Body body)
                            [&body](int64_t first, int64_t last) { body(static_cast<int>(first), static_cast<int>(last)); });
 }
 
-// body(a, b) for bands covering the rows [first, last) of a picture
-// `columns` wide. A few dozen rows of a scene still reach every core: their
-// bands get thinner than a whole picture's. Fewer pixels than a few
-// hundred rows of an overlay stay on the calling thread.
+// body(first, last) for bands covering the rows [0, rows) of a picture
+// `columns` wide, by its pixels: a wide picture of a few dozen rows still
+// reaches every core, its bands thinner than a tall one's, and fewer
+// pixels than a few hundred rows of an overlay stay on the calling thread.
 template <class Body>
-void ForEachRowBandOf(int first, int last, int columns, Body body)
+void ForEachRowBandOf(int rows, int columns, Body body)
 {
     constexpr int64_t kOneThreadPixels = int64_t{256} * 1024;
-    const int64_t rows = last - first;
     if (rows <= 0)
         return;
-    if (rows * std::max(columns, 1) <= kOneThreadPixels) {
-        body(first, last);
+    if (int64_t{rows} * std::max(columns, 1) <= kOneThreadPixels) {
+        body(0, rows);
         return;
     }
     const int64_t band = std::clamp<int64_t>(rows / (4 * platform::UsableProcessors()), 1, kRowBand);
-    platform::ForEachChunk(rows, band, [&body, first](int64_t a, int64_t b) {
-        body(first + static_cast<int>(a), first + static_cast<int>(b));
-    });
+    platform::ForEachChunk(rows, band,
+                           [&body](int64_t first, int64_t last) { body(static_cast<int>(first), static_cast<int>(last)); });
 }
 
 // (x * y) / 255 for x * y <= 255 * 255, exact, without a division.

@@ -136,7 +136,8 @@ int WvDCColorMap::MapInto(WvMemDC& surface, const float* band, int cx, int sx, i
             stopped.store(true, std::memory_order_relaxed);
             return;
         }
-        for (int r = first; r < last; ++r) {
+        const int end = std::min(last, rows);
+        for (int r = first; r < end; ++r) {
             uint8_t* out = bits + static_cast<size_t>(r) * bytesPerLine;
             const float* in = band + static_cast<size_t>(r) * sy * cx;
             if (steps.empty()) {
@@ -157,12 +158,12 @@ int WvDCColorMap::MapInto(WvMemDC& surface, const float* band, int cx, int sx, i
                 std::memset(out + used, 0, bytesPerLine - used);
         }
         if (mapped) {
-            leading.Done(first, last);
+            leading.Done(first, end);
             // The caller reports while the other cores go on mapping.
             if (std::this_thread::get_id() == caller)
                 leading.Report(mapped);
         }
-    }, 0, rows);
+    });
     if (done && !stopped.load() && mapped)
         leading.Report(mapped);
     return done && !stopped.load();

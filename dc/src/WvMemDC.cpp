@@ -139,16 +139,15 @@ void WvMemDC::UpdateDC()
     });
 }
 
-int WvMemDC::EditSurfaceRows(const RowBand& band, int firstRow, int lastRow)
+int WvMemDC::EditSurfaceRows(const RowBand& band)
 {
     if (m_surface.isNull())
         return 0;
-    const int first = std::max(firstRow, 0), last = std::min(lastRow, m_surface.height());
     EditBitmaps([&] {
         uint8_t* bits = m_surface.bits();
         const std::size_t bytesPerLine = static_cast<std::size_t>(m_surface.bytesPerLine());
-        wvdc::ForEachRowBandOf(first, last, m_surface.width(),
-                               [&](int a, int b) { band(a, b, bits, bytesPerLine); });
+        wvdc::ForEachRowBandOf(m_surface.height(), m_surface.width(),
+                               [&](int first, int last) { band(first, last, bits, bytesPerLine); });
     });
     return 1;
 }

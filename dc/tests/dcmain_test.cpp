@@ -273,23 +273,22 @@ TEST(WvDCColorMap, LeadingRowsAreToldOnTheCallingThreadOnceMapped)
     EXPECT_EQ(told.back(), H);
 }
 
-// A range of rows still reaches every core and touches only its rows.
-TEST(WvDCMain, ASliceOfRowsIsEditedInSeveralBandsAndNothingElse)
+// A wide picture of a few dozen rows is many pixels: it still reaches
+// every core, and each row is edited once.
+TEST(WvDCMain, AWidePictureOfFewRowsIsEditedInSeveralBandsEachRowOnce)
 {
-    const CRect rect(0, 0, 5000, 600);
+    const CRect rect(0, 0, 5000, 57);
     WvDCMain dc(nullptr, &rect, WvMemDC::Contents::Unpainted);
-    std::vector<std::atomic<int>> visits(600);
+    std::vector<std::atomic<int>> visits(57);
     std::atomic<int> bands{0};
-    ASSERT_EQ(dc.EditSurfaceRows(
-                  [&](int first, int last, uint8_t*, std::size_t) {
-                      ++bands;
-                      for (int r = first; r < last; ++r)
-                          ++visits[static_cast<std::size_t>(r)];
-                  },
-                  300, 357),
+    ASSERT_EQ(dc.EditSurfaceRows([&](int first, int last, uint8_t*, std::size_t) {
+                  ++bands;
+                  for (int r = first; r < last; ++r)
+                      ++visits[static_cast<std::size_t>(r)];
+              }),
               1);
-    for (int r = 0; r < 600; ++r)
-        EXPECT_EQ(visits[static_cast<std::size_t>(r)].load(), r >= 300 && r < 357 ? 1 : 0) << "row " << r;
+    for (int r = 0; r < 57; ++r)
+        EXPECT_EQ(visits[static_cast<std::size_t>(r)].load(), 1) << "row " << r;
     EXPECT_GE(bands.load(), 4);
 }
 

@@ -38,7 +38,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <vector>
 
 constexpr BYTE AC_SRC_OVER = 0;
@@ -105,13 +104,12 @@ public:
     int GetTrans() const { return m_blend.SourceConstantAlpha; }
     void SetTrans(int alpha) { m_blend.SourceConstantAlpha = static_cast<BYTE>(alpha & 0xFF); }
 
-    // Runs band(first, last, bits, bytesPerLine) over bands [first, last)
-    // of the surface's rows firstRow up to lastRow (top-down, row r at
-    // bits + r * bytesPerLine) on every core, with the painter off the
-    // bitmap: pixel work without the copies of GetDIBits. 0 when there is
-    // no surface.
+    // Runs band(first, last, bits, bytesPerLine) over bands of the
+    // surface's rows [first, last) (top-down, row r at bits + r *
+    // bytesPerLine) on every core, with the painter off the bitmap: pixel
+    // work without the copies of GetDIBits. 0 when there is no surface.
     using RowBand = std::function<void(int first, int last, uint8_t* bits, std::size_t bytesPerLine)>;
-    int EditSurfaceRows(const RowBand& band, int firstRow = 0, int lastRow = std::numeric_limits<int>::max());
+    int EditSurfaceRows(const RowBand& band);
 
     // The bitmaps as images, rows top-down (null images when there are none).
     const QImage& GetSurfaceImage() const { return m_surface; }
