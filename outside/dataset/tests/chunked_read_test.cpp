@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -56,15 +57,22 @@ std::vector<float> Floats(int n)
     return v;
 }
 
+struct Layout {
+    const char* name;
+    dataset::StoragePolicy policy;
+};
+
+// Chunks of one shape stored raw (read straight from the file) and
+// compressed (read by HDF5).
+std::array<Layout, 2> RawAndDeflated(int chunkRows, int chunkColumns)
+{
+    return {{{"raw.he5", {chunkRows, chunkColumns, 0, false, 0}},
+             {"deflated.he5", {chunkRows, chunkColumns, 1, true, 1}}}};
+}
+
 TEST_F(ChunkedRead, WindowsOfRawAndCompressedChunksReadBackBitIdentical)
 {
-    const struct {
-        const char* name;
-        dataset::StoragePolicy policy;
-    } layouts[] = {
-        {"raw.he5", {4, 6, 0, false, 0}},
-        {"deflated.he5", {4, 6, 1, true, 1}},
-    };
+    const auto layouts = RawAndDeflated(4, 6);
     const std::vector<float> chl = Floats(kChunkedReadWidth * kChunkedReadHeight);
     std::vector<uint8_t> mask(chl.size());
     for (size_t k = 0; k < mask.size(); ++k) mask[k] = static_cast<uint8_t>(k * 37 + 11);
@@ -113,13 +121,7 @@ TEST_F(ChunkedRead, ScenesReadBackBitIdentical)
 {
     constexpr int W = 1200, H = 1000;
     const std::vector<float> chl = Floats(W * H);
-    const struct {
-        const char* name;
-        dataset::StoragePolicy policy;
-    } layouts[] = {
-        {"raw.he5", {128, 160, 0, false, 0}},
-        {"deflated.he5", {128, 160, 1, true, 1}},
-    };
+    const auto layouts = RawAndDeflated(128, 160);
     const struct {
         int x, y, width, height;
     } windows[] = {{0, 0, W, H}, {57, 23, 1100, 960}};
