@@ -443,6 +443,41 @@ TEST(UIUtilOpen, MissingHelpNamesTheFileAndIsNoFormat)
     EXPECT_TRUE(opened.urls.empty());
 }
 
+// A window's writer refuses what it must not write and asks once, with the
+// default answer No, about every file it would replace.
+TEST(UIUtilOutputs, RefusesOrAsksOnceBeforeWriting)
+{
+    guitest::App();
+    talvtest::TempFolder folder;
+    const std::string input = folder / "in.he5", open = folder / "open.he5";
+    talvtest::WriteText(input, "in");
+    talvtest::WriteText(open, "open");
+    talvtest::WriteText(folder / "old.img", "old");
+    talvtest::WriteText(folder / "old.img.hdr", "old");
+    struct Case {
+        const char* what;
+        platform::OutputSet set;
+        bool may;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"new", {folder / "new.img", {folder / "new.img.hdr"}, {input}, {open}}, true, {}},
+        {"input", {folder / "in", {folder / "in.he5"}, {input}, {}}, false,
+         {"The output file is one of the input files\n" + input}},
+        {"open", {open, {}, {input}, {open}}, false, {open + " is open; close it first."}},
+        {"existing", {folder / "old.img", {folder / "old.img.hdr"}, {input}, {open}}, false,
+         {"These files already exist:\n" + (folder / "old.img") + "\n" + (folder / "old.img.hdr") +
+          "\nDo you want to replace them?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        guitest::MessageBoxRecorder boxes;
+        EXPECT_EQ(WvUIUtil::MayWriteOutputs(c.set), c.may);
+        EXPECT_EQ(boxes.texts(), c.texts);
+    }
+    EXPECT_EQ(talvtest::ReadText(folder / "old.img"), "old");
+}
+
 }  // namespace
 
 #include "uiutil_test.moc"

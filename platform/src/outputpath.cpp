@@ -36,17 +36,26 @@ bool IsSameFile(const std::string& a, const std::string& b)
     return Normal(a) == Normal(b);
 }
 
-OutputPathCheck CheckOutputPath(const std::string& output, const std::vector<std::string>& inputs)
+namespace {
+
+// The refusal for one name the writer would write, or kFree / kExists.
+OutputPathCheck CheckOne(const std::string& name, const OutputSet& set)
 {
     OutputPathCheck check;
-    for (size_t i = 0; i < inputs.size(); ++i)
-        if (IsSameFile(output, inputs[i])) {
+    for (size_t i = 0; i < set.inputs.size(); ++i)
+        if (IsSameFile(name, set.inputs[i])) {
             check.kind = OutputPathCheck::kIsInput;
             check.input = static_cast<int>(i);
-            check.text = "The output file is one of the input files\n" + inputs[i];
+            check.text = "The output file is one of the input files\n" + set.inputs[i];
             return check;
         }
-    const std::filesystem::path folder = Normal(output).parent_path();
+    for (const std::string& open : set.open)
+        if (IsSameFile(name, open)) {
+            check.kind = OutputPathCheck::kIsOpen;
+            check.text = open + " is open; close it first.";
+            return check;
+        }
+    const std::filesystem::path folder = Normal(name).parent_path();
     struct stat st {};
     int error = 0;
     if (::stat(folder.c_str(), &st) != 0)
@@ -58,16 +67,50 @@ OutputPathCheck CheckOutputPath(const std::string& output, const std::vector<std
         check.text = "The folder of the output file cannot be used: " + folder.string() + ": " + std::strerror(error);
         return check;
     }
-    if (::stat(output.c_str(), &st) == 0) {
+    if (::stat(name.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             check.kind = OutputPathCheck::kIsFolder;
-            check.text = "The output path is a folder, not a file\n" + output;
+            check.text = "The output path is a folder, not a file\n" + name;
         } else {
             check.kind = OutputPathCheck::kExists;
-            check.text = output + " already exists.\nDo you want to replace it?";
         }
     }
     return check;
+}
+
+}  // namespace
+
+OutputPathCheck CheckOutputs(const OutputSet& set)
+{
+    OutputPathCheck result;
+    std::vector<std::string> names{set.output};
+    names.insert(names.end(), set.derived.begin(), set.derived.end());
+    for (const std::string& name : names) {
+        OutputPathCheck check = CheckOne(name, set);
+        if (check.Refused())
+            return check;
+        if (check.kind == OutputPathCheck::kExists)
+            result.existing.push_back(name);
+    }
+    if (result.existing.size() == 1) {
+        result.kind = OutputPathCheck::kExists;
+        result.text = result.existing.front() + " already exists.\nDo you want to replace it?";
+    } else if (!result.existing.empty()) {
+        result.kind = OutputPathCheck::kExists;
+        result.text = "These files already exist:";
+        for (const std::string& name : result.existing)
+            result.text += "\n" + name;
+        result.text += "\nDo you want to replace them?";
+    }
+    return result;
+}
+
+OutputPathCheck CheckOutputPath(const std::string& output, const std::vector<std::string>& inputs)
+{
+    OutputSet set;
+    set.output = output;
+    set.inputs = inputs;
+    return CheckOutputs(set);
 }
 
 }  // namespace platform

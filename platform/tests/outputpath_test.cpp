@@ -14,8 +14,10 @@
 namespace {
 
 using platform::CheckOutputPath;
+using platform::CheckOutputs;
 using platform::IsSameFile;
 using platform::OutputPathCheck;
+using platform::OutputSet;
 
 // Runs in the folder given, so that relative spellings mean something.
 class InFolder {
@@ -108,6 +110,48 @@ TEST(OutputPathTest, WhatAWriterIsToldBeforeItWrites)
     }
     EXPECT_EQ(talvtest::ReadText(first), "1");
     EXPECT_EQ(talvtest::ReadText(second), "2");
+}
+
+// A writer of several files (an image and its header, a file per band) is
+// checked on every name it writes, and one question covers them all.
+TEST(OutputPathTest, EveryNameAWriterMakesIsChecked)
+{
+    talvtest::TempFolder dir;
+    const std::string input = dir / "y.hdr", open = dir / "open.he5";
+    talvtest::WriteText(input, "header");
+    talvtest::WriteText(open, "open product");
+    talvtest::WriteText(dir / "old.img", "old image");
+    talvtest::WriteText(dir / "old.img.hdr", "old header");
+    talvtest::WriteText(dir / "part.img.hdr", "old header");
+    InFolder here(dir.Path());
+    struct Case {
+        const char* what;
+        OutputSet set;
+        OutputPathCheck::Kind kind;
+        std::vector<std::string> existing;
+        const char* text;  // a piece of the text
+    };
+    const Case cases[] = {
+        {"a derived name is the input", {"y", {"y.hdr"}, {input}, {}}, OutputPathCheck::kIsInput, {}, "input files\n"},
+        {"the output is open", {"./open.he5", {}, {input}, {open}}, OutputPathCheck::kIsOpen, {},
+         "open.he5 is open; close it first."},
+        {"a derived name is open", {"open", {"open.he5"}, {}, {open}}, OutputPathCheck::kIsOpen, {}, "close it first"},
+        {"an input wins over an open file", {"y.hdr", {}, {input}, {input}}, OutputPathCheck::kIsInput, {}, "input"},
+        {"only a derived name exists", {"part.img", {"part.img.hdr"}, {input}, {open}}, OutputPathCheck::kExists,
+         {"part.img.hdr"}, "part.img.hdr already exists.\nDo you want to replace it?"},
+        {"both exist", {"old.img", {"old.img.hdr"}, {input}, {open}}, OutputPathCheck::kExists,
+         {"old.img", "old.img.hdr"}, "These files already exist:\nold.img\nold.img.hdr\nDo you want to replace them?"},
+        {"none exists", {"new.img", {"new.img.hdr"}, {input}, {open}}, OutputPathCheck::kFree, {}, ""},
+        {"a derived name in a missing folder", {"new.img", {"missing/new.hdr"}, {}, {}}, OutputPathCheck::kNoFolder,
+         {}, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OutputPathCheck check = CheckOutputs(c.set);
+        EXPECT_EQ(check.kind, c.kind);
+        EXPECT_EQ(check.existing, c.existing);
+        EXPECT_NE(check.text.find(c.text), std::string::npos) << check.text;
+    }
 }
 
 }  // namespace

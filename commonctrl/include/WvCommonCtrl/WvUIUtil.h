@@ -9,6 +9,7 @@
 #include "platform/carray.h"
 #include "platform/ctime.h"
 #include "platform/geometry.h"
+#include "platform/outputpath.h"
 #include "WvParm/WvParmAnnotation.h"
 
 #include <optional>
@@ -82,6 +83,9 @@ public:
     static int CheckSignificantFigure(double value);
 
     // ---- dialogs, help and content ----
+    // The output check of a window's writer: a refusal is shown and false;
+    // files that would be replaced are asked about once (No: false).
+    static bool MayWriteOutputs(const platform::OutputSet& set, CString caption = CString());
     // Empty when cancelled; a name without extension takes the chosen
     // filter's.
     static CString SaveImageFileDialog(CString title, CString initialFolder);

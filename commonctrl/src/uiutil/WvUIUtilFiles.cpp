@@ -82,6 +82,18 @@ int OpenDocument(const CString& path)
 
 }  // namespace
 
+bool WvUIUtil::MayWriteOutputs(const platform::OutputSet& set, CString caption)
+{
+    const platform::OutputPathCheck check = platform::CheckOutputs(set);
+    if (check.Refused()) {
+        platform::MessageBox(check.text, caption.str(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (check.kind == platform::OutputPathCheck::kExists)
+        return platform::MessageBox(check.text, caption.str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    return true;
+}
+
 CString WvUIUtil::SaveImageFileDialog(CString title, CString initialFolder)
 {
     return AskSavePath(kImageFilters, title, initialFolder);

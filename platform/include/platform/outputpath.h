@@ -1,7 +1,8 @@
 // The check every writer makes on an output path a user (or a caller on a
 // command line) gave, before it writes anything: never one of the files it
-// reads, never into a folder that is not there, and a question before an
-// existing file is replaced.
+// reads, nor a file open in the program, also through every name it derives
+// from the output; never into a folder that is not there; and one question
+// before existing files are replaced.
 #pragma once
 
 #include <string>
@@ -22,15 +23,31 @@ struct OutputPathCheck {
         kIsInput,    // the output is inputs[input]: refuse
         kNoFolder,   // its folder is missing or no folder: refuse
         kIsFolder,   // the path names a folder: refuse
+        kIsOpen,     // a file open in the program: refuse
     };
     Kind kind = kFree;
     int input = -1;
     // What to tell the user: the refusal's reason, or for kExists the
-    // replace question; empty for kFree.
+    // replace question naming every file that would be replaced; empty for
+    // kFree.
     std::string text;
+    // For kExists: the files that would be replaced, the output first.
+    std::vector<std::string> existing;
 
-    bool Refused() const { return kind == kIsInput || kind == kNoFolder || kind == kIsFolder; }
+    bool Refused() const { return kind != kFree && kind != kExists; }
 };
+
+// Everything one write makes, and what it must leave alone.
+struct OutputSet {
+    std::string output;                // the name given, its extension included
+    std::vector<std::string> derived;  // other files made from it: a header, a file per band
+    std::vector<std::string> inputs;   // the files the writer reads
+    std::vector<std::string> open;     // files open in the program
+};
+
+// Checks the output and each derived name, in that order: the first refusal
+// wins; else kExists when any of them is there, else kFree.
+OutputPathCheck CheckOutputs(const OutputSet& set);
 
 // Checks output against the files the writer reads, in their order.
 OutputPathCheck CheckOutputPath(const std::string& output, const std::vector<std::string>& inputs);
