@@ -214,7 +214,7 @@ int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
     m_l1bPrefetch = std::make_unique<platform::FilePrefetch>(
         (std::filesystem::path(files.l1bFolder.GetString()) / files.l1bName.GetString()).string());
     const int create = env ? env->IsAlgEnable(kFileCheckFlag) : 1;
-    if (!ClaimOutputs({files.l2aName, files.l2bName, files.l2cName, files.l2pName}, create)) {
+    if (!ClaimOutputs(L2OutputNames(), create)) {
         AbortRun("Failed to Create New Files");
         return 0;
     }

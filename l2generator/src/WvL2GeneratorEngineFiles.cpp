@@ -7,8 +7,10 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvDataSet/WvProductIds.h"
+#include "WvParm/WvDataParmBI.h"
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvLogFile.h"
+#include "WvProc/WvProcBrowsing.h"
 #include "WvProc/WvProcess.h"
 #include "WvUtil/WvUtil.h"
 
@@ -96,6 +98,25 @@ std::vector<int> WvL2GeneratorEngine::GetL2ProductIds(const WvDataScheduleL2N& s
         break;
     }
     return ids;
+}
+
+std::vector<CString> WvL2GeneratorEngine::L2OutputNames() const
+{
+    std::vector<CString> names = {m_files.l2aName, m_files.l2bName, m_files.l2cName, m_files.l2pName};
+    if (!m_nBrowseImage)
+        return names;
+    // Browse images are named after the observation's time only, so two
+    // areas of one time share them: they are claimed like the products.
+    // Without its settings or its observation the step writes none.
+    WvDataParmBI parm(m_strConfigFolder + "/L2ParameterBrI.ini", 1);
+    WvDataSetL1B l1b(3);
+    if (!parm.ReadParameters() || !l1b.OpenDataSet(m_files.l1bFolder, m_files.l1bName, SUBTYPE_L1B))
+        return names;
+    const CString format = parm.GetImageFormat();
+    const CStringArray files = WvProcBrowsing::MakeImageFiles(WvProcBrowsing::MakeImageName(l1b.GetFileNameTime()));
+    for (INT_PTR i = 0; i < files.GetSize(); ++i)
+        names.push_back(WvDataSet::ImageFilePath(files.GetAt(i), format));
+    return names;
 }
 
 int WvL2GeneratorEngine::CreateL2Files(int create)

@@ -753,6 +753,45 @@ TEST_F(L2Generator, DisabledStepIsSkippedAndItsFollowersRun)
     EXPECT_EQ(host.status.front(), "[L2 Data processing is running.] [L2 MASK], 1/2 step");
 }
 
+// Browse images are named after the observation's time alone, so another
+// area's run of that time into the same folder would make the same names:
+// they are claimed like the products, and a run that finds one refuses
+// before it writes anything, leaving it byte for byte.
+TEST_F(L2Generator, BrowseImagesAreClaimedLikeTheProducts)
+{
+    engine.SetScheduleL2N(Schedule({BF}));
+    engine.SetBrowseImage(1);
+    Run();
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    ASSERT_EQ(engine.IsRunFailed(), 0) << host.LogText();
+    std::set<std::string> browse;
+    for (const std::string& name : Files(out))
+        if (name.rfind("ARDE_VEXA_BI_", 0) == 0)
+            browse.insert(name);
+    ASSERT_EQ(browse.size(), 3u) << host.LogText();
+    const auto sums = [this, &browse] {
+        std::string text;
+        for (const std::string& name : browse)
+            text += talvtest::Shell("sha256sum < '" + out + "/" + name + "'");
+        return text;
+    };
+    const std::string before = sums();
+
+    // The same names again, as another area's products of that hour would
+    // be: only the browse images stand in the run's way.
+    for (const char* level : {"L2A", "L2B", "L2C", "L2P"})
+        fs::remove(out + "/" + Name(level));
+    const std::set<std::string> left = Files(out);
+    host.closed.clear();
+    Run();
+    ASSERT_TRUE(engine.WaitForIdle(5min));
+    EXPECT_EQ(engine.IsRunFailed(), 1);
+    const std::string full = "ARDE_VEXA_BI_" + std::string(kTime) + ".jpg";
+    EXPECT_NE(host.LogText().find(full + " file is exist"), std::string::npos) << host.LogText();
+    EXPECT_EQ(Files(out), left);
+    EXPECT_EQ(sums(), before);
+}
+
 }  // namespace
 
 namespace {

@@ -153,10 +153,7 @@ int WvDlgBrowsingImage::GenerateBrowseImage()
     const int width = sets[0]->GetXDim(), height = sets[0]->GetYDim();
     const CString path =
         m_strOutputFolder + "/" + WvProcBrowsing::MakeImageName(CTime::GetCurrentTime());
-    CStringArray files;
-    files.Add(path);
-    files.Add(path + ".SMALL");
-    files.Add(path + ".THN");
+    const CStringArray files = WvProcBrowsing::MakeImageFiles(path);
     const std::vector<CSize> sizes = {CSize(WvProcBrowsing::FullWidth(width), height), CSize(1000, 1043),
                                       CSize(152, 150)};
 

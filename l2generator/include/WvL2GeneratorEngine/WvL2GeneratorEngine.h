@@ -144,6 +144,9 @@ public:
     // created with, from the activated works and their save flags.
     static std::vector<int> GetL2ProductIds(const WvDataScheduleL2N& schedule, int subType);
     int CreateL2Files(int create);
+    // The names a level-2 run puts in its output folder: the four products,
+    // then the browse images when the run makes them.
+    std::vector<CString> L2OutputNames() const;
     int OpenL2DataSets(const tagWvParmWork* record, CString* error);
     int WriteL2Provenance();
     void RemoveSideFiles();

@@ -32,6 +32,15 @@ int WvProcBrowsing::Create(int bands, int width, int height, CString parameterFi
 
 CString WvProcBrowsing::MakeImageName(CTime fileNameTime) { return fileNameTime.Format("ARDE_VEXA_BI_%Y%m%d%H%M%S"); }
 
+CStringArray WvProcBrowsing::MakeImageFiles(const CString& path)
+{
+    CStringArray files;
+    files.Add(path);
+    files.Add(path + ".SMALL");
+    files.Add(path + ".THN");
+    return files;
+}
+
 bool WvProcBrowsing::DrawTitles(FIBITMAP* image, const WvBITitle* titles)
 {
     std::string error;
@@ -55,11 +64,7 @@ int WvProcBrowsing::GenerateL2()
     const CString name = MakeImageName(m_pL1B->GetFileNameTime());
     SendProgress("[Scan Time]=" + name);
 
-    const CString path = m_strOutputFolder + "/" + name;
-    CStringArray files;
-    files.Add(path);
-    files.Add(path + ".SMALL");
-    files.Add(path + ".THN");
+    const CStringArray files = MakeImageFiles(m_strOutputFolder + "/" + name);
     const std::vector<CSize> sizes = {CSize(FullWidth(m_nEdge[0]), m_nEdge[1]), CSize(1000, 1043), CSize(152, 150)};
 
     // The caption's placeholder is replaced as text; a caption is never a format.

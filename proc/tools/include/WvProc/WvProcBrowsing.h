@@ -27,6 +27,10 @@ public:
 
     // "ARDE_VEXA_BI_<yyyymmddhhmmss>" of the level-1B file-name time.
     static CString MakeImageName(CTime fileNameTime);
+    // The three images of a browse path (folder and name), in the order
+    // written: full size, ".SMALL", ".THN"; the exporter adds the format's
+    // extension to each.
+    static CStringArray MakeImageFiles(const CString& path);
     // The first image's width: the edge width rounded up to a multiple of 4.
     static int FullWidth(int width) { return (width + 3) / 4 * 4; }
     // Draws the three title lines onto a browse image in memory (24 bits,
