@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -85,6 +86,51 @@ TEST_F(WorkbenchCommandLineTest, ObservationFileHoldsTheWindowAndAppends)
         ++dates;
     EXPECT_EQ(blocks, 2u + 8u);
     EXPECT_EQ(dates, 1u);
+}
+
+// An existing file is appended to only when it is an observation-point
+// file: a product or someone's own text is left byte for byte; a full disk
+// says the system's reason and leaves the earlier file whole and alone.
+TEST_F(WorkbenchCommandLineTest, ObservationAppendsOnlyToAnObservationFile)
+{
+    const std::string point = "-" + Truth("Longitude", 5, 4) + "," + Truth("Latitude", 5, 4);
+    const auto sum = [](const std::string& path) { return talvtest::Shell("sha256sum < '" + path + "'"); };
+    talvtest::Shell("cp '" + input_ + "' '" + Path("other.he5") + "'");
+    talvtest::WriteText(Path("notes.txt"), "Date: the day we met\nsomeone's own notes\n");
+    for (const char* name : {"other.he5", "notes.txt"}) {
+        const std::string before = sum(Path(name));
+        std::string messages;
+        EXPECT_EQ(Run({"-convert_observation", "-" + input_, "-" + Path(name), "-0", point}, &messages), 1) << name;
+        EXPECT_NE(messages.find("is not an observation-point file"), std::string::npos) << messages;
+        EXPECT_EQ(sum(Path(name)), before) << name;
+    }
+
+    if (talvtest::Shell("unshare -m true >/dev/null 2>&1; echo $?") != "0")
+        GTEST_SKIP() << "no mount namespace to mount a small tmpfs in";
+    const std::string disk = Path("disk");
+    std::filesystem::create_directory(disk);
+    // The earlier file, then a filler that leaves no room for the appended copy.
+    const std::string line =
+        "unshare -m sh -c \"mount -t tmpfs -o size=64k tmpfs '" + disk + "' || exit 99; cd '" + disk + "'; " +
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + TALV + "' -convert_observation '-" + input_ +
+        "' -obs.txt -0 '" + point + "' || exit 98; sha256sum < obs.txt; " +
+        "dd if=/dev/zero of=filler bs=4k 2>/dev/null; " +
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + TALV + "' -convert_observation '-" + input_ +
+        "' -obs.txt --1 '" + point + "' 2>'" + Path("stderr.txt") + "'; echo \\$?; sha256sum < obs.txt; ls -A\"";
+    const std::string result = talvtest::Shell(line);
+    const std::string messages = talvtest::ReadText(Path("stderr.txt"));
+    std::istringstream lines(result);
+    std::string before, status, after, listing, name;
+    std::getline(lines, before);
+    std::getline(lines, status);
+    std::getline(lines, after);
+    while (std::getline(lines, name))
+        listing += name + " ";
+    EXPECT_EQ(status, "1") << result << messages;
+    EXPECT_EQ(after, before) << result;
+    EXPECT_EQ(listing, "filler obs.txt ") << result;
+    EXPECT_NE(messages.find("No space left on device"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("File exception"), std::string::npos) << messages;
 }
 
 // Each conversion of the File menu, unattended, read back by an

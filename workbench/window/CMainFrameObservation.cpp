@@ -2,9 +2,11 @@
 // around a longitude and latitude, one block per band, with the window's
 // pixel numbers and coordinates in a header when the file is new. A second
 // run on the same file appends band blocks only, so one file collects many
-// bands or files.
+// bands or files; an existing file that is not such a file (a product,
+// someone's notes) is never appended to.
 #include "CMainFrame.h"
 
+#include "ObservationHeader.h"
 #include "TALVTrace.h"
 
 #include "WvCommonObj/WvObjectHDFMeta.h"
@@ -16,8 +18,12 @@
 #include "platform/atomicfile.h"
 
 #include <algorithm>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdarg>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -46,6 +52,19 @@ void AppendGrid(std::string& out, int width, int height, const std::function<voi
             item(c, r);
         out += "\n";
     }
+}
+
+// True when the file is a regular file whose first bytes are an
+// observation-point header, however large the file.
+bool IsObservationFile(const CString& path)
+{
+    struct stat st {};
+    if (::stat(path.GetString(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    std::ifstream in(path.GetString(), std::ios::binary);
+    char head[kObservationHeadBytes];
+    in.read(head, sizeof head);
+    return IsObservationHeader(head, static_cast<std::size_t>(in.gcount()));
 }
 
 }  // namespace
@@ -92,8 +111,12 @@ int CMainFrame::ExtractObservation(WvUIDataHeader* header, const CString& path, 
 
     std::string text;
     const int existed = WvUtil::IsExistFile(path);
-    if (existed && platform::ReadWholeFile(path.GetString(), &text) != 0) {
-        TraceLogAndShow("Failed to open file. (file=%s)", path.GetString());
+    if (existed && !IsObservationFile(path)) {
+        TraceLogAndShow("%s is not an observation-point file; nothing was appended to it.", path.GetString());
+        return 0;
+    }
+    if (const int error = existed ? platform::ReadWholeFile(path.GetString(), &text) : 0; error != 0) {
+        TraceLogAndShow("Failed to open file. (file=%s): %s", path.GetString(), std::strerror(error));
         return 0;
     }
     if (!existed) {
@@ -138,7 +161,7 @@ int CMainFrame::ExtractObservation(WvUIDataHeader* header, const CString& path, 
     }
     // Written whole: a failed write leaves the earlier file as it was.
     if (const int error = platform::WriteFileAtomically(path.GetString(), text); error != 0) {
-        TraceLogAndShow("File exception. (file=%s)", path.GetString());
+        TraceLogAndShow("Cannot write the observation-point file %s: %s", path.GetString(), std::strerror(error));
         errno = error;
         return 0;
     }
