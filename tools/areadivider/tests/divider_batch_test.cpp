@@ -130,6 +130,24 @@ TEST_F(DividerBatchTest, ListOfTwoEntriesRunsBoth)
     EXPECT_EQ(talvtest::ReadText(list), text);
 }
 
+// A list is one of the run's inputs: an entry that names it (however
+// spelled) as its output is refused and the list keeps every byte.
+TEST_F(DividerBatchTest, AnEntryNeverReplacesItsList)
+{
+    std::filesystem::create_directory(Path("sub"));
+    for (const std::string& save : {Path("list.ini"), Path("sub/../list.ini"), Path("./list.ini")}) {
+        SCOPED_TRACE(save);
+        const std::string text = "[FILE_INFO]\nTITLE=WvAreaDividor\n[BATCH_CONFIG]\nLIST_COUNT=1\n"
+                                 "[BATCH_0]\nOPENFILE=" + input_ + "\nSAVEFILE=" + save +
+                                 "\nAREA=0,0,31,31\nBAND=-1\n";
+        talvtest::WriteText(Path("list.ini"), text);
+        std::string messages;
+        EXPECT_EQ(Run({"-batchfile=" + Path("list.ini")}, &messages), 1) << messages;
+        EXPECT_NE(messages.find("The output file is one of the input files"), std::string::npos) << messages;
+        EXPECT_EQ(talvtest::ReadText(Path("list.ini")), text);
+    }
+}
+
 // Each failure ends the run with a non-zero status and its reason, leaves
 // the folder as it was (no output, no temporary file) and never waits for
 // a user.

@@ -155,4 +155,5 @@ private:
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bBatchMode = false;
     std::unique_ptr<WvDataParmBatch> m_pBatch;
+    CString m_strBatchList;  // the list a batch run reads its entries from
 };

@@ -31,6 +31,8 @@ BOOL WvUIDividePartitionView::RunDivide(const CString& savePath)
 
     WvUIRunDivide dialog(input, meta->GetDataSetType(), m_pAreaPane->GetAreaList(), savePath);
     dialog.SetRunInfo(meta->GetFilePath(), meta->GetFilename(), bands);
+    if (m_bBatchMode && !m_strBatchList.IsEmpty())
+        dialog.AddInput(m_strBatchList);
     if (dialog.exec() != QDialog::Accepted)
         return 1;
     // A division that wrote not every file is a failure, never "OK".
@@ -66,6 +68,7 @@ int WvUIDividePartitionView::ProcessCommandLine(const WvDividerCommand& command)
         if (!QFileInfo(ToQString(command.path)).isFile())
             return EndBatch(2, "batch list not found: " + command.path);
         m_pBatch = std::make_unique<WvDataParmBatch>(command.path, 0);
+        m_strBatchList = command.path;
         if (!m_pBatch->ReadParameters() || m_pBatch->GetCount() < 1)
             return EndBatch(2, "batch list names no entry: " + command.path);
     }

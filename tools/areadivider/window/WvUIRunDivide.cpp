@@ -135,8 +135,10 @@ bool WvUIRunDivide::CheckOutputs(const RunDivideData& data)
 {
     const bool batch = !m_strSavePath.IsEmpty();
     std::string existing;
+    std::vector<std::string> inputs = {m_strInputPath.str()};
+    inputs.insert(inputs.end(), m_otherInputs.begin(), m_otherInputs.end());
     for (const RunDivideRow& row : data.rows) {
-        const platform::OutputPathCheck check = platform::CheckOutputPath(row.path.str(), {m_strInputPath.str()});
+        const platform::OutputPathCheck check = platform::CheckOutputPath(row.path.str(), inputs);
         if (check.Refused()) {
             m_bSucceeded = false;
             m_strFailure = check.text.c_str();

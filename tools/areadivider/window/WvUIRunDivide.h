@@ -12,6 +12,7 @@
 #include "platform/carray.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class QTableWidget;
@@ -37,6 +38,10 @@ public:
     // The opened file's folder, its name and the product indexes of the
     // bands to copy; fills the rows. Returns 1.
     int SetRunInfo(CString folder, CString fileName, const CArray<int, const int&>& bands);
+
+    // A file the division reads besides the opened one (a batch run's
+    // list): no output may replace it.
+    void AddInput(const CString& path) { m_otherInputs.push_back(path.str()); }
 
     void SetData(const RunDivideData& data) override;
     RunDivideData GetData() const override;
@@ -67,6 +72,7 @@ private:
     void OnDivided(WvProcessGUI* job, int result);
 
     CString m_strInputPath;
+    std::vector<std::string> m_otherInputs;
     int m_nKind;
     WvDataParmDP* m_pAreas;
     CArray<int, const int&> m_arBands;
