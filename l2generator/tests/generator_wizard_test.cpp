@@ -829,4 +829,47 @@ TEST_F(LevelThree, CurrentVectorInputChecks)
     EXPECT_EQ(dialog.GetOutputFile().str(), "/tmp/wcv.txt");
 }
 
+// The vectors' file is checked at OK against the two scenes it is made
+// from, however spelled: refused; an existing other file is asked about
+// once, and No keeps the dialog open with the file untouched.
+TEST_F(LevelThree, CurrentVectorOutputNeverReplacesAScene)
+{
+    guitest::App();
+    talvtest::TempFolder out("talv-wcv-out-");
+    fs::create_directory(out.Path() + "/sub");
+    fs::create_symlink(L2A(2), out.Path() + "/link.he5");
+    talvtest::WriteText(out.Path() + "/kept.txt", "someone's vectors");
+    const std::string l2aName = fs::path(L2A(1)).filename().string();
+    struct Case {
+        std::string output;
+        const char* message;
+    };
+    const Case cases[] = {
+        {L2A(1), "The output file is one of the input files"},
+        {s_dir->Path() + "/day/1/./" + l2aName, "The output file is one of the input files"},
+        {s_dir->Path() + "/day/2/../1/" + l2aName, "The output file is one of the input files"},
+        {out.Path() + "/link.he5", "The output file is one of the input files"},
+        {out.Path() + "/kept.txt", "already exists"},
+        {out.Path() + "/missing/vectors.txt", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string before = talvtest::Shell("sha256sum < '" + L2A(1) + "'; sha256sum < '" + L2A(2) +
+                                                   "'; sha256sum < '" + out.Path() + "/kept.txt'");
+        Answer boxes(IDNO);
+        WvUIGenerateL2WCV dialog;
+        dialog.show();
+        dialog.SetData({L2A(1).c_str(), L2A(2).c_str(), c.output.c_str()});
+        Click(&dialog, "IDOK");
+        ASSERT_FALSE(boxes.texts.empty());
+        EXPECT_NE(boxes.texts.back().find(c.message), std::string::npos) << boxes.texts.back();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(talvtest::Shell("sha256sum < '" + L2A(1) + "'; sha256sum < '" + L2A(2) + "'; sha256sum < '" +
+                                  out.Path() + "/kept.txt'"),
+                  before);
+        EXPECT_FALSE(fs::exists(out.Path() + "/missing"));
+    }
+}
+
 }  // namespace

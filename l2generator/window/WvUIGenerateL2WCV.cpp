@@ -3,6 +3,7 @@
 #include "WvL2GeneratorMessages.h"
 #include "WvUIWizardPages.h"
 
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvQtBridge.h"
@@ -98,6 +99,11 @@ void WvUIGenerateL2WCV::ShowMessage(const QString& text) { ShowError("%s", ToCSt
 bool WvUIGenerateL2WCV::OnAccepted(const WvWCVData& data)
 {
     SetData(data);
+    // The vectors never replace a scene they are read from; an existing
+    // text file is asked about here, once.
+    if (!WvUIUtil::MayWriteOutputs({data.output.str(), {}, {data.first.str(), data.second.str()}, {}},
+                                   ToCString(windowTitle())))
+        return false;
     m_data = data;
     return true;
 }

@@ -48,6 +48,8 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& f
     QFileDialog dialog(parent, caption, remembered, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
+    // The dialog's OK asks once about what it would replace.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return Remember(dialog.selectedFiles().front(), remembered);

@@ -42,7 +42,8 @@ void BrowseFolder(QWidget* parent, QLineEdit* edit, QString& remembered);
 // (remembered while the program runs); empty when cancelled.
 QString ChooseFile(QWidget* parent, const QString& caption, const QString& filter, QString& remembered);
 QStringList ChooseFiles(QWidget* parent, const QString& caption, const QString& filter, QString& remembered);
-// A name typed without extension gets suffix.
+// A name typed without extension gets suffix; the caller asks about a file
+// it would replace.
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, const QString& suffix,
                        QString& remembered);
 
