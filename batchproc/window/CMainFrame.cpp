@@ -13,6 +13,7 @@
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvLockIndicators.h"
 #include "WvUtil/WvLastError.h"
+#include "WvUtil/WvPrintPages.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
@@ -158,8 +159,15 @@ void CMainFrame::OnFilePrint()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_view->Print(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const std::string failure = WvUtil_PrintPages(printer, {}, {},
+                                                      [this](QPagedPaintDevice& device) {
+                                                          m_view->Print(device);
+                                                          return true;
+                                                      });
+        !failure.empty())
+        LogMessage("%s", failure.c_str());
 }
 
 void CMainFrame::OnFilePrintDirect()

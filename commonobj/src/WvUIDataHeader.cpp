@@ -134,6 +134,14 @@ int WvUIDataHeaderManager::GetCount() const
     return static_cast<int>(m_headers->GetCount());
 }
 
+std::vector<std::string> WvUIDataHeaderManager::GetOpenPaths() const
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < GetCount(); ++i)
+        paths.push_back(GetHeader(i)->GetFullPath().str());
+    return paths;
+}
+
 WvUIDataHeader* WvUIDataHeaderManager::GetHeader(int i) const
 {
     if (i < 0 || i >= GetCount())

@@ -9,6 +9,8 @@
 #include "WvDC/WvDCMain.h"
 #include "WvDC/WvDCPrint.h"
 #include "WvDC/WvDCScale.h"
+#include "WvUtil/WvPrintPages.h"
+#include "WvUtil/WvUtil.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -51,6 +53,10 @@ void CNOVUChildView::OnPrint()
         return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        Print(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const std::string failure =
+            WvUtil_PrintPages(printer, {}, {}, [this](QPagedPaintDevice& device) { return Print(device) != 0; });
+        !failure.empty())
+        WvUtil::AfxMessageBox("%s", failure.c_str());
 }

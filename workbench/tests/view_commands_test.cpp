@@ -47,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <regex>
@@ -377,6 +378,48 @@ TEST_F(ViewCommandsTest, PrintsOnePdfPageOfTheChosenSizeAndOrientation)
         EXPECT_EQ(m[1], "1");
         ASSERT_TRUE(std::regex_search(info, m, std::regex("Page size:\\s+([^\\n]+)"))) << info;
         EXPECT_EQ(m[1], c.size);
+    }
+}
+
+// Print to a PDF file from the window's Print Preview: never over a file
+// open in the program, however spelled; a failure says the system's reason,
+// not "Unable to find printer", and leaves no file.
+TEST_F(ViewCommandsTest, PrintToAFileKeepsTheOpenProductAndSaysWhyItFailed)
+{
+    const std::string product = Path(kL1B);
+    const std::string before = talvtest::Shell("sha256sum < '" + product + "'");
+    std::filesystem::create_symlink(product, Path("link.pdf"));
+    struct Case {
+        std::string pdf;
+        const char* text;
+    };
+    const Case cases[] = {
+        {product, "is open; close it first."},
+        {Path("link.pdf"), "is open; close it first."},
+        {Path("missing/page.pdf"), "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pdf);
+        guitest::MessageBoxRecorder boxes;
+        guitest::RunModal(
+            [&] {
+                Action(ID_PRINT_PREVIEW)->trigger();
+                return 0;
+            },
+            [&](QDialog* dialog) {
+                auto* preview = dynamic_cast<WvDlgPrintPreview*>(dialog);
+                ASSERT_NE(preview, nullptr);
+                preview->SetPrinter(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), {},
+                                    QString::fromStdString(c.pdf));
+                preview->accept();
+                EXPECT_NE(preview->result(), QDialog::Accepted);
+                preview->reject();
+            });
+        ASSERT_EQ(boxes.texts().size(), 1u);
+        EXPECT_NE(boxes.texts()[0].find(c.text), std::string::npos) << boxes.texts()[0];
+        EXPECT_EQ(boxes.texts()[0].find("Unable to find printer"), std::string::npos) << boxes.texts()[0];
+        EXPECT_EQ(talvtest::Shell("sha256sum < '" + product + "'"), before);
+        EXPECT_FALSE(std::filesystem::exists(Path("missing")));
     }
 }
 

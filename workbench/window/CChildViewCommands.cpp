@@ -22,6 +22,7 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
 #include "WvConvertImageText/WvProcSaveScreen.h"
 #include "WvDC/WvDCMain.h"
 #include "WvHistogram/WvDlgHistogram.h"
@@ -488,6 +489,8 @@ void CChildView::OnPrintPreview()
     dialog.SetContourList(m_pContours.get());
     dialog.SetAnnotationHelper(m_pAnnotation.get());
     dialog.SetItem(m_pItem, m_pDrawingObjects.get());
+    if (Headers() != nullptr)
+        dialog.SetOpenFiles(Headers()->GetOpenPaths());
     dialog.exec();
 }
 
@@ -496,6 +499,8 @@ void CChildView::OnProperty(WvObjectTreeItem* item)
     if (item == nullptr)
         return;
     WvUIDlgProperty dialog(Titled("Property", item), item->GetProperty(), nullptr);
+    if (Headers() != nullptr)
+        dialog.SetFilesInUse({}, Headers()->GetOpenPaths());
     dialog.exec();
 }
 

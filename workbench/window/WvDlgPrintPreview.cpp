@@ -15,6 +15,7 @@
 #include "WvDC/WvDCScale.h"
 #include "WvDC/WvDCScaleRuler.h"
 #include "WvParm/WvDataParmContour.h"
+#include "WvUtil/WvPrintPages.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -238,13 +239,22 @@ void WvDlgPrintPreview::accept()
         return;
     }
     m_printer->setDocName("TALV");
-    QPainter painter;
-    if (!painter.begin(m_printer.get())) {
-        TraceLogAndShow("%s", "Printing error occured. Unable to find printer.");
+    const std::string failure =
+        WvUtil_PrintPages(*m_printer, {}, m_open, [this](QPagedPaintDevice& device) { return PrintPage(device); });
+    if (!failure.empty()) {
+        TraceLogAndShow("Printing error occured. %s", failure.c_str());
         return;
     }
-    const int dpx = m_printer->resolution(), dpy = m_printer->resolution();
-    QPageLayout portrait = m_printer->pageLayout();
+    QDialog::accept();
+}
+
+bool WvDlgPrintPreview::PrintPage(QPagedPaintDevice& device) const
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const int dpx = device.logicalDpiX(), dpy = device.logicalDpiY();
+    QPageLayout portrait = device.pageLayout();
     portrait.setOrientation(QPageLayout::Portrait);
     const QRect clip = portrait.paintRectPixels(dpx);
     const QRect full = portrait.fullRectPixels(dpx);
@@ -264,11 +274,7 @@ void WvDlgPrintPreview::accept()
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(target.adjusted(0, 0, -1, -1));
-    if (!painter.end()) {
-        TraceLogAndShow("%s", "Printing error occured. Unable to find printer.");
-        return;
-    }
-    QDialog::accept();
+    return painter.end();
 }
 
 // ---- page setting ----

@@ -15,9 +15,11 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QCheckBox;
+class QPagedPaintDevice;
 class QPainter;
 class QListWidget;
 class QPrinter;
@@ -42,6 +44,8 @@ public:
     void SetContourList(CTypedPtrList<CPtrList, WvDataContour*>* contours) { m_pContours = contours; }
     void SetAnnotationHelper(WvUIAnnotationHelper* helper) { m_pAnnotation = helper; }
     void SetItem(WvObjectTreeItem* item, WvUIDrawingObjectHelper* drawingObjects);
+    // The files open in the program: a PDF never replaces one of them.
+    void SetOpenFiles(std::vector<std::string> open) { m_open = std::move(open); }
 
     // Makes printer (a system printer's name, or empty with an output file
     // for a PDF) with the page layout the printer to use, then builds the
@@ -49,7 +53,8 @@ public:
     void SetPrinter(const QPageLayout& layout, const QString& printerName, const QString& outputFile);
     void BuildPreview();
     void ComputePreviewRects(int pageWidth, int pageHeight, double xScale, double yScale);
-    // "Print(&P)": the dialog ends only once the page was printed.
+    // "Print(&P)": the dialog ends only once the page was printed; a
+    // failure says why.
     void accept() override;
 
     bool HasPrinter() const { return m_printer != nullptr; }
@@ -70,6 +75,8 @@ private:
     // The printable area of the paper as its portrait form gives it, in
     // printer pixels; the orientation is applied by the caller.
     QRect PortraitClip() const;
+    // The page on a printer or a PDF file; false when it could not be drawn.
+    bool PrintPage(QPagedPaintDevice& device) const;
 
     WvDCMain* m_pRenderer;
     WvGshhs* m_pCoast;
@@ -81,6 +88,7 @@ private:
     WvUIAnnotationHelper* m_pAnnotation = nullptr;
     WvUIPrinterOption* m_pOptions;
     std::unique_ptr<QPrinter> m_printer;
+    std::vector<std::string> m_open;
     CRect m_rcMargin;
     CRect m_rcPage;
     double m_fXScale = 1.0;

@@ -5,6 +5,9 @@
 
 #include <platform/afx.h>
 
+#include <string>
+#include <vector>
+
 class WvDataParmColorTable;
 class WvDataSet;
 class WvObjectHDFMeta;
@@ -61,6 +64,9 @@ public:
     WvUIDataHeader* GetHeader(int i) const;
     WvUIDataHeader* GetHeader(WvObjectHDFMeta* meta) const;
     CString GetHeaderName(int i) const;
+    // The full paths of the files open, in their order: what no writer of
+    // the program may replace.
+    std::vector<std::string> GetOpenPaths() const;
     BOOL RemoveHeader(WvUIDataHeader* header);
     BOOL RemoveHeader(WvObjectHDFMeta* meta);
     BOOL RemoveHeader(int i);

@@ -2,6 +2,10 @@
 // large as the page allows.
 #include "WvUIDividePartitionView.h"
 
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvUtil/WvPrintPages.h"
+#include "WvUtil/WvUtil.h"
+
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -32,8 +36,18 @@ QPrinter* WvUIDividePartitionView::Printer()
 void WvUIDividePartitionView::OnPrint()
 {
     QPrintDialog dialog(Printer(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        Print(*Printer());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The product divided and the batch list are read by the program.
+    std::vector<std::string> open;
+    if (m_pFile)
+        open.push_back(m_pFile->GetFullPath().str());
+    if (!m_strBatchList.IsEmpty())
+        open.push_back(m_strBatchList.str());
+    if (const std::string failure =
+            WvUtil_PrintPages(*Printer(), {}, open, [this](QPagedPaintDevice& device) { return Print(device) != 0; });
+        !failure.empty())
+        WvUtil::AfxMessageBox("%s", failure.c_str());
 }
 
 void WvUIDividePartitionView::OnPrintPreview()
