@@ -11,6 +11,7 @@ int ShowFileInformation(CString path)
     CString title;
     title.Format("File Information - %s", meta.GetFilename().GetString());
     WvUIDlgProperty dialog(title, meta.GetDataProperty());
+    dialog.SetFilesInUse({path.str()}, {});
     dialog.DoModal();
     return 1;
 }

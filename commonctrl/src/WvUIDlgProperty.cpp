@@ -1,6 +1,7 @@
 #include "WvCommonCtrl/WvUIDlgProperty.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvDCPaint/WvQtBridge.h"
 
 #include "platform/atomicfile.h"
@@ -72,6 +73,8 @@ void WvUIDlgProperty::OnBnClickedBtExport()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
     dialog.setNameFilter("property (*.txt)");
+    // Export asks once about a file it would replace.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     Export(dialog.selectedFiles().first());
@@ -80,6 +83,8 @@ void WvUIDlgProperty::OnBnClickedBtExport()
 int WvUIDlgProperty::Export(const QString& path)
 {
     const std::string file = path.toStdString();
+    if (!WvUIUtil::MayWriteOutputs({file, {}, m_described, m_open}, "Export property"))
+        return 0;
     const int error = platform::WriteFileAtomically(file, std::string_view(m_property.GetString(), m_property.GetLength()));
     if (error == 0)
         return 1;

@@ -13,6 +13,8 @@
 #include "WvDC/WvDCScale.h"
 #include "WvDC/WvDCScaleRuler.h"
 
+#include "platform/messagebox.h"
+
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
@@ -258,6 +260,47 @@ TEST_F(DrawingObjectsTest, PropertyTextIsShownReadOnlyAndExportedUnchanged)
     EXPECT_EQ(dialog.Export(QString::fromStdString(Path("missing/band1.txt"))), 0);
     ASSERT_EQ(messages.texts().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+}
+
+// The export never replaces the file it describes nor a file open in the
+// program, however spelled; an existing other file is asked about once and
+// No leaves it byte for byte.
+TEST_F(DrawingObjectsTest, PropertyExportKeepsTheFilesInUse)
+{
+    const std::string described = Path("product.he5"), open = Path("open.he5"), other = Path("other.txt");
+    for (const std::string& file : {described, open, other})
+        talvtest::WriteText(file, "the bytes of " + file);
+    std::filesystem::create_directory(Path("sub"));
+    std::filesystem::create_symlink(described, Path("link.he5"));
+    std::filesystem::create_hard_link(open, Path("hard.he5"));
+    WvUIDlgProperty dialog("Property - [1]Band1", CString("Band1"));
+    dialog.SetFilesInUse({described}, {described, open});
+    struct Case {
+        std::string output;
+        const char* text;
+    };
+    const Case cases[] = {
+        {described, "The output file is one of the input files"},
+        {Path("sub/../product.he5"), "The output file is one of the input files"},
+        {Path("./link.he5"), "The output file is one of the input files"},
+        {Path("hard.he5"), "is open; close it first."},
+        {other, "already exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::vector<std::string> texts;
+        const platform::MessageBoxHandler previous =
+            platform::SetMessageBoxHook([&texts](const std::string& text, const std::string&, UINT) {
+                texts.push_back(text);
+                return IDNO;
+            });
+        EXPECT_EQ(dialog.Export(QString::fromStdString(c.output)), 0);
+        platform::SetMessageBoxHook(previous);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find(c.text), std::string::npos) << texts[0];
+        for (const std::string& file : {described, open, other})
+            EXPECT_EQ(talvtest::ReadText(file), "the bytes of " + file);
+    }
 }
 
 }  // namespace

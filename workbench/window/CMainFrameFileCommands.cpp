@@ -149,6 +149,7 @@ void CMainFrame::ShowFileInformation(WvObjectHDFMeta* meta)
     if (!meta)
         return;
     WvUIDlgProperty dialog("File Information - " + meta->GetFilename(), meta->GetDataProperty());
+    dialog.SetFilesInUse({meta->GetFullPath().str()}, m_manager->GetOpenPaths());
     dialog.DoModal();
 }
 
@@ -159,6 +160,7 @@ void CMainFrame::ShowItemProperties(WvObjectTreeItem* item)
     CString title;
     title.Format("Property - [%d]%s", item->GetMeta()->GetFileOpenSequence(), item->GetImageName().GetString());
     WvUIDlgProperty dialog(title, item->GetProperty());
+    dialog.SetFilesInUse({item->GetMeta()->GetFullPath().str()}, m_manager->GetOpenPaths());
     dialog.DoModal();
 }
 

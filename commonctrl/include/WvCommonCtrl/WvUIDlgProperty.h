@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+#include <string>
+#include <vector>
+
 class QPlainTextEdit;
 
 class WvUIDlgProperty : public QDialog {
@@ -16,9 +19,17 @@ public:
 
     void SetTitle(CString title) { m_title = title; }
     void SetProperty(CString property) { m_property = property; }
+    // The file the text describes and the files open in the program: an
+    // export never replaces one of them.
+    void SetFilesInUse(std::vector<std::string> described, std::vector<std::string> open)
+    {
+        m_described = std::move(described);
+        m_open = std::move(open);
+    }
     int DoModal();
-    // Writes the text unchanged, whole or not at all; 1, or 0 with the
-    // reason shown.
+    // Writes the text unchanged, whole or not at all, after the output
+    // check (a refusal shown, an existing file asked about once); 1, or 0
+    // with the reason shown or the question declined.
     int Export(const QString& path);
 
 protected:
@@ -32,4 +43,6 @@ private:
     QPlainTextEdit* m_edit;
     CString m_property;
     CString m_title;
+    std::vector<std::string> m_described;
+    std::vector<std::string> m_open;
 };
