@@ -66,7 +66,8 @@ struct PathField {
 
 // Adds a path edit and its "..." button; the button opens the chooser at the
 // edit's text and puts a choice into the edit, then calls chosen with it.
-// A cancelled chooser changes nothing.
+// A cancelled chooser changes nothing. A save chooser asks nothing about an
+// existing file: the dialog checks its output at OK, typed or chosen.
 QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& field,
                       const std::function<void(const QString&)>& chosen = {});
 

@@ -65,7 +65,10 @@ QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& 
             path = QFileDialog::getOpenFileName(parent, field.caption, edit->text(), field.filter);
             break;
         case PathKind::SaveFile:
-            path = QFileDialog::getSaveFileName(parent, field.caption, edit->text(), field.filter);
+            // The dialog checks the path it is given at OK, typed or chosen,
+            // and asks once about what it would replace.
+            path = QFileDialog::getSaveFileName(parent, field.caption, edit->text(), field.filter, nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
             break;
         case PathKind::Folder:
             path = QFileDialog::getExistingDirectory(parent, field.caption, edit->text());

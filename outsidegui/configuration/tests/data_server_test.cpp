@@ -102,6 +102,25 @@ TEST_F(DataServerTest, OkWritesTheSettingsWithTheirPasswordProtected)
     EXPECT_EQ(again.GetData().password, "Very secret 7");
 }
 
+// An existing database is opened, never replaced: choosing it asks nothing
+// and leaves it as it is.
+TEST_F(DataServerTest, ChoosingAnExistingDatabaseAsksNothing)
+{
+    const std::string db = File("records.db");
+    talvtest::WriteText(db, "someone's records");
+    WvUIDlgDataServer dialog;
+    dialog.show();
+    guitest::RunModal(
+        [&] {
+            dialog.findChild<QPushButton*>("IDC_BUTTON_FILE")->click();
+            return 0;
+        },
+        [&](QDialog* chooser) { guitest::TypeFileName(chooser, QString::fromStdString(Folder().Path()), "records.db"); });
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("IDC_EDIT_FILE")->text().toStdString(), db);
+    EXPECT_TRUE(boxes_.texts().empty());
+    EXPECT_EQ(talvtest::ReadText(db), "someone's records");
+}
+
 TEST_F(DataServerTest, TestConnectsOrSaysWhyNot)
 {
     WvUIDlgDataServer dialog;
