@@ -1,11 +1,14 @@
 // The outputs that lose data, given to every writer that takes a user's
-// output path: one of its inputs (spelled through a folder and a link), an
-// existing unrelated file, a file in a folder that is not there. A window
-// refuses the first and the last and asks before the second (declined);
-// an unattended run refuses the first and the last with a non-zero status
-// and its reason on standard error, and replaces a file its caller named
-// only whole. No refused or declined run changes a byte of an existing
-// file (sha256sum) or makes a folder.
+// output path: one of its inputs (typed, through "./" and "../", a
+// symbolic and a hard link), a file open in the program, an existing
+// unrelated file, a file in a folder that is not there, and on a full disk
+// a file the user agreed to replace. A window refuses the inputs, the open
+// file and the missing folder and asks before the unrelated file
+// (declined); an unattended run refuses them with a non-zero status and
+// its reason on standard error, and replaces a file its caller named only
+// whole. No refused or declined run changes a byte of an existing file
+// (sha256sum) or makes a folder; a full disk leaves the old file byte for
+// byte, no half file beside it, and says "No space left on device".
 #pragma once
 
 #include "TalvTest/GuiTest.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,13 +28,16 @@ namespace outputpath {
 inline const char* const kL1B = "ARDE_VEXA_L1B_GA_20071018030000.he5";
 
 // Every box shown; a question is declined (No, or Cancel where it is
-// offered), any other box answered OK.
+// offered), or agreed to (Yes) while Agree() is set; any other box answered
+// OK.
 class Declined {
 public:
     Declined()
     {
         m_previous = platform::SetMessageBoxHook([this](const std::string& text, const std::string&, UINT type) {
             m_texts.push_back(text);
+            if (Agree() && (type & MB_TYPEMASK) != MB_OK)
+                return IDYES;
             switch (type & MB_TYPEMASK) {
             case MB_YESNO: return IDNO;
             case MB_YESNOCANCEL:
@@ -40,6 +47,11 @@ public:
         });
     }
     ~Declined() { platform::SetMessageBoxHook(m_previous); }
+    static bool& Agree()
+    {
+        static bool agree = false;
+        return agree;
+    }
     Declined(const Declined&) = delete;
     Declined& operator=(const Declined&) = delete;
     std::string All() const
@@ -68,6 +80,16 @@ struct Writer {
     const char* name;
     bool unattended;
     std::function<Outcome(const std::string& output)> run;
+    // The run holds second.he5 open in its program.
+    bool holdsSecondOpen = false;
+    // Unattended: what it says instead of replacing an unrelated file; null
+    // when it replaces the file whole.
+    const char* keepsUnrelated = nullptr;
+    // False where the run asks about an existing file in a dialog of the
+    // system's own (the print dialog) rather than this one.
+    bool asksHere = true;
+    // False where the run only names the file and a later job writes it.
+    bool writes = true;
 };
 
 // Two copies of a small synthetic level-1B scene (the inputs), someone's
@@ -88,6 +110,7 @@ protected:
         std::filesystem::copy_file(input_, second_);
         std::filesystem::create_directory(Path("sub"));
         std::filesystem::create_symlink(input_, Path("link.he5"));
+        std::filesystem::create_hard_link(input_, Path("hard.he5"));
     }
 
     // A program run without a display; its status, standard error in *messages.
@@ -109,17 +132,27 @@ protected:
             std::string output;
             const char* text;  // a piece of what the writer says
         };
-        const Case cases[] = {
-            {"output = an input", Path("sub/../link.he5"), "The output file is one of the input files"},
-            {"output = an existing unrelated file", other_, "already exist"},
-            {"output in a missing folder", Path("missing/out.he5"), "No such file or directory"},
-        };
-        for (const Writer& w : writers)
+        const std::string name = std::filesystem::path(input_).filename().string();
+        const char* const isInput = "The output file is one of the input files";
+        for (const Writer& w : writers) {
+            std::vector<Case> cases = {
+                {"output = the input, typed", input_, isInput},
+                {"output = the input through ./", Path("./" + name), isInput},
+                {"output = the input through ../", Path("sub/../" + name), isInput},
+                {"output = the input through a symbolic link", Path("link.he5"), isInput},
+                {"output = the input through a hard link", Path("hard.he5"), isInput},
+                {"output in a missing folder", Path("missing/out.he5"), "No such file or directory"},
+            };
+            if (w.holdsSecondOpen)
+                cases.push_back({"output = a file open in the program", second_, "is open; close it first."});
+            if (w.asksHere)
+                cases.push_back({"output = an existing unrelated file", other_,
+                                 w.unattended ? w.keepsUnrelated : "already exist"});
             for (const Case& c : cases) {
                 SCOPED_TRACE(std::string(w.name) + ": " + c.what);
                 talvtest::WriteText(other_, "someone's own file");
                 const std::string inputSum = Sum(input_), secondSum = Sum(second_), otherSum = Sum(other_);
-                const bool replaces = w.unattended && c.output == other_;
+                const bool replaces = w.unattended && c.output == other_ && c.text == nullptr;
                 const Outcome o = w.run(c.output);
                 EXPECT_NE(o.texts.find(replaces ? "" : c.text), std::string::npos) << o.texts;
                 if (w.unattended) {
@@ -134,6 +167,37 @@ protected:
                     EXPECT_EQ(Sum(other_), otherSum);
                 EXPECT_FALSE(std::filesystem::exists(Path("missing")));
             }
+        }
+    }
+
+    // On a small tmpfs (the folder TALV_FULL_DISK names, mounted for the
+    // test by full_disk.sh) holding a file the user agrees to replace and a
+    // filler that leaves no room: each writer fails with the system's
+    // reason, the old file keeps every byte and nothing is left beside it.
+    void ExpectAFullDiskLosesNothing(const std::vector<Writer>& writers)
+    {
+        const char* disk = std::getenv("TALV_FULL_DISK");
+        if (disk == nullptr)
+            GTEST_SKIP() << "run by full_disk.sh, on a small tmpfs of its own";
+        const std::string old = std::string(disk) + "/old.out";
+        Declined::Agree() = true;
+        for (const Writer& w : writers) {
+            if (!w.writes)
+                continue;
+            SCOPED_TRACE(w.name);
+            talvtest::WriteText(old, "the file the user agreed to replace");
+            talvtest::Shell("dd if=/dev/zero of='" + std::string(disk) + "/filler' bs=4k 2>/dev/null");
+            const std::string before = Sum(old);
+            const Outcome o = w.run(old);
+            EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
+            if (w.unattended) {
+                EXPECT_NE(o.status, 0) << o.texts;
+            }
+            EXPECT_EQ(Sum(old), before);
+            EXPECT_EQ(talvtest::Shell("ls -A '" + std::string(disk) + "' | tr '\\n' ' '"), "filler old.out ");
+            std::filesystem::remove(std::string(disk) + "/filler");
+        }
+        Declined::Agree() = false;
     }
 
     std::string input_, second_, other_;

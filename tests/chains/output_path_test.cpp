@@ -1,6 +1,7 @@
-// The divider (window and batch form), the workbench's unattended
-// conversions and the map-projection conversion given outputs that would
-// lose data.
+// The table of writers over the outputs that lose data: the divider
+// (window, batch entry and batch list), the workbench's unattended
+// conversions and observation-point file, the map-projection conversion,
+// the property export and printing to a PDF file.
 #include "OutputPathCases.h"
 
 #include "WvUIDividePartitionMainFrame.h"
@@ -8,12 +9,19 @@
 #include "WvUIRunDivide.h"
 #include "WvUIViewArea.h"
 
+#include "WvUIGenerateL2WCV.h"
+
 #include "WvConvertMapProjection/WvUIDlgConvertMap.h"
 
+#include "WvCommonCtrl/WvUIDlgProperty.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
+#include "WvUtil/WvPrintPages.h"
 #include "WvDataSet/WvDataSet.h"
 
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -36,6 +44,11 @@ protected:
                               auto* list = dialog->findChild<QTableWidget*>("idc_1005");
                               list->item(0, 1)->setText(QString::fromStdString(output));
                               dialog->findChild<QPushButton*>("IDOK")->click();
+                              // Agreed to: the division runs and the dialog ends with it.
+                              if (Declined::Agree()) {
+                                  EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 60000));
+                                  return;
+                              }
                               // Refused or declined: nothing runs, the dialog waits for another path.
                               EXPECT_TRUE(dialog->isVisible());
                               EXPECT_FALSE(qobject_cast<WvUIRunDivide*>(dialog)->IsRunning());
@@ -66,28 +79,111 @@ protected:
         o.status = Run(args, &o.texts);
         return o;
     }
+
+    Outcome BatchList(const std::string& output)
+    {
+        const std::string list = Path("list.ini");
+        talvtest::WriteText(list, "[FILE_INFO]\nTITLE=WvAreaDividor\n[BATCH_CONFIG]\nLIST_COUNT=1\n[BATCH_0]\nOPENFILE=" +
+                                      input_ + "\nSAVEFILE=" + output + "\nAREA=0,0,9,9\nBAND=-1\n");
+        const Outcome o = Unattended({WV_AREA_DIVIDER, "-batchfile=" + list});
+        std::filesystem::remove(list);
+        return o;
+    }
+
+    // The current-vector dialog's OK over the two scenes: the vectors are
+    // written by the job it starts.
+    Outcome CurrentVectors(const std::string& output)
+    {
+        Declined boxes;
+        WvUIGenerateL2WCV dialog;
+        dialog.show();
+        dialog.SetData({input_.c_str(), second_.c_str(), output.c_str()});
+        dialog.findChild<QPushButton*>("IDOK")->click();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        return {boxes.All()};
+    }
+
+    // The export of a property of input.he5, with second.he5 open too.
+    Outcome PropertyExport(const std::string& output)
+    {
+        Declined boxes;
+        WvUIDlgProperty dialog("Property - [1]Band1", CString("Band1"));
+        dialog.SetFilesInUse({input_}, {input_, second_});
+        dialog.Export(QString::fromStdString(output));
+        return {boxes.All()};
+    }
+
+    // A page printed to a PDF file, as the print dialog sets a printer up,
+    // from a program that has input.he5 and second.he5 open.
+    Outcome PrintToFile(const std::string& output)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(output));
+        return {WvUtil_PrintPages(printer, {input_}, {input_, second_}, [](QPagedPaintDevice& device) {
+            QPainter painter(&device);
+            painter.drawRect(10, 10, 500, 300);
+            return painter.end();
+        })};
+    }
+
+    std::vector<Writer> Writers()
+    {
+        const auto convert = [this](const char* form, std::vector<std::string> rest) {
+            return [this, form, rest](const std::string& o) {
+                std::vector<std::string> args = {TALV, form, "-" + input_, "-" + o};
+                args.insert(args.end(), rest.begin(), rest.end());
+                return Unattended(args);
+            };
+        };
+        return {
+            {"divider window", false, [this](const std::string& o) { return DividerWindow(o); }},
+            {"divider batch form", true,
+             [this](const std::string& o) {
+                 return Unattended({WV_AREA_DIVIDER, "-batchfile", "-" + input_, "-" + o, "-0,0,9,9"});
+             }},
+            {"divider batch list", true, [this](const std::string& o) { return BatchList(o); }},
+            {"TALV -convert_envi", true, convert("-convert_envi", {"-0"})},
+            {"TALV -convert_binary", true, convert("-convert_binary", {"-0"})},
+            {"TALV -convert_text", true, convert("-convert_text", {"-0", "-,"})},
+            {.name = "TALV -convert_observation",
+             .unattended = true,
+             .run = convert("-convert_observation", {"-0", "-" + Point()}),
+             .keepsUnrelated = "is not an observation-point file",
+             .writes = false},
+            {"map projection", false, [this](const std::string& o) { return MapProjection(o); }},
+            {.name = "current-vector dialog",
+             .unattended = false,
+             .run = [this](const std::string& o) { return CurrentVectors(o); },
+             .writes = false},
+            {.name = "property export",
+             .unattended = false,
+             .run = [this](const std::string& o) { return PropertyExport(o); },
+             .holdsSecondOpen = true},
+            {.name = "print to a PDF file",
+             .unattended = false,
+             .run = [this](const std::string& o) { return PrintToFile(o); },
+             .holdsSecondOpen = true,
+             .asksHere = false},
+        };
+    }
+
+    // The longitude and latitude of a pixel of the scene, for the
+    // observation-point file.
+    std::string Point()
+    {
+        WvUIDataHeaderManager headers;
+        EXPECT_EQ(headers.AddHeader(Dir().c_str(), kL1B, static_cast<WvDataParmColorTable*>(nullptr)), 0);
+        float lon = 0, lat = 0;
+        int x = 5, y = 5;
+        EXPECT_TRUE(headers.GetHeader(0)->GetMeta()->ConvertPixel2Degree(lon, lat, x, y, 1));
+        return std::to_string(lon) + "," + std::to_string(lat);
+    }
 };
 
-TEST_F(WriterTest, NoWriterLosesAFile)
-{
-    const auto convert = [this](const char* form) {
-        return [this, form](const std::string& o) { return Unattended({TALV, form, "-" + input_, "-" + o, "-0"}); };
-    };
-    ExpectNothingLost({
-        {"divider window", false, [this](const std::string& o) { return DividerWindow(o); }},
-        {"divider batch form", true,
-         [this](const std::string& o) {
-             return Unattended({WV_AREA_DIVIDER, "-batchfile", "-" + input_, "-" + o, "-0,0,9,9"});
-         }},
-        {"TALV -convert_envi", true, convert("-convert_envi")},
-        {"TALV -convert_binary", true, convert("-convert_binary")},
-        {"TALV -convert_text", true,
-         [this](const std::string& o) {
-             return Unattended({TALV, "-convert_text", "-" + input_, "-" + o, "-0", "-,"});
-         }},
-        {"map projection", false, [this](const std::string& o) { return MapProjection(o); }},
-    });
-}
+TEST_F(WriterTest, NoWriterLosesAFile) { ExpectNothingLost(Writers()); }
+
+TEST_F(WriterTest, FullDiskLosesNoFile) { ExpectAFullDiskLosesNothing(Writers()); }
 
 }  // namespace
 }  // namespace outputpath
