@@ -159,8 +159,12 @@ void CMainFrame::OnFilePrint()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.exec() == QDialog::Accepted)
+        PrintLog(printer);
+}
+
+void CMainFrame::PrintLog(QPrinter& printer)
+{
     if (const std::string failure = WvUtil_PrintPages(printer, {}, {},
                                                       [this](QPagedPaintDevice& device) {
                                                           m_view->Print(device);
@@ -178,7 +182,7 @@ void CMainFrame::OnFilePrintDirect()
         return;
     }
     QPrinter printer(info, QPrinter::HighResolution);
-    m_view->Print(printer);
+    PrintLog(printer);
 }
 
 void CMainFrame::OnFilePrintPreview()
@@ -186,6 +190,6 @@ void CMainFrame::OnFilePrintPreview()
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName("ID_FILE_PRINT_PREVIEW_DIALOG");
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pages) { m_view->Print(*pages); });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pages) { PrintLog(*pages); });
     preview.exec();
 }

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+class QPrinter;
 class QToolBar;
 class WvBatchProcDoc;
 class WvBatchProcView;
@@ -32,6 +33,9 @@ public:
     // To the default printer, without asking.
     void OnFilePrintDirect();
     void OnFilePrintPreview();
+    // The log onto the printer, or whole into the PDF file it prints to;
+    // a failure is logged with its reason.
+    void PrintLog(QPrinter& printer);
     // Shows a new wizard (modeless) and records it with the view.
     void OpenWizard(WvDlgRunFrame* wizard);
 

@@ -21,6 +21,7 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -182,6 +183,36 @@ protected:
 };
 
 TEST_F(WriterTest, NoWriterLosesAFile) { ExpectNothingLost(Writers()); }
+
+// A print preview asks for its pictures through the printer that prints to
+// the file: they never reach the file; its print writes the file whole.
+TEST_F(WriterTest, APrintPreviewLeavesTheFileUntilItPrints)
+{
+    const std::string pdf = Path("page.pdf");
+    talvtest::WriteText(pdf, "someone's own file");
+    const std::string before = Sum(pdf);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    QPrintPreviewWidget preview(&printer);
+    int painted = 0;
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* pages) {
+        EXPECT_EQ(WvUtil_PrintPages(*pages, {input_}, {}, [&](QPagedPaintDevice& device) {
+                      ++painted;
+                      QPainter painter(&device);
+                      painter.drawRect(10, 10, 500, 300);
+                      return painter.end();
+                  }),
+                  "");
+    });
+    preview.show();
+    preview.updatePreview();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted > 0; }, 5000));
+    EXPECT_EQ(Sum(pdf), before);
+    preview.print();
+    EXPECT_NE(talvtest::RunProgram({"pdfinfo", pdf}).find("Pages:"), std::string::npos);
+    EXPECT_NE(Sum(pdf), before);
+}
 
 TEST_F(WriterTest, FullDiskLosesNoFile) { ExpectAFullDiskLosesNothing(Writers()); }
 

@@ -4,6 +4,7 @@
 #include "platform/outputpath.h"
 
 #include <QBuffer>
+#include <QPaintEngine>
 #include <QPdfWriter>
 #include <QPrinter>
 
@@ -13,8 +14,12 @@ std::string WvUtil_PrintPages(QPrinter& printer, const std::vector<std::string>&
                               const std::vector<std::string>& open,
                               const std::function<bool(QPagedPaintDevice& device)>& paint)
 {
-    const std::string pdfFile =
-        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName().toStdString() : std::string();
+    // A preview dialog asks for its pictures through the printer too: they
+    // go to its own engine, never to the file.
+    const bool preview = printer.paintEngine() != nullptr && printer.paintEngine()->type() == QPaintEngine::Picture;
+    const std::string pdfFile = printer.outputFormat() == QPrinter::PdfFormat && !preview
+                                    ? printer.outputFileName().toStdString()
+                                    : std::string();
     if (pdfFile.empty())
         return paint(printer) ? std::string() : "Unable to find printer.";
     const platform::OutputPathCheck check = platform::CheckOutputs({pdfFile, {}, inputs, open});

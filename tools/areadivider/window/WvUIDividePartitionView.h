@@ -132,6 +132,9 @@ private:
     void SetImage(WvDCMain* image);
     // The one printer of the view's print commands, made when first used.
     QPrinter* Printer();
+    // The picture onto the printer, or whole into the PDF file it prints
+    // to; a failure is shown with its reason.
+    void PrintPages(QPrinter& printer);
     // Leaves batch mode and announces the outcome; returns 0 for a failure.
     BOOL EndBatch(int status, const CString& reason);
     // The current entry's area and bands into the panes.

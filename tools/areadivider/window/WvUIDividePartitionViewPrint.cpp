@@ -36,8 +36,12 @@ QPrinter* WvUIDividePartitionView::Printer()
 void WvUIDividePartitionView::OnPrint()
 {
     QPrintDialog dialog(Printer(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.exec() == QDialog::Accepted)
+        PrintPages(*Printer());
+}
+
+void WvUIDividePartitionView::PrintPages(QPrinter& printer)
+{
     // The product divided and the batch list are read by the program.
     std::vector<std::string> open;
     if (m_pFile)
@@ -45,7 +49,7 @@ void WvUIDividePartitionView::OnPrint()
     if (!m_strBatchList.IsEmpty())
         open.push_back(m_strBatchList.str());
     if (const std::string failure =
-            WvUtil_PrintPages(*Printer(), {}, open, [this](QPagedPaintDevice& device) { return Print(device) != 0; });
+            WvUtil_PrintPages(printer, {}, open, [this](QPagedPaintDevice& device) { return Print(device) != 0; });
         !failure.empty())
         WvUtil::AfxMessageBox("%s", failure.c_str());
 }
@@ -53,7 +57,7 @@ void WvUIDividePartitionView::OnPrint()
 void WvUIDividePartitionView::OnPrintPreview()
 {
     QPrintPreviewDialog dialog(Printer(), this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { Print(*printer); });
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PrintPages(*printer); });
     dialog.exec();
 }
 

@@ -10,7 +10,8 @@ class QPagedPaintDevice;
 class QPrinter;
 
 // Paints the pages through paint (false: nothing was painted): onto the
-// printer, or, when it prints to a PDF file, into a PDF of its page layout
+// printer (a print preview's pictures included), or, when it prints to a
+// PDF file, into a PDF of its page layout
 // and resolution that becomes the whole content of that file (a staged
 // file renamed when complete: a failure leaves an earlier file byte for
 // byte and no half file). The file is refused when it is one of inputs or
