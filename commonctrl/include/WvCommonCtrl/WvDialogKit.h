@@ -54,7 +54,9 @@ void AddFormRow(QFormLayout* form, const QString& label, QWidget* field,
 // characters of it at the dialog's opening size, not only its end.
 void ShowsAPath(QLineEdit* edit);
 
-enum class PathKind { OpenFile, SaveFile, Folder };
+// OpenOrNewFile: a file the dialog opens, made when missing (a database):
+// its chooser takes a new name too and asks nothing about an existing one.
+enum class PathKind { OpenFile, SaveFile, OpenOrNewFile, Folder };
 
 struct PathField {
     const char* id;        // the edit's
@@ -66,8 +68,7 @@ struct PathField {
 
 // Adds a path edit and its "..." button; the button opens the chooser at the
 // edit's text and puts a choice into the edit, then calls chosen with it.
-// A cancelled chooser changes nothing. A save chooser asks nothing about an
-// existing file: the dialog checks its output at OK, typed or chosen.
+// A cancelled chooser changes nothing.
 QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& field,
                       const std::function<void(const QString&)>& chosen = {});
 

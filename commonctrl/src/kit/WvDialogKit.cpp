@@ -65,8 +65,10 @@ QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& 
             path = QFileDialog::getOpenFileName(parent, field.caption, edit->text(), field.filter);
             break;
         case PathKind::SaveFile:
-            // The dialog checks the path it is given at OK, typed or chosen,
-            // and asks once about what it would replace.
+            path = QFileDialog::getSaveFileName(parent, field.caption, edit->text(), field.filter);
+            break;
+        case PathKind::OpenOrNewFile:
+            // Nothing is replaced: an existing file is opened as it is.
             path = QFileDialog::getSaveFileName(parent, field.caption, edit->text(), field.filter, nullptr,
                                                 QFileDialog::DontConfirmOverwrite);
             break;

@@ -79,7 +79,7 @@ WvUIDlgDataServer::WvUIDlgDataServer(QWidget* parent)
     auto* form = new QFormLayout;
     form->addRow("Database :", m_comboKind);
     m_editFile = wvkit::AddPathRow(form, "File :",
-                                   {"IDC_EDIT_FILE", "IDC_BUTTON_FILE", wvkit::PathKind::SaveFile,
+                                   {"IDC_EDIT_FILE", "IDC_BUTTON_FILE", wvkit::PathKind::OpenOrNewFile,
                                     "Database File", "SQLite database(*.db);;All Files(*.*)"});
     form->addRow("Server :", m_editHost);
     form->addRow("Port :", m_spinPort);
