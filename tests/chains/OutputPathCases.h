@@ -1,6 +1,7 @@
 // The outputs that lose data, given to every writer that takes a user's
 // output path: one of its inputs (typed, through "./" and "../", a
-// symbolic and a hard link), a file open in the program, an existing
+// symbolic and a hard link, and as a name it derives from the output), a
+// file open in the program, an existing
 // unrelated file, a file in a folder that is not there, and on a full disk
 // a file the user agreed to replace. A window refuses the inputs, the open
 // file and the missing folder and asks before the unrelated file
@@ -82,6 +83,9 @@ struct Writer {
     std::function<Outcome(const std::string& output)> run;
     // The run holds second.he5 open in its program.
     bool holdsSecondOpen = false;
+    // A name the writer derives from its output (a header, a file per
+    // band); null when it writes the output alone.
+    std::function<std::string(const std::string& output)> derived = nullptr;
     // Unattended: what it says instead of replacing an unrelated file; null
     // when it replaces the file whole.
     const char* keepsUnrelated = nullptr;
@@ -143,6 +147,10 @@ protected:
                 {"output = the input through a hard link", Path("hard.he5"), isInput},
                 {"output in a missing folder", Path("missing/out.he5"), "No such file or directory"},
             };
+            // The derived name is made a link to the input.
+            const std::string derivedOutput = Path("derived.out");
+            if (w.derived)
+                cases.push_back({"a derived name = the input", derivedOutput, isInput});
             if (w.holdsSecondOpen)
                 cases.push_back({"output = a file open in the program", second_, "is open; close it first."});
             if (w.asksHere)
@@ -153,7 +161,12 @@ protected:
                 talvtest::WriteText(other_, "someone's own file");
                 const std::string inputSum = Sum(input_), secondSum = Sum(second_), otherSum = Sum(other_);
                 const bool replaces = w.unattended && c.output == other_ && c.text == nullptr;
+                const bool derived = w.derived && c.output == derivedOutput;
+                if (derived)
+                    std::filesystem::create_symlink(input_, w.derived(derivedOutput));
                 const Outcome o = w.run(c.output);
+                if (derived)
+                    std::filesystem::remove(w.derived(derivedOutput));
                 EXPECT_NE(o.texts.find(replaces ? "" : c.text), std::string::npos) << o.texts;
                 if (w.unattended) {
                     EXPECT_EQ(o.status == 0, replaces) << o.texts;
