@@ -14,9 +14,10 @@ CString WvBatchObserverPoint::GetTimeText() const
     return time.Format("%Y%m%d%H%M%S");
 }
 
-int WvBatchObserverPoint::IsInScan(const CTime& start, const CTime& end) const
+int WvBatchObserverPoint::IsSameHour(const CTime& other) const
 {
-    return start <= time && time <= end;
+    return time.GetYear() == other.GetYear() && time.GetMonth() == other.GetMonth() &&
+           time.GetDay() == other.GetDay() && time.GetHour() == other.GetHour();
 }
 
 namespace {
@@ -104,7 +105,7 @@ std::vector<int> WvBatchMatchObservations(std::vector<WvObserverData>& records, 
         }
         int any = 0;
         for (WvObserverData& record : records) {
-            if (record.IsInScan(first, last)) {
+            if (record.IsSameHour(first)) {
                 record.files.push_back(path);
                 any = 1;
             }

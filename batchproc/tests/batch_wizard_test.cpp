@@ -58,8 +58,7 @@ TEST_F(BatchWizardTest, OneListPassesAllFiveStagesOneStageAfterAnother)
     std::vector<std::string> paths;
     for (int i = 0; i < 8; ++i) {
         const std::string name = "ARDE_VEXA_L1B_" + std::to_string(i) + ".he5";
-        const std::string minute = std::to_string(i) + ":00";
-        products.push_back({name, 1, "2011-04-01T02:4" + minute + "/2011-04-01T03:0" + minute + "/2011-04-01T03:1" + minute});
+        products.push_back({name, 1, "2011-04-01T03:0" + std::to_string(i) + ":00"});
         paths.push_back(In(name));
     }
     MakeProducts(products);
@@ -67,7 +66,7 @@ TEST_F(BatchWizardTest, OneListPassesAllFiveStagesOneStageAfterAnother)
         fs::create_directories(Dir() / folder);
     talvtest::WriteText(Path("sst/SST_20110401.he5"), "x");
     talvtest::WriteText(Path("par/PAR_20110401.he5"), "x");
-    talvtest::WriteText(Path("obs.txt"), "2011\t4\t1\t3\t10\t36\t127\n");
+    talvtest::WriteText(Path("obs.txt"), "2011\t4\t1\t3\t0\t36\t127\n");
     WriteJournalStubs();
 
     auto* wizard = Make<WvDlgRunBat>();
@@ -105,8 +104,8 @@ TEST_F(BatchWizardTest, OneListPassesAllFiveStagesOneStageAfterAnother)
         EXPECT_LE(running, 3);
     }
     // Eight files divided, eight level-2 runs, one day of eight, and each
-    // file set exported and sampled at the one observation (every scan
-    // holds its time).
+    // file set exported and sampled at the one observation (all files lie
+    // in its hour).
     EXPECT_EQ(begun[WvBatchPipeline::kDivide], 8);
     EXPECT_EQ(begun[WvBatchPipeline::kL2], 8);
     EXPECT_EQ(begun[WvBatchPipeline::kL3], 1);

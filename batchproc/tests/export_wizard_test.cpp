@@ -69,20 +69,23 @@ TEST_F(ExportWizardTest, EachExportTypeGivesItsSwitchOutputAndBands)
     }
 }
 
-TEST_F(ExportWizardTest, ObservationsRunEachFileOncePerObservationItsScanHolds)
+// A point takes the files whose first scan time falls in its hour: scans
+// begin a few minutes after the hour, and the scene of the point's hour is
+// the one sampled. Two points of one hour sample its file twice.
+TEST_F(ExportWizardTest, ObservationsRunEachFileOncePerObservationOfItsHour)
 {
     talvtest::ScopedZone utc("UTC");
-    // The 03:00 scene is scanned 02:45-03:15, the 04:00 scene 03:45-04:15:
-    // a point at 03:10 lies in the first, not in the scene of its hour.
-    MakeProducts({{"s03.he5", 1, "2011-04-01T02:45:00/2011-04-01T03:00:00/2011-04-01T03:15:00"},
-                  {"s04.he5", 1, "2011-04-01T03:45:00/2011-04-01T04:00:00/2011-04-01T04:15:00"},
-                  {"s05.he5", 1, "2011-04-01T04:45:00/2011-04-01T05:00:00/2011-04-01T05:15:00"}});
-    talvtest::WriteText(Path("obs.txt"), "2011\t4\t1\t3\t10\t36.5\t127.25\n"
+    MakeProducts({{"s01.he5", 1, "2011-04-01T01:16:00/2011-04-01T01:31:00/2011-04-01T01:46:00"},
+                  {"s03.he5", 1, "2011-04-01T03:05:00/2011-04-01T03:20:00/2011-04-01T03:35:00"},
+                  {"s04.he5", 1, "2011-04-01T04:00:00/2011-04-01T04:15:00/2011-04-01T04:30:00"}});
+    // 31 September is 1 October, when no file was taken.
+    talvtest::WriteText(Path("obs.txt"), "2011\t4\t1\t1\t0\t36.5\t127.25\n"
+                                         "2011\t4\t1\t2\t0\t35\t126\n"
                                          "2011\t9\t31\t3\t10\t1\t1\n"
-                                         "2011\t4\t1\t2\t50\t35\t126\n"
-                                         "2011\t4\t1\t3\t50\t34\t125\n");
+                                         "2011\t4\t1\t3\t0\t36.5\t127.25\n"
+                                         "2011\t4\t1\t3\t40\t34\t125\n");
     auto* wizard = Make<WvDlgRunObserver>();
-    wizard->AddFiles(Paths({In("s03.he5"), In("s04.he5"), In("s05.he5")}));
+    wizard->AddFiles(Paths({In("s01.he5"), In("s03.he5"), In("s04.he5")}));
     wizard->SetObservationFile(Path("obs.txt").c_str());
     EXPECT_EQ(wizard->WindowType()->currentText(), "3x3");
     wizard->SetProcessors(3);
@@ -92,9 +95,9 @@ TEST_F(ExportWizardTest, ObservationsRunEachFileOncePerObservationItsScanHolds)
         return Argv{bin + "/TALV", "-convert_observation", "-" + In(file),
                     "-" + Work() + "/OBS_" + time + ".txt", "-", std::string("-") + point, "-3,3"};
     };
-    const std::multiset<Argv> expected = {call("s03.he5", "20110401031000", "127.250000,36.500000"),
-                                          call("s03.he5", "20110401025000", "126.000000,35.000000"),
-                                          call("s04.he5", "20110401035000", "125.000000,34.000000")};
+    const std::multiset<Argv> expected = {call("s01.he5", "20110401010000", "127.250000,36.500000"),
+                                          call("s03.he5", "20110401030000", "127.250000,36.500000"),
+                                          call("s03.he5", "20110401034000", "125.000000,34.000000")};
     // The band text of all bands, as the stage gives it.
     std::multiset<Argv> calls;
     for (Argv argv : Calls()) {

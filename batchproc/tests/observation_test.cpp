@@ -18,7 +18,7 @@ struct ReadCase {
     std::vector<std::string> times;  // "%Y%m%d%H%M%S" of the records kept
 };
 
-TEST(ObservationFileTest, KeepsOnlyCalendarDatesAndWholeLines)
+TEST(ObservationFileTest, KeepsTimesInRangeAndWholeLines)
 {
     talvtest::ScopedZone utc("UTC");
     const std::vector<ReadCase> cases = {
@@ -27,10 +27,11 @@ TEST(ObservationFileTest, KeepsOnlyCalendarDatesAndWholeLines)
         {"CRLF ends", "2011\t4\t1\t3\t0\t36.5\t127.25\r\n2011\t4\t2\t3\t0\t36\t127\r\n",
          {"20110401030000", "20110402030000"}},
         {"month 13", "2011\t13\t1\t3\t0\t36.5\t127.25\n", {}},
-        // Not moved on to 1 October.
-        {"31 September", "2011\t9\t31\t3\t0\t36.5\t127.25\n", {}},
+        // Day 31 of a month of 30 days passes and becomes the first of the next.
+        {"31 September", "2011\t9\t31\t3\t0\t36.5\t127.25\n", {"20111001030000"}},
         {"29 February of a leap year and of another", "2012\t2\t29\t0\t0\t1\t1\n2011\t2\t29\t0\t0\t1\t1\n",
-         {"20120229000000"}},
+         {"20120229000000", "20110301000000"}},
+        {"day 32", "2011\t1\t32\t0\t0\t1\t1\n", {}},
         {"hour 24, minute 60", "2011\t4\t1\t24\t0\t1\t1\n2011\t4\t1\t1\t60\t1\t1\n", {}},
         {"year before 1900", "1899\t4\t1\t1\t0\t1\t1\n", {}},
         {"six values", "2011\t4\t1\t3\t0\t36.5\n2011\t4\t1\t5\t0\t36.5\t127\n", {"20110401050000"}},
@@ -81,26 +82,34 @@ TEST_F(ObservationFileRead, ReportsWhyNothingWasRead)
     EXPECT_FLOAT_EQ(static_cast<float>(records[0].lon), 127.25f);
 }
 
-TEST(ObservationScanTest, TheScanThatHoldsThePointsTime)
+// A point takes the files whose first scan time falls in its local hour.
+TEST(ObservationHourTest, SameLocalHourOfTheSameDayOnly)
 {
     talvtest::ScopedZone zone("Asia/Seoul");
-    WvObserverData point;
-    point.time = CTime(2011, 4, 1, 3, 10, 0);
-    // The 03:00 scene is scanned 02:45-03:15, the 04:00 scene 03:45-04:15.
     struct Case {
-        CTime start, end;
-        bool holds;
+        CTime point, scan;
+        bool same;
     } cases[] = {
-        {CTime(2011, 4, 1, 2, 45, 0), CTime(2011, 4, 1, 3, 15, 0), true},
-        {CTime(2011, 4, 1, 3, 45, 0), CTime(2011, 4, 1, 4, 15, 0), false},
-        {CTime(2011, 4, 1, 3, 10, 0), CTime(2011, 4, 1, 3, 40, 0), true},
-        {CTime(2011, 4, 1, 2, 40, 0), CTime(2011, 4, 1, 3, 10, 0), true},
-        {CTime(2011, 4, 1, 3, 10, 1), CTime(2011, 4, 1, 3, 40, 0), false},
-        {CTime(2011, 4, 2, 2, 45, 0), CTime(2011, 4, 2, 3, 15, 0), false},
+        {CTime(2011, 4, 1, 3, 40, 0), CTime(2011, 4, 1, 3, 5, 0), true},
+        {CTime(2011, 4, 1, 3, 40, 0), CTime(2011, 4, 1, 4, 0, 0), false},
+        {CTime(2011, 4, 1, 3, 40, 0), CTime(2011, 4, 1, 3, 59, 59), true},
+        {CTime(2011, 4, 1, 3, 40, 0), CTime(2011, 4, 1, 2, 59, 59), false},
+        {CTime(2011, 4, 1, 3, 40, 0), CTime(2011, 4, 2, 3, 5, 0), false},
+        {CTime(2011, 4, 1, 3, 40, 0), CTime(2011, 5, 1, 3, 5, 0), false},
+        {CTime(2011, 4, 1, 3, 40, 0), CTime(2012, 4, 1, 3, 5, 0), false},
+        {CTime(2011, 4, 1, 1, 0, 0), CTime(2011, 4, 1, 1, 16, 0), true},
+        {CTime(2011, 4, 1, 2, 0, 0), CTime(2011, 4, 1, 3, 5, 0), false},
+        {CTime(2011, 4, 1, 3, 0, 0), CTime(2011, 4, 1, 3, 0, 0), true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(point.IsInScan(c.start, c.end), c.holds ? 1 : 0) << c.start.Format("%H:%M:%S").GetString();
-    EXPECT_EQ(std::string(point.GetTimeText().GetString()), "20110401031000");
+    for (const Case& c : cases) {
+        WvObserverData point;
+        point.time = c.point;
+        EXPECT_EQ(point.IsSameHour(c.scan), c.same ? 1 : 0)
+            << c.point.Format("%d %H:%M").GetString() << " " << c.scan.Format("%Y-%m-%d %H:%M:%S").GetString();
+    }
+    WvObserverData point;
+    point.time = CTime(2011, 4, 1, 3, 40, 0);
+    EXPECT_EQ(std::string(point.GetTimeText().GetString()), "20110401034000");
 }
 
 class DayIndexTest : public talvtest::TempFolderTest {};

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -161,10 +162,11 @@ TEST_F(ParmTimeText, ParsesSixNumbersAsLocalTime)
                                   "for t in sys.argv[2:]:\n"
                                   "    s = time.strptime(t, '%Y-%m-%d %H:%M:%S')\n"
                                   "    out.write('%d\\n' % int(time.mktime(s)))\n",
-                                  {"2012-05-01 10:20:30", "1999-12-31 23:59:59"}, &epochs),
+                                  {"2012-05-01 10:20:30", "1999-12-31 23:59:59", "2012-03-01 00:00:00"}, &epochs),
               0);
-    const int64_t first = std::atoll(epochs.c_str());
-    const int64_t second = std::atoll(epochs.c_str() + epochs.find('\n') + 1);
+    std::istringstream read(epochs);
+    int64_t first = 0, second = 0, firstOfMarch = 0;
+    read >> first >> second >> firstOfMarch;
 
     const struct {
         const char* text;
@@ -175,6 +177,8 @@ TEST_F(ParmTimeText, ParsesSixNumbersAsLocalTime)
         {"2012-05-01 10:20:30\r\n", first},
         {"1999-12-31 23:59:59", second},
         {"2012-05-01 10:20:30.250 trailing", first},
+        // Any day up to 31 is a day: past the month's end it runs on.
+        {"2012-02-30 00:00:00", firstOfMarch},
     };
     for (const auto& c : good) {
         CString text(c.text);
@@ -188,7 +192,7 @@ TEST_F(ParmTimeText, ParsesSixNumbersAsLocalTime)
 TEST_F(ParmTimeText, LeavesTheTimeAloneOnTextsThatAreNoTime)
 {
     const char* bad[] = {"2012-05-01",          "",
-                         "not a time",          "2012-02-30 00:00:00",
+                         "not a time",          "2012-02-32 00:00:00",
                          "2012-13-01 00:00:00", "2012-05-01 24:00:00",
                          "1899-12-31 00:00:00", "9999-01-01 00:00:00",
                          "2012-05-01 10:60:00", "99999999999999999999 1 1 1 1 1"};

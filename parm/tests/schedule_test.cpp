@@ -603,7 +603,7 @@ TEST(Schedule, TimesThatAreMissingOrBad)
         {"one missing", "WORK_CHECK_TIME=2000-01-01 00:00:00\nLAST_FILE_TIME=2001-01-01 00:00:00\n",
          0},
         {"unparsable", "WORK_CHECK_TIME=2000-01-01\n" + later, 0},
-        {"no valid date", "WORK_CHECK_TIME=2000-02-31 00:00:00\n" + later, 0},
+        {"no valid date", "WORK_CHECK_TIME=2000-02-32 00:00:00\n" + later, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

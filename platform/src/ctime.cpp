@@ -4,10 +4,6 @@
 
 namespace {
 
-// The 64-bit mktime of Windows accepts 1970-01-01 00:00:00 to
-// 3000-12-31 23:59:59 UTC and fails with -1 outside.
-constexpr int64_t kLastTime = 32535215999;
-
 using TmConverter = struct tm* (*)(const time_t*, struct tm*);
 
 CString formatTime(int64_t t, const char* pszFormat, TmConverter convert)
@@ -47,6 +43,7 @@ CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int
     fields.tm_sec = nSec;
     fields.tm_isdst = nDST < 0 ? -1 : (nDST > 0 ? 1 : 0);
     int64_t t = mktime(&fields);
+    // As the 64-bit mktime of Windows: -1 outside the epoch to kLastTime.
     m_time = (t < 0 || t > kLastTime) ? -1 : t;
 }
 

@@ -61,7 +61,9 @@ void WvSocketComm::Run()
             char text[32] = "?";
             if (GetPeerName(peer))
                 peer.Describe(text);
-            WvSocketLog("connection from %s closed: %s", text, why.c_str());
+            WvSocketLog("connection %s %s closed: %s", m_server ? "from" : "to", text, why.c_str());
+            if (!m_server)
+                CloseComm();  // the server sees it go; this watcher ends below
             OnEvent(EVENT_ABANDONED);
             if (!RecreateSocket())
                 break;
@@ -90,7 +92,7 @@ void WvSocketComm::RecordRefused()
 
 std::string WvSocketComm::Overdue(Clock::time_point lastRead) const
 {
-    if (!m_server || m_type != SOCK_STREAM || m_broadcast)
+    if (m_type != SOCK_STREAM || m_broadcast)
         return {};
     const auto now = Clock::now();
     const auto past = [&](Clock::time_point since, DWORD ms) {
@@ -102,6 +104,8 @@ std::string WvSocketComm::Overdue(Clock::time_point lastRead) const
     const auto begun = RecordBegun();
     if (const DWORD limit = m_recordTimeoutMs; begun && past(*begun, limit))
         return told("record not whole within ", limit);
+    if (!m_server)
+        return {};
     // Refused records do not keep a client's place: only valid ones do.
     const DWORD idle = m_idleLimitMs;
     if (past(lastRead, idle))

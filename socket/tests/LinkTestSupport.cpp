@@ -1,5 +1,8 @@
 #include "LinkTestSupport.h"
 
+#include <regex>
+#include <sstream>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -128,9 +131,10 @@ tagWvParmWork PeerRecord(int k)
     work.ipAddress[0] = 127;
     work.ipAddress[3] = 1;
     work.port = 20002;
-    work.rowStart = k;
-    work.rowEdge = 100 + k;
-    work.colStart = 2 * k;
+    const int j = k % 1000;  // the window stays inside the grid
+    work.rowStart = j;
+    work.rowEdge = 100 + j;
+    work.colStart = 2 * j;
     work.colEdge = 200;
     work.processId = k % 15;
     work.processMode = 1;
@@ -139,6 +143,22 @@ tagWvParmWork PeerRecord(int k)
         work.productSave[i] = k + i;
     work.optionMask = k;
     return work;
+}
+
+RefusalLines CountRefusals(const std::string& log)
+{
+    static const std::regex held(R"((\d+) more refused, not logged)");
+    RefusalLines count;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("refused") == std::string::npos)
+            continue;
+        ++count.lines;
+        count.refused += line.find("work record refused: ") != std::string::npos ? 1 : 0;
+        if (std::smatch match; std::regex_search(line, match, held))
+            count.refused += std::stol(match[1]);
+    }
+    return count;
 }
 
 }  // namespace linktest

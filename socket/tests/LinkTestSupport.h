@@ -65,4 +65,12 @@ private:
 // The record link_peer.py sends as number k.
 tagWvParmWork PeerRecord(int k);
 
+// What the log says of refused records: the lines that tell a refusal or a
+// held-back count, and the refusals they count together.
+struct RefusalLines {
+    int lines = 0;
+    long refused = 0;
+};
+RefusalLines CountRefusals(const std::string& log);
+
 }  // namespace linktest

@@ -15,13 +15,18 @@ Actions:
   noisy N    N records in one send, only every tenth of them valid, close
   refused N  N records out of range in one send, then hold
   nagging    one record out of range every fifth of a second until closed
-  trickle    one byte every tenth of a second until the other side closes
+  outside    records whose window or time is out of range, a good one, close
+  flood N    N bytes of random garbage as fast as the other side reads them,
+             then hold; prints "closed after <bytes sent>" once it is closed
+  trickle [MS] one byte every MS milliseconds (100) until the other side closes
   hold       send nothing; keep the connection until the other side closes
   stall      neither send nor read, for a minute
   read N     read N records and print "record k status row time" for each
   drain N    read N bytes slowly and print the count
 The others print "closed" once the other side closed the connection.
 """
+import os
+import select
 import socket
 import struct
 import sys
@@ -31,14 +36,27 @@ FORMAT = "<i4s9i4sq8ii4s"
 assert struct.calcsize(FORMAT) == 96
 
 
-def record(k, server_index=None):
+def record(k, server_index=None, window=None, data_time=None):
+    j = k % 1000  # the window stays inside the grid
     return struct.pack(FORMAT,
                        k % 2 if server_index is None else server_index,
                        bytes([127, 0, 0, 1]),
-                       20002, k, 100 + k, 2 * k, 200,   # port, rows, columns
+                       20002, *(window or (j, 100 + j, 2 * j, 200)),  # port, rows, columns
                        0, k % 15, 1, 0,                 # group, work, mode, status
-                       b"\0\0\0\0", 1700000000 + k,
+                       b"\0\0\0\0", 1700000000 + k if data_time is None else data_time,
                        *[k + i for i in range(8)], k, b"\0\0\0\0")
+
+
+INT_MAX = 2**31 - 1
+# Each with the reason it is refused for.
+OUTSIDE = [
+    record(0, window=(INT_MAX - 10, 100, 0, 200)),   # image window overflows
+    record(1, window=(0, 100, 100, INT_MAX - 50)),   # image window overflows
+    record(2, window=(5600, 100, 0, 200)),           # image window leaves the grid
+    record(3, window=(0, 100, 5500, 68)),            # image window leaves the grid
+    record(4, data_time=-1),                         # data time out of range
+    record(5, data_time=2**62),                      # data time out of range
+]
 
 
 def recv_exact(sock, n):
@@ -58,6 +76,25 @@ def wait_closed(sock):
     except OSError:
         pass
     print("closed", flush=True)
+
+
+def flood(sock, n):
+    """Garbage while the other side takes it; stops at its close."""
+    garbage = os.urandom(65536)
+    sent = 0
+    sock.setblocking(False)
+    try:
+        while True:
+            readable, writable, _ = select.select([sock], [sock] if sent < n else [], [], 60)
+            if readable and not sock.recv(65536):
+                break
+            if writable:
+                sent += sock.send(garbage[:n - sent])
+            if not readable and not writable:
+                return
+    except OSError:
+        pass
+    print("closed after", sent, flush=True)
 
 
 def act(sock, action, n):
@@ -86,15 +123,24 @@ def act(sock, action, n):
         except OSError:
             print("closed", flush=True)
         return
+    elif action == "outside":
+        sock.sendall(b"".join(OUTSIDE) + record(6))
+    elif action == "flood":
+        flood(sock, n)
+        return
     elif action == "trickle":
+        period = (n or 100) / 1000
         try:
             while True:
                 sock.send(b"\1")
-                time.sleep(0.1)
+                readable, _, _ = select.select([sock], [], [], period)
+                if readable and not sock.recv(4096):
+                    break
         except OSError:
-            print("closed", flush=True)
+            pass
+        print("closed", flush=True)
         return
-    if action in ("pieces", "joined", "partial", "badfield", "garbage", "noisy"):
+    if action in ("pieces", "joined", "partial", "badfield", "garbage", "noisy", "outside"):
         sock.close()
         print("sent", flush=True)
         return

@@ -3,8 +3,15 @@
 
 #include "WvSocket/WvWorkRecordStream.h"
 
+#include "WvUtil/WvImager.h"
+
+#include "platform/ctime.h"
+
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -71,18 +78,32 @@ TEST(WorkRecordCheck, FieldsOutOfRangeAreNamed)
         {[](tagWvParmWork& w) { w.port = 65536; }, "port out of range"},
         {[](tagWvParmWork& w) { w.rowEdge = -5; }, "negative image window"},
         {[](tagWvParmWork& w) { w.colStart = -1; }, "negative image window"},
+        // The grid's last row and column are inside it, one more is not.
+        {[](tagWvParmWork& w) { w.rowStart = 0, w.rowEdge = WvImager::kGridRows; }, nullptr},
+        {[](tagWvParmWork& w) { w.colStart = 1, w.colEdge = WvImager::kGridColumns - 1; }, nullptr},
+        {[](tagWvParmWork& w) { w.rowStart = 1, w.rowEdge = WvImager::kGridRows; }, "image window leaves the grid"},
+        {[](tagWvParmWork& w) { w.colStart = WvImager::kGridColumns, w.colEdge = 1; }, "image window leaves the grid"},
+        {[](tagWvParmWork& w) { w.rowStart = INT_MAX - 10, w.rowEdge = 100; }, "image window overflows"},
+        {[](tagWvParmWork& w) { w.colStart = INT_MAX, w.colEdge = INT_MAX; }, "image window overflows"},
+        {[](tagWvParmWork& w) { w.rowStart = INT_MAX, w.rowEdge = 0; }, "image window leaves the grid"},
+        {[](tagWvParmWork& w) { w.dataTime = 0; }, nullptr},
+        {[](tagWvParmWork& w) { w.dataTime = CTime::kLastTime; }, nullptr},
+        {[](tagWvParmWork& w) { w.dataTime = -1; }, "data time out of range"},
+        {[](tagWvParmWork& w) { w.dataTime = CTime::kLastTime + 1; }, "data time out of range"},
+        {[](tagWvParmWork& w) { w.dataTime = INT64_MIN; }, "data time out of range"},
         {[](tagWvParmWork& w) { w.processGroup = 3; }, "unknown process group"},
         {[](tagWvParmWork& w) { w.processId = 15; }, "unknown process"},
         {[](tagWvParmWork& w) { w.processMode = -2; }, "unknown process mode"},
     };
-    for (const Case& c : cases) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         tagWvParmWork work = PeerRecord(3);
         c.spoil(work);
         const char* reason = WvCheckWorkRecord(work);
         if (c.reason == nullptr)
-            EXPECT_EQ(reason, nullptr);
+            EXPECT_EQ(reason, nullptr) << "case " << i;
         else
-            EXPECT_STREQ(reason, c.reason);
+            EXPECT_STREQ(reason, c.reason) << "case " << i;
     }
 }
 

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +110,19 @@ TEST_F(ServerFixture, MalformedInputIsDroppedWithALogLine)
     EXPECT_NE(talvtest::LogText().find("work record refused: server index out of range"), std::string::npos);
 }
 
+// Records whose window overflows or leaves the grid, or whose data time no
+// time value holds, are refused; the good record after them arrives.
+TEST_F(ServerFixture, RecordsOutOfRangeAreRefused)
+{
+    Start();
+    const std::size_t before = talvtest::LogText().size();
+    PeerProcess peer({"connect", port, "outside"});
+    ASSERT_TRUE(owner.WaitRecords(1));
+    ASSERT_TRUE(owner.WaitEvents(2));  // connected, abandoned
+    EXPECT_EQ(owner.Records(), std::vector<tagWvParmWork>{PeerRecord(6)});
+    EXPECT_EQ(CountRefusals(talvtest::LogText().substr(before)).refused, 6);
+}
+
 // A configured peer sending garbage as fast as it can, a valid record now
 // and then so that it keeps its place: only the valid ones reach the owner,
 // and the log gets a few lines a second that together count every refused
@@ -128,21 +140,9 @@ TEST_F(ServerFixture, RefusedRecordsAreLoggedAFewLinesASecondWithTheirCount)
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(owner.Records().size(), static_cast<std::size_t>(kValid));
-    std::istringstream added(talvtest::LogText().substr(before));
-    int lines = 0;
-    long counted = 0;
-    for (std::string line; std::getline(added, line);) {
-        if (line.find("refused") == std::string::npos)
-            continue;
-        ++lines;
-        const bool told = line.find("work record refused: server index out of range") != std::string::npos;
-        counted += told ? 1 : 0;
-        const std::size_t more = line.find(told ? "(" : "::");
-        if (more != std::string::npos && line.find("more refused, not logged") != std::string::npos)
-            counted += std::stol(line.substr(more + (told ? 1 : 2)));
-    }
-    EXPECT_EQ(counted, kSent - kValid);
-    EXPECT_LE(lines, WvLogThrottle::kLinesPerSecond * (static_cast<int>(seconds) + 2));
+    const RefusalLines logged = CountRefusals(talvtest::LogText().substr(before));
+    EXPECT_EQ(logged.refused, kSent - kValid);
+    EXPECT_LE(logged.lines, WvLogThrottle::kLinesPerSecond * (static_cast<int>(seconds) + 2));
 }
 
 // Refused records do not keep a peer's place: one sending only invalid

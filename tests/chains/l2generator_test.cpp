@@ -459,7 +459,7 @@ TEST_F(L2Generator, WholeNormalScheduleMergesEveryProductIntoItsFile)
     for (const char* field : {"CHL Image Pixel Values", "KD490 Image Pixel Values", "DUST AOT Image Pixel Values"})
         EXPECT_GT(FieldValues(out + "/" + Name("L2A"), field).size(), 1u) << field;
     // One unit for TSS in every file; the mask says what its bits are.
-    EXPECT_EQ(FieldAttribute(out + "/" + Name("L2A"), "TSS Image Pixel Values", "Unit"), "g/m3");
+    EXPECT_EQ(FieldAttribute(out + "/" + Name("L2A"), "TSS Image Pixel Values", "Unit"), "mg/m3");
     for (const char* level : {"L2A", "L2C", "L2P"})
         EXPECT_NE(FieldAttribute(out + "/" + Name(level), "Mask Image Pixel Values", "MaskBits").find("bit 1 (2): land"),
                   std::string::npos)

@@ -108,20 +108,13 @@ uint32_t WvUtil::Ip2Ipdec(CString text)
            (static_cast<uint32_t>(std::atoi(c)) << 8) + static_cast<uint32_t>(std::atoi(d));
 }
 
+// "1st", "2nd", "3rd", then "th" for every other value (11th, 22th, 0th):
+// band labels in stored products read so.
 CString WvUtil::GetThString(int n)
 {
-    const int lastTwo = std::abs(n % 100);
-    const char* suffix = "th";
-    if (lastTwo < 11 || lastTwo > 13) {
-        switch (std::abs(n % 10)) {
-        case 1: suffix = "st"; break;
-        case 2: suffix = "nd"; break;
-        case 3: suffix = "rd"; break;
-        default: break;
-        }
-    }
+    static constexpr const char* kFirst[] = {"st", "nd", "rd"};
     CString text;
-    text.Format("%d%s", n, suffix);
+    text.Format("%d%s", n, n >= 1 && n <= 3 ? kFirst[n - 1] : "th");
     return text;
 }
 

@@ -10,17 +10,6 @@ namespace {
 constexpr const char* kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int year, int month)
-{
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 }  // namespace
 
 CString WvUtil::GetTALVTimeString(const CTime& time)
@@ -60,9 +49,10 @@ CTime WvUtil::MakeTime(int year, int dayOfYear, int seconds)
     return CTime(year, 1, 1, 0, 0, 0) + CTimeSpan(dayOfYear - 1, 0, 0, seconds);
 }
 
+// Each field in its range; the day up to 31 in any month, so that a time
+// built from 31 April is 1 May, as the observation files expect.
 int WvUtil::IsValidTime(int year, int month, int day, int hour, int minute, int second)
 {
-    return year >= 1900 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 &&
-           minute <= 59 && second >= 0 && second <= 59;
+    return year >= 1900 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour <= 23 &&
+           minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
 }

@@ -12,7 +12,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QMenu>
+#include <QTest>
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -116,6 +118,25 @@ TEST_F(WorkbenchFrameTest, ToolsStillRunningEndWithTheFrame)
     frame_.reset();
     for (pid_t pid : pids)
         EXPECT_NE(::kill(pid, 0), 0) << pid;
+}
+
+// A tool started from the Tool menu that ends is reaped while the workbench
+// runs: no "<defunct>" child is left until the workbench exits.
+TEST_F(WorkbenchFrameTest, AToolThatEndsIsReaped)
+{
+    talvtest::WriteText(Path("WvDataGen"), "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(Path("WvDataGen"), std::filesystem::perms::owner_all);
+    frame_->SetProgramFolder(Dir().c_str());
+    frame_->Commands()->Refresh();
+    QAction* tool = Command(ID_TOOL_DATA_GENERATOR);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->isEnabled());
+    tool->trigger();
+    ASSERT_EQ(frame_->LaunchedTools().size(), 1u);
+    const pid_t pid = frame_->LaunchedTools()[0].process->Pid();
+    // A zombie still answers kill(pid, 0); a reaped child is gone.
+    EXPECT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0 && errno == ESRCH; }, 10000));
+    EXPECT_EQ(frame_->LaunchedTools()[0].process->ExitCode(), 3u);
 }
 
 // The File menu's conversion without a file: the user picks file, bands

@@ -16,6 +16,8 @@
 #include "platform/geometry.h"
 #include "platform/process.h"
 
+#include <QSocketNotifier>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -163,6 +165,8 @@ public:
     struct LaunchedTool {
         CString program;
         std::unique_ptr<platform::Process> process;
+        // Reaps the tool when it ends, so none is left a zombie.
+        std::unique_ptr<QSocketNotifier> reaper;
     };
     const std::vector<LaunchedTool>& LaunchedTools() const { return m_launched; }
 

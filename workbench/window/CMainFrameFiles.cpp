@@ -203,8 +203,18 @@ platform::Process* CMainFrame::LaunchTool(const CString& program, const std::vec
         TraceLogAndShow("Cannot start %s.", argv[0].c_str());
         return nullptr;
     }
-    m_launched.push_back({program, std::move(process)});
-    return m_launched.back().process.get();
+    platform::Process* started = process.get();
+    std::unique_ptr<QSocketNotifier> reaper;
+    if (started->EndNotice() >= 0) {
+        reaper = std::make_unique<QSocketNotifier>(started->EndNotice(), QSocketNotifier::Read);
+        QSocketNotifier* notifier = reaper.get();
+        connect(notifier, &QSocketNotifier::activated, notifier, [started, notifier] {
+            notifier->setEnabled(false);
+            started->IsRunning();  // reaps the ended tool
+        });
+    }
+    m_launched.push_back({program, std::move(process), std::move(reaper)});
+    return started;
 }
 
 std::vector<CString> CMainFrame::RunningTools() const

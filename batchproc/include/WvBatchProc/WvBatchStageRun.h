@@ -73,9 +73,9 @@ struct WvBatchObserverPoint {
     bool HasFile(const CString& path) const;
     // "%Y%m%d%H%M%S" of the time.
     CString GetTimeText() const;
-    // 1 when the point's time lies in the scan from start to end, both
-    // included: the scene that saw the place at that time.
-    int IsInScan(const CTime& start, const CTime& end) const;
+    // 1 when other falls in the point's hour: the same year, month, day
+    // and hour in local time (minutes and seconds not compared).
+    int IsSameHour(const CTime& other) const;
 };
 
 struct WvBatchStageJob {

@@ -11,8 +11,9 @@
 using WvObserverData = WvBatchObserverPoint;
 
 // Appends the observations of text in line order. A line that does not hold
-// the seven values, whose date is no calendar date (31 September is
-// refused, not moved on) or whose position is no earth position is skipped.
+// the seven values, whose fields are out of range (WvUtil::IsValidTime: a
+// day up to 31 in any month, so 31 September is 1 October) or whose
+// position is no earth position is skipped.
 void ParseObservations(std::string_view text, std::vector<WvObserverData>& records);
 
 // Appends the observations of the file at path: 1 when records holds one at
@@ -26,7 +27,7 @@ int ReadObservationFile(const CString& path, std::vector<WvObserverData>& record
 // day replaces an earlier one. The number of days.
 int WvBatchBuildDayIndex(const CString& folder, const char* prefix, std::map<CString, CString>& index);
 
-// Empties every record's files, then gives each path to every record whose
-// time its scan (first to last scan time) holds, in record order. Per path: 1
+// Empties every record's files, then gives each path to every record of the
+// local hour of the path's first scan time, in record order. Per path: 1
 // matched, 0 matched no record, -1 its scan time could not be read.
 std::vector<int> WvBatchMatchObservations(std::vector<WvObserverData>& records, const std::vector<CString>& paths);

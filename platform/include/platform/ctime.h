@@ -50,6 +50,9 @@ private:
 class CTime
 {
 public:
+    // The last second a time can hold: 3000-12-31 23:59:59 UTC.
+    static constexpr int64_t kLastTime = 32535215999;
+
     constexpr CTime() = default;
     constexpr CTime(int64_t time) : m_time(time) {}
     // Calendar fields in local time; nDST < 0 lets the zone rules decide

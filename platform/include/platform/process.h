@@ -56,6 +56,10 @@ public:
     // the child has ended.
     bool Terminate(DWORD graceMs = 5000);
     pid_t Pid() const { return m_pid; }
+    // A descriptor that becomes readable once the child has ended, for an
+    // event loop to watch and then reap it (IsRunning); -1 where the kernel
+    // offers none. Owned by this object.
+    int EndNotice() const { return m_pidFd; }
 
 private:
     bool Reap(bool block);

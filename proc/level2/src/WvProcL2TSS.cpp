@@ -49,7 +49,7 @@ static_assert(std::size(kTssModes) == WvProcL2TSS::MODE_COUNT);
 const OceanStep kTssStep = {.processName = "[L2 TSS]",
                             .productId = WvProductId::L2A_TSS,
                             .tag = "TSS",
-                            .unit = "g/m3",
+                            .unit = "mg/m3",
                             .newRecord = &NewOceanRecord<WvDataParmTSS>,
                             .modes = kTssModes};
 

@@ -142,6 +142,9 @@ CString WvProcConvertOtherFormat::MakeHeader(WvDataSet& source, const CArray<int
         return text;
     }
     text += ", WGS-84, units=Meters} \n";
+    // The radius of the sphere the grid is projected on, not 6370686.7: a
+    // reader taking that one would place the grid's corners 100 m (a fifth
+    // of a pixel) away, against the coordinate system string below.
     text.AppendFormat("projection info = {%d, %f, %f, %f, 0.0, 0.0, %s, %s, units=Meters} \n", projection,
                       WvProjTALV::kSphereRadius, static_cast<double>(map.centreLatitude),
                       static_cast<double>(map.centreLongitude), "WGS-84", map.projectionName);

@@ -12,11 +12,13 @@
 // only those, and datagrams go to and come from only those. Smart
 // addressing and broadcast are off until asked for.
 //
-// A server's one client cannot hold its place without talking: a record
-// begun must be whole within the read time-out, a client that sends
-// nothing for the idle limit (nothing valid, on a record link) or whose
-// records are refused kMaxRefusedInRow times in a row is closed with a log
-// line saying why; the server then listens again.
+// Neither end of a stream link is held by a peer that does not talk
+// records: a record begun must be whole within the record time-out, and a
+// peer whose records are refused kMaxRefusedInRow times in a row is closed
+// at once, with a log line saying why. A server's one client must also
+// send something (something valid, on a record link) within the idle limit;
+// the server then listens again. A client's server may be silent between
+// commands; a client closes the connection and its watcher ends.
 #pragma once
 
 #include "WvSocket/SockAddrIn.h"
@@ -51,11 +53,11 @@ public:
     static constexpr DWORD kStopWaitMs = 5000;
     // The watcher's read time-out.
     static constexpr DWORD kReadTimeoutMs = 100;
-    // A server's client: how long a record may take from its first byte to
-    // its last, and how long the client may send nothing at all.
+    // How long a record may take from its first byte to its last, and how
+    // long a server's client may send nothing at all.
     static constexpr DWORD kDefaultRecordTimeoutMs = 10000;
     static constexpr DWORD kDefaultIdleLimitMs = 300000;
-    // Refused records in a row after which a server closes its client.
+    // Refused records in a row after which either end closes the connection.
     static constexpr int kMaxRefusedInRow = 10;
 
     WvSocketComm();
@@ -132,8 +134,8 @@ public:
     // The record handlers' verdict on each whole record; watcher thread only.
     void RecordValid();
     void RecordRefused();
-    // Refused too often in a row: the client is being closed, the rest of
-    // its records are not looked at.
+    // Refused too often in a row: the connection is being closed, the rest
+    // of the peer's records are not looked at.
     bool RefusedTooOften() const { return m_refusedInRow >= kMaxRefusedInRow; }
 
     // Ignored while the watcher runs.
@@ -174,7 +176,7 @@ private:
     Wait WaitFor(int socket, short events, DWORD timeoutMs) const;
     int CurrentSocket() const;
     bool AcceptClient();
-    // Why the server's client is to be closed now, or empty.
+    // Why the connection is to be closed now, or empty.
     std::string Overdue(std::chrono::steady_clock::time_point lastRead) const;
     // A new connection: its clocks start now, no refusal counted.
     void StartClocks();

@@ -1,4 +1,4 @@
-// The total suspended sediment step: L2A_TSS (g/m3) of the level-2A file
+// The total suspended sediment step: L2A_TSS (mg/m3) of the level-2A file
 // from the remote-sensing reflectances of the level-2P file, by a power law
 // of the 555 nm reflectance ("MOON") or the YOC relation. In real-time
 // processing the selected mode's product is also drawn as an 8-bit
