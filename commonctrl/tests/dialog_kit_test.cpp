@@ -219,12 +219,8 @@ TEST(DialogKit, AnOutputChooserLeavesTheQuestionToTheWriter)
             return 0;
         },
         [&](QDialog* chooser) {
-            auto* files = qobject_cast<QFileDialog*>(chooser);
-            ASSERT_NE(files, nullptr);
-            guitest::WaitForFolderListing(files);
-            files->findChild<QLineEdit*>("fileNameEdit")->setText("old.bin");
-            QMetaObject::invokeMethod(files, "accept");
-            closed = !files->isVisible();
+            guitest::TypeFileName(chooser, QString::fromStdString(folder.Path()), "old.bin");
+            closed = !chooser->isVisible();
         });
     EXPECT_TRUE(closed);
     EXPECT_EQ(edit->text().toStdString(), folder / "old.bin");

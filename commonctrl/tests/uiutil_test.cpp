@@ -402,13 +402,9 @@ TEST(UIUtilDialogs, ChosenNameIsCheckedWithItsExtension)
                 return 0;
             },
             [&](QDialog* dialog) {
-                auto* files = qobject_cast<QFileDialog*>(dialog);
-                ASSERT_NE(files, nullptr);
-                guitest::WaitForFolderListing(files);
-                files->findChild<QLineEdit*>("fileNameEdit")->setText(c.typed);
-                QMetaObject::invokeMethod(files, "accept");
+                guitest::TypeFileName(dialog, QString::fromStdString(folder.Path()), c.typed);
                 // No question of the chooser's own: it has closed.
-                EXPECT_FALSE(files->isVisible());
+                EXPECT_FALSE(dialog->isVisible());
             });
         platform::SetMessageBoxHook(previous);
         EXPECT_EQ(chosen.str(), c.chosen);

@@ -48,11 +48,7 @@ protected:
                 return 0;
             },
             [&](QDialog* chooser) {
-                auto* files = qobject_cast<QFileDialog*>(chooser);
-                ASSERT_NE(files, nullptr);
-                guitest::WaitForFolderListing(files);
-                files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(typed));
-                QMetaObject::invokeMethod(files, "accept");
+                guitest::TypeFileName(chooser, QString::fromStdString(Dir().string()), QString::fromStdString(typed));
             });
     }
 

@@ -282,11 +282,7 @@ TEST_F(ScatterTest, SavedDiagramLeavesInputsAndOpenFilesAlone)
                 return 0;
             },
             [&](QDialog* chooser) {
-                auto* files = qobject_cast<QFileDialog*>(chooser);
-                ASSERT_NE(files, nullptr);
-                guitest::WaitForFolderListing(files);
-                files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(c.typed));
-                QMetaObject::invokeMethod(files, "accept");
+                guitest::TypeFileName(chooser, QString::fromStdString(Dir().string()), QString::fromStdString(c.typed));
             });
         ASSERT_EQ(boxes.texts().size(), 1u);
         EXPECT_NE(boxes.texts()[0].find(c.text), std::string::npos) << boxes.texts()[0];

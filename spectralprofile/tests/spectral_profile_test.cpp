@@ -196,11 +196,7 @@ TEST_F(SpectralProfileTest, AFailedGraphSaveSaysWhy)
         const talvtest::FileSizeLimit full(1024);
         guitest::RunModal([&] { m_dialog->findChild<QPushButton*>("idc_19012")->click(); return 0; },
                           [&](QDialog* dialog) {
-                              auto* files = qobject_cast<QFileDialog*>(dialog);
-                              ASSERT_NE(files, nullptr);
-                              guitest::WaitForFolderListing(files);
-                              files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(Path("graph")));
-                              QMetaObject::invokeMethod(files, "accept");
+                              guitest::TypeFileName(dialog, QString::fromStdString(Dir().string()), QString::fromStdString(Path("graph")));
                           });
     }
     platform::SetMessageBoxHook(previous);

@@ -85,6 +85,26 @@ protected:
         ASSERT_EQ(frame_->AddDataFiles(paths, temporary), 1) << path;
     }
 
+    // The conversion command id in its dialog: the bands of the first file
+    // and the output typed, then OK. True when the dialog stayed open, with
+    // nothing written.
+    bool Convert(UINT id, const std::vector<int>& bands, const std::string& output)
+    {
+        bool stayed = false;
+        guitest::RunModal([&] { return frame_->OnHeaderCommand(id, nullptr); },
+                          [&](QDialog* dialog) {
+                              auto* list = dialog->findChild<QListWidget*>("IDC_LIST_BAND");
+                              for (int band : bands)
+                                  list->item(band)->setSelected(true);
+                              dialog->findChild<QLineEdit*>("IDC_EDIT_OUTPUT")->setText(QString::fromStdString(output));
+                              dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                              stayed = dialog->isVisible();
+                              if (stayed)
+                                  dialog->reject();
+                          });
+        return stayed;
+    }
+
     WvUIDataHeader* Header(int i) const { return WvTreeControl::HeaderOf(frame_->GetTree()->topLevelItem(i)); }
 
     // The sums of every file in the folder, to see that nothing changed.
@@ -137,20 +157,7 @@ TEST_F(FrameOutputsTest, ConversionDialogsNeverLoseAFile)
             SCOPED_TRACE(std::string(k.name) + ": " + c.what);
             const std::vector<std::string> before = Sums();
             Answering boxes(IDNO);
-            bool stayed = false;
-            guitest::RunModal([&] { return frame_->OnHeaderCommand(k.id, nullptr); },
-                              [&](QDialog* dialog) {
-                                  auto* bands = dialog->findChild<QListWidget*>("IDC_LIST_BAND");
-                                  for (int band : c.bands)
-                                      bands->item(band)->setSelected(true);
-                                  dialog->findChild<QLineEdit*>("IDC_EDIT_OUTPUT")
-                                      ->setText(QString::fromStdString(c.output));
-                                  dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-                                  // Nothing written: the dialog waits for another output.
-                                  stayed = dialog->isVisible();
-                                  dialog->reject();
-                              });
-            EXPECT_TRUE(stayed);
+            EXPECT_TRUE(Convert(k.id, c.bands, c.output));
             ASSERT_EQ(boxes.texts.size(), 1u) << boxes.All();
             EXPECT_NE(boxes.texts[0].find(c.text), std::string::npos) << boxes.All();
             EXPECT_EQ(Sums(), before);
@@ -186,17 +193,7 @@ TEST_F(FrameOutputsTest, ConversionAsksOnceForEveryFileItReplaces)
             for (const std::string& file : c.existing)
                 talvtest::WriteText(file, "old");
             Answering boxes(answer);
-            guitest::RunModal([&] { return frame_->OnHeaderCommand(c.id, nullptr); },
-                              [&](QDialog* dialog) {
-                                  auto* bands = dialog->findChild<QListWidget*>("IDC_LIST_BAND");
-                                  for (int band : c.bands)
-                                      bands->item(band)->setSelected(true);
-                                  dialog->findChild<QLineEdit*>("IDC_EDIT_OUTPUT")
-                                      ->setText(QString::fromStdString(c.output));
-                                  dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-                                  if (dialog->isVisible())
-                                      dialog->reject();
-                              });
+            EXPECT_EQ(Convert(c.id, c.bands, c.output), answer == IDNO);
             ASSERT_FALSE(boxes.texts.empty());
             std::string question = c.existing.size() == 1 ? c.existing[0] + " already exists.\nDo you want to replace it?"
                                                           : "These files already exist:";
@@ -246,11 +243,7 @@ TEST_F(FrameOutputsTest, GeoTiffChecksTheNameItWrites)
         Answering boxes(IDNO);
         guitest::RunModal([&] { return frame_->ConvertToGeoTiff(Header(c.file)); },
                           [&](QDialog* dialog) {
-                              auto* files = qobject_cast<QFileDialog*>(dialog);
-                              ASSERT_NE(files, nullptr);
-                              guitest::WaitForFolderListing(files);
-                              files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(c.typed));
-                              QMetaObject::invokeMethod(files, "accept");
+                              guitest::TypeFileName(dialog, QString::fromStdString(Dir().string()), QString::fromStdString(c.typed));
                           });
         ASSERT_EQ(boxes.texts.size(), 1u) << boxes.All();
         EXPECT_NE(boxes.texts[0].find(c.text), std::string::npos) << boxes.All();
