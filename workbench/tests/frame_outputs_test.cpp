@@ -278,10 +278,8 @@ TEST_F(FrameOutputsTest, SaveAsLeavesOpenFilesAloneAndSaysWhyItFailed)
         Answering boxes(IDNO);
         guitest::RunModal([&] { return frame_->OnHeaderCommand(ID_SAVE_AS, Header(result)); },
                           [&](QDialog* dialog) {
-                              auto* files = qobject_cast<QFileDialog*>(dialog);
-                              ASSERT_NE(files, nullptr);
-                              files->selectFile(QString::fromStdString(c.typed));
-                              QMetaObject::invokeMethod(files, "accept");
+                              guitest::TypeFileName(dialog, QString::fromStdString(Dir().string()),
+                                                    QString::fromStdString(c.typed));
                           });
         ASSERT_EQ(boxes.texts.size(), 1u) << boxes.All();
         EXPECT_NE(boxes.texts[0].find(c.text), std::string::npos) << boxes.All();
