@@ -155,6 +155,14 @@ CString WvUIDataHeaderManager::GetHeaderName(int i) const
     return header ? header->GetFileName() : CString();
 }
 
+std::vector<std::string> WvUIDataHeaderManager::GetFullPaths() const
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < GetCount(); ++i)
+        paths.push_back(GetHeader(i)->GetFullPath().str());
+    return paths;
+}
+
 BOOL WvUIDataHeaderManager::RemoveHeader(WvUIDataHeader* header)
 {
     POSITION pos = header ? m_headers->Find(header) : nullptr;

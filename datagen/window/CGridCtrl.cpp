@@ -39,11 +39,19 @@ int Refuse(const char* text)
     return 0;
 }
 
+// "Unable to save grid list" with the system's reason.
+int SaveFailed(const CString& path, int error)
+{
+    return Refuse(("Unable to save grid list\n" + path.str() + ": " + std::strerror(error)).c_str());
+}
+
+// False with the reason in errno.
 bool WriteAll(int fd, const char* bytes, size_t size)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         bytes += n;
         size -= static_cast<size_t>(n);
@@ -206,12 +214,13 @@ int CGridCtrl::SaveDataBinary(const CString& path)
     std::vector<char> band(rowBytes * kBandRows);
     for (int row = 0; row < rows; row += kBandRows) {
         const int count = std::min(kBandRows, rows - row);
-        if (!data->CopyRows(row, count, band.data()) ||
-            !WriteAll(file.Descriptor(), band.data(), static_cast<size_t>(count) * rowBytes))
+        if (!data->CopyRows(row, count, band.data()))
             return Refuse("Unable to save grid list");
+        if (!WriteAll(file.Descriptor(), band.data(), static_cast<size_t>(count) * rowBytes))
+            return SaveFailed(path, errno);
     }
-    if (file.Commit() != 0)
-        return Refuse("Unable to save grid list");
+    if (const int rc = file.Commit(); rc != 0)
+        return SaveFailed(path, rc);
     return 1;
 }
 
@@ -271,10 +280,10 @@ int CGridCtrl::SaveDataText(const CString& path, const CString& separator)
             line += column + 1 < columns ? separator.GetString() : "\n";
         }
         if (!WriteAll(file.Descriptor(), line.data(), line.size()))
-            return Refuse("Unable to save grid list");
+            return SaveFailed(path, errno);
     }
-    if (file.Commit() != 0)
-        return Refuse("Unable to save grid list");
+    if (const int rc = file.Commit(); rc != 0)
+        return SaveFailed(path, rc);
     return 1;
 }
 

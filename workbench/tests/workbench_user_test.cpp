@@ -33,8 +33,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -484,6 +486,44 @@ TEST_F(WorkbenchUserTest, TheLoadProgressStaysEnabledWhileTheWindowWaits)
         EXPECT_TRUE(s.enabled);
     }
     EXPECT_TRUE(frame_->isEnabled());
+    ExpectAnswering();
+}
+
+// File > Convert to Binary onto the open product (typed through "../") is
+// refused with the program's own box, then onto someone's file it asks and
+// No (the default) writes nothing: the product and the file stay whole.
+TEST_F(WorkbenchUserTest, ConversionNeverReplacesTheProductItConverts)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
+    ASSERT_EQ(Open(file), 1);
+    fs::create_directories(Dir() / "sub");
+    const std::string mine = (Dir() / "mine.bin").string();
+    talvtest::WriteText(mine, "someone's own file");
+    const std::string before = talvtest::Shell("cat '" + file + "' '" + mine + "' | sha256sum");
+    const std::vector<std::string> outputs = {(Dir() / "sub" / ".." / fs::path(file).filename()).string(), mine};
+    size_t turn = 0;
+    ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>&) {
+        auto* output = dialog->findChild<QLineEdit*>("IDC_EDIT_OUTPUT");
+        if (output == nullptr || turn == outputs.size()) {
+            dialog->reject();
+            return;
+        }
+        const QString typed = QString::fromStdString(outputs[turn++]);
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, output, typed] {
+                dialog->findChild<QListWidget*>("IDC_LIST_BAND")->item(3)->setSelected(true);
+                output->setText(typed);
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            },
+            Qt::QueuedConnection);
+    });
+    frame_->Commands()->Refresh();
+    Command(ID_CONVERT_BINARY)->trigger();
+    ASSERT_EQ(watcher.Boxes().size(), 2u);
+    EXPECT_EQ(watcher.Boxes()[0], "The output file is one of the input files\n" + file);
+    EXPECT_EQ(watcher.Boxes()[1], mine + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(talvtest::Shell("cat '" + file + "' '" + mine + "' | sha256sum"), before);
     ExpectAnswering();
 }
 

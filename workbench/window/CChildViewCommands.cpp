@@ -22,6 +22,7 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
 #include "WvConvertImageText/WvProcSaveScreen.h"
 #include "WvDC/WvDCMain.h"
 #include "WvHistogram/WvDlgHistogram.h"
@@ -461,7 +462,10 @@ void CChildView::SaveScreen(int quality)
 {
     if (!m_pRenderer)
         return;
-    const CString path = WvUIUtil::SaveImageFileDialog("Save Current Screen", CString());
+    platform::OutputSet guard;
+    if (Headers())
+        guard.open = Headers()->GetFullPaths();
+    const CString path = WvUIUtil::SaveImageFileDialog("Save Current Screen", CString(), guard);
     if (path.IsEmpty())
         return;
     auto job = std::make_unique<WvProcSaveScreen>(m_pRunner.get());

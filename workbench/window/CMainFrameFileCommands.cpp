@@ -23,6 +23,8 @@
 #include <QFileDialog>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -107,11 +109,15 @@ void CMainFrame::SaveAs(WvUIDataHeader* header)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("he5");
     dialog.setNameFilter("VEXA L1B/L2/L3 Image File (*.he5)");
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(QString::fromUtf8(header->GetFileName().GetString()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const CString path = dialog.selectedFiles().front().toUtf8().constData();
+    if (!MaySaveAs(header, path))
+        return;
     CString folder, name;
-    WvUIUtil::FilterFolderandFilename(dialog.selectedFiles().front().toUtf8().constData(), &folder, &name);
+    WvUIUtil::FilterFolderandFilename(path, &folder, &name);
     SaveFileAs(header, folder, name);
 }
 
@@ -131,13 +137,14 @@ int CMainFrame::SaveFileAs(WvUIDataHeader* header, const CString& folder, const 
     progress.show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const BOOL moved = meta->RenameFile(folder, name);
+    const int reason = errno;
     progress.StopAuto();
     progress.hide();
     // A file that did not move is still the workbench's own result: it
     // stays marked, so it goes when it is closed.
     if (!moved) {
-        TraceLogAndShow("Save As failed: %s could not be moved to %s/%s.", from.GetString(), folder.GetString(),
-                        name.GetString());
+        TraceLogAndShow("Save As failed: %s could not be moved to %s/%s: %s", from.GetString(), folder.GetString(),
+                        name.GetString(), std::strerror(reason));
         return 0;
     }
     meta->SetTempFile(0);
@@ -168,7 +175,7 @@ int CMainFrame::ConvertToGeoTiff(WvUIDataHeader* header)
         header = SelectedFile();
     if (!header)
         return 0;
-    const CString path = WvUIUtil::SaveImageGeoTiffFileDialog("Convert to Geo-Tiff", CString());
+    const CString path = WvUIUtil::SaveImageGeoTiffFileDialog("Convert to Geo-Tiff", CString(), OutputGuard(header));
     if (path.IsEmpty())
         return 0;
     StartConvertToGeoTiff(header, path);
@@ -191,6 +198,7 @@ int CMainFrame::ConvertMapProjection(WvUIDataHeader* header)
     if (!header)
         return 0;
     WvUIDlgConvertMap dialog(header, nullptr, GetOutputFolder());
+    dialog.SetOpenFiles(OutputGuard(nullptr).open);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     CString folder, name;

@@ -54,7 +54,9 @@ void AddFormRow(QFormLayout* form, const QString& label, QWidget* field,
 // characters of it at the dialog's opening size, not only its end.
 void ShowsAPath(QLineEdit* edit);
 
-enum class PathKind { OpenFile, SaveFile, Folder };
+// OutputFile: a file to write whose writer checks it and asks about
+// replacing it when it writes, so its chooser does not ask first.
+enum class PathKind { OpenFile, SaveFile, OutputFile, Folder };
 
 struct PathField {
     const char* id;        // the edit's

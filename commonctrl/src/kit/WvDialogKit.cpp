@@ -67,6 +67,10 @@ QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& 
         case PathKind::SaveFile:
             path = QFileDialog::getSaveFileName(parent, field.caption, edit->text(), field.filter);
             break;
+        case PathKind::OutputFile:
+            path = QFileDialog::getSaveFileName(parent, field.caption, edit->text(), field.filter, nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
+            break;
         case PathKind::Folder:
             path = QFileDialog::getExistingDirectory(parent, field.caption, edit->text());
             break;

@@ -5,6 +5,9 @@
 
 #include <platform/afx.h>
 
+#include <string>
+#include <vector>
+
 class WvDataParmColorTable;
 class WvDataSet;
 class WvObjectHDFMeta;
@@ -61,6 +64,8 @@ public:
     WvUIDataHeader* GetHeader(int i) const;
     WvUIDataHeader* GetHeader(WvObjectHDFMeta* meta) const;
     CString GetHeaderName(int i) const;
+    // The full path of every opened file: what no writer may replace.
+    std::vector<std::string> GetFullPaths() const;
     BOOL RemoveHeader(WvUIDataHeader* header);
     BOOL RemoveHeader(WvObjectHDFMeta* meta);
     BOOL RemoveHeader(int i);

@@ -175,6 +175,7 @@ int NOVUDataSet::ReadFile(CString path)
     m_nodes.clear();
     m_file.reset();
     m_strError.Empty();
+    m_strPath = path;
     const std::string name = path.GetString();
     // The reason is worked out in the child too: finding it reads the file.
     const platform::ContainedRun probe = platform::RunContained(
