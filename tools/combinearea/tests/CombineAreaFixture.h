@@ -13,6 +13,7 @@
 #include "WvDataSet/WvProductIds.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
 
 #include <QApplication>
@@ -127,6 +128,15 @@ protected:
                (talvtest::Exists(report) ? talvtest::ReadText(report) : std::string());
     }
     std::vector<std::string> Texts() const { return m_boxes->texts(); }
+    // A run onto old.he5 (holding "old composite") on a full disk, Yes to
+    // the replace question: one failure that says why, and old kept.
+    static void ExpectFullDiskKeptOld(const std::vector<std::string>& boxes, const std::string& disk)
+    {
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0], disk + "/old.he5 already exists.\nDo you want to replace it?");
+        EXPECT_EQ(boxes[1].rfind("Combine Failed\n", 0), 0u) << boxes[1];
+        talvtest::ExpectKeptOnFullDisk(disk, "old.he5", "old composite", boxes[1]);
+    }
     QAction* Command(const char* id) const
     {
         m_frame->Commands()->Refresh();

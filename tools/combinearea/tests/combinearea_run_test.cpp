@@ -165,6 +165,25 @@ TEST_F(CombineAreaTest, ARunThatFailsIsReportedAsAFailure)
     }
 }
 
+// Run on a small disk of its own (combinearea_tests_full_disk): the file the
+// user agreed to replace stays byte for byte, no part of the composite is
+// left under its name or beside it, and the failure says why, once.
+TEST_F(CombineAreaTest, AFullDiskKeepsTheReplacedFileAndSaysWhyOnce)
+{
+    const std::string disk = talvtest::SmallDisk();
+    if (disk.empty())
+        GTEST_SKIP() << "needs a small disk of its own";
+    ASSERT_EQ(Add("a.he5", {2600, 2700, 60, 40}, 1), 1);
+    ASSERT_EQ(Add("b.he5", {2660, 2700, 50, 30}, 2), 1);
+    const std::string old = disk + "/old.he5";
+    talvtest::WriteText(old, "old composite");
+    talvtest::FillDisk(disk);
+    talvtest::AnswerYes answers;
+    ASSERT_TRUE(View()->RunCombine(old.c_str()));
+    WaitIdle();
+    ExpectFullDiskKeptOld(answers.texts(), disk);
+}
+
 TEST_F(CombineAreaTest, TheWindowDoesNotCloseWhileAJobRuns)
 {
     ASSERT_EQ(Add("a.he5", {2600, 2700, 60, 40}, 1), 1);
