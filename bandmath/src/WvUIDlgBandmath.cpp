@@ -259,7 +259,7 @@ bool WvUIDlgBandmath::CreatDataSet()
         out->SetFileName(staged.TempPath().c_str());
     if (!out || !ids || !WvUICommonObjUtil::CreateDataSetFile(out.get(), type, subType, count, ids.get(), source,
                                                              nullptr, nullptr)) {
-        ShowWriteError(kCreateFailed, out ? out->GetLastError() : CString());
+        ShowWriteError(kCreateFailed, out ? path + ": " + out->GetLastError() : CString());
         return false;
     }
     char* description = out->GetHeaderFile()->description;
@@ -278,7 +278,7 @@ bool WvUIDlgBandmath::CreatDataSet()
     }
     // A full disk often shows only at the close, when the last blocks go out.
     ok = out->CloseFile() && ok;
-    CString reason = out->GetLastError();
+    CString reason = path + ": " + out->GetLastError();
     if (const int committed = ok ? staged.Commit() : 0; committed != 0) {
         reason = path + ": " + std::strerror(committed);
         ok = false;

@@ -321,10 +321,8 @@ TEST(BandmathJobTest, AFullDiskKeepsTheReplacedFileAndSaysWhy)
     const JobRun run = RunJob(scene, "<A>+<B>", old, "Bandmath", true, {}, true);
     EXPECT_FALSE(run.accepted);
     ASSERT_EQ(run.messages.size(), 2u);
-    EXPECT_NE(run.messages[1].find("No space left on device"), std::string::npos) << run.messages[1];
     EXPECT_EQ(run.output, nullptr);
-    EXPECT_EQ(talvtest::ReadText(old), "old result");
-    EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"filler", "old.he5"}));
+    talvtest::ExpectKeptOnFullDisk(disk, "old.he5", "old result", run.messages[1]);
 }
 
 TEST(BandmathJobTest, AFailedEvaluationWritesNothing)

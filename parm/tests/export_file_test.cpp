@@ -122,10 +122,8 @@ TEST(RecordExport, AFullDiskKeepsTheOldFileAndSaysWhy)
         talvtest::WriteText(target, "[MYSECTION]\nmykey=precious value\n");
         talvtest::FillDisk(disk);
         EXPECT_EQ(WvParmExport(*kind.make(), target.c_str()), 0);
-        const std::string reason = WvUtil_GetLastError().GetString();
-        EXPECT_NE(reason.find("No space left on device"), std::string::npos) << reason;
-        EXPECT_EQ(talvtest::ReadText(target), "[MYSECTION]\nmykey=precious value\n");
-        EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"filler", "old.ini"}));
+        talvtest::ExpectKeptOnFullDisk(disk, "old.ini", "[MYSECTION]\nmykey=precious value\n",
+                                       WvUtil_GetLastError().GetString());
     }
 }
 

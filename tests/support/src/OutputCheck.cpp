@@ -1,5 +1,9 @@
 #include "TalvTest/OutputCheck.h"
 
+#include "TalvTest/TestSupport.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +41,18 @@ std::vector<std::string> Listing(const std::string& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void ExpectKeptOnFullDisk(const std::string& disk, const std::string& name, const std::string& text,
+                          const std::string& message)
+{
+    const std::string path = disk + "/" + name, reason = "No space left on device";
+    EXPECT_EQ(ReadText(path), text);
+    EXPECT_EQ(Listing(disk), (std::vector<std::string>{"filler", name}));
+    EXPECT_NE(message.find(path + ": "), std::string::npos) << message;
+    const size_t first = message.find(reason);
+    EXPECT_NE(first, std::string::npos) << message;
+    EXPECT_EQ(message.find(reason, first + 1), std::string::npos) << message;
 }
 
 AnswerYes::AnswerYes()

@@ -17,6 +17,11 @@ std::string SmallDisk();
 void FillDisk(const std::string& folder);
 // The names in folder, sorted.
 std::vector<std::string> Listing(const std::string& folder);
+// After a write onto disk + "/" + name, which held text, failed on the full
+// disk: the file holds text byte for byte, the disk nothing but it and the
+// filler, and message names the file and "No space left on device" once.
+void ExpectKeptOnFullDisk(const std::string& disk, const std::string& name, const std::string& text,
+                          const std::string& message);
 
 // While it lives, a message box is recorded and a question (Yes/No, with or
 // without Cancel) answered Yes; other boxes get their default answer.
