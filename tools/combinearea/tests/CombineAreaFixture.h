@@ -128,6 +128,15 @@ protected:
                (talvtest::Exists(report) ? talvtest::ReadText(report) : std::string());
     }
     std::vector<std::string> Texts() const { return m_boxes->texts(); }
+    // Two touching area files opened, and on disk old.he5 holding "old
+    // composite", the disk then filled.
+    void OpenTwoAndFill(const std::string& disk)
+    {
+        ASSERT_EQ(Add("west.he5", {2600, 2700, 60, 40}, 1), 1);
+        ASSERT_EQ(Add("east.he5", {2660, 2700, 50, 30}, 2), 1);
+        talvtest::WriteText(disk + "/old.he5", "old composite");
+        talvtest::FillDisk(disk);
+    }
     // A run onto old.he5 (holding "old composite") on a full disk, Yes to
     // the replace question: one failure that says why, and old kept.
     static void ExpectFullDiskKeptOld(const std::vector<std::string>& boxes, const std::string& disk)

@@ -173,13 +173,9 @@ TEST_F(CombineAreaTest, AFullDiskKeepsTheReplacedFileAndSaysWhyOnce)
     const std::string disk = talvtest::SmallDisk();
     if (disk.empty())
         GTEST_SKIP() << "needs a small disk of its own";
-    ASSERT_EQ(Add("a.he5", {2600, 2700, 60, 40}, 1), 1);
-    ASSERT_EQ(Add("b.he5", {2660, 2700, 50, 30}, 2), 1);
-    const std::string old = disk + "/old.he5";
-    talvtest::WriteText(old, "old composite");
-    talvtest::FillDisk(disk);
+    ASSERT_NO_FATAL_FAILURE(OpenTwoAndFill(disk));
     talvtest::AnswerYes answers;
-    ASSERT_TRUE(View()->RunCombine(old.c_str()));
+    ASSERT_TRUE(View()->RunCombine((disk + "/old.he5").c_str()));
     WaitIdle();
     ExpectFullDiskKeptOld(answers.texts(), disk);
 }
