@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -132,11 +133,62 @@ protected:
     }
 
     QAction* Command(UINT id) { return frame_->Commands()->Action(CommandName(id)); }
+    // Analysis > Band Math as its user runs it: A bound to band in the
+    // expression editor, "<A>*2", output typed, Compute. With giveUp the
+    // dialog is cancelled once a box has been read; proposed gets the
+    // output the dialog offered. The boxes read.
+    std::vector<std::string> RunBandMath(WvObjectTreeItem* band, const std::string& output, bool giveUp,
+                                         std::vector<std::string>* proposed = nullptr)
+    {
+        bool started = false;
+        ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>& boxes) {
+            if (auto* editor = dynamic_cast<WvDlgEditExpression*>(dialog)) {
+                EXPECT_EQ(editor->SetDataImage(0, band), 1);
+                editor->SetExpression("<A>*2");
+                editor->findChild<QPushButton*>("IDOK")->click();
+                return;
+            }
+            if (dynamic_cast<WvUIDlgBandmath*>(dialog) == nullptr || (giveUp && !boxes.empty())) {
+                dialog->reject();
+                return;
+            }
+            // Again the active window after the editor and during the run.
+            if (started)
+                return;
+            started = true;
+            if (proposed != nullptr)
+                proposed->push_back(dialog->findChild<QLineEdit*>("idc_6005")->text().toStdString());
+            // Outside the watcher's turn, so that it sees the editor come up.
+            const QString typed = QString::fromStdString(output);
+            QMetaObject::invokeMethod(
+                dialog,
+                [dialog, typed] {
+                    dialog->findChild<QPushButton*>("idc_6008")->click();
+                    dialog->findChild<QLineEdit*>("idc_6005")->setText(typed);
+                    dialog->findChild<QPushButton*>("IDOK")->click();
+                },
+                Qt::QueuedConnection);
+        });
+        frame_->Commands()->Refresh();
+        Command(ID_BANDMATH)->trigger();
+        return watcher.Boxes();
+    }
     int Open(const std::string& path)
     {
         CStringArray paths;
         paths.Add(path.c_str());
         return frame_->AddDataFiles(paths, 0);
+    }
+    // A level-2 product opened into *file, and the window of its chlorophyll
+    // image (a product with a colour table of its own name), drawn.
+    void OpenChlWindow(std::string* file)
+    {
+        *file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
+        ASSERT_EQ(Open(*file), 1);
+        WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+        frame_->OpenItemWindow(item);
+        CChildView* view = frame_->FindItemWindow(item)->GetView();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
     }
     // The window still answers: a posted call runs and a command works.
     void ExpectAnswering()
@@ -153,13 +205,8 @@ protected:
 
 TEST_F(WorkbenchUserTest, ColorScaleOpensWithTheTables)
 {
-    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
-    ASSERT_EQ(Open(file), 1);
-    // The chlorophyll image: a product with a table of its own name.
-    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
-    frame_->OpenItemWindow(item);
-    CChildView* view = frame_->FindItemWindow(item)->GetView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+    std::string file;
+    ASSERT_NO_FATAL_FAILURE(OpenChlWindow(&file));
 
     frame_->Commands()->Refresh();
     ASSERT_TRUE(Command(ID_COLOR_SCALE)->isEnabled());
@@ -303,37 +350,8 @@ TEST_F(WorkbenchUserTest, BandMathInAChosenFolderOutlivesExit)
     std::vector<std::string> proposed;
     for (const Case& c : {Case{"a chosen folder", chosen / "double.he5"}, Case{"the temporary folder", temp / "kept.he5"}}) {
         SCOPED_TRACE(c.what);
-        bool started = false;
-        ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>&) {
-            if (auto* editor = dynamic_cast<WvDlgEditExpression*>(dialog)) {
-                EXPECT_EQ(editor->SetDataImage(0, band), 1);
-                editor->SetExpression("<A>*2");
-                editor->findChild<QPushButton*>("IDOK")->click();
-                return;
-            }
-            if (dynamic_cast<WvUIDlgBandmath*>(dialog) == nullptr) {
-                dialog->reject();
-                return;
-            }
-            // Again the active window after the editor and during the run.
-            if (started)
-                return;
-            started = true;
-            proposed.push_back(dialog->findChild<QLineEdit*>("idc_6005")->text().toStdString());
-            // Outside the watcher's turn, so that it sees the editor come up.
-            const QString output = QString::fromStdString(c.output.string());
-            QMetaObject::invokeMethod(
-                dialog,
-                [dialog, output] {
-                    dialog->findChild<QPushButton*>("idc_6008")->click();
-                    dialog->findChild<QLineEdit*>("idc_6005")->setText(output);
-                    dialog->findChild<QPushButton*>("IDOK")->click();
-                },
-                Qt::QueuedConnection);
-        });
-        frame_->Commands()->Refresh();
-        Command(ID_BANDMATH)->trigger();
-        EXPECT_EQ(watcher.Boxes(), std::vector<std::string>{"Process is completed."});
+        EXPECT_EQ(RunBandMath(band, c.output.string(), false, &proposed),
+                  std::vector<std::string>{"Process is completed."});
         EXPECT_TRUE(fs::exists(c.output));
     }
     // Beside the opened file, then beside the selected result: never in the
@@ -352,6 +370,91 @@ TEST_F(WorkbenchUserTest, BandMathInAChosenFolderOutlivesExit)
     ASSERT_EQ(exitWatcher.Boxes().size(), 1u) << "the one question about the temporary folder";
     EXPECT_NE(exitWatcher.Boxes()[0].find(temp.string()), std::string::npos) << exitWatcher.Boxes()[0];
     EXPECT_FALSE(fs::exists(temp));
+}
+
+// Band math as its user runs it: Compute never writes over the product it
+// reads (named through "../"), nor over another opened product, and asks
+// before it replaces another file (No: nothing computed, the file kept).
+TEST_F(WorkbenchUserTest, BandMathNeverWritesOverAnOpenedProductAndAsksBeforeReplacing)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
+    const std::string second = threeband::MakeLevel2(Dir().string(), "20071018040000", 40, 30, 2);
+    ASSERT_EQ(Open(file), 1);
+    ASSERT_EQ(Open(second), 1);
+    WvObjectTreeItem* band = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+    const fs::path mine = Dir() / "mine.he5";
+    talvtest::WriteText(mine, "precious");
+    const std::string bytes = talvtest::ReadText(file), secondBytes = talvtest::ReadText(second);
+    const fs::path folder = fs::path(file).parent_path();
+    struct Case {
+        const char* what;
+        std::string output;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"the product it reads", (folder / ".." / folder.filename() / fs::path(file).filename()).string(),
+         "The output file is one of the input files\n" + file},
+        {"another opened product", second, second + " is open; close it first."},
+        {"an unrelated file", mine, mine.string() + " already exists.\nDo you want to replace it?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RunBandMath(band, c.output, true), std::vector<std::string>{c.box});
+    }
+    EXPECT_EQ(talvtest::ReadText(file), bytes);
+    EXPECT_EQ(talvtest::ReadText(second), secondBytes);
+    EXPECT_EQ(talvtest::ReadText(mine), "precious");
+    EXPECT_EQ(frame_->GetTree()->topLevelItemCount(), 2);
+}
+
+// Colour Scale > Export as its user runs it: never over the opened product,
+// and over another file only after Yes, which replaces it whole.
+TEST_F(WorkbenchUserTest, ColorTableExportNeverWritesOverTheOpenedProduct)
+{
+    std::string file;
+    ASSERT_NO_FATAL_FAILURE(OpenChlWindow(&file));
+    const std::string bytes = talvtest::ReadText(file);
+    const fs::path mine = Dir() / "mine.ini";
+    talvtest::WriteText(mine, "[MYSECTION]\nmykey=precious value\n");
+    struct Case {
+        const char* what;
+        std::string output;
+        bool yes;
+        std::string box;
+    };
+    const std::string question = mine.string() + " already exists.\nDo you want to replace it?";
+    const Case cases[] = {
+        {"the opened product", file, false, file + " is open; close it first."},
+        {"an unrelated file, No", mine, false, question},
+        {"an unrelated file, Yes", mine, true, question},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool exported = false;
+        ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>& boxes) {
+            if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                guitest::TypeFileName(files, QString::fromStdString(Dir().string()), QString::fromStdString(c.output));
+                return;
+            }
+            if (dynamic_cast<WvDlgColorTable*>(dialog) == nullptr || !boxes.empty() || exported) {
+                dialog->reject();
+                return;
+            }
+            exported = true;
+            QMetaObject::invokeMethod(
+                dialog, [dialog] { dialog->findChild<QPushButton*>("idc_21119")->click(); }, Qt::QueuedConnection);
+        });
+        if (c.yes)
+            watcher.AnswerYes();
+        frame_->Commands()->Refresh();
+        Command(ID_COLOR_SCALE)->trigger();
+        EXPECT_EQ(watcher.Boxes(), std::vector<std::string>{c.box});
+        EXPECT_EQ(talvtest::ReadText(file), bytes);
+    }
+    const std::string text = talvtest::ReadText(mine);
+    EXPECT_EQ(text.find("MYSECTION"), std::string::npos) << "replaced whole, not merged";
+    EXPECT_NE(talvtest::IniValue(mine, "PRODUCT_0", "NAME"), "<missing>");
+    ExpectAnswering();
 }
 
 // Exit while a tool the workbench started still runs asks first: No keeps

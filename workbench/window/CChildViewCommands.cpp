@@ -22,6 +22,7 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvOpenFiles.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvConvertImageText/WvProcSaveScreen.h"
 #include "WvDC/WvDCMain.h"
@@ -333,6 +334,7 @@ void CChildView::OnColorScale()
                     m_pItem->GetImageName())) {
         dialog.SetScaleInfo(m_pItem->IsShowScale(), m_pDrawingObjects->IsFixScale(),
                             m_pDrawingObjects->GetScaleSize());
+        dialog.SetOpenFiles(WvOpenFiles(Headers()));
         if (dialog.exec() == QDialog::Accepted && dialog.GetCurColorTable() != nullptr) {
             wvkit::WaitCursor wait;
             m_pDrawingObjects->SetIsFixScale(dialog.IsFixScale());
