@@ -4,8 +4,5 @@
 
 std::vector<std::string> WvOpenFiles(const WvUIDataHeaderManager* headers)
 {
-    std::vector<std::string> files;
-    for (int i = 0; headers != nullptr && i < headers->GetCount(); ++i)
-        files.push_back(headers->GetHeader(i)->GetFullPath().str());
-    return files;
+    return headers != nullptr ? headers->GetFullPaths() : std::vector<std::string>{};
 }
