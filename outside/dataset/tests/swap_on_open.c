@@ -22,9 +22,15 @@ __attribute__((constructor)) static void Loaded(void)
     g_loadedIn = getpid();
 }
 
+/* A name of HDF5's family driver (which GDAL tries first for a name with a
+ * lone 0 in it) stands for its first member, the name with 0 for %d. */
 static int LeadsTo(const char* name, const char* to)
 {
-    char named[PATH_MAX], target[PATH_MAX];
+    char member[PATH_MAX], named[PATH_MAX], target[PATH_MAX];
+    const char* family = strstr(name, "%d");
+    if (family != NULL && (size_t)snprintf(member, sizeof member, "%.*s0%s", (int)(family - name), name, family + 2) <
+                              sizeof member)
+        name = member;
     return strcmp(name, to) == 0 ||
            (realpath(name, named) != NULL && realpath(to, target) != NULL && strcmp(named, target) == 0);
 }
