@@ -7,10 +7,12 @@
 // will check.
 // Exit 0: sound. 1: damaged, the reason on standard output; a pipe, device
 // or folder is refused so, before anything could wait on it. 2: HDF5 does
-// not open it at all (no HDF5 file, or one cut short, or nothing there). 64: wrong command
-// line, or no path came. The caller kills it after its own time limit; the
+// not open it at all (no HDF5 file, one cut short, or nothing there). 64:
+// wrong command line, or no path came. The caller kills it after its own time limit; the
 // memory and processor limits it sets itself before the walk.
 #include "ProductWalk.h"
+
+#include "WvHdfEos/He5HeldFile.h"
 
 #include <cerrno>
 #include <climits>
@@ -20,7 +22,6 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,12 +63,9 @@ std::string PathFromInput()
 // waits for its writer): "" for a regular file or one that cannot be opened.
 std::string NotRegular(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat st {};
-    const bool known = fd >= 0 && fstat(fd, &st) == 0;
-    if (fd >= 0) close(fd);
-    if (!known || S_ISREG(st.st_mode)) return {};
-    return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    const hdfeos::Descriptor held(hdfeos::OpenRegularFile(path, st));
+    return held.get() < 0 && st.st_mode != 0 ? hdfeos::NotRegularReason(st) : "";
 }
 
 bool Number(const char* text, unsigned long& value)

@@ -1,7 +1,7 @@
 // The files that passed the product check, known by device, inode, size,
-// modification time and change time: in this process, and in a record kept for the
-// user across processes, so that a file checked by one program of the
-// system is not walked again by the next. The record lives in a folder of
+// modification time and change time: in this process, and in a record kept
+// for the user across processes, so that a file checked by one program of
+// the system is not walked again by the next. The record lives in a folder of
 // the user's own beside the settings store (mode 0700, the file 0600);
 // one that another user could have written is neither read nor written.
 #pragma once

@@ -356,8 +356,9 @@ std::unique_ptr<He5File> He5File::Open(const std::string& path, Access access, s
 
 bool He5File::OpenIds(Access access, std::string& error)
 {
-    // The file that passed, held by its inode: an open for writing moves
-    // its modification time, and what HDF5 opens is compared with it.
+    // The file that passed, held by its inode (opened without waiting: a
+    // pipe waits for its writer): an open for writing moves its
+    // modification time, and what HDF5 opens is compared with it.
     struct stat st {};
     const hdfeos::Descriptor checked(hdfeos::OpenRegularFile(m_path, st));
     if (checked.get() < 0) {

@@ -27,7 +27,9 @@ struct CheckLimits {
 struct CheckResult {
     enum class Kind { kSound, kDamaged, kNotHdf5, kNotRegular, kUnchecked };
     Kind kind = Kind::kUnchecked;
-    std::string reason;  // why it is damaged, or why it could not be checked; the refusal of a kNotRegular
+    // Why it is damaged, or why it could not be checked; for kNotRegular the
+    // refusal itself.
+    std::string reason;
     bool final = false;  // the same file will get the same answer
 };
 
@@ -69,10 +71,9 @@ bool PassedCheck(int descriptor);
 // Records the file as it now is as written by this process.
 void TrustWrittenFile(const std::string& path);
 
-// Carries what is known of the file staged at temporary to its name target
-// once this process renamed it there: the rename moves its change time.
-// Only a file that is the same as before (stat of temporary before the
-// rename) but for that time is carried.
+// Carries what is known of a file this process renamed to target, given
+// its stat before the rename: a rename moves the change time alone. A file
+// that changed otherwise meanwhile is not carried.
 void CarryRenamed(const struct stat& before, const std::string& target);
 
 // What is known of a file goes from its state before (fstat) to its state
