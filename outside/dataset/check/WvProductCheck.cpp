@@ -12,7 +12,7 @@
 // memory and processor limits it sets itself before the walk.
 #include "ProductWalk.h"
 
-#include "WvHdfEos/He5HeldFile.h"
+#include "WvHdfEos/RegularFile.h"
 
 #include <cerrno>
 #include <climits>

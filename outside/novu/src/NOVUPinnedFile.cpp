@@ -1,6 +1,6 @@
 #include "NOVUPinnedFile.h"
 
-#include <WvHdfEos/He5HeldFile.h>
+#include <WvHdfEos/RegularFile.h>
 
 #include <platform/syserror.h>
 #include <platform/tempfile.h>
