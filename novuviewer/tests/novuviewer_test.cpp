@@ -34,6 +34,8 @@
 #include <iterator>
 #include <regex>
 
+#include <sys/stat.h>
+
 namespace {
 
 class NovuViewer : public NovuViewerFiles {
@@ -89,6 +91,8 @@ TEST_F(NovuViewer, AnUnreadableFileIsReportedWithItsReasonAndLeavesTheTreeAsItWa
     std::ofstream(File("cut.nc"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
     talvtest::WriteText(File("notes.hdf"), "not a data file\n");
     talvtest::WriteText(File("empty.nc"), "");
+    ASSERT_EQ(mkfifo(File("pipe.nc").c_str(), 0600), 0);
+    std::filesystem::create_directory(File("folder.h5"));
     const struct Case {
         const char* name;
         std::string message;
@@ -98,6 +102,9 @@ TEST_F(NovuViewer, AnUnreadableFileIsReportedWithItsReasonAndLeavesTheTreeAsItWa
         {"empty.nc", "Open Failed[empty.nc]: the file is empty"},
         {"cut.nc", "Open Failed[cut.nc]: the HDF5 (or netCDF-4) file is cut short: " +
                        std::to_string(bytes.size() / 2) + " of its " + std::to_string(bytes.size()) + " bytes"},
+        // Refused before anything could wait on it.
+        {"pipe.nc", "Open Failed[pipe.nc]: it is not a regular file"},
+        {"folder.h5", "Open Failed[folder.h5]: it is a folder"},
     };
     for (const Case& c : cases) {
         guitest::MessageBoxRecorder boxes;
