@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -384,9 +385,10 @@ TEST_F(WorkbenchUserTest, ExitAsksBeforeEndingARunningTool)
     EXPECT_EQ(talvtest::ReadText(tool + ".stopped"), "stopped\n");
 }
 
-// The first View > Navigation over a zoomed image: the red frame is the part
-// the window shows (the green frame of the whole picture stays visible
-// around it), and dragging it scrolls the window.
+// The first View > Navigation over a zoomed image scrolled to its middle
+// while the panel was hidden: the red frame is the part the window shows,
+// in its place from the first paint (the green frame of the whole picture
+// stays visible around it), and dragging it scrolls the window.
 TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShown)
 {
     const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 400, 300, 1);
@@ -402,6 +404,15 @@ TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShow
         Command(ID_ZOOM_IN)->trigger();
     ASSERT_GE(view->GetZoom(), 300.0f);
     ASSERT_TRUE(frame_->GetNavigationBar()->isHidden());
+    // The window scrolled to the middle of the picture, a page at a time on
+    // its bars.
+    for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+        for (int page = 0; page < 20 && bar->value() < bar->maximum() / 2; ++page)
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCoreApplication::processEvents();
+    const CSize scrolled = view->GetScrollHelper()->GetScrollPos();
+    ASSERT_GT(scrolled.cx, 0);
+    ASSERT_GT(scrolled.cy, 0);
     // A user's pause before the command: the image window has its size, so
     // nothing hands the panel its data again once it shows.
     QTest::qWait(500);
@@ -422,6 +433,13 @@ TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShow
     EXPECT_EQ(shown.pixelColor(part.right - 1, part.CenterPoint().y), QColor(255, 0, 0));
     EXPECT_EQ(shown.pixelColor(picture.right - 1, picture.CenterPoint().y), QColor(0, 255, 0));
     EXPECT_EQ(shown.pixelColor(picture.CenterPoint().x, picture.bottom - 1), QColor(0, 255, 0));
+    // Where the window is: the scroll position at the overview's scale
+    // (whole pixels of either, one apart at most).
+    const CSize display = view->GetScrollHelper()->GetDisplaySize();
+    const CPoint offset = panel->GetClientStartPos();
+    EXPECT_NEAR(offset.x, scrolled.cx * picture.Width() / display.cx, 1);
+    EXPECT_NEAR(offset.y, scrolled.cy * picture.Height() / display.cy, 1);
+    EXPECT_EQ(shown.pixelColor(part.left, part.CenterPoint().y), QColor(255, 0, 0));
 
     // A drag from inside the red frame scrolls the window.
     const CSize before = view->GetScrollHelper()->GetScrollPos();
