@@ -4,7 +4,8 @@
 // that cannot be opened is named once with its reason, an image whose load
 // cannot start leaves the window answering, a browse image written to the
 // proposed folder and a band-math result saved in a chosen folder are still
-// there after Exit, Exit asks before it ends a running tool, the first
+// there after Exit, Exit asks before it ends a running tool, Save As shows
+// its progress while the file moves, the first
 // navigation panel over a zoomed image shows and drags the part shown, and
 // an image load's progress stays enabled while the window waits.
 #include "CChildFrame.h"
@@ -23,7 +24,9 @@
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvViewBar.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
 #include "WvParm/WvDataParmColorTable.h"
 #include "WvUtil/WvMessageBoxPresenter.h"
 
@@ -34,6 +37,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,13 +47,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -454,6 +465,88 @@ TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShow
     EXPECT_GT(after.cx, before.cx);
     EXPECT_GT(after.cy, before.cy);
     ExpectAnswering();
+}
+
+// Save As of a result the workbench made, held at the start of the file's
+// copy (the file's name is a pipe until the test lets go): the window waits
+// greyed and keeps painting, and its progress window says "Save As" and the
+// file's name whole in its own title bar while the picture turns. Let go,
+// the copy finds no regular file: the failure is named and the result stays.
+TEST_F(WorkbenchUserTest, SaveAsShowsItsProgressWhileTheFileMoves)
+{
+    const fs::path temp = frame_->GetTempFolder().GetString();
+    const std::string file = threeband::MakeLevel2(temp.string(), "20071018030000", 40, 30, 1);
+    CStringArray paths;
+    paths.Add(file.c_str());
+    ASSERT_EQ(frame_->AddDataFiles(paths, 1), 1);
+    WvUIDataHeader* header = WvTreeControl::HeaderOf(frame_->GetTree()->topLevelItem(0));
+    fs::rename(file, file + ".whole");
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    fs::create_hard_link(file, file + ".pipe");  // the pipe, once the file is back
+    std::atomic<bool> seenEnough{false};
+    // Lets the copy go once the window was seen, or at the latest after a
+    // while (a move on the window's own thread never lets it be seen).
+    std::thread release([&] {
+        for (int k = 0; k < 600 && !seenEnough; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        fs::rename(file + ".whole", file);
+        const int writer = ::open((file + ".pipe").c_str(), O_WRONLY | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    });
+
+    struct Seen {
+        std::string title, caption;
+        bool whole = false, greyed = false, turned = false;
+    } seen;
+    QImage first;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        WvUIProgress* progress = nullptr;
+        for (WvUIProgress* p : frame_->findChildren<WvUIProgress*>())
+            if (p->isVisible())
+                progress = p;
+        if (progress == nullptr || seenEnough)
+            return;
+        const QLabel* caption = progress->findChild<QLabel*>("caption");
+        if (first.isNull()) {
+            seen.title = progress->windowTitle().toStdString();
+            seen.caption = caption ? caption->text().toStdString() : "";
+            seen.whole = caption && caption->isVisible() &&
+                         caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->contentsRect().width();
+            seen.greyed = !frame_->isEnabled();
+            first = progress->grab().toImage();
+            return;
+        }
+        seen.turned = progress->grab().toImage() != first;
+        seenEnough = seen.turned;
+    });
+    look.start();
+    ScreenWatcher watcher;
+    const std::string name = "kept.he5";
+    const int moved = frame_->SaveFileAs(header, Dir().c_str(), name.c_str());
+    look.stop();
+    seenEnough = true;
+    release.join();
+
+    EXPECT_EQ(seen.title, "Save As" + name);
+    EXPECT_EQ(seen.caption, "Save As" + name);
+    EXPECT_TRUE(seen.whole) << "the title bar cuts the title";
+    EXPECT_TRUE(seen.greyed) << "the window waits for the move";
+    EXPECT_TRUE(seen.turned) << "the picture turns while the file moves";
+    EXPECT_EQ(moved, 0);
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_NE(watcher.Boxes()[0].find("Save As failed"), std::string::npos) << watcher.Boxes()[0];
+    EXPECT_TRUE(header->GetMeta()->IsTempFile());
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_FALSE(fs::exists(Dir() / name));
+    EXPECT_TRUE(frame_->isEnabled());
+    ExpectAnswering();
+    // The unsaved result goes with the temporary folder at the end.
+    ScreenWatcher closing;
+    closing.AnswerYes();
+    frame_.reset();
 }
 
 // While an image loads the main window waits disabled; the progress of the
