@@ -5,7 +5,8 @@
 // cannot start leaves the window answering, a browse image written to the
 // proposed folder and a band-math result saved in a chosen folder are still
 // there after Exit, Exit asks before it ends a running tool, Save As shows
-// its progress while the file moves, the first
+// its progress while the file moves, graticule labels stand whole inside
+// the window, the first
 // navigation panel over a zoomed image shows and drags the part shown, and
 // an image load's progress stays enabled while the window waits.
 #include "CChildFrame.h"
@@ -14,6 +15,7 @@
 #include "TALVCommandIds.h"
 #include "ThreeBandFixture.h"
 #include "WvDlgBrowsingImage.h"
+#include "WvUIDlgConfigGraticule.h"
 #include "WvTreeControl.h"
 
 #include "WvBandmath/WvDlgEditExpression.h"
@@ -35,6 +37,7 @@
 #include "TalvTest/TestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -48,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -547,6 +551,60 @@ TEST_F(WorkbenchUserTest, SaveAsShowsItsProgressWhileTheFileMoves)
     ScreenWatcher closing;
     closing.AnswerYes();
     frame_.reset();
+}
+
+// The graticule's labels at 25 % and 50 % over a picture larger than the
+// window: the meridians' labels along the window's bottom edge and the
+// parallels' along its right edge stand whole inside what shows, above and
+// beside the scroll bars, none cut by the window's edge.
+TEST_F(WorkbenchUserTest, GraticuleLabelsStandWholeInsideTheWindow)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 1800, 1800, 1);
+    ASSERT_EQ(Open(file), 1);
+    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+    frame_->OpenItemWindow(item);
+    CChildView* view = frame_->FindItemWindow(item)->GetView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 30000));
+    frame_->resize(700, 560);
+    QCoreApplication::processEvents();
+    // Graticule on, every half degree, as its dialog's Apply sets it.
+    WvUIDlgConfigGraticule dialog;
+    dialog.SetView(view);
+    dialog.findChild<QLineEdit*>("idc_10016")->setText("0.5");
+    dialog.findChild<QLineEdit*>("idc_10017")->setText("0.5");
+    dialog.findChild<QCheckBox*>("idc_1116")->setChecked(true);
+    dialog.findChild<QPushButton*>("idc_1114")->click();
+    ASSERT_TRUE(item->IsShowGraticule());
+    COLORREF line = 0, label = 0;
+    int transparent = 0;
+    item->GetGridColor(line, label, transparent);
+    ASSERT_NE(line, label);
+    const QColor text(GetRValue(label), GetGValue(label), GetBValue(label));
+
+    for (const float zoom : {25.0f, 50.0f}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoom(zoom, TRUE);
+        QCoreApplication::processEvents();
+        const QImage shown = view->viewport()->grab().toImage();
+        const int w = shown.width(), h = shown.height();
+        ASSERT_LT(w, static_cast<int>(1800 * zoom / 100)) << "the picture passes the window";
+        ASSERT_LT(h, static_cast<int>(1800 * zoom / 100));
+        // Label pixels over the picture (its white frame aside): along the
+        // bottom and right edges, none on the edge.
+        const CPoint origin = view->GetOrigin();
+        int nearBottom = 0, nearRight = 0, onEdge = 0;
+        for (int y = std::max(0, origin.y); y < h; ++y)
+            for (int x = std::max(0, origin.x); x < w; ++x) {
+                if (shown.pixelColor(x, y) != text)
+                    continue;
+                nearBottom += y >= h - 40;
+                nearRight += x >= w - 60;
+                onEdge += y >= h - 2 || x >= w - 2;
+            }
+        EXPECT_GT(nearBottom, 10) << "meridians' labels along the bottom edge";
+        EXPECT_GT(nearRight, 10) << "parallels' labels along the right edge";
+        EXPECT_EQ(onEdge, 0) << "a label cut by the edge";
+    }
 }
 
 // While an image loads the main window waits disabled; the progress of the
