@@ -152,6 +152,16 @@ protected:
         paths.Add(path.c_str());
         return frame_->AddDataFiles(paths, 0);
     }
+    // The chlorophyll image of the first file in a window of its own, loaded;
+    // null when it does not load.
+    CChildView* ShowChlorophyll()
+    {
+        WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+        frame_->OpenItemWindow(item);
+        CChildView* view = frame_->FindItemWindow(item)->GetView();
+        return QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 30000) ? view
+                                                                                                          : nullptr;
+    }
     // The window still answers: a posted call runs and a command works.
     void ExpectAnswering()
     {
@@ -170,10 +180,8 @@ TEST_F(WorkbenchUserTest, ColorScaleOpensWithTheTables)
     const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
     ASSERT_EQ(Open(file), 1);
     // The chlorophyll image: a product with a table of its own name.
-    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
-    frame_->OpenItemWindow(item);
-    CChildView* view = frame_->FindItemWindow(item)->GetView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+    CChildView* view = ShowChlorophyll();
+    ASSERT_NE(view, nullptr);
 
     frame_->Commands()->Refresh();
     ASSERT_TRUE(Command(ID_COLOR_SCALE)->isEnabled());
@@ -408,10 +416,8 @@ TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShow
 {
     const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 400, 300, 1);
     ASSERT_EQ(Open(file), 1);
-    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
-    frame_->OpenItemWindow(item);
-    CChildView* view = frame_->FindItemWindow(item)->GetView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+    CChildView* view = ShowChlorophyll();
+    ASSERT_NE(view, nullptr);
     // View > Zoom In twice: more than the window holds.
     QCoreApplication::processEvents();
     frame_->Commands()->Refresh();
@@ -561,10 +567,8 @@ TEST_F(WorkbenchUserTest, GraticuleLabelsStandWholeInsideTheWindow)
 {
     const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 1800, 1800, 1);
     ASSERT_EQ(Open(file), 1);
-    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
-    frame_->OpenItemWindow(item);
-    CChildView* view = frame_->FindItemWindow(item)->GetView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 30000));
+    CChildView* view = ShowChlorophyll();
+    ASSERT_NE(view, nullptr);
     frame_->resize(700, 560);
     QCoreApplication::processEvents();
     // Graticule on, every half degree, as its dialog's Apply sets it.
@@ -574,6 +578,7 @@ TEST_F(WorkbenchUserTest, GraticuleLabelsStandWholeInsideTheWindow)
     dialog.findChild<QLineEdit*>("idc_10017")->setText("0.5");
     dialog.findChild<QCheckBox*>("idc_1116")->setChecked(true);
     dialog.findChild<QPushButton*>("idc_1114")->click();
+    WvObjectTreeItem* item = view->GetItem();
     ASSERT_TRUE(item->IsShowGraticule());
     COLORREF line = 0, label = 0;
     int transparent = 0;
@@ -642,10 +647,8 @@ TEST_F(WorkbenchUserTest, TheLoadProgressStaysEnabledWhileTheWindowWaits)
         std::vector<Seen>& m_seen;
     } watch(frame_.get(), seen);
     frame_->installEventFilter(&watch);
-    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
-    frame_->OpenItemWindow(item);
-    CChildView* view = frame_->FindItemWindow(item)->GetView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+    CChildView* view = ShowChlorophyll();
+    ASSERT_NE(view, nullptr);
     frame_->removeEventFilter(&watch);
     ASSERT_FALSE(seen.empty()) << "the window never waited";
     for (const Seen& s : seen) {
