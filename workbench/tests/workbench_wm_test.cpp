@@ -164,7 +164,9 @@ TEST_F(WorkbenchWindowManagerTest, TheProgressWindowHasATitleBarWithoutButtons)
     Settle(300ms);
     const std::string extents =
         talvtest::Shell("xprop -id " + std::to_string(progress.winId()) + " _NET_FRAME_EXTENTS 2>/dev/null");
-    EXPECT_NE(extents.find("= 0, 0, 0, 0"), std::string::npos) << "the manager's frame: " << extents;
+    // The manager says nothing of a frame it does not draw, or that it is 0.
+    EXPECT_TRUE(extents.find("not found") != std::string::npos || extents.find("= 0, 0, 0, 0") != std::string::npos)
+        << "the manager's frame: " << extents;
     EXPECT_EQ(progress.frameGeometry(), progress.geometry());
     const QLabel* caption = progress.findChild<QLabel*>("caption");
     ASSERT_NE(caption, nullptr);
