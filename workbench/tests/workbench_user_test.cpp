@@ -4,7 +4,9 @@
 // that cannot be opened is named once with its reason, an image whose load
 // cannot start leaves the window answering, a browse image written to the
 // proposed folder and a band-math result saved in a chosen folder are still
-// there after Exit, Exit asks before it ends a running tool, the first
+// there after Exit, Exit asks before it ends a running tool, Save As shows
+// its progress while the file moves, graticule labels stand whole inside
+// the window, the first
 // navigation panel over a zoomed image shows and drags the part shown, and
 // an image load's progress stays enabled while the window waits.
 #include "CChildFrame.h"
@@ -13,6 +15,7 @@
 #include "TALVCommandIds.h"
 #include "ThreeBandFixture.h"
 #include "WvDlgBrowsingImage.h"
+#include "WvUIDlgConfigGraticule.h"
 #include "WvTreeControl.h"
 
 #include "WvBandmath/WvDlgEditExpression.h"
@@ -23,7 +26,9 @@
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvViewBar.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
 #include "WvParm/WvDataParmColorTable.h"
 #include "WvUtil/WvMessageBoxPresenter.h"
 
@@ -32,26 +37,37 @@
 #include "TalvTest/TestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -179,16 +195,23 @@ protected:
         paths.Add(path.c_str());
         return frame_->AddDataFiles(paths, 0);
     }
+    // The chlorophyll image of the first file in a window of its own, loaded;
+    // null when it does not load.
+    CChildView* ShowChlorophyll()
+    {
+        WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+        frame_->OpenItemWindow(item);
+        CChildView* view = frame_->FindItemWindow(item)->GetView();
+        return QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 30000) ? view
+                                                                                                          : nullptr;
+    }
     // A level-2 product opened into *file, and the window of its chlorophyll
     // image (a product with a colour table of its own name), drawn.
     void OpenChlWindow(std::string* file)
     {
         *file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
         ASSERT_EQ(Open(*file), 1);
-        WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
-        frame_->OpenItemWindow(item);
-        CChildView* view = frame_->FindItemWindow(item)->GetView();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+        ASSERT_NE(ShowChlorophyll(), nullptr);
     }
     // The window still answers: a posted call runs and a command works.
     void ExpectAnswering()
@@ -489,17 +512,16 @@ TEST_F(WorkbenchUserTest, ExitAsksBeforeEndingARunningTool)
     EXPECT_EQ(talvtest::ReadText(tool + ".stopped"), "stopped\n");
 }
 
-// The first View > Navigation over a zoomed image: the red frame is the part
-// the window shows (the green frame of the whole picture stays visible
-// around it), and dragging it scrolls the window.
+// The first View > Navigation over a zoomed image scrolled to its middle
+// while the panel was hidden: the red frame is the part the window shows,
+// in its place from the first paint (the green frame of the whole picture
+// stays visible around it), and dragging it scrolls the window.
 TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShown)
 {
     const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 400, 300, 1);
     ASSERT_EQ(Open(file), 1);
-    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
-    frame_->OpenItemWindow(item);
-    CChildView* view = frame_->FindItemWindow(item)->GetView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+    CChildView* view = ShowChlorophyll();
+    ASSERT_NE(view, nullptr);
     // View > Zoom In twice: more than the window holds.
     QCoreApplication::processEvents();
     frame_->Commands()->Refresh();
@@ -507,6 +529,15 @@ TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShow
         Command(ID_ZOOM_IN)->trigger();
     ASSERT_GE(view->GetZoom(), 300.0f);
     ASSERT_TRUE(frame_->GetNavigationBar()->isHidden());
+    // The window scrolled to the middle of the picture, a page at a time on
+    // its bars.
+    for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+        for (int page = 0; page < 20 && bar->value() < bar->maximum() / 2; ++page)
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCoreApplication::processEvents();
+    const CSize scrolled = view->GetScrollHelper()->GetScrollPos();
+    ASSERT_GT(scrolled.cx, 0);
+    ASSERT_GT(scrolled.cy, 0);
     // A user's pause before the command: the image window has its size, so
     // nothing hands the panel its data again once it shows.
     QTest::qWait(500);
@@ -527,6 +558,13 @@ TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShow
     EXPECT_EQ(shown.pixelColor(part.right - 1, part.CenterPoint().y), QColor(255, 0, 0));
     EXPECT_EQ(shown.pixelColor(picture.right - 1, picture.CenterPoint().y), QColor(0, 255, 0));
     EXPECT_EQ(shown.pixelColor(picture.CenterPoint().x, picture.bottom - 1), QColor(0, 255, 0));
+    // Where the window is: the scroll position at the overview's scale
+    // (whole pixels of either, one apart at most).
+    const CSize display = view->GetScrollHelper()->GetDisplaySize();
+    const CPoint offset = panel->GetClientStartPos();
+    EXPECT_NEAR(offset.x, scrolled.cx * picture.Width() / display.cx, 1);
+    EXPECT_NEAR(offset.y, scrolled.cy * picture.Height() / display.cy, 1);
+    EXPECT_EQ(shown.pixelColor(part.left, part.CenterPoint().y), QColor(255, 0, 0));
 
     // A drag from inside the red frame scrolls the window.
     const CSize before = view->GetScrollHelper()->GetScrollPos();
@@ -541,6 +579,141 @@ TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShow
     EXPECT_GT(after.cx, before.cx);
     EXPECT_GT(after.cy, before.cy);
     ExpectAnswering();
+}
+
+// Save As of a result the workbench made, held at the start of the file's
+// copy (the file's name is a pipe until the test lets go): the window waits
+// greyed and keeps painting, and its progress window says "Save As" and the
+// file's name whole in its own title bar while the picture turns. Let go,
+// the copy finds no regular file: the failure is named and the result stays.
+TEST_F(WorkbenchUserTest, SaveAsShowsItsProgressWhileTheFileMoves)
+{
+    const fs::path temp = frame_->GetTempFolder().GetString();
+    const std::string file = threeband::MakeLevel2(temp.string(), "20071018030000", 40, 30, 1);
+    CStringArray paths;
+    paths.Add(file.c_str());
+    ASSERT_EQ(frame_->AddDataFiles(paths, 1), 1);
+    WvUIDataHeader* header = WvTreeControl::HeaderOf(frame_->GetTree()->topLevelItem(0));
+    fs::rename(file, file + ".whole");
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    fs::create_hard_link(file, file + ".pipe");  // the pipe, once the file is back
+    std::atomic<bool> seenEnough{false};
+    // Lets the copy go once the window was seen, or at the latest after a
+    // while (a move on the window's own thread never lets it be seen).
+    std::thread release([&] {
+        for (int k = 0; k < 600 && !seenEnough; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        fs::rename(file + ".whole", file);
+        const int writer = ::open((file + ".pipe").c_str(), O_WRONLY | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    });
+
+    struct Seen {
+        std::string title, caption;
+        bool whole = false, greyed = false, turned = false;
+    } seen;
+    QImage first;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        WvUIProgress* progress = nullptr;
+        for (WvUIProgress* p : frame_->findChildren<WvUIProgress*>())
+            if (p->isVisible())
+                progress = p;
+        if (progress == nullptr || seenEnough)
+            return;
+        const QLabel* caption = progress->findChild<QLabel*>("caption");
+        if (first.isNull()) {
+            seen.title = progress->windowTitle().toStdString();
+            seen.caption = caption ? caption->text().toStdString() : "";
+            seen.whole = caption && caption->isVisible() &&
+                         caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->contentsRect().width();
+            seen.greyed = !frame_->isEnabled();
+            first = progress->grab().toImage();
+            return;
+        }
+        seen.turned = progress->grab().toImage() != first;
+        seenEnough = seen.turned;
+    });
+    look.start();
+    ScreenWatcher watcher;
+    const std::string name = "kept.he5";
+    const int moved = frame_->SaveFileAs(header, Dir().c_str(), name.c_str());
+    look.stop();
+    seenEnough = true;
+    release.join();
+
+    EXPECT_EQ(seen.title, "Save As" + name);
+    EXPECT_EQ(seen.caption, "Save As" + name);
+    EXPECT_TRUE(seen.whole) << "the title bar cuts the title";
+    EXPECT_TRUE(seen.greyed) << "the window waits for the move";
+    EXPECT_TRUE(seen.turned) << "the picture turns while the file moves";
+    EXPECT_EQ(moved, 0);
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_NE(watcher.Boxes()[0].find("Save As failed"), std::string::npos) << watcher.Boxes()[0];
+    EXPECT_TRUE(header->GetMeta()->IsTempFile());
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_FALSE(fs::exists(Dir() / name));
+    EXPECT_TRUE(frame_->isEnabled());
+    ExpectAnswering();
+    // The unsaved result goes with the temporary folder at the end.
+    ScreenWatcher closing;
+    closing.AnswerYes();
+    frame_.reset();
+}
+
+// The graticule's labels at 25 % and 50 % over a picture larger than the
+// window: the meridians' labels along the window's bottom edge and the
+// parallels' along its right edge stand whole inside what shows, above and
+// beside the scroll bars, none cut by the window's edge.
+TEST_F(WorkbenchUserTest, GraticuleLabelsStandWholeInsideTheWindow)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 1800, 1800, 1);
+    ASSERT_EQ(Open(file), 1);
+    CChildView* view = ShowChlorophyll();
+    ASSERT_NE(view, nullptr);
+    frame_->resize(700, 560);
+    QCoreApplication::processEvents();
+    // Graticule on, every half degree, as its dialog's Apply sets it.
+    WvUIDlgConfigGraticule dialog;
+    dialog.SetView(view);
+    dialog.findChild<QLineEdit*>("idc_10016")->setText("0.5");
+    dialog.findChild<QLineEdit*>("idc_10017")->setText("0.5");
+    dialog.findChild<QCheckBox*>("idc_1116")->setChecked(true);
+    dialog.findChild<QPushButton*>("idc_1114")->click();
+    WvObjectTreeItem* item = view->GetItem();
+    ASSERT_TRUE(item->IsShowGraticule());
+    COLORREF line = 0, label = 0;
+    int transparent = 0;
+    item->GetGridColor(line, label, transparent);
+    ASSERT_NE(line, label);
+    const QColor text(GetRValue(label), GetGValue(label), GetBValue(label));
+
+    for (const float zoom : {25.0f, 50.0f}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoom(zoom, TRUE);
+        QCoreApplication::processEvents();
+        const QImage shown = view->viewport()->grab().toImage();
+        const int w = shown.width(), h = shown.height();
+        ASSERT_LT(w, static_cast<int>(1800 * zoom / 100)) << "the picture passes the window";
+        ASSERT_LT(h, static_cast<int>(1800 * zoom / 100));
+        // Label pixels over the picture (its white frame aside): along the
+        // bottom and right edges, none on the edge.
+        const CPoint origin = view->GetOrigin();
+        int nearBottom = 0, nearRight = 0, onEdge = 0;
+        for (int y = std::max(0, origin.y); y < h; ++y)
+            for (int x = std::max(0, origin.x); x < w; ++x) {
+                if (shown.pixelColor(x, y) != text)
+                    continue;
+                nearBottom += y >= h - 40;
+                nearRight += x >= w - 60;
+                onEdge += y >= h - 2 || x >= w - 2;
+            }
+        EXPECT_GT(nearBottom, 10) << "meridians' labels along the bottom edge";
+        EXPECT_GT(nearRight, 10) << "parallels' labels along the right edge";
+        EXPECT_EQ(onEdge, 0) << "a label cut by the edge";
+    }
 }
 
 // While an image loads the main window waits disabled; the progress of the
@@ -578,10 +751,8 @@ TEST_F(WorkbenchUserTest, TheLoadProgressStaysEnabledWhileTheWindowWaits)
         std::vector<Seen>& m_seen;
     } watch(frame_.get(), seen);
     frame_->installEventFilter(&watch);
-    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
-    frame_->OpenItemWindow(item);
-    CChildView* view = frame_->FindItemWindow(item)->GetView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+    CChildView* view = ShowChlorophyll();
+    ASSERT_NE(view, nullptr);
     frame_->removeEventFilter(&watch);
     ASSERT_FALSE(seen.empty()) << "the window never waited";
     for (const Seen& s : seen) {

@@ -9,17 +9,17 @@
 #include "WvTreeControl.h"
 
 #include "WvCommonCtrl/WvUIDlgProperty.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvConvertImageText/WvProcConvertGeoTiff.h"
 #include "WvConvertMapProjection/WvUIDlgConvertMap.h"
+#include "WvProc/WvProcessGUI.h"
 
 #include "platform/messagebox.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 
 #include <algorithm>
@@ -35,6 +35,36 @@ QTreeWidgetItem* FileNode(WvTreeControl* tree, const WvUIDataHeader* header)
             return tree->topLevelItem(i);
     return nullptr;
 }
+
+// Save As's move: across file systems it copies the whole file, so it runs
+// on a thread of its own while the window shows its progress.
+class MoveFileJob : public WvProcessGUI {
+public:
+    MoveFileJob(WvWorkStatOwner* owner, WvObjectHDFMeta* meta, const CString& folder, const CString& name)
+        : WvProcessGUI(owner), m_pMeta(meta), m_strFolder(folder), m_strName(name)
+    {
+        m_strProcessName = "Save As";
+    }
+    ~MoveFileJob() override { DestroyForDeletion(); }
+
+protected:
+    int Calculate() override
+    {
+        const BOOL moved = m_pMeta->RenameFile(m_strFolder, m_strName);
+        m_nReason = errno;
+        return moved;
+    }
+
+public:
+    // The system's reason of a move that failed.
+    int Reason() const { return m_nReason; }
+
+private:
+    int m_nReason = 0;
+    WvObjectHDFMeta* m_pMeta;
+    CString m_strFolder;
+    CString m_strName;
+};
 
 }  // namespace
 
@@ -127,24 +157,26 @@ int CMainFrame::SaveFileAs(WvUIDataHeader* header, const CString& folder, const 
     if (!meta)
         return 0;
     const CString from = meta->GetFullPath();
-    // A move to another disk copies the whole file: say what is going on
-    // while it does.
-    WvUIProgress progress(nullptr, FALSE);
-    progress.Create(this);
-    progress.SetTitle("Save As" + name);
-    progress.SetTotal(100.0f);
-    progress.StartAuto();
-    progress.show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const BOOL moved = meta->RenameFile(folder, name);
-    const int reason = errno;
-    progress.StopAuto();
-    progress.hide();
+    // The window waits greyed for the move (nothing may close or move the
+    // file meanwhile) and keeps painting, its progress turning.
+    BOOL moved = FALSE;
+    int reason = 0;
+    QEventLoop moving;
+    m_runner->ShowProgress({"Save As" + name, name, TRUE});
+    setEnabled(false);
+    if (m_runner->Start(std::make_unique<MoveFileJob>(m_runner.get(), meta, folder, name),
+                        [&](WvProcessGUI& done, int result) {
+                            moved = result == RESULT_FINISHED;
+                            reason = static_cast<MoveFileJob&>(done).Reason();
+                            moving.quit();
+                        }))
+        moving.exec();
+    setEnabled(true);
     // A file that did not move is still the workbench's own result: it
     // stays marked, so it goes when it is closed.
     if (!moved) {
         TraceLogAndShow("Save As failed: %s could not be moved to %s/%s: %s", from.GetString(), folder.GetString(),
-                        name.GetString(), std::strerror(reason));
+                        name.GetString(), reason != 0 ? std::strerror(reason) : "the move did not start");
         return 0;
     }
     meta->SetTempFile(0);
@@ -217,8 +249,10 @@ int CMainFrame::ConvertMapProjection(WvUIDataHeader* header)
 
 void CMainFrame::OnJobFinished(WvProcessGUI* job, int result)
 {
-    // The frame runs GeoTIFF conversions only.
-    auto* geoTiff = static_cast<WvProcConvertGeoTiff*>(job);
+    // Save As's moves end in their own reaction.
+    auto* geoTiff = dynamic_cast<WvProcConvertGeoTiff*>(job);
+    if (geoTiff == nullptr)
+        return;
     if (result == RESULT_FINISHED)
         TraceLogAndShow("%s", "Convert Geo-Tif Finished");
     else
