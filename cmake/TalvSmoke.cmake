@@ -3,6 +3,9 @@
 # scripts/test.sh runs them with and without the window manager; without
 # Xvfb they report skipped.
 set(TALV_OWN_DISPLAY ${CMAKE_SOURCE_DIR}/tests/support/smoke/own_display.sh)
+# Runs a test program on a small tmpfs of its own, named by TALV_SMALL_DISK
+# (tests/support/disk/on_small_disk.sh <size> <command>...).
+set(TALV_ON_SMALL_DISK ${CMAKE_SOURCE_DIR}/tests/support/disk/on_small_disk.sh)
 
 # talv_add_smoke_test(<program> TITLE <window title> [ARGS ...]): the
 # program started under a real X server until its window shows and draws

@@ -137,6 +137,29 @@ function(talv_add_test name)
   endif()
 endfunction()
 
+# talv_add_small_disk_test(<test program> <size> [SMOKE]): the program's
+# cases named *FullDisk* run once more on a tmpfs of that size of their own
+# (TALV_SMALL_DISK, see TALV_ON_SMALL_DISK); they skip themselves in the
+# ordinary run, and this run is reported skipped where no tmpfs can be had.
+# SMOKE: on a real X server of its own, as the program's smoke tests.
+function(talv_add_small_disk_test name size)
+  if(NOT TALV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(D "SMOKE" "" "" ${ARGN})
+  if(D_SMOKE)
+    add_test(NAME ${name}_full_disk
+      COMMAND ${TALV_ON_SMALL_DISK} ${size} ${TALV_OWN_DISPLAY} $<TARGET_FILE:${name}> --gtest_filter=*FullDisk*)
+    set_tests_properties(${name}_full_disk PROPERTIES LABELS smoke ENVIRONMENT QT_QPA_PLATFORM=xcb)
+  else()
+    add_test(NAME ${name}_full_disk
+      COMMAND ${TALV_ON_SMALL_DISK} ${size} $<TARGET_FILE:${name}> --gtest_filter=*FullDisk*)
+    set_tests_properties(${name}_full_disk PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  endif()
+  set_tests_properties(${name}_full_disk PROPERTIES SKIP_RETURN_CODE 77
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 300)
+endfunction()
+
 # talv_add_bench(<name> SOURCES ... [LIBS ...]): a benchmark run by hand; it
 # prints its figures as ratios to a baseline measured in the same run.
 function(talv_add_bench name)

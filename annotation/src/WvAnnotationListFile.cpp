@@ -1,6 +1,7 @@
 #include "WvAnnotation/WvAnnotationListFile.h"
 
 #include "WvParm/WvDataParmAnnotation.h"
+#include "WvParm/WvParmExport.h"
 
 #include <filesystem>
 #include <system_error>
@@ -12,13 +13,12 @@ int Export(const std::vector<const WvParmAnnotation*>& annotations, const CStrin
     WvDataParmAnnotation list(1);
     for (const WvParmAnnotation* a : annotations)
         list.AddParameter(*a);
-    list.SetPathname(path);
     const CString title = std::filesystem::path(path.GetString()).stem().string().c_str();
     list.SetTitle(title);
     list.SetVersion(1.0f);
     list.SetDescription(title);
     list.SetAuthor("TALV");
-    return list.WriteParameters() ? 1 : 0;
+    return WvParmExport(list, path) ? 1 : 0;
 }
 
 int Import(const CString& path, std::vector<std::unique_ptr<WvParmAnnotation>>& into)

@@ -6,9 +6,12 @@
 #include "WvAnnotation/WvDlgROIAnalysis.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvOpenFiles.h"
 #include "WvParm/WvDataParmAnnotation.h"
 #include "WvParm/WvParmAnnotation.h"
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvListCtrl.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
@@ -32,6 +35,7 @@ CString ChoosePath(QWidget* parent, const char* name, const char* title, bool sa
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setDefaultSuffix("ini");
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the output check asks
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return CString();
@@ -281,8 +285,12 @@ void WvDlgAnnotationManager::ExportTo(const CString& path)
         WvUtil::AfxMessageBox("%s", "There is no checked annotation");
         return;
     }
-    WvUtil::AfxMessageBox("%s", WvAnnotationListFile::Export(checked, path) ? "Annotation exporting is successed."
-                                                                             : "Annotation exporting is failed.");
+    if (!WvUIUtil::MayWriteOutputs({path.str(), {}, {}, WvOpenFiles(m_pHeaders)}))
+        return;
+    if (WvAnnotationListFile::Export(checked, path))
+        WvUtil::AfxMessageBox("%s", "Annotation exporting is successed.");
+    else
+        WvUtil::AfxMessageBox("Annotation exporting is failed.\n%s", WvUtil_GetLastError().GetString());
 }
 
 void WvDlgAnnotationManager::OnBnClickedBtnAnoImport()

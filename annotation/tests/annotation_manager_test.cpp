@@ -11,6 +11,7 @@
 #include "WvCommonCtrl/CColorWnd.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/OutputCheck.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvParm/WvDataParmAnnotation.h"
 #include "WvParm/WvParmAnnotation.h"
@@ -164,6 +165,34 @@ TEST_F(AnnotationManagerTest, RefusalsOfMoveRemoveExportAndAnalysis)
     EXPECT_FALSE(talvtest::Exists(Path("none.ini")));
     EXPECT_FALSE(talvtest::Exists(Path("missing.ini")));
     EXPECT_EQ(Rows(*m).size(), 3u);
+}
+
+// Export never writes over a file open in the program, and replaces another
+// file only after Yes: whole, none of its sections kept.
+TEST_F(AnnotationManagerTest, ExportReplacesWholeAndNeverAnOpenFile)
+{
+    WvUIDataHeaderManager headers;
+    ASSERT_GE(headers.AddHeader(Dir().c_str(), "chl.he5", static_cast<WvDataParmColorTable*>(nullptr)), 0);
+    WvDlgAnnotationManager m(m_image->item.get(), &m_source, &headers);
+    Check(m, {0});
+    const std::string open = Path("chl.he5"), product = talvtest::ReadText(open), file = Path("mine.ini");
+    talvtest::WriteText(file, "[MYSECTION]\nmykey=precious value\n");
+    const std::string question = file + " already exists.\nDo you want to replace it?";
+    {
+        guitest::MessageBoxRecorder boxes;
+        m.ExportTo(open.c_str());
+        m.ExportTo(file.c_str());
+        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{open + " is open; close it first.", question}));
+    }
+    EXPECT_EQ(talvtest::ReadText(open), product);
+    EXPECT_EQ(talvtest::ReadText(file), "[MYSECTION]\nmykey=precious value\n");
+    {
+        talvtest::AnswerYes answers;
+        m.ExportTo(file.c_str());
+        EXPECT_EQ(answers.texts(), (std::vector<std::string>{question, "Annotation exporting is successed."}));
+    }
+    EXPECT_EQ(Oracle(file), "mine TALV 1 1\nline 0 1 1 30 25\n");
+    EXPECT_EQ(talvtest::IniValue(file, "MYSECTION", "mykey"), "<missing>");
 }
 
 TEST_F(AnnotationManagerTest, RemovedRowsLeaveTheOthersActingOnTheirOwn)

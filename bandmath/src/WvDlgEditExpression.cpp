@@ -3,10 +3,14 @@
 #include "WvBandmath/WvDlgSelectBand.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvOpenFiles.h"
 #include "WvParm/WvDataParmBandMath.h"
+#include "WvParm/WvParmExport.h"
 #include "WvProc/WvDataBandMath.h"
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvQtBridge.h"
 #include "platform/profile.h"
 
@@ -58,6 +62,7 @@ QString ChooseIni(QWidget* parent, bool save)
     dialog.setObjectName(save ? "ExportExpression" : "ImportExpression");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the output check asks
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix("ini");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -267,14 +272,15 @@ void WvDlgEditExpression::OnImport()
 void WvDlgEditExpression::OnExport()
 {
     const QString path = ChooseIni(this, true);
-    if (path.isEmpty())
+    if (path.isEmpty() ||
+        !WvUIUtil::MayWriteOutputs({path.toStdString(), {}, {}, WvOpenFiles(m_pHeaders)}))
         return;
     WvDataParmBandMath record(ToCString(path), 0);
     const WvEditExpressionData data = GetData();
     record.SetExpression(data.expression);
     record.SetMsg(data.message);
-    if (!record.WriteParameters())
-        wvkit::ShowError("Export Failed");
+    if (!WvParmExport(record, ToCString(path)))
+        wvkit::ShowError("Export Failed\n" + ToQString(WvUtil_GetLastError()));
 }
 
 bool WvDlgEditExpression::OnAccepted(const WvEditExpressionData& data)

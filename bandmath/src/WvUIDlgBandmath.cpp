@@ -5,6 +5,7 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvOpenFiles.h"
 #include "WvCommonObj/WvUICommonObjUtil.h"
 #include "WvDataSet/WvDataSet.h"
 #include "WvDataSet/WvProductIds.h"
@@ -13,6 +14,7 @@
 #include "WvProc/WvProcessGUI.h"
 #include "WvUtil/TALVLog.h"
 #include "WvUtil/WvQtBridge.h"
+#include "platform/atomicfile.h"
 #include "platform/messagebox.h"
 
 #include <QFileDialog>
@@ -24,13 +26,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace {
 
 constexpr const char* kRunning = "Process is running.";
+constexpr const char* kCreateFailed = "Error in Create the bandmath dataset. Try again.";
 constexpr size_t kDescriptionLength = 64;
 
 }  // namespace
@@ -102,6 +104,7 @@ void WvUIDlgBandmath::OnFindFile()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("he5");
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // Compute's output check asks
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         m_editPath->setText(dialog.selectedFiles().first());
 }
@@ -162,8 +165,19 @@ bool WvUIDlgBandmath::OnCompute()
     return Commit();
 }
 
+bool WvUIDlgBandmath::MayWrite(const WvBandmathData& data) const
+{
+    platform::OutputSet set{data.outputPath.toStdString(), {}, {}, WvOpenFiles(m_pHeaders)};
+    for (WvObjectTreeItem* item : data.bindings)
+        if (item != nullptr && item->GetMeta() != nullptr)
+            set.inputs.push_back(item->GetMeta()->GetFullPath().str());
+    return WvUIUtil::MayWriteOutputs(set);
+}
+
 bool WvUIDlgBandmath::OnAccepted(const WvBandmathData& data)
 {
+    if (!MayWrite(data))
+        return false;
     const size_t count = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
     if (m_output.size() != count) {
         try {
@@ -218,6 +232,11 @@ void WvUIDlgBandmath::DoProcProcess(int result)
     QTimer::singleShot(1, this, [this] { QDialog::accept(); });
 }
 
+void WvUIDlgBandmath::ShowWriteError(const char* text, const CString& reason)
+{
+    wvkit::ShowError(reason.IsEmpty() ? QString(text) : QString(text) + "\n" + ToQString(reason));
+}
+
 bool WvUIDlgBandmath::CreatDataSet()
 {
     WvDataSet* source = m_pSourceMeta ? m_pSourceMeta->GetDataSetObject() : nullptr;
@@ -227,13 +246,20 @@ bool WvUIDlgBandmath::CreatDataSet()
     delete m_pOutDataSet;
     m_pOutDataSet = nullptr;
     const CString path = ToCString(m_run.outputPath);
-    std::unique_ptr<WvDataSet> out(WvUICommonObjUtil::CreateDataSet(path, WvDataSet::kModeCreate, type));
     WvUIUtil::FilterFolderandFilename(path, &m_strOutFolder, &m_strOutName);
+    // Written beside the output and put in place whole: a failed write
+    // leaves a file of that name as it was.
+    platform::StagedFile staged(path.str());
+    if (staged.Error() != 0) {
+        ShowWriteError(kCreateFailed, path + ": " + std::strerror(staged.Error()));
+        return false;
+    }
+    std::unique_ptr<WvDataSet> out(WvUICommonObjUtil::CreateDataSet(path, WvDataSet::kModeCreate, type));
     if (out)
-        out->SetFileName(path);
+        out->SetFileName(staged.TempPath().c_str());
     if (!out || !ids || !WvUICommonObjUtil::CreateDataSetFile(out.get(), type, subType, count, ids.get(), source,
                                                              nullptr, nullptr)) {
-        wvkit::ShowError("Error in Create the bandmath dataset. Try again.");
+        ShowWriteError(kCreateFailed, out ? path + ": " + out->GetLastError() : CString());
         return false;
     }
     char* description = out->GetHeaderFile()->description;
@@ -250,13 +276,18 @@ bool WvUIDlgBandmath::CreatDataSet()
                        [fill = m_fFill](float v) { return static_cast<unsigned char>(v == fill ? 1 : 0); });
         ok = out->WriteProduct(WvProductId::BANDMATH_MASK, nullptr, nullptr, mask.data());
     }
+    // A full disk often shows only at the close, when the last blocks go out.
     ok = out->CloseFile() && ok;
+    CString reason = path + ": " + out->GetLastError();
+    if (const int committed = ok ? staged.Commit() : 0; committed != 0) {
+        reason = path + ": " + std::strerror(committed);
+        ok = false;
+    }
     if (!ok) {
-        out.reset();
-        std::remove(path.GetString());
-        wvkit::ShowError("Fail to write the bandmath output file.");
+        ShowWriteError("Fail to write the bandmath output file.", reason);
         return false;
     }
+    out->SetFileName(path);
     m_pOutDataSet = out.release();
     return true;
 }

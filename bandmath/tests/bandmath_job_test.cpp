@@ -8,6 +8,7 @@
 #include "WvDataSet/WvDataSet.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/RefusedThreadStart.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,14 @@
 #include <QTest>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 void Click(QWidget* dialog, const char* id)
 {
@@ -72,11 +76,16 @@ struct JobRun {
 
 // Binds A and B in the editor (when bind is set), enters the expression,
 // fills the job's fields and computes; returns once the job has settled.
+// A question is answered Yes when yes is set, else No.
 JobRun RunJob(BandmathScene& scene, const std::string& expression, const std::string& path,
               const std::string& description = "Bandmath", bool bind = true,
-              const std::function<void()>& beforeCompute = {})
+              const std::function<void()>& beforeCompute = {}, bool yes = false)
 {
     guitest::MessageBoxRecorder recorder;
+    std::optional<talvtest::AnswerYes> answer;
+    if (yes)
+        answer.emplace();
+    const auto texts = [&] { return yes ? answer->texts() : recorder.texts(); };
     JobRun run;
     WvUIDlgBandmath dialog(&scene.headers, scene.folder.Path().c_str());
     dialog.show();
@@ -100,12 +109,14 @@ JobRun RunJob(BandmathScene& scene, const std::string& expression, const std::st
     if (beforeCompute)
         beforeCompute();
     Click(&dialog, "IDOK");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.texts().empty(); }, 20000));
+    // A question answered Yes is followed by the run's own message.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !texts().empty() && (!yes || texts().back().back() != '?'); }, 20000));
     // The job's message comes before the dialog closes; a refused or failed
     // job leaves it open, so this wait runs out for those alone.
     (void)QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000);
     run.accepted = dialog.result() == QDialog::Accepted;
-    run.messages = recorder.texts();
+    run.messages = texts();
     run.output.reset(dialog.GetOutDataSet());
     dialog.GetOutFilename(run.folder, run.name);
     return run;
@@ -210,6 +221,108 @@ TEST(BandmathJobTest, ValidateRefusesInOrder)
     EXPECT_EQ(start.outputPath, QString::fromStdString(scene.folder / "ARDE_VEXA_Bandmath.he5"));
     EXPECT_EQ(start.description, "Bandmath");
     EXPECT_EQ(dialog.Validate(start), "First, select target data image.");
+}
+
+// The output is never a file the run reads, however it is spelled, nor a
+// file open in the program; nothing is computed then.
+TEST(BandmathJobTest, TheOutputIsNeverAnInputNorAnOpenFile)
+{
+    BandmathScene scene;
+    const std::string bytes = talvtest::ReadText(scene.source);
+    const fs::path source(scene.source);
+    fs::create_symlink(source, scene.folder / "link.he5");
+    fs::create_hard_link(source, scene.folder / "hard.he5");
+    const std::string input = "The output file is one of the input files\n";
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string message;  // the start of the refusal
+    };
+    const Case cases[] = {
+        {"typed", scene.source, input},
+        {"./", (source.parent_path() / "." / source.filename()).string(), input},
+        {"../", (source.parent_path() / ".." / source.parent_path().filename() / source.filename()).string(), input},
+        {"symbolic link", scene.folder / "link.he5", input},
+        {"hard link", scene.folder / "hard.he5", input},
+        {"another opened file", scene.other, scene.other + " is open; close it first."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const JobRun run = RunJob(scene, "<A>+<B>", c.path, "Bandmath", true, {}, true);
+        EXPECT_FALSE(run.accepted);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_EQ(run.messages[0].rfind(c.message, 0), 0u) << run.messages[0];
+        EXPECT_EQ(run.output, nullptr);
+        EXPECT_EQ(talvtest::ReadText(scene.source), bytes);
+    }
+    EXPECT_EQ(talvtest::Listing(scene.folder.Path()),
+              (std::vector<std::string>{source.filename().string(), fs::path(scene.other).filename().string(),
+                                        "hard.he5", "link.he5"}));
+}
+
+// A file of that name, typed or the result of an earlier run, is replaced
+// only after Yes; once the result is open in the program it is refused.
+TEST(BandmathJobTest, AnExistingOutputIsAskedAboutOnce)
+{
+    BandmathScene scene;
+    const std::string typed = scene.folder / "old.he5";
+    talvtest::WriteText(typed, "old");
+    const std::string question = typed + " already exists.\nDo you want to replace it?";
+    JobRun run = RunJob(scene, "<A>+<B>", typed);
+    EXPECT_FALSE(run.accepted);
+    EXPECT_EQ(run.messages, std::vector<std::string>{question});
+    EXPECT_EQ(talvtest::ReadText(typed), "old");
+    run = RunJob(scene, "<A>+<B>", typed, "Bandmath", true, {}, true);
+    EXPECT_TRUE(run.accepted);
+    EXPECT_EQ(run.messages, (std::vector<std::string>{question, "Process is completed."}));
+    EXPECT_EQ(talvtest::ReadHead(typed, 4), "\x89HDF");
+
+    // The proposed name twice: the first result is asked about, and kept on No.
+    const std::string proposed = scene.folder / "ARDE_VEXA_Bandmath.he5";
+    run = RunJob(scene, "<A>+<B>", proposed);
+    ASSERT_TRUE(run.accepted);
+    const std::string first = talvtest::ReadText(proposed);
+    run = RunJob(scene, "<A>*<B>", proposed);
+    EXPECT_FALSE(run.accepted);
+    EXPECT_EQ(run.messages, std::vector<std::string>{proposed + " already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(talvtest::ReadText(proposed), first);
+    // Taken into the program as the workbench takes it.
+    run = RunJob(scene, "<A>+<B>", proposed, "Bandmath", true, {}, true);
+    ASSERT_GE(scene.headers.AddHeader(run.output.release(), run.folder, run.name,
+                                      static_cast<WvDataParmColorTable*>(nullptr)),
+              0);
+    run = RunJob(scene, "<A>*<B>", proposed, "Bandmath", true, {}, true);
+    EXPECT_FALSE(run.accepted);
+    EXPECT_EQ(run.messages, std::vector<std::string>{proposed + " is open; close it first."});
+}
+
+TEST(BandmathJobTest, AMissingFolderSaysWhyAndMakesNothing)
+{
+    BandmathScene scene;
+    const JobRun run = RunJob(scene, "<A>+<B>", scene.folder / "no/such/out.he5");
+    EXPECT_FALSE(run.accepted);
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_NE(run.messages[0].find(": No such file or directory"), std::string::npos) << run.messages[0];
+    EXPECT_FALSE(talvtest::Exists(scene.folder / "no"));
+}
+
+// Run on a small disk of its own (bandmath_tests_full_disk): the file the
+// user agreed to replace stays byte for byte, no part of the new one is
+// left, and the message says why.
+TEST(BandmathJobTest, AFullDiskKeepsTheReplacedFileAndSaysWhy)
+{
+    const std::string disk = talvtest::SmallDisk();
+    if (disk.empty())
+        GTEST_SKIP() << "needs a small disk of its own";
+    BandmathScene scene;
+    const std::string old = disk + "/old.he5";
+    talvtest::WriteText(old, "old result");
+    talvtest::FillDisk(disk);
+    const JobRun run = RunJob(scene, "<A>+<B>", old, "Bandmath", true, {}, true);
+    EXPECT_FALSE(run.accepted);
+    ASSERT_EQ(run.messages.size(), 2u);
+    EXPECT_EQ(run.output, nullptr);
+    talvtest::ExpectKeptOnFullDisk(disk, "old.he5", "old result", run.messages[1]);
 }
 
 TEST(BandmathJobTest, AFailedEvaluationWritesNothing)

@@ -6,6 +6,7 @@
 #include "WvBandmath/WvDlgSelectBand.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/OutputCheck.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,44 @@ TEST(EditExpressionTest, ExportAndImportTheExpressionFile)
     Editor other(scene);
     choose(other, "idc_6085");
     EXPECT_EQ(recorder.texts(), std::vector<std::string>{"Import Failed"});
+}
+
+// Export never writes over a file open in the program, and replaces another
+// file only after Yes: whole, none of its sections kept.
+TEST(EditExpressionTest, ExportReplacesWholeAndNeverAnOpenFile)
+{
+    BandmathScene scene;
+    const std::string product = talvtest::ReadText(scene.other), file = scene.folder / "mine.ini";
+    talvtest::WriteText(file, "[MYSECTION]\nmykey=precious value\n");
+    const auto exportTo = [&](const std::string& name) {
+        Editor editor(scene);
+        editor.dialog.SetExpression("<A>*2");
+        guitest::RunModal(
+            [&] {
+                editor.Click("idc_6086");
+                return 0;
+            },
+            [&](QDialog* chooser) {
+                guitest::TypeFileName(chooser, QString::fromStdString(scene.folder.Path()),
+                                      QString::fromStdString(name));
+            });
+    };
+    const std::string question = file + " already exists.\nDo you want to replace it?";
+    {
+        guitest::MessageBoxRecorder recorder;
+        exportTo(scene.other);
+        exportTo(file);
+        EXPECT_EQ(recorder.texts(), (std::vector<std::string>{scene.other + " is open; close it first.", question}));
+    }
+    EXPECT_EQ(talvtest::ReadText(scene.other), product);
+    EXPECT_EQ(talvtest::ReadText(file), "[MYSECTION]\nmykey=precious value\n");
+    {
+        talvtest::AnswerYes answers;
+        exportTo(file);
+        EXPECT_EQ(answers.texts(), std::vector<std::string>{question});
+    }
+    EXPECT_EQ(talvtest::IniValue(file, "BANDMATH", "EXPRESSION"), "<A>*2");
+    EXPECT_EQ(talvtest::IniValue(file, "MYSECTION", "mykey"), "<missing>");
 }
 
 }  // namespace

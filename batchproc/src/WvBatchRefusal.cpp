@@ -4,23 +4,31 @@
 #include "WvUtil/WvUtil.h"
 
 #include <cstring>
-#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// HDF5's signature, at byte 0 or a power of two from 512 on.
-bool IsHdf5(const CString& path)
+// A regular file without HDF5's signature (at byte 0 or a power of two from
+// 512 on): a file of another format, not a product that cannot be read.
+// Opened without waiting, as a pipe opened for reading waits for a writer.
+bool IsOtherFormat(const CString& path)
 {
     static constexpr char kSignature[] = "\x89HDF\r\n\x1a\n";
-    std::ifstream in(path.str(), std::ios::binary);
-    for (std::streamoff at = 0; in && at <= (std::streamoff(1) << 30); at = at == 0 ? 512 : at * 2) {
+    const int fd = ::open(path.str().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st {};
+    bool other = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    for (off_t at = 0; other && at <= (off_t(1) << 30); at = at == 0 ? 512 : at * 2) {
         char head[8] = {};
-        if (!in.seekg(at) || !in.read(head, sizeof head))
-            return false;
-        if (std::memcmp(head, kSignature, sizeof head) == 0)
-            return true;
+        if (::pread(fd, head, sizeof head, at) != static_cast<ssize_t>(sizeof head))
+            break;
+        other = std::memcmp(head, kSignature, sizeof head) != 0;
     }
-    return false;
+    if (fd >= 0)
+        ::close(fd);
+    return other;
 }
 
 }  // namespace
@@ -28,9 +36,7 @@ bool IsHdf5(const CString& path)
 CString WvBatchUnreadable(const CString& path)
 {
     const CString why = WvObjectHDFMeta::GetProductFileError(path);
-    if (why.IsEmpty() || (WvUtil::IsExistFile(path) && !IsHdf5(path)))
-        return {};
-    return why;
+    return why.IsEmpty() || IsOtherFormat(path) ? CString() : why;
 }
 
 CString WvBatchRefusalText(const CString& path, const char* what, const CString& unreadable)

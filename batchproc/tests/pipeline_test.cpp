@@ -7,7 +7,13 @@
 #include "WvBatchProc/WvBatchBandCodes.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +121,33 @@ TEST_F(PipelineTest, RefusedOrFailedRowsEnterTheNextStageAgain)
               "Run ended: 5 files: L2: 1 Finish, 4 Fail; Export: 2 Finish, 3 Fail");
     EXPECT_EQ(m_p.Summary(list.Snapshot(), true).str(),
               "Run stopped: 5 files: L2: 1 Finish, 4 Fail; Export: 2 Finish, 3 Fail");
+}
+
+// A pipe dropped among a batch's files under a product's name is refused
+// with its reason, as the library reads the files, and the batch goes on:
+// nothing waits for a writer of the pipe. Were it to wait, the test opens
+// the pipe's other end to let it go.
+TEST_F(PipelineTest, APipeAmongTheFilesIsRefusedAndTheBatchGoesOn)
+{
+    m_p.subTypeOf = nullptr;
+    m_p.unreadableOf = nullptr;
+    const std::string pipe = Path("ARDE_VEXA_L1B_GA_20071018030000.he5");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    WvBatchFileList list = List({pipe, Path("ARDE_VEXA_L1B_GA_20071018040000.he5")});
+    std::promise<void> ended;
+    std::future<void> done = ended.get_future();
+    std::thread run([&] {
+        Run(list, 1, {WvBatchPipeline::kDivide});
+        ended.set_value();
+    });
+    const bool inTime = done.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+    if (!inTime)
+        close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    run.join();
+    EXPECT_TRUE(inTime) << "the batch waited on the pipe";
+    EXPECT_TRUE(Logged("[Bat] This file could not be read: " + pipe + " is not a regular file\n" + pipe));
+    EXPECT_EQ(Statuses(list), (std::vector<std::string>{"Fail", "Fail"}));
+    EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(PipelineTest, LevelThreeRunsOnlyFullDaysWithTheirSstAndPar)

@@ -1,7 +1,7 @@
 // The batch runner on a real X server. Every wizard as a user meets it:
 // opened from its command at the size it opens, every visible control gets
 // at least its minimum size, every label and button shows its whole text,
-// and the wizard fits the screen (each wizard's picture lands in
+// and the wizard fits the screen, on every page (each wizard's picture lands in
 // tests/smoke/). The lock panes follow the keyboard.
 #include "CMainFrame.h"
 #include "WvBatchProcView.h"
@@ -76,7 +76,7 @@ TEST(ScreenTest, EveryWizardOpensReadable)
         auto* header = list->findChild<QHeaderView*>();
         ASSERT_NE(header, nullptr);
         EXPECT_LE(header->length(), list->viewport()->width());
-        const std::vector<std::string> faults = guitest::ReadabilityProblems(wizard);
+        const std::vector<std::string> faults = guitest::EveryPageProblems(wizard);
         EXPECT_TRUE(faults.empty()) << wizard->windowTitle().toStdString() << " " << wizard->width() << "x"
                                     << wizard->height() << ":\n"
                                     << ::testing::PrintToString(faults);

@@ -3,14 +3,20 @@
 #include "WvCommonCtrl/WvDialogKit.h"
 
 #include "WvUtil/WvQtBridge.h"
+#include "WvUtil/WvTitleBar.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
+#include <QStyle>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <QWindow>
 
 namespace {
 
@@ -19,6 +25,35 @@ constexpr int kFrameSide = 130;
 constexpr int kAnimationMs = 500;
 // A screen's frame: more paints than this are never seen.
 constexpr int kPaintFrameMs = 16;
+// The dialog's own frame around its title bar and body.
+constexpr int kBorder = 1;
+
+// The title bar the dialog draws itself: window managers put their close,
+// minimise and maximise buttons on every frame they draw (openbox whatever
+// the window asks), and this window has a title only. Dragged, it moves the
+// window as a manager's title bar does.
+class Caption : public QLabel {
+public:
+    explicit Caption(QWidget* parent) : QLabel(parent)
+    {
+        setObjectName("caption");
+        setAlignment(Qt::AlignCenter);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Highlight);
+        setForegroundRole(QPalette::HighlightedText);
+        QFont bold = font();
+        bold.setBold(true);
+        setFont(bold);
+        setMargin(4);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr)
+            window()->windowHandle()->startSystemMove();
+    }
+};
 
 }  // namespace
 
@@ -41,8 +76,9 @@ BOOL WvUIProgress::Create(QWidget* owner, int showStop, UINT stopMessage, UINT w
     // (changeEvent).
     if (owner != nullptr && parentWidget() == nullptr)
         setParent(owner->window(), windowFlags());
-    // A caption but no close box; the window stays hidden until shown.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A title and no buttons: the frame is the dialog's own (Caption). The
+    // window stays hidden until shown.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     OnInitDialog();
     return TRUE;
 }
@@ -50,6 +86,7 @@ BOOL WvUIProgress::Create(QWidget* owner, int showStop, UINT stopMessage, UINT w
 void WvUIProgress::OnInitDialog()
 {
     setObjectName("idd_59");
+    m_ctrlCaption = new Caption(this);
     setWindowTitle("The Progress of Process");
     m_ctrlInfo = wvkit::PlainLabel("Static");
     m_ctrlInfo->setParent(this);
@@ -67,9 +104,16 @@ void WvUIProgress::OnInitDialog()
     connect(m_ctrlStop, &QPushButton::clicked, this, [this] { OnStop(); });
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_ctrlInfo);
-    layout->addWidget(m_ctrlProgress);
-    layout->addWidget(m_ctrlStop, 0, Qt::AlignRight);
+    layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
+    layout->addWidget(m_ctrlCaption);
+    auto* body = new QVBoxLayout;
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    body->setContentsMargins(margin, margin, margin, margin);
+    body->addWidget(m_ctrlInfo);
+    body->addWidget(m_ctrlProgress);
+    body->addWidget(m_ctrlStop, 0, Qt::AlignRight);
+    layout->addLayout(body);
+    layout->addStretch();
 
     m_ctrlProgress->setRange(0, 100);
     m_ctrlProgress->setValue(0);
@@ -182,6 +226,13 @@ void WvUIProgress::closeEvent(QCloseEvent* event)
 void WvUIProgress::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && m_ctrlCaption != nullptr) {
+        // Wide enough for the whole title, as a manager's title bar would be.
+        m_ctrlCaption->setText(windowTitle());
+        setMinimumWidth(WvTitleBar::Width(this));
+        if (m_bAnimate && isVisible())
+            FitAnimation();
+    }
     // Owners disable their window while the work runs; that must not grey
     // the report of that work. Only an explicit setEnabled(false) holds.
     if (event->type() == QEvent::EnabledChange && !isEnabled() && !testAttribute(Qt::WA_ForceDisabled))
@@ -195,7 +246,7 @@ void WvUIProgress::showEvent(QShowEvent* event)
         m_ctrlProgress->hide();
         m_ctrlInfo->hide();
         m_ctrlStop->hide();
-        setFixedSize(kFrameSide, kFrameSide);
+        FitAnimation();
         if (m_frame.isNull())
             NextFrame();
     }
@@ -208,6 +259,19 @@ void WvUIProgress::showEvent(QShowEvent* event)
     QRect frame = frameGeometry();
     frame.moveCenter(over.center());
     move(frame.topLeft());
+}
+
+QRect WvUIProgress::AnimationRect() const
+{
+    const int top = m_ctrlCaption->geometry().bottom() + 1;
+    return QRect((width() - kFrameSide) / 2, top, kFrameSide, kFrameSide);
+}
+
+void WvUIProgress::FitAnimation()
+{
+    // One frame under the title, the window as wide as the title needs.
+    const int width = std::max(kFrameSide + 2 * kBorder, WvTitleBar::Width(this));
+    setFixedSize(width, kBorder + m_ctrlCaption->sizeHint().height() + kFrameSide + kBorder);
 }
 
 void WvUIProgress::timerEvent(QTimerEvent* event)
@@ -237,16 +301,15 @@ void WvUIProgress::NextFrame()
     repaint();
 }
 
-void WvUIProgress::paintEvent(QPaintEvent* event)
+void WvUIProgress::paintEvent(QPaintEvent*)
 {
-    if (!m_bAnimate) {
-        QDialog::paintEvent(event);
-        return;
-    }
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    if (!m_frame.isNull())
-        painter.drawImage(rect(), m_frame);
+    if (m_bAnimate && !m_frame.isNull())
+        painter.drawImage(AnimationRect(), m_frame);
+    // The frame's edge around caption and body.
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void WvUIProgress::PlayAnimate(QPainter& painter, const QRect& target)

@@ -5,6 +5,7 @@
 #include "WvCommonCtrl/WvDlgColorTable.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvParm/WvDataParmColorTable.h"
@@ -421,6 +422,47 @@ TEST_F(ColorScaleDialogTest, ExportAndImportRoundTrip)
     Find<QPushButton>(dialog.get(), "idc_21142")->click();
     EXPECT_EQ(Section(exported, "PRODUCT_0", {"3"}).back(), std::to_string(RGB(3, 3, 3)));
     EXPECT_NE(Section(m_ini, "PRODUCT_0", {"3"}).back(), std::to_string(RGB(3, 3, 3)));
+}
+
+// Export writes the tables as a whole new file: never over a file open in
+// the program, and over another file only after Yes, with nothing of that
+// file kept.
+TEST_F(ColorScaleDialogTest, ExportReplacesWholeAndNeverAnOpenFile)
+{
+    const std::string open = m_folder.File("open.he5"), other = m_folder.File("other.ini");
+    const std::string product("\x89HDF\r\n\x1a\n\0\0product", 16);
+    talvtest::WriteText(open, product);
+    talvtest::WriteText(other, "[MYSECTION]\nmykey=precious value\n");
+    auto dialog = Open();
+    dialog->SetOpenFiles({open});
+    auto exportTo = [&](const std::string& name) {
+        guitest::RunModal(
+            [&] {
+                Find<QPushButton>(dialog.get(), "idc_21119")->click();
+                return 0;
+            },
+            [&](QDialog* d) {
+                guitest::TypeFileName(d, QString::fromStdString(m_folder.Path()), QString::fromStdString(name));
+            });
+    };
+    const std::string question = other + " already exists.\nDo you want to replace it?";
+    {
+        guitest::MessageBoxRecorder boxes;
+        exportTo(open);
+        exportTo(other);
+        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{open + " is open; close it first.", question}));
+    }
+    EXPECT_EQ(talvtest::ReadText(open), product);
+    EXPECT_EQ(talvtest::ReadText(other), "[MYSECTION]\nmykey=precious value\n");
+    {
+        talvtest::AnswerYes answers;
+        exportTo(other);
+        EXPECT_EQ(answers.texts(), std::vector<std::string>{question});
+    }
+    const std::string text = talvtest::ReadText(other);
+    EXPECT_EQ(text.find("MYSECTION"), std::string::npos);
+    EXPECT_EQ(text.find("precious"), std::string::npos);
+    EXPECT_EQ(Section(other, "PRODUCT_35", {"42"}).size(), 6u);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include "WvCommonCtrl/WvDataDialog.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/TestSupport.h"
 #include "TalvTest/WindowCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -195,4 +197,32 @@ TEST(DialogKit, APathFieldIsWideEnoughWhateverPathItHolds)
     ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
     EXPECT_NE(problems[0].find("IDC_EDIT_NARROW"), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find("holds a path"), std::string::npos) << problems[0];
+}
+
+// An output's chooser leaves the replace question to its writer, which asks
+// about every file it writes: choosing an existing file asks nothing yet.
+TEST(DialogKit, AnOutputChooserLeavesTheQuestionToTheWriter)
+{
+    guitest::App();
+    talvtest::TempFolder folder;
+    talvtest::WriteText(folder / "old.bin", "old");
+    QDialog dialog;
+    auto* form = new QFormLayout(&dialog);
+    QLineEdit* edit = wvkit::AddPathRow(form, "Output :", {"IDC_EDIT_OUT", "IDC_BUTTON_OUT", wvkit::PathKind::OutputFile,
+                                                           "Output", "All Files(*)"});
+    edit->setText(QString::fromStdString(folder.Path()));
+    dialog.show();
+    bool closed = false;
+    guitest::RunModal(
+        [&] {
+            Find<QPushButton>(&dialog, "IDC_BUTTON_OUT")->click();
+            return 0;
+        },
+        [&](QDialog* chooser) {
+            guitest::TypeFileName(chooser, QString::fromStdString(folder.Path()), "old.bin");
+            closed = !chooser->isVisible();
+        });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(edit->text().toStdString(), folder / "old.bin");
+    EXPECT_EQ(talvtest::ReadText(folder / "old.bin"), "old");
 }

@@ -132,10 +132,34 @@ TEST(ProgressTest, EscAndCloseLeaveItOpen)
     EXPECT_FALSE(shown.dialog.close());
     EXPECT_TRUE(shown.dialog.isVisible());
     EXPECT_EQ(shown.dialog.result(), QDialog::Rejected) << "never finished";
-    EXPECT_FALSE(shown.dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(shown.dialog.windowTitle(), "The Progress of Process");
     shown.dialog.SetTitle("Loading band 3");
     EXPECT_EQ(shown.dialog.windowTitle(), "Loading band 3");
+}
+
+// A title bar and no buttons: no frame of a window manager's (which would
+// bring its own close, minimise and maximise buttons), the dialog's own
+// title bar showing the title whole.
+TEST(ProgressTest, HasATitleBarWithoutButtons)
+{
+    Shown shown;
+    shown.dialog.show();
+    const Qt::WindowFlags flags = shown.dialog.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint)) << "a manager's frame has buttons";
+    for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                  Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
+        EXPECT_FALSE(flags.testFlag(button)) << button;
+    auto* caption = shown.dialog.findChild<QLabel*>("caption");
+    ASSERT_NE(caption, nullptr);
+    for (const char* title : {"The Progress of Process", "Save AsARDE_VEXA_L2A_GA_20071018030000_chl_ratio.he5"}) {
+        shown.dialog.SetTitle(title);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(caption->text(), title);
+        EXPECT_TRUE(caption->isVisible());
+        EXPECT_LE(caption->fontMetrics().horizontalAdvance(title), caption->contentsRect().width()) << title;
+        EXPECT_EQ(caption->y(), 1) << "at the top";
+    }
 }
 
 TEST(ProgressTest, StopAsksTheOwnerOnceAndStaysOpen)
@@ -205,7 +229,11 @@ TEST(ProgressTest, AnimatedDialogShowsOneFrameAndNeitherBarNorText)
     Shown shown(TRUE);
     shown.dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.dialog));
-    EXPECT_EQ(shown.dialog.size(), QSize(130, 130));
+    // One frame under the title bar, the window as wide as its title needs.
+    const QLabel* caption = shown.dialog.findChild<QLabel*>("caption");
+    EXPECT_EQ(shown.dialog.height(), caption->height() + 130 + 2);
+    EXPECT_GE(shown.dialog.width(), 130 + 2);
+    EXPECT_LE(caption->fontMetrics().horizontalAdvance(shown.dialog.windowTitle()), caption->contentsRect().width());
     EXPECT_FALSE(Bar(shown.dialog)->isVisible());
     EXPECT_FALSE(shown.dialog.findChild<QLabel*>("idc_60")->isVisible());
     const QPoint offset = shown.dialog.frameGeometry().center() - shown.window.frameGeometry().center();

@@ -336,7 +336,7 @@ TEST(UIUtilDialogs, BareNameTakesTheChosenFiltersExtension)
         CString chosen;
         guitest::RunModal(
             [&] {
-                chosen = WvUIUtil::SaveImageFileDialog("Save image", folder.Path().c_str());
+                chosen = WvUIUtil::SaveImageFileDialog("Save image", folder.Path().c_str(), {});
                 return 0;
             },
             [&](QDialog* dialog) {
@@ -356,11 +356,62 @@ TEST(UIUtilDialogs, BareNameTakesTheChosenFiltersExtension)
     CString cancelled("x");
     guitest::RunModal(
         [&] {
-            cancelled = WvUIUtil::SaveImageGeoTiffFileDialog("", "");
+            cancelled = WvUIUtil::SaveImageGeoTiffFileDialog("", "", {});
             return 0;
         },
         [](QDialog* dialog) { dialog->reject(); });
     EXPECT_TRUE(cancelled.IsEmpty());
+}
+
+// The question and the check are about the name with its extension: a bare
+// name never replaces "name.tif" unasked, nor an input or an open file.
+TEST(UIUtilDialogs, ChosenNameIsCheckedWithItsExtension)
+{
+    guitest::App();
+    talvtest::TempFolder folder;
+    const std::string shot = folder / "shot.tif", input = folder / "in.tif", open = folder / "open.tif";
+    for (const std::string& file : {shot, input, open})
+        talvtest::WriteText(file, "precious");
+    struct Case {
+        const char* typed;
+        int answer;  // to a question
+        std::string chosen;
+        std::vector<std::string> texts;
+    };
+    const std::string question = shot + " already exists.\nDo you want to replace it?";
+    const Case cases[] = {
+        {"shot", IDNO, "", {question}},
+        {"shot", IDYES, shot, {question}},
+        {"new", IDNO, folder / "new.tif", {}},
+        {"in", IDYES, "", {"The output file is one of the input files\n" + input}},
+        {"open", IDYES, "", {open + " is open; close it first."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.answer == IDYES ? " yes" : " no"));
+        std::vector<std::string> texts;
+        const platform::MessageBoxHandler previous =
+            platform::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT type) {
+                texts.push_back(text);
+                return (type & MB_TYPEMASK) == MB_YESNO ? c.answer : IDOK;
+            });
+        CString chosen;
+        guitest::RunModal(
+            [&] {
+                chosen = WvUIUtil::SaveImageGeoTiffFileDialog("Convert", folder.Path().c_str(),
+                                                              {"", {}, {input}, {open}});
+                return 0;
+            },
+            [&](QDialog* dialog) {
+                guitest::TypeFileName(dialog, QString::fromStdString(folder.Path()), c.typed);
+                // No question of the chooser's own: it has closed.
+                EXPECT_FALSE(dialog->isVisible());
+            });
+        platform::SetMessageBoxHook(previous);
+        EXPECT_EQ(chosen.str(), c.chosen);
+        EXPECT_EQ(texts, c.texts);
+    }
+    for (const std::string& file : {shot, input, open})
+        EXPECT_EQ(talvtest::ReadText(file), "precious");
 }
 
 // ---- opening help and content ----

@@ -1,6 +1,7 @@
 // The window check on the kinds of cut text an operator meets: a field
 // that cuts the value it holds, a status bar that cuts its message, a
-// column that cuts a name, a window whose frame passes the screen's edge.
+// column that cuts a name, a window whose frame passes the screen's edge,
+// a wizard's later page.
 // Each case is built twice, cut and with the room it needs: the check
 // names the first and passes the second.
 #include "TalvTest/GuiTest.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDoubleValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -21,7 +23,9 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QTest>
 #include <QVBoxLayout>
+#include <QWizard>
 
 #include <functional>
 #include <memory>
@@ -155,6 +159,31 @@ TEST(WindowCheckKinds, AnOpenedWindowsEmptyFieldsAreFilledBeforeTheCheck)
                       std::string::npos)
                 << Joined(problems);
     }
+}
+
+// A wizard is judged on every page: a cut caption on its second page is
+// named with that page's title, and the wizard is back on its first page.
+TEST(WindowCheckKinds, AWizardIsJudgedOnEveryPage)
+{
+    guitest::App();
+    QWizard wizard;
+    auto* first = new QWizardPage;
+    first->setTitle("First");
+    auto* second = new QWizardPage;
+    second->setTitle("Second");
+    auto* caption = new QLabel("CDOM : Colored Dissolved Organic Matter", second);
+    caption->setObjectName("idc_212");
+    caption->setFixedWidth(60);
+    wizard.addPage(first);
+    wizard.addPage(second);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    EXPECT_EQ(guitest::ReadabilityProblems(&wizard), std::vector<std::string>{}) << "the first page reads whole";
+    const std::vector<std::string> problems = guitest::EveryPageProblems(&wizard);
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+    EXPECT_NE(problems[0].find("page \"Second\""), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("idc_212"), std::string::npos) << problems[0];
+    EXPECT_EQ(wizard.currentPage(), first);
 }
 
 }  // namespace

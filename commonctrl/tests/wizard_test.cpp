@@ -1,6 +1,7 @@
 // The wizard base over one data struct: a page's check as a table, the
 // wizard driven through its buttons (a failed check keeps the page, shows
-// the message and focuses the field), and the library's error message.
+// the message and focuses the field), a later page wider than the first
+// given its room, and the library's error message.
 #include "WvCommonCtrl/WvCommonCtrlMessage.h"
 #include "WvCommonCtrl/WvPropertySheet.h"
 
@@ -12,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 
@@ -189,6 +193,44 @@ TEST(WizardTest, StartsOnTheChosenPage)
     wizard.addPage(output);
     wizard.show();
     EXPECT_EQ(wizard.currentPage(), output);
+}
+
+// A later page wider than the first: once shown, by Next as by the window
+// check's own visit, its captions have their room, inside the screen.
+TEST(WizardTest, ALaterPageGetsTheRoomItsControlsNeed)
+{
+    guitest::App();
+    class WidePage : public QWizardPage {
+    public:
+        WidePage()
+        {
+            auto* layout = new QGridLayout(this);
+            for (int i = 0; i < 4; ++i)
+                layout->addWidget(new QCheckBox(QString("Product %1: a caption as long as a product's name").arg(i)),
+                                  i / 2, i % 2);
+        }
+    };
+    for (const bool byNext : {true, false}) {
+        SCOPED_TRACE(byNext ? "Next" : "visited");
+        WvWizard<ExportData> wizard("Export Wizard");
+        wizard.addPage(new RangePage);
+        auto* wide = new WidePage;
+        wizard.addPage(wide);
+        wizard.data = {"scene.he5", 1, 8, ""};
+        wizard.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+        if (byNext) {
+            QTest::mouseClick(Button(wizard, "ID_WIZNEXT"), Qt::LeftButton);
+        } else {
+            wizard.setStartId(1);
+            wizard.restart();
+        }
+        ASSERT_EQ(wizard.currentPage(), wide);
+        QTest::qWait(50);
+        for (QCheckBox* box : wide->findChildren<QCheckBox*>())
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        EXPECT_TRUE(wizard.screen()->availableGeometry().contains(wizard.frameGeometry()));
+    }
 }
 
 TEST(CommonCtrlMessageTest, LogsAndShowsTheTextAsItStands)

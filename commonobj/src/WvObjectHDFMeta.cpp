@@ -8,6 +8,7 @@
 #include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvUtil.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -136,7 +137,9 @@ BOOL WvObjectHDFMeta::RenameFile(CString newFolder, CString newName)
             return ReadFileMeta(WvDataSet::kModeRead);
         }
     }
+    const int reason = errno;
     ReadFileMeta(m_folder, m_name);
+    errno = reason;
     return 0;
 }
 

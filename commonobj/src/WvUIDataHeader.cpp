@@ -134,14 +134,6 @@ int WvUIDataHeaderManager::GetCount() const
     return static_cast<int>(m_headers->GetCount());
 }
 
-std::vector<std::string> WvUIDataHeaderManager::GetOpenPaths() const
-{
-    std::vector<std::string> paths;
-    for (int i = 0; i < GetCount(); ++i)
-        paths.push_back(GetHeader(i)->GetFullPath().str());
-    return paths;
-}
-
 WvUIDataHeader* WvUIDataHeaderManager::GetHeader(int i) const
 {
     if (i < 0 || i >= GetCount())
@@ -161,6 +153,14 @@ CString WvUIDataHeaderManager::GetHeaderName(int i) const
 {
     const WvUIDataHeader* header = GetHeader(i);
     return header ? header->GetFileName() : CString();
+}
+
+std::vector<std::string> WvUIDataHeaderManager::GetFullPaths() const
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < GetCount(); ++i)
+        paths.push_back(GetHeader(i)->GetFullPath().str());
+    return paths;
 }
 
 BOOL WvUIDataHeaderManager::RemoveHeader(WvUIDataHeader* header)

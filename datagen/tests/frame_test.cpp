@@ -28,6 +28,9 @@
 #include <QTest>
 
 #include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -267,7 +270,9 @@ TEST_F(EditorFixture, DamagedFilesAreRefusedWithTheCheckersReason)
     EXPECT_NE(boxes.texts()[0].find(" is damaged: "), std::string::npos);
 }
 
-// A file HDF5 does not open is named with the reason.
+// A file HDF5 does not open is named with the reason, a sentence a user
+// reads: never HDF5's own text. What is no regular file is refused before
+// anything could wait on it (a pipe would wait for a writer).
 TEST_F(EditorFixture, AFileThatDoesNotOpenIsToldWithTheReason)
 {
     const std::string path = Make("scene.he5");
@@ -275,20 +280,25 @@ TEST_F(EditorFixture, AFileThatDoesNotOpenIsToldWithTheReason)
     const std::string bytes = talvtest::ReadText(path);
     talvtest::WriteText(cut, bytes.substr(0, bytes.size() / 2));
     talvtest::WriteText(Path("text.he5"), "not a product file");
+    ASSERT_EQ(mkfifo(Path("pipe.he5").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder.he5"));
     const struct {
         std::string path;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {Path("text.he5"), "it is not an HDF5 file"},
         {Path("none.he5"), "No such file or directory"},
-        {cut, "truncated file"},
+        {cut, "the HDF5 file is cut short: " + std::to_string(bytes.size() / 2) + " of its " +
+                  std::to_string(bytes.size()) + " bytes"},
+        {Path("pipe.he5"), "it is not a regular file"},
+        {Path("folder.he5"), "it is a folder"},
     };
     for (const auto& c : cases) {
         guitest::MessageBoxRecorder boxes;
         EXPECT_EQ(m_frame->OpenDataFile(c.path.c_str()), 0);
         ASSERT_EQ(boxes.texts().size(), 1u) << c.path;
-        EXPECT_EQ(boxes.texts()[0].rfind("Cannot open the HDF-EOS5 file " + c.path + ": ", 0), 0u) << boxes.texts()[0];
-        EXPECT_NE(boxes.texts()[0].find(c.reason), std::string::npos) << boxes.texts()[0];
+        EXPECT_EQ(boxes.texts()[0], "Cannot open the HDF-EOS5 file " + c.path + ": " + c.reason);
+        EXPECT_EQ(m_frame->Tree()->FileCount(), 0);
     }
 }
 

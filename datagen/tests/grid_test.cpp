@@ -11,7 +11,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +125,22 @@ TEST_F(EditorFixture, AFailedTransferReturnsFailureAndLeavesTheDocumentUnmodifie
     EXPECT_FALSE(view->GetDocument()->IsModified());
     // A successful export changes nothing in the item either.
     EXPECT_EQ(view->ExportText(Path("ok.txt").c_str()), 1);
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+}
+
+// Values are imported from regular files only: a pipe would make the load
+// wait for a writer, so it is refused at once, as a folder is.
+TEST_F(EditorFixture, ValuesAreImportedFromRegularFilesOnly)
+{
+    CWvDataGenView* view = OpenField(Make("scene.he5"), 0);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(mkfifo(Path("pipe.bin").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder.txt"));
+    guitest::MessageBoxRecorder boxes;
+    EXPECT_EQ(view->ImportBinary(Path("pipe.bin").c_str()), 0);
+    EXPECT_EQ(view->ImportText(Path("folder.txt").c_str()), 0);
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Path("pipe.bin") + "\nCannot open the file: it is not a regular file",
+                                                       Path("folder.txt") + "\nCannot open the file: it is a folder"}));
     EXPECT_FALSE(view->GetDocument()->IsModified());
 }
 

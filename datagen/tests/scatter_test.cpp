@@ -244,3 +244,56 @@ TEST_F(ScatterTest, SavedDiagramHasTheFormatOfItsName)
     EXPECT_EQ(boxes.texts().back(), "Saving success.");
     EXPECT_NE(talvtest::Shell("file -b '" + Path("plot.bmp") + "'").find("PC bitmap"), std::string::npos);
 }
+
+// The diagram never replaces a file it plots or one open in the editor,
+// asks before replacing another, and a failed save says why.
+TEST_F(ScatterTest, SavedDiagramLeavesInputsAndOpenFilesAlone)
+{
+    Expected({});
+    const std::string open = Make("scene.he5");
+    ASSERT_TRUE(m_frame->OpenDataFile(open.c_str()));
+    talvtest::WriteText(Path("mine.png"), "someone's own picture");
+    Dialog()->SetFile(0, QString::fromStdString(Path("a.he5")));
+    Dialog()->SetFile(1, QString::fromStdString(Path("b.he5")));
+    {
+        guitest::MessageBoxRecorder boxes;
+        Apply(boxes, "Done.");
+    }
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a plotted file", Path("sub/../b.he5"), "The output file is one of the input files\n" + Path("b.he5")},
+        {"a file open in the editor", open, open + " is open; close it first."},
+        {"an existing file, declined", Path("mine.png"), Path("mine.png") + " already exists.\nDo you want to replace it?"},
+        {"a missing folder", Path("missing/plot.png"), "No such file or directory"},
+    };
+    std::filesystem::create_directory(Path("sub"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string sums = talvtest::Shell("cat '" + Path("a.he5") + "' '" + Path("b.he5") + "' '" + open +
+                                                 "' '" + Path("mine.png") + "' | sha256sum");
+        guitest::MessageBoxRecorder boxes;
+        guitest::RunModal(
+            [&] {
+                Control<QPushButton>("idc_1022")->click();
+                return 0;
+            },
+            [&](QDialog* chooser) {
+                guitest::TypeFileName(chooser, QString::fromStdString(Dir().string()), QString::fromStdString(c.typed));
+            });
+        ASSERT_EQ(boxes.texts().size(), 1u);
+        EXPECT_NE(boxes.texts()[0].find(c.text), std::string::npos) << boxes.texts()[0];
+        EXPECT_EQ(talvtest::Shell("cat '" + Path("a.he5") + "' '" + Path("b.he5") + "' '" + open + "' '" +
+                                  Path("mine.png") + "' | sha256sum"),
+                  sums);
+        EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+    }
+    guitest::MessageBoxRecorder boxes;
+    EXPECT_EQ(Dialog()->Plot()->SaveImage(Path("missing/plot.png").c_str()), 0);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0].rfind("Saving fail.\n", 0), 0u) << boxes.texts()[0];
+    EXPECT_NE(boxes.texts()[0].find("No such file or directory"), std::string::npos) << boxes.texts()[0];
+}

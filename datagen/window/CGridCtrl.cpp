@@ -2,6 +2,7 @@
 
 #include "WvGridText.h"
 
+#include "WvHdfEos/RegularFile.h"
 #include "WvHdfEos/WvHdfData.h"
 
 #include "platform/atomicfile.h"
@@ -19,18 +20,41 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kBandRows = 64;
 
-int FileError(const CString& path, int error)
+int FileError(const CString& path, const std::string& reason)
 {
-    const std::string text = std::string(path.GetString()) + "\nCannot open the file: " + std::strerror(error);
+    const std::string text = std::string(path.GetString()) + "\nCannot open the file: " + reason;
     platform::MessageBox(text, {}, MB_OK | MB_ICONERROR);
     return 0;
+}
+
+int FileError(const CString& path, int error)
+{
+    return FileError(path, std::string(std::strerror(error)));
+}
+
+// The regular file at path for reading, opened without waiting (a pipe
+// waits for its writer) and read through what was opened; false when the
+// reason was told.
+bool OpenInput(const CString& path, std::ifstream& in)
+{
+    struct stat st {};
+    const hdfeos::Descriptor held(hdfeos::OpenRegularFile(path.str(), st));
+    if (held.get() < 0) {
+        FileError(path, st.st_mode != 0 ? std::string(hdfeos::NotRegularReason(st)) : std::strerror(errno));
+        return false;
+    }
+    in.open("/proc/self/fd/" + std::to_string(held.get()), std::ios::binary);
+    if (!in) FileError(path, errno ? errno : ENOENT);
+    return static_cast<bool>(in);
 }
 
 int Refuse(const char* text)
@@ -39,11 +63,19 @@ int Refuse(const char* text)
     return 0;
 }
 
+// "Unable to save grid list" with the system's reason.
+int SaveFailed(const CString& path, int error)
+{
+    return Refuse(("Unable to save grid list\n" + path.str() + ": " + std::strerror(error)).c_str());
+}
+
+// False with the reason in errno.
 bool WriteAll(int fd, const char* bytes, size_t size)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         bytes += n;
         size -= static_cast<size_t>(n);
@@ -206,12 +238,13 @@ int CGridCtrl::SaveDataBinary(const CString& path)
     std::vector<char> band(rowBytes * kBandRows);
     for (int row = 0; row < rows; row += kBandRows) {
         const int count = std::min(kBandRows, rows - row);
-        if (!data->CopyRows(row, count, band.data()) ||
-            !WriteAll(file.Descriptor(), band.data(), static_cast<size_t>(count) * rowBytes))
+        if (!data->CopyRows(row, count, band.data()))
             return Refuse("Unable to save grid list");
+        if (!WriteAll(file.Descriptor(), band.data(), static_cast<size_t>(count) * rowBytes))
+            return SaveFailed(path, errno);
     }
-    if (file.Commit() != 0)
-        return Refuse("Unable to save grid list");
+    if (const int rc = file.Commit(); rc != 0)
+        return SaveFailed(path, rc);
     return 1;
 }
 
@@ -220,9 +253,9 @@ int CGridCtrl::LoadDataBinary(const CString& path)
     WvHdfData* data = m_model->Data();
     if (!data)
         return 0;
-    std::ifstream in(path.GetString(), std::ios::binary);
-    if (!in)
-        return FileError(path, errno ? errno : ENOENT);
+    std::ifstream in;
+    if (!OpenInput(path, in))
+        return 0;
     const int rows = static_cast<int>(data->GetDataDim().cy);
     const size_t rowBytes = data->GetRowBytes();
     std::vector<char> band(rowBytes * kBandRows);
@@ -271,10 +304,10 @@ int CGridCtrl::SaveDataText(const CString& path, const CString& separator)
             line += column + 1 < columns ? separator.GetString() : "\n";
         }
         if (!WriteAll(file.Descriptor(), line.data(), line.size()))
-            return Refuse("Unable to save grid list");
+            return SaveFailed(path, errno);
     }
-    if (file.Commit() != 0)
-        return Refuse("Unable to save grid list");
+    if (const int rc = file.Commit(); rc != 0)
+        return SaveFailed(path, rc);
     return 1;
 }
 
@@ -283,9 +316,9 @@ int CGridCtrl::LoadDataText(const CString& path, const CString& separator)
     WvHdfData* data = m_model->Data();
     if (!data || separator.IsEmpty())
         return 0;
-    std::ifstream in(path.GetString(), std::ios::binary);
-    if (!in)
-        return FileError(path, errno ? errno : ENOENT);
+    std::ifstream in;
+    if (!OpenInput(path, in))
+        return 0;
     const int columns = static_cast<int>(data->GetDataDim().cx);
     const int rows = static_cast<int>(data->GetDataDim().cy);
     const int read = WvReadGridText(in, separator.GetString(), columns, rows,

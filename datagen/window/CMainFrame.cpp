@@ -59,6 +59,8 @@ QString ChoosePath(QWidget* parent, WvMainTreeCtrl::PathKind kind)
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const bool text = kind == WvMainTreeCtrl::PathKind::OpenText || kind == WvMainTreeCtrl::PathKind::SaveText;
     dialog.setDefaultSuffix(text ? "txt" : "bin");
+    // The export asks about replacing, after its own checks.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, save);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                    : QString();
 }
@@ -71,6 +73,7 @@ CMainFrame::CMainFrame(QWidget* parent)
 {
     setWindowTitle(kDataGenTitle);
     setAcceptDrops(true);
+    m_scatter->SetOpenFiles([this] { return Tree()->OpenPaths(); });
     m_status->setObjectName("IDS_STATUS_MESSAGE");
     statusBar()->addWidget(m_status, 1);
     // The wide pane: room for 104 characters, empty.
@@ -89,7 +92,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     AddRecentFileMenu();
     WvHdfEos_Init([this](const CString& text) { OnHdfEosError(text); });
     // Every file HDF5 parses in this process passed the product check first.
-    WvHdfEos_SetFileCheck([](const CString& path) { return WvDataSetUtil::CheckProductFile(path); });
+    WvHdfEos_SetFileCheck([](const CString& path, int descriptor, bool& passed) {
+        return WvDataSetUtil::CheckOpenedProductFile(path, descriptor, passed);
+    });
     resize(900, 600);
 }
 

@@ -5,6 +5,8 @@
 #include "WvDC/WvMemDC.h"
 #include "WvUtil/WvComboBoxEx.h"
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIUtil.h"
+#include "WvUtil/WvLastError.h"
 
 #include "platform/messagebox.h"
 
@@ -152,8 +154,13 @@ WvScatterRange WvScatterStatic::DrawPoints(const float* a, const float* b, size_
 
 int WvScatterStatic::SaveImage(const CString& path)
 {
-    if (!m_bitmap || !m_bitmap->SaveGraph(path, 0)) {
+    if (!m_bitmap) {
         platform::MessageBox("Saving fail.", {}, MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    if (!m_bitmap->SaveGraph(path, 0)) {
+        platform::MessageBox(std::string("Saving fail.\n") + WvUtil_GetLastError().GetString(), {},
+                             MB_OK | MB_ICONERROR);
         return 0;
     }
     return 1;
@@ -328,9 +335,17 @@ void WvDlgScatter::OnSaveDiagram()
     QFileDialog dialog(this, {}, {}, "BMP Files(*.bmp);;PNG Files(*.png);;All Files (*.*)");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("bmp");
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (m_plot->SaveImage(CString(dialog.selectedFiles().first().toUtf8().constData())))
+    const CString path(dialog.selectedFiles().first().toUtf8().constData());
+    platform::OutputSet set{path.str(), {}, {}, m_openFiles ? m_openFiles() : std::vector<std::string>()};
+    for (const Side& side : m_sides)
+        if (!side.file->text().isEmpty())
+            set.inputs.push_back(Text(side.file).str());
+    if (!WvUIUtil::MayWriteOutputs(set, "Save diagram"))
+        return;
+    if (m_plot->SaveImage(path))
         platform::MessageBox("Saving success.", {}, MB_OK);
 }
 

@@ -10,7 +10,11 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -70,6 +74,8 @@ public:
     void SetRange(double minA, double maxA, double minB, double maxB);
     void OnApply();
     void OnSaveDiagram();
+    // What gives the files open in the program: the diagram never replaces one.
+    void SetOpenFiles(std::function<std::vector<std::string>()> open) { m_openFiles = std::move(open); }
     WvScatterStatic* Plot() const { return m_plot; }
 
 protected:
@@ -86,4 +92,5 @@ private:
     QLineEdit* m_scan[4];  // start x, start y, columns, rows
     QLineEdit* m_unit;
     QLabel* m_range[4];  // A minimum, A maximum, B minimum, B maximum
+    std::function<std::vector<std::string>()> m_openFiles;
 };

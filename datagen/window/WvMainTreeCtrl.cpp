@@ -8,6 +8,8 @@
 #include "WvHdfEos/WvHdfBase.h"
 #include "WvHdfEos/WvHdfItem.h"
 
+#include "WvCommonCtrl/WvUIUtil.h"
+
 #include <QContextMenuEvent>
 #include <QPainter>
 #include <QPointer>
@@ -230,6 +232,14 @@ bool WvMainTreeCtrl::HoldsFile(const CString& path) const
     });
 }
 
+std::vector<std::string> WvMainTreeCtrl::OpenPaths() const
+{
+    std::vector<std::string> paths;
+    for (const auto& relation : m_relations)
+        paths.push_back(relation->model->GetFullPath().str());
+    return paths;
+}
+
 int WvMainTreeCtrl::CloseAllFiles()
 {
     while (!m_relations.empty())
@@ -276,6 +286,9 @@ void WvMainTreeCtrl::OnTransfer(PathKind kind)
     if (!view)
         return;
     const CString file(path.toUtf8().constData());
+    const bool save = kind == PathKind::SaveText || kind == PathKind::SaveBinary;
+    if (save && !WvUIUtil::MayWriteOutputs({file.str(), {}, {}, OpenPaths()}, "Export"))
+        return;
     switch (kind) {
     case PathKind::OpenText: view->ImportText(file); break;
     case PathKind::OpenBinary: view->ImportBinary(file); break;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CWvDataGenDoc;
@@ -70,6 +71,8 @@ public:
     int FileCount() const { return static_cast<int>(m_relations.size()); }
     // Whether path is the file of one of the opened files.
     bool HoldsFile(const CString& path) const;
+    // The paths of the opened files: no export may replace one.
+    std::vector<std::string> OpenPaths() const;
 
     // Check boxes on every item (space and a click on the box toggle one)
     // and dragging an item under another; the editor's bar keeps both off.

@@ -294,13 +294,15 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
         PolylineInSight(*this, line.points.data(), static_cast<int>(line.points.size()), sight);
 
     if (fontHeight > 0) {
-        // Labels lie over the lines, each whole inside the visible image.
+        // Labels lie over the lines, each whole inside the visible image:
+        // the part of the surface on screen, clear of the margins' 3-pixel pen.
         const CRect surface = GetRect();
+        const int shownWidth = m_shownSize.cx > 0 ? std::min(m_shownSize.cx, surface.Width()) : surface.Width();
+        const int shownHeight = m_shownSize.cy > 0 ? std::min(m_shownSize.cy, surface.Height()) : surface.Height();
         const int xe = static_cast<int>(m_nOffsetX + (m_nCountX - m_nOriginX) * m_fScale + 0.5f);
         const int ye = static_cast<int>(m_nOffsetY + (m_nCountY - m_nOriginY) * m_fScale + 0.5f);
-        // Inside the visible image, clear of the margins' 3-pixel pen.
-        const CRect visible(std::max(0, m_nOffsetX) + 2, std::max(0, m_nOffsetY) + 2, std::min(surface.Width(), xe) - 2,
-                            std::min(surface.Height(), ye) - 2);
+        const CRect visible(std::max(0, m_nOffsetX) + 2, std::max(0, m_nOffsetY) + 2, std::min(shownWidth, xe) - 2,
+                            std::min(shownHeight, ye) - 2);
         if (transparentText)
             SetBkMode(TRANSPARENT);
         SetTextColor(textColour);

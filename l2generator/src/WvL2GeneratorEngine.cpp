@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <thread>
 
@@ -249,9 +250,33 @@ int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
             m_pScheduleL2N->WorkFinish(w, 1);
         }
     }
+    m_bLevel2Run = true;
+    NoteWaitingWorks();
     m_nStepTotal = static_cast<int>(m_queue.size());
     SetProductStorage();
     return RunNextProcess();
+}
+
+void WvL2GeneratorEngine::NoteWaitingWorks()
+{
+    const WvDataScheduleL2N& schedule = *m_pScheduleL2N;
+    m_waitingWorks.clear();
+    for (int w = 0; w < kL2StepCount; ++w) {
+        if (!schedule.IsActivated(w) || schedule.IsWorkDone(w))
+            continue;
+        CString awaited, why;
+        const std::uint32_t set = schedule.GetAwaitedWorks(w);
+        for (int i = 0; i < kL2StepCount; ++i) {
+            if (!(set >> i & 1u))
+                continue;
+            const CString name = schedule.GetWorkName(i);
+            awaited += (awaited.IsEmpty() ? "" : ", ") + name;
+            why += (why.IsEmpty() ? "" : ", ") + name +
+                   (schedule.IsActivated(i) ? " (did not run)" : " (not in the schedule)");
+        }
+        PrintLog("Not Run: " + schedule.GetWorkName(w) + " waits for " + why);
+        m_waitingWorks.push_back(schedule.GetWorkName(w) + " (waits for " + awaited + ")");
+    }
 }
 
 void WvL2GeneratorEngine::SetProductStorage()
@@ -396,24 +421,35 @@ void WvL2GeneratorEngine::CompleteRun()
     if (m_pL3 && m_pL3P)
         WriteL3Provenance();
     RemoveSideFiles();
-    if (m_pL2B)
+    if (m_pL2B || m_bLevel2Run)
         RemoveWorkFiles();
     ReleaseDataSets();
     const bool claimed = m_pOutputs != nullptr;
     SettleOutputs(!m_nRunFailed);
     SetStatus("All processes ended.");
-    // The run's last line: what failed and what is kept.
+    // The run's last line: what failed, what did not run and what is kept.
     if (claimed) {
-        CString failed;
-        for (const CString& step : m_failedSteps)
-            failed += (failed.IsEmpty() ? "" : ", ") + step;
-        if (!m_nRunFailed)
+        const auto list = [](const std::vector<CString>& items) {
+            CString text;
+            for (const CString& item : items)
+                text += (text.IsEmpty() ? "" : ", ") + item;
+            return text;
+        };
+        const CString failed = list(m_failedSteps);
+        const CString notRun = m_waitingWorks.empty() ? CString() : "not run: " + list(m_waitingWorks) + "; ";
+        if (!m_nRunFailed && notRun.IsEmpty())
             PrintLog("Run succeeded: the products are in " + m_strOutputFolder);
+        else if (!m_nRunFailed)
+            PrintLog("Run ended with works " + notRun + "the products of the works that ran are in " +
+                     m_strOutputFolder);
         else if (!failed.IsEmpty())
-            PrintLog("Run failed: " + failed + " failed; no product of the run was kept");
+            PrintLog("Run failed: " + failed + " failed; " + notRun + "no product of the run was kept");
         else
-            PrintLog("Run failed: it was stopped or its products could not be kept; no product of the run was kept");
+            PrintLog("Run failed: it was stopped or its products could not be kept; " + notRun +
+                     "no product of the run was kept");
     }
+    m_waitingWorks.clear();
+    m_bLevel2Run = false;
     m_idle.notify_all();
     if (m_pHost)
         m_pHost->RunEnded();
@@ -435,6 +471,8 @@ void WvL2GeneratorEngine::AbortRun(const CString& reason)
     SettleOutputs(false);
     m_nRunFailed = 1;
     m_nKeepProductData = m_nKeepProductImage = 0;
+    m_waitingWorks.clear();
+    m_bLevel2Run = false;
     m_idle.notify_all();
     if (m_pHost)
         m_pHost->RunEnded();

@@ -346,13 +346,17 @@ void WvL2GeneratorEngine::RemoveSideFiles()
 
 void WvL2GeneratorEngine::RemoveWorkFiles()
 {
-    for (int i = 0; i <= 40; ++i) {
-        const CString path = m_pL2B->MakeGridFileName(i, "", "he5");
-        if (WvDataSet::GetFileStatus(path) != -1 && IsRunFile(WvUtil::ExtractFileName(path)))
-            WvUtil::RemoveFile(path);
+    // A run whose schedule let no step run never opened it.
+    CString path = m_strOutputFolder + "/" + m_files.l2bName;
+    if (m_pL2B) {
+        for (int i = 0; i <= 40; ++i) {
+            const CString grid = m_pL2B->MakeGridFileName(i, "", "he5");
+            if (WvDataSet::GetFileStatus(grid) != -1 && IsRunFile(WvUtil::ExtractFileName(grid)))
+                WvUtil::RemoveFile(grid);
+        }
+        m_pL2B->CloseFile();
+        path = m_pL2B->GetFileName();
     }
-    m_pL2B->CloseFile();
-    const CString path = m_pL2B->GetFileName();
     if (WvDataSet::GetFileStatus(path) != -1)
         WvUtil::RemoveFile(path);
 }

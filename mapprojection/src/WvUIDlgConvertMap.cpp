@@ -204,7 +204,8 @@ bool WvUIDlgConvertMap::ChooseOutput(const WvConvertMapData& data)
     const CString source =
         m_pSource && m_pSource->GetMeta() ? m_pSource->GetMeta()->GetFilePath() + "/" + m_pSource->GetMeta()->GetFilename()
                                           : CString();
-    const platform::OutputPathCheck check = platform::CheckOutputPath(m_strOutputPath.str(), {source.str()});
+    const platform::OutputPathCheck check =
+        platform::CheckOutputs({m_strOutputPath.str(), {}, {source.str()}, m_openFiles});
     if (check.Refused()) {
         ShowMessage(ToQString(check.text.c_str()));
         return false;

@@ -16,7 +16,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -27,9 +29,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,6 +91,8 @@ TEST_F(NovuViewer, AnUnreadableFileIsReportedWithItsReasonAndLeavesTheTreeAsItWa
     std::ofstream(File("cut.nc"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
     talvtest::WriteText(File("notes.hdf"), "not a data file\n");
     talvtest::WriteText(File("empty.nc"), "");
+    ASSERT_EQ(mkfifo(File("pipe.nc").c_str(), 0600), 0);
+    std::filesystem::create_directory(File("folder.h5"));
     const struct Case {
         const char* name;
         std::string message;
@@ -95,6 +102,9 @@ TEST_F(NovuViewer, AnUnreadableFileIsReportedWithItsReasonAndLeavesTheTreeAsItWa
         {"empty.nc", "Open Failed[empty.nc]: the file is empty"},
         {"cut.nc", "Open Failed[cut.nc]: the HDF5 (or netCDF-4) file is cut short: " +
                        std::to_string(bytes.size() / 2) + " of its " + std::to_string(bytes.size()) + " bytes"},
+        // Refused before anything could wait on it.
+        {"pipe.nc", "Open Failed[pipe.nc]: it is not a regular file"},
+        {"folder.h5", "Open Failed[folder.h5]: it is a folder"},
     };
     for (const Case& c : cases) {
         guitest::MessageBoxRecorder boxes;
@@ -287,6 +297,52 @@ TEST_F(NovuViewer, ExportWritesTheLayerShownAsDumpToolsPrintIt)
         const std::string text = talvtest::ReadText(out);
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), view->GetHeight());
         EXPECT_EQ(Numbers(text), std::vector<double>(all.begin() + layer, all.begin() + 2 * layer));
+    }
+}
+
+// The export chosen in its file dialog never replaces a file open in the
+// viewer, however spelled, and asks before it replaces another file.
+TEST_F(NovuViewer, ExportLeavesOpenFilesAloneAndAsksFirst)
+{
+    talvtest::TempFolder folder;
+    const std::string nc = folder / "sample.nc", hdf = folder / "sample.hdf", mine = folder / "mine.txt";
+    std::filesystem::copy_file(File("sample.nc"), nc);
+    std::filesystem::copy_file(File("sample.hdf"), hdf);
+    std::filesystem::create_symlink(hdf, folder / "link.hdf");
+    std::filesystem::create_directory(folder / "sub");
+    talvtest::WriteText(mine, "someone's own file");
+    ASSERT_TRUE(m_frame.OpenFile(nc.c_str()));
+    ASSERT_TRUE(m_frame.OpenFile(hdf.c_str()));
+    CNOVUChildView* view = Show({"[1]sample.nc", "stack"});
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"the file shown", folder / "sub/../sample.nc", nc + " is open; close it first."},
+        {"another open file through a link", folder / "link.hdf", hdf + " is open; close it first."},
+        {"an existing file, declined", mine, mine + " already exists.\nDo you want to replace it?"},
+        {"a missing folder", folder / "missing/out.txt", "No such file or directory"},
+    };
+    const auto sums = [&] { return talvtest::Shell("cat '" + nc + "' '" + hdf + "' '" + mine + "' | sha256sum"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = sums();
+        guitest::MessageBoxRecorder boxes;
+        guitest::RunModal(
+            [&] {
+                view->OnExport();
+                return 0;
+            },
+            [&](QDialog* chooser) {
+                guitest::TypeFileName(chooser, QString::fromStdString(folder.Path()), QString::fromStdString(c.typed));
+            });
+        ASSERT_EQ(boxes.texts().size(), 1u);
+        EXPECT_NE(boxes.texts()[0].find(c.text), std::string::npos) << boxes.texts()[0];
+        EXPECT_EQ(sums(), before);
+        EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
     }
 }
 

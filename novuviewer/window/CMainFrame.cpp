@@ -80,6 +80,14 @@ int CMainFrame::OpenFile(const CString& path)
     return 1;
 }
 
+std::vector<std::string> CMainFrame::OpenPaths() const
+{
+    std::vector<std::string> paths;
+    for (const auto& dataSet : m_dataSets)
+        paths.push_back(dataSet->GetFilePath().str());
+    return paths;
+}
+
 void CMainFrame::OnOpen()
 {
     QFileDialog dialog(this, "Open Various Satellite Image File", QString(),
@@ -140,6 +148,7 @@ void CMainFrame::OnItemCommand(UINT command, NOVUDataTreeItem* item)
         MdiArea()->addSubWindow(child);
         CNOVUChildView* view = child->GetView();
         connect(view, &CNOVUChildView::StatusText, this, &CMainFrame::SetStatusText);
+        view->SetOpenFiles([this] { return OpenPaths(); });
         connect(view, &CNOVUChildView::StateChanged, Commands(), &WvCommandTable::RequestRefresh);
         child->SetNode(item);
         child->show();

@@ -10,6 +10,7 @@
 #include "platform/wintypes.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CChildFrame;
@@ -44,6 +45,8 @@ public:
     CNOVUChildView* ActiveLayerView() const;
     QLabel* GetStatusPane(int pane) const;
     int GetDataSetCount() const { return static_cast<int>(m_dataSets.size()); }
+    // The paths of the opened files: no export may replace one.
+    std::vector<std::string> OpenPaths() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

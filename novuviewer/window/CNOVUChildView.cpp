@@ -5,6 +5,7 @@
 
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvDC/WvDCMain.h"
 #include "WvMask/WvProcLoadingNOVUDataImage.h"
 #include "WvDCPaint/WvFontMap.h"
@@ -203,10 +204,15 @@ void CNOVUChildView::OnExport()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const CString path = ToCString(dialog.selectedFiles().first());
+    if (!WvUIUtil::MayWriteOutputs({path.str(), {}, {}, m_openFiles ? m_openFiles() : std::vector<std::string>()},
+                                   "Export"))
+        return;
     // A file that cannot be written is reported by the export itself.
-    Export(ToCString(dialog.selectedFiles().first()));
+    Export(path);
 }
 
 void CNOVUChildView::paintEvent(QPaintEvent*)

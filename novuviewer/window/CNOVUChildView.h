@@ -10,7 +10,11 @@
 
 #include "platform/cstring.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class NOVUDataTreeItem;
 class QPagedPaintDevice;
@@ -39,8 +43,10 @@ public:
     void OnPrev() { SetLayer(m_nLayer > 0 ? m_nLayer - 1 : 0); }
     void OnNext() { SetLayer(m_nLayer < m_nLayers - 1 ? m_nLayer + 1 : m_nLayers - 1); }
     void OnGo();
-    // Asks for a file, then writes the layer shown.
+    // Asks for a file, then writes the layer shown; never over a file open
+    // in the program, and an existing one only when the user says so.
     void OnExport();
+    void SetOpenFiles(std::function<std::vector<std::string>()> open) { m_openFiles = std::move(open); }
     // The layer shown as text, one line a row of comma-separated values;
     // nonzero when written. Nothing to write without values.
     int Export(const CString& path) const;
@@ -109,6 +115,7 @@ private:
     // At most one drawing a view runs; it ends before the view goes.
     std::unique_ptr<WvJobRunner> m_pRunner;
     std::unique_ptr<double[]> m_pValues;
+    std::function<std::vector<std::string>()> m_openFiles;
     int m_nPrecision = 0;
     long m_nRank = 0;
     long m_nLayers = 0;

@@ -1,11 +1,17 @@
 #include "ParmStaging.h"
 
 #include "WvParm/WvDataParm.h"
+#include "WvParm/WvParmExport.h"
 
 #include "WvUtil/WvLastError.h"
 
+#include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/syserror.h"
+#include "platform/tempfile.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace wvparm {
 
@@ -27,3 +33,34 @@ int WriteWholeFile(WvDataParm& record, const std::function<int()>& write)
 }
 
 }  // namespace wvparm
+
+// The record's writes edit the keys of a file in place: it is written into
+// a file of its own in a private folder first, whose text then replaces the
+// file at path whole.
+int WvParmExport(WvDataParm& record, CString path)
+{
+    const std::string folder = platform::MakeTempDir("talv-export-");
+    if (folder.empty()) {
+        WvUtil_SetLastError("%s: %s", path.GetString(), platform::SystemErrorText(platform::LastErrorCode()).c_str());
+        return 0;
+    }
+    const std::string draft = folder + "/record.ini";
+    record.SetPathname(draft.c_str());
+    std::string text;
+    int rc = 0;
+    const int written = record.WriteParameters();
+    if (written)
+        rc = platform::ReadWholeFile(draft, &text);
+    record.SetPathname(path);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    if (!written)
+        return 0;
+    if (rc == 0)
+        rc = platform::WriteFileAtomically(path.str(), text);
+    if (rc != 0) {
+        WvUtil_SetLastError("%s: %s", path.GetString(), platform::SystemErrorText(rc).c_str());
+        return 0;
+    }
+    return 1;
+}

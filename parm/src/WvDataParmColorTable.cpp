@@ -2,6 +2,7 @@
 
 #include "ColorPalettes.h"
 #include "ParmStaging.h"
+#include "WvParm/WvParmExport.h"
 #include "WvUtil/WvUtil.h"
 
 #include "platform/profile.h"
@@ -285,8 +286,7 @@ WvParmColorTable* WvDataParmColorTable::GetProductTable(CString description)
 
 int WvDataParmColorTable::Export(CString path)
 {
-    SetPathname(path);
-    return WriteParameters();
+    return WvParmExport(*this, path);
 }
 
 int WvDataParmColorTable::Import(CString path)

@@ -368,11 +368,16 @@ int WvDataSchedule::ArePrerequisitesDone(std::span<const WvScheduleWorkDef> work
 {
     if (work < 0 || work >= static_cast<int>(works.size()))
         return 0;
-    std::uint32_t needs = works[static_cast<std::size_t>(work)].needs;
-    for (int i = 0; needs != 0; ++i, needs >>= 1)
-        if ((needs & 1u) && !IsWorkDone(i))
-            return 0;
-    return 1;
+    return UnfinishedWorks(works[static_cast<std::size_t>(work)].needs) == 0 ? 1 : 0;
+}
+
+std::uint32_t WvDataSchedule::UnfinishedWorks(std::uint32_t works) const
+{
+    std::uint32_t unfinished = 0;
+    for (int i = 0; i < 32; ++i)
+        if ((works >> i & 1u) && !IsWorkDone(i))
+            unfinished |= 1u << i;
+    return unfinished;
 }
 
 int WvDataSchedule::GetNextWork(int server)

@@ -154,12 +154,19 @@ const char* WvDataScheduleL2N::ProductOrderFault(int bf, int mask, int lw, int n
     return BrokenProductRule(flags, kProductRules);
 }
 
-int WvDataScheduleL2N::IsEnableMerge() const
+int WvDataScheduleL2N::IsEnableMerge() const { return GetAwaitedWorks(MERGE) == 0 ? 1 : 0; }
+
+std::uint32_t WvDataScheduleL2N::GetAwaitedWorks(int work) const
 {
+    if (CheckWork(work) == 0)
+        return 0;
+    if (work != MERGE)
+        return UnfinishedWorks(kWorks[work].needs);
+    std::uint32_t others = 0;
     for (int i = 0; i < GetWorkCount(); ++i)
-        if (i != MERGE && IsActivated(i) && !IsWorkDone(i))
-            return 0;
-    return 1;
+        if (i != MERGE && IsActivated(i))
+            others |= 1u << i;
+    return UnfinishedWorks(others);
 }
 
 CString WvDataScheduleL2N::GetWorkModeString() const { return WorkModeString(kModeTextWorks); }

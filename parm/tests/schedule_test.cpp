@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -255,6 +259,38 @@ TEST(Schedule, DispatchFollowsThePrerequisiteTables)
             schedule->SetActivate(w, (active >> w) & 1u);
         ASSERT_EQ(Dispatch(*schedule), Reachable(kL3Needs, active, false)) << "mask " << active;
     }
+}
+
+// After a cycle, each activated work left undone names what it waits for:
+// its prerequisites not done, for the merge the other works not done.
+TEST(Schedule, UndoneWorksNameWhatTheyWaitFor)
+{
+    enum { BF, MASK, AC, BD, RRS, CDOM, TSS, CHL, IOP, KD, VIS, RI, DUST, LAND, MERGE };
+    const struct {
+        std::vector<int> activated;
+        std::vector<std::pair<int, std::uint32_t>> awaited;  // every undone work and what it waits for
+    } cases[] = {
+        {{CHL, MERGE}, {{CHL, WvWorkSet({RRS})}, {MERGE, WvWorkSet({CHL})}}},
+        {{BF, MASK, AC, BD, RRS, CHL, KD, VIS, MERGE},
+         {{KD, WvWorkSet({IOP})}, {VIS, WvWorkSet({KD})}, {MERGE, WvWorkSet({KD, VIS})}}},
+        {{MASK, DUST, RI}, {{MASK, WvWorkSet({BF})}, {RI, WvWorkSet({AC})}, {DUST, WvWorkSet({BF, MASK})}}},
+        {{BF, MASK, AC, RI, MERGE}, {}},
+    };
+    for (const auto& c : cases) {
+        auto schedule = Fresh<WvDataScheduleL2N>();
+        for (int w = 0; w < 15; ++w)
+            schedule->SetActivate(w, std::find(c.activated.begin(), c.activated.end(), w) != c.activated.end());
+        Dispatch(*schedule);
+        std::vector<std::pair<int, std::uint32_t>> awaited;
+        for (int w = 0; w < 15; ++w) {
+            if (schedule->IsWorkDone(w))
+                EXPECT_EQ(schedule->GetAwaitedWorks(w), 0u) << w;
+            else if (schedule->IsActivated(w))
+                awaited.emplace_back(w, schedule->GetAwaitedWorks(w));
+        }
+        EXPECT_EQ(awaited, c.awaited) << "first work " << c.activated.front();
+    }
+    EXPECT_EQ(Fresh<WvDataScheduleL2N>()->GetAwaitedWorks(15), 0u);
 }
 
 TEST(Schedule, ServersAndStates)

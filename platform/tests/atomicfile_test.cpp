@@ -1,6 +1,7 @@
 // Whole-file writes and path locks.
 #include "platform/atomicfile.h"
 
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,9 @@ namespace {
 
 using platform::AtomicWriteOptions;
 using platform::WriteFileAtomically;
+using talvtest::Listing;
 using talvtest::ReadText;
 using talvtest::TempFolder;
-
-std::vector<std::string> Listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 mode_t ModeOf(const std::string& path)
 {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -171,6 +172,40 @@ TEST_F(DefaultCorrectionRun, CrossOfMarksStopsAtTheBlockEdges)
                     << (c.land ? "land" : "cloud") << " at " << c.row << "," << c.column << ": pixel " << r << ","
                     << x;
             }
+    }
+}
+
+// A pixel missing the radiance of any band cannot be corrected: it is
+// rejected with bit 0 alone (its neighbours untouched, its land and carried
+// flags kept) and gets fill in every band; the rest of the block is
+// corrected as if the pixel were whole.
+TEST_F(DefaultCorrectionRun, MissingRadianceInAnyBandRejectsThePixel)
+{
+    constexpr int w = 5, h = 4, at = 2 * w + 2;
+    const struct {
+        unsigned char mask;  // the pixel's mask byte before the correction
+        unsigned char after;
+    } flags[] = {{0, 1}, {2, 2 | 1}, {128, 128 | 1}};
+    for (const auto& f : flags) {
+        Block whole(w, h);
+        whole.mask[at] = f.mask;
+        ASSERT_TRUE(whole.Run(root));
+        for (int band = 0; band < 8; ++band) {
+            SCOPED_TRACE("band " + std::to_string(band) + ", mask " + std::to_string(f.mask));
+            Block block(w, h);
+            block.mask[at] = f.mask;
+            block.radiance[band * block.n + at] = 0.0f;  // the level-1B fill
+            ASSERT_TRUE(block.Run(root));
+            EXPECT_EQ(block.mask[at], f.after);
+            for (int p = 0; p < block.n; ++p) {
+                if (p != at) {
+                    EXPECT_EQ(block.mask[p], whole.mask[p]) << p;
+                }
+                for (int b = 0; b < 8; ++b)
+                    EXPECT_EQ(block.out[b * block.n + p], p == at ? kFill : whole.out[b * block.n + p])
+                        << p << " band " << b;
+            }
+        }
     }
 }
 

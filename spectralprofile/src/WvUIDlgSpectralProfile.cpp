@@ -9,12 +9,15 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvSpectralBand.h"
+#include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDC/WvDCSpectralProfile.h"
 #include "WvDCPaint/WvQtBridge.h"
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvUtil/WvListCtrl.h"
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvUtil.h"
 #include "platform/atomicfile.h"
+#include "platform/syserror.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -507,9 +510,21 @@ void WvUIDlgSpectralProfile::OpenSaved(const CString& path)
 
 void WvUIDlgSpectralProfile::OnSaveGraph()
 {
+    if (!m_pPlot)
+        return;
     CString path;
-    if (m_pPlot && WvUIUtil::SaveImageFile(m_pPlot.get(), "Save graph", path))
+    if (WvUIUtil::SaveImageFile(m_pPlot.get(), "Save graph", path, Guard()))
         OpenSaved(path);
+    else if (!path.IsEmpty())
+        wvkit::ShowError(ToQString(WvUtil_GetLastError()));
+}
+
+platform::OutputSet WvUIDlgSpectralProfile::Guard() const
+{
+    platform::OutputSet set;
+    if (m_pHeaders)
+        set.open = m_pHeaders->GetFullPaths();
+    return set;
 }
 
 void WvUIDlgSpectralProfile::OnSaveExcel()
@@ -519,9 +534,14 @@ void WvUIDlgSpectralProfile::OnSaveExcel()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("csv");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const CString path = dialog.selectedFiles().front().toStdString().c_str();
+    platform::OutputSet set = Guard();
+    set.output = path.str();
+    if (!WvUIUtil::MayWriteOutputs(set, "Save Excel"))
+        return;
     if (SaveCsv(path))
         OpenSaved(path);
 }
@@ -534,9 +554,9 @@ int WvUIDlgSpectralProfile::SaveCsv(const CString& path)
             text += "\n";
         text += CsvLine(*m_series[k]);
     }
-    if (platform::WriteFileAtomically(path.GetString(), text) != 0) {
+    if (const int rc = platform::WriteFileAtomically(path.GetString(), text); rc != 0) {
         CString message;
-        message.Format("Unable to save data. [file:%s]", path.GetString());
+        message.Format("Unable to save data. [file:%s]: %s", path.GetString(), platform::SystemErrorText(rc).c_str());
         WvUtil_SetLastError("%s", message.GetString());
         wvkit::ShowError(ToQString(message));
         return 0;

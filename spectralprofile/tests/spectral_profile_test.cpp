@@ -5,6 +5,7 @@
 #include "WvSpectralProfile/WvUIDlgSpectralBandSelect.h"
 #include "WvSpectralProfile/WvUIDlgSpectralProfile.h"
 
+#include "TalvTest/FileSizeLimit.h"
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
 #include "WvCommonCtrl/CColorWnd.h"
@@ -15,8 +16,10 @@
 #include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvLastError.h"
 #include "WvUtil/WvListCtrl.h"
+#include "platform/messagebox.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -162,7 +165,7 @@ TEST_F(SpectralProfileTest, CsvIntoAVanishedFolderFailsAndLeavesNoFile)
     std::filesystem::remove(Dir() / "gone");
     EXPECT_EQ(m_dialog->SaveCsv(path.c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
-    const std::string message = "Unable to save data. [file:" + path + "]";
+    const std::string message = "Unable to save data. [file:" + path + "]: No such file or directory";
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{message});
     EXPECT_EQ(std::string(WvUtil_GetLastError().GetString()), message);
     // A folder we cannot write into: the same, and nothing left there.
@@ -173,6 +176,35 @@ TEST_F(SpectralProfileTest, CsvIntoAVanishedFolderFailsAndLeavesNoFile)
         EXPECT_TRUE(std::filesystem::is_empty(Dir() / "locked"));
     }
     std::filesystem::permissions(Dir() / "locked", std::filesystem::perms::owner_all);
+}
+
+// A graph that cannot be written is said so, with the system's reason,
+// under the name with its extension; nothing is left half-written.
+TEST_F(SpectralProfileTest, AFailedGraphSaveSaysWhy)
+{
+    m_dialog->show();
+    m_dialog->SetMousePixel(CPoint(1, 1));
+    talvtest::WriteText(Path("graph.jpg"), "someone's own picture");
+    // Yes to the question about replacing graph.jpg.
+    std::vector<std::string> texts;
+    const platform::MessageBoxHandler previous =
+        platform::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT) {
+            texts.push_back(text);
+            return IDYES;
+        });
+    {
+        const talvtest::FileSizeLimit full(1024);
+        guitest::RunModal([&] { m_dialog->findChild<QPushButton*>("idc_19012")->click(); return 0; },
+                          [&](QDialog* dialog) {
+                              guitest::TypeFileName(dialog, QString::fromStdString(Dir().string()), QString::fromStdString(Path("graph")));
+                          });
+    }
+    platform::SetMessageBoxHook(previous);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], Path("graph.jpg") + " already exists.\nDo you want to replace it?");
+    EXPECT_NE(texts[1].find(Path("graph.jpg")), std::string::npos) << texts[1];
+    EXPECT_NE(texts[1].find("File too large"), std::string::npos) << texts[1];
+    EXPECT_EQ(talvtest::ReadText(Path("graph.jpg")), "someone's own picture");
 }
 
 TEST_F(SpectralProfileTest, BandChoiceLeavesBandsOutOfRowsAndCsv)

@@ -13,12 +13,12 @@
 #pragma once
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
 #include "platform/messagebox.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -183,23 +183,23 @@ protected:
         }
     }
 
-    // On a small tmpfs (the folder TALV_FULL_DISK names, mounted for the
-    // test by full_disk.sh) holding a file the user agrees to replace and a
-    // filler that leaves no room: each writer fails with the system's
-    // reason, the old file keeps every byte and nothing is left beside it.
+    // On a small tmpfs of the test's own holding a file the user agrees to
+    // replace and a filler that leaves no room: each writer fails with the
+    // system's reason, the old file keeps every byte and nothing is left
+    // beside it.
     void ExpectAFullDiskLosesNothing(const std::vector<Writer>& writers)
     {
-        const char* disk = std::getenv("TALV_FULL_DISK");
-        if (disk == nullptr)
-            GTEST_SKIP() << "run by full_disk.sh, on a small tmpfs of its own";
-        const std::string old = std::string(disk) + "/old.out";
+        const std::string disk = talvtest::SmallDisk();
+        if (disk.empty())
+            GTEST_SKIP() << "run on a small disk of its own";
+        const std::string old = disk + "/old.out";
         Declined::Agree() = true;
         for (const Writer& w : writers) {
             if (!w.writes)
                 continue;
             SCOPED_TRACE(w.name);
             talvtest::WriteText(old, "the file the user agreed to replace");
-            talvtest::Shell("dd if=/dev/zero of='" + std::string(disk) + "/filler' bs=4k 2>/dev/null");
+            talvtest::FillDisk(disk);
             const std::string before = Sum(old);
             const Outcome o = w.run(old);
             EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
@@ -207,8 +207,8 @@ protected:
                 EXPECT_NE(o.status, 0) << o.texts;
             }
             EXPECT_EQ(Sum(old), before);
-            EXPECT_EQ(talvtest::Shell("ls -A '" + std::string(disk) + "' | tr '\\n' ' '"), "filler old.out ");
-            std::filesystem::remove(std::string(disk) + "/filler");
+            EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"filler", "old.out"}));
+            std::filesystem::remove(disk + "/filler");
         }
         Declined::Agree() = false;
     }

@@ -1,6 +1,8 @@
 // The MI projection converter dialog driven by object name: a chosen MI
-// file fills the projection edits, Generate's refusals in their order, and
-// a job that fails (no auxiliary file) re-enables the dialog and shows why.
+// file fills the projection edits, Generate's refusals in their order (the
+// MI file as output, however spelled, and a question before a file is
+// replaced), and a job that fails (no auxiliary file) re-enables the dialog
+// and shows why.
 #include "WvDlgMI2VEXA.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
@@ -16,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -122,6 +126,49 @@ TEST_F(MIConverterDialog, ValidateRefusesInOrder)
         c.change(data);
         EXPECT_EQ(dialog.Validate(data).toStdString(), c.message);
     }
+}
+
+// The grid file and its unprojected copy are never the MI file, however the
+// name is spelled; a file there is asked about first (No: nothing runs).
+TEST_F(MIConverterDialog, GenerateNeverWritesOverTheMIFileAndAsksBeforeReplacing)
+{
+    namespace fs = std::filesystem;
+    const std::string mi = Path("mi.h5"), bytes = talvtest::ReadText(mi);
+    fs::create_symlink(mi, Path("link.he5"));
+    fs::create_hard_link(mi, Path("hard.he5"));
+    fs::copy_file(mi, Path("grid_original.he5"));
+    const fs::path folder(Dir());
+    talvtest::WriteText(Path("old.he5"), "old");
+    struct Case {
+        const char* what;
+        std::string input, grid;
+        std::string message;
+    };
+    const std::string refused = "The output file is one of the input files\n";
+    const Case cases[] = {
+        {"typed", mi, mi, refused + mi},
+        {"./", mi, (folder / "." / "mi.h5").string(), refused + mi},
+        {"../", mi, (folder / ".." / folder.filename() / "mi.h5").string(), refused + mi},
+        {"symbolic link", mi, Path("link.he5"), refused + mi},
+        {"hard link", mi, Path("hard.he5"), refused + mi},
+        {"the unprojected copy's name", Path("grid_original.he5"), Path("grid"), refused + Path("grid_original.he5")},
+        {"an existing file", mi, Path("old.he5"), Path("old.he5") + " already exists.\nDo you want to replace it?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = talvtest::ReadText(c.input);
+        WvDlgMI2VEXA dialog(&m_option);
+        ASSERT_EQ(dialog.ReadMIFile(QString::fromStdString(c.input)), 1);
+        Control<QLineEdit>(dialog, "idc_1166")->setText(QString::fromStdString(c.grid));
+        guitest::MessageBoxRecorder boxes;
+        QTest::mouseClick(Control<QPushButton>(dialog, "idc_1173"), Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(dialog.isEnabled()) << "no job started";
+        EXPECT_EQ(talvtest::ReadText(c.input), before);
+    }
+    EXPECT_EQ(talvtest::ReadText(mi), bytes);
+    EXPECT_EQ(talvtest::ReadText(Path("old.he5")), "old");
+    EXPECT_FALSE(talvtest::Exists(Path("grid")));
 }
 
 TEST_F(MIConverterDialog, AFailedJobReEnablesTheDialogAndSaysWhy)

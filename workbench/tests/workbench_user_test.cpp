@@ -4,7 +4,9 @@
 // that cannot be opened is named once with its reason, an image whose load
 // cannot start leaves the window answering, a browse image written to the
 // proposed folder and a band-math result saved in a chosen folder are still
-// there after Exit, Exit asks before it ends a running tool, the first
+// there after Exit, Exit asks before it ends a running tool, Save As shows
+// its progress while the file moves, graticule labels stand whole inside
+// the window, the first
 // navigation panel over a zoomed image shows and drags the part shown, and
 // an image load's progress stays enabled while the window waits.
 #include "CChildFrame.h"
@@ -13,6 +15,7 @@
 #include "TALVCommandIds.h"
 #include "ThreeBandFixture.h"
 #include "WvDlgBrowsingImage.h"
+#include "WvUIDlgConfigGraticule.h"
 #include "WvTreeControl.h"
 
 #include "WvBandmath/WvDlgEditExpression.h"
@@ -23,7 +26,9 @@
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvViewBar.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvUIDataHeader.h"
 #include "WvParm/WvDataParmColorTable.h"
 #include "WvUtil/WvMessageBoxPresenter.h"
 
@@ -32,23 +37,37 @@
 #include "TalvTest/TestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,11 +149,69 @@ protected:
     }
 
     QAction* Command(UINT id) { return frame_->Commands()->Action(CommandName(id)); }
+    // Analysis > Band Math as its user runs it: A bound to band in the
+    // expression editor, "<A>*2", output typed, Compute. With giveUp the
+    // dialog is cancelled once a box has been read; proposed gets the
+    // output the dialog offered. The boxes read.
+    std::vector<std::string> RunBandMath(WvObjectTreeItem* band, const std::string& output, bool giveUp,
+                                         std::vector<std::string>* proposed = nullptr)
+    {
+        bool started = false;
+        ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>& boxes) {
+            if (auto* editor = dynamic_cast<WvDlgEditExpression*>(dialog)) {
+                EXPECT_EQ(editor->SetDataImage(0, band), 1);
+                editor->SetExpression("<A>*2");
+                editor->findChild<QPushButton*>("IDOK")->click();
+                return;
+            }
+            if (dynamic_cast<WvUIDlgBandmath*>(dialog) == nullptr || (giveUp && !boxes.empty())) {
+                dialog->reject();
+                return;
+            }
+            // Again the active window after the editor and during the run.
+            if (started)
+                return;
+            started = true;
+            if (proposed != nullptr)
+                proposed->push_back(dialog->findChild<QLineEdit*>("idc_6005")->text().toStdString());
+            // Outside the watcher's turn, so that it sees the editor come up.
+            const QString typed = QString::fromStdString(output);
+            QMetaObject::invokeMethod(
+                dialog,
+                [dialog, typed] {
+                    dialog->findChild<QPushButton*>("idc_6008")->click();
+                    dialog->findChild<QLineEdit*>("idc_6005")->setText(typed);
+                    dialog->findChild<QPushButton*>("IDOK")->click();
+                },
+                Qt::QueuedConnection);
+        });
+        frame_->Commands()->Refresh();
+        Command(ID_BANDMATH)->trigger();
+        return watcher.Boxes();
+    }
     int Open(const std::string& path)
     {
         CStringArray paths;
         paths.Add(path.c_str());
         return frame_->AddDataFiles(paths, 0);
+    }
+    // The chlorophyll image of the first file in a window of its own, loaded;
+    // null when it does not load.
+    CChildView* ShowChlorophyll()
+    {
+        WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+        frame_->OpenItemWindow(item);
+        CChildView* view = frame_->FindItemWindow(item)->GetView();
+        return QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 30000) ? view
+                                                                                                          : nullptr;
+    }
+    // A level-2 product opened into *file, and the window of its chlorophyll
+    // image (a product with a colour table of its own name), drawn.
+    void OpenChlWindow(std::string* file)
+    {
+        *file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
+        ASSERT_EQ(Open(*file), 1);
+        ASSERT_NE(ShowChlorophyll(), nullptr);
     }
     // The window still answers: a posted call runs and a command works.
     void ExpectAnswering()
@@ -151,13 +228,8 @@ protected:
 
 TEST_F(WorkbenchUserTest, ColorScaleOpensWithTheTables)
 {
-    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
-    ASSERT_EQ(Open(file), 1);
-    // The chlorophyll image: a product with a table of its own name.
-    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
-    frame_->OpenItemWindow(item);
-    CChildView* view = frame_->FindItemWindow(item)->GetView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+    std::string file;
+    ASSERT_NO_FATAL_FAILURE(OpenChlWindow(&file));
 
     frame_->Commands()->Refresh();
     ASSERT_TRUE(Command(ID_COLOR_SCALE)->isEnabled());
@@ -301,37 +373,8 @@ TEST_F(WorkbenchUserTest, BandMathInAChosenFolderOutlivesExit)
     std::vector<std::string> proposed;
     for (const Case& c : {Case{"a chosen folder", chosen / "double.he5"}, Case{"the temporary folder", temp / "kept.he5"}}) {
         SCOPED_TRACE(c.what);
-        bool started = false;
-        ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>&) {
-            if (auto* editor = dynamic_cast<WvDlgEditExpression*>(dialog)) {
-                EXPECT_EQ(editor->SetDataImage(0, band), 1);
-                editor->SetExpression("<A>*2");
-                editor->findChild<QPushButton*>("IDOK")->click();
-                return;
-            }
-            if (dynamic_cast<WvUIDlgBandmath*>(dialog) == nullptr) {
-                dialog->reject();
-                return;
-            }
-            // Again the active window after the editor and during the run.
-            if (started)
-                return;
-            started = true;
-            proposed.push_back(dialog->findChild<QLineEdit*>("idc_6005")->text().toStdString());
-            // Outside the watcher's turn, so that it sees the editor come up.
-            const QString output = QString::fromStdString(c.output.string());
-            QMetaObject::invokeMethod(
-                dialog,
-                [dialog, output] {
-                    dialog->findChild<QPushButton*>("idc_6008")->click();
-                    dialog->findChild<QLineEdit*>("idc_6005")->setText(output);
-                    dialog->findChild<QPushButton*>("IDOK")->click();
-                },
-                Qt::QueuedConnection);
-        });
-        frame_->Commands()->Refresh();
-        Command(ID_BANDMATH)->trigger();
-        EXPECT_EQ(watcher.Boxes(), std::vector<std::string>{"Process is completed."});
+        EXPECT_EQ(RunBandMath(band, c.output.string(), false, &proposed),
+                  std::vector<std::string>{"Process is completed."});
         EXPECT_TRUE(fs::exists(c.output));
     }
     // Beside the opened file, then beside the selected result: never in the
@@ -350,6 +393,91 @@ TEST_F(WorkbenchUserTest, BandMathInAChosenFolderOutlivesExit)
     ASSERT_EQ(exitWatcher.Boxes().size(), 1u) << "the one question about the temporary folder";
     EXPECT_NE(exitWatcher.Boxes()[0].find(temp.string()), std::string::npos) << exitWatcher.Boxes()[0];
     EXPECT_FALSE(fs::exists(temp));
+}
+
+// Band math as its user runs it: Compute never writes over the product it
+// reads (named through "../"), nor over another opened product, and asks
+// before it replaces another file (No: nothing computed, the file kept).
+TEST_F(WorkbenchUserTest, BandMathNeverWritesOverAnOpenedProductAndAsksBeforeReplacing)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
+    const std::string second = threeband::MakeLevel2(Dir().string(), "20071018040000", 40, 30, 2);
+    ASSERT_EQ(Open(file), 1);
+    ASSERT_EQ(Open(second), 1);
+    WvObjectTreeItem* band = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+    const fs::path mine = Dir() / "mine.he5";
+    talvtest::WriteText(mine, "precious");
+    const std::string bytes = talvtest::ReadText(file), secondBytes = talvtest::ReadText(second);
+    const fs::path folder = fs::path(file).parent_path();
+    struct Case {
+        const char* what;
+        std::string output;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"the product it reads", (folder / ".." / folder.filename() / fs::path(file).filename()).string(),
+         "The output file is one of the input files\n" + file},
+        {"another opened product", second, second + " is open; close it first."},
+        {"an unrelated file", mine, mine.string() + " already exists.\nDo you want to replace it?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RunBandMath(band, c.output, true), std::vector<std::string>{c.box});
+    }
+    EXPECT_EQ(talvtest::ReadText(file), bytes);
+    EXPECT_EQ(talvtest::ReadText(second), secondBytes);
+    EXPECT_EQ(talvtest::ReadText(mine), "precious");
+    EXPECT_EQ(frame_->GetTree()->topLevelItemCount(), 2);
+}
+
+// Colour Scale > Export as its user runs it: never over the opened product,
+// and over another file only after Yes, which replaces it whole.
+TEST_F(WorkbenchUserTest, ColorTableExportNeverWritesOverTheOpenedProduct)
+{
+    std::string file;
+    ASSERT_NO_FATAL_FAILURE(OpenChlWindow(&file));
+    const std::string bytes = talvtest::ReadText(file);
+    const fs::path mine = Dir() / "mine.ini";
+    talvtest::WriteText(mine, "[MYSECTION]\nmykey=precious value\n");
+    struct Case {
+        const char* what;
+        std::string output;
+        bool yes;
+        std::string box;
+    };
+    const std::string question = mine.string() + " already exists.\nDo you want to replace it?";
+    const Case cases[] = {
+        {"the opened product", file, false, file + " is open; close it first."},
+        {"an unrelated file, No", mine, false, question},
+        {"an unrelated file, Yes", mine, true, question},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool exported = false;
+        ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>& boxes) {
+            if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                guitest::TypeFileName(files, QString::fromStdString(Dir().string()), QString::fromStdString(c.output));
+                return;
+            }
+            if (dynamic_cast<WvDlgColorTable*>(dialog) == nullptr || !boxes.empty() || exported) {
+                dialog->reject();
+                return;
+            }
+            exported = true;
+            QMetaObject::invokeMethod(
+                dialog, [dialog] { dialog->findChild<QPushButton*>("idc_21119")->click(); }, Qt::QueuedConnection);
+        });
+        if (c.yes)
+            watcher.AnswerYes();
+        frame_->Commands()->Refresh();
+        Command(ID_COLOR_SCALE)->trigger();
+        EXPECT_EQ(watcher.Boxes(), std::vector<std::string>{c.box});
+        EXPECT_EQ(talvtest::ReadText(file), bytes);
+    }
+    const std::string text = talvtest::ReadText(mine);
+    EXPECT_EQ(text.find("MYSECTION"), std::string::npos) << "replaced whole, not merged";
+    EXPECT_NE(talvtest::IniValue(mine, "PRODUCT_0", "NAME"), "<missing>");
+    ExpectAnswering();
 }
 
 // Exit while a tool the workbench started still runs asks first: No keeps
@@ -384,17 +512,16 @@ TEST_F(WorkbenchUserTest, ExitAsksBeforeEndingARunningTool)
     EXPECT_EQ(talvtest::ReadText(tool + ".stopped"), "stopped\n");
 }
 
-// The first View > Navigation over a zoomed image: the red frame is the part
-// the window shows (the green frame of the whole picture stays visible
-// around it), and dragging it scrolls the window.
+// The first View > Navigation over a zoomed image scrolled to its middle
+// while the panel was hidden: the red frame is the part the window shows,
+// in its place from the first paint (the green frame of the whole picture
+// stays visible around it), and dragging it scrolls the window.
 TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShown)
 {
     const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 400, 300, 1);
     ASSERT_EQ(Open(file), 1);
-    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
-    frame_->OpenItemWindow(item);
-    CChildView* view = frame_->FindItemWindow(item)->GetView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+    CChildView* view = ShowChlorophyll();
+    ASSERT_NE(view, nullptr);
     // View > Zoom In twice: more than the window holds.
     QCoreApplication::processEvents();
     frame_->Commands()->Refresh();
@@ -402,6 +529,15 @@ TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShow
         Command(ID_ZOOM_IN)->trigger();
     ASSERT_GE(view->GetZoom(), 300.0f);
     ASSERT_TRUE(frame_->GetNavigationBar()->isHidden());
+    // The window scrolled to the middle of the picture, a page at a time on
+    // its bars.
+    for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+        for (int page = 0; page < 20 && bar->value() < bar->maximum() / 2; ++page)
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCoreApplication::processEvents();
+    const CSize scrolled = view->GetScrollHelper()->GetScrollPos();
+    ASSERT_GT(scrolled.cx, 0);
+    ASSERT_GT(scrolled.cy, 0);
     // A user's pause before the command: the image window has its size, so
     // nothing hands the panel its data again once it shows.
     QTest::qWait(500);
@@ -422,6 +558,13 @@ TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShow
     EXPECT_EQ(shown.pixelColor(part.right - 1, part.CenterPoint().y), QColor(255, 0, 0));
     EXPECT_EQ(shown.pixelColor(picture.right - 1, picture.CenterPoint().y), QColor(0, 255, 0));
     EXPECT_EQ(shown.pixelColor(picture.CenterPoint().x, picture.bottom - 1), QColor(0, 255, 0));
+    // Where the window is: the scroll position at the overview's scale
+    // (whole pixels of either, one apart at most).
+    const CSize display = view->GetScrollHelper()->GetDisplaySize();
+    const CPoint offset = panel->GetClientStartPos();
+    EXPECT_NEAR(offset.x, scrolled.cx * picture.Width() / display.cx, 1);
+    EXPECT_NEAR(offset.y, scrolled.cy * picture.Height() / display.cy, 1);
+    EXPECT_EQ(shown.pixelColor(part.left, part.CenterPoint().y), QColor(255, 0, 0));
 
     // A drag from inside the red frame scrolls the window.
     const CSize before = view->GetScrollHelper()->GetScrollPos();
@@ -436,6 +579,141 @@ TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShow
     EXPECT_GT(after.cx, before.cx);
     EXPECT_GT(after.cy, before.cy);
     ExpectAnswering();
+}
+
+// Save As of a result the workbench made, held at the start of the file's
+// copy (the file's name is a pipe until the test lets go): the window waits
+// greyed and keeps painting, and its progress window says "Save As" and the
+// file's name whole in its own title bar while the picture turns. Let go,
+// the copy finds no regular file: the failure is named and the result stays.
+TEST_F(WorkbenchUserTest, SaveAsShowsItsProgressWhileTheFileMoves)
+{
+    const fs::path temp = frame_->GetTempFolder().GetString();
+    const std::string file = threeband::MakeLevel2(temp.string(), "20071018030000", 40, 30, 1);
+    CStringArray paths;
+    paths.Add(file.c_str());
+    ASSERT_EQ(frame_->AddDataFiles(paths, 1), 1);
+    WvUIDataHeader* header = WvTreeControl::HeaderOf(frame_->GetTree()->topLevelItem(0));
+    fs::rename(file, file + ".whole");
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    fs::create_hard_link(file, file + ".pipe");  // the pipe, once the file is back
+    std::atomic<bool> seenEnough{false};
+    // Lets the copy go once the window was seen, or at the latest after a
+    // while (a move on the window's own thread never lets it be seen).
+    std::thread release([&] {
+        for (int k = 0; k < 600 && !seenEnough; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        fs::rename(file + ".whole", file);
+        const int writer = ::open((file + ".pipe").c_str(), O_WRONLY | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    });
+
+    struct Seen {
+        std::string title, caption;
+        bool whole = false, greyed = false, turned = false;
+    } seen;
+    QImage first;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        WvUIProgress* progress = nullptr;
+        for (WvUIProgress* p : frame_->findChildren<WvUIProgress*>())
+            if (p->isVisible())
+                progress = p;
+        if (progress == nullptr || seenEnough)
+            return;
+        const QLabel* caption = progress->findChild<QLabel*>("caption");
+        if (first.isNull()) {
+            seen.title = progress->windowTitle().toStdString();
+            seen.caption = caption ? caption->text().toStdString() : "";
+            seen.whole = caption && caption->isVisible() &&
+                         caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->contentsRect().width();
+            seen.greyed = !frame_->isEnabled();
+            first = progress->grab().toImage();
+            return;
+        }
+        seen.turned = progress->grab().toImage() != first;
+        seenEnough = seen.turned;
+    });
+    look.start();
+    ScreenWatcher watcher;
+    const std::string name = "kept.he5";
+    const int moved = frame_->SaveFileAs(header, Dir().c_str(), name.c_str());
+    look.stop();
+    seenEnough = true;
+    release.join();
+
+    EXPECT_EQ(seen.title, "Save As" + name);
+    EXPECT_EQ(seen.caption, "Save As" + name);
+    EXPECT_TRUE(seen.whole) << "the title bar cuts the title";
+    EXPECT_TRUE(seen.greyed) << "the window waits for the move";
+    EXPECT_TRUE(seen.turned) << "the picture turns while the file moves";
+    EXPECT_EQ(moved, 0);
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_NE(watcher.Boxes()[0].find("Save As failed"), std::string::npos) << watcher.Boxes()[0];
+    EXPECT_TRUE(header->GetMeta()->IsTempFile());
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_FALSE(fs::exists(Dir() / name));
+    EXPECT_TRUE(frame_->isEnabled());
+    ExpectAnswering();
+    // The unsaved result goes with the temporary folder at the end.
+    ScreenWatcher closing;
+    closing.AnswerYes();
+    frame_.reset();
+}
+
+// The graticule's labels at 25 % and 50 % over a picture larger than the
+// window: the meridians' labels along the window's bottom edge and the
+// parallels' along its right edge stand whole inside what shows, above and
+// beside the scroll bars, none cut by the window's edge.
+TEST_F(WorkbenchUserTest, GraticuleLabelsStandWholeInsideTheWindow)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 1800, 1800, 1);
+    ASSERT_EQ(Open(file), 1);
+    CChildView* view = ShowChlorophyll();
+    ASSERT_NE(view, nullptr);
+    frame_->resize(700, 560);
+    QCoreApplication::processEvents();
+    // Graticule on, every half degree, as its dialog's Apply sets it.
+    WvUIDlgConfigGraticule dialog;
+    dialog.SetView(view);
+    dialog.findChild<QLineEdit*>("idc_10016")->setText("0.5");
+    dialog.findChild<QLineEdit*>("idc_10017")->setText("0.5");
+    dialog.findChild<QCheckBox*>("idc_1116")->setChecked(true);
+    dialog.findChild<QPushButton*>("idc_1114")->click();
+    WvObjectTreeItem* item = view->GetItem();
+    ASSERT_TRUE(item->IsShowGraticule());
+    COLORREF line = 0, label = 0;
+    int transparent = 0;
+    item->GetGridColor(line, label, transparent);
+    ASSERT_NE(line, label);
+    const QColor text(GetRValue(label), GetGValue(label), GetBValue(label));
+
+    for (const float zoom : {25.0f, 50.0f}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoom(zoom, TRUE);
+        QCoreApplication::processEvents();
+        const QImage shown = view->viewport()->grab().toImage();
+        const int w = shown.width(), h = shown.height();
+        ASSERT_LT(w, static_cast<int>(1800 * zoom / 100)) << "the picture passes the window";
+        ASSERT_LT(h, static_cast<int>(1800 * zoom / 100));
+        // Label pixels over the picture (its white frame aside): along the
+        // bottom and right edges, none on the edge.
+        const CPoint origin = view->GetOrigin();
+        int nearBottom = 0, nearRight = 0, onEdge = 0;
+        for (int y = std::max(0, origin.y); y < h; ++y)
+            for (int x = std::max(0, origin.x); x < w; ++x) {
+                if (shown.pixelColor(x, y) != text)
+                    continue;
+                nearBottom += y >= h - 40;
+                nearRight += x >= w - 60;
+                onEdge += y >= h - 2 || x >= w - 2;
+            }
+        EXPECT_GT(nearBottom, 10) << "meridians' labels along the bottom edge";
+        EXPECT_GT(nearRight, 10) << "parallels' labels along the right edge";
+        EXPECT_EQ(onEdge, 0) << "a label cut by the edge";
+    }
 }
 
 // While an image loads the main window waits disabled; the progress of the
@@ -473,10 +751,8 @@ TEST_F(WorkbenchUserTest, TheLoadProgressStaysEnabledWhileTheWindowWaits)
         std::vector<Seen>& m_seen;
     } watch(frame_.get(), seen);
     frame_->installEventFilter(&watch);
-    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
-    frame_->OpenItemWindow(item);
-    CChildView* view = frame_->FindItemWindow(item)->GetView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 15000));
+    CChildView* view = ShowChlorophyll();
+    ASSERT_NE(view, nullptr);
     frame_->removeEventFilter(&watch);
     ASSERT_FALSE(seen.empty()) << "the window never waited";
     for (const Seen& s : seen) {
@@ -484,6 +760,44 @@ TEST_F(WorkbenchUserTest, TheLoadProgressStaysEnabledWhileTheWindowWaits)
         EXPECT_TRUE(s.enabled);
     }
     EXPECT_TRUE(frame_->isEnabled());
+    ExpectAnswering();
+}
+
+// File > Convert to Binary onto the open product (typed through "../") is
+// refused with the program's own box, then onto someone's file it asks and
+// No (the default) writes nothing: the product and the file stay whole.
+TEST_F(WorkbenchUserTest, ConversionNeverReplacesTheProductItConverts)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
+    ASSERT_EQ(Open(file), 1);
+    fs::create_directories(Dir() / "sub");
+    const std::string mine = (Dir() / "mine.bin").string();
+    talvtest::WriteText(mine, "someone's own file");
+    const std::string before = talvtest::Shell("cat '" + file + "' '" + mine + "' | sha256sum");
+    const std::vector<std::string> outputs = {(Dir() / "sub" / ".." / fs::path(file).filename()).string(), mine};
+    size_t turn = 0;
+    ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>&) {
+        auto* output = dialog->findChild<QLineEdit*>("IDC_EDIT_OUTPUT");
+        if (output == nullptr || turn == outputs.size()) {
+            dialog->reject();
+            return;
+        }
+        const QString typed = QString::fromStdString(outputs[turn++]);
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, output, typed] {
+                dialog->findChild<QListWidget*>("IDC_LIST_BAND")->item(3)->setSelected(true);
+                output->setText(typed);
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            },
+            Qt::QueuedConnection);
+    });
+    frame_->Commands()->Refresh();
+    Command(ID_CONVERT_BINARY)->trigger();
+    ASSERT_EQ(watcher.Boxes().size(), 2u);
+    EXPECT_EQ(watcher.Boxes()[0], "The output file is one of the input files\n" + file);
+    EXPECT_EQ(watcher.Boxes()[1], mine + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(talvtest::Shell("cat '" + file + "' '" + mine + "' | sha256sum"), before);
     ExpectAnswering();
 }
 

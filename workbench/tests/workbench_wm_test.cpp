@@ -3,12 +3,14 @@
 // yet) and the double clicks come through the server from xdotool. A
 // double click on the docked Navigation bar's caption floats it, and the
 // floating window is on the screen every time, never hidden on its way
-// there (the hide that can leave it unmapped only now and then).
+// there (the hide that can leave it unmapped only now and then). The
+// progress window has a title bar without buttons.
 #include "CMainFrame.h"
 #include "TALVCommandIds.h"
 
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvControlBarG.h"
+#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvViewBar.h"
 
 #include "TalvTest/GuiTest.h"
@@ -17,6 +19,7 @@
 #include "platform/process.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -145,6 +148,31 @@ TEST_F(WorkbenchWindowManagerTest, ADoubleClickOnTheCaptionFloatsTheNavigationBa
         Settle(300ms);
     }
     EXPECT_EQ(unmapped, 0) << "of " << kTries;
+}
+
+// The progress window under the manager: the manager draws no frame around
+// it (its frame would bring close, minimise and maximise buttons, openbox's
+// whatever the window asks); the window's own title bar tops it.
+TEST_F(WorkbenchWindowManagerTest, TheProgressWindowHasATitleBarWithoutButtons)
+{
+    WvUIProgress progress(nullptr, FALSE);
+    progress.Create(frame_.get());
+    progress.SetTotal(100.0f);
+    progress.SetTitle("Save AsARDE_VEXA_L2A_GA_20071018030000.he5");
+    progress.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    Settle(300ms);
+    const std::string extents =
+        talvtest::Shell("xprop -id " + std::to_string(progress.winId()) + " _NET_FRAME_EXTENTS 2>/dev/null");
+    // The manager says nothing of a frame it does not draw, or that it is 0.
+    EXPECT_TRUE(extents.find("not found") != std::string::npos || extents.find("= 0, 0, 0, 0") != std::string::npos)
+        << "the manager's frame: " << extents;
+    EXPECT_EQ(progress.frameGeometry(), progress.geometry());
+    const QLabel* caption = progress.findChild<QLabel*>("caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), progress.windowTitle());
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_LE(caption->y(), 1);
 }
 
 }  // namespace

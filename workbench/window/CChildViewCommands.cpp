@@ -22,6 +22,7 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
+#include "WvCommonObj/WvOpenFiles.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvConvertImageText/WvProcSaveScreen.h"
 #include "WvDC/WvDCMain.h"
@@ -333,6 +334,7 @@ void CChildView::OnColorScale()
                     m_pItem->GetImageName())) {
         dialog.SetScaleInfo(m_pItem->IsShowScale(), m_pDrawingObjects->IsFixScale(),
                             m_pDrawingObjects->GetScaleSize());
+        dialog.SetOpenFiles(WvOpenFiles(Headers()));
         if (dialog.exec() == QDialog::Accepted && dialog.GetCurColorTable() != nullptr) {
             wvkit::WaitCursor wait;
             m_pDrawingObjects->SetIsFixScale(dialog.IsFixScale());
@@ -462,7 +464,10 @@ void CChildView::SaveScreen(int quality)
 {
     if (!m_pRenderer)
         return;
-    const CString path = WvUIUtil::SaveImageFileDialog("Save Current Screen", CString());
+    platform::OutputSet guard;
+    if (Headers())
+        guard.open = Headers()->GetFullPaths();
+    const CString path = WvUIUtil::SaveImageFileDialog("Save Current Screen", CString(), guard);
     if (path.IsEmpty())
         return;
     auto job = std::make_unique<WvProcSaveScreen>(m_pRunner.get());
@@ -490,7 +495,7 @@ void CChildView::OnPrintPreview()
     dialog.SetAnnotationHelper(m_pAnnotation.get());
     dialog.SetItem(m_pItem, m_pDrawingObjects.get());
     if (Headers() != nullptr)
-        dialog.SetOpenFiles(Headers()->GetOpenPaths());
+        dialog.SetOpenFiles(Headers()->GetFullPaths());
     dialog.exec();
 }
 
@@ -500,7 +505,7 @@ void CChildView::OnProperty(WvObjectTreeItem* item)
         return;
     WvUIDlgProperty dialog(Titled("Property", item), item->GetProperty(), nullptr);
     if (Headers() != nullptr)
-        dialog.SetFilesInUse({}, Headers()->GetOpenPaths());
+        dialog.SetFilesInUse({}, Headers()->GetFullPaths());
     dialog.exec();
 }
 

@@ -94,6 +94,7 @@ void CChildView::paintEvent(QPaintEvent*)
     dc.CopyAttribute(m_pRenderer.get());
     dc.SetData(nullptr, bitmap.cx, bitmap.cy, 0.0f, 0.0f, 0.0f);
     dc.FillSolidRect(wanted, kBackground);
+    dc.SetShownSize(CSize(viewport()->width(), viewport()->height()));
     if (dc.StretchBltCustom(l.destination.x, l.destination.y, l.destinationSize.cx, l.destinationSize.cy,
                             m_pRenderer.get(), l.source.x, l.source.y, l.sourceSize.cx, l.sourceSize.cy, SRCCOPY,
                             m_fZoom, FALSE)) {

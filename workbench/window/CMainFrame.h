@@ -14,6 +14,7 @@
 #include "platform/carray.h"
 #include "platform/cstring.h"
 #include "platform/geometry.h"
+#include "platform/outputpath.h"
 #include "platform/process.h"
 
 #include <QSocketNotifier>
@@ -101,10 +102,16 @@ public:
     // Moves a temporary result to folder/name and keeps it past the run; 1
     // when moved. A failed move is reported and the file stays temporary.
     int SaveFileAs(WvUIDataHeader* header, const CString& folder, const CString& name);
+    // Save As never replaces another file open in the tree, and asks once
+    // before it replaces any other file.
+    bool MaySaveAs(WvUIDataHeader* header, const CString& path) const;
     void ShowFileInformation(WvObjectHDFMeta* meta);
     void ShowItemProperties(WvObjectTreeItem* item);
     void ShowSpectralProfile(WvObjectTreeItem* item);
     int RunBandMath();
+    // What a writer of the workbench must leave alone: the file it reads
+    // (none when null) and every file open in the tree.
+    platform::OutputSet OutputGuard(WvUIDataHeader* input) const;
     int ConvertToGeoTiff(WvUIDataHeader* header);
     // The GeoTIFF job for a chosen path; it reports its end when done.
     void StartConvertToGeoTiff(WvUIDataHeader* header, const CString& path);

@@ -9,20 +9,22 @@
 #include "WvTreeControl.h"
 
 #include "WvCommonCtrl/WvUIDlgProperty.h"
-#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvConvertImageText/WvProcConvertGeoTiff.h"
 #include "WvConvertMapProjection/WvUIDlgConvertMap.h"
+#include "WvProc/WvProcessGUI.h"
 
 #include "platform/messagebox.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +35,36 @@ QTreeWidgetItem* FileNode(WvTreeControl* tree, const WvUIDataHeader* header)
             return tree->topLevelItem(i);
     return nullptr;
 }
+
+// Save As's move: across file systems it copies the whole file, so it runs
+// on a thread of its own while the window shows its progress.
+class MoveFileJob : public WvProcessGUI {
+public:
+    MoveFileJob(WvWorkStatOwner* owner, WvObjectHDFMeta* meta, const CString& folder, const CString& name)
+        : WvProcessGUI(owner), m_pMeta(meta), m_strFolder(folder), m_strName(name)
+    {
+        m_strProcessName = "Save As";
+    }
+    ~MoveFileJob() override { DestroyForDeletion(); }
+
+protected:
+    int Calculate() override
+    {
+        const BOOL moved = m_pMeta->RenameFile(m_strFolder, m_strName);
+        m_nReason = errno;
+        return moved;
+    }
+
+public:
+    // The system's reason of a move that failed.
+    int Reason() const { return m_nReason; }
+
+private:
+    int m_nReason = 0;
+    WvObjectHDFMeta* m_pMeta;
+    CString m_strFolder;
+    CString m_strName;
+};
 
 }  // namespace
 
@@ -107,11 +139,15 @@ void CMainFrame::SaveAs(WvUIDataHeader* header)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("he5");
     dialog.setNameFilter("VEXA L1B/L2/L3 Image File (*.he5)");
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(QString::fromUtf8(header->GetFileName().GetString()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const CString path = dialog.selectedFiles().front().toUtf8().constData();
+    if (!MaySaveAs(header, path))
+        return;
     CString folder, name;
-    WvUIUtil::FilterFolderandFilename(dialog.selectedFiles().front().toUtf8().constData(), &folder, &name);
+    WvUIUtil::FilterFolderandFilename(path, &folder, &name);
     SaveFileAs(header, folder, name);
 }
 
@@ -121,23 +157,26 @@ int CMainFrame::SaveFileAs(WvUIDataHeader* header, const CString& folder, const 
     if (!meta)
         return 0;
     const CString from = meta->GetFullPath();
-    // A move to another disk copies the whole file: say what is going on
-    // while it does.
-    WvUIProgress progress(nullptr, FALSE);
-    progress.Create(this);
-    progress.SetTitle("Save As" + name);
-    progress.SetTotal(100.0f);
-    progress.StartAuto();
-    progress.show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const BOOL moved = meta->RenameFile(folder, name);
-    progress.StopAuto();
-    progress.hide();
+    // The window waits greyed for the move (nothing may close or move the
+    // file meanwhile) and keeps painting, its progress turning.
+    BOOL moved = FALSE;
+    int reason = 0;
+    QEventLoop moving;
+    m_runner->ShowProgress({"Save As" + name, name, TRUE});
+    setEnabled(false);
+    if (m_runner->Start(std::make_unique<MoveFileJob>(m_runner.get(), meta, folder, name),
+                        [&](WvProcessGUI& done, int result) {
+                            moved = result == RESULT_FINISHED;
+                            reason = static_cast<MoveFileJob&>(done).Reason();
+                            moving.quit();
+                        }))
+        moving.exec();
+    setEnabled(true);
     // A file that did not move is still the workbench's own result: it
     // stays marked, so it goes when it is closed.
     if (!moved) {
-        TraceLogAndShow("Save As failed: %s could not be moved to %s/%s.", from.GetString(), folder.GetString(),
-                        name.GetString());
+        TraceLogAndShow("Save As failed: %s could not be moved to %s/%s: %s", from.GetString(), folder.GetString(),
+                        name.GetString(), reason != 0 ? std::strerror(reason) : "the move did not start");
         return 0;
     }
     meta->SetTempFile(0);
@@ -149,7 +188,7 @@ void CMainFrame::ShowFileInformation(WvObjectHDFMeta* meta)
     if (!meta)
         return;
     WvUIDlgProperty dialog("File Information - " + meta->GetFilename(), meta->GetDataProperty());
-    dialog.SetFilesInUse({meta->GetFullPath().str()}, m_manager->GetOpenPaths());
+    dialog.SetFilesInUse({meta->GetFullPath().str()}, m_manager->GetFullPaths());
     dialog.DoModal();
 }
 
@@ -160,7 +199,7 @@ void CMainFrame::ShowItemProperties(WvObjectTreeItem* item)
     CString title;
     title.Format("Property - [%d]%s", item->GetMeta()->GetFileOpenSequence(), item->GetImageName().GetString());
     WvUIDlgProperty dialog(title, item->GetProperty());
-    dialog.SetFilesInUse({item->GetMeta()->GetFullPath().str()}, m_manager->GetOpenPaths());
+    dialog.SetFilesInUse({item->GetMeta()->GetFullPath().str()}, m_manager->GetFullPaths());
     dialog.DoModal();
 }
 
@@ -170,7 +209,7 @@ int CMainFrame::ConvertToGeoTiff(WvUIDataHeader* header)
         header = SelectedFile();
     if (!header)
         return 0;
-    const CString path = WvUIUtil::SaveImageGeoTiffFileDialog("Convert to Geo-Tiff", CString());
+    const CString path = WvUIUtil::SaveImageGeoTiffFileDialog("Convert to Geo-Tiff", CString(), OutputGuard(header));
     if (path.IsEmpty())
         return 0;
     StartConvertToGeoTiff(header, path);
@@ -193,6 +232,7 @@ int CMainFrame::ConvertMapProjection(WvUIDataHeader* header)
     if (!header)
         return 0;
     WvUIDlgConvertMap dialog(header, nullptr, GetOutputFolder());
+    dialog.SetOpenFiles(OutputGuard(nullptr).open);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     CString folder, name;
@@ -211,8 +251,10 @@ int CMainFrame::ConvertMapProjection(WvUIDataHeader* header)
 
 void CMainFrame::OnJobFinished(WvProcessGUI* job, int result)
 {
-    // The frame runs GeoTIFF conversions only.
-    auto* geoTiff = static_cast<WvProcConvertGeoTiff*>(job);
+    // Save As's moves end in their own reaction.
+    auto* geoTiff = dynamic_cast<WvProcConvertGeoTiff*>(job);
+    if (geoTiff == nullptr)
+        return;
     if (result == RESULT_FINISHED)
         TraceLogAndShow("%s", "Convert Geo-Tif Finished");
     else

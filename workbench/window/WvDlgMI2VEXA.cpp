@@ -3,10 +3,12 @@
 #include "TALVTrace.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvProc/WvProcessGUI.h"
 
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -68,9 +70,17 @@ WvDlgMI2VEXA::WvDlgMI2VEXA(WvUITALVOption* option, QWidget* parent) : WvDataDial
 
     auto* output = new QGroupBox("Output File");
     auto* outputForm = new QFormLayout(output);
-    m_editGrid = wvkit::AddPathRow(outputForm, "VEXA file: ",
-                                   {"idc_1166", "idc_1165", wvkit::PathKind::SaveFile, "Save file.",
-                                    "hdf file(*.he5);;All Files(*.*)"});
+    m_editGrid = wvkit::Named(new QLineEdit, "idc_1166");
+    wvkit::ShowsAPath(m_editGrid);
+    // Generate's output check asks about an existing file, so the chooser does not.
+    auto chooseGrid = [this] {
+        const QString path = QFileDialog::getSaveFileName(this, "Save file.", m_editGrid->text(),
+                                                          "hdf file(*.he5);;All Files(*.*)", nullptr,
+                                                          QFileDialog::DontConfirmOverwrite);
+        if (!path.isEmpty())
+            m_editGrid->setText(path);
+    };
+    wvkit::AddFormRow(outputForm, "VEXA file: ", m_editGrid, {{"idc_1165", "...", chooseGrid}});
     layout->addWidget(output);
 
     auto* generate = wvkit::Named(new QPushButton("Generate"), "idc_1173");
@@ -156,7 +166,7 @@ void WvDlgMI2VEXA::OnBnClickedGenerate()
 
 bool WvDlgMI2VEXA::OnAccepted(const miconvert::MIConvertRequest& data)
 {
-    if (m_pOption == nullptr)
+    if (m_pOption == nullptr || !WvUIUtil::MayWriteOutputs(miconvert::Outputs(data)))
         return false;
     m_request = data;
     m_nJobResult = 0;

@@ -5,7 +5,8 @@
 //
 // A run needs a bound image, and writes its file only when the evaluation
 // succeeded; otherwise the evaluator's error is shown and nothing is
-// written.
+// written. The output never replaces a bound image's file or a file open in
+// the program, and replaces another file only after the user's yes.
 #pragma once
 
 #include "WvBandmath/WvDlgEditExpression.h"
@@ -64,8 +65,13 @@ private:
     void OnFindFile();
     void OnEditExpression();
     bool OnCompute();
-    // Writes the output file from the run's values; false after its message.
+    // The output is none of the bound images' files nor a file open in the
+    // program, and an existing file is replaced only when the user says so.
+    bool MayWrite(const WvBandmathData& data) const;
+    // Writes the output file from the run's values, staged and renamed
+    // only when whole; false after its message.
     bool CreatDataSet();
+    static void ShowWriteError(const char* text, const CString& reason);
     void DoProcProcess(int result);
 
     QLineEdit* m_editPath;

@@ -54,9 +54,11 @@ void AddFormRow(QFormLayout* form, const QString& label, QWidget* field,
 // characters of it at the dialog's opening size, not only its end.
 void ShowsAPath(QLineEdit* edit);
 
+// OutputFile: a file to write whose writer checks it and asks about
+// replacing it when it writes, so its chooser does not ask first.
 // OpenOrNewFile: a file the dialog opens, made when missing (a database):
-// its chooser takes a new name too and asks nothing about an existing one.
-enum class PathKind { OpenFile, SaveFile, OpenOrNewFile, Folder };
+// nothing is replaced, so its chooser asks nothing about an existing one.
+enum class PathKind { OpenFile, SaveFile, OutputFile, OpenOrNewFile, Folder };
 
 struct PathField {
     const char* id;        // the edit's

@@ -23,6 +23,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -84,6 +86,8 @@ public:
     // A table of the list; valid until the list changes.
     WvParmColorTable* GetCurColorTable() const { return m_pCurTable; }
     CString GetColorTablePath() const { return m_strColorTablePath; }
+    // The files open in the program, which Export refuses to replace.
+    void SetOpenFiles(std::vector<std::string> files) { m_openFiles = std::move(files); }
     void SetColorTablePath(CString path) { m_strColorTablePath = path; }
 
     // The histogram of the values over the range of the fields (or their
@@ -142,6 +146,8 @@ private:
     void Refill(int index);
 
     static WvDataParmColorTable* ms_pColTable;
+
+    std::vector<std::string> m_openFiles;
 
     float* m_pValues = nullptr;
     int m_nCount = 0;

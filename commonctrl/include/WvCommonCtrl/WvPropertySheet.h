@@ -29,6 +29,10 @@ public:
     void setVisible(bool visible) override;
 
 private:
+    // The window grows to the page shown (its controls whole) and stays
+    // inside its screen.
+    void FitPage();
+
     UINT m_nSelectPage;
 };
 

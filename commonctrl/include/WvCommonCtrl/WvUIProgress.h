@@ -15,8 +15,9 @@
 //      delete the process;
 //   6. with a Stop request: on StopRequested ask the process to stop; the
 //      dialog stays until step 5.
-// The user cannot close it: Esc and a close request are refused. It stays
-// enabled when its owner's window is disabled.
+// The user cannot close it: Esc and a close request are refused, and its
+// frame is its own, a title bar without buttons under any window manager.
+// It stays enabled when its owner's window is disabled.
 #pragma once
 
 #include "platform/afx.h"
@@ -78,11 +79,16 @@ private:
     void OnInitDialog();
     void OnStop();
     void NextFrame();
+    // Where the animation frame stands: under the title bar, centred.
+    QRect AnimationRect() const;
+    // The animated window: one frame high under its title, the title whole.
+    void FitAnimation();
     void ShowPosition(float value);
     void UpdateData();
     void HoldPaint();
     void ReleasePaint();
 
+    QLabel* m_ctrlCaption = nullptr;
     QProgressBar* m_ctrlProgress = nullptr;
     QLabel* m_ctrlInfo = nullptr;
     QPushButton* m_ctrlStop = nullptr;

@@ -86,13 +86,15 @@ public:
     // The output check of a window's writer: a refusal is shown and false;
     // files that would be replaced are asked about once (No: false).
     static bool MayWriteOutputs(const platform::OutputSet& set, CString caption = CString());
-    // Empty when cancelled; a name without extension takes the chosen
-    // filter's.
-    static CString SaveImageFileDialog(CString title, CString initialFolder);
-    static CString SaveImageGeoTiffFileDialog(CString title, CString initialFolder);
-    // Asks for a path into path and saves the surface there; 0 when
-    // cancelled (path empty) or when the save fails.
-    static int SaveImageFile(WvMemDC* surface, CString title, CString& path);
+    // A name without extension takes the chosen filter's; the name then
+    // goes through MayWriteOutputs with guard's inputs and open files (its
+    // output is the name). Empty when cancelled, refused or not replacing.
+    static CString SaveImageFileDialog(CString title, CString initialFolder, const platform::OutputSet& guard);
+    static CString SaveImageGeoTiffFileDialog(CString title, CString initialFolder,
+                                              const platform::OutputSet& guard);
+    // Asks for a path into path as SaveImageFileDialog does and saves the
+    // surface there; 0 when cancelled (path empty) or when the save fails.
+    static int SaveImageFile(WvMemDC* surface, CString title, CString& path, const platform::OutputSet& guard);
     // Opens folder/name.pdf; "Can't find <name>.pdf" and 0 when missing.
     static int ViewHelpPdf(CString folder, CString name);
     // Opens an http or https address, or a document file; 0 for anything

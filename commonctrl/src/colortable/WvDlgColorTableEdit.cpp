@@ -3,10 +3,12 @@
 #include "WvCommonCtrl/WvDlgColorTable.h"
 
 #include "WvCommonCtrl/WvCommonCtrlMessage.h"
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvDC/WvDCHistogram.h"
 #include "WvParm/WvDataParmColorTable.h"
 #include "WvProc/WvDataHistogram.h"
 #include "WvUtil/WvComboBoxEx.h"
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvMath.h"
 #include "WvUtil/WvQtBridge.h"
 
@@ -57,6 +59,7 @@ QString AskFile(QWidget* parent, bool save, const CString& folder)
     dialog.setNameFilter("Color table(*.ini)");
     dialog.setDefaultSuffix("ini");
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the output check asks
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!folder.IsEmpty())
         dialog.setDirectory(ToQString(folder));
@@ -322,7 +325,7 @@ void WvDlgColorTable::OnExport()
     if (ms_pColTable == nullptr)
         return;
     const QString path = AskFile(this, true, m_strColorTablePath);
-    if (path.isEmpty())
+    if (path.isEmpty() || !WvUIUtil::MayWriteOutputs({path.toStdString(), {}, {}, m_openFiles}))
         return;
     int exported;
     {
@@ -330,7 +333,7 @@ void WvDlgColorTable::OnExport()
         exported = ms_pColTable->Export(ToCString(path));
     }
     if (!exported)
-        WvCommonCtrlMessage("%s", "Export Failed");
+        WvCommonCtrlMessage("Export Failed\n%s", WvUtil_GetLastError().GetString());
 }
 
 void WvDlgColorTable::OnImport()

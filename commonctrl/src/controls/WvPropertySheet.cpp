@@ -3,6 +3,10 @@
 #include "WvUtil/WvQtBridge.h"
 
 #include <QAbstractButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +35,31 @@ WvPropertySheet::WvPropertySheet(const CString& caption, QWidget* parent, UINT s
         setButtonText(b.button, b.text);
         button(b.button)->setObjectName(b.id);
     }
+    // A page's needs are known once it is laid out, after the switch.
+    connect(this, &QWizard::currentIdChanged, this, [this] { QTimer::singleShot(0, this, [this] { FitPage(); }); });
+}
+
+void WvPropertySheet::FitPage()
+{
+    QWizardPage* shownPage = currentPage();
+    if (!isVisible() || shownPage == nullptr)
+        return;
+    // What the page lacks of its controls' needs, the window grows by (the
+    // wizard's own minimum still follows the page shown before).
+    const QSize lack = (shownPage->minimumSizeHint() - shownPage->size()).expandedTo(QSize(0, 0));
+    if (lack.width() > 0 || lack.height() > 0)
+        resize(size() + lack);
+    const QScreen* shown = screen();
+    if (shown == nullptr)
+        return;
+    const QRect room = shown->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveRight(std::min(frame.right(), room.right()));
+    frame.moveBottom(std::min(frame.bottom(), room.bottom()));
+    frame.moveLeft(std::max(frame.left(), room.left()));
+    frame.moveTop(std::max(frame.top(), room.top()));
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
 }
 
 WvPropertySheet::~WvPropertySheet() = default;

@@ -67,8 +67,8 @@ QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& 
         case PathKind::SaveFile:
             path = QFileDialog::getSaveFileName(parent, field.caption, edit->text(), field.filter);
             break;
+        case PathKind::OutputFile:
         case PathKind::OpenOrNewFile:
-            // Nothing is replaced: an existing file is opened as it is.
             path = QFileDialog::getSaveFileName(parent, field.caption, edit->text(), field.filter, nullptr,
                                                 QFileDialog::DontConfirmOverwrite);
             break;

@@ -165,7 +165,8 @@ void WvImageView::BindNavigation(WvDCThumbnail* overview)
 
 void WvImageView::UpdateNavigationPosition()
 {
-    if (!m_pNavigation || m_pNavigation->GetView() != this || !m_pNavigation->isVisible())
+    // A hidden panel keeps the place too: its first paint shows it.
+    if (!m_pNavigation || m_pNavigation->GetView() != this)
         return;
     const CSize pos = m_pScroll->GetScrollPos();
     m_pNavigation->SetPosition(static_cast<int>(pos.cx * 100 / m_fZoom), static_cast<int>(pos.cy * 100 / m_fZoom));

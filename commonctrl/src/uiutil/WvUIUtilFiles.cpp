@@ -30,15 +30,19 @@ constexpr SaveFilter kGeoTiffFilters[] = {
     {"Geo Tagged Image File Format(*.tif,*.tiff) (*.tif)", ".tif"},
 };
 
+// The chooser does not ask about replacing: the name it gives may still
+// take an extension, and the question must be about the file written.
 template <size_t N>
-CString AskSavePath(const SaveFilter (&filters)[N], CString title, CString initialFolder)
+CString AskSavePath(const SaveFilter (&filters)[N], CString title, CString initialFolder,
+                    const platform::OutputSet& guard)
 {
     QFileDialog dialog(nullptr);
     dialog.setObjectName("SaveImageFileDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // The Qt dialog, so the overwrite prompt and the filters behave alike everywhere.
+    // The Qt dialog, so the filters behave alike everywhere.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList names;
     for (const SaveFilter& filter : filters)
         names << filter.text;
@@ -54,7 +58,11 @@ CString AskSavePath(const SaveFilter (&filters)[N], CString title, CString initi
         const qsizetype chosen = names.indexOf(dialog.selectedNameFilter());
         path += filters[chosen < 0 ? 0 : chosen].extension;
     }
-    return CString(path.toUtf8().toStdString());
+    platform::OutputSet set = guard;
+    set.output = path.toUtf8().toStdString();
+    if (!WvUIUtil::MayWriteOutputs(set, title))
+        return CString();
+    return CString(set.output);
 }
 
 void ShowError(const CString& text)
@@ -94,19 +102,19 @@ bool WvUIUtil::MayWriteOutputs(const platform::OutputSet& set, CString caption)
     return true;
 }
 
-CString WvUIUtil::SaveImageFileDialog(CString title, CString initialFolder)
+CString WvUIUtil::SaveImageFileDialog(CString title, CString initialFolder, const platform::OutputSet& guard)
 {
-    return AskSavePath(kImageFilters, title, initialFolder);
+    return AskSavePath(kImageFilters, title, initialFolder, guard);
 }
 
-CString WvUIUtil::SaveImageGeoTiffFileDialog(CString title, CString initialFolder)
+CString WvUIUtil::SaveImageGeoTiffFileDialog(CString title, CString initialFolder, const platform::OutputSet& guard)
 {
-    return AskSavePath(kGeoTiffFilters, title, initialFolder);
+    return AskSavePath(kGeoTiffFilters, title, initialFolder, guard);
 }
 
-int WvUIUtil::SaveImageFile(WvMemDC* surface, CString title, CString& path)
+int WvUIUtil::SaveImageFile(WvMemDC* surface, CString title, CString& path, const platform::OutputSet& guard)
 {
-    path = SaveImageFileDialog(title, CString());
+    path = SaveImageFileDialog(title, CString(), guard);
     if (path.IsEmpty())
         return 0;
     return surface->SaveGraph(path, 0);

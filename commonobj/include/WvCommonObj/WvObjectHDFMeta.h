@@ -26,7 +26,7 @@ public:
     // Takes ownership of a non-null dataSet at once, also when opening fails.
     BOOL ReadFileMeta(WvDataSet* dataSet, CString folder, CString name);
     // Moves the opened file; 1 only when the file lies at the new place and
-    // is open again there.
+    // is open again there. A failed copy leaves its reason in errno.
     BOOL RenameFile(CString newFolder, CString newName);
 
     // ---- names and file ----

@@ -64,9 +64,8 @@ public:
     WvUIDataHeader* GetHeader(int i) const;
     WvUIDataHeader* GetHeader(WvObjectHDFMeta* meta) const;
     CString GetHeaderName(int i) const;
-    // The full paths of the files open, in their order: what no writer of
-    // the program may replace.
-    std::vector<std::string> GetOpenPaths() const;
+    // The full path of every opened file: what no writer may replace.
+    std::vector<std::string> GetFullPaths() const;
     BOOL RemoveHeader(WvUIDataHeader* header);
     BOOL RemoveHeader(WvObjectHDFMeta* meta);
     BOOL RemoveHeader(int i);

@@ -45,6 +45,9 @@ public:
     void SetCoastLineData(WvDataCoastLine* coastLines) { m_pCoastLine = coastLines; }
 
     void SetPositionData(float scale, int offsetX, int offsetY, int originX, int originY);
+    // The part of the surface that shows on screen, from its top-left
+    // corner; the whole surface until set. Labels stand whole inside it.
+    void SetShownSize(CSize size) { m_shownSize = size; }
     float GetScale() const { return m_fScale; }
     // The image's rotation angle and the left and top of its rectangle; 1.
     int CopyAttribute(WvMemDC* image);
@@ -105,4 +108,5 @@ private:
     int m_nOffsetY = 0;
     int m_nOriginX = 0;
     int m_nOriginY = 0;
+    CSize m_shownSize{0, 0};  // 0: the whole surface
 };

@@ -158,6 +158,9 @@ public:
     bool RemovesProductPictures() const;
     // Tells the run's level-2 sets where the queued steps put their products.
     void SetProductStorage();
+    // Logs each activated work the schedule did not let run, with the works
+    // it waits for, and keeps them for the run's last line.
+    void NoteWaitingWorks();
 
     // ---- the level-3 chain ----
     // Starts a level-3 run over the day's level-2A files; a null
@@ -333,6 +336,12 @@ private:
     std::map<std::string, ino_t> m_outputFolderBefore;
     // The steps of the run that failed, for its summary line.
     std::vector<CString> m_failedSteps;
+    // The works of the run's schedule that did not run, each with the works
+    // it waits for, for its summary line.
+    std::vector<CString> m_waitingWorks;
+    // A level-2 run has made (or copied) its files: its L2B work file goes
+    // at its end, also when no step opened it.
+    bool m_bLevel2Run = false;
 
     mutable std::recursive_mutex m_mutex;
     mutable std::condition_variable_any m_idle;

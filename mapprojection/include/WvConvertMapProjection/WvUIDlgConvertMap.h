@@ -10,6 +10,9 @@
 #include "platform/afx.h"
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 class StagedFile;
@@ -43,6 +46,8 @@ public:
     explicit WvUIDlgConvertMap(WvUIDataHeader* source, QWidget* parent = nullptr, CString folder = CString());
     ~WvUIDlgConvertMap() override;
 
+    // The files open in the program: the new file never replaces one.
+    void SetOpenFiles(std::vector<std::string> files) { m_openFiles = std::move(files); }
     CString GetFilePath() const { return m_strOutputPath; }
     // The new data set; the caller takes it over.
     WvDataSet* GetOutputDataSet();
@@ -67,8 +72,8 @@ private:
     void UpdateEnabled();
     // The file the typed name or path stands for, ".he5" added.
     CString OutputPath(const QString& typed) const;
-    // Settles where the new file goes: never the opened file or a missing
-    // folder; an existing file only after the user chose to replace it or
+    // Settles where the new file goes: never the opened file, another file
+    // open in the program or a missing folder; an existing file only after the user chose to replace it or
     // to write beside it under the next free "name[n].he5". False when
     // nothing is to be written (the reason shown).
     bool ChooseOutput(const WvConvertMapData& data);
@@ -78,6 +83,7 @@ private:
 
     WvUIDataHeader* m_pSource;
     CString m_strFolder;
+    std::vector<std::string> m_openFiles;
     CString m_strOutputPath;
     std::unique_ptr<platform::StagedFile> m_pStaged;
     bool m_bTakenName = false;

@@ -5,11 +5,14 @@
 // FILE "-": the path comes on standard input, whole up to its end, once
 // HDF5 is loaded: a program starts such a checker ahead of the file it
 // will check.
-// Exit 0: sound. 1: damaged, the reason on standard output. 2: HDF5 does
-// not open it at all (no HDF5 file, or one cut short). 64: wrong command
-// line, or no path came. The caller kills it after its own time limit; the
+// Exit 0: sound. 1: damaged, the reason on standard output; a pipe, device
+// or folder is refused so, before anything could wait on it. 2: HDF5 does
+// not open it at all (no HDF5 file, one cut short, or nothing there). 64:
+// wrong command line, or no path came. The caller kills it after its own time limit; the
 // memory and processor limits it sets itself before the walk.
 #include "ProductWalk.h"
+
+#include "WvHdfEos/RegularFile.h"
 
 #include <cerrno>
 #include <climits>
@@ -20,6 +23,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +57,15 @@ std::string PathFromInput()
         if (path.size() > PATH_MAX) return {};
     }
     return path.find('\0') == std::string::npos ? path : std::string();
+}
+
+// Why path cannot be walked without waiting (opening a pipe for reading
+// waits for its writer): "" for a regular file or one that cannot be opened.
+std::string NotRegular(const std::string& path)
+{
+    struct stat st {};
+    const hdfeos::Descriptor held(hdfeos::OpenRegularFile(path, st));
+    return held.get() < 0 && st.st_mode != 0 ? hdfeos::NotRegularReason(st) : "";
 }
 
 bool Number(const char* text, unsigned long& value)
@@ -99,7 +112,11 @@ int main(int argc, char** argv)
         path = PathFromInput();
         if (path.empty()) return kUsage;
     }
-    std::string reason;
+    std::string reason = NotRegular(path);
+    if (!reason.empty()) {
+        std::printf("%s\n", reason.c_str());
+        return 1;
+    }
     int code = 1;
     switch (productcheck::WalkProductFile(path, reason)) {
     case productcheck::Verdict::kSound: code = 0; break;

@@ -20,7 +20,7 @@
 namespace dataset {
 namespace {
 
-constexpr const char* kHeader = "TALV checked products 1\n";
+constexpr const char* kHeader = "TALV checked products 2\n";
 // Files remembered; the oldest go first.
 constexpr std::size_t kMaxRecorded = 4096;
 // Far beyond kMaxRecorded lines: a longer file is no record of ours.
@@ -49,8 +49,9 @@ std::vector<FileKey> Parse(const std::string& text)
         FileKey key;
         int used = 0;
         const std::string line = text.substr(at, end - at);
-        if (std::sscanf(line.c_str(), "%" SCNu64 " %" SCNu64 " %" SCNd64 " %" SCNd64 " %" SCNd64 "%n", &key.device,
-                        &key.inode, &key.size, &key.seconds, &key.nanoseconds, &used) != 5 ||
+        if (std::sscanf(line.c_str(), "%" SCNu64 " %" SCNu64 " %" SCNd64 " %" SCNd64 " %" SCNd64 " %" SCNd64 " %" SCNd64 "%n",
+                        &key.device, &key.inode, &key.size, &key.seconds, &key.nanoseconds, &key.changeSeconds,
+                        &key.changeNanoseconds, &used) != 7 ||
             static_cast<std::size_t>(used) != line.size())
             return {};  // not written by us: nothing in it counts
         keys.push_back(key);
@@ -142,7 +143,7 @@ private:
 FileKey KeyOf(const struct stat& st)
 {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
-            st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+            st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
 }
 
 std::string CheckRecordPath()
@@ -169,10 +170,11 @@ bool RecordSound(const FileKey& key)
     keys.push_back(key);
     const std::size_t drop = keys.size() > kMaxRecorded ? keys.size() - kMaxRecorded : 0;
     std::string text = kHeader;
-    char line[128];
+    char line[192];
     for (auto k = keys.begin() + static_cast<std::ptrdiff_t>(drop); k != keys.end(); ++k) {
-        std::snprintf(line, sizeof line, "%" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 " %" PRId64 "\n", k->device,
-                      k->inode, k->size, k->seconds, k->nanoseconds);
+        std::snprintf(line, sizeof line, "%" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n",
+                      k->device, k->inode, k->size, k->seconds, k->nanoseconds, k->changeSeconds,
+                      k->changeNanoseconds);
         text += line;
     }
     platform::AtomicWriteOptions options;

@@ -6,6 +6,7 @@
 
 #include "WvDataSet/WvDataSet.h"
 #include "WvHdfEos/He5HeapCheck.h"
+#include "WvHdfEos/He5HeldFile.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvProjTALV.h"
 
@@ -24,7 +25,6 @@
 #include <map>
 #include <mutex>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -292,32 +292,6 @@ std::shared_ptr<PathGate> PathLock(const std::string& path)
 // swapped for ever does not.
 constexpr int kOpenAttempts = 3;
 
-// Whether HDF5 holds open as file the file open on descriptor.
-bool SameFile(hid_t file, int descriptor)
-{
-    void* handle = nullptr;
-    struct stat held {}, checked {};
-    return H5Fget_vfd_handle(file, H5P_DEFAULT, &handle) >= 0 && handle != nullptr &&
-           fstat(*static_cast<const int*>(handle), &held) == 0 && fstat(descriptor, &checked) == 0 &&
-           held.st_dev == checked.st_dev && held.st_ino == checked.st_ino;
-}
-
-// A descriptor closed on scope exit.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0) close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 }  // namespace
 
 
@@ -382,12 +356,13 @@ std::unique_ptr<He5File> He5File::Open(const std::string& path, Access access, s
 
 bool He5File::OpenIds(Access access, std::string& error)
 {
-    // The file that passed, held by its inode: an open for writing moves
-    // its modification time, and what HDF5 opens is compared with it.
-    const Descriptor checked(open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    // The file that passed, held by its inode (opened without waiting: a
+    // pipe waits for its writer): an open for writing moves its
+    // modification time, and what HDF5 opens is compared with it.
     struct stat st {};
-    if (checked.get() < 0 || fstat(checked.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "Cannot open " + m_path + " as an HDF5 file";
+    const hdfeos::Descriptor checked(hdfeos::OpenRegularFile(m_path, st));
+    if (checked.get() < 0) {
+        error = st.st_mode != 0 ? NotRegularText(m_path, st) : "Cannot open " + m_path + " as an HDF5 file";
         return false;
     }
     if (!PassedCheck(checked.get())) return true;
@@ -404,7 +379,7 @@ bool He5File::OpenIds(Access access, std::string& error)
         return false;
     }
     // Before anything beyond the superblock is read.
-    if (!SameFile(pin, checked.get())) {
+    if (!hdfeos::He5HoldsFile(pin, checked.get())) {
         H5Fclose(pin);
         return true;
     }
@@ -421,7 +396,7 @@ bool He5File::OpenIds(Access access, std::string& error)
         error = "Cannot open " + m_path + " for update";
         return false;
     }
-    if (!SameFile(m_h5File, checked.get())) {
+    if (!hdfeos::He5HoldsFile(m_h5File, checked.get())) {
         CloseIds();
         return true;
     }

@@ -1,6 +1,7 @@
 #include "DataSetImpl.h"
 
 #include "FileNames.h"
+#include "ProductCheck.h"
 
 #include "WvHdfEos/WvProjTALV.h"
 
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace dataset {
 namespace {
@@ -381,10 +384,13 @@ std::unique_ptr<platform::StagedFile> StageProductFile(const std::string& path, 
 
 bool CommitProductFile(platform::StagedFile& staged, const std::string& path, std::string& error)
 {
+    struct stat written {};
+    const bool known = stat(staged.TempPath().c_str(), &written) == 0;
     if (const int committed = staged.Commit(); committed != 0) {
         error = "Cannot put the new file in place as " + path + ": " + std::strerror(committed);
         return false;
     }
+    if (known) CarryRenamed(written, path);
     return true;
 }
 

@@ -35,14 +35,6 @@ constexpr std::size_t kMaxReason = 400;
 // Files remembered before the memory is given back and checks start over.
 constexpr std::size_t kMaxKnown = 1u << 16;
 
-bool KeyOf(const std::string& path, FileKey& key)
-{
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    key = dataset::KeyOf(st);
-    return true;
-}
-
 class KnownFiles {
 public:
     bool Find(const FileKey& key, CheckResult& result)
@@ -309,9 +301,12 @@ void PrepareProductCheck()
 
 CheckResult CheckFile(const std::string& path)
 {
-    FileKey key;
     CheckResult result{CheckResult::Kind::kSound, {}, true};
-    if (!KeyOf(path, key) || Known().Find(key, result)) return result;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return result;
+    if (!S_ISREG(st.st_mode)) return {CheckResult::Kind::kNotRegular, NotRegularText(path, st), true};
+    const FileKey key = KeyOf(st);
+    if (Known().Find(key, result)) return result;
     if (RecordedSound(key)) {
         Known().Put(key, result);
         return result;
@@ -336,8 +331,14 @@ std::string RefusalText(const std::string& path, const CheckResult& result)
     switch (result.kind) {
     case CheckResult::Kind::kDamaged: return path + " is damaged: " + result.reason;
     case CheckResult::Kind::kUnchecked: return "Cannot check " + path + ": " + result.reason;
+    case CheckResult::Kind::kNotRegular: return result.reason;
     default: return {};
     }
+}
+
+std::string NotRegularText(const std::string& path, const struct stat& st)
+{
+    return path + (S_ISDIR(st.st_mode) ? " is a folder" : " is not a regular file");
 }
 
 bool CheckOutsideFile(const std::string& path, std::string& error)
@@ -364,8 +365,19 @@ bool PassedCheck(int descriptor)
 
 void TrustWrittenFile(const std::string& path)
 {
-    FileKey key;
-    if (KeyOf(path, key)) Known().Put(key, CheckResult{CheckResult::Kind::kSound, {}, true});
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        Known().Put(KeyOf(st), CheckResult{CheckResult::Kind::kSound, {}, true});
+}
+
+void CarryRenamed(const struct stat& before, const std::string& target)
+{
+    struct stat after {};
+    if (stat(target.c_str(), &after) != 0) return;
+    const FileKey was = KeyOf(before), is = KeyOf(after);
+    if (was.device == is.device && was.inode == is.inode && was.size == is.size && was.seconds == is.seconds &&
+        was.nanoseconds == is.nanoseconds)
+        CarryKnown(before, after);
 }
 
 void CarryKnown(const struct stat& before, const struct stat& after)

@@ -2,11 +2,14 @@
 // program of its own started fresh (never a fork of a process whose other
 // threads may hold locks), before HDF5 parses it here: a file that would
 // crash or stall HDF5 is refused with its name and the reason, and the
-// program goes on. A file is known by its device, inode, size and
-// modification time, so one checked (or written) once in the process is
-// not checked again, also after a rename into place; one that passed is
-// kept in the user's record for the programs that open it next
-// (CheckRecord.h).
+// program goes on. A file is known by its device, inode, size,
+// modification and change time, so one checked (or written) once in the
+// process is not checked again, also after this process renamed it into
+// place, while one rewritten since is; one that passed is kept in the
+// user's record for the programs that open it next (CheckRecord.h). A
+// path that is no regular file (a pipe, a device, a folder) is refused
+// before anything opens it: reading a pipe waits for a writer that may
+// never come.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +25,11 @@ struct CheckLimits {
 };
 
 struct CheckResult {
-    enum class Kind { kSound, kDamaged, kNotHdf5, kUnchecked };
+    enum class Kind { kSound, kDamaged, kNotHdf5, kNotRegular, kUnchecked };
     Kind kind = Kind::kUnchecked;
-    std::string reason;  // why it is damaged, or why it could not be checked
+    // Why it is damaged, or why it could not be checked; for kNotRegular the
+    // refusal itself.
+    std::string reason;
     bool final = false;  // the same file will get the same answer
 };
 
@@ -42,12 +47,17 @@ CheckResult RunProductCheck(const std::string& checker, const std::string& path,
 void PrepareProductCheck();
 
 // What is known of the file at path, or what a check finds now. A path
-// that is no regular file counts as sound: opening it fails in its own words.
+// that names nothing counts as sound: opening it fails in its own words.
 CheckResult CheckFile(const std::string& path);
 
-// "<path> is damaged: <reason>", "Cannot check <path>: <reason>", or "" for
-// a file that may be read or is no HDF5 file.
+// "<path> is damaged: <reason>", "Cannot check <path>: <reason>", "<path>
+// is a folder", "<path> is not a regular file", or "" for a file that may
+// be read or is no HDF5 file.
 std::string RefusalText(const std::string& path, const CheckResult& result);
+
+// "<path> is a folder" or "<path> is not a regular file", for what stat
+// says of path.
+std::string NotRegularText(const std::string& path, const struct stat& st);
 
 // True when path may be opened: written by this process, checked before,
 // or sound now. False with the reason in error.
@@ -60,6 +70,11 @@ bool PassedCheck(int descriptor);
 
 // Records the file as it now is as written by this process.
 void TrustWrittenFile(const std::string& path);
+
+// Carries what is known of a file this process renamed to target, given
+// its stat before the rename: a rename moves the change time alone. A file
+// that changed otherwise meanwhile is not carried.
+void CarryRenamed(const struct stat& before, const std::string& target);
 
 // What is known of a file goes from its state before (fstat) to its state
 // after a change this process made without touching its bytes: room

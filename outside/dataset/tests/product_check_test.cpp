@@ -208,8 +208,30 @@ TEST(ProductCheckAhead, ASpareEndsWhenItsInputCloses)
     EXPECT_EQ(spare.ExitCode(), 64u);
 }
 
-// The same bytes under another modification time, or other bytes under the
-// same one: what the process knows goes by size and time.
+// The bytes as path's whole content under the given times, as `cp
+// --preserve=timestamps` leaves a file; its change time moved on (that
+// clock ticks coarser than the nanoseconds it shows).
+void RewriteUnderTimes(const std::string& path, const std::vector<char>& bytes, const timespec& time)
+{
+    struct stat before {}, after {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const auto same = [&] {
+        return after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+    };
+    ASSERT_TRUE(damaged::WriteBytes(path, bytes, bytes.size()));
+    const timespec times[2] = {time, time};
+    for (;;) {
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        if (!same()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// The process's own files are not checked; another file is checked once as
+// it is. The same bytes under other times, or other bytes under the same
+// times (copied over it as `cp --preserve=timestamps` does), are another
+// file: the change time every write moves tells them apart.
 TEST_F(ProductCheck, AFileIsCheckedOnceAndTheProcessOwnFilesNotAtAll)
 {
     const std::string own = Path("ARDE_VEXA_L2A_GA_20071018030000.he5");
@@ -220,6 +242,14 @@ TEST_F(ProductCheck, AFileIsCheckedOnceAndTheProcessOwnFilesNotAtAll)
         ASSERT_TRUE(set.CreateDataSet(4, 2, ids, 0, 0, 64, 48, nullptr, nullptr, nullptr));
         ASSERT_TRUE(set.CloseFile());
     }
+    // Known as passed before anything checked it.
+    const auto known = [&] {
+        const int fd = open(own.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool passed = fd >= 0 && dataset::PassedCheck(fd);
+        if (fd >= 0) close(fd);
+        return passed;
+    };
+    EXPECT_TRUE(known());
     struct stat written {};
     ASSERT_EQ(stat(own.c_str(), &written), 0);
     const std::vector<char> good = damaged::ReadBytes(own);
@@ -227,36 +257,32 @@ TEST_F(ProductCheck, AFileIsCheckedOnceAndTheProcessOwnFilesNotAtAll)
     const auto header = std::string(bad.data(), bad.size()).find("OHDR");
     ASSERT_NE(header, std::string::npos);
     bad[header + 3] = 'X';
-    const auto rewrite = [&](const std::vector<char>& bytes, const timespec& time) {
-        ASSERT_TRUE(damaged::WriteBytes(own, bytes, bytes.size()));
-        const timespec times[2] = {time, time};
-        ASSERT_EQ(utimensat(AT_FDCWD, own.c_str(), times, 0), 0);
-    };
-    // Written here, then changed behind the process's back as it was: not checked.
+    const auto rewrite = [&](const std::vector<char>& bytes, const timespec& time) { RewriteUnderTimes(own, bytes, time); };
+    // Changed behind the process's back under the times it was written
+    // with: checked, and refused.
     rewrite(bad, written.st_mtim);
     EXPECT_EQ(dataset::RunProductCheck(dataset::ProductChecker(), own, {}).kind, CheckResult::Kind::kDamaged);
+    EXPECT_FALSE(WvDataSetUtil::CheckProductFile(own.c_str()).IsEmpty());
+    // Mended under the same times: checked again, and passed.
+    rewrite(good, written.st_mtim);
     EXPECT_TRUE(WvDataSetUtil::CheckProductFile(own.c_str()).IsEmpty());
-    // A new time: checked, and refused.
+    // A new time: checked, and refused; mended, passed.
     timespec later = written.st_mtim;
     later.tv_sec += 10;
     rewrite(bad, later);
     EXPECT_FALSE(WvDataSetUtil::CheckProductFile(own.c_str()).IsEmpty());
-    // Mended under the time of the refusal: the refusal stands, unchecked.
-    rewrite(good, later);
-    EXPECT_FALSE(WvDataSetUtil::CheckProductFile(own.c_str()).IsEmpty());
-    later.tv_sec += 10;
     rewrite(good, later);
     EXPECT_TRUE(WvDataSetUtil::CheckProductFile(own.c_str()).IsEmpty());
-    // Room reserved for more rows moves the time, not the bytes: still
+    // Room reserved for more rows moves the times, not the bytes: still
     // known, not walked again at the next opening.
-    rewrite(bad, later);
     std::string error;
     ASSERT_TRUE(dataset::ReserveFileSpace(own, 1 << 20, error)) << error;
     struct stat reserved {};
     ASSERT_EQ(stat(own.c_str(), &reserved), 0);
-    EXPECT_EQ(reserved.st_size, static_cast<off_t>(bad.size()));
+    EXPECT_EQ(reserved.st_size, static_cast<off_t>(good.size()));
     if (reserved.st_mtim.tv_sec == later.tv_sec && reserved.st_mtim.tv_nsec == later.tv_nsec)
         GTEST_SKIP() << "this file system reserves no room";
+    EXPECT_TRUE(known());
     EXPECT_TRUE(WvDataSetUtil::CheckProductFile(own.c_str()).IsEmpty());
 }
 
@@ -313,6 +339,11 @@ TEST_F(ProductCheck, TheRecordOfPassedFilesIsTrustedOnlyAsItWasWritten)
              times[0].tv_nsec = times[1].tv_nsec = (st.st_mtim.tv_nsec + 1) % 1000000000;
              ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
          }, false},
+        {"rewritten under its times", [](const std::string& file) {
+             struct stat st {};
+             ASSERT_EQ(stat(file.c_str(), &st), 0);
+             RewriteUnderTimes(file, damaged::ReadBytes(file), st.st_mtim);
+         }, false},
         {"a record others may read", [&](const std::string&) { fs::permissions(record, fs::perms::group_read, fs::perm_options::add); }, false},
         {"a folder others may enter", [&](const std::string&) { fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add); }, false},
         {"a record in another's words", [&](const std::string&) { talvtest::WriteText(record, "not a record\n"); fs::permissions(record, fs::perms::owner_read | fs::perms::owner_write); }, false},
@@ -342,16 +373,16 @@ TEST_F(ProductCheck, TheRecordIsBoundedAndFilledByEveryProcess)
     const talvtest::ScopedEnv store("TALV_REGISTRY_DIR", Path("settings/registry"));
     const std::string record = dataset::CheckRecordPath();
     // A full record, as its writer keeps it: a header, then a file a line.
-    std::string full = "TALV checked products 1\n";
+    std::string full = "TALV checked products 2\n";
     for (int i = 0; i < 4096; ++i)
-        full += "1 2 3 4 " + std::to_string(i) + "\n";
-    ASSERT_TRUE(dataset::RecordSound({1, 2, 3, 4, 0}));  // makes the folder and file
+        full += "1 2 3 4 5 6 " + std::to_string(i) + "\n";
+    ASSERT_TRUE(dataset::RecordSound({1, 2, 3, 4, 5, 6, 0}));  // makes the folder and file
     talvtest::WriteText(record, full);
-    ASSERT_TRUE(dataset::RecordedSound({1, 2, 3, 4, 0}));
-    ASSERT_TRUE(dataset::RecordSound({9, 9, 9, 9, 9}));
-    EXPECT_FALSE(dataset::RecordedSound({1, 2, 3, 4, 0}));
-    EXPECT_TRUE(dataset::RecordedSound({1, 2, 3, 4, 1}));
-    EXPECT_TRUE(dataset::RecordedSound({9, 9, 9, 9, 9}));
+    ASSERT_TRUE(dataset::RecordedSound({1, 2, 3, 4, 5, 6, 0}));
+    ASSERT_TRUE(dataset::RecordSound({9, 9, 9, 9, 9, 9, 9}));
+    EXPECT_FALSE(dataset::RecordedSound({1, 2, 3, 4, 5, 6, 0}));
+    EXPECT_TRUE(dataset::RecordedSound({1, 2, 3, 4, 5, 6, 1}));
+    EXPECT_TRUE(dataset::RecordedSound({9, 9, 9, 9, 9, 9, 9}));
     fs::remove(record);
     for (const std::string& file : {Scene("TRUTH_L2P_GA_20071018030000.he5"), s_damaged.at(1).path}) {
         int code = -2;

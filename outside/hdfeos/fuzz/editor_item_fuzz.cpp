@@ -23,7 +23,9 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    WvHdfEos_SetFileCheck([](const CString& path) { return WvDataSetUtil::CheckProductFile(path); });
+    WvHdfEos_SetFileCheck([](const CString& path, int descriptor, bool& passed) {
+        return WvDataSetUtil::CheckOpenedProductFile(path, descriptor, passed);
+    });
     return 0;
 }
 

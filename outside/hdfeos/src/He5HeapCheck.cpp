@@ -1,5 +1,7 @@
 #include "WvHdfEos/He5HeapCheck.h"
 
+#include "WvHdfEos/He5HeldFile.h"
+
 #include <hdf5.h>
 
 #include <fcntl.h>
@@ -62,16 +64,14 @@ bool He5HeapsWalkable(std::int64_t file, std::string& error)
     std::string path(static_cast<std::size_t>(nameLength), '\0');
     H5Fget_name(file, path.data(), path.size() + 1);
 
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // The bytes of the file HDF5 holds open, never of what its name may
+    // name by now.
+    const int fd = He5HeldDescriptor(file);
     struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0) {
-        if (fd >= 0)
-            close(fd);
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return error = "Cannot read " + path, false;
-    }
     const auto fileSize = static_cast<std::size_t>(info.st_size);
     void* mapped = fileSize > 0 ? mmap(nullptr, fileSize, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
-    close(fd);
     if (fileSize > 0 && mapped == MAP_FAILED)
         return error = "Cannot read " + path, false;
     const auto* base = static_cast<const unsigned char*>(mapped);

@@ -4,15 +4,21 @@
 #include "WvHdfEos/WvHdfBase.h"
 #include "WvHdfEos/WvHdfData.h"
 
+#include "WvDataSet/WvDataSetUtil.h"
+
+#include "DamagedProducts.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -348,6 +354,40 @@ TEST_F(EditorModel, AFileWhoseTextHeapWouldStallIsRefused)
         if (model.OnOpenHdf(path.c_str(), 0))
             model.ReadEveryItem();
         return reported.find("Damaged variable-length data") != std::string::npos;
+    });
+    EXPECT_EQ(talvtest::WaitChild(child), 0);
+}
+
+// A damaged file renamed over the path right after the check passed the
+// file there (as a download or export replaces a file), before the editor
+// opens it: the editor reads only the file that passed, so the newcomer is
+// judged in its turn and refused, never parsed in this process. The open
+// runs in a child, so that a crash ends only it.
+TEST_F(EditorModel, AFileRenamedOverTheCheckedOneIsJudgedInItsTurn)
+{
+    const std::vector<damaged::Product> files = damaged::Make(Path("made"), MAKE_SYNTHETIC_L1B);
+    ASSERT_FALSE(files.empty());
+    const std::string path = Path("ARDE_VEXA_L2A_GA_20071018030000.he5");
+    const std::string incoming = Path("incoming.he5");
+    std::filesystem::copy_file(Path("made/scene/TRUTH_L2A_GA_20071018030000.he5"), path);
+    std::filesystem::copy_file(files[0].path, incoming);
+    const pid_t child = talvtest::ForkChild([&] {
+        alarm(60);
+        std::string reported;
+        WvHdfEos_Init([&](const CString& text) { reported = text.GetString(); });
+        bool armed = false;
+        WvHdfEos_SetFileCheck([&](const CString& checked, int descriptor, bool& passed) {
+            const CString refusal = WvDataSetUtil::CheckOpenedProductFile(checked, descriptor, passed);
+            if (std::exchange(armed, false) && std::rename(incoming.c_str(), path.c_str()) != 0)
+                return CString("the swap did not happen");
+            return refusal;
+        });
+        WvHdfBase model(WvHdfBase::ReadVEXADataType(path.c_str()));
+        if (model.GetKind() != WvHdfBase::kL2A)
+            return false;
+        armed = true;  // the swap comes at the open that reads the tree
+        return !model.OnOpenHdf(path.c_str(), 0) && !std::filesystem::exists(incoming) &&
+               reported.rfind(path + " is damaged: ", 0) == 0;
     });
     EXPECT_EQ(talvtest::WaitChild(child), 0);
 }

@@ -1,6 +1,7 @@
 #include <NOVU/NOVUDataSet.h>
 
 #include "NOVUDataSetRefusal.h"
+#include "NOVUPinnedFile.h"
 
 #include <WvUtil/WvLastError.h>
 
@@ -21,8 +22,10 @@
 #include <mutex>
 
 // The open file and its root group; nodes keep full names and are looked up
-// again when read, so GDAL objects never outlive the data set.
+// again when read, so GDAL objects never outlive the data set. The file is
+// held from before its judgement until the data set is let go.
 struct NOVUFile {
+    novu::PinnedFile pinned;
     std::unique_ptr<GDALDataset> dataset;
     std::shared_ptr<GDALGroup> root;
 };
@@ -175,7 +178,13 @@ int NOVUDataSet::ReadFile(CString path)
     m_nodes.clear();
     m_file.reset();
     m_strError.Empty();
-    const std::string name = path.GetString();
+    m_strPath = path;
+    auto file = std::make_unique<NOVUFile>();
+    std::string reason;
+    if (!file->pinned.Hold(path.GetString(), reason))
+        return Refuse(reason);
+    // Judged and read through the same held file: what passed is what is read.
+    const std::string name = file->pinned.Name();
     // The reason is worked out in the child too: finding it reads the file.
     const platform::ContainedRun probe = platform::RunContained(
         [&name](const std::function<void(const std::string&)>& tell) {
@@ -202,10 +211,9 @@ int NOVUDataSet::ReadFile(CString path)
                                              : std::string("its library cannot read it"));
     }
     const QuietErrors quiet;
-    auto file = std::make_unique<NOVUFile>();
-    file->dataset.reset(GDALDataset::Open(path.GetString(), GDAL_OF_MULTIDIM_RASTER | GDAL_OF_READONLY));
+    file->dataset.reset(GDALDataset::Open(name.c_str(), GDAL_OF_MULTIDIM_RASTER | GDAL_OF_READONLY));
     if (!file->dataset)
-        return Refuse("it changed or went while it was opened");
+        return Refuse("its library cannot read it");
     file->root = file->dataset->GetRootGroup();
     if (!file->root)
         return Refuse("the file holds no groups of data");

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -217,6 +221,50 @@ TEST_F(NovuFiles, DamagedFilesAreRefusedWithoutHarm)
             }
     }
     SUCCEED();
+}
+
+// The top-level node names of path as the reader lists them, one a line.
+std::string TopNodes(const std::string& path)
+{
+    NOVUDataSet set;
+    if (!set.ReadFile(path.c_str()))
+        return "refused: " + std::string(set.GetLastError().GetString()) + "\n";
+    std::string names;
+    for (int i = 0; i < set.GetCount(); ++i)
+        names += std::string(set.GetMeta(i)->m_strName.GetString()) + "\n";
+    return names;
+}
+
+// Another file (here netCDF-4, HDF5 of another layout) renamed over the
+// path after the reader judged the file there, in its child, and before it
+// opens it here: the file judged is the file read, never the newcomer.
+TEST_F(NovuFiles, AFileRenamedOverTheJudgedOneIsNeverRead)
+{
+    TempFolder folder;
+    const std::string path = folder.File("sample.h5");
+    const std::string incoming = folder.File("incoming.nc");
+    std::filesystem::copy_file(File("sample.h5"), path);
+    std::filesystem::copy_file(File("sample.nc"), incoming);
+    const std::string judged = TopNodes(path);
+    ASSERT_NE(judged, TopNodes(incoming));
+    int code = -2;
+    const std::string said = talvtest::RunProgram(
+        {"env", "LD_PRELOAD=" SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming, "TALV_SWAP_TO=" + path, NOVU_OPEN_CHILD, path},
+        &code);
+    EXPECT_FALSE(std::filesystem::exists(incoming)) << "the swap did not happen";
+    EXPECT_EQ(code, 0) << said;  // -1: ended by a signal
+    EXPECT_EQ(said, judged);
+}
+
+// A pipe or a folder named like a data file is refused before anything
+// could wait on it.
+TEST_F(NovuFiles, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+    TempFolder folder;
+    ASSERT_EQ(mkfifo(folder.File("pipe.nc").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.File("folder.h5"));
+    EXPECT_EQ(TopNodes(folder.File("pipe.nc")), "refused: it is not a regular file\n");
+    EXPECT_EQ(TopNodes(folder.File("folder.h5")), "refused: it is a folder\n");
 }
 
 TEST_F(NovuFiles, TheOpenSequenceIsTheViewersOwn)

@@ -1,6 +1,7 @@
 #include "WvConvertImageText/WvUIDlgConvert.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvUtil/WvLastError.h"
 
@@ -31,7 +32,7 @@ WvUIDlgConvert::WvUIDlgConvert(WvUIDataHeaderManager* manager, WvUIDataHeader* h
     m_bandList = wvkit::Named(new QListWidget, "IDC_LIST_BAND");
     m_bandList->setSelectionMode(QAbstractItemView::MultiSelection);
     wvkit::AddFormRow(m_form, "Band", m_bandList);
-    m_output = wvkit::AddPathRow(m_form, "Output", {"IDC_EDIT_OUTPUT", "IDC_BUTTON_OUTPUT", wvkit::PathKind::SaveFile,
+    m_output = wvkit::AddPathRow(m_form, "Output", {"IDC_EDIT_OUTPUT", "IDC_BUTTON_OUTPUT", wvkit::PathKind::OutputFile,
                                                     caption, filter});
     m_output->setText(QString::fromUtf8(path.GetString()));
     connect(m_files, &QComboBox::currentIndexChanged, this, [this] { FillBands(); });
@@ -53,8 +54,35 @@ void WvUIDlgConvert::FillBands()
     }
 }
 
+std::vector<CString> WvUIDlgConvert::OutputFiles(WvUIDataHeader*, const CArray<int>&, const CString& path) const
+{
+    return {path};
+}
+
+platform::OutputSet WvUIDlgConvert::Outputs(WvUIDataHeader* header, const CArray<int>& bands,
+                                            const CString& path) const
+{
+    platform::OutputSet set;
+    const std::vector<CString> files = OutputFiles(header, bands, path);
+    set.output = files.front().str();
+    for (size_t i = 1; i < files.size(); ++i)
+        set.derived.push_back(files[i].str());
+    if (header)
+        set.inputs.push_back(header->GetFullPath().str());
+    if (m_manager)
+        set.open = m_manager->GetFullPaths();
+    return set;
+}
+
 int WvUIDlgConvert::Run(WvUIDataHeader* header, const CArray<int>& bands, const CString& path)
 {
+    // Unattended, the caller named the output: an existing file is
+    // replaced whole, but never one the conversion reads or holds open.
+    if (const platform::OutputPathCheck check = platform::CheckOutputs(Outputs(header, bands, path));
+        check.Refused()) {
+        m_strError = check.text.c_str();
+        return 0;
+    }
     if (Convert(header, bands, path)) {
         m_strError.Empty();
         return 1;
@@ -114,7 +142,11 @@ bool WvUIDlgConvert::OnAccepted(const WvConvertData& data)
         ShowMessage(message);
         return false;
     }
-    if (!Run(m_manager->GetHeader(data.file), data.bands, data.output.trimmed().toUtf8().constData())) {
+    WvUIDataHeader* header = m_manager->GetHeader(data.file);
+    const CString path = data.output.trimmed().toUtf8().constData();
+    if (!WvUIUtil::MayWriteOutputs(Outputs(header, data.bands, path), windowTitle().toUtf8().constData()))
+        return false;
+    if (!Run(header, data.bands, path)) {
         ShowMessage(QString::fromUtf8(m_strError.GetString()));
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "WvConvertImageText/WvConvertWriters.h"
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonObj/WvObjectTreeItem.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -54,6 +55,19 @@ WvUIDlgConvertImage::WvUIDlgConvertImage(WvUIDataHeaderManager* manager, WvUIDat
 int WvUIDlgConvertImage::Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path)
 {
     return WvConvertWriters::WriteImage(header, bands, path);
+}
+
+std::vector<CString> WvUIDlgConvertImage::OutputFiles(WvUIDataHeader* header, const CArray<int>& bands,
+                                                      const CString& path) const
+{
+    std::vector<CString> files;
+    const std::vector<WvObjectTreeItem*> items = WvConvertWriters::ResolveBands(header, bands);
+    const int count = static_cast<int>(items.size());
+    for (WvObjectTreeItem* item : items)
+        files.push_back(WvConvertWriters::ImagePath(path, item->GetIndex(), count));
+    if (files.empty())
+        files.push_back(path);
+    return files;
 }
 
 WvUIDlgConvertBinary::WvUIDlgConvertBinary(WvUIDataHeaderManager* manager, WvUIDataHeader* header,

@@ -10,6 +10,12 @@
 #include <string>
 #include <utility>
 
+namespace {
+
+CString HeaderPath(const CString& path) { return path + ".hdr"; }
+
+}  // namespace
+
 WvUIDlgExportOtherFormat::WvUIDlgExportOtherFormat(WvUIDataHeaderManager* manager, WvUIDataHeader* header,
                                                    const CString& path, const CArray<int>& bands, int automatic)
     : WvUIDlgConvert(manager, header, path, bands, automatic, "Export to Other Format",
@@ -20,6 +26,12 @@ WvUIDlgExportOtherFormat::WvUIDlgExportOtherFormat(WvUIDataHeaderManager* manage
 int WvUIDlgExportOtherFormat::Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path)
 {
     return WriteEnvi(header, bands, path);
+}
+
+std::vector<CString> WvUIDlgExportOtherFormat::OutputFiles(WvUIDataHeader*, const CArray<int>&,
+                                                          const CString& path) const
+{
+    return {path, HeaderPath(path)};
 }
 
 int WvUIDlgExportOtherFormat::WriteEnvi(WvUIDataHeader* header, const CArray<int>& bands, const CString& path)
@@ -49,5 +61,5 @@ int WvUIDlgExportOtherFormat::WriteEnvi(WvUIDataHeader* header, const CArray<int
     // The data and its header are one set: never new data under an
     // earlier export's header.
     return WvConvertWriters::WriteFileSet({{path, WvConvertWriters::BinaryBody(items, dim)},
-                                           {path + ".hdr", WvConvertWriters::TextBody(std::move(text))}});
+                                           {HeaderPath(path), WvConvertWriters::TextBody(std::move(text))}});
 }

@@ -155,6 +155,8 @@ protected:
                     CTime checkTime);
     // The work's prerequisites in the table are done; 0 outside the table.
     int ArePrerequisitesDone(std::span<const WvScheduleWorkDef> works, int work) const;
+    // The works of the set (WvWorkSet) that are not done.
+    std::uint32_t UnfinishedWorks(std::uint32_t works) const;
     // The works visited for the mode text, in its order.
     CString WorkModeString(std::span<const int> works) const;
 

@@ -44,6 +44,10 @@ public:
                                          int tss, int chl, int kd, int ri, int vis, int dust, int land);
     // Every activated work but the merge is done.
     int IsEnableMerge() const;
+    // The works the work waits for, as a set of work indices (WvWorkSet):
+    // its prerequisites that are not done, for the merge every other
+    // activated work not done; empty when it may run.
+    std::uint32_t GetAwaitedWorks(int work) const;
     // "AC=1, CHL=2, ..." over the activated works that have modes.
     CString GetWorkModeString() const;
     int GetEnableWorkCount() const;

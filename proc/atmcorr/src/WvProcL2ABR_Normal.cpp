@@ -398,7 +398,9 @@ bool WvProcL2ABR_Normal::GenerateRayleighCorrected(const float* mu0, float* outp
         platform::ForEachChunk(static_cast<int64_t>(n), kChunk, [&](int64_t begin, int64_t end) {
             for (int64_t p = begin; p < end; ++p) {
                 const float l = radiance[p];
-                if (!(mu0[p] >= 0.1f) || !(mu[p] >= 0.1f) || l < 0.0f || l >= 99999.8984375f) {
+                // A missing radiance (the level-1B fill) would give a negative
+                // reflectance that looks like data.
+                if (!(mu0[p] >= 0.1f) || !(mu[p] >= 0.1f) || l < 0.0f || l >= 99999.8984375f || l == m_l1bFill) {
                     output[p] = m_fill;
                     continue;
                 }

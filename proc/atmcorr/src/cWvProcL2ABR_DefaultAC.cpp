@@ -232,14 +232,28 @@ bool cWvProcL2ABR_DefaultAC::RemoveRayleigh(const cL2Gen_Rayleigh& rayleigh, int
     return true;
 }
 
+bool cWvProcL2ABR_DefaultAC::MissesRadiance(int n, int p) const
+{
+    for (int b = 0; b < kBands; ++b)
+        if (m_radiance[b * n + p] == m_l1bFill)
+            return true;
+    return false;
+}
+
 // One pixel of the aerosol removal and the reflectance checks; touches
 // only pixel p of the mask and the output planes.
 void cWvProcL2ABR_DefaultAC::CorrectPixel(WvProcL2GenACAerosol& aerosol, int n, int p)
 {
     unsigned char& m = m_mask[p];
     const bool carried = (m & kCarried) != 0;
-    const float rho0 = m_output[p];
-    if (m != 0 || rho0 == m_fill) {
+    // A radiance missing in any band, not only in the first, rejects the
+    // pixel (bit 0: cloud, bright target or missing radiance): every band's
+    // reflectance depends on the aerosol of the near-infrared bands and on
+    // the water model of 660 nm, and without one of them the pixel would get
+    // a plainly wrong reflectance, with no aerosol removed.
+    if (MissesRadiance(n, p))
+        m |= kCloud;
+    if (m != 0) {
         if (!(m & kCloud))
             m |= kLand;
     } else {
@@ -290,8 +304,7 @@ void cWvProcL2ABR_DefaultAC::CorrectPixel(WvProcL2GenACAerosol& aerosol, int n, 
                     m |= kCloud;
                     break;
                 }
-                if (m_output[b * n + p] != m_fill)
-                    m_output[b * n + p] = static_cast<float>(rrs);
+                m_output[b * n + p] = static_cast<float>(rrs);
             }
         }
     }

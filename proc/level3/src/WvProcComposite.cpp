@@ -7,12 +7,17 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 
+#include "platform/atomicfile.h"
+
+#include <cstring>
 #include <new>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcComposite, WvProcessGUI)
 
 namespace {
+
+constexpr const char* kFileFailed = "Failed to Write Composite File";
 
 template <class T>
 T FillOf(const WvDataSet& set, int id)
@@ -26,6 +31,11 @@ T FillOf(const WvDataSet& set, int id)
 }
 
 }  // namespace
+
+void WvProcComposite::SendWriteError(const char* what, const CString& reason)
+{
+    SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString(what) + " -> " + m_request.output + ": " + reason);
+}
 
 WvProcComposite::WvProcComposite(WvWorkStatOwner* owner, const char* name) : WvProcessGUI(owner), m_pClassName(name)
 {
@@ -50,12 +60,20 @@ int WvProcComposite::Calculate()
                          m_request.height, m_request.edge[0], m_request.edge[1]);
         return 0;
     }
-    std::unique_ptr<WvDataSet> output = OpenDataSetCreate(m_request.files[0], m_request.output);
+    // Written beside the output and put in place whole: a failed write
+    // leaves an earlier file of that name as it was.
+    platform::StagedFile staged(m_request.output.str());
+    if (staged.Error() != 0) {
+        SendWriteError(kFileFailed, std::strerror(staged.Error()));
+        return 0;
+    }
+    std::unique_ptr<WvDataSet> output = OpenDataSetCreate(m_request.files[0], staged.TempPath().c_str());
     if (!output)
         return 0;
     int failed = 0;
+    bool written = true;  // the first failed write ends the run: the rest would fail alike
     const int n = static_cast<int>(m_request.products.size());
-    for (int r = 0; r < n; ++r) {
+    for (int r = 0; r < n && written; ++r) {
         const int id = m_request.products[r];
         int done = -1;  // -1: a data type the compositor does not take
         m_pCanvas = nullptr;
@@ -70,14 +88,21 @@ int WvProcComposite::Calculate()
                              "Failed to Composite Image -> " + output->GetProductName(id));
             ++failed;
         } else if (done > 0 && !output->WriteProduct(id, m_request.start, m_request.edge, m_pCanvas)) {
-            SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Failed to Write L2 Composite Area Image");
+            SendWriteError("Failed to Write L2 Composite Area Image", output->GetLastError());
             ++failed;
+            written = false;
         }
         output->RemoveProduct(id);
         SendProgress(static_cast<float>(r) / static_cast<float>(n) * 100.0f);
     }
-    if (!output->CloseFile()) {
-        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, "Failed to Write Composite File -> " + m_request.output);
+    // A full disk often shows only here, when the file's last blocks go out.
+    if (!output->CloseFile() && written) {
+        SendWriteError(kFileFailed, output->GetLastError());
+        ++failed;
+    }
+    output.reset();
+    if (const int committed = failed == 0 ? staged.Commit() : 0; committed != 0) {
+        SendWriteError(kFileFailed, std::strerror(committed));
         ++failed;
     }
     return failed == 0 ? 1 : 0;
@@ -110,20 +135,25 @@ std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetCreate(CString source, CS
     OutputOrigin(*from, x, y);
     const int count = static_cast<int>(ids.size());
     const int subtype = from->GetDataSetTypeSub();
+    std::unique_ptr<WvDataSet> set;
+    int created = 0;
     if (m_request.kind == DATASET_L1B) {
-        auto set = std::make_unique<WvDataSetL1B>(WvDataSet::kModeCreate);
-        set->SetFileName(output);
-        if (set->CreateDataSet(subtype, count, ids.data(), x, y, m_request.edge[0], m_request.edge[1], from.get(),
-                               nullptr, nullptr))
-            return set;
+        auto l1b = std::make_unique<WvDataSetL1B>(WvDataSet::kModeCreate);
+        l1b->SetFileName(output);
+        created = l1b->CreateDataSet(subtype, count, ids.data(), x, y, m_request.edge[0], m_request.edge[1],
+                                     from.get(), nullptr, nullptr);
+        set = std::move(l1b);
     } else {
-        auto set = std::make_unique<WvDataSetL2>(WvDataSet::kModeCreate, "");
-        set->SetFileName(output);
-        set->SetFileMode(WvDataSet::kModeCreate);
-        if (set->CreateDataSet(subtype, count, ids.data(), x, y, m_request.edge[0], m_request.edge[1], from.get(), 1,
-                               nullptr, nullptr))
-            return set;
+        auto l2 = std::make_unique<WvDataSetL2>(WvDataSet::kModeCreate, "");
+        l2->SetFileName(output);
+        l2->SetFileMode(WvDataSet::kModeCreate);
+        created = l2->CreateDataSet(subtype, count, ids.data(), x, y, m_request.edge[0], m_request.edge[1], from.get(),
+                                    1, nullptr, nullptr);
+        set = std::move(l2);
     }
+    if (created)
+        return set;
+    SendWriteError(kFileFailed, set->GetLastError());
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/afx.h"
+#include "platform/outputpath.h"
 
 #include <QDialog>
 
@@ -65,6 +66,8 @@ private:
     void OnSelectBand();
     void OnSaveGraph();
     void OnSaveExcel();
+    // The saves leave every file open in the program alone.
+    platform::OutputSet Guard() const;
     void OnAutoRange();
     void OnRowSelected();
     void OnPixelEdited();

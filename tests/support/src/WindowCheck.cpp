@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QValidator>
+#include <QWizard>
 
 #include <algorithm>
 #include <cmath>
@@ -364,6 +365,30 @@ std::vector<std::string> ReadabilityProblems(QWidget* window)
     return problems;
 }
 
+std::vector<std::string> EveryPageProblems(QWidget* window)
+{
+    auto* wizard = qobject_cast<QWizard*>(window);
+    if (wizard == nullptr)
+        return ReadabilityProblems(window);
+    std::vector<std::string> problems;
+    const int start = wizard->startId();
+    for (const int id : wizard->pageIds()) {
+        if (id != wizard->currentId()) {
+            wizard->setStartId(id);
+            wizard->restart();
+            WaitSettled(wizard);
+            FillFields(wizard);
+        }
+        AddPrefixed(problems, "page \"" + wizard->currentPage()->title().toStdString() + "\"",
+                    ReadabilityProblems(wizard));
+    }
+    if (wizard->currentId() != start) {
+        wizard->setStartId(start);
+        wizard->restart();
+    }
+    return problems;
+}
+
 bool IsLeavingOrPrinting(QAction* action)
 {
     const QString text = Shown(action->text()).toLower();
@@ -403,7 +428,7 @@ std::vector<std::string> CheckCommandWindows(QMainWindow* frame, const std::func
                     std::fprintf(stderr, "window check:   %s %s\n", Describe(w, w->windowTitle()).c_str(),
                                  Size(w->frameGeometry().size()).c_str());
                 FillFields(w);
-                AddPrefixed(problems, path, ReadabilityProblems(w));
+                AddPrefixed(problems, path, EveryPageProblems(w));
             }
             if (std::find(before.begin(), before.end(), w) == before.end())
                 Close(w);

@@ -7,6 +7,7 @@
 
 #include "WvParm/WvDataParmDP.h"
 
+#include "TalvTest/OutputCheck.h"
 #include "platform/messagebox.h"
 
 #include <QAction>
@@ -255,7 +256,36 @@ TEST_F(AreaDividerTest, UnusablePresetsAreRefusedUntouched)
     EXPECT_FALSE(View()->ImportArea(Path("none.ini").c_str()));
     EXPECT_FALSE(talvtest::Exists(Path("none.ini")));
     EXPECT_FALSE(View()->ExportArea(Path("no/such/folder/out.ini").c_str()));
-    EXPECT_EQ(Texts().back(), "Divide Are Export Failed");
+    EXPECT_EQ(Texts().back().rfind("The folder of the output file cannot be used: ", 0), 0u) << Texts().back();
+    EXPECT_NE(Texts().back().find(": No such file or directory"), std::string::npos) << Texts().back();
+    EXPECT_FALSE(talvtest::Exists(Path("no")));
+}
+
+// Export never writes over the opened product, and replaces another file
+// only after Yes: whole, none of its sections kept.
+TEST_F(AreaDividerTest, ExportReplacesWholeAndNeverTheOpenedProduct)
+{
+    Open();
+    View()->OnZoom100();
+    DrawArea(CPoint(10, 10), CPoint(30, 20));
+    const std::string product = Path(kFile), bytes = talvtest::ReadText(product), file = Path("mine.ini");
+    talvtest::WriteText(file, "[MYSECTION]\nmykey=precious value\n");
+    const std::string question = file + " already exists.\nDo you want to replace it?";
+    const size_t before = Texts().size();
+    EXPECT_FALSE(View()->ExportArea(product.c_str()));
+    EXPECT_FALSE(View()->ExportArea(file.c_str()));
+    const std::vector<std::string> texts = Texts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(before), texts.end()),
+              (std::vector<std::string>{product + " is open; close it first.", question}));
+    EXPECT_EQ(talvtest::ReadText(product), bytes);
+    EXPECT_EQ(talvtest::ReadText(file), "[MYSECTION]\nmykey=precious value\n");
+    {
+        talvtest::AnswerYes answers;
+        EXPECT_TRUE(View()->ExportArea(file.c_str()));
+        EXPECT_EQ(answers.texts(), std::vector<std::string>{question});
+    }
+    EXPECT_EQ(talvtest::IniValue(file, "AREA_COMMON", "LIST_COUNT"), "1");
+    EXPECT_EQ(talvtest::IniValue(file, "MYSECTION", "mykey"), "<missing>");
 }
 
 // Both corners belong to an area: its right column and bottom row must lie

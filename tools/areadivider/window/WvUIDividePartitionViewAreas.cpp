@@ -6,9 +6,12 @@
 #include "WvUIViewArea.h"
 #include "WvUIViewBand.h"
 
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvParm/WvDataParmDP.h"
+#include "WvParm/WvParmExport.h"
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
@@ -26,6 +29,7 @@ CString ChoosePreset(QWidget* parent, const char* title, QFileDialog::AcceptMode
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setDefaultSuffix("ini");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the output check asks
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return ToCString(dialog.selectedFiles().first());
@@ -76,10 +80,13 @@ BOOL WvUIDividePartitionView::ExportArea(const CString& path)
 {
     if (!m_pAreaPane)
         return 0;
-    WvDataParmDP* areas = m_pAreaPane->GetAreaList();
-    areas->SetPathname(path);
-    if (!areas->WriteParameters()) {
-        WvUtil::AfxMessageBox("%s", "Divide Are Export Failed");
+    std::vector<std::string> open;
+    if (m_pFile)
+        open.push_back(m_pFile->GetFullPath().str());
+    if (!WvUIUtil::MayWriteOutputs({path.str(), {}, {}, open}))
+        return 0;
+    if (!WvParmExport(*m_pAreaPane->GetAreaList(), path)) {
+        WvUtil::AfxMessageBox("Divide Are Export Failed\n%s", WvUtil_GetLastError().GetString());
         return 0;
     }
     return 1;

@@ -3,6 +3,7 @@
 #include "WvUIDividePartitionView.h"
 
 #include "WvCommonCtrl/WvDlgColorTable.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvDC/WvDCMain.h"
 #include "WvParm/WvParmColorTable.h"
@@ -24,6 +25,7 @@ void WvUIDividePartitionView::OnColorScale(WvUITALVOption* options)
         WvDlgColorTable dialog(this);
         if (dialog.Init(options, m_pItem, values, m_nImageWidth * m_nImageHeight, m_pItem->GetImageName())) {
             dialog.SetScaleInfo(m_pItem->IsShowScale(), m_objects.IsFixScale(), m_objects.GetScaleSize());
+            dialog.SetOpenFiles({m_pItem->GetMeta()->GetFullPath().str()});
             if (dialog.exec() == QDialog::Accepted && dialog.GetCurColorTable() != nullptr) {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 m_objects.SetIsFixScale(dialog.IsFixScale());

@@ -13,6 +13,7 @@
 #include "WvDataSet/WvProductIds.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
 
 #include <QApplication>
@@ -127,6 +128,24 @@ protected:
                (talvtest::Exists(report) ? talvtest::ReadText(report) : std::string());
     }
     std::vector<std::string> Texts() const { return m_boxes->texts(); }
+    // Two touching area files opened, and on disk old.he5 holding "old
+    // composite", the disk then filled.
+    void OpenTwoAndFill(const std::string& disk)
+    {
+        ASSERT_EQ(Add("west.he5", {2600, 2700, 60, 40}, 1), 1);
+        ASSERT_EQ(Add("east.he5", {2660, 2700, 50, 30}, 2), 1);
+        talvtest::WriteText(disk + "/old.he5", "old composite");
+        talvtest::FillDisk(disk);
+    }
+    // A run onto old.he5 (holding "old composite") on a full disk, Yes to
+    // the replace question: one failure that says why, and old kept.
+    static void ExpectFullDiskKeptOld(const std::vector<std::string>& boxes, const std::string& disk)
+    {
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0], disk + "/old.he5 already exists.\nDo you want to replace it?");
+        EXPECT_EQ(boxes[1].rfind("Combine Failed\n", 0), 0u) << boxes[1];
+        talvtest::ExpectKeptOnFullDisk(disk, "old.he5", "old composite", boxes[1]);
+    }
     QAction* Command(const char* id) const
     {
         m_frame->Commands()->Refresh();

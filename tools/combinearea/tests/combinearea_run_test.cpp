@@ -165,6 +165,21 @@ TEST_F(CombineAreaTest, ARunThatFailsIsReportedAsAFailure)
     }
 }
 
+// Run on a small disk of its own (combinearea_tests_full_disk): the file the
+// user agreed to replace stays byte for byte, no part of the composite is
+// left under its name or beside it, and the failure says why, once.
+TEST_F(CombineAreaTest, AFullDiskKeepsTheReplacedFileAndSaysWhyOnce)
+{
+    const std::string disk = talvtest::SmallDisk();
+    if (disk.empty())
+        GTEST_SKIP() << "needs a small disk of its own";
+    ASSERT_NO_FATAL_FAILURE(OpenTwoAndFill(disk));
+    talvtest::AnswerYes answers;
+    ASSERT_TRUE(View()->RunCombine((disk + "/old.he5").c_str()));
+    WaitIdle();
+    ExpectFullDiskKeptOld(answers.texts(), disk);
+}
+
 TEST_F(CombineAreaTest, TheWindowDoesNotCloseWhileAJobRuns)
 {
     ASSERT_EQ(Add("a.he5", {2600, 2700, 60, 40}, 1), 1);

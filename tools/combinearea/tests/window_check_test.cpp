@@ -1,6 +1,7 @@
 // The area compositor's windows as a user sees them on a real X server: the
 // main window at the size it opens, with two files, and every window its
-// menu commands open, readable (no control squeezed, no text cut).
+// menu commands open, readable (no control squeezed, no text cut); and a
+// run from the menu onto a full disk.
 #include "CombineAreaFixture.h"
 
 #include "TalvTest/WindowCheck.h"
@@ -16,6 +17,27 @@ TEST_F(CombineAreaTest, EveryWindowIsReadableAtTheSizeItOpens)
     guitest::ExpectReadable(m_frame.get(), [](QAction* action) {
         return action->objectName() == "ID_HELP_CONTENTS" || action->objectName() == "ID_RUN_COMBINE";
     });
+}
+
+// Run on a small disk of its own (combinearea_window_check_full_disk): Run
+// Combine from the menu onto a file there, replaced after Yes, on a disk
+// that is full: the file stays byte for byte, nothing of the composite is
+// left, and the failure names the system's reason once.
+TEST_F(CombineAreaTest, ARunOntoAFullDiskFromTheMenuKeepsTheReplacedFile)
+{
+    const std::string disk = talvtest::SmallDisk();
+    if (disk.empty())
+        GTEST_SKIP() << "needs a small disk of its own";
+    ASSERT_NO_FATAL_FAILURE(OpenTwoAndFill(disk));
+    talvtest::AnswerYes answers;
+    guitest::RunModal(
+        [this] {
+            Command("ID_RUN_COMBINE")->trigger();
+            return 0;
+        },
+        [&](QDialog* dialog) { guitest::TypeFileName(dialog, QString::fromStdString(disk), "old.he5"); });
+    WaitIdle();
+    ExpectFullDiskKeptOld(answers.texts(), disk);
 }
 
 }  // namespace

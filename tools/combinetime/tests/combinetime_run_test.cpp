@@ -1,7 +1,8 @@
 // The time composite run from the view: three files composited as maximum,
 // minimum and average equal a NumPy composite of the same files read with
 // h5py; the result shown joins the list; a composite that fails is told as
-// a failure; the job's band count is its id list; the run dialog's checks.
+// a failure, also on a full disk; the job's band count is its id list; the
+// run dialog's checks.
 #include "CombineTimeFixture.h"
 
 #include "WvTickList.h"
@@ -10,6 +11,8 @@
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvDataSet/WvSGroup.h"
 #include "WvParm/WvDataParmComposite.h"
+
+#include "TalvTest/OutputCheck.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -153,6 +156,26 @@ TEST_F(CombineTimeRunTest, AFailedCompositeIsToldAsAFailure)
         EXPECT_NE(text, "Composite Time Finished");
     EXPECT_EQ(View()->GetFileCount(), 3);
     EXPECT_FALSE(talvtest::Exists(output));
+}
+
+// Run on a small disk of its own (combinetime_tests_full_disk): the file the
+// user agreed to replace stays byte for byte, nothing of the composite is
+// left, and the failure names the system's reason once.
+TEST_F(CombineTimeRunTest, AFullDiskKeepsTheReplacedFileAndSaysWhyOnce)
+{
+    const std::string disk = talvtest::SmallDisk();
+    if (disk.empty())
+        GTEST_SKIP() << "needs a small disk of its own";
+    AddSeries();
+    const std::string old = disk + "/old.he5";
+    talvtest::WriteText(old, "old composite");
+    talvtest::FillDisk(disk);
+    talvtest::AnswerYes answers;
+    Run(old, false);
+    ASSERT_FALSE(answers.texts().empty());
+    const std::string& outcome = answers.texts().back();
+    EXPECT_EQ(outcome.rfind("Composite Time Failed\n", 0), 0u) << outcome;
+    talvtest::ExpectKeptOnFullDisk(disk, "old.he5", "old composite", outcome);
 }
 
 TEST_F(CombineTimeRunTest, BandCountIsTheIdListAndTheLastTickedFileIsTheReference)

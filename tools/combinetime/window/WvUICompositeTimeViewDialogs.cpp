@@ -95,7 +95,7 @@ void WvUICompositeTimeView::OnFileInformation()
     CString title;
     title.Format("Property - [%d]%s", header->GetMeta()->GetFileOpenSequence(), item->GetImageName().GetString());
     WvUIDlgProperty dialog(title, item->GetProperty(), this);
-    dialog.SetFilesInUse({header->GetFullPath().str()}, m_pFiles->GetOpenPaths());
+    dialog.SetFilesInUse({header->GetFullPath().str()}, m_pFiles->GetFullPaths());
     dialog.DoModal();
 }
 

@@ -127,6 +127,6 @@ void WvUISetDisplayImage::OnInfo()
     CString title;
     title.Format("File Information - %s", m_pFiles->GetHeaderName(row).GetString());
     WvUIDlgProperty dialog(title, header->GetMeta()->GetDataProperty(), this);
-    dialog.SetFilesInUse({header->GetFullPath().str()}, m_pFiles->GetOpenPaths());
+    dialog.SetFilesInUse({header->GetFullPath().str()}, m_pFiles->GetFullPaths());
     dialog.DoModal();
 }

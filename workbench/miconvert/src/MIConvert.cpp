@@ -157,8 +157,17 @@ bool ReadMIFile(const std::string& path, MIConvertRequest& request, std::string&
 
 std::string OriginalPath(const std::string& gridPath) { return gridPath + "_original.he5"; }
 
+platform::OutputSet Outputs(const MIConvertRequest& request)
+{
+    return {request.gridPath, {OriginalPath(request.gridPath)}, {request.miPath}, {}};
+}
+
 int MIConvert(const MIConvertRequest& request, std::string& message)
 {
+    if (const platform::OutputPathCheck check = platform::CheckOutputs(Outputs(request)); check.Refused()) {
+        message = check.text;
+        return 0;
+    }
     std::vector<MIAttr> attrs;
     if (request.datasets.empty() || !ParseAttributes(request.datasets, attrs, message))
         return 0;

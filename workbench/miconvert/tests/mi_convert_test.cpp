@@ -119,6 +119,8 @@ TEST_F(MIConvertTest, RefusalsLeaveNoOutput)
         {"unreadable attribute", [](MIConvertRequest& r) { r.datasets[1].attribute = "scale"; },
          "MI file is invalid."},
         {"size unlike the file's", [](MIConvertRequest& r) { r.datasets[1].rows = 200; }, "changed"},
+        {"the MI file as output", [](MIConvertRequest& r) { r.gridPath = r.miPath; },
+         "The output file is one of the input files"},
     };
     for (const Case& c : cases) {
         MIConvertRequest request = Request();

@@ -21,13 +21,14 @@ void WvHdfEos_Init(WvHdfEosErrorSink sink);
 // Reports one error through the sink and the last error; returns 0.
 int WvHdfEos_Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Decides, before HDF5 parses a file in this process, whether it may: the
-// refusal (the file's name and why), or "" to go on. Set once by the
-// program at start, as every other program puts its opens behind the
-// product check; without it every file is read.
-using WvHdfEosFileCheck = std::function<CString(const CString& path)>;
+// refusal (the file's name and why), or "" to go on, with passed telling
+// whether the file open on descriptor, what path named when the editor
+// opened it, is the one judged (false: another file took its place, and
+// the path is opened anew). Set once by the program at start, as every
+// other program puts its opens behind the product check; without it every
+// file is read.
+using WvHdfEosFileCheck = std::function<CString(const CString& path, int descriptor, bool& passed)>;
 void WvHdfEos_SetFileCheck(WvHdfEosFileCheck check);
-// The check's refusal of path; "" when it may be read.
-CString WvHdfEos_CheckFile(const CString& path);
 
 class WvHdfBase : public CObject {
 public:

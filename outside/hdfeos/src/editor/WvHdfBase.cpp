@@ -1,5 +1,6 @@
 #include "WvHdfEos/WvHdfBase.h"
 
+#include "CheckedOpen.h"
 #include "H5Handle.h"
 #include "He5Paths.h"
 #include "Hdf4Items.h"
@@ -11,17 +12,14 @@
 #include "WvUtil/TALVLog.h"
 #include "WvUtil/WvLastError.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 using hdfeos::H5Handle;
 using hdfeos::kFileAttributesGroup;
@@ -39,7 +37,6 @@ constexpr struct {
 
 std::mutex g_sinkMutex;
 WvHdfEosErrorSink g_sink;
-WvHdfEosFileCheck g_check;
 
 // The innermost entry of HDF5's error stack: where the last failure began.
 std::string InnermostError()
@@ -54,16 +51,6 @@ std::string InnermostError()
         },
         &text);
     return text;
-}
-
-// Why HDF5 did not open path, right after it failed: the system's reason,
-// that it is no HDF5 file, or where HDF5 stopped.
-std::string OpenFailure(const std::string& path)
-{
-    const std::string stack = InnermostError();
-    if (access(path.c_str(), R_OK) != 0) return std::strerror(errno);
-    if (stack.find("signature") != std::string::npos) return "it is not an HDF5 file";
-    return stack.empty() ? "HDF5 cannot read it" : stack;
 }
 
 struct Walk {
@@ -181,22 +168,6 @@ int WvHdfEos_Report(const char* format, ...)
     return 0;
 }
 
-void WvHdfEos_SetFileCheck(WvHdfEosFileCheck check)
-{
-    std::lock_guard lock(g_sinkMutex);
-    g_check = std::move(check);
-}
-
-CString WvHdfEos_CheckFile(const CString& path)
-{
-    WvHdfEosFileCheck check;
-    {
-        std::lock_guard lock(g_sinkMutex);
-        check = g_check;
-    }
-    return check ? check(path) : CString();
-}
-
 WvHdfBase::~WvHdfBase()
 {
     m_root.reset();
@@ -205,16 +176,13 @@ WvHdfBase::~WvHdfBase()
 
 int WvHdfBase::ReadVEXADataType(const CString& path)
 {
-    {
-        std::ifstream in(path.GetString(), std::ios::binary);
-        unsigned char magic[4] = {};
-        if (in.read(reinterpret_cast<char*>(magic), 4) && magic[0] == 0x0e && magic[1] == 0x03 &&
-            magic[2] == 0x13 && magic[3] == 0x01)
-            return kHdf4;
-    }
-    if (!WvHdfEos_CheckFile(path).IsEmpty()) return kGeneral;
+    if (hdfeos::StartsAsHdf4(path.str())) return kHdf4;
+    // Refused or unreadable, the file is general: its opening says why.
+    std::string failure;
+    bool refused = false;
+    const hid_t opened = hdfeos::OpenCheckedFile(path.str(), failure, refused);
     hdfeos::He5Lock lock;
-    H5Handle file(H5Fopen(path.GetString(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    H5Handle file(opened, H5Fclose);
     if (!file || H5Aexists_by_name(file.get(), kFileAttributesGroup, "DataSetTypeSub", H5P_DEFAULT) <= 0)
         return kGeneral;
     H5Handle attribute(H5Aopen_by_name(file.get(), kFileAttributesGroup, "DataSetTypeSub", H5P_DEFAULT, H5P_DEFAULT),
@@ -312,27 +280,22 @@ CString WvHdfBase::GetFileName() const
 int64_t WvHdfBase::FileId()
 {
     if (m_file >= 0 || m_kind == kHdf4) return m_file;
-    if (const CString refused = WvHdfEos_CheckFile(m_path); !refused.IsEmpty()) {
-        WvHdfEos_Report("%s", refused.GetString());
-        return m_file;
-    }
     std::string failure;
-    {
+    bool refused = false;
+    const hid_t file = hdfeos::OpenCheckedFile(m_path.str(), failure, refused);
+    if (file >= 0) {
         hdfeos::He5Lock lock;
-        m_file = H5Fopen(m_path.GetString(), H5F_ACC_RDONLY, H5P_DEFAULT);
-        if (m_file < 0) {
-            failure = "Cannot open the HDF-EOS5 file " + std::string(m_path.GetString()) + ": " +
-                      OpenFailure(m_path.GetString());
-        } else if (std::string damage; !hdfeos::He5HeapsWalkable(m_file, damage)) {
-            // Any file may be opened here and its texts are read: refuse one
-            // whose variable-length heap would stall libhdf5.
-            H5Fclose(static_cast<hid_t>(m_file));
-            m_file = -1;
+        // Any file may be opened here and its texts are read: refuse one
+        // whose variable-length heap would stall libhdf5.
+        if (std::string damage; !hdfeos::He5HeapsWalkable(file, damage)) {
+            H5Fclose(file);
             failure = damage;
+        } else {
+            m_file = file;
         }
     }
     // Told after the library is free again: the text may be shown in a box.
-    if (!failure.empty()) WvHdfEos_Report("%s", failure.c_str());
+    if (m_file < 0) WvHdfEos_Report("%s", failure.c_str());
     return m_file;
 }
 

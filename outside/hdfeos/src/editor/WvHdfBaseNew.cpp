@@ -1,6 +1,7 @@
 // New product files and the point part copied into them.
 #include "WvHdfEos/WvHdfBase.h"
 
+#include "CheckedOpen.h"
 #include "H5Handle.h"
 #include "He5Paths.h"
 #include "WvHdfEos/He5Lock.h"
@@ -222,9 +223,13 @@ int WvHdfBase::WritePoint(const CString& path)
     if (staged.Error() != 0)
         return WvHdfEos_Report("Cannot write %s: %s", path.GetString(), std::strerror(staged.Error()));
     {
+        // The import file is read as every file the editor opens: checked, held.
+        std::string failure;
+        bool refused = false;
+        const hid_t opened = hdfeos::OpenCheckedFile(m_pointSource, failure, refused);
         hdfeos::He5Lock lock;
-        H5Handle source(H5Fopen(m_pointSource.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-        if (!source) return WvHdfEos_Report("Cannot open the import file %s", m_pointSource.c_str());
+        H5Handle source(opened, H5Fclose);
+        if (!source) return WvHdfEos_Report("%s", failure.c_str());
         if (H5Lexists(source.get(), "/HDFEOS", H5P_DEFAULT) <= 0 ||
             H5Lexists(source.get(), "/HDFEOS/ADDITIONAL", H5P_DEFAULT) <= 0 ||
             H5Lexists(source.get(), kFileAttributesGroup, H5P_DEFAULT) <= 0)

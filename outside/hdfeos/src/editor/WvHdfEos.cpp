@@ -1,5 +1,6 @@
 #include "WvHdfEos/WvHdfEos.h"
 
+#include "CheckedOpen.h"
 #include "H5Handle.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvHdfBase.h"
@@ -62,14 +63,17 @@ WvHdfEos::~WvHdfEos()
 int WvHdfEos::Open(const CString& path, int flag)
 {
     if (flag != 0) return WvHdfEos_Report("%s can only be opened read-only", path.GetString());
-    if (const CString refused = WvHdfEos_CheckFile(path); !refused.IsEmpty())
-        return WvHdfEos_Report("%s", refused.GetString());
-    hdfeos::He5Lock lock;
-    if (m_file >= 0) H5Fclose(static_cast<hid_t>(m_file));
+    if (m_file >= 0) {
+        hdfeos::He5Lock lock;
+        H5Fclose(static_cast<hid_t>(m_file));
+        m_file = -1;
+    }
     m_path = path;
+    std::string failure;
+    bool refused = false;
+    m_file = hdfeos::OpenCheckedFile(path.str(), failure, refused);
     // A file that is no HDF5 file is an answer, not an error to print.
-    H5E_BEGIN_TRY { m_file = H5Fopen(path.GetString(), H5F_ACC_RDONLY, H5P_DEFAULT); }
-    H5E_END_TRY;
+    if (m_file < 0 && refused) return WvHdfEos_Report("%s", failure.c_str());
     return m_file >= 0 ? 1 : 0;
 }
 

@@ -29,6 +29,8 @@ public:
     // error) says why: missing, empty, of no known format, cut short, ...
     int ReadFile(CString path);
     const CString& GetLastError() const { return m_strError; }
+    // The path ReadFile was last given.
+    const CString& GetFilePath() const { return m_strPath; }
 
     void SetFileOpenSequence(int sequence) { m_sequence = sequence; }
     int GetFileOpenSequence() const { return m_sequence; }
@@ -61,5 +63,6 @@ private:
     std::unique_ptr<NOVUFile> m_file;
     std::vector<std::unique_ptr<NOVUDataParm>> m_nodes;
     int m_sequence = 0;
+    CString m_strPath;
     CString m_strError;
 };

@@ -2,13 +2,19 @@
 // bands and the output path. Made with the automatic flag, exec() converts
 // the given bands of the given file into the given path at once, without
 // showing anything (no display needed), and returns Accepted only when the
-// files were written; otherwise the user chooses and OK converts.
+// files were written; otherwise the user chooses and OK converts. Neither
+// writes over the converted file or another one open in the program, also
+// through the names derived from the output; OK asks once before existing
+// files are replaced, the automatic form replaces them whole.
 #pragma once
 
 #include "WvCommonCtrl/WvDataDialog.h"
 
 #include "platform/carray.h"
 #include "platform/cstring.h"
+#include "platform/outputpath.h"
+
+#include <vector>
 
 class QComboBox;
 class QFormLayout;
@@ -45,6 +51,10 @@ public:
 protected:
     // Writes the bands of header to path; 1, or 0 with the last error set.
     virtual int Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) = 0;
+    // Every file the conversion writes for path, the path's own first when
+    // it is one of them.
+    virtual std::vector<CString> OutputFiles(WvUIDataHeader* header, const CArray<int>& bands,
+                                             const CString& path) const;
     // The message of the options a kind adds, empty when they are good.
     virtual QString ValidateOptions() const { return {}; }
     QFormLayout* Form() const { return m_form; }
@@ -55,6 +65,8 @@ private:
     // The options, then the conversion; false after saying why not.
     bool OnAccepted(const WvConvertData& data) override;
     int Run(WvUIDataHeader* header, const CArray<int>& bands, const CString& path);
+    // The files written, what the conversion reads and what is open.
+    platform::OutputSet Outputs(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) const;
 
     WvUIDataHeaderManager* m_manager;
     WvUIDataHeader* m_header;

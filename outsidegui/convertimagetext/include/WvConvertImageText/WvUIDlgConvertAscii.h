@@ -37,6 +37,9 @@ public:
 
 protected:
     int Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) override;
+    // Several bands: a "<name>_<index>.<extension>" each, never path itself.
+    std::vector<CString> OutputFiles(WvUIDataHeader* header, const CArray<int>& bands,
+                                     const CString& path) const override;
 };
 
 // "Convert to Binary": the bands as raw little-endian floats.

@@ -17,4 +17,7 @@ public:
 
 protected:
     int Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) override;
+    // The data at path, its header at "<path>.hdr".
+    std::vector<CString> OutputFiles(WvUIDataHeader* header, const CArray<int>& bands,
+                                     const CString& path) const override;
 };

@@ -64,6 +64,8 @@ private:
     template <class Has>
     bool CrossHas(int64_t p, int64_t n, Has has) const;
     bool BuildCloudMask(int n);
+    // Whether a band's radiance of pixel p is the level-1B fill.
+    bool MissesRadiance(int n, int p) const;
     void CorrectPixel(WvProcL2GenACAerosol& aerosol, int n, int p);
 
     int m_xdim = 0;

@@ -54,7 +54,9 @@ protected:
 
     WvProcComposite(WvWorkStatOwner* owner, const char* name);
 
-    // 1 when every product was composited and written.
+    // 1 when every product was composited and written. The output is
+    // written beside its name and takes it only when whole; the first
+    // failed write ends the run with one message and the system's reason.
     int Calculate() override;
 
     // A data set of the job's kind opened read-only; null when it fails.
@@ -82,6 +84,8 @@ protected:
 private:
     template <class T>
     int CalculateT(int index, WvDataSet* output, const char* routine);
+    // "<what> -> <output>: <reason>".
+    void SendWriteError(const char* what, const CString& reason);
     void* m_pCanvas = nullptr;  // the output's, of the product being composited
     // The class name of the job in log lines.
     const char* m_pClassName;

@@ -27,8 +27,16 @@ namespace guitest {
 // hides buttons behind its overflow arrow.
 std::vector<std::string> ReadabilityProblems(QWidget* window);
 
+// The same for every page of a wizard, each shown in turn as its page
+// (without the checks of the pages before it) and judged once the window
+// has held still, the problems prefixed with the page's title; a window
+// that is no wizard is judged as it is. The wizard is back on its first
+// page afterwards.
+std::vector<std::string> EveryPageProblems(QWidget* window);
+
 // Triggers every enabled command of the frame's menus that `skip` does not
-// name; every dialog or window it opens is checked as it opens, its empty
+// name; every dialog or window it opens is checked as it opens (a wizard on
+// every page), its empty
 // fields given values a user may well type (a coordinate, a number at the
 // end of its range, a code as long as the field takes), and closed.
 // Problems come prefixed with the command's menu path. File dialogs and

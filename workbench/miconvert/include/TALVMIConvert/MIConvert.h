@@ -8,6 +8,8 @@
 
 #include "TALVMIConvert/MIFile.h"
 
+#include "platform/outputpath.h"
+
 #include <string>
 #include <vector>
 
@@ -43,7 +45,12 @@ bool ReadMIFile(const std::string& path, MIConvertRequest& request, std::string&
 // followed by "_original.he5".
 std::string OriginalPath(const std::string& gridPath);
 
+// The files a conversion writes (the grid and its unprojected copy) and the
+// MI file it reads, for the output check.
+platform::OutputSet Outputs(const MIConvertRequest& request);
+
 // 1 when both files were written; message is the text shown at the end.
+// Neither output may be the MI file, however spelled.
 int MIConvert(const MIConvertRequest& request, std::string& message);
 
 }  // namespace miconvert
