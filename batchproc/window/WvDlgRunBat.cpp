@@ -58,12 +58,12 @@ WvComboBoxEx* Combo(const char* id, std::initializer_list<std::pair<const char*,
 
 }  // namespace
 
-WvDlgRunBat::WvDlgRunBat(QWidget* parent)
+WvDlgRunBat::WvDlgRunBat(const TempFileMaker& makeTemp, QWidget* parent)
     : WvDlgRunFrame(kLayout, parent),
-      m_scheduleL2(MakeScheduleCopy("L2_", g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL2Path()
-                                                                       : CString())),
-      m_scheduleL3(MakeScheduleCopy("L3_", g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL3Path()
-                                                                       : CString()))
+      m_scheduleL2(MakeScheduleCopy(makeTemp, "L2_",
+                                    g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL2Path() : CString())),
+      m_scheduleL3(MakeScheduleCopy(makeTemp, "L3_",
+                                    g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL3Path() : CString()))
 {
     setObjectName("IDD_RUN_BAT");
     if (g_pBatchProcView != nullptr) {

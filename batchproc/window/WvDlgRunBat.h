@@ -15,7 +15,7 @@ class QLineEdit;
 
 class WvDlgRunBat : public WvDlgRunFrame {
 public:
-    explicit WvDlgRunBat(QWidget* parent = nullptr);
+    explicit WvDlgRunBat(const TempFileMaker& makeTemp, QWidget* parent = nullptr);
     ~WvDlgRunBat() override;
 
     void AddFiles(const CStringArray& chosen) override;

@@ -246,10 +246,9 @@ void WvDlgRunFrame::BrowseFolder(const char* title, QString& remembered, QLineEd
     edit->setText(folder);
 }
 
-CString WvDlgRunFrame::MakeScheduleCopy(const char* prefix, const CString& source)
+CString WvDlgRunFrame::MakeScheduleCopy(const TempFileMaker& makeTemp, const char* prefix, const CString& source)
 {
-    WvBatchProcApp* app = WvBatchProcApp::Instance();
-    const CString copy = app != nullptr ? app->MakeTempFile(prefix) : CString();
+    const CString copy = makeTemp ? makeTemp(prefix) : CString();
     if (copy.IsEmpty())
         LogPrint("No temporary copy of %s could be made", source.GetString());
     else if (WvUtil::IsExistFile(source) && !WvUtil::CopyFile(source, copy, 0))

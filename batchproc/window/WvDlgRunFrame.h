@@ -41,6 +41,10 @@ struct WvBatchFolders {
 
 class WvDlgRunFrame : public WvPropertySheet, public WvDlgBase {
 public:
+    // A new empty file in the program's temporary folder, its name starting
+    // with prefix; empty when none can be made.
+    using TempFileMaker = std::function<CString(const char* prefix)>;
+
     struct Column {
         const char* heading;
         int width;  // -1: the heading's width plus 20
@@ -143,7 +147,7 @@ protected:
     WvBatchFolders& Folders() const { return m_layout.folders(); }
     // A private temporary copy of the batch schedule source (an empty file
     // when source is missing); empty when no temporary file could be made.
-    static CString MakeScheduleCopy(const char* prefix, const CString& source);
+    static CString MakeScheduleCopy(const TempFileMaker& makeTemp, const char* prefix, const CString& source);
     // Starts the wizard's check texts: the first of texts whose condition
     // holds is logged and shown; true when none holds.
     static bool PassChecks(std::initializer_list<std::pair<bool, const char*>> faults);
