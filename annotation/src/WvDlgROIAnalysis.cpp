@@ -117,8 +117,7 @@ bool WvDlgROIAnalysis::CalcROIData()
     std::fill(m_pBuffer.get(), m_pBuffer.get() + m_nCount, m_fFillValue);
     auto job = std::make_unique<WvProcROIAnalysis>(&m_runner);
     job->SetData(m_pItem, m_pAnnotation, m_pBuffer.get(), m_nCount);
-    return m_runner.Start(std::move(job), [this](WvProcessGUI& done, int result) {
-        auto& roi = static_cast<WvProcROIAnalysis&>(done);
+    return m_runner.Start(std::move(job), [this](WvProcROIAnalysis& roi, int result) {
         m_fAvg = roi.GetAvg();
         m_fStd = roi.GetStd();
         // A failed region shows no histogram of what it did not read.
