@@ -94,7 +94,7 @@ bool WvDlgROIAnalysis::Start()
     m_nCount = WvProcROIAnalysis::BlockCount(WvProcROIAnalysis::RegionBlock(m_pAnnotation));
     m_fFillValue = m_pItem->GetFillValue();
 
-    m_progress = {caption, "Wait for a while Analysis ROI Area", TRUE};
+    m_progress = {caption, "Wait for a while Analysis ROI Area", true};
     m_runner.ShowProgress(m_progress);
     if (!CalcROIData()) {
         m_runner.CloseProgress();

@@ -152,7 +152,7 @@ TEST(JobRunnerTest, AJobThatCannotStartIsReportedAndTheDialogCloses)
 TEST(JobRunnerTest, StopCancelsTheJobAndItStillEnds)
 {
     Window window;
-    window.runner.ShowProgress({"Load", "", FALSE, TRUE});
+    window.runner.ShowProgress({"Load", "", false, true});
     auto* stop = window.runner.GetProgress()->findChild<QPushButton*>("idc_82");
     ASSERT_TRUE(stop->isVisible());
     // Long enough that only a cancel ends it within the test's wait.

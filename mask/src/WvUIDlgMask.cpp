@@ -198,10 +198,11 @@ bool WvUIDlgMask::OnAccepted(const WvMaskDialogData& data)
                        .auxFolder = m_pOption->GetAuxPath(),
                        .auxFile = m_pOption->GetAuxFile(),
                        .configFolder = m_pOption->GetConfigPath()});
-        m_steps.push_back({std::move(mask), "Loading Mask Data", [this](WvProcessGUI& done, int) {
+        m_steps.push_back({std::move(mask), "Loading Mask Data",
+                           WvJobRunner::Typed<WvProcLoadingMask>([this](WvProcLoadingMask& done, int) {
                                delete[] m_pMask;
-                               m_pMask = static_cast<WvProcLoadingMask&>(done).GetDataBuf();
-                           }});
+                               m_pMask = done.GetDataBuf();
+                           })});
     }
     m_nStepCount = 0;
     // Nothing to load: the dialog closes at once; else after the last step.

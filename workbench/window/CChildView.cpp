@@ -131,12 +131,12 @@ void CChildView::StartLoadingImage()
     // A load that never started must not leave the main window disabled.
     // The job reads while the progress window is made: its notices wait
     // for this thread's next pass, when the window is there.
-    const bool started = AddJob(std::move(job), [this](WvProcessGUI& done, int) {
-        auto& loading = static_cast<WvProcLoadingImage&>(done);
+    const bool started = AddJob(std::move(job), WvJobRunner::Typed<WvProcLoadingImage>([this](
+                                                    WvProcLoadingImage& loading, int) {
         m_pRunner->CloseProgress();
         m_pThumbnail.reset(loading.GetThumbnail());
         TakeRenderer(loading.GetData());
-    });
+    }));
     if (!started)
         return;
     m_pRunner->ShowProgress({"Load and Display Image", "Load and Display Image"});
@@ -152,7 +152,7 @@ void CChildView::RotateImage(float angle)
     if (m_pThumbnail)
         m_pRotatedThumbnail = CloneThumbnail(*m_pThumbnail);
     m_fRotateAngle = angle;
-    m_pRunner->ShowProgress({"Rotate Image", "Wait for a while Do Rotate Image", TRUE});
+    m_pRunner->ShowProgress({"Rotate Image", "Wait for a while Do Rotate Image", true});
     auto job = std::make_unique<WvProcRotateImage>(m_pRunner.get());
     job->SetData({.angle = angle, .source = m_pRotatedRenderer.get(), .overview = m_pRotatedThumbnail.get()});
     if (QWidget* frame = parentWidget())
@@ -209,7 +209,7 @@ void CChildView::ActivateView()
     m_nActive = 1;
     if (!m_pRenderer)
         return;
-    SetZoom(m_fZoom, 1);
+    SetZoom(m_fZoom, true);
     BindNavigation();
 }
 
@@ -304,7 +304,7 @@ void CChildView::ZoomToRect(CRect band)
     const int d = std::min(std::abs(b.x - a.x), std::abs(b.y - a.y));
     // A band inside one image pixel maps to no width: it zooms as far as a
     // one-pixel band does instead of dividing by zero.
-    SetZoom(WvZoomInOut::UserZoomIn(100.0f * static_cast<float>(c) / static_cast<float>(std::max(d, 1))), 1);
+    SetZoom(WvZoomInOut::UserZoomIn(100.0f * static_cast<float>(c) / static_cast<float>(std::max(d, 1))), true);
     const CPoint scroll = DataToScroll(centre);
     m_pScroll->ScrollToCustom(scroll.x - viewport()->width() / 2, scroll.y - viewport()->height() / 2);
     viewport()->update();

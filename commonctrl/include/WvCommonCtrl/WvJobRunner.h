@@ -105,14 +105,11 @@ public:
     // left). Waiting jobs are dropped unstarted.
     void Cancel();
 
-signals:
-    void Progressed(WvProcessGUI* job, const QString& text, float percent);
-    void Failed(WvProcessGUI* job, const QString& message);
-    void Finished(WvProcessGUI* job, int result);
-
-private:
-    // The runner hands back the job it was given, so the cast holds.
+    // A reaction for a job of type Job, kept apart from its job until the
+    // start: it is handed that job as that type. The runner hands back the
+    // job it was given, so the cast holds.
     template <class Job, class OnEnd>
+        requires std::derived_from<Job, WvProcessGUI> && std::invocable<OnEnd&, Job&, int>
     static Reaction Typed(OnEnd onEnd)
     {
         return [onEnd = std::move(onEnd)](WvProcessGUI& done, int result) mutable {
@@ -120,6 +117,12 @@ private:
         };
     }
 
+signals:
+    void Progressed(WvProcessGUI* job, const QString& text, float percent);
+    void Failed(WvProcessGUI* job, const QString& message);
+    void Finished(WvProcessGUI* job, int result);
+
+private:
     struct Entry {
         std::unique_ptr<WvProcessGUI> job;
         Reaction onEnd;

@@ -56,7 +56,7 @@ void WvToolMainFrame::OnZoomActiveView(int zoom)
 {
     WvToolView* view = GetActiveToolView();
     if (view != nullptr && view->GetViewWidget()->isEnabled())
-        view->SetZoom(static_cast<float>(zoom), TRUE);
+        view->SetZoom(static_cast<float>(zoom), true);
 }
 
 int WvToolMainFrame::LoadColorTable()
