@@ -175,7 +175,7 @@ WvDlgRunBat::WvDlgRunBat(const TempFileMaker& makeTemp, QWidget* parent)
 WvDlgRunBat::~WvDlgRunBat()
 {
     // The workers read the pipeline: they end before it goes.
-    m_flags.stop = 1;
+    m_flags->stop = 1;
     m_workers.reset();
     for (const CString& copy : {m_scheduleL2, m_scheduleL3})
         if (!copy.IsEmpty())
@@ -376,9 +376,13 @@ bool WvDlgRunBat::PrepareStart()
     return true;
 }
 
-void WvDlgRunBat::RunWorker()
+WvBatchWorkerRequest::Loop WvDlgRunBat::WorkerLoop()
 {
-    WvBatchProcessStages(m_pipeline, *m_files, m_flags);
+    // The pipeline is the run's shared state, which the summary reads after
+    // the last worker; the destructor ends the workers before it goes.
+    return [&pipeline = m_pipeline](WvBatchFileList& list, const WvBatchRunFlags& flags) {
+        return WvBatchProcessStages(pipeline, list, flags);
+    };
 }
 
 std::vector<QWidget*> WvDlgRunBat::RunControls() const

@@ -52,7 +52,7 @@ public:
 private:
     bool CheckStart() override;
     bool PrepareStart() override;
-    void RunWorker() override;
+    WvBatchWorkerRequest::Loop WorkerLoop() override;
     std::vector<QWidget*> RunControls() const override;
     void OnRunEnded() override;
     CString RunSummary(bool stopped) const override;

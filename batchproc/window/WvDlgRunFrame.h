@@ -9,6 +9,7 @@
 // and Enter acts as "Close".
 #pragma once
 
+#include "WvBatchWorkerJob.h"
 #include "WvDlgBase.h"
 
 #include "WvCommonCtrl/WvPropertySheet.h"
@@ -93,8 +94,6 @@ public:
     // first row's; empty without rows.
     CString AreaFile() const;
     int StatusColumn() const { return static_cast<int>(m_layout.columns.size()) - 1; }
-    // The worker's body on a worker thread.
-    static int ProcessFiles(long frame);
 
     void reject() override {}
     void done(int) override {}
@@ -107,8 +106,9 @@ protected:
     // After the statuses were emptied: the wizard's part of the job; false
     // ends Start.
     virtual bool PrepareStart() { return true; }
-    // One worker's loop over the file list.
-    virtual void RunWorker();
+    // One worker's loop over the file list, holding what it reads; taken
+    // once the wizard's part of the start is done.
+    virtual WvBatchWorkerRequest::Loop WorkerLoop();
     // A row as the workers take it.
     virtual WvBatchFileList::Row RowOf(int row) const;
     // Called on the GUI thread after a status change of row.
@@ -165,7 +165,7 @@ protected:
     Layout m_layout;
     CString m_programFolder;
     WvBatchStageJob m_job;
-    std::unique_ptr<WvBatchFileList> m_files;
+    std::shared_ptr<WvBatchFileList> m_files;  // the run's rows, shared with its workers
 
 private:
     void Build();
