@@ -8,9 +8,11 @@
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvUINavigation.h"
+#include "WvCommonObj/WvDataParmMaskConfig.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIPrinterOption.h"
+#include "WvCommonObj/WvUITALVOption.h"
 #include "WvConvertImageText/WvProcSaveScreen.h"
 #include "WvDC/WvDCMain.h"
 #include "WvDC/WvDCThumbnail.h"
@@ -127,7 +129,7 @@ void CChildView::StartLoadingImage()
     if (m_pItem == nullptr)
         return;
     auto job = std::make_unique<WvProcLoadingImage>(m_pRunner.get());
-    job->SetData({.item = m_pItem, .keepThumbnail = 1});
+    job->SetData({.item = m_pItem, .keepThumbnail = 1, .mask = MaskRequest()});
     // A load that never started must not leave the main window disabled.
     // The job reads while the progress window is made: its notices wait
     // for this thread's next pass, when the window is there.
@@ -173,6 +175,24 @@ bool CChildView::IsRotating() const
     return m_pRotatedRenderer != nullptr;
 }
 
+WvImageMaskRequest CChildView::MaskRequest()
+{
+    WvImageMaskRequest mask;
+    const WvDataParmMaskConfig* config = m_pItem->GetMaskConfig();
+    if (config == nullptr || !(config->IsDraw(WvDataParmMaskConfig::kLand) ||
+                               config->IsDraw(WvDataParmMaskConfig::kCloud)))
+        return mask;
+    for (int c = 0; c < WvDataParmMaskConfig::kClasses; ++c)
+        mask.looks[c] = {config->IsDraw(c) != 0, config->GetColor(c), config->GetTransparency(c)};
+    if (m_pOption) {
+        mask.auxFolder = m_pOption->GetAuxPath();
+        mask.auxFile = m_pOption->GetAuxFile();
+        mask.configFolder = m_pOption->GetConfigPath();
+    }
+    mask.made = std::move(m_pMaskBuffer);
+    return mask;
+}
+
 bool CChildView::AddJob(std::unique_ptr<WvProcessGUI> job, WvJobRunner::Reaction onEnd)
 {
     CString failure;
@@ -198,7 +218,6 @@ void CChildView::TakeRenderer(WvDCMain* bitmap)
     m_fCompassAngle = m_pDrawingObjects->GetAngle();
     m_pDrawingObjects->DrawScaleRuler();
     m_pPrinterOption->SetItemValues(m_pItem->GetMeta(), m_pItem->GetIndex());
-    ApplyMaskOverlay();
     viewport()->update();
     SetDisplayToPicture();
     ActivateView();
