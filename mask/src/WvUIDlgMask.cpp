@@ -43,7 +43,7 @@ constexpr RowIds kRows[WvMaskDialogData::kClasses] = {
     {"idc_1005", "Turbid-water", "idc_1036", "idc_1024", "idc_1029"},
     {"idc_1008", "Land", "idc_1037", "idc_1026", "idc_1030"},
 };
-constexpr int kCoast = 0, kCloud = 1, kTurbid = 2, kLand = 3;
+using enum WvDataParmMaskConfig::MaskClass;
 
 QString TwoDecimals(float value) { return QString::asprintf("%.2f", static_cast<double>(value)); }
 
