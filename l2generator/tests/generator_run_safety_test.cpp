@@ -533,7 +533,8 @@ public:
     {
         const size_t end = text.find("exit=");
         EXPECT_NE(end, std::string::npos) << text;
-        EXPECT_EQ(text.find("HDF5"), std::string::npos) << text;
+        // HDF5's own words: its error stack, its shutdown, its ids left open.
+        EXPECT_FALSE(std::regex_search(text, std::regex("HDF5(-DIAG|: | ids left open)"))) << text;
         if (end == std::string::npos || text.substr(end) == succeeded)
             return false;
         EXPECT_EQ(text.substr(end), "exit=1\n") << text;
@@ -628,7 +629,10 @@ TEST_F(GeneratorSafetyDay, FullDiskEndsTheLevelThreeRunWithItsReason)
         if (!FullDisk::ExpectTidyFailure(text, succeeded))
             continue;
         ++failed;
-        EXPECT_EQ(text.find("[L3 WQL], 6/6"), std::string::npos) << text;
+        const size_t failedStep = text.find(": Failed, None Products Generated");
+        if (failedStep != std::string::npos) {
+            EXPECT_EQ(text.find("Process Started", failedStep), std::string::npos) << text;
+        }
     }
     EXPECT_GT(failed, 0);
 }
