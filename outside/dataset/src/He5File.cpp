@@ -319,34 +319,9 @@ private:
     int m_fd;
 };
 
-// HDF5 cannot shut down after writes that failed (a full disk, a size
-// limit): a failed close frees the file but keeps its id, which its exit
-// handler would close again on freed memory, and a dataset or file whose
-// last blocks could not be written stays allocated, over which its
-// shutdown loops. The library is therefore shut down by this handler, and
-// not at all once a write has failed: the process ends with the failure it
-// reported, without a word from HDF5.
+// Set once a write failed (a full disk, a size limit): a failed close frees
+// the file but keeps its id, which must not be closed again.
 std::atomic<bool> g_writeFailed{false};
-
-void CloseLibrary()
-{
-    if (!g_writeFailed.load()) H5close();
-}
-
-// The reason of a write that failed, for its message; the write is noted.
-std::string FailedWriteReason()
-{
-    g_writeFailed.store(true);
-    return SystemReason();
-}
-
-struct LibraryExit {
-    LibraryExit()
-    {
-        H5dont_atexit();
-        std::atexit(CloseLibrary);
-    }
-} const g_libraryExit;
 
 // Ids of a failed close that HDF5 keeps on a file it has freed: they cannot
 // be closed again, and are not left open by anyone.
@@ -367,13 +342,39 @@ std::vector<hid_t> OpenIdsOf(hid_t file, unsigned types)
 bool CloseFileId(hid_t file)
 {
     for (const hid_t object :
-          OpenIdsOf(file, H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_DATATYPE | H5F_OBJ_ATTR | H5F_OBJ_LOCAL)) {
+         OpenIdsOf(file, H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_DATATYPE | H5F_OBJ_ATTR | H5F_OBJ_LOCAL)) {
         const Handle closed(object);
     }
     if (H5Fclose(file) >= 0) return true;
     g_writeFailed.store(true);
     if (H5Iis_valid(file) > 0) ++g_lostIds;
     return false;
+}
+
+// At exit the files still open are closed, so that what was written to them
+// reaches the disk; none is after a failed write (see g_writeFailed). The
+// library itself is not shut down: after a failure inside it (a write to a
+// full disk, a damaged file) HDF5 keeps what it could not free, and its
+// shutdown loops over that and says so on standard error.
+void CloseLibrary()
+{
+    if (g_writeFailed.load()) return;
+    for (const hid_t file : OpenIdsOf(H5F_OBJ_ALL, H5F_OBJ_FILE)) CloseFileId(file);
+}
+
+struct LibraryExit {
+    LibraryExit()
+    {
+        H5dont_atexit();
+        std::atexit(CloseLibrary);
+    }
+} const g_libraryExit;
+
+// The reason of a write that failed, for its message; the write is noted.
+std::string FailedWriteReason()
+{
+    g_writeFailed.store(true);
+    return SystemReason();
 }
 
 // The reason of a failure stays for the caller while what it left is closed.
