@@ -8,6 +8,7 @@
 #include "GeneratorScene.h"
 
 #include "TalvTest/TestSupport.h"
+#include "TalvTest/UnreadablePaths.h"
 
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataScheduleL3.h"
@@ -405,6 +406,23 @@ TEST_F(GeneratorSafety, CommandLineTakesPlainPathsAndRefusesWhatItCannotRun)
     }
 }
 
+// An observation no file can be read at is refused before anything is
+// made, with the system's reason.
+TEST_F(GeneratorSafety, AnObservationThatCannotBeReadIsRefusedWithItsReason)
+{
+    talvtest::TempFolder bad("talv-gensafe-bad-");
+    for (const talvtest::UnreadablePath& p : talvtest::UnreadablePaths(bad.Path(), L1B())) {
+        SCOPED_TRACE(p.what);
+        talvtest::TempFolder out("talv-gensafe-out-");
+        Child child({"-L2BAT", p.path, out.Path(), Schedule()}, m_tmp.Path(), p.runAs);
+        const int status = child.Wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << child.Text();
+        EXPECT_NE(child.Text().find("Can't open the L1B file " + p.path + ": "), std::string::npos) << child.Text();
+        EXPECT_NE(child.Text().find(p.reason), std::string::npos) << child.Text();
+        EXPECT_TRUE(Files(out.Path()).empty());
+    }
+}
+
 // A settings store other users may write is refused, as they could point
 // the folders anywhere; the run cannot know its log folder then, so its
 // first daily-log line says on standard error which file is refused, why,
@@ -635,6 +653,32 @@ TEST_F(GeneratorSafetyDay, FullDiskEndsTheLevelThreeRunWithItsReason)
         }
     }
     EXPECT_GT(failed, 0);
+}
+
+// An eighth hour of another window and day: the daily composite that
+// refuses it fails, saying why, and the run fails with it.
+TEST_F(GeneratorSafetyDay, AnHourOfAnotherWindowFailsTheDailyCompositeThatRefusesIt)
+{
+    talvtest::TempFolder other("talv-gensafe-other-");
+    int status = -1;
+    const std::string made =
+        talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", other.Path(), "--start", "2301", "2900", "--size", "48",
+                              "40", "--time", "20071019070000", "--seed", "8", "--level2"},
+                             &status);
+    ASSERT_EQ(status, 0) << made;
+    talvtest::TempFolder out("talv-gensafe-out-");
+    std::vector<std::string> args = L3Args(out.Path());
+    args.back() = other.Path() + "/TRUTH_L2A_GA_20071019070000.he5";
+    const std::string text = Generate(args, &status);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("[L3 DC]: Hourly L2A DataSet 8/8 covers 48x40 at (2301, 2900), not the L3 window 48x40 at "
+                        "(2300, 2900) -> " + args.back()),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("[L3 DC]: Success"), std::string::npos) << text;
+    EXPECT_NE(text.find("[L3 DC]: Failed, None Products Generated"), std::string::npos) << text;
+    EXPECT_NE(text.find("Run failed: [L3 DC] failed"), std::string::npos) << text;
+    EXPECT_TRUE(Files(out.Path()).empty());
 }
 
 TEST_F(GeneratorSafetyDay, KilledLevelThreeRunLeavesNoProductAndTheNextRunSucceeds)

@@ -1,6 +1,7 @@
 #include "He5File.h"
 
 #include "DirectChunks.h"
+#include "PathReason.h"
 #include "ProductCheck.h"
 #include "ProductCatalog.h"
 
@@ -436,6 +437,8 @@ std::unique_ptr<He5File> He5File::Create(const std::string& path, const WvProjTA
 
 std::unique_ptr<He5File> He5File::Open(const std::string& path, Access access, std::string& error)
 {
+    error = UnreadableReason(path);
+    if (!error.empty()) return nullptr;
     std::unique_ptr<He5File> file(new He5File);
     file->m_path = path;
     // Before HDF-EOS5's lock, which a holder of the file takes for every call.
