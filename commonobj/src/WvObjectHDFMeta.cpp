@@ -81,8 +81,10 @@ BOOL WvObjectHDFMeta::ReadFileMeta(CString folder, CString name)
     else if (m_dataSetType == 2)
         m_dataSet = new WvDataSetL2(mode, CString());
     else
-        // Also a file put in the checked one's place since its check.
-        return DoPrintError(ReadFailure(path));
+        // A file put in the checked one's place since its check says why it
+        // cannot be read; one not there at all is its caller's to mention
+        // (an optional base map is looked for this way).
+        return WvUtil::IsExistFile(path) ? DoPrintError(ReadFailure(path)) : 0;
     return ReadFileMeta(mode);
 }
 

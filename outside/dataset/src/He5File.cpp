@@ -320,8 +320,8 @@ private:
     int m_fd;
 };
 
-// Set once a write failed (a full disk, a size limit): a failed close frees
-// the file but keeps its id, which must not be closed again.
+// Set once a write failed (a full disk, a size limit): a close that failed
+// may have freed its file and kept the id, which must not be closed again.
 std::atomic<bool> g_writeFailed{false};
 
 // Ids of a failed close that HDF5 keeps on a file it has freed: they cannot
@@ -553,8 +553,9 @@ bool He5File::CloseIds()
     if (m_grid >= 0 && HE5_GDdetach(m_grid) < 0) ok = false;
     m_grid = -1;
     if (m_he5File >= 0) {
-        // HDF-EOS5 writes its metadata and lets go of the HDF5 file, which
-        // is closed below with whatever a failure of HDF-EOS5 left open.
+        // HDF-EOS5 writes its metadata and lets go of the HDF5 file, held by
+        // one more reference: its last close is the one below, which also
+        // closes whatever a failure of HDF-EOS5 left open.
         if (m_h5File >= 0 && H5Iinc_ref(m_h5File) < 0) m_h5File = -1;
         if (HE5_GDclose(m_he5File) < 0) ok = false;
         m_he5File = -1;
@@ -947,7 +948,7 @@ int WvDataSet::GetOpenHdfCount()
 {
     hdfeos::He5Lock lock;
     // Datatypes are left out: HDF-EOS5's open leaves two transient string
-    // types of its own, which HDF5 frees at exit.
+    // types of its own. Ids of a failed close are no one's to close.
     return static_cast<int>(
                H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_FILE | H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_ATTR)) -
            dataset::g_lostIds.load();
