@@ -94,7 +94,7 @@ bool WvDlgROIAnalysis::Start()
     m_nCount = WvProcROIAnalysis::BlockCount(WvProcROIAnalysis::RegionBlock(m_pAnnotation));
     m_fFillValue = m_pItem->GetFillValue();
 
-    m_progress = {caption, "Wait for a while Analysis ROI Area", TRUE};
+    m_progress = {caption, "Wait for a while Analysis ROI Area", true};
     m_runner.ShowProgress(m_progress);
     if (!CalcROIData()) {
         m_runner.CloseProgress();
@@ -117,8 +117,7 @@ bool WvDlgROIAnalysis::CalcROIData()
     std::fill(m_pBuffer.get(), m_pBuffer.get() + m_nCount, m_fFillValue);
     auto job = std::make_unique<WvProcROIAnalysis>(&m_runner);
     job->SetData(m_pItem, m_pAnnotation, m_pBuffer.get(), m_nCount);
-    return m_runner.Start(std::move(job), [this](WvProcessGUI& done, int result) {
-        auto& roi = static_cast<WvProcROIAnalysis&>(done);
+    return m_runner.Start(std::move(job), [this](WvProcROIAnalysis& roi, int result) {
         m_fAvg = roi.GetAvg();
         m_fStd = roi.GetStd();
         // A failed region shows no histogram of what it did not read.

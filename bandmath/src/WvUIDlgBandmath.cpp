@@ -204,7 +204,7 @@ bool WvUIDlgBandmath::OnAccepted(const WvBandmathData& data)
             m_loaded.push_back(item);
         m_pEvaluator->SetFunctBand(k + 1, values);
     }
-    m_runner->ShowProgress({"BandMath", "Wait for a while compute bandmath", TRUE});
+    m_runner->ShowProgress({"BandMath", "Wait for a while compute bandmath", true});
     m_pEvaluator->SetOutBand(static_cast<int>(count), m_output.data(), m_fFill);
     m_pEvaluator->SetEquation(data.expression);
     m_runner->Start(std::make_unique<WvProcBandMath>(m_runner.get(), m_pEvaluator.get()));

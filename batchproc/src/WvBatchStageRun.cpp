@@ -91,6 +91,8 @@ public:
     void Loop()
     {
         while (m_flags.stop.load() == 0) {
+            // Pause and stop are flags the wizard sets: polled each
+            // millisecond so that both take effect at once.
             while (m_flags.pause.load() != 0 && m_flags.stop.load() == 0)
                 std::this_thread::sleep_for(1ms);
             std::vector<int> rows;
@@ -105,6 +107,10 @@ public:
             const char* status = RunRows(rows);
             m_list.SetStatus(rows, status);
             Outcome(status, m_why);
+            // The rows' only pacing: a division writes a file per area at
+            // once, and half a second keeps parallel divisions from all
+            // writing together; the other stages only let the other
+            // workers take the list.
             std::this_thread::sleep_for(m_job.stage == WvBatchStageJob::kDivide ? 500ms : 1ms);
         }
     }

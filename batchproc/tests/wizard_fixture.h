@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <type_traits>
 
 namespace wizards {
 
@@ -44,7 +45,11 @@ protected:
     template <class W>
     W* Make()
     {
-        auto* wizard = new W;
+        W* wizard = nullptr;
+        if constexpr (std::is_constructible_v<W, WvDlgRunFrame::TempFileMaker>)
+            wizard = new W([this](const char* prefix) { return m_app->MakeTempFile(prefix); });
+        else
+            wizard = new W;
         wizard->SetProgramFolder(Bin().c_str());
         wizard->SetWorkPath(Work().c_str());
         m_wizards.emplace_back(wizard);

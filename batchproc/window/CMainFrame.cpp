@@ -31,8 +31,8 @@
 
 #include <algorithm>
 
-CMainFrame::CMainFrame(const CString& settingsFolder, QWidget* parent)
-    : QMainWindow(parent), m_view(new WvBatchProcView), m_doc(new WvBatchProcDoc(m_view->document(), this)),
+CMainFrame::CMainFrame(const CString& settingsFolder, WvDlgRunFrame::TempFileMaker makeTemp, QWidget* parent)
+    : QMainWindow(parent), m_makeTemp(std::move(makeTemp)), m_view(new WvBatchProcView), m_doc(new WvBatchProcDoc(m_view->document(), this)),
       m_toolbar(new QToolBar("Toolbar"))
 {
     setObjectName("IDR_MAINFRAME");
@@ -73,13 +73,13 @@ void CMainFrame::CreateCommands()
             wvkit::ToolbarCommand({"&Toolbar", "Show or hide the toolbar", "&View"}, [this] { return m_toolbar; }),
             wvkit::StatusBarCommand(this, {"&Status Bar", "Show or hide the status bar", "&View"}),
             {"ID_RUN_BATCH_WIZARD", "Batch Processing Wizard", "Batch Processing Wizard", {}, {}, "&Run", 0,
-             [this] { OpenWizard(new WvDlgRunBat(this)); }},
+             [this] { OpenWizard(new WvDlgRunBat(m_makeTemp, this)); }},
             {"ID_RUN_DIVIDE_WIZARD", "Divide Area Wizard", "Divide Area Wizard", {}, {}, "&Run", 2,
              [this] { OpenWizard(new WvDlgRunDivide(this)); }},
             {"ID_RUN_L2_WIZARD", "L2 Wizard", "L2 Wizard.", {}, {}, "&Run", 3,
-             [this] { OpenWizard(new WvDlgRunL2(this)); }},
+             [this] { OpenWizard(new WvDlgRunL2(m_makeTemp, this)); }},
             {"ID_RUN_L3_WIZARD", "L3 Wizard", "L3 Wizard.", {}, {}, "&Run", 4,
-             [this] { OpenWizard(new WvDlgRunL3(this)); }},
+             [this] { OpenWizard(new WvDlgRunL3(m_makeTemp, this)); }},
             {"ID_RUN_EXPORT_WIZARD", "Export Wizard", "Export Wizard", {}, {}, "&Run", 5,
              [this] { OpenWizard(new WvDlgRunExport(this)); }},
             {"ID_RUN_OBSERVER_WIZARD", "Observation Point Wizard", "Observation Point Wizard", {}, {}, "&Run", 6,

@@ -3,6 +3,8 @@
 // that keeps the program open while a wizard still works.
 #pragma once
 
+#include "WvDlgRunFrame.h"
+
 #include "platform/afx.h"
 
 #include <QMainWindow>
@@ -12,13 +14,13 @@ class QToolBar;
 class WvBatchProcDoc;
 class WvBatchProcView;
 class WvCommandTable;
-class WvDlgRunFrame;
 
 class CMainFrame : public QMainWindow {
 public:
     // settingsFolder: where the batch settings live (the user's folder when
-    // empty).
-    explicit CMainFrame(const CString& settingsFolder = {}, QWidget* parent = nullptr);
+    // empty); makeTemp: where the wizards keep their schedule copies.
+    explicit CMainFrame(const CString& settingsFolder = {}, WvDlgRunFrame::TempFileMaker makeTemp = {},
+                        QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     WvBatchProcView* View() const { return m_view; }
@@ -45,6 +47,7 @@ protected:
 private:
     void CreateCommands();
 
+    WvDlgRunFrame::TempFileMaker m_makeTemp;
     WvBatchProcView* m_view;
     WvBatchProcDoc* m_doc;
     QToolBar* m_toolbar;

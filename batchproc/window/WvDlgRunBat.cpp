@@ -58,12 +58,12 @@ WvComboBoxEx* Combo(const char* id, std::initializer_list<std::pair<const char*,
 
 }  // namespace
 
-WvDlgRunBat::WvDlgRunBat(QWidget* parent)
+WvDlgRunBat::WvDlgRunBat(const TempFileMaker& makeTemp, QWidget* parent)
     : WvDlgRunFrame(kLayout, parent),
-      m_scheduleL2(MakeScheduleCopy("L2_", g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL2Path()
-                                                                       : CString())),
-      m_scheduleL3(MakeScheduleCopy("L3_", g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL3Path()
-                                                                       : CString()))
+      m_scheduleL2(MakeScheduleCopy(makeTemp, "L2_",
+                                    g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL2Path() : CString())),
+      m_scheduleL3(MakeScheduleCopy(makeTemp, "L3_",
+                                    g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL3Path() : CString()))
 {
     setObjectName("IDD_RUN_BAT");
     if (g_pBatchProcView != nullptr) {
@@ -175,7 +175,7 @@ WvDlgRunBat::WvDlgRunBat(QWidget* parent)
 WvDlgRunBat::~WvDlgRunBat()
 {
     // The workers read the pipeline: they end before it goes.
-    m_flags.stop = 1;
+    m_flags->stop = 1;
     m_workers.reset();
     for (const CString& copy : {m_scheduleL2, m_scheduleL3})
         if (!copy.IsEmpty())
@@ -376,9 +376,13 @@ bool WvDlgRunBat::PrepareStart()
     return true;
 }
 
-void WvDlgRunBat::RunWorker()
+WvBatchWorkerRequest::Loop WvDlgRunBat::WorkerLoop()
 {
-    WvBatchProcessStages(m_pipeline, *m_files, m_flags);
+    // The pipeline is the run's shared state, which the summary reads after
+    // the last worker; the destructor ends the workers before it goes.
+    return [&pipeline = m_pipeline](WvBatchFileList& list, const WvBatchRunFlags& flags) {
+        return WvBatchProcessStages(pipeline, list, flags);
+    };
 }
 
 std::vector<QWidget*> WvDlgRunBat::RunControls() const

@@ -15,7 +15,7 @@ class QLineEdit;
 
 class WvDlgRunBat : public WvDlgRunFrame {
 public:
-    explicit WvDlgRunBat(QWidget* parent = nullptr);
+    explicit WvDlgRunBat(const TempFileMaker& makeTemp, QWidget* parent = nullptr);
     ~WvDlgRunBat() override;
 
     void AddFiles(const CStringArray& chosen) override;
@@ -52,7 +52,7 @@ public:
 private:
     bool CheckStart() override;
     bool PrepareStart() override;
-    void RunWorker() override;
+    WvBatchWorkerRequest::Loop WorkerLoop() override;
     std::vector<QWidget*> RunControls() const override;
     void OnRunEnded() override;
     CString RunSummary(bool stopped) const override;

@@ -8,7 +8,6 @@
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvDataSet/WvDataSetUtil.h"
-#include "WvProc/WvProcessGUI.h"
 #include "WvUtil/WvComboBoxEx.h"
 #include "WvUtil/WvListCtrl.h"
 #include "WvUtil/WvQtBridge.h"
@@ -49,7 +48,7 @@ WvDlgRunFrame::WvDlgRunFrame(const Layout& layout, QWidget* parent)
 
 WvDlgRunFrame::~WvDlgRunFrame()
 {
-    m_flags.stop = 1;
+    m_flags->stop = 1;
     m_workers.reset();
 }
 
@@ -246,10 +245,9 @@ void WvDlgRunFrame::BrowseFolder(const char* title, QString& remembered, QLineEd
     edit->setText(folder);
 }
 
-CString WvDlgRunFrame::MakeScheduleCopy(const char* prefix, const CString& source)
+CString WvDlgRunFrame::MakeScheduleCopy(const TempFileMaker& makeTemp, const char* prefix, const CString& source)
 {
-    WvBatchProcApp* app = WvBatchProcApp::Instance();
-    const CString copy = app != nullptr ? app->MakeTempFile(prefix) : CString();
+    const CString copy = makeTemp ? makeTemp(prefix) : CString();
     if (copy.IsEmpty())
         LogPrint("No temporary copy of %s could be made", source.GetString());
     else if (WvUtil::IsExistFile(source) && !WvUtil::CopyFile(source, copy, 0))
@@ -406,7 +404,7 @@ void WvDlgRunFrame::OnStart()
     std::vector<WvBatchFileList::Row> rows;
     for (int row = 0; row < m_list->GetItemCount(); ++row)
         rows.push_back(RowOf(row));
-    m_files = std::make_unique<WvBatchFileList>(std::move(rows));
+    m_files = std::make_shared<WvBatchFileList>(std::move(rows));
     m_files->SetListener([this](int row, const CString& status) {
         QMetaObject::invokeMethod(
             this,
@@ -424,33 +422,28 @@ void WvDlgRunFrame::OnStart()
 void WvDlgRunFrame::StartWorkers()
 {
     const int count = static_cast<int>(m_processors->GetSelectedItemData());
-    m_flags.stop = 0;
-    m_flags.pause = 0;
+    m_flags->stop = 0;
+    m_flags->pause = 0;
+    const WvBatchWorkerRequest request{m_files, m_flags, WorkerLoop()};
     for (int i = 0; i < count; ++i) {
         CString failure;
-        if (!m_workers->Start(std::make_unique<WvProcessGUIGeneral>(m_workers.get(), &WvDlgRunFrame::ProcessFiles,
-                                                                    reinterpret_cast<long>(this), "Batch"),
-                              {}, &failure)) {
+        if (!m_workers->Start(std::make_unique<WvBatchWorkerJob>(m_workers.get(), request), {}, &failure)) {
             // The workers already started go on and end as usual.
             LogMessage("Could not start a worker: %s", failure.GetString());
             break;
         }
     }
     if (!m_workers->IsRunning()) {
-        m_flags.stop = 1;
+        m_flags->stop = 1;
         EnableRunControls(true);
     }
 }
 
-int WvDlgRunFrame::ProcessFiles(long frame)
+WvBatchWorkerRequest::Loop WvDlgRunFrame::WorkerLoop()
 {
-    reinterpret_cast<WvDlgRunFrame*>(frame)->RunWorker();
-    return 1;
-}
-
-void WvDlgRunFrame::RunWorker()
-{
-    WvBatchRunStage(m_job, *m_files, m_flags);
+    return [job = m_job](WvBatchFileList& list, const WvBatchRunFlags& flags) {
+        return WvBatchRunStage(job, list, flags);
+    };
 }
 
 void WvDlgRunFrame::OnWorkerEnded()
@@ -458,9 +451,9 @@ void WvDlgRunFrame::OnWorkerEnded()
     if (m_workers->IsRunning())
         return;
     // Stop sets the flag; workers that ran out of work leave it.
-    const bool stopped = m_flags.stop.load() != 0;
+    const bool stopped = m_flags->stop.load() != 0;
     EnableRunControls(true);
-    m_flags.stop = 1;
+    m_flags->stop = 1;
     if (m_files && m_job.log)
         m_job.log(RunSummary(stopped));
 }

@@ -9,6 +9,7 @@
 // and Enter acts as "Close".
 #pragma once
 
+#include "WvBatchWorkerJob.h"
 #include "WvDlgBase.h"
 
 #include "WvCommonCtrl/WvPropertySheet.h"
@@ -41,6 +42,10 @@ struct WvBatchFolders {
 
 class WvDlgRunFrame : public WvPropertySheet, public WvDlgBase {
 public:
+    // A new empty file in the program's temporary folder, its name starting
+    // with prefix; empty when none can be made.
+    using TempFileMaker = std::function<CString(const char* prefix)>;
+
     struct Column {
         const char* heading;
         int width;  // -1: the heading's width plus 20
@@ -89,8 +94,6 @@ public:
     // first row's; empty without rows.
     CString AreaFile() const;
     int StatusColumn() const { return static_cast<int>(m_layout.columns.size()) - 1; }
-    // The worker's body on a worker thread.
-    static int ProcessFiles(long frame);
 
     void reject() override {}
     void done(int) override {}
@@ -103,8 +106,9 @@ protected:
     // After the statuses were emptied: the wizard's part of the job; false
     // ends Start.
     virtual bool PrepareStart() { return true; }
-    // One worker's loop over the file list.
-    virtual void RunWorker();
+    // One worker's loop over the file list, holding what it reads; taken
+    // once the wizard's part of the start is done.
+    virtual WvBatchWorkerRequest::Loop WorkerLoop();
     // A row as the workers take it.
     virtual WvBatchFileList::Row RowOf(int row) const;
     // Called on the GUI thread after a status change of row.
@@ -143,7 +147,7 @@ protected:
     WvBatchFolders& Folders() const { return m_layout.folders(); }
     // A private temporary copy of the batch schedule source (an empty file
     // when source is missing); empty when no temporary file could be made.
-    static CString MakeScheduleCopy(const char* prefix, const CString& source);
+    static CString MakeScheduleCopy(const TempFileMaker& makeTemp, const char* prefix, const CString& source);
     // Starts the wizard's check texts: the first of texts whose condition
     // holds is logged and shown; true when none holds.
     static bool PassChecks(std::initializer_list<std::pair<bool, const char*>> faults);
@@ -161,7 +165,7 @@ protected:
     Layout m_layout;
     CString m_programFolder;
     WvBatchStageJob m_job;
-    std::unique_ptr<WvBatchFileList> m_files;
+    std::shared_ptr<WvBatchFileList> m_files;  // the run's rows, shared with its workers
 
 private:
     void Build();

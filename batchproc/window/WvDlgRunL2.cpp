@@ -34,10 +34,10 @@ constexpr int kLastRow = 5684;
 
 }  // namespace
 
-WvDlgRunL2::WvDlgRunL2(QWidget* parent)
+WvDlgRunL2::WvDlgRunL2(const TempFileMaker& makeTemp, QWidget* parent)
     : WvDlgRunFrame(kL2Layout, parent),
-      m_scheduleCopy(MakeScheduleCopy("L2_", g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL2Path()
-                                                                         : CString())),
+      m_scheduleCopy(MakeScheduleCopy(makeTemp, "L2_",
+                                    g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL2Path() : CString())),
       m_divide(wvkit::Named(new QCheckBox("Enable Divide Area"), "idc_1038")),
       m_detail(wvkit::Named(new QPushButton("Detail"), "idc_1034"))
 {

@@ -12,7 +12,7 @@ class QLineEdit;
 
 class WvDlgRunL2 : public WvDlgRunFrame {
 public:
-    explicit WvDlgRunL2(QWidget* parent = nullptr);
+    explicit WvDlgRunL2(const TempFileMaker& makeTemp, QWidget* parent = nullptr);
     ~WvDlgRunL2() override;
 
     void AddFiles(const CStringArray& chosen) override;

@@ -31,10 +31,10 @@ constexpr int kGroupSize = 8;
 
 }  // namespace
 
-WvDlgRunL3::WvDlgRunL3(QWidget* parent)
+WvDlgRunL3::WvDlgRunL3(const TempFileMaker& makeTemp, QWidget* parent)
     : WvDlgRunFrame(kL3Layout, parent),
-      m_scheduleCopy(MakeScheduleCopy("L3_", g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL3Path()
-                                                                         : CString())),
+      m_scheduleCopy(MakeScheduleCopy(makeTemp, "L3_",
+                                    g_pBatchProcView != nullptr ? g_pBatchProcView->GetBatchScheduleL3Path() : CString())),
       m_sst(wvkit::Named(new QLineEdit, "idc_1024")), m_par(wvkit::Named(new QLineEdit, "idc_1025")),
       m_sstPath(wvkit::Named(new QPushButton("SST Path..."), "idc_1028")),
       m_parPath(wvkit::Named(new QPushButton("PAR Path..."), "idc_1029"))

@@ -9,7 +9,7 @@ class QLineEdit;
 
 class WvDlgRunL3 : public WvDlgRunFrame {
 public:
-    explicit WvDlgRunL3(QWidget* parent = nullptr);
+    explicit WvDlgRunL3(const TempFileMaker& makeTemp, QWidget* parent = nullptr);
     ~WvDlgRunL3() override;
 
     void AddFiles(const CStringArray& chosen) override;

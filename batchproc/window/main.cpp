@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
     WvBatchProcApp app;
     WvProgramApp qt(argc, argv, "WvBatchProc");
     const WvBatchProcSignals endOnSignal;
-    CMainFrame frame;
+    CMainFrame frame({}, [&app](const char* prefix) { return app.MakeTempFile(prefix); });
     frame.show();
     return qt.exec();
 }

@@ -114,7 +114,7 @@ TEST(ImageViewTest, ZoomStepsAreWholeStepsWithinTheRange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        view->SetZoom(c.from, FALSE);
+        view->SetZoom(c.from, false);
         (view.get()->*c.command)();
         EXPECT_EQ(view->GetZoom(), c.expected);
         EXPECT_EQ(view->annotation.GetZoom(), c.expected) << "the editors take every zoom";
@@ -131,7 +131,7 @@ TEST(ImageViewTest, WithoutAPictureNothingZooms)
     QSignalSpy zooms(view.get(), &WvImageView::ZoomChanged);
     view->OnZoomIn();
     view->OnZoomFit();
-    view->SetZoom(400, TRUE);
+    view->SetZoom(400, true);
     EXPECT_EQ(view->GetZoom(), 100.0f);
     EXPECT_TRUE(zooms.isEmpty());
     // Before a picture the display is the window: nothing to scroll.
@@ -174,7 +174,7 @@ TEST(ImageViewTest, ScrollRangesAreTheZoomedPictureWithMargins)
     const Case cases[] = {{200, 2200, 1000}, {100, 1100, 500}, {50, 550, 250}, {25, 275, 125}, {37, 407, 185}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
-        view->SetZoom(c.zoom, FALSE);
+        view->SetZoom(c.zoom, false);
         EXPECT_EQ(view->GetScrollHelper()->GetDisplaySize(), CSize(c.displayWidth, c.displayHeight));
         // A bar scrolls the display, widened by the other bar, past the
         // window; a display inside the window does not scroll.
@@ -187,16 +187,16 @@ TEST(ImageViewTest, ScrollRangesAreTheZoomedPictureWithMargins)
         }
     }
     // A new zoom keeps the contents' point at the window's corner there.
-    view->SetZoom(100, FALSE);
+    view->SetZoom(100, false);
     view->GetScrollHelper()->ScrollToCustom(300, 100);
-    view->SetZoom(200, FALSE);
+    view->SetZoom(200, false);
     EXPECT_EQ(view->GetScrollHelper()->GetScrollPos(), CSize(600, 200));
 }
 
 TEST(ImageViewTest, TheEditorsFollowAScrollAndAZoom)
 {
     const auto view = ShownView(CSize(1000, 400), 420, 320);
-    view->SetZoom(200, FALSE);
+    view->SetZoom(200, false);
     // Behind its margin at 200 %: 100 pixels in.
     EXPECT_EQ(view->GetOrigin(), CPoint(100, 100));
     EXPECT_EQ(view->annotation.GetPointMain(), CPoint(100, 100));
@@ -211,7 +211,7 @@ TEST(ImageViewTest, TheEditorsFollowAScrollAndAZoom)
     EXPECT_EQ(view->annotation.GetPointMain(), view->GetOrigin()) << "the editor draws where the picture is";
 
     // A zoom moves them too, at once.
-    view->SetZoom(400, FALSE);
+    view->SetZoom(400, false);
     const CSize at400 = view->GetScrollHelper()->GetScrollPos();
     EXPECT_EQ(view->annotation.GetPointMain(), CPoint(200 - at400.cx, 200 - at400.cy));
     EXPECT_EQ(view->annotation.GetZoom(), 400.0f);
@@ -227,7 +227,7 @@ TEST(ImageViewTest, AZoomStepPlacesThePictureOnce)
     for (const float zoom : {200.0f, 400.0f, 50.0f, 100.0f}) {
         SCOPED_TRACE(zoom);
         view->placed = 0;
-        view->SetZoom(zoom, FALSE);
+        view->SetZoom(zoom, false);
         EXPECT_EQ(view->placed, 1);
         const CSize pos = view->GetScrollHelper()->GetScrollPos();
         const int margin = static_cast<int>(kMargin * zoom / 100.0f);
@@ -257,14 +257,14 @@ TEST(ZoomComboTest, FollowsTheViewOfTheActiveWindow)
     second->SetPicture(CSize(1000, 400));
 
     area.setActiveSubWindow(firstWindow);
-    first->SetZoom(300, FALSE);
+    first->SetZoom(300, false);
     EXPECT_EQ(combo.GetSelectedItemData(), 300u);
-    second->SetZoom(400, FALSE);
+    second->SetZoom(400, false);
     EXPECT_EQ(combo.GetSelectedItemData(), 300u) << "a window in the back does not move the combo";
 
     area.setActiveSubWindow(secondWindow);
     EXPECT_EQ(combo.GetSelectedItemData(), 400u) << "the newly active window's zoom shows at once";
-    first->SetZoom(500, FALSE);
+    first->SetZoom(500, false);
     EXPECT_EQ(combo.GetSelectedItemData(), 400u);
     second->OnZoomOut();
     EXPECT_EQ(combo.GetSelectedItemData(), 300u);

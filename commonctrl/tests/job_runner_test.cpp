@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -152,7 +153,7 @@ TEST(JobRunnerTest, AJobThatCannotStartIsReportedAndTheDialogCloses)
 TEST(JobRunnerTest, StopCancelsTheJobAndItStillEnds)
 {
     Window window;
-    window.runner.ShowProgress({"Load", "", FALSE, TRUE});
+    window.runner.ShowProgress({"Load", "", false, true});
     auto* stop = window.runner.GetProgress()->findChild<QPushButton*>("idc_82");
     ASSERT_TRUE(stop->isVisible());
     // Long enough that only a cancel ends it within the test's wait.
@@ -228,6 +229,37 @@ TEST(JobRunnerTest, EachJobsOwnReactionRunsOnceAfterItsLastNoticeWithItsResult)
     EXPECT_FALSE(window.runner.Start(std::move(refused), reaction("refused"), &failure));
     QTest::qWait(200);
     EXPECT_TRUE(window.seen.empty());
+}
+
+// A job whose result only its own type tells.
+class SumJob : public StepJob {
+public:
+    SumJob(WvWorkStatOwner* owner, std::vector<float> percents) : StepJob(owner, percents)
+    {
+        for (float p : percents)
+            m_sum += p;
+    }
+    float GetSum() const { return m_sum; }
+
+private:
+    float m_sum = 0.0f;
+};
+
+TEST(JobRunnerTest, ReactionsAreHandedTheirJobAsItsOwnType)
+{
+    Window window;
+    window.runner.ShowProgress({"Sum", ""});
+    std::vector<float> sums;
+    const auto record = [&sums](SumJob& done, int) { sums.push_back(done.GetSum()); };
+    ASSERT_TRUE(window.runner.Start(std::make_unique<SumJob>(&window.runner, std::vector<float>{10.0f, 20.0f}), record));
+    ASSERT_TRUE(window.runner.Enqueue(std::make_unique<SumJob>(&window.runner, std::vector<float>{5.0f}), record));
+    // A reaction kept apart from its job until the start, as a list of steps keeps it.
+    const WvJobRunner::Reaction kept = WvJobRunner::Typed<SumJob>(record);
+    ASSERT_TRUE(window.runner.Enqueue(std::make_unique<SumJob>(&window.runner, std::vector<float>{1.0f, 2.0f}), kept));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.runner.IsRunning(); }, 10000));
+    QCoreApplication::processEvents();
+    std::sort(sums.begin(), sums.end());
+    EXPECT_EQ(sums, (std::vector<float>{3.0f, 5.0f, 30.0f}));
 }
 
 TEST(JobRunnerTest, TheWindowAnswersWhileAJobRuns)

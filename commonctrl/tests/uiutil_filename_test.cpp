@@ -113,7 +113,7 @@ TEST_F(FileNames, LevelThreeInputsAreCheckedInOrderWithTheFirstFailureShown)
         {{early, area12, late}, 0, "[TRUTH_L2A_GA12_20071018040000.he5] area information is wrong"},
         {{early, l2p}, 0, "[TRUTH_L2P_GA_20071018050000.he5] is Not L2A File"},
         {{early, s_dir->Path() + "/none.he5"}, 0,
-         "[none.he5] is open fail. Cannot open " + s_dir->Path() + "/none.he5 as an HDF5 file"},
+         "[none.he5] is open fail. Cannot open " + s_dir->Path() + "/none.he5: No such file or directory"},
         {{late, early, late}, 0, "[" + late + "] file is duplicate"},
         {{}, 0, ""},
     };

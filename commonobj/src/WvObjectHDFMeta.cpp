@@ -17,6 +17,17 @@ IMPLEMENT_DYNAMIC(WvObjectHDFMeta, CObject)
 
 namespace {
 
+// The data-set library's own words for a file it cannot read.
+CString ReadFailure(const CString& path)
+{
+    CString folder, name;
+    WvUtil::ExtractFileName(path, folder, name, 0);
+    WvDataSetL2 probe(WvDataSet::kModeRead, CString());
+    if (!probe.OpenDataSet(folder, name, 0))
+        return probe.GetLastError();
+    return "Not a VEXA L1B/L2/L3 product file (unknown data-set type).";
+}
+
 CString JoinPath(const CString& folder, const CString& name)
 {
     return folder + "/" + name;
@@ -71,7 +82,10 @@ BOOL WvObjectHDFMeta::ReadFileMeta(CString folder, CString name)
     else if (m_dataSetType == 2)
         m_dataSet = new WvDataSetL2(mode, CString());
     else
-        return 0;
+        // A file put in the checked one's place since its check says why it
+        // cannot be read; one not there at all is its caller's to mention
+        // (an optional base map is looked for this way).
+        return WvUtil::IsExistFile(path) ? DoPrintError(ReadFailure(path)) : 0;
     return ReadFileMeta(mode);
 }
 
@@ -161,18 +175,7 @@ void WvObjectHDFMeta::AddCoastData(CPoint* points, int count)
 
 CString WvObjectHDFMeta::GetProductFileError(const CString& path)
 {
-    if (WvDataSetUtil::ReadDataSetType(path) != 0)
-        return CString();
-    std::error_code error;
-    if (!std::filesystem::exists(path.GetString(), error))
-        return "No such file.";
-    // The data-set library's own words for a file it cannot read.
-    CString folder, name;
-    WvUtil::ExtractFileName(path, folder, name, 0);
-    WvDataSetL2 probe(WvDataSet::kModeRead, CString());
-    if (!probe.OpenDataSet(folder, name, 0))
-        return probe.GetLastError();
-    return "Not a VEXA L1B/L2/L3 product file (unknown data-set type).";
+    return WvDataSetUtil::ReadDataSetType(path) != 0 ? CString() : ReadFailure(path);
 }
 
 int WvObjectHDFMeta::DoPrintError(CString text)

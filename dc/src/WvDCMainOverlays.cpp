@@ -14,6 +14,16 @@
 #include <optional>
 #include <vector>
 
+// A meridian or a parallel as drawn: its crossings on the screen, which
+// of them lie inside the image, and its label.
+struct WvDCGridLine {
+    std::vector<CPoint> points;
+    std::vector<bool> inside;
+    const CString* label;
+    bool column;
+    int index;
+};
+
 namespace {
 
 constexpr int kLegendCell = 40;
@@ -231,6 +241,122 @@ private:
     std::vector<CPoint> m_anchors;
 };
 
+float Angle(CPoint a, CPoint b) { return WvUICommonObjUtil::CalcAngle(a.x, a.y, b.x, b.y); }
+
+bool HasLabel(const WvDCGridLine& line) { return line.label != nullptr && !line.label->IsEmpty(); }
+
+using DrawnLabels = std::vector<std::pair<const WvDCGridLine*, GridLabel>>;
+
+// The first place of line's label that fits: beside a crossing inside the
+// image (the first, then the later ones), then along the line between them;
+// at each, on the label's own side of the line, else on the other.
+std::optional<GridLabel> FindLabelPlace(const WvDCGridLine& line, CSize extent, const GridLabelPlaces& places)
+{
+    // Meridians end their label at the point, parallels start it there.
+    const bool right = line.column;
+    std::optional<GridLabel> chosen;
+    auto consider = [&](CPoint at, float direction) {
+        for (bool across : {false, true}) {
+            if (chosen)
+                return;
+            const GridLabel label = LabelBox(at, direction, right, extent, across);
+            if (places.Fits(label))
+                chosen = label;
+        }
+    };
+    for (size_t j = 1; j < line.points.size(); ++j)
+        if (line.inside[j])
+            consider(line.points[j], Angle(line.points[j - 1], line.points[j]));
+    const int step = std::max(4, static_cast<int>(extent.cy) / 2);
+    for (size_t j = 1; j < line.points.size() && !chosen; ++j) {
+        const CPoint a = line.points[j - 1], b = line.points[j];
+        const float direction = Angle(a, b);
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        for (double d = step; d < length && !chosen; d += step) {
+            const CPoint at(static_cast<int>(a.x + (b.x - a.x) * d / length),
+                            static_cast<int>(a.y + (b.y - a.y) * d / length));
+            if (places.Visible(at))
+                consider(at, direction);
+        }
+    }
+    return chosen;
+}
+
+// One label a line, in the given order of lines, into drawn; the lines
+// left without one.
+std::vector<size_t> PlaceLabels(const std::vector<WvDCGridLine>& lines, const std::vector<CSize>& extents,
+                                const std::vector<size_t>& order, GridLabelPlaces& places, DrawnLabels& drawn)
+{
+    drawn.clear();
+    std::vector<size_t> failed;
+    for (size_t n : order) {
+        const WvDCGridLine& line = lines[n];
+        if (!HasLabel(line))
+            continue;
+        const std::optional<GridLabel> chosen = FindLabelPlace(line, extents[n], places);
+        if (!chosen) {
+            failed.push_back(n);
+            continue;
+        }
+        places.Take(*chosen);
+        drawn.emplace_back(&line, *chosen);
+    }
+    return failed;
+}
+
+// The label again where a line leaves the image (not the first line), read
+// along it and ending at its last crossing inside, where it covers no other.
+void PlaceExitLabels(const std::vector<WvDCGridLine>& lines, const std::vector<CSize>& extents,
+                     GridLabelPlaces& places, DrawnLabels& drawn)
+{
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const WvDCGridLine& line = lines[n];
+        if (line.index == 0 || !HasLabel(line))
+            continue;
+        for (size_t j = 1; j < line.points.size(); ++j) {
+            if (!line.inside[j - 1] || line.inside[j])
+                continue;
+            const GridLabel label =
+                LabelBox(line.points[j - 1], Angle(line.points[j - 1], line.points[j]), true, extents[n]);
+            if (!places.Fits(label))
+                continue;
+            places.Take(label);
+            drawn.emplace_back(&line, label);
+        }
+    }
+}
+
+// Every line's label within visible: a line that found no room goes first
+// next time, while that helps; then the labels where lines leave the image.
+DrawnLabels ArrangeLabels(const std::vector<WvDCGridLine>& lines, const std::vector<CSize>& extents,
+                          const CRect& visible)
+{
+    DrawnLabels drawn;
+    std::vector<size_t> order(lines.size());
+    for (size_t n = 0; n < order.size(); ++n)
+        order[n] = n;
+    GridLabelPlaces places(visible);
+    std::vector<size_t> failed = PlaceLabels(lines, extents, order, places, drawn);
+    for (size_t round = 0; !failed.empty() && round < lines.size(); ++round) {
+        std::vector<size_t> next = failed;
+        for (size_t n : order)
+            if (std::find(failed.begin(), failed.end(), n) == failed.end())
+                next.push_back(n);
+        GridLabelPlaces trial(visible);
+        const DrawnLabels kept = drawn;
+        const std::vector<size_t> left = PlaceLabels(lines, extents, next, trial, drawn);
+        if (left.size() >= failed.size()) {
+            drawn = kept;
+            break;
+        }
+        order = next;
+        places = trial;
+        failed = left;
+    }
+    PlaceExitLabels(lines, extents, places, drawn);
+    return drawn;
+}
+
 }  // namespace
 
 void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CString* columnLabels,
@@ -249,7 +375,19 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
 
     const CPen oldPen{GetPenStyle(), GetPenWidth(), GetPenColor()};
     SelectGeometricPen(PS_SOLID, static_cast<int>(lineWidth), lineColour);
+    const std::vector<WvDCGridLine> lines = GridLines(xs, ys, cols, rows, columnLabels, rowLabels);
+    const CRect sight = PenSight(*this, static_cast<int>(lineWidth));
+    for (const WvDCGridLine& line : lines)
+        PolylineInSight(*this, line.points.data(), static_cast<int>(line.points.size()), sight);
+    if (fontHeight > 0)
+        DrawGridLabels(lines, textColour, transparentText, fontHeight);
+    HideBeyondImage();
+    SelectPen(oldPen.style, oldPen.width, oldPen.colour);
+}
 
+std::vector<WvDCGridLine> WvDCMain::GridLines(const int* xs, const int* ys, int cols, int rows,
+                                          const CString* columnLabels, const CString* rowLabels) const
+{
     auto inside = [&](int k) { return xs[k] >= 0 && xs[k] < m_nCountX && ys[k] >= 0 && ys[k] < m_nCountY; };
     // Columns round their scaled positions, rows truncate them.
     auto columnPoint = [&](int k) {
@@ -262,19 +400,10 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
         return CPoint(static_cast<int>(m_nOffsetX + (p.x - m_nOriginX) * m_fScale),
                       static_cast<int>(m_nOffsetY + (p.y - m_nOriginY) * m_fScale));
     };
-    auto angle = [](CPoint a, CPoint b) { return WvUICommonObjUtil::CalcAngle(a.x, a.y, b.x, b.y); };
-
-    // Every line on the screen: the meridians, then the parallels.
-    struct Line {
-        std::vector<CPoint> points;
-        std::vector<bool> inside;
-        const CString* label;
-        bool column;
-        int index;
-    };
-    std::vector<Line> lines;
+    // The meridians, then the parallels.
+    std::vector<WvDCGridLine> lines;
     for (int i = 0; i < cols; ++i) {
-        Line line{{}, {}, columnLabels ? &columnLabels[i] : nullptr, true, i};
+        WvDCGridLine line{{}, {}, columnLabels ? &columnLabels[i] : nullptr, true, i};
         for (int j = 0; j < rows; ++j) {
             line.points.push_back(columnPoint(j * cols + i));
             line.inside.push_back(inside(j * cols + i));
@@ -282,131 +411,48 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
         lines.push_back(std::move(line));
     }
     for (int t = 0; t < rows; ++t) {
-        Line line{{}, {}, rowLabels ? &rowLabels[t] : nullptr, false, t};
+        WvDCGridLine line{{}, {}, rowLabels ? &rowLabels[t] : nullptr, false, t};
         for (int l = 0; l < cols; ++l) {
             line.points.push_back(rowPoint(t * cols + l));
             line.inside.push_back(inside(t * cols + l));
         }
         lines.push_back(std::move(line));
     }
-    const CRect sight = PenSight(*this, static_cast<int>(lineWidth));
-    for (const Line& line : lines)
-        PolylineInSight(*this, line.points.data(), static_cast<int>(line.points.size()), sight);
+    return lines;
+}
 
-    if (fontHeight > 0) {
-        // Labels lie over the lines, each whole inside the visible image:
-        // the part of the surface on screen, clear of the margins' 3-pixel pen.
-        const CRect surface = GetRect();
-        const int shownWidth = m_shownSize.cx > 0 ? std::min(m_shownSize.cx, surface.Width()) : surface.Width();
-        const int shownHeight = m_shownSize.cy > 0 ? std::min(m_shownSize.cy, surface.Height()) : surface.Height();
-        const int xe = static_cast<int>(m_nOffsetX + (m_nCountX - m_nOriginX) * m_fScale + 0.5f);
-        const int ye = static_cast<int>(m_nOffsetY + (m_nCountY - m_nOriginY) * m_fScale + 0.5f);
-        const CRect visible(std::max(0, m_nOffsetX) + 2, std::max(0, m_nOffsetY) + 2, std::min(shownWidth, xe) - 2,
-                            std::min(shownHeight, ye) - 2);
-        if (transparentText)
-            SetBkMode(TRANSPARENT);
-        SetTextColor(textColour);
-        SelectFont("tahoma", static_cast<int>(fontHeight), FW_THIN, false, 0);
-        std::vector<CSize> extents;
-        for (const Line& line : lines)
-            extents.push_back(line.label != nullptr ? GetTextExtent(*line.label) : CSize(0, 0));
+CPoint WvDCMain::ImageEnd() const
+{
+    return CPoint(static_cast<int>(m_nOffsetX + (m_nCountX - m_nOriginX) * m_fScale + 0.5f),
+                  static_cast<int>(m_nOffsetY + (m_nCountY - m_nOriginY) * m_fScale + 0.5f));
+}
 
-        // One label a line, in the given order of lines; the lines left
-        // without one.
-        std::vector<std::pair<const Line*, GridLabel>> drawn;
-        auto placeAll = [&](const std::vector<size_t>& order, GridLabelPlaces& places) {
-            drawn.clear();
-            std::vector<size_t> failed;
-            for (size_t n : order) {
-                const Line& line = lines[n];
-                if (line.label == nullptr || line.label->IsEmpty())
-                    continue;
-                const CSize extent = extents[n];
-                // Meridians end their label at the point, parallels start it there.
-                const bool right = line.column;
-                std::optional<GridLabel> chosen;
-                // Beside the point on its own side of the line, else on the other.
-                auto consider = [&](CPoint at, float direction) {
-                    for (bool across : {false, true}) {
-                        if (chosen)
-                            return;
-                        const GridLabel label = LabelBox(at, direction, right, extent, across);
-                        if (places.Fits(label))
-                            chosen = label;
-                    }
-                };
-                // The first crossing inside the image, then the later ones,
-                // then along the line between them.
-                for (size_t j = 1; j < line.points.size(); ++j)
-                    if (line.inside[j])
-                        consider(line.points[j], angle(line.points[j - 1], line.points[j]));
-                const int step = std::max(4, static_cast<int>(extent.cy) / 2);
-                for (size_t j = 1; j < line.points.size() && !chosen; ++j) {
-                    const CPoint a = line.points[j - 1], b = line.points[j];
-                    const float direction = angle(a, b);
-                    const double length = std::hypot(b.x - a.x, b.y - a.y);
-                    for (double d = step; d < length && !chosen; d += step) {
-                        const CPoint at(static_cast<int>(a.x + (b.x - a.x) * d / length),
-                                        static_cast<int>(a.y + (b.y - a.y) * d / length));
-                        if (places.Visible(at))
-                            consider(at, direction);
-                    }
-                }
-                if (!chosen) {
-                    failed.push_back(n);
-                    continue;
-                }
-                places.Take(*chosen);
-                drawn.emplace_back(&line, *chosen);
-            }
-            return failed;
-        };
-        // A line that found no room goes first next time, while that helps.
-        std::vector<size_t> order(lines.size());
-        for (size_t n = 0; n < order.size(); ++n)
-            order[n] = n;
-        GridLabelPlaces places(visible);
-        std::vector<size_t> failed = placeAll(order, places);
-        for (size_t round = 0; !failed.empty() && round < lines.size(); ++round) {
-            std::vector<size_t> next = failed;
-            for (size_t n : order)
-                if (std::find(failed.begin(), failed.end(), n) == failed.end())
-                    next.push_back(n);
-            GridLabelPlaces trial(visible);
-            const auto kept = drawn;
-            const std::vector<size_t> left = placeAll(next, trial);
-            if (left.size() >= failed.size()) {
-                drawn = kept;
-                break;
-            }
-            order = next;
-            places = trial;
-            failed = left;
-        }
-        // The label again where a line leaves the image (not the first
-        // line), read along it and ending at its last crossing inside,
-        // where it covers no other.
-        for (size_t n = 0; n < lines.size(); ++n) {
-            const Line& line = lines[n];
-            if (line.index == 0 || line.label == nullptr || line.label->IsEmpty())
-                continue;
-            for (size_t j = 1; j < line.points.size(); ++j) {
-                if (!line.inside[j - 1] || line.inside[j])
-                    continue;
-                const GridLabel label =
-                    LabelBox(line.points[j - 1], angle(line.points[j - 1], line.points[j]), true, extents[n]);
-                if (!places.Fits(label))
-                    continue;
-                places.Take(label);
-                drawn.emplace_back(&line, label);
-            }
-        }
-        SelectFont(nullptr, 0);
-        for (const auto& [line, label] : drawn)
-            DrawGridLabel(*line->label, label.at, label.direction, fontHeight, label.right);
-    }
+void WvDCMain::DrawGridLabels(const std::vector<WvDCGridLine>& lines, COLORREF textColour, BOOL transparentText,
+                              DWORD fontHeight)
+{
+    // Labels lie over the lines, each whole inside the visible image: the
+    // part of the surface on screen, clear of the margins' 3-pixel pen.
+    const CRect surface = GetRect();
+    const int shownWidth = m_shownSize.cx > 0 ? std::min(m_shownSize.cx, surface.Width()) : surface.Width();
+    const int shownHeight = m_shownSize.cy > 0 ? std::min(m_shownSize.cy, surface.Height()) : surface.Height();
+    const CPoint end = ImageEnd();
+    const CRect visible(std::max(0, m_nOffsetX) + 2, std::max(0, m_nOffsetY) + 2, std::min(shownWidth, end.x) - 2,
+                        std::min(shownHeight, end.y) - 2);
+    if (transparentText)
+        SetBkMode(TRANSPARENT);
+    SetTextColor(textColour);
+    SelectFont("tahoma", static_cast<int>(fontHeight), FW_THIN, false, 0);
+    std::vector<CSize> extents;
+    for (const WvDCGridLine& line : lines)
+        extents.push_back(line.label != nullptr ? GetTextExtent(*line.label) : CSize(0, 0));
+    const DrawnLabels drawn = ArrangeLabels(lines, extents, visible);
+    SelectFont(nullptr, 0);
+    for (const auto& [line, label] : drawn)
+        DrawGridLabel(*line->label, label.at, label.direction, fontHeight, label.right);
+}
 
-    // Hide the graticule where it runs beyond the image.
+void WvDCMain::HideBeyondImage()
+{
     const CRect surface = GetRect();
     const int width = surface.Width();
     const int height = surface.Height();
@@ -414,11 +460,9 @@ void WvDCMain::DrawGridData(BOOL show, int* xs, int* ys, int cols, int rows, CSt
     SelectBrush(kMarginColour);
     Rectangle(CRect(0, 0, width, m_nOffsetY));
     Rectangle(CRect(0, 0, m_nOffsetX, height));
-    const int xe = static_cast<int>(m_nOffsetX + (m_nCountX - m_nOriginX) * m_fScale + 0.5f);
-    if (xe < width)
-        Rectangle(CRect(xe, m_nOffsetY, width, height));
-    const int ye = static_cast<int>(m_nOffsetY + (m_nCountY - m_nOriginY) * m_fScale + 0.5f);
-    if (ye < height)
-        Rectangle(CRect(0, ye, width, height));
-    SelectPen(oldPen.style, oldPen.width, oldPen.colour);
+    const CPoint end = ImageEnd();
+    if (end.x < width)
+        Rectangle(CRect(end.x, m_nOffsetY, width, height));
+    if (end.y < height)
+        Rectangle(CRect(0, end.y, width, height));
 }

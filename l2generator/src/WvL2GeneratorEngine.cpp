@@ -416,9 +416,12 @@ void WvL2GeneratorEngine::OnProcessingStop()
 void WvL2GeneratorEngine::CompleteRun()
 {
     m_procTime.SetEndTime(WvUtil::GetCurrentTimeUTC(nullptr));
-    if (m_pL2A && m_pL2B && m_pL2C && m_pL2P)
+    // A failed run keeps none of the products it made, and one whose file
+    // could not be completed (a full disk) cannot be stamped.
+    const bool stamped = !(m_nRunFailed && m_pOutputs);
+    if (stamped && m_pL2A && m_pL2B && m_pL2C && m_pL2P)
         WriteL2Provenance();
-    if (m_pL3 && m_pL3P)
+    if (stamped && m_pL3 && m_pL3P)
         WriteL3Provenance();
     RemoveSideFiles();
     if (m_pL2B || m_bLevel2Run)

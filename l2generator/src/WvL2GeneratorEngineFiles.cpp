@@ -163,6 +163,9 @@ int WvL2GeneratorEngine::CreateL2Files(int create)
         if (!source->CloseFile())
             PrintLog("Failed to Close DataSet L2P: " + source->GetFileName());
     }
+    // The schedule's start and finish times are taken now and its first step
+    // starts a second later, so every time a step records (to the second)
+    // falls after the times the schedule holds.
     const CTime now = CTime::GetCurrentTime();
     m_firstStepAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
     m_pScheduleL2N->SetDataTime(fileTime);

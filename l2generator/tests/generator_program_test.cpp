@@ -365,7 +365,7 @@ TEST_F(Generator, DebugDialogsValidateTheirInput)
         {out.Path(), env, "sst", "par", sources(7, l2a), "Number of source file should be same with 8."},
         {out.Path(), env, "sst", "par", sources(9, l2a), "Number of source file should be same with 8."},
         {out.Path(), env, "sst", "par", sources(8, out.Path() + "/x.he5"),
-         "[x.he5] is open fail. Cannot open " + out.Path() + "/x.he5 as an HDF5 file"},
+         "[x.he5] is open fail. Cannot open " + out.Path() + "/x.he5: No such file or directory"},
         {out.Path(), env, "sst", "par", sources(8, l2a), "[" + l2a + "] file is duplicate"},
     };
     for (const L3Case& c : l3) {

@@ -8,6 +8,7 @@
 #include "GeneratorScene.h"
 
 #include "TalvTest/TestSupport.h"
+#include "TalvTest/UnreadablePaths.h"
 
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataScheduleL3.h"
@@ -25,6 +26,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
 #include <set>
 #include <regex>
 #include <string>
@@ -402,6 +406,23 @@ TEST_F(GeneratorSafety, CommandLineTakesPlainPathsAndRefusesWhatItCannotRun)
     }
 }
 
+// An observation no file can be read at is refused before anything is
+// made, with the system's reason.
+TEST_F(GeneratorSafety, AnObservationThatCannotBeReadIsRefusedWithItsReason)
+{
+    talvtest::TempFolder bad("talv-gensafe-bad-");
+    for (const talvtest::UnreadablePath& p : talvtest::UnreadablePaths(bad.Path(), L1B())) {
+        SCOPED_TRACE(p.what);
+        talvtest::TempFolder out("talv-gensafe-out-");
+        Child child({"-L2BAT", p.path, out.Path(), Schedule()}, m_tmp.Path(), p.runAs);
+        const int status = child.Wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << child.Text();
+        EXPECT_NE(child.Text().find("Can't open the L1B file " + p.path + ": "), std::string::npos) << child.Text();
+        EXPECT_NE(child.Text().find(p.reason), std::string::npos) << child.Text();
+        EXPECT_TRUE(Files(out.Path()).empty());
+    }
+}
+
 // A settings store other users may write is refused, as they could point
 // the folders anywhere; the run cannot know its log folder then, so its
 // first daily-log line says on standard error which file is refused, why,
@@ -477,36 +498,114 @@ TEST_F(GeneratorSafety, LandMaskOfAnotherWindowIsNamedOnceBeforeAnyStep)
     EXPECT_TRUE(Files(out.Path()).empty());
 }
 
-// A full disk (a small tmpfs in a mount namespace of the run's own): the
-// steps say why they cannot write, the merge does not claim success, the
-// run exits 1 and leaves no product, and HDF5 ends without complaint. (The
-// grid groups HDF-EOS5 could not flush stay open, and the program says so.)
+// A full disk: the output folder a small tmpfs in a mount namespace of the
+// run's own, of every size from 8 KiB to 1 MiB in steps of 8 KiB, so that
+// each write of a run is the first to fail at one of them. A run either
+// succeeds whole, or exits 1 naming the system's reason, leaves nothing in
+// the folder and ends without a word from HDF5 (no id it left open, no
+// shutdown loop). Four runs at a time; each result holds what the run
+// printed, "exit=<code>" and the names left in its folder.
+class FullDisk {
+public:
+    static constexpr int kFirstKiB = 8;
+    static constexpr int kLastKiB = 1024;
+
+    // The mount namespace as root, else as a user mapped to root; empty
+    // when this machine gives neither.
+    static std::vector<std::string> Unshare()
+    {
+        for (std::vector<std::string> unshare : {std::vector<std::string>{"unshare", "-m"},
+                                                 std::vector<std::string>{"unshare", "-rm"}}) {
+            int status = -1;
+            std::vector<std::string> probe = unshare;
+            probe.insert(probe.end(), {"sh", "-c", "mount -t tmpfs -o size=8k tmpfs \"$0\"", "/tmp"});
+            talvtest::RunProgram(probe, &status);
+            if (status == 0)
+                return unshare;
+        }
+        return {};
+    }
+
+    // The generator with args (the output folder among them) on every size.
+    static std::map<int, std::string> RunAll(const std::vector<std::string>& unshare,
+                                             const std::function<std::vector<std::string>(const std::string&)>& args)
+    {
+        std::map<int, std::string> results;
+        std::vector<std::pair<int, std::future<std::string>>> running;
+        for (int kib = kFirstKiB; kib <= kLastKiB || !running.empty();) {
+            if (kib <= kLastKiB && running.size() < 4) {
+                running.emplace_back(kib, std::async(std::launch::async, [&unshare, &args, kib] {
+                                         return Run(unshare, kib, args);
+                                     }));
+                kib += 8;
+                continue;
+            }
+            results[running.front().first] = running.front().second.get();
+            running.erase(running.begin());
+        }
+        return results;
+    }
+
+    // The checks every failed run must pass; false when it succeeded.
+    static bool ExpectTidyFailure(const std::string& text, const std::string& succeeded)
+    {
+        const size_t end = text.find("exit=");
+        EXPECT_NE(end, std::string::npos) << text;
+        // HDF5's own words: its error stack, its shutdown, its ids left open.
+        EXPECT_FALSE(std::regex_search(text, std::regex("HDF5(-DIAG|: | ids left open)"))) << text;
+        if (end == std::string::npos || text.substr(end) == succeeded)
+            return false;
+        EXPECT_EQ(text.substr(end), "exit=1\n") << text;
+        EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
+        return true;
+    }
+
+private:
+    static std::string Run(const std::vector<std::string>& unshare, int kib,
+                           const std::function<std::vector<std::string>(const std::string&)>& args)
+    {
+        talvtest::TempFolder out("talv-gensafe-out-"), tmp("talv-gensafe-tmp-");
+        // $0 of the script is the temporary folder, $1 the output folder, then the command.
+        const std::string script = "dir=\"$1\"; mount -t tmpfs -o size=" + std::to_string(kib) +
+                                   "k tmpfs \"$dir\" || exit 99; shift; "
+                                   "TMPDIR=\"$0\" \"$@\" 2>&1; echo \"exit=$?\"; ls -A \"$dir\"";
+        std::vector<std::string> argv = unshare;
+        argv.insert(argv.end(), {"--propagation", "private", "sh", "-c", script, tmp.Path(), out.Path(),
+                                 WV_L2GENERATOR});
+        for (const std::string& arg : args(out.Path()))
+            argv.push_back(arg);
+        int status = -1;
+        std::string text = talvtest::RunProgram(argv, &status);
+        return status == 99 ? "no tmpfs of " + std::to_string(kib) + " KiB: " + text : text;
+    }
+};
+
+// The steps say why they cannot write, the merge does not claim success,
+// the run exits 1 and leaves no product, and HDF5 ends without complaint.
 TEST_F(GeneratorSafety, FullDiskFailsWithItsReasonAndLeavesNoProduct)
 {
-    int status = -1;
-    talvtest::RunProgram({"unshare", "-m", "true"}, &status);
-    if (status != 0)
+    const std::vector<std::string> unshare = FullDisk::Unshare();
+    if (unshare.empty())
         GTEST_SKIP() << "no mount namespace here";
-    talvtest::TempFolder out("talv-gensafe-out-");
-    // $0 of the script is the temporary folder, $1 the output folder, then the command.
-    const std::string script = "dir=\"$1\"; mount -t tmpfs -o size=600k tmpfs \"$dir\" || exit 99; shift; "
-                               "TMPDIR=\"$0\" \"$@\" 2>&1; echo \"exit=$?\"; ls -A \"$dir\"";
-    std::vector<std::string> argv = {"unshare", "-m", "--propagation", "private", "sh", "-c", script,
-                                     m_tmp.Path(), out.Path(), WV_L2GENERATOR, "-L2BAT", L1B()};
-    argv.push_back(out.Path());
-    argv.push_back(Schedule());
-    const std::string text = talvtest::RunProgram(argv, &status);
-    ASSERT_NE(status, 99) << text;
-    const size_t end = text.find("exit=");
-    ASSERT_NE(end, std::string::npos) << text;
-    EXPECT_EQ(text.substr(end), "exit=1\n") << text;
-    EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
-    // The first product the disk cannot take, named with its reason.
-    EXPECT_TRUE(std::regex_search(text, std::regex("L2P_[A-Z]+: Cannot write .*No space left on device"))) << text;
-    EXPECT_EQ(text.find("[L2 MERGE]: Success"), std::string::npos) << text;
-    EXPECT_NE(text.find("[L2 MERGE]: Failed"), std::string::npos) << text;
-    EXPECT_EQ(text.find("infinite loop"), std::string::npos) << text;
-
+    const std::string succeeded = "exit=0\n" + Name("L2A") + "\n" + Name("L2C") + "\n" + Name("L2P") + "\n";
+    int failed = 0;
+    for (const auto& [kib, text] : FullDisk::RunAll(unshare, [](const std::string& out) {
+             return std::vector<std::string>{"-L2BAT", L1B(), out, Schedule()};
+         })) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        if (!FullDisk::ExpectTidyFailure(text, succeeded))
+            continue;
+        ++failed;
+        EXPECT_EQ(text.find("[L2 MERGE]: Success"), std::string::npos) << text;
+        // Where the products themselves no longer fit, the first the disk
+        // cannot take is named with its reason.
+        if (kib == 600) {
+            EXPECT_TRUE(std::regex_search(text, std::regex("L2P_[A-Z]+: Cannot write .*No space left on device")))
+                << text;
+            EXPECT_NE(text.find("[L2 MERGE]: Failed"), std::string::npos) << text;
+        }
+    }
+    EXPECT_GT(failed, 0);
 }
 
 // One synthetic day for the level-3 run.
@@ -534,40 +633,52 @@ protected:
     }
 };
 
-// A full disk under the level-3 chain, at sizes where each write may be
-// the first to fail: the run either succeeds whole, or names the reason,
-// runs no step after the failed one, exits 1 (never by a signal from
-// HDF5's shutdown) and leaves nothing in the folder.
+// A full disk under the level-3 chain: a failed run also runs no step
+// after the failed one.
 TEST_F(GeneratorSafetyDay, FullDiskEndsTheLevelThreeRunWithItsReason)
 {
-    int status = -1;
-    talvtest::RunProgram({"unshare", "-m", "true"}, &status);
-    if (status != 0)
+    const std::vector<std::string> unshare = FullDisk::Unshare();
+    if (unshare.empty())
         GTEST_SKIP() << "no mount namespace here";
+    const std::string succeeded = "exit=0\n" + L3Name("L3P") + "\n" + L3Name("L3") + "\n";
     int failed = 0;
-    for (const char* size : {"16k", "32k", "48k", "64k", "96k"}) {
-        SCOPED_TRACE(size);
-        talvtest::TempFolder out("talv-gensafe-out-");
-        const std::string script = std::string("dir=\"$1\"; mount -t tmpfs -o size=") + size +
-                                   " tmpfs \"$dir\" || exit 99; shift; "
-                                   "TMPDIR=\"$0\" \"$@\" 2>&1; echo \"exit=$?\"; ls -A \"$dir\"";
-        std::vector<std::string> argv = {"unshare", "-m", "--propagation", "private", "sh", "-c", script,
-                                         m_tmp.Path(), out.Path(), WV_L2GENERATOR};
-        for (const std::string& arg : L3Args(out.Path()))
-            argv.push_back(arg);
-        const std::string text = talvtest::RunProgram(argv, &status);
-        ASSERT_NE(status, 99) << text;
-        const size_t end = text.find("exit=");
-        ASSERT_NE(end, std::string::npos) << text;
-        EXPECT_EQ(text.find("HDF5: "), std::string::npos) << text;
-        if (text.substr(end) == "exit=0\n" + L3Name("L3P") + "\n" + L3Name("L3") + "\n")
+    for (const auto& [kib, text] : FullDisk::RunAll(unshare, L3Args)) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        if (!FullDisk::ExpectTidyFailure(text, succeeded))
             continue;
         ++failed;
-        EXPECT_EQ(text.substr(end), "exit=1\n") << text;
-        EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
-        EXPECT_EQ(text.find("[L3 WQL], 6/6"), std::string::npos) << text;
+        const size_t failedStep = text.find(": Failed, None Products Generated");
+        if (failedStep != std::string::npos) {
+            EXPECT_EQ(text.find("Process Started", failedStep), std::string::npos) << text;
+        }
     }
     EXPECT_GT(failed, 0);
+}
+
+// An eighth hour of another window and day: the daily composite that
+// refuses it fails, saying why, and the run fails with it.
+TEST_F(GeneratorSafetyDay, AnHourOfAnotherWindowFailsTheDailyCompositeThatRefusesIt)
+{
+    talvtest::TempFolder other("talv-gensafe-other-");
+    int status = -1;
+    const std::string made =
+        talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", other.Path(), "--start", "2301", "2900", "--size", "48",
+                              "40", "--time", "20071019070000", "--seed", "8", "--level2"},
+                             &status);
+    ASSERT_EQ(status, 0) << made;
+    talvtest::TempFolder out("talv-gensafe-out-");
+    std::vector<std::string> args = L3Args(out.Path());
+    args.back() = other.Path() + "/TRUTH_L2A_GA_20071019070000.he5";
+    const std::string text = Generate(args, &status);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("[L3 DC]: Hourly L2A DataSet 8/8 covers 48x40 at (2301, 2900), not the L3 window 48x40 at "
+                        "(2300, 2900) -> " + args.back()),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("[L3 DC]: Success"), std::string::npos) << text;
+    EXPECT_NE(text.find("[L3 DC]: Failed, None Products Generated"), std::string::npos) << text;
+    EXPECT_NE(text.find("Run failed: [L3 DC] failed"), std::string::npos) << text;
+    EXPECT_TRUE(Files(out.Path()).empty());
 }
 
 TEST_F(GeneratorSafetyDay, KilledLevelThreeRunLeavesNoProductAndTheNextRunSucceeds)

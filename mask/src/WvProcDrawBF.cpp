@@ -17,35 +17,28 @@ WvProcDrawBF::~WvProcDrawBF()
     delete m_pData;
 }
 
-void WvProcDrawBF::SetData(float* values, int width, int height)
-{
-    m_pValues = values;
-    m_nWidth = width;
-    m_nHeight = height;
-}
-
 WvDCMain* WvProcDrawBF::GetData() { return std::exchange(m_pData, nullptr); }
 
 int WvProcDrawBF::Calculate()
 {
-    if (m_pValues == nullptr || m_nWidth <= 0 || m_nHeight <= 0)
+    if (m_request.values == nullptr || m_request.width <= 0 || m_request.height <= 0)
         return 0;
-    const size_t count = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+    const size_t count = static_cast<size_t>(m_request.width) * static_cast<size_t>(m_request.height);
     // Fill pixels would otherwise stretch the range down to -999.
     float lo = 1e38f, hi = -1e38f;
     for (size_t k = 0; k < count; ++k)
-        if (m_pValues[k] != kFill) {
-            lo = std::min(lo, m_pValues[k]);
-            hi = std::max(hi, m_pValues[k]);
+        if (m_request.values[k] != kFill) {
+            lo = std::min(lo, m_request.values[k]);
+            hi = std::max(hi, m_request.values[k]);
         }
     WvParmColorTable table("", 0, 0, lo, hi, kFill, RGB(0, 0, 0), nullptr);
     const WvDCColorMap map(table, lo, hi, false);
     delete m_pData;
-    m_pData = wvmask::NewBlackBitmap(WvMemDCBitmapWidth(m_nWidth), m_nHeight).release();
+    m_pData = wvmask::NewBlackBitmap(WvMemDCBitmapWidth(m_request.width), m_request.height).release();
     if (m_pData == nullptr)
         return 0;
     return wvmask::PaintRows(
-        *m_pData, m_nWidth, m_nHeight, wvmask::ProgressStep(m_nHeight, 0.001),
-        [&](int n) { SendProgress(static_cast<float>(n) * 100.0f / static_cast<float>(m_nHeight)); },
-        [&](int c, int r, uint8_t* bgr) { map.Map(m_pValues[c + static_cast<size_t>(r) * m_nWidth], bgr); });
+        *m_pData, m_request.width, m_request.height, wvmask::ProgressStep(m_request.height, 0.001),
+        [&](int n) { SendProgress(static_cast<float>(n) * 100.0f / static_cast<float>(m_request.height)); },
+        [&](int c, int r, uint8_t* bgr) { map.Map(m_request.values[c + static_cast<size_t>(r) * m_request.width], bgr); });
 }

@@ -37,7 +37,7 @@ int WvProcGUIDivideArea::Calculate()
     CString folder, name;
     std::unique_ptr<WvDataSet> source = NewDataSet(m_request.kind, WvDataSet::kModeRead);
     if (!SplitFolderFile(m_request.path, folder, name) || !source->OpenDataSet(folder, name, 0)) {
-        SendErrorLoadImage(m_request.path, -1);
+        SendErrorLoadImage(m_request.path + ": " + source->GetLastError(), -1);
         return 0;
     }
     return Divide(*source);
@@ -53,27 +53,31 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
     const int areas = m_request.areas ? m_request.areas->GetCount() : 0;
     const CString baseName = m_strProcessName;
     int failed = 0;
+    CString firstFailure;
     for (int s = 0; s < areas; ++s) {
         const WvArea* area = m_request.areas->GetParameter(s);
         m_strProcessName.Format("[Divide Area : Divide %s - %d/%d]", area ? area->m_strName.GetString() : "",
                                 s + 1, areas);
-        if (!DivideOne(source, s, ids.data(), fills.data()))
-            ++failed;
+        const CString failure = DivideOne(source, s, ids.data(), fills.data());
+        if (!failure.IsEmpty() && failed++ == 0)
+            firstFailure = failure;
     }
     m_strProcessName = baseName;
+    // The last message is what a batch caller is told: it names the reason.
     if (failed > 0) {
-        SendErrorMessage("%d of %d areas could not be divided", failed, areas);
+        SendErrorMessage("%d of %d areas could not be divided: %s", failed, areas, firstFailure.GetString());
         return 0;
     }
     return 1;
 }
 
-bool WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, const double* fills)
+CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, const double* fills)
 {
     const WvArea* area = m_request.areas->GetParameter(s);
     if (area == nullptr || static_cast<size_t>(s) >= m_request.outputs.size()) {
-        SendErrorCalcData("No output for the area");
-        return false;
+        const CString failure = "No output for the area";
+        SendErrorCalcData(failure);
+        return failure;
     }
     const CString path = m_request.outputs[static_cast<size_t>(s)];
     const int count = static_cast<int>(m_request.bands.size());
@@ -81,15 +85,17 @@ bool WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, co
     int edge[2] = {area->m_nRight - area->m_nLeft + 1, area->m_nBottom - area->m_nTop + 1};
     if (edge[0] < 1 || edge[1] < 1 || start[0] < 0 || start[1] < 0 ||
         start[0] + edge[0] > source.GetXDim() || start[1] + edge[1] > source.GetYDim()) {
-        SendErrorCalcData("The area leaves the image: " + path);
-        return false;
+        const CString failure = "The area leaves the image: " + path;
+        SendErrorCalcData(failure);
+        return failure;
     }
     // Written beside the target and put in place whole: a failed write
     // leaves an earlier file of that name as it was.
     platform::StagedFile staged(path.GetString());
     if (staged.Error() != 0) {
-        SendErrorCreateImage(path + ": " + std::strerror(staged.Error()), -1);
-        return false;
+        const CString failure = path + ": " + std::strerror(staged.Error());
+        SendErrorCreateImage(failure, -1);
+        return failure;
     }
     std::unique_ptr<WvDataSet> out = NewDataSet(m_request.kind, WvDataSet::kModeCreate);
     out->SetFileName(staged.TempPath().c_str());
@@ -101,28 +107,28 @@ bool WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, co
             : static_cast<WvDataSetL2&>(*out).CreateDataSet(kind, count, ids, x, y, edge[0], edge[1], &source, 0,
                                                             fills, nullptr);
     if (!created) {
-        SendErrorCreateImage(path + ": " + out->GetLastError(), -1);
-        return false;
+        const CString failure = path + ": " + out->GetLastError();
+        SendErrorCreateImage(failure, -1);
+        return failure;
     }
-    bool ok = true;
-    for (int t = 0; ok && t < count; ++t) {
+    // The band's number is said on its own, never glued to the reason.
+    CString failure;
+    for (int t = 0; failure.IsEmpty() && t < count; ++t) {
         SendProgress(static_cast<float>(t) * 100.0f / static_cast<float>(count));
         void* values = source.ReadProduct(ids[t], start, edge, nullptr);
-        ok = values != nullptr && out->WriteProduct(ids[t], nullptr, nullptr, values);
-        if (!ok)
-            SendErrorWriteImage(path + ": " + (values ? out->GetLastError() : source.GetLastError()), t);
+        if (values == nullptr || !out->WriteProduct(ids[t], nullptr, nullptr, values))
+            failure.Format("%s: band %d: %s", path.GetString(), t + 1,
+                           (values ? out->GetLastError() : source.GetLastError()).GetString());
         source.RemoveProduct(ids[t]);
         out->RemoveProduct(ids[t]);
     }
     // A full disk often shows only here, when the file's last blocks go out.
-    if (!out->CloseFile() && ok) {
-        SendErrorWriteImage(path + ": " + out->GetLastError(), count - 1);
-        ok = false;
-    }
+    if (!out->CloseFile() && failure.IsEmpty())
+        failure = path + ": " + out->GetLastError();
     out.reset();
-    if (const int committed = ok ? staged.Commit() : 0; committed != 0) {
-        SendErrorWriteImage(path + ": " + std::strerror(committed), count - 1);
-        ok = false;
-    }
-    return ok;
+    if (const int committed = failure.IsEmpty() ? staged.Commit() : 0; committed != 0)
+        failure = path + ": " + std::strerror(committed);
+    if (!failure.IsEmpty())
+        SendErrorWriteImage(failure, -1);
+    return failure;
 }

@@ -1,10 +1,14 @@
 #include "WvMask/WvProcLoadingImage.h"
 
+#include "WvMask/WvProcLoadingMask.h"
+
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvDC/WvDCColorMap.h"
 #include "WvDC/WvDCMain.h"
 #include "WvDC/WvDCThumbnail.h"
+#include "WvProc/WvLandPixel.h"
+#include "WvProc/WvProcL2Mask.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +18,19 @@
 #include <utility>
 
 IMPLEMENT_DYNAMIC(WvProcLoadingImage, WvProcessGUI)
+
+namespace {
+
+// The mask classes blended over a picture, land first, then cloud, and
+// each one's flag in the mask's bytes.
+struct DrawnClass {
+    WvDataParmMaskConfig::MaskClass maskClass;
+    unsigned long flag;
+};
+constexpr DrawnClass kDrawnClasses[] = {{WvDataParmMaskConfig::kLand, wvproc::land::kMaskLand},
+                                        {WvDataParmMaskConfig::kCloud, wvproc::land::kMaskCloud}};
+
+}  // namespace
 
 WvProcLoadingImage::WvProcLoadingImage(WvWorkStatOwner* owner) : WvProcessGUI(owner)
 {
@@ -71,11 +88,51 @@ int WvProcLoadingImage::Calculate()
         m_pThumbnail = nullptr;
         return 0;
     }
+    BlendMask(dim);
     if (!m_request.keepThumbnail) {
         delete m_pThumbnail;
         m_pThumbnail = nullptr;
     }
     return drawn;
+}
+
+void WvProcLoadingImage::BlendMask(CSize dim)
+{
+    const WvImageMaskRequest& mask = m_request.mask;
+    CDWordArray colours, transparencies;
+    colours.SetSize(8);
+    transparencies.SetSize(8);
+    DWORD bits = 0;
+    for (const DrawnClass& drawn : kDrawnClasses) {
+        const WvMaskLook& look = mask.looks[drawn.maskClass];
+        if (!look.draw)
+            continue;
+        const unsigned long i = WvProcL2Mask::GetMaskIndex(drawn.flag);
+        bits |= drawn.flag;
+        colours[i] = look.colour;
+        transparencies[i] = static_cast<DWORD>(look.transparency * 100);
+    }
+    if (bits == 0)
+        return;
+    std::shared_ptr<unsigned char[]> buffer = mask.made;
+    if (!buffer) {
+        const WvObjectHDFMeta* meta = m_request.item->GetMeta();
+        WvProcLoadingMask loader(nullptr);  // read on this thread: nobody to tell
+        loader.SetData({.mode = 1,
+                        .folder = meta->GetFilePath(),
+                        .fileName = meta->GetFilename(),
+                        .auxFolder = mask.auxFolder,
+                        .auxFile = mask.auxFile,
+                        .configFolder = mask.configFolder});
+        buffer.reset(loader.ReadMaskBuf());
+    }
+    if (!buffer)
+        return;
+    const CRect rect = m_pData->GetRect();
+    if (m_pData->GetDIBits(rect.Width(), rect.Height(), 0)) {
+        m_pData->BitMaskTransEx(buffer.get(), dim, bits, colours, transparencies);
+        m_pData->FreeDIBits();
+    }
 }
 
 const float* WvProcLoadingImage::LoadValues(const ForceStopProbe& stop)

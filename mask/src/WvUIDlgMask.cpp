@@ -43,7 +43,7 @@ constexpr RowIds kRows[WvMaskDialogData::kClasses] = {
     {"idc_1005", "Turbid-water", "idc_1036", "idc_1024", "idc_1029"},
     {"idc_1008", "Land", "idc_1037", "idc_1026", "idc_1030"},
 };
-constexpr int kCoast = 0, kCloud = 1, kTurbid = 2, kLand = 3;
+using enum WvDataParmMaskConfig::MaskClass;
 
 QString TwoDecimals(float value) { return QString::asprintf("%.2f", static_cast<double>(value)); }
 
@@ -198,10 +198,11 @@ bool WvUIDlgMask::OnAccepted(const WvMaskDialogData& data)
                        .auxFolder = m_pOption->GetAuxPath(),
                        .auxFile = m_pOption->GetAuxFile(),
                        .configFolder = m_pOption->GetConfigPath()});
-        m_steps.push_back({std::move(mask), "Loading Mask Data", [this](WvProcessGUI& done, int) {
+        m_steps.push_back({std::move(mask), "Loading Mask Data",
+                           WvJobRunner::Typed<WvProcLoadingMask>([this](WvProcLoadingMask& done, int) {
                                delete[] m_pMask;
-                               m_pMask = static_cast<WvProcLoadingMask&>(done).GetDataBuf();
-                           }});
+                               m_pMask = done.GetDataBuf();
+                           })});
     }
     m_nStepCount = 0;
     // Nothing to load: the dialog closes at once; else after the last step.

@@ -5,6 +5,7 @@
 
 #include "WvMask/WvProcLoadingImage.h"
 
+#include "WvCommonObj/WvDataParmMaskConfig.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvDC/WvDCMain.h"
@@ -57,11 +58,11 @@ protected:
         std::unique_ptr<WvDCMain> picture;
         std::unique_ptr<WvDCThumbnail> overview;
     };
-    Run Load(WvObjectTreeItem* item, int keepThumbnail)
+    Run Load(WvObjectTreeItem* item, int keepThumbnail, const WvImageMaskRequest& mask = {})
     {
         RecordingOwner owner;
         WvProcLoadingImage job(&owner);
-        job.SetData({.item = item, .keepThumbnail = keepThumbnail});
+        job.SetData({.item = item, .keepThumbnail = keepThumbnail, .mask = mask});
         Run r;
         r.run = RunToExit(job, owner);
         r.overview.reset(job.GetThumbnail());
@@ -120,6 +121,52 @@ TEST_F(ImageLoadingTest, PictureAndOverviewAreTheNumpyColourMappingOfTheBand)
             EXPECT_FLOAT_EQ(item.GetColorTable()->m_fMin, c.log ? std::log10(lo) : lo);
             EXPECT_FLOAT_EQ(item.GetColorTable()->m_fMax, c.log ? std::log10(hi) : hi);
         }
+    }
+}
+
+TEST_F(ImageLoadingTest, TheMaskIsBlendedOverThePictureAloneWithCloudUnderLand)
+{
+    constexpr int kWidth = 203, kHeight = 57;
+    WvObjectTreeItem& item = Open(kWidth, kHeight);
+    const Run plain = Load(&item, 1);
+    ASSERT_TRUE(plain.picture && plain.overview);
+
+    // Cloud (flag 1), land (flag 2), both, and nothing, in bands of rows.
+    std::shared_ptr<unsigned char[]> made(new unsigned char[kWidth * kHeight]);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            made[y * kWidth + x] = static_cast<unsigned char>(y % 4);
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 250);
+    // 50 % paints 127 parts of 255 of the colour over the picture.
+    auto half = [](int colour, int under) { return (colour * 127 + under * 128) / 255; };
+
+    struct Case {
+        const char* what;
+        bool land, cloud;
+    } cases[] = {{"land and cloud", true, true}, {"land only", true, false}, {"neither", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WvImageMaskRequest mask{.made = made};
+        mask.looks[WvDataParmMaskConfig::kLand] = {c.land, red, 1.0f};
+        mask.looks[WvDataParmMaskConfig::kCloud] = {c.cloud, blue, 0.5f};
+        mask.looks[WvDataParmMaskConfig::kTurbid] = {true, RGB(0, 255, 0), 1.0f};  // never blended
+        const Run r = Load(&item, 1, mask);
+        EXPECT_EQ(r.run.result, 1);
+        ASSERT_TRUE(r.picture && r.overview);
+        const QImage& got = r.picture->GetSurfaceImage();
+        const QImage& under = plain.picture->GetSurfaceImage();
+        for (int y = 0; y < 8; ++y)
+            for (int x : {0, 101, 202}) {
+                const QRgb was = under.pixel(x, y);
+                QRgb want = was;
+                const int flags = y % 4;
+                if ((flags & 2) && c.land)
+                    want = qRgb(255, 0, 0);
+                else if ((flags & 1) && c.cloud)
+                    want = qRgb(half(0, qRed(was)), half(0, qGreen(was)), half(250, qBlue(was)));
+                EXPECT_EQ(got.pixel(x, y) & 0xFFFFFFu, want & 0xFFFFFFu) << x << "," << y;
+            }
+        EXPECT_EQ(r.overview->GetSurfaceImage(), plain.overview->GetSurfaceImage()) << "the overview has no mask";
     }
 }
 

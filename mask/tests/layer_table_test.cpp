@@ -107,7 +107,7 @@ TEST_F(LayerTableTest, TableIsStretchedOverItsValuesOtherThanTheFill)
         values[3] = values[c.width + 1] = WvProcDrawBF::kFill;
         RecordingOwner owner;
         WvProcDrawBF job(&owner);
-        job.SetData(values.data(), c.width, c.height);
+        job.SetData({.values = values.data(), .width = c.width, .height = c.height});
         EXPECT_EQ(RunToExit(job, owner).result, 1);
         std::unique_ptr<WvDCMain> picture(job.GetData());
         ASSERT_TRUE(picture);

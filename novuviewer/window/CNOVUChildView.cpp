@@ -93,7 +93,7 @@ void CNOVUChildView::Reactivate()
 {
     m_bFocus = true;
     if (m_pDrawing)
-        SetZoom(m_fZoom, TRUE);
+        SetZoom(m_fZoom, true);
 }
 
 void CNOVUChildView::OnDraw()

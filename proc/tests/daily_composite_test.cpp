@@ -1,9 +1,10 @@
 // The daily composite step over eight synthetic hourly level-2A files: the
 // seven L3 products and the daily mask in L3 and L3P equal a NumPy
 // composite of the hourly files read with h5py; hourly files off the L3
-// window are refused and the day is still initialised and finalised; an
-// hour whose product cannot be read is left out of that product only;
-// products that cannot be written fail the step and are named.
+// window are refused, the day is still initialised and finalised, and the
+// step fails; an hour whose product cannot be read is left out of that
+// product only; products that cannot be written fail the step and are
+// named with the reason.
 #include "WvProc/WvProcL2Daily.h"
 
 #include "TalvTest/RecordingOwner.h"
@@ -149,7 +150,8 @@ TEST_F(DailyComposite, HoursOffTheWindowAreRefusedAndTheDayStillFinalised)
               0u)
         << refusals[0];
     EXPECT_NE(refusals[1].find("DataSet 8/8"), std::string::npos) << refusals[1];
-    EXPECT_EQ(run.notices.back(), (Notice{0, 1, "[L3 DC]: Success, Products Generated"}));
+    // The day lacks two of its hours: the step that refused them fails.
+    EXPECT_EQ(run.notices.back().message, "[L3 DC]: Failed, None Products Generated");
     for (int row : {0, 1, 6})
         EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, row, L2A(1, 7), Path("L3.he5"), L3_MASK)), "") << "row " << row;
 }
@@ -201,16 +203,11 @@ TEST_F(DailyComposite, ProductsThatCannotBeWrittenFailTheStepByName)
     std::vector<Notice> errors;
     std::copy_if(run.notices.begin(), run.notices.end(), std::back_inserter(errors),
                  [](const Notice& n) { return n.wParam == 1; });
-    const std::vector<Notice> want = {
-        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> nLw555"},
-        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> CHL"},
-        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> CDOM"},
-        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> TSS"},
-        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> Kd490"},
-        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> RI"},
-        {1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> VIS"},
-        {1, 5, "[L3 DC]: Failed to Write L3 Mask Image: " + Path("L3.he5") + " is open read-only"},
-    };
+    const std::string reason = ": " + Path("L3.he5") + " is open read-only";
+    std::vector<Notice> want;
+    for (const char* name : {"nLw555", "CHL", "CDOM", "TSS", "Kd490", "RI", "VIS"})
+        want.push_back({1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> " + std::string(name) + reason});
+    want.push_back({1, 5, "[L3 DC]: Failed to Write L3 Mask Image" + reason});
     EXPECT_EQ(errors, want);
     EXPECT_EQ(run.notices.back(), (Notice{0, -1, "[L3 DC]: Failed, None Products Generated"}));
 }

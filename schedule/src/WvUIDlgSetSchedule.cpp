@@ -29,7 +29,7 @@ WvUIDlgSetSchedule::WvUIDlgSetSchedule(CString folder, QWidget* parent) : WvData
 
 WvUIDlgSetSchedule::~WvUIDlgSetSchedule() = default;
 
-void WvUIDlgSetSchedule::SetData(CString folder)
+void WvUIDlgSetSchedule::SetFolder(CString folder)
 {
     m_folder = folder;
     InitControls();

@@ -232,8 +232,20 @@ void WvDlgAnalysisSupplement::OnBnClickedBtnBfDraw()
         return;
     }
     const CString auxFolder = m_pOption->GetAuxPath();
-    job->SetData({m_nBand, width, height, m_nBand, WvProcDrawBF::kFill, auxFolder, m_fChl, m_fTau, m_time,
-                  m_factors.data(), m_aux.get(), m_temp.get(), {m_start[0], m_start[1]}, {m_edge[0], m_edge[1]}});
+    job->SetData({.reserved = m_nBand,
+                  .width = width,
+                  .height = height,
+                  .band = m_nBand,
+                  .fill = WvProcDrawBF::kFill,
+                  .tableFolder = auxFolder,
+                  .chl = m_fChl,
+                  .tau = m_fTau,
+                  .time = m_time,
+                  .output = m_factors.data(),
+                  .aux = m_aux.get(),
+                  .temp = m_temp.get(),
+                  .start = {m_start[0], m_start[1]},
+                  .edge = {m_edge[0], m_edge[1]}});
     m_strError.Empty();
     SetRunning(true);
     const bool started = m_runner->Start(std::move(job), [this](WvProcessGUI&, int result) {
@@ -267,9 +279,9 @@ void WvDlgAnalysisSupplement::DrawImage()
 {
     ShowProgress("Draw BF Table");
     auto job = std::make_unique<WvProcDrawBF>(m_runner.get());
-    job->SetData(m_factors.data(), m_edge[0], m_edge[1]);
-    const bool started = m_runner->Start(std::move(job), [this](WvProcessGUI& done, int result) {
-        ShowImage(result == RESULT_FINISHED ? static_cast<WvProcDrawBF&>(done).GetData() : nullptr);
+    job->SetData({.values = m_factors.data(), .width = m_edge[0], .height = m_edge[1]});
+    const bool started = m_runner->Start(std::move(job), [this](WvProcDrawBF& done, int result) {
+        ShowImage(result == RESULT_FINISHED ? done.GetData() : nullptr);
     });
     if (!started)
         SetRunning(false);

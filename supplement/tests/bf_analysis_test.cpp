@@ -167,7 +167,7 @@ Reference RunJobs(const std::string& folder, const std::string& tempPath, int ba
     }
     RecordingOwner owner;
     WvProcDrawBF drawing(&owner);
-    drawing.SetData(ref.factors.data(), edge[0], edge[1]);
+    drawing.SetData({.values = ref.factors.data(), .width = edge[0], .height = edge[1]});
     drawing.Start();
     EXPECT_TRUE(owner.WaitForExit());
     ref.image.reset(drawing.GetData());

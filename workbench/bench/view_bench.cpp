@@ -189,7 +189,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read the shorelines: %s\n", coast.GetLastError().GetString());
     std::printf("%d shoreline polygons, graticule, 30 annotations, window 1280 x 900\n", count);
     auto scroll = [&](float zoom, const char* what) {
-        view.SetZoom(zoom, 0);
+        view.SetZoom(zoom, false);
         view.GetScrollHelper()->ScrollToCustom(columns / 3, rows / 3);
         const CSize start = view.GetScrollHelper()->GetScrollPos();
         const Frames f = Time(view, 40, [&](int i) {
@@ -207,7 +207,7 @@ int main(int argc, char** argv)
     scroll(100, "+ graticule:");
     for (int k = 0; k < 30; ++k)
         item->GetAnnoInfo()->AddParameter(Annotation(k, columns, rows));
-    view.SetZoom(50, 0);  // renders the annotations
+    view.SetZoom(50, false);  // renders the annotations
     scroll(100, "+ annotations:");
     // A zoom step against a scroll frame with the same overlays, both
     // measured here: on a busy machine both grow, their ratio less so.
@@ -215,7 +215,7 @@ int main(int argc, char** argv)
     for (const float zoom : {50.0f, 400.0f})
         scrolled += scroll(zoom, "all overlays:").mean / 2;
     const float steps[] = {50, 100, 200, 400, 200, 100, 50, 25};
-    const Frames zoom = Time(view, 8, [&](int i) { view.SetZoom(steps[i], 0); });
+    const Frames zoom = Time(view, 8, [&](int i) { view.SetZoom(steps[i], false); });
     std::printf("zoom steps, all overlays: %.2f ms a frame, worst %.2f (goal under 16), %.2f x a scroll frame, "
                 "load average %.1f\n",
                 zoom.mean * 1000, zoom.worst * 1000, zoom.mean / scrolled, rawio::LoadAverage());

@@ -188,12 +188,12 @@ TEST_F(ImageViewTest, FirstLoadFitsAndTheZoomStepsAsTheCommandsSay)
         {37, &CChildView::OnZoom100, 100},
     };
     for (const Step& s : steps) {
-        view->SetZoom(s.from, 1);
+        view->SetZoom(s.from, true);
         (view->*s.command)();
         EXPECT_EQ(view->GetZoom(), s.to) << "from " << s.from;
     }
     // A reload keeps the zoom: no second fit.
-    view->SetZoom(300, 1);
+    view->SetZoom(300, true);
     view->StartLoadingImage();
     WaitFor([view] { return !view->IsBusy(); });
     QCoreApplication::processEvents();
@@ -208,7 +208,7 @@ TEST_F(ImageViewTest, PaintPlacesThePictureItsFrameAndTheMarker)
     frame_->GetPointInfoBar()->show();
     CChildView* view = Open(0);
     ASSERT_NE(view, nullptr);
-    view->SetZoom(800, 1);
+    view->SetZoom(800, true);
     view->viewport()->repaint();
     const QImage& picture = view->GetRenderer()->GetSurfaceImage();
     const CPoint o = view->GetOrigin();
@@ -238,7 +238,7 @@ TEST_F(ImageViewTest, CoordinatesAndTheZoomBand)
 {
     CChildView* view = Open(0);
     ASSERT_NE(view, nullptr);
-    view->SetZoom(300, 1);
+    view->SetZoom(300, true);
     const CPoint origin = view->GetOrigin();
     // Screen to image truncates (p - origin) x 100 / zoom; back puts the
     // pixel's corner on the screen.
@@ -255,7 +255,7 @@ TEST_F(ImageViewTest, CoordinatesAndTheZoomBand)
     EXPECT_EQ(view->GetZoom(), 1600.0f);
     // A band of 10 x 8 image pixels at 100 %: zoom = 100 x the client's
     // shorter side / 8, in whole hundreds.
-    view->SetZoom(100, 1);
+    view->SetZoom(100, true);
     const CPoint o = view->GetOrigin();
     view->ZoomToRect(CRect(o.x + 4, o.y + 4, o.x + 14, o.y + 12));
     const int c = std::min(view->viewport()->width(), view->viewport()->height());
@@ -399,7 +399,7 @@ TEST_F(ImageViewTest, MouseModes)
 {
     CChildView* view = Open(0);
     ASSERT_NE(view, nullptr);
-    view->SetZoom(100, 1);
+    view->SetZoom(100, true);
     QWidget* port = view->viewport();
 
     // Zoom in range: the band follows the drag, the release zooms to it
@@ -424,7 +424,7 @@ TEST_F(ImageViewTest, MouseModes)
     }
 
     // Move: dragging scrolls by the drag, opposite to the mouse.
-    view->SetZoom(1600, 1);
+    view->SetZoom(1600, true);
     view->SetMouseMode(CChildView::kModeMove);
     view->GetScrollHelper()->ScrollToCustom(200, 200);
     const CSize before = view->GetScrollHelper()->GetScrollPos();
@@ -438,7 +438,7 @@ TEST_F(ImageViewTest, MouseModes)
 
     // Ctrl+wheel zooms; Shift+Ctrl scrolls instead.
     view->SetMouseMode(CChildView::kModeSelection);
-    view->SetZoom(300, 1);
+    view->SetZoom(300, true);
     QWheelEvent in(QPointF(50, 50), port->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, 120), Qt::NoButton,
                    Qt::ControlModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(port, &in);
@@ -465,15 +465,15 @@ TEST_F(ImageViewTest, ZoomComboShowsTheActiveWindowsZoom)
     CChildFrame* secondWindow = frame_->FindItemWindow(Item(1));
     ASSERT_EQ(frame_->MdiArea()->activeSubWindow(), secondWindow);
 
-    second->SetZoom(300, 1);
+    second->SetZoom(300, true);
     EXPECT_EQ(combo->GetSelectedItemData(), 300u);
-    first->SetZoom(500, 0);
+    first->SetZoom(500, false);
     EXPECT_EQ(combo->GetSelectedItemData(), 300u) << "a window in the back does not move the combo";
 
     frame_->MdiArea()->setActiveSubWindow(firstWindow);
     QCoreApplication::processEvents();
     EXPECT_EQ(combo->GetSelectedItemData(), 500u);
-    second->SetZoom(200, 0);
+    second->SetZoom(200, false);
     EXPECT_EQ(combo->GetSelectedItemData(), 500u);
 
     // A choice in the combo zooms the active window only.
@@ -493,7 +493,7 @@ TEST_F(ImageViewTest, NavigationPanelFollowsAndDrivesTheActiveView)
     // The panel shows the focused window's overview and zoom.
     EXPECT_EQ(panel->GetView(), second);
     EXPECT_EQ(panel->GetOriginalSize().cx, kColumns);
-    second->SetZoom(1600, 1);
+    second->SetZoom(1600, true);
     EXPECT_EQ(panel->GetZoom(), 1600.0f);
     // The view's corner pixel is the panel's position: scroll x 100 / zoom.
     second->GetScrollHelper()->ScrollToCustom(320, 160);
@@ -534,7 +534,7 @@ TEST_F(ImageViewTest, RotationSwapsTurnedCopiesWhileTheFrameWaitsDisabled)
 {
     CChildView* view = Open(0);
     ASSERT_NE(view, nullptr);
-    view->SetZoom(300, 1);
+    view->SetZoom(300, true);
     WvDCMain* shown = view->GetRenderer();
     const QImage before = shown->GetSurfaceImage().copy();
     view->RotateImage(30.0f);
@@ -545,7 +545,7 @@ TEST_F(ImageViewTest, RotationSwapsTurnedCopiesWhileTheFrameWaitsDisabled)
     while (view->IsRotating()) {
         EXPECT_EQ(view->GetRenderer(), shown);
         view->viewport()->repaint();
-        view->SetZoom(500, 1);
+        view->SetZoom(500, true);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     EXPECT_EQ(view->GetZoom(), 300.0f);

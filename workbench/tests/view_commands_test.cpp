@@ -215,7 +215,7 @@ TEST_F(ViewCommandsTest, DoubleClickOnAnAnnotationEditsIt)
 // also at a zoom where screen and image pixels do not meet.
 TEST_F(ViewCommandsTest, OpeningAndCancellingThePropertyEditorLeavesTheAnnotation)
 {
-    view_->SetZoom(80.0f, TRUE);
+    view_->SetZoom(80.0f, true);
     QCoreApplication::processEvents();
     QWidget* area = view_->viewport();
     auto screen = [this](int x, int y) {

@@ -124,7 +124,7 @@ TEST_F(ViewZoomTest, ZoomedAndScrolledPixelsAreTheTableColoursOfTheBand)
                           {200, {90, 40}}, {300, {333, 99}}, {400, {0, 0}},   {400, {611, 301}},
                           {800, {1711, 905}}, {50, {0, 0}}};
     for (const Case& c : cases) {
-        m_view.SetZoom(c.zoom, 0);
+        m_view.SetZoom(c.zoom, false);
         Scroll(c.scroll.cx, c.scroll.cy);
         const QImage shot = Shot();
         const CPoint o = m_view.GetOrigin();
@@ -162,7 +162,7 @@ TEST_F(ViewZoomTest, ZoomedAndScrolledPixelsAreTheTableColoursOfTheBand)
 TEST_F(ViewZoomTest, AnnotationDrawnAfterAZoomLandsWhereTheCoordinateMapsSay)
 {
     m_item->GetAnnoInfo()->ClearList();
-    m_view.SetZoom(300, 0);
+    m_view.SetZoom(300, false);
     Scroll(120, 60);
     WvUIAnnotationHelper* helper = m_view.GetAnnotationHelper();
     // Unfilled, so the outline is drawn opaque over the picture.
@@ -194,7 +194,7 @@ TEST_F(ViewZoomTest, AnnotationDrawnAfterAZoomLandsWhereTheCoordinateMapsSay)
         CSize scroll;
     };
     for (const Case& c : {Case{300, {120, 60}}, Case{100, {0, 0}}, Case{400, {200, 100}}, Case{50, {0, 0}}}) {
-        m_view.SetZoom(c.zoom, 0);
+        m_view.SetZoom(c.zoom, false);
         Scroll(c.scroll.cx, c.scroll.cy);
         const QImage shot = Shot();
         SCOPED_TRACE(testing::Message() << c.zoom << " %");
@@ -249,10 +249,10 @@ TEST_F(ViewZoomTest, ScrollBarsAndPictureMoveTogether)
         EXPECT_EQ(origin.x, margin - across->value()) << "bar " << across->value();
         EXPECT_EQ(origin.y, margin - down->value()) << "bar " << down->value();
     };
-    m_view.SetZoom(300, 0);
+    m_view.SetZoom(300, false);
     Scroll(333, 99);
     expectInStep("300 % scrolled");
-    m_view.SetZoom(100, 0);
+    m_view.SetZoom(100, false);
     expectInStep("back to 100 %");
     across->setSliderPosition(across->maximum());
     across->triggerAction(QAbstractSlider::SliderMove);
@@ -262,7 +262,7 @@ TEST_F(ViewZoomTest, ScrollBarsAndPictureMoveTogether)
     expectInStep("resized");
 
     // The whole picture in view: Down scrolls nothing.
-    m_view.SetZoom(25, 0);
+    m_view.SetZoom(25, false);
     QCoreApplication::processEvents();
     const CPoint fitted = m_view.GetOrigin();
     QTest::keyClick(&m_view, Qt::Key_Down);

@@ -1,6 +1,7 @@
 // TALV's unattended conversions run as the batch runner runs them: as a
 // subprocess on a synthetic observation, without a display.
 #include "TalvTest/TestSupport.h"
+#include "TalvTest/UnreadablePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,15 @@ protected:
         return text;
     }
 
-    // Runs TALV; the exit code, with standard error in *messages.
-    int Run(const std::vector<std::string>& args, std::string* messages = nullptr)
+    // Runs TALV (after runAs, a command and its arguments to run it with);
+    // the exit code, with standard error in *messages.
+    int Run(const std::vector<std::string>& args, std::string* messages = nullptr,
+            const std::vector<std::string>& runAs = {})
     {
-        std::string line = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + TALV + "'";
+        std::string line;
+        for (const std::string& a : runAs)
+            line += "'" + a + "' ";
+        line += std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + TALV + "'";
         for (const std::string& a : args)
             line += " '" + a + "'";
         const std::string out = talvtest::Shell(line + " 2>" + Path("stderr.txt") + "; echo $?");
@@ -270,6 +276,35 @@ TEST_F(WorkbenchCommandLineTest, FailuresExitNonZeroWithAMessage)
         EXPECT_NE(messages, "") << c.what;
         EXPECT_FALSE(talvtest::Exists(Path("obs.txt"))) << c.what;
     }
+}
+
+// An input no product can be read at is refused with the system's reason,
+// and so is a file put in its place between the check and the reading.
+TEST_F(WorkbenchCommandLineTest, AnInputThatCannotBeReadIsNamedWithItsReason)
+{
+    const std::string out = Path("out.img");
+    for (const talvtest::UnreadablePath& p : talvtest::UnreadablePaths(Path("bad"), input_)) {
+        SCOPED_TRACE(p.what);
+        std::string messages;
+        EXPECT_EQ(Run({"-convert_envi", "-" + p.path, "-" + out, "-0"}, &messages, p.runAs), 1);
+        EXPECT_NE(messages.find(p.path), std::string::npos) << messages;
+        EXPECT_NE(messages.find(p.reason), std::string::npos) << messages;
+        EXPECT_FALSE(talvtest::Exists(out));
+    }
+
+    // The check and the first reading pass the product; an empty file
+    // takes its place before the second.
+    const std::string swapped = Path("swapped.he5"), incoming = Path("incoming.he5");
+    std::filesystem::copy_file(input_, swapped);
+    talvtest::WriteText(incoming, "");
+    std::string messages;
+    EXPECT_EQ(Run({"-convert_envi", "-" + swapped, "-" + out, "-0"}, &messages,
+                  {"env", "LD_PRELOAD=" SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming, "TALV_SWAP_TO=" + swapped,
+                   "TALV_SWAP_AT=2"}),
+              1);
+    EXPECT_FALSE(talvtest::Exists(incoming)) << "the swap did not happen";
+    EXPECT_NE(messages.find(swapped + " is empty"), std::string::npos) << messages;
+    EXPECT_FALSE(talvtest::Exists(out));
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvUINavigation.h"
+#include "WvCommonObj/WvDataParmMaskConfig.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIPrinterOption.h"
+#include "WvCommonObj/WvUITALVOption.h"
 #include "WvConvertImageText/WvProcSaveScreen.h"
 #include "WvDC/WvDCMain.h"
 #include "WvDC/WvDCThumbnail.h"
@@ -127,16 +129,16 @@ void CChildView::StartLoadingImage()
     if (m_pItem == nullptr)
         return;
     auto job = std::make_unique<WvProcLoadingImage>(m_pRunner.get());
-    job->SetData({.item = m_pItem, .keepThumbnail = 1});
+    job->SetData({.item = m_pItem, .keepThumbnail = 1, .mask = MaskRequest()});
     // A load that never started must not leave the main window disabled.
     // The job reads while the progress window is made: its notices wait
     // for this thread's next pass, when the window is there.
-    const bool started = AddJob(std::move(job), [this](WvProcessGUI& done, int) {
-        auto& loading = static_cast<WvProcLoadingImage&>(done);
+    const bool started = AddJob(std::move(job), WvJobRunner::Typed<WvProcLoadingImage>([this](
+                                                    WvProcLoadingImage& loading, int) {
         m_pRunner->CloseProgress();
         m_pThumbnail.reset(loading.GetThumbnail());
         TakeRenderer(loading.GetData());
-    });
+    }));
     if (!started)
         return;
     m_pRunner->ShowProgress({"Load and Display Image", "Load and Display Image"});
@@ -152,7 +154,7 @@ void CChildView::RotateImage(float angle)
     if (m_pThumbnail)
         m_pRotatedThumbnail = CloneThumbnail(*m_pThumbnail);
     m_fRotateAngle = angle;
-    m_pRunner->ShowProgress({"Rotate Image", "Wait for a while Do Rotate Image", TRUE});
+    m_pRunner->ShowProgress({"Rotate Image", "Wait for a while Do Rotate Image", true});
     auto job = std::make_unique<WvProcRotateImage>(m_pRunner.get());
     job->SetData({.angle = angle, .source = m_pRotatedRenderer.get(), .overview = m_pRotatedThumbnail.get()});
     if (QWidget* frame = parentWidget())
@@ -171,6 +173,24 @@ void CChildView::RotateImage(float angle)
 bool CChildView::IsRotating() const
 {
     return m_pRotatedRenderer != nullptr;
+}
+
+WvImageMaskRequest CChildView::MaskRequest()
+{
+    WvImageMaskRequest mask;
+    const WvDataParmMaskConfig* config = m_pItem->GetMaskConfig();
+    if (config == nullptr || !(config->IsDraw(WvDataParmMaskConfig::kLand) ||
+                               config->IsDraw(WvDataParmMaskConfig::kCloud)))
+        return mask;
+    for (int c = 0; c < WvDataParmMaskConfig::kClasses; ++c)
+        mask.looks[c] = {config->IsDraw(c) != 0, config->GetColor(c), config->GetTransparency(c)};
+    if (m_pOption) {
+        mask.auxFolder = m_pOption->GetAuxPath();
+        mask.auxFile = m_pOption->GetAuxFile();
+        mask.configFolder = m_pOption->GetConfigPath();
+    }
+    mask.made = std::move(m_pMaskBuffer);
+    return mask;
 }
 
 bool CChildView::AddJob(std::unique_ptr<WvProcessGUI> job, WvJobRunner::Reaction onEnd)
@@ -198,7 +218,6 @@ void CChildView::TakeRenderer(WvDCMain* bitmap)
     m_fCompassAngle = m_pDrawingObjects->GetAngle();
     m_pDrawingObjects->DrawScaleRuler();
     m_pPrinterOption->SetItemValues(m_pItem->GetMeta(), m_pItem->GetIndex());
-    ApplyMaskOverlay();
     viewport()->update();
     SetDisplayToPicture();
     ActivateView();
@@ -209,7 +228,7 @@ void CChildView::ActivateView()
     m_nActive = 1;
     if (!m_pRenderer)
         return;
-    SetZoom(m_fZoom, 1);
+    SetZoom(m_fZoom, true);
     BindNavigation();
 }
 
@@ -304,7 +323,7 @@ void CChildView::ZoomToRect(CRect band)
     const int d = std::min(std::abs(b.x - a.x), std::abs(b.y - a.y));
     // A band inside one image pixel maps to no width: it zooms as far as a
     // one-pixel band does instead of dividing by zero.
-    SetZoom(WvZoomInOut::UserZoomIn(100.0f * static_cast<float>(c) / static_cast<float>(std::max(d, 1))), 1);
+    SetZoom(WvZoomInOut::UserZoomIn(100.0f * static_cast<float>(c) / static_cast<float>(std::max(d, 1))), true);
     const CPoint scroll = DataToScroll(centre);
     m_pScroll->ScrollToCustom(scroll.x - viewport()->width() / 2, scroll.y - viewport()->height() / 2);
     viewport()->update();

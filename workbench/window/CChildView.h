@@ -58,6 +58,7 @@ class WvParmAnnotation;
 class WvUINavigation;
 class WvUIPrinterOption;
 class WvUITALVOption;
+struct WvImageMaskRequest;
 struct WvNavigationRequest;
 
 class CChildView;
@@ -211,7 +212,9 @@ private:
     bool AddJob(std::unique_ptr<WvProcessGUI> job, WvJobRunner::Reaction onEnd);
     void TakeRenderer(WvDCMain* bitmap);
     void RefreshAfterRotate();
-    int ApplyMaskOverlay();
+    // The mask part of a load: the looks of the item's mask settings, where
+    // the mask is read, and a mask the mask dialog made, used once.
+    WvImageMaskRequest MaskRequest();
     // The panel shows this view's overview and where the window is.
     void BindNavigation();
     // The layout of the image at the zoom and scroll in force; the

@@ -478,12 +478,12 @@ void CChildView::SaveScreen(int quality)
                     settings->GetGridSize().cy, settings->GetLineSize());
     job->SetDrawingObjectHelper(m_pDrawingObjects.get());
     m_pRunner->ShowProgress({"Progress of Save Current Screen", "Ready to Save Current Screen"});
-    AddJob(std::move(job), [this](WvProcessGUI& done, int) {
+    AddJob(std::move(job), WvJobRunner::Typed<WvProcSaveScreen>([this](WvProcSaveScreen& done, int) {
         m_pRunner->CloseProgress();
-        const CString& failure = static_cast<WvProcSaveScreen&>(done).GetFailure();
+        const CString& failure = done.GetFailure();
         if (!failure.IsEmpty())
             TraceLogAndShow("%s", failure.GetString());
-    });
+    }));
 }
 
 void CChildView::OnPrintPreview()

@@ -15,8 +15,6 @@
 #include "WvDC/WvDCMain.h"
 #include "WvDCPaint/WvPainter.h"
 #include "WvDataSet/WvGshhs.h"
-#include "WvMask/WvProcLoadingMask.h"
-#include "WvProc/WvProcL2Mask.h"
 
 #include <QPainter>
 
@@ -148,48 +146,4 @@ void CChildView::ComposeOverlays(WvDCMain& dc)
         dc.MoveTo(p.x, p.y - 4);
         dc.LineTo(p.x, p.y + 5);
     }
-}
-
-int CChildView::ApplyMaskOverlay()
-{
-    if (!m_pRenderer || !m_pItem)
-        return 0;
-    const WvDataParmMaskConfig* config = m_pItem->GetMaskConfig();
-    if (!config || !(config->IsDraw(3) || config->IsDraw(1)))
-        return 1;
-    // A mask the mask dialog made is used once; otherwise it is read.
-    std::unique_ptr<unsigned char[]> buffer = std::move(m_pMaskBuffer);
-    if (!buffer) {
-        WvObjectHDFMeta* meta = m_pItem->GetMeta();
-        WvProcLoadingMask loader(nullptr);  // read here, no thread: nobody to tell
-        loader.SetData({.mode = 1,
-                        .folder = meta->GetFilePath(),
-                        .fileName = meta->GetFilename(),
-                        .auxFolder = m_pOption ? m_pOption->GetAuxPath() : CString(),
-                        .auxFile = m_pOption ? m_pOption->GetAuxFile() : CString(),
-                        .configFolder = m_pOption ? m_pOption->GetConfigPath() : CString()});
-        buffer.reset(loader.ReadMaskBuf());
-    }
-    if (!buffer)
-        return 1;
-    CDWordArray colours, transparencies;
-    colours.SetSize(8);
-    transparencies.SetSize(8);
-    DWORD bits = 0;
-    // Land first, then cloud: mask class 3 is flag value 2, class 1 value 1.
-    for (const auto& [cls, flag] : {std::pair{3, 2ul}, std::pair{1, 1ul}}) {
-        if (!config->IsDraw(cls))
-            continue;
-        const unsigned long i = WvProcL2Mask::GetMaskIndex(flag);
-        bits |= flag;
-        colours[i] = config->GetColor(cls);
-        transparencies[i] = static_cast<DWORD>(config->GetTransparency(cls) * 100);
-    }
-    const CRect rect = m_pRenderer->GetRect();
-    if (m_pRenderer->GetDIBits(rect.Width(), rect.Height(), 0)) {
-        m_pRenderer->BitMaskTransEx(buffer.get(), CSize(m_nImageWidth, m_nImageHeight), bits, colours,
-                                    transparencies);
-        m_pRenderer->FreeDIBits();
-    }
-    return 1;
 }

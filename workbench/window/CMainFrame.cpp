@@ -221,7 +221,7 @@ void CMainFrame::CreateBars()
         }
     });
     connect(m_zoomCombo, &WvZoomCombo::ZoomActiveView, this, [this](int percent) {
-        OnView([percent](CChildView* view) { view->SetZoom(static_cast<float>(percent), 1); });
+        OnView([percent](CChildView* view) { view->SetZoom(static_cast<float>(percent), true); });
     });
 }
 

@@ -162,12 +162,12 @@ int CMainFrame::SaveFileAs(WvUIDataHeader* header, const CString& folder, const 
     BOOL moved = FALSE;
     int reason = 0;
     QEventLoop moving;
-    m_runner->ShowProgress({"Save As" + name, name, TRUE});
+    m_runner->ShowProgress({"Save As" + name, name, true});
     setEnabled(false);
     if (m_runner->Start(std::make_unique<MoveFileJob>(m_runner.get(), meta, folder, name),
-                        [&](WvProcessGUI& done, int result) {
+                        [&](MoveFileJob& done, int result) {
                             moved = result == RESULT_FINISHED;
-                            reason = static_cast<MoveFileJob&>(done).Reason();
+                            reason = done.Reason();
                             moving.quit();
                         }))
         moving.exec();

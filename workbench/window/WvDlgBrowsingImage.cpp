@@ -105,34 +105,21 @@ void WvDlgBrowsingImage::OnBnClickedGenerate()
 
 bool WvDlgBrowsingImage::OnAccepted(const WvThreeBandData& data)
 {
-    m_strSettingsFile = m_strSettingsFolder + "/" + kSettingsName;
-    if (!TakeBands(data))
+    WvThreeBandRequest request{.outputFolder = data.output,
+                               .settingsFile = m_strSettingsFolder + "/" + kSettingsName};
+    if (!TakeBands(data, request))
         return false;
-    m_nJobResult = 0;
-    m_strOutputFolder = data.output;
-    m_strJobMessage.clear();
     m_strViewPath.Empty();
-    StartJob("Browsing Image(RGB)", "browsing image", &WvDlgBrowsingImage::GenerateCallback);
+    StartJob("Browsing Image(RGB)", "browsing image", &WvDlgBrowsingImage::GenerateBrowseImage, std::move(request));
     return true;
 }
 
-int WvDlgBrowsingImage::GenerateCallback(long dialog)
+int WvDlgBrowsingImage::GenerateBrowseImage(const WvThreeBandRequest& request, WvDialogJobOutcome& outcome)
 {
-    auto* self = reinterpret_cast<WvDlgBrowsingImage*>(dialog);
-    if (self == nullptr)
-        return 0;
-    self->m_nJobResult = 0;
-    self->m_strJobMessage = "Failed to generate.";
-    if (self->GenerateBrowseImage())
-        self->m_nJobResult = 1;
-    return self->m_nJobResult;
-}
-
-int WvDlgBrowsingImage::GenerateBrowseImage()
-{
-    WvDataParmBI parm(m_strSettingsFile, 1);
+    outcome.message = "Failed to generate.";
+    WvDataParmBI parm(request.settingsFile, 1);
     if (!parm.ReadParameters()) {
-        m_strJobMessage = std::string("Failed to read. file=") + kSettingsName;
+        outcome.message = std::string("Failed to read. file=") + kSettingsName;
         return 0;
     }
     const CString format = parm.GetImageFormat();
@@ -140,19 +127,20 @@ int WvDlgBrowsingImage::GenerateBrowseImage()
 
     std::unique_ptr<WvObjectHDFMeta> metas[3];
     WvDataSet* sets[3] = {};
-    if (!OpenBands(metas, sets, "Failed to generate"))
+    if (!OpenBands(request, outcome, metas, sets, "Failed to generate"))
         return 0;
+    const WvParmBandInfo* bands = request.bands;
     std::unique_ptr<DWORD[]> colours(WvDataSet::MakeBandRGBEqualization(
-        sets[0], sets[1], sets[2], m_band[0].m_nIndex, m_band[1].m_nIndex, m_band[2].m_nIndex, parm.GetFillColor(),
+        sets[0], sets[1], sets[2], bands[0].m_nIndex, bands[1].m_nIndex, bands[2].m_nIndex, parm.GetFillColor(),
         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
     if (!colours) {
-        m_strJobMessage = "Failed to generate";
+        outcome.message = "Failed to generate";
         return 0;
     }
 
     const int width = sets[0]->GetXDim(), height = sets[0]->GetYDim();
     const CString path =
-        m_strOutputFolder + "/" + WvProcBrowsing::MakeImageName(CTime::GetCurrentTime());
+        request.outputFolder + "/" + WvProcBrowsing::MakeImageName(CTime::GetCurrentTime());
     const CStringArray files = WvProcBrowsing::MakeImageFiles(path);
     const std::vector<CSize> sizes = {CSize(WvProcBrowsing::FullWidth(width), height), CSize(1000, 1043),
                                       CSize(152, 150)};
@@ -168,17 +156,18 @@ int WvDlgBrowsingImage::GenerateBrowseImage()
 
     if (!WvDataSet::SaveBitmapRGB(format, jpegFlag, colours.get(), CSize(width, height), files, sizes, titles, 3,
                                   [&titles](FIBITMAP* image) { return WvProcBrowsing::DrawTitles(image, titles); })) {
-        m_strJobMessage = "Composite fail.";
+        outcome.message = "Composite fail.";
         return 0;
     }
-    m_strJobMessage = "Generate OK.  file=" + path.str();
-    m_strViewPath = WvDataSet::ImageFilePath(path, format);
+    outcome.message = "Generate OK.  file=" + path.str();
+    outcome.path = WvDataSet::ImageFilePath(path, format);
     return 1;
 }
 
-void WvDlgBrowsingImage::OnJobEnded()
+void WvDlgBrowsingImage::OnJobEnded(const CString& path)
 {
-    if (m_nJobResult == 1 && !m_strViewPath.IsEmpty() && m_viewer)
+    m_strViewPath = path;
+    if (!m_strViewPath.IsEmpty() && m_viewer)
         m_viewer(m_strViewPath);
 }
 

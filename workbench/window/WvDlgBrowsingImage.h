@@ -38,16 +38,14 @@ public:
 protected:
     // Starts the pictures of the accepted bands into the output folder.
     bool OnAccepted(const WvThreeBandData& data) override;
-    void OnJobEnded() override;
+    void OnJobEnded(const CString& path) override;
 
 private:
-    static int GenerateCallback(long dialog);
-    int GenerateBrowseImage();
+    // The worker's pictures of request's bands into its output folder.
+    static int GenerateBrowseImage(const WvThreeBandRequest& request, WvDialogJobOutcome& outcome);
 
     CString m_strSettingsFolder;
-    CString m_strSettingsFile;
-    CString m_strOutputFolder;  // the job's copy of the output path
-    CString m_strViewPath;      // set by a successful job
+    CString m_strViewPath;  // set by a successful job
     QLineEdit* m_editOutput;
     std::function<void(const CString&)> m_viewer;
 };

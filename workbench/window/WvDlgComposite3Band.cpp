@@ -53,40 +53,27 @@ void WvDlgComposite3Band::OnBnClickedComposite()
 
 bool WvDlgComposite3Band::OnAccepted(const WvThreeBandData& data)
 {
-    m_strOutputFolder = m_strTempFolder;
-    if (!TakeBands(data))
+    WvThreeBandRequest request{.outputFolder = m_strTempFolder};
+    if (!TakeBands(data, request))
         return false;
-    m_nJobResult = 0;
-    m_strJobMessage.clear();
     m_strOutputPath.Empty();
-    StartJob("Composite 3-Band", "general", &WvDlgComposite3Band::CompositeCallback);
+    StartJob("Composite 3-Band", "general", &WvDlgComposite3Band::Composite, std::move(request));
     return true;
 }
 
-int WvDlgComposite3Band::CompositeCallback(long dialog)
+int WvDlgComposite3Band::Composite(const WvThreeBandRequest& request, WvDialogJobOutcome& outcome)
 {
-    auto* self = reinterpret_cast<WvDlgComposite3Band*>(dialog);
-    if (self == nullptr)
-        return 0;
-    self->m_nJobResult = 0;
-    self->m_strJobMessage = "Failed to composite.";
-    if (self->Composite())
-        self->m_nJobResult = 1;
-    return self->m_nJobResult;
-}
-
-int WvDlgComposite3Band::Composite()
-{
+    outcome.message = "Failed to composite.";
     std::unique_ptr<WvObjectHDFMeta> metas[3];
     WvDataSet* sets[3] = {};
-    if (!OpenBands(metas, sets, "Failed to composite"))
+    if (!OpenBands(request, outcome, metas, sets, "Failed to composite"))
         return 0;
-    const int ids[3] = {m_band[0].m_nIndex, m_band[1].m_nIndex, m_band[2].m_nIndex};
+    const int ids[3] = {request.bands[0].m_nIndex, request.bands[1].m_nIndex, request.bands[2].m_nIndex};
     std::unique_ptr<DWORD[]> colours(WvDataSet::MakeBandRGBEqualization(
         sets[0], sets[1], sets[2], ids[0], ids[1], ids[2], 0, nullptr, nullptr, nullptr, nullptr, nullptr,
         nullptr, nullptr, nullptr));
     if (!colours) {
-        m_strJobMessage = "Failed to composite";
+        outcome.message = "Failed to composite";
         return 0;
     }
     // A composite made within the same second must not replace the last one,
@@ -94,16 +81,16 @@ int WvDlgComposite3Band::Composite()
     CTime time = CTime::GetCurrentTime();
     CString path;
     for (int tries = 0; tries < kNameTries; ++tries, time += CTimeSpan(0, 0, 0, 1)) {
-        path = m_strOutputFolder + "/" + WvDataSet::MakeTALVFileName(SUBTYPE_L2_RGB, 0, time);
+        path = request.outputFolder + "/" + WvDataSet::MakeTALVFileName(SUBTYPE_L2_RGB, 0, time);
         if (WvDataSet::GetFileStatus(path) < 0)
             break;
     }
     if (WvDataSet::GetFileStatus(path) >= 0 || !WriteCompositeFile(path, colours.get(), sets, ids)) {
-        m_strJobMessage = "Failed to composite";
+        outcome.message = "Failed to composite";
         return 0;
     }
-    m_strJobMessage = "Composite OK";
-    m_strOutputPath = path;
+    outcome.message = "Composite OK";
+    outcome.path = path;
     return 1;
 }
 
@@ -144,8 +131,9 @@ int WvDlgComposite3Band::WriteCompositeFile(const CString& path, const DWORD* co
     return ok;
 }
 
-void WvDlgComposite3Band::OnJobEnded()
+void WvDlgComposite3Band::OnJobEnded(const CString& path)
 {
-    if (m_nJobResult == 1 && !m_strOutputPath.IsEmpty() && m_open)
+    m_strOutputPath = path;
+    if (!m_strOutputPath.IsEmpty() && m_open)
         m_open(m_strOutputPath);
 }

@@ -30,14 +30,13 @@ public:
 protected:
     // Starts the composite of the accepted bands.
     bool OnAccepted(const WvThreeBandData& data) override;
-    void OnJobEnded() override;
+    void OnJobEnded(const CString& path) override;
 
 private:
-    static int CompositeCallback(long dialog);
-    int Composite();
+    // The worker's composite of request's bands into its output folder.
+    static int Composite(const WvThreeBandRequest& request, WvDialogJobOutcome& outcome);
 
     CString m_strTempFolder;
-    CString m_strOutputFolder;
-    CString m_strOutputPath;
+    CString m_strOutputPath;  // set by a successful job
     std::function<void(const CString&)> m_open;
 };

@@ -3,9 +3,6 @@
 #include "TALVTrace.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
-#include "WvProc/WvDataPAR.h"
-#include "WvProc/WvDataSST.h"
-#include "WvProc/WvProcessGUI.h"
 #include "WvUtil/WvComboBoxEx.h"
 #include "WvUtil/WvListCtrl.h"
 #include "WvUtil/WvSHBrowseDlg.h"
@@ -21,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -38,24 +34,12 @@ CString CountText(int count)
     text.Format("Total Count : %d", count);
     return text;
 }
-
-// The file name after the last folder separator of either kind.
-CString FileNameOf(const CString& path)
-{
-    const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
-    return path.Mid(slash + 1);
-}
-
 }  // namespace
 
 WvDlgImportL3Aux::WvDlgImportL3Aux(QWidget* parent) : WvDataDialog(parent)
 {
     setWindowTitle("Import L3 AUX");
     // No progress dialog: each row shows its own state.
-    connect(&m_runner, &WvJobRunner::Finished, this, [this] {
-        EnableControls(true);
-        SetStopFlag(1);
-    });
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QGridLayout;
@@ -117,15 +101,8 @@ WvDlgImportL3Aux::WvDlgImportL3Aux(QWidget* parent) : WvDataDialog(parent)
 WvDlgImportL3Aux::~WvDlgImportL3Aux()
 {
     // A job still running is asked to stop; the runner then joins it.
-    SetStopFlag(1);
+    OnBnClickedStop();
 }
-
-int WvDlgImportL3Aux::StopFlag() const
-{
-    return std::atomic_ref<int>(const_cast<int&>(m_nStop)).load();
-}
-
-void WvDlgImportL3Aux::SetStopFlag(int value) { std::atomic_ref<int>(m_nStop).store(value); }
 
 void WvDlgImportL3Aux::SetSourceSize(int type, int columns, int rows)
 {
@@ -150,12 +127,9 @@ void WvDlgImportL3Aux::AddFiles(const CStringArray& paths)
     CStringArray sorted;
     if (!WvSort::SortString(1, merged, sorted))
         return;
-    {
-        const std::lock_guard lock(m_listLock);
-        m_rows.clear();
-        for (INT_PTR i = 0; i < sorted.GetSize(); ++i)
-            m_rows.push_back({sorted[i], CString(), CString()});
-    }
+    m_rows.clear();
+    for (INT_PTR i = 0; i < sorted.GetSize(); ++i)
+        m_rows.push_back({sorted[i], CString(), CString()});
     RebuildList();
 }
 
@@ -182,14 +156,11 @@ void WvDlgImportL3Aux::OnBnClickedRemove()
         if (r >= 0 && static_cast<size_t>(r) < remove.size())
             remove[r] = true;
     }
-    {
-        const std::lock_guard lock(m_listLock);
-        std::vector<Row> kept;
-        for (size_t r = 0; r < m_rows.size(); ++r)
-            if (!remove[r])
-                kept.push_back(m_rows[r]);
-        m_rows.swap(kept);
-    }
+    std::vector<Row> kept;
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (!remove[r])
+            kept.push_back(m_rows[r]);
+    m_rows.swap(kept);
     RebuildList();
 }
 
@@ -197,10 +168,7 @@ void WvDlgImportL3Aux::OnBnClickedRemoveAll()
 {
     if (IsRunning())
         return;
-    {
-        const std::lock_guard lock(m_listLock);
-        m_rows.clear();
-    }
+    m_rows.clear();
     RebuildList();
 }
 
@@ -225,13 +193,9 @@ void WvDlgImportL3Aux::RebuildList()
 
 void WvDlgImportL3Aux::ShowRow(int r)
 {
-    Row row;
-    {
-        const std::lock_guard lock(m_listLock);
-        if (r < 0 || static_cast<size_t>(r) >= m_rows.size())
-            return;
-        row = m_rows[r];
-    }
+    if (r < 0 || static_cast<size_t>(r) >= m_rows.size())
+        return;
+    const Row& row = m_rows[r];
     QTreeWidgetItem* item = m_list->topLevelItem(r);
     if (item == nullptr)
         return;
@@ -255,12 +219,9 @@ void WvDlgImportL3Aux::SetData(const WvImportL3AuxData& data)
         return;
     m_editPath->setText(QString::fromStdString(data.workPath.str()));
     m_typeCombo->SelecteItem(static_cast<unsigned long>(data.type));
-    {
-        const std::lock_guard lock(m_listLock);
-        m_rows.clear();
-        for (const CString& path : data.files)
-            m_rows.push_back({path, CString(), CString()});
-    }
+    m_rows.clear();
+    for (const CString& path : data.files)
+        m_rows.push_back({path, CString(), CString()});
     RebuildList();
 }
 
@@ -296,25 +257,48 @@ void WvDlgImportL3Aux::OnBnClickedStart()
 
 bool WvDlgImportL3Aux::OnAccepted(const WvImportL3AuxData& data)
 {
-    m_strWorkPath = data.workPath;
-    {
-        const std::lock_guard lock(m_listLock);
-        for (Row& row : m_rows)
-            row.status.Empty();
+    WvImportL3AuxRequest request{.type = data.type, .workPath = data.workPath};
+    if (data.type == kSST || data.type == kPAR) {
+        request.columns = m_sourceSize[data.type].columns;
+        request.rows = m_sourceSize[data.type].rows;
+    }
+    for (Row& row : m_rows) {
+        row.status.Empty();
+        request.files.push_back(row.path);
     }
     RebuildList();
     EnableControls(false);
-    m_nType = data.type;
-    SetStopFlag(0);
-    if (m_runner.Start(std::make_unique<WvProcessGUIGeneral>(&m_runner, &WvDlgImportL3Aux::ImportCallback,
-                                                             reinterpret_cast<long>(this), CString("Import L3 AUX"))))
+    // The job's rows come back through this thread's queue, in order, ahead
+    // of its end.
+    auto job = std::make_unique<WvImportL3AuxJob>(
+        &m_runner, std::move(request), [this](int row, const CString& outFile, const CString& status) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, row, outFile, status] {
+                    if (static_cast<size_t>(row) >= m_rows.size())
+                        return;
+                    m_rows[row].outFile = outFile;
+                    m_rows[row].status = status;
+                    ShowRow(row);
+                },
+                Qt::QueuedConnection);
+        });
+    m_pJob = job.get();
+    if (m_runner.Start(std::move(job), [this](WvImportL3AuxJob&, int) {
+            m_pJob = nullptr;
+            EnableControls(true);
+        }))
         return true;
+    m_pJob = nullptr;
     EnableControls(true);
-    SetStopFlag(1);
     return false;
 }
 
-void WvDlgImportL3Aux::OnBnClickedStop() { SetStopFlag(1); }
+void WvDlgImportL3Aux::OnBnClickedStop()
+{
+    if (m_pJob != nullptr)
+        m_pJob->Stop();
+}
 
 void WvDlgImportL3Aux::OnBnClickedClose()
 {
@@ -334,80 +318,4 @@ void WvDlgImportL3Aux::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         QDialog::closeEvent(event);
-}
-
-int WvDlgImportL3Aux::ImportCallback(long dialog)
-{
-    auto* self = reinterpret_cast<WvDlgImportL3Aux*>(dialog);
-    return self == nullptr ? 1 : self->ImportAll();
-}
-
-int WvDlgImportL3Aux::ImportAll()
-{
-    while (StopFlag() == 0) {
-        CString path;
-        const int row = FindPendingRow(path);
-        if (row < 0)
-            return 1;
-        SetStatus(row, "Start");
-        if (StopFlag() != 0) {
-            SetStatus(row, "Fail");
-            return 1;
-        }
-        if (m_nType != kSST && m_nType != kPAR)
-            return 0;
-        const CString written = ConvertOne(path);
-        if (written.IsEmpty()) {
-            SetStatus(row, "Fail");
-            continue;
-        }
-        SetOutFile(row, FileNameOf(written));
-        SetStatus(row, "Finish");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return 1;
-}
-
-CString WvDlgImportL3Aux::ConvertOne(const CString& path)
-{
-    const SourceSize& size = m_sourceSize[m_nType];
-    if (m_nType == kSST) {
-        WvDataSST sst(nullptr, &m_nStop);
-        if (size.columns > 0)
-            sst.SetSourceSize(size.columns, size.rows);
-        return sst.Sst2Vexa(path, m_strWorkPath);
-    }
-    WvDataPAR par(nullptr, &m_nStop);
-    if (size.columns > 0)
-        par.SetSourceSize(size.columns, size.rows);
-    return par.Par2Vexa(path, m_strWorkPath);
-}
-
-int WvDlgImportL3Aux::FindPendingRow(CString& path)
-{
-    const std::lock_guard lock(m_listLock);
-    for (size_t r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r].status.IsEmpty()) {
-            path = m_rows[r].path;
-            return static_cast<int>(r);
-        }
-    return -1;
-}
-
-void WvDlgImportL3Aux::SetStatus(int row, const CString& text)
-{
-    {
-        const std::lock_guard lock(m_listLock);
-        m_rows.at(static_cast<size_t>(row)).status = text;
-    }
-    QMetaObject::invokeMethod(this, [this, row] { ShowRow(row); }, Qt::QueuedConnection);
-}
-
-void WvDlgImportL3Aux::SetOutFile(int row, const CString& text)
-{
-    {
-        const std::lock_guard lock(m_listLock);
-        m_rows.at(static_cast<size_t>(row)).outFile = text;
-    }
-    QMetaObject::invokeMethod(this, [this, row] { ShowRow(row); }, Qt::QueuedConnection);
 }

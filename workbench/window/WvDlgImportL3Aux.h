@@ -1,18 +1,17 @@
 // "Import L3 AUX": a list of daily SST or PAR files converted one after the
 // other into grid files of a work folder by one background job, each row
 // showing the file written and its status ("Start", "Fail", "Finish").
-// The job keeps its own copy of the rows; the list widget only mirrors it,
-// so the worker never touches a widget.
+// The job keeps its own copy of the files and tells each row's changes
+// back to this thread, so the worker never touches the dialog.
 #pragma once
 
 #include "WvCommonCtrl/WvDataDialog.h"
 #include "WvCommonCtrl/WvJobRunner.h"
+#include "WvImportL3AuxJob.h"
 
 #include "platform/afx.h"
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class QComboBox;
@@ -33,7 +32,7 @@ struct WvImportL3AuxData {
 class WvDlgImportL3Aux : public WvDataDialog<WvImportL3AuxData> {
 public:
     enum Column { kOrder = 0, kFilePath = 1, kOutFile = 2, kStatus = 3 };
-    enum Type { kSST = 0, kPAR = 1 };
+    enum Type { kSST = WvImportL3AuxRequest::kSST, kPAR = WvImportL3AuxRequest::kPAR };
 
     explicit WvDlgImportL3Aux(QWidget* parent = nullptr);
     ~WvDlgImportL3Aux() override;
@@ -78,35 +77,21 @@ private:
         int rows = 0;
     };
 
-    static int ImportCallback(long dialog);
-    int ImportAll();
-    // The first row without a status and its path; -1 when there is none.
-    int FindPendingRow(CString& path);
-    void SetStatus(int row, const CString& text);
-    void SetOutFile(int row, const CString& text);
-    CString ConvertOne(const CString& path);
-    // Shows row r of the job's rows in the list (GUI thread).
+    // Shows row r in the list.
     void ShowRow(int r);
     void RebuildList();
     void UpdateCount();
     void EnableControls(bool enable);
-    int StopFlag() const;
-    void SetStopFlag(int value);
 
-    // 1 = stop (or not running). Read and written only through atomic_ref:
-    // the worker and the importers poll it while the GUI thread sets it.
-    alignas(std::atomic_ref<int>::required_alignment) int m_nStop = 1;
-    int m_nType = kSST;
-    CString m_strWorkPath;
     SourceSize m_sourceSize[2];
-    std::mutex m_listLock;
     std::vector<Row> m_rows;
+    WvImportL3AuxJob* m_pJob = nullptr;  // the running import, owned by the runner
 
     WvListCtrl* m_list;
     WvComboBoxEx* m_typeCombo;
     QLineEdit* m_editPath;
     QLabel* m_countText;
     std::vector<QWidget*> m_idleOnly;  // disabled while importing
-    // Last: the import ends before the rows and the flag it uses go.
+    // Last: the import ends before the dialog it tells goes.
     WvJobRunner m_runner{this};
 };

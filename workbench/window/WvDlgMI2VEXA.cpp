@@ -40,10 +40,6 @@ QDoubleSpinBox* FloatEdit(const char* id, double low, double high)
 WvDlgMI2VEXA::WvDlgMI2VEXA(WvUITALVOption* option, QWidget* parent) : WvDataDialog(parent), m_pOption(option)
 {
     setWindowTitle("MI Projection Converter");
-    connect(&m_runner, &WvJobRunner::Finished, this, [this] {
-        setEnabled(true);
-        TraceLogAndShow("%s", m_strJobMessage.c_str());
-    });
     auto* layout = new QVBoxLayout(this);
 
     auto* input = new QGroupBox("Input File");
@@ -168,27 +164,27 @@ bool WvDlgMI2VEXA::OnAccepted(const miconvert::MIConvertRequest& data)
 {
     if (m_pOption == nullptr || !WvUIUtil::MayWriteOutputs(miconvert::Outputs(data)))
         return false;
+    using Job = WvDialogJob<miconvert::MIConvertRequest>;
     m_request = data;
     m_nJobResult = 0;
-    m_strJobMessage.clear();
-    m_request.auxFolder = m_pOption->GetAuxPath().GetString();
-    m_request.parameterFolder = m_pOption->GetConfigPath().GetString();
-    m_runner.ShowProgress({"MI projection converter", "", TRUE});
+    miconvert::MIConvertRequest request = data;
+    request.auxFolder = m_pOption->GetAuxPath().GetString();
+    request.parameterFolder = m_pOption->GetConfigPath().GetString();
+    m_runner.ShowProgress({"MI projection converter", "", true});
     setEnabled(false);
-    if (m_runner.Start(std::make_unique<WvProcessGUIGeneral>(&m_runner, &WvDlgMI2VEXA::ConvertCallback,
-                                                             reinterpret_cast<long>(this), CString("general"))))
+    auto job = std::make_unique<Job>(&m_runner, "general", &WvDlgMI2VEXA::Convert, std::move(request));
+    if (m_runner.Start(std::move(job), [this](Job& done, int) {
+            m_nJobResult = done.GetResult();
+            setEnabled(true);
+            TraceLogAndShow("%s", done.GetOutcome().message.c_str());
+        }))
         return true;
     setEnabled(true);
     return false;
 }
 
-int WvDlgMI2VEXA::ConvertCallback(long dialog)
+int WvDlgMI2VEXA::Convert(const miconvert::MIConvertRequest& request, WvDialogJobOutcome& outcome)
 {
-    auto* self = reinterpret_cast<WvDlgMI2VEXA*>(dialog);
-    if (self == nullptr)
-        return 0;
-    self->m_nJobResult = 0;
-    self->m_strJobMessage = "Failed to convert.";
-    self->m_nJobResult = miconvert::MIConvert(self->m_request, self->m_strJobMessage);
-    return self->m_nJobResult;
+    outcome.message = "Failed to convert.";
+    return miconvert::MIConvert(request, outcome.message);
 }

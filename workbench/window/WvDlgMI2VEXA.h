@@ -6,6 +6,7 @@
 #include "TALVMIConvert/MIConvert.h"
 #include "WvCommonCtrl/WvDataDialog.h"
 #include "WvCommonCtrl/WvJobRunner.h"
+#include "WvDialogJob.h"
 
 #include <memory>
 
@@ -40,12 +41,12 @@ protected:
     bool OnAccepted(const miconvert::MIConvertRequest& data) override;
 
 private:
-    static int ConvertCallback(long dialog);
+    // The worker's conversion.
+    static int Convert(const miconvert::MIConvertRequest& request, WvDialogJobOutcome& outcome);
 
     WvUITALVOption* m_pOption;
-    miconvert::MIConvertRequest m_request;  // the datasets read, then the job's request
+    miconvert::MIConvertRequest m_request;  // the datasets read
     int m_nJobResult = 0;
-    std::string m_strJobMessage;
 
     QLineEdit* m_editMI;
     QLineEdit* m_editGrid;
@@ -56,6 +57,6 @@ private:
     QDoubleSpinBox* m_editLongitude;
     QDoubleSpinBox* m_editPolar;
     QDoubleSpinBox* m_editEquator;
-    // Last: a conversion still running ends before the request it reads.
+    // Last: a conversion still running ends before the dialog goes.
     WvJobRunner m_runner{this};
 };

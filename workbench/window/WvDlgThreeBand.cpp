@@ -34,7 +34,6 @@ WvDlgThreeBand::WvDlgThreeBand(WvUIDataHeaderManager* files, WvParmBandInfo* rem
     : WvDataDialog(parent), m_pFiles(files), m_pRemembered(remembered)
 {
     setWindowTitle(title);
-    connect(&m_runner, &WvJobRunner::Finished, this, [this] { OnJobFinished(); });
     m_bandGroup = new QGroupBox("Select band");
     auto* grid = new QGridLayout(m_bandGroup);
     for (int c = 0; c < 3; ++c) {
@@ -82,49 +81,51 @@ void WvDlgThreeBand::ShowMessage(const QString& text)
     TraceLogAndShow("%s", text.toUtf8().constData());
 }
 
-bool WvDlgThreeBand::TakeBands(const WvThreeBandData& data)
+bool WvDlgThreeBand::TakeBands(const WvThreeBandData& data, WvThreeBandRequest& request)
 {
     for (const std::optional<WvParmBandInfo>& band : data.bands)
         if (!band)
             return false;
     for (int c = 0; c < 3; ++c)
-        m_band[c] = *data.bands[c];
+        request.bands[c] = *data.bands[c];
     return true;
 }
 
-int WvDlgThreeBand::OpenBands(std::unique_ptr<WvObjectHDFMeta> metas[3], WvDataSet* sets[3], const char* missing)
+int WvDlgThreeBand::OpenBands(const WvThreeBandRequest& request, WvDialogJobOutcome& outcome,
+                              std::unique_ptr<WvObjectHDFMeta> metas[3], WvDataSet* sets[3], const char* missing)
 {
     for (int c = 0; c < 3; ++c) {
         CString folder, name;
-        WvUIUtil::FilterFolderandFilename(m_band[c].m_strFile, &folder, &name);
+        WvUIUtil::FilterFolderandFilename(request.bands[c].m_strFile, &folder, &name);
         metas[c] = std::make_unique<WvObjectHDFMeta>();
         if (!metas[c]->ReadFileMeta(folder, name)) {
-            m_strJobMessage = "Failed to read. file=" + m_band[c].m_strFile.str();
+            outcome.message = "Failed to read. file=" + request.bands[c].m_strFile.str();
             return 0;
         }
     }
     for (int c = 0; c < 3; ++c)
         if ((sets[c] = metas[c]->GetDataSetObject()) == nullptr) {
-            m_strJobMessage = missing;
+            outcome.message = missing;
             return 0;
         }
     return 1;
 }
 
-void WvDlgThreeBand::StartJob(const char* progressTitle, const char* jobName, int (*callback)(long))
+void WvDlgThreeBand::StartJob(const char* progressTitle, const char* jobName,
+                              WvDialogJob<WvThreeBandRequest>::Work work, WvThreeBandRequest request)
 {
-    m_runner.ShowProgress({progressTitle, "", TRUE});
+    using Job = WvDialogJob<WvThreeBandRequest>;
+    m_nJobResult = 0;
+    m_runner.ShowProgress({progressTitle, "", true});
     setEnabled(false);
-    if (!m_runner.Start(std::make_unique<WvProcessGUIGeneral>(&m_runner, callback, reinterpret_cast<long>(this),
-                                                              CString(jobName))))
+    auto job = std::make_unique<Job>(&m_runner, jobName, work, std::move(request));
+    if (!m_runner.Start(std::move(job), [this](Job& done, int) {
+            m_nJobResult = done.GetResult();
+            OnJobEnded(done.GetResult() == 1 ? done.GetOutcome().path : CString());
+            setEnabled(true);
+            TraceLogAndShow("%s", done.GetOutcome().message.c_str());
+        }))
         setEnabled(true);
-}
-
-void WvDlgThreeBand::OnJobFinished()
-{
-    OnJobEnded();
-    setEnabled(true);
-    TraceLogAndShow("%s", m_strJobMessage.c_str());
 }
 
 void WvDlgThreeBand::reject()

@@ -8,6 +8,7 @@
 #include "WvCommonCtrl/WvDataDialog.h"
 #include "WvCommonCtrl/WvJobRunner.h"
 #include "WvCommonCtrl/WvParmBandInfo.h"
+#include "WvDialogJob.h"
 
 #include <array>
 #include <memory>
@@ -26,6 +27,14 @@ class WvUIDataHeaderManager;
 struct WvThreeBandData {
     std::array<std::optional<WvParmBandInfo>, 3> bands;
     CString output;
+};
+
+// What the job reads: the three bands, the output folder and the settings
+// file of a dialog that has them.
+struct WvThreeBandRequest {
+    WvParmBandInfo bands[3]{};
+    CString outputFolder{};
+    CString settingsFile{};
 };
 
 class WvDlgThreeBand : public WvDataDialog<WvThreeBandData> {
@@ -49,29 +58,28 @@ protected:
 
     QGroupBox* BandGroup() const { return m_bandGroup; }
     void ShowMessage(const QString& text) override;
-    // Takes the three accepted bands for the job; false when a combo has
+    // Copies the three accepted bands into request; false when a combo has
     // nothing selected (no file open), which leaves nothing to do.
-    bool TakeBands(const WvThreeBandData& data);
-    // Opens each band's file anew (for the worker) into metas and their data
-    // sets into sets; 0 with the job message set when one fails.
-    int OpenBands(std::unique_ptr<WvObjectHDFMeta> metas[3], WvDataSet* sets[3], const char* missing);
-    // Runs callback(this) in a worker behind a progress dialog titled
+    static bool TakeBands(const WvThreeBandData& data, WvThreeBandRequest& request);
+    // Opens each band's file anew (on the worker) into metas and their data
+    // sets into sets; 0 with the outcome's message set when one fails.
+    static int OpenBands(const WvThreeBandRequest& request, WvDialogJobOutcome& outcome,
+                         std::unique_ptr<WvObjectHDFMeta> metas[3], WvDataSet* sets[3], const char* missing);
+    // Runs work over request in a worker behind a progress dialog titled
     // progressTitle; the dialog is disabled until the job ends.
-    void StartJob(const char* progressTitle, const char* jobName, int (*callback)(long));
-    // GUI thread, when the job has ended, before its message is shown.
-    virtual void OnJobEnded() {}
-
-    WvParmBandInfo m_band[3];  // the bands of the job, copied at its start
-    int m_nJobResult = 0;
-    std::string m_strJobMessage;
+    void StartJob(const char* progressTitle, const char* jobName, WvDialogJob<WvThreeBandRequest>::Work work,
+                  WvThreeBandRequest request);
+    // GUI thread, when the job has ended, before its message is shown:
+    // path is the product it wrote.
+    virtual void OnJobEnded(const CString&) {}
 
 private:
-    void OnJobFinished();
+    int m_nJobResult = 0;
 
     WvUIDataHeaderManager* m_pFiles;
     WvParmBandInfo* m_pRemembered;
     WvComboBoxDataset* m_combo[3];
     QGroupBox* m_bandGroup;
-    // Last: a job still running ends before the bands it reads go.
+    // Last: a job still running ends before the dialog goes.
     WvJobRunner m_runner{this};
 };

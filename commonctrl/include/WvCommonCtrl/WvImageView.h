@@ -29,7 +29,7 @@ public:
 
     // Nothing while HasPicture says no. synchronise: the navigation panel
     // takes the zoom (and, by the view's OnZoomChanged, its overview).
-    void SetZoom(float zoom, BOOL synchronise);
+    void SetZoom(float zoom, bool synchronise);
     void OnZoomIn();
     void OnZoomOut();
     void OnZoom100();

@@ -6,8 +6,8 @@
 //   m_runner.ShowProgress({"Convert", "Wait, please."});
 //   auto job = std::make_unique<MyJob>(&m_runner);     // the runner hears it
 //   job->SetData(request);                             // one request struct
-//   m_runner.Start(std::move(job), [this](WvProcessGUI& done, int result) {
-//       OnConverted(static_cast<MyJob&>(done), result);  // the job's own end
+//   m_runner.Start(std::move(job), [this](MyJob& done, int result) {
+//       OnConverted(done, result);                     // the job's own end
 //   });
 //
 // Progress notices move the dialog's bar and text, then Progressed is
@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <concepts>
 #include <deque>
 #include <functional>
 #include <list>
@@ -52,8 +53,8 @@ public:
     struct Progress {
         CString title{};        // empty keeps the dialog's own caption
         CString info{};         // the text until the first progress; empty keeps "start"
-        BOOL animated = FALSE;  // a turning picture for work of unknown length
-        BOOL stop = FALSE;      // a Stop button that cancels every job
+        bool animated = false;  // a turning picture for work of unknown length
+        bool stop = false;      // a Stop button that cancels every job
     };
 
     // window: what the progress dialog stands over and centres on.
@@ -76,10 +77,24 @@ public:
     // unrun, false is returned, and the reason goes to failure when given,
     // else to a message box; the dialog closes when nothing else runs.
     bool Start(std::unique_ptr<WvProcessGUI> job, Reaction onEnd = {}, CString* failure = nullptr);
+    // The same for a job of type Job, whose reaction is handed the job as
+    // that type.
+    template <class Job, class OnEnd>
+        requires std::derived_from<Job, WvProcessGUI> && std::invocable<OnEnd&, Job&, int>
+    bool Start(std::unique_ptr<Job> job, OnEnd onEnd, CString* failure = nullptr)
+    {
+        return Start(std::unique_ptr<WvProcessGUI>(std::move(job)), Typed<Job>(std::move(onEnd)), failure);
+    }
     // Starts the job once every job before it has ended (at once when none
     // runs), under the same dialog; one that cannot start is shown in a box
     // and the next one tried. False when it was started at once and failed.
     bool Enqueue(std::unique_ptr<WvProcessGUI> job, Reaction onEnd = {});
+    template <class Job, class OnEnd>
+        requires std::derived_from<Job, WvProcessGUI> && std::invocable<OnEnd&, Job&, int>
+    bool Enqueue(std::unique_ptr<Job> job, OnEnd onEnd)
+    {
+        return Enqueue(std::unique_ptr<WvProcessGUI>(std::move(job)), Typed<Job>(std::move(onEnd)));
+    }
     // Running or waiting jobs, of any kind or of one.
     bool IsRunning() const { return !m_jobs.empty() || !m_waiting.empty(); }
     bool IsRunning(const CRuntimeClass* kind) const;
@@ -89,6 +104,18 @@ public:
     // still ends with its reaction and Finished (its result the failure its computation
     // left). Waiting jobs are dropped unstarted.
     void Cancel();
+
+    // A reaction for a job of type Job, kept apart from its job until the
+    // start: it is handed that job as that type. The runner hands back the
+    // job it was given, so the cast holds.
+    template <class Job, class OnEnd>
+        requires std::derived_from<Job, WvProcessGUI> && std::invocable<OnEnd&, Job&, int>
+    static Reaction Typed(OnEnd onEnd)
+    {
+        return [onEnd = std::move(onEnd)](WvProcessGUI& done, int result) mutable {
+            onEnd(static_cast<Job&>(done), result);
+        };
+    }
 
 signals:
     void Progressed(WvProcessGUI* job, const QString& text, float percent);

@@ -29,7 +29,7 @@ void WvImageView::SetNavigation(WvUINavigation* navigation)
     m_pNavigation = navigation;
 }
 
-void WvImageView::SetZoom(float zoom, BOOL synchronise)
+void WvImageView::SetZoom(float zoom, bool synchronise)
 {
     if (!HasPicture())
         return;
@@ -64,19 +64,19 @@ void WvImageView::OnZoomChanged(BOOL) {}
 void WvImageView::OnZoomIn()
 {
     if (HasPicture())
-        SetZoom(WvZoomInOut::ZoomIn(m_fZoom), TRUE);
+        SetZoom(WvZoomInOut::ZoomIn(m_fZoom), true);
 }
 
 void WvImageView::OnZoomOut()
 {
     if (HasPicture())
-        SetZoom(WvZoomInOut::ZoomOut(m_fZoom), TRUE);
+        SetZoom(WvZoomInOut::ZoomOut(m_fZoom), true);
 }
 
 void WvImageView::OnZoom100()
 {
     if (HasPicture())
-        SetZoom(100.0f, TRUE);
+        SetZoom(100.0f, true);
 }
 
 void WvImageView::OnZoomFit()
@@ -85,7 +85,7 @@ void WvImageView::OnZoomFit()
         return;
     const float zoom = FitZoom(std::min(viewport()->width(), viewport()->height()));
     if (zoom > 0.0f)
-        SetZoom(zoom, TRUE);
+        SetZoom(zoom, true);
 }
 
 CSize WvImageView::PictureExtent() const

@@ -43,6 +43,8 @@ class WvDataParmMaskConfig : public WvDataParm
     DECLARE_DYNAMIC(WvDataParmMaskConfig)
 public:
     static constexpr int kClasses = 4;
+    // The classes by index.
+    enum MaskClass { kCoast = 0, kCloud = 1, kTurbid = 2, kLand = 3 };
 
     explicit WvDataParmMaskConfig(int flag = 1);
 

@@ -4,7 +4,6 @@
 
 #include "platform/afx.h"
 
-class QWidget;
 
 class WvRawDataTreeItem : public CObject
 {
@@ -22,11 +21,8 @@ public:
     int GetBandIndex() const { return m_nBand; }
     void SetLoad(BOOL loaded) { m_bLoaded = loaded; }
     BOOL IsLoaded() const { return m_bLoaded; }
-    QWidget* GetWindowPointer() const { return m_pWnd; }
-    void SetWindowPointer(QWidget* wnd) { m_pWnd = wnd; }
 
 private:
-    QWidget* m_pWnd = nullptr;  // not owned
     int m_nSlot = -1;
     int m_nBand = -1;
     int m_nIndex = -1;

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QWidget;
 
 class WvUIRawDataHeader : public CObject
 {
@@ -44,8 +43,6 @@ public:
     BOOL IsLoaded() const { return m_bLoaded; }
     int GetFileOpenSequence() const { return m_nFileOpenSequence; }
     void SetFileOpenSequence(int sequence) { m_nFileOpenSequence = sequence; }
-    QWidget* GetWindowPointer() const { return m_pWnd; }
-    void SetWindowPointer(QWidget* wnd) { m_pWnd = wnd; }
 
 protected:
     // The slot name prefix of the folder's pixel files ("" when it holds
@@ -55,7 +52,6 @@ protected:
 private:
     CTypedPtrList<CPtrList, WvRawDataTreeItem*> m_items;
     std::unique_ptr<WvDataSetSlot> m_pDataSet;
-    QWidget* m_pWnd = nullptr;  // not owned
     int m_nFileOpenSequence = 0;
     CString m_strFileName;
     CString m_strFilePath;

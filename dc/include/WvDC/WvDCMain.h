@@ -16,8 +16,11 @@
 
 #include "platform/afx.h"
 
+#include <vector>
+
 class WvDataCoastLine;
 class WvDataContour;
+struct WvDCGridLine;
 class WvContourStyle;
 class WvDataParmWCVList;
 class WvVertex;
@@ -83,6 +86,15 @@ private:
     CPoint Unrotate(CPoint point) const;
     CPoint ContourPoint(const WvVertex& vertex, int i) const;
     void DrawGridLabel(const CString& label, CPoint at, float direction, DWORD fontHeight, bool right);
+    // The graticule's parts: its lines on the screen, their labels, and the
+    // margins that hide it where it runs beyond the image.
+    std::vector<WvDCGridLine> GridLines(const int* xs, const int* ys, int cols, int rows, const CString* columnLabels,
+                                    const CString* rowLabels) const;
+    void DrawGridLabels(const std::vector<WvDCGridLine>& lines, COLORREF textColour, BOOL transparentText,
+                        DWORD fontHeight);
+    void HideBeyondImage();
+    // The screen position of the image's far corner.
+    CPoint ImageEnd() const;
 
     int m_nImageOriginX = 0;
     int m_nImageOriginY = 0;

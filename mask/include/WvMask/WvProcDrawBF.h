@@ -7,14 +7,20 @@
 
 class WvDCMain;
 
+// The table to draw: row-major, not owned, unchanged until the job ends.
+struct WvDrawBFRequest {
+    const float* values = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
 class WvProcDrawBF : public WvProcessGUI {
     DECLARE_DYNAMIC(WvProcDrawBF)
 public:
     explicit WvProcDrawBF(WvWorkStatOwner* owner);
     ~WvProcDrawBF() override;
 
-    // Row-major, not owned; unchanged until the end.
-    void SetData(float* values, int width, int height);
+    void SetData(const WvDrawBFRequest& request) { m_request = request; }
     WvDCMain* GetData();
 
     static constexpr float kFill = -999.0f;
@@ -23,8 +29,6 @@ protected:
     int Calculate() override;
 
 private:
-    float* m_pValues = nullptr;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
+    WvDrawBFRequest m_request;
     WvDCMain* m_pData = nullptr;
 };

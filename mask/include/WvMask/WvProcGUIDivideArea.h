@@ -4,7 +4,8 @@
 //
 // An area whose file cannot be made or whose band cannot be read or written
 // leaves no file at its path; it is reported (WM_WORK_STAT 1) and the job
-// ends as failed, after the other areas have been written.
+// ends as failed, after the other areas have been written, naming the first
+// failure's file and reason.
 #pragma once
 
 #include "WvProc/WvProcessGUI.h"
@@ -39,8 +40,9 @@ protected:
 
 private:
     int Divide(WvDataSet& source);
-    // Writes one area's file; false (the file removed) when it failed.
-    bool DivideOne(WvDataSet& source, int area, const int* ids, const double* fills);
+    // Writes one area's file; the reason, reported and the file removed,
+    // when it failed; "" when it was written.
+    CString DivideOne(WvDataSet& source, int area, const int* ids, const double* fills);
 
     WvDivideAreaRequest m_request;
 };

@@ -1,19 +1,42 @@
 // The worker that turns one image of an opened file into the two bitmaps an
 // image window shows: the full-size picture, every value mapped through the
-// item's own colour table, and a 200-pixel-wide overview of it.
+// item's own colour table, with the land and cloud of the mask blended over
+// it when asked, and a 200-pixel-wide overview of the picture alone.
 //
-//   job = new WvProcLoadingImage(owner); job->SetData({.item = item, .keepThumbnail = 1});
-//   job->Start(); on WM_WORK_STAT 0: GetThumbnail(), GetData(), delete job.
+//   auto job = std::make_unique<WvProcLoadingImage>(&runner);
+//   job->SetData({.item = item, .keepThumbnail = 1, .mask = mask});
+//   runner.Start(std::move(job), [](WvProcLoadingImage& done, int) {
+//       take done.GetThumbnail() and done.GetData();
+//   });
 // The bitmaps pass to whoever takes them; the job never deletes them.
 #pragma once
 
+#include "WvCommonObj/WvDataParmMaskConfig.h"
 #include "WvProc/WvProcessGUI.h"
 
 #include "platform/geometry.h"
 
+#include <memory>
+
 class WvDCMain;
 class WvDCThumbnail;
 class WvObjectTreeItem;
+
+// How one mask class looks over the picture.
+struct WvMaskLook {
+    bool draw = false;
+    COLORREF colour = 0;
+    float transparency = 0.0f;  // 0 to 1
+};
+
+// The mask over the picture: the look of each class (by
+// WvDataParmMaskConfig::MaskClass), and the mask, read by the job from the
+// item's file and the auxiliary files unless one already made is given.
+struct WvImageMaskRequest {
+    WvMaskLook looks[WvDataParmMaskConfig::kClasses]{};
+    CString auxFolder{}, auxFile{}, configFolder{};
+    std::shared_ptr<unsigned char[]> made{};  // one byte a pixel of the image, rows top-down
+};
 
 // What to draw. The item stays the caller's until the job has ended.
 struct WvImageLoadRequest {
@@ -23,6 +46,7 @@ struct WvImageLoadRequest {
     // image instead of its size.
     int useDisplaySize = 0;
     int displayWidth = 0, displayHeight = 0;
+    WvImageMaskRequest mask{};
 };
 
 class WvProcLoadingImage : public WvProcessGUI {
@@ -54,6 +78,8 @@ private:
     // The values mapped into the picture, then reduced into the overview;
     // 0 when stopped.
     int Draw(const float* values, CSize dim, int w, int h, const ForceStopProbe& stop);
+    // The drawn classes of the mask blended over the dim-sized picture.
+    void BlendMask(CSize dim);
 
     WvImageLoadRequest m_request;
     WvDCMain* m_pData = nullptr;

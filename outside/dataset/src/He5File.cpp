@@ -1,6 +1,7 @@
 #include "He5File.h"
 
 #include "DirectChunks.h"
+#include "PathReason.h"
 #include "ProductCheck.h"
 #include "ProductCatalog.h"
 
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -292,6 +294,81 @@ std::shared_ptr<PathGate> PathLock(const std::string& path)
 // swapped for ever does not.
 constexpr int kOpenAttempts = 3;
 
+// Set once a write failed (a full disk, a size limit): a close that failed
+// may have freed its file and kept the id, which must not be closed again.
+std::atomic<bool> g_writeFailed{false};
+
+// Ids of a failed close that HDF5 keeps on a file it has freed: they cannot
+// be closed again, and are not left open by anyone.
+std::atomic<int> g_lostIds{0};
+
+std::vector<hid_t> OpenIdsOf(hid_t file, unsigned types)
+{
+    const ssize_t count = H5Fget_obj_count(file, types);
+    std::vector<hid_t> ids(count > 0 ? static_cast<size_t>(count) : 0);
+    if (count > 0)
+        ids.resize(static_cast<size_t>(std::max<ssize_t>(0, H5Fget_obj_ids(file, types, ids.size(), ids.data()))));
+    return ids;
+}
+
+// Closes an HDF5 file and what is still open through it: HDF-EOS5 gives up
+// on a file it cannot write (a full disk) with the file or its groups left
+// open. False when the file could not be completed.
+bool CloseFileId(hid_t file)
+{
+    for (const hid_t object :
+         OpenIdsOf(file, H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_DATATYPE | H5F_OBJ_ATTR | H5F_OBJ_LOCAL)) {
+        const Handle closed(object);
+    }
+    if (H5Fclose(file) >= 0) return true;
+    g_writeFailed.store(true);
+    if (H5Iis_valid(file) > 0) ++g_lostIds;
+    return false;
+}
+
+// At exit the files still open are closed, so that what was written to them
+// reaches the disk; none is after a failed write (see g_writeFailed). The
+// library itself is not shut down: after a failure inside it (a write to a
+// full disk, a damaged file) HDF5 keeps what it could not free, and its
+// shutdown loops over that and says so on standard error.
+void CloseLibrary()
+{
+    if (g_writeFailed.load()) return;
+    for (const hid_t file : OpenIdsOf(H5F_OBJ_ALL, H5F_OBJ_FILE)) CloseFileId(file);
+}
+
+struct LibraryExit {
+    LibraryExit()
+    {
+        H5dont_atexit();
+        std::atexit(CloseLibrary);
+    }
+} const g_libraryExit;
+
+// The reason of a write that failed, for its message; the write is noted.
+std::string FailedWriteReason()
+{
+    g_writeFailed.store(true);
+    return SystemReason();
+}
+
+// The reason of a failure stays for the caller while what it left is closed.
+class KeptErrorStack {
+public:
+    KeptErrorStack() : m_stack(H5Eget_current_stack()), m_errno(errno) {}
+    ~KeptErrorStack()
+    {
+        if (m_stack >= 0) H5Eset_current_stack(m_stack);
+        errno = m_errno;
+    }
+    KeptErrorStack(const KeptErrorStack&) = delete;
+    KeptErrorStack& operator=(const KeptErrorStack&) = delete;
+
+private:
+    hid_t m_stack;
+    int m_errno;
+};
+
 }  // namespace
 
 
@@ -310,9 +387,12 @@ std::unique_ptr<He5File> He5File::Create(const std::string& path, const WvProjTA
     file->LockPath(true);
     hdfeos::He5Lock lock;
     file->m_writable = true;
+    const std::vector<hid_t> before = OpenIdsOf(H5F_OBJ_ALL, H5F_OBJ_FILE);
     file->m_he5File = HE5_GDopen(path.c_str(), H5F_ACC_TRUNC);
     if (file->m_he5File < 0) {
-        error = "Cannot create " + path + SystemReason();
+        error = "Cannot create " + path + FailedWriteReason();
+        for (const hid_t id : OpenIdsOf(H5F_OBJ_ALL, H5F_OBJ_FILE))
+            if (std::find(before.begin(), before.end(), id) == before.end()) CloseFileId(id);
         return nullptr;
     }
     file->m_grid = HE5_GDcreate(file->m_he5File, kGridName, def.xDim, def.yDim, def.upLeft,
@@ -323,7 +403,7 @@ std::unique_ptr<He5File> He5File::Create(const std::string& path, const WvProjTA
         HE5_GDdeforigin(file->m_grid, HE5_HDFE_GD_UL) < 0 ||
         HE5_GDdefpixreg(file->m_grid, HE5_HDFE_CENTER) < 0 ||
         HE5_EHidinfo(file->m_he5File, &file->m_h5File, &hdfeosGroup) < 0) {
-        error = "Cannot define the grid of " + path;
+        error = "Cannot define the grid of " + path + FailedWriteReason();
         return nullptr;
     }
     return file;
@@ -331,6 +411,8 @@ std::unique_ptr<He5File> He5File::Create(const std::string& path, const WvProjTA
 
 std::unique_ptr<He5File> He5File::Open(const std::string& path, Access access, std::string& error)
 {
+    error = UnreadableReason(path);
+    if (!error.empty()) return nullptr;
     std::unique_ptr<He5File> file(new He5File);
     file->m_path = path;
     // Before HDF-EOS5's lock, which a holder of the file takes for every call.
@@ -438,30 +520,6 @@ bool He5File::Close(std::string& error)
     return ok;
 }
 
-namespace {
-
-// HDF5 cannot close a file whose writes fail (a full disk, a size limit):
-// its close frees the file but keeps the id, and its own exit handler
-// would close that again, on freed memory. The library is therefore shut
-// down by this handler, and not at all once a close has failed: the
-// process ends with the failure it reported instead of a signal.
-std::atomic<bool> g_closeFailed{false};
-
-void CloseLibrary()
-{
-    if (!g_closeFailed.load()) H5close();
-}
-
-struct LibraryExit {
-    LibraryExit()
-    {
-        H5dont_atexit();
-        std::atexit(CloseLibrary);
-    }
-} const g_libraryExit;
-
-}  // namespace
-
 bool He5File::CloseIds()
 {
     hdfeos::He5Lock lock;
@@ -470,16 +528,22 @@ bool He5File::CloseIds()
     if (m_grid >= 0 && HE5_GDdetach(m_grid) < 0) ok = false;
     m_grid = -1;
     if (m_he5File >= 0) {
-        // The HDF5 file belongs to HDF-EOS5, which writes its metadata and closes it.
+        // HDF-EOS5 writes its metadata and lets go of the HDF5 file, held by
+        // one more reference: its last close is the one below, which also
+        // closes whatever a failure of HDF-EOS5 left open.
+        if (m_h5File >= 0 && H5Iinc_ref(m_h5File) < 0) m_h5File = -1;
         if (HE5_GDclose(m_he5File) < 0) ok = false;
         m_he5File = -1;
-    } else if (m_h5File >= 0 && H5Fclose(m_h5File) < 0) {
-        ok = false;
+    }
+    if (m_h5File >= 0) {
+        std::optional<KeptErrorStack> kept;
+        if (!ok) kept.emplace();
+        if (!CloseFileId(m_h5File)) ok = false;
     }
     m_h5File = -1;
     if (!ok) {
         const int reason = errno;
-        g_closeFailed.store(true);
+        g_writeFailed.store(true);
         errno = reason;
     }
     return ok;
@@ -592,7 +656,7 @@ bool He5File::DefineField(const std::string& name, int dataType, double fill, in
         HE5_GDdeftile(m_grid, HE5_HDFE_TILE, 2, chunk) < 0 ||
         HE5_GDdefcomp(m_grid, compCode, compParm) < 0 ||
         HE5_GDdeffield(m_grid, name.c_str(), dims, nullptr, dataType, HE5_HDFE_NOMERGE) < 0) {
-        error = "Cannot define field \"" + name + "\" in " + m_path;
+        error = "Cannot define field \"" + name + "\" in " + m_path + FailedWriteReason();
         return false;
     }
     return true;
@@ -617,7 +681,7 @@ bool He5File::WriteField(const std::string& name, int dataType, int x, int y, in
         H5Dwrite(block.Dataset(), MemoryType(dataType), block.MemorySpace(), block.FileSpace(), H5P_DEFAULT,
                  data) < 0 ||
         !block.CloseDataset()) {
-        error = "Cannot write field \"" + name + "\" of " + m_path + SystemReason();
+        error = "Cannot write field \"" + name + "\" of " + m_path + FailedWriteReason();
         return false;
     }
     return true;
@@ -683,7 +747,7 @@ bool He5File::WriteAttr(const std::string& field, const std::string& name, hid_t
     Handle attr(H5Acreate2(object.get(), name.c_str(), fileType, space.get(), H5P_DEFAULT,
                            H5P_DEFAULT));
     if (!attr.ok() || H5Awrite(attr.get(), memType, values) < 0) {
-        error = "Cannot write attribute " + name + " of " + m_path;
+        error = "Cannot write attribute " + name + " of " + m_path + FailedWriteReason();
         return false;
     }
     return true;
@@ -859,7 +923,8 @@ int WvDataSet::GetOpenHdfCount()
 {
     hdfeos::He5Lock lock;
     // Datatypes are left out: HDF-EOS5's open leaves two transient string
-    // types of its own, which HDF5 frees at exit.
+    // types of its own. Ids of a failed close are no one's to close.
     return static_cast<int>(
-        H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_FILE | H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_ATTR));
+               H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_FILE | H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_ATTR)) -
+           dataset::g_lostIds.load();
 }

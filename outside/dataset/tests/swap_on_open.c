@@ -1,6 +1,6 @@
 /* Preloaded into a program of the system: at its first H5Fopen of a name
  * that leads to the path TALV_SWAP_TO (the path itself, or a link to it),
- * the file TALV_SWAP_FROM is renamed over that path just before HDF5 opens
+ * or at its TALV_SWAP_AT-th, the file TALV_SWAP_FROM is renamed over that path just before HDF5 opens
  * it, as a download or export replacing a file would between the check of
  * the file and its open. The checker, which opens the path too, is left
  * alone, as are the children the program forks to judge a file in. */
@@ -37,12 +37,14 @@ static int LeadsTo(const char* name, const char* to)
 
 hid_t H5Fopen(const char* name, unsigned flags, hid_t access)
 {
-    static int swapped = 0;
+    static int swapped = 0, opens = 0;
     hid_t (*open)(const char*, unsigned, hid_t) = (hid_t(*)(const char*, unsigned, hid_t))dlsym(RTLD_NEXT, "H5Fopen");
     const char* from = getenv("TALV_SWAP_FROM");
     const char* to = getenv("TALV_SWAP_TO");
+    const char* at = getenv("TALV_SWAP_AT");
     if (!swapped && from != NULL && to != NULL && getpid() == g_loadedIn &&
-        strcmp(program_invocation_short_name, "WvProductCheck") != 0 && LeadsTo(name, to)) {
+        strcmp(program_invocation_short_name, "WvProductCheck") != 0 && LeadsTo(name, to) &&
+        ++opens == (at != NULL ? atoi(at) : 1)) {
         swapped = 1;
         if (rename(from, to) != 0) perror("swap_on_open");
     }

@@ -1,4 +1,5 @@
 #include "WvHdfEos/WvHdf4.h"
+#include "WvHdfEos/SdFile.h"
 
 #include "WvUtil/WvLastError.h"
 
@@ -35,34 +36,6 @@ __attribute__((format(printf, 1, 2))) int Fail(const char* format, ...)
     WvUtil_SetLastError("%s", text);
     return 0;
 }
-
-// Closes whatever was opened, in the right order, on every way out.
-class SdFile {
-public:
-    explicit SdFile(const char* path) : m_sd(SDstart(path, DFACC_READ)) {}
-    ~SdFile()
-    {
-        if (m_sds != FAIL) SDendaccess(m_sds);
-        if (m_sd != FAIL) SDend(m_sd);
-    }
-    SdFile(const SdFile&) = delete;
-    SdFile& operator=(const SdFile&) = delete;
-
-    bool IsOpen() const { return m_sd != FAIL; }
-    int32 Id() const { return m_sd; }
-    bool Select(const char* name)
-    {
-        const int32 index = SDnametoindex(m_sd, name);
-        if (index == FAIL) return false;
-        m_sds = SDselect(m_sd, index);
-        return m_sds != FAIL;
-    }
-    int32 Sds() const { return m_sds; }
-
-private:
-    int32 m_sd;
-    int32 m_sds = FAIL;
-};
 
 // True when the data set's values lie in the file one row after another,
 // neither chunked nor compressed.

@@ -6,6 +6,7 @@
 
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvHdfEos/WvHdf4.h"
+#include "WvHdfEos/SdFile.h"
 #include "WvHdfEos/WvProjTALV.h"
 
 #include <platform/contained.h>
@@ -27,42 +28,6 @@ constexpr double kEarthRadius = 6378140.0;
 constexpr double kGeographicCell = 0.011;  // degrees
 // Largest grid accepted: far beyond any regional product.
 constexpr int64_t kMaxCells = int64_t{1} << 28;
-
-// The file and data set, ended on every way out.
-class SdFile {
-public:
-    explicit SdFile(const char* path) : m_sd(SDstart(path, DFACC_READ)) {}
-    ~SdFile()
-    {
-        if (m_sds != FAIL) SDendaccess(m_sds);
-        if (m_sd != FAIL) SDend(m_sd);
-    }
-    SdFile(const SdFile&) = delete;
-    SdFile& operator=(const SdFile&) = delete;
-
-    bool IsOpen() const { return m_sd != FAIL; }
-    int32 Id() const { return m_sd; }
-    int32 Sds() const { return m_sds; }
-    bool Select(const char* name)
-    {
-        const int32 index = SDnametoindex(m_sd, name);
-        m_sds = index == FAIL ? FAIL : SDselect(m_sd, index);
-        return m_sds != FAIL;
-    }
-    // Ends both accesses; false when either fails.
-    bool Close()
-    {
-        bool ok = true;
-        if (m_sds != FAIL) ok = SDendaccess(m_sds) != FAIL;
-        if (m_sd != FAIL) ok = SDend(m_sd) != FAIL && ok;
-        m_sds = m_sd = FAIL;
-        return ok;
-    }
-
-private:
-    int32 m_sd;
-    int32 m_sds = FAIL;
-};
 
 bool IsByteType(int32 type)
 {

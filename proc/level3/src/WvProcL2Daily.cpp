@@ -105,12 +105,13 @@ int WvProcL2Daily::GenerateL2()
             for (size_t h = 0; h < hours.size(); ++h)
                 if (hours[h].set != nullptr)
                     composite.reads.push_back({row.q, static_cast<int>(h)});
-    int failed = CompositeAll(composite);
+    const int failed = CompositeAll(composite);
     if (failed < 0)
         return 0;
-    if (!WriteMask(m_pL3, m_pL3P, m_nStart, m_nEdge, mask.get()))
-        ++failed;
-    return failed == 0 ? 1 : 0;
+    const bool maskWritten = WriteMask(m_pL3, m_pL3P, m_nStart, m_nEdge, mask.get()) != 0;
+    // A day made without a refused hour is not the day asked for.
+    const bool refused = std::any_of(hours.begin(), hours.end(), [](const Hour& hour) { return hour.set == nullptr; });
+    return failed == 0 && maskWritten && !refused ? 1 : 0;
 }
 
 std::vector<WvProcL2Daily::Hour> WvProcL2Daily::CheckedHours()
@@ -164,9 +165,10 @@ int WvProcL2Daily::CompositeAll(Composite& c)
     auto finishWrite = [&] {
         if (!writing.valid())
             return;
+        // No other write of the L3 set is under way: its last error is this one's.
         if (!writing.get()) {
-            SendErrorMessage(RESULT_IMAGE_WRITE_ERROR,
-                             CString("Failed to Write L2 Daily Composite Image -> ") + writingName);
+            SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Failed to Write L2 Daily Composite Image -> ") +
+                                                           writingName + ": " + m_pL3->GetLastError());
             ++failed;
         }
     };

@@ -82,7 +82,7 @@ int WvProcL2FGI::GenerateL2()
     SendProgressEx("[ROW]=%d [COL]=%d [CHL]=%f, [SST]=%f >> [FGI]=%f", c / m_nXSize, c % m_nXSize,
                    static_cast<double>(chl[c]), static_cast<double>(sst[c]), static_cast<double>(fgi[c]));
     if (!m_pL3->WriteProduct(L3_FGI, m_nStart, m_nEdge, fgi)) {
-        SendErrorWriteImage("L3_FGI", -1);
+        SendWriteFailure("L3_FGI", -1);
         return 0;
     }
     if (L3Products::OnlyFill(fgi, static_cast<size_t>(m_nXSize) * m_nYSize, fill))

@@ -95,11 +95,11 @@ int WvProcL2PP::GenerateL2()
                    static_cast<double>(par[c]), static_cast<double>(zeu[c]), static_cast<double>(gpp[c]),
                    static_cast<double>(npp[c]));
     if (!m_pL3->WriteProduct(L3_GPP, m_nStart, m_nEdge, gpp)) {
-        SendErrorWriteImage("L3_GPP", -1);
+        SendWriteFailure("L3_GPP", -1);
         return 0;
     }
     if (!m_pL3->WriteProduct(L3_NPP, m_nStart, m_nEdge, npp)) {
-        SendErrorWriteImage("L3_NPP", -1);
+        SendWriteFailure("L3_NPP", -1);
         return 0;
     }
     if (L3Products::OnlyFill(gpp, static_cast<size_t>(m_nXSize) * m_nYSize, fill))

@@ -20,13 +20,22 @@ constexpr float kMetresPerSecondPerKmH = 0.2777778f;
 
 bool Valid(float v, float fill) { return v != fill && std::isfinite(v); }
 
+}  // namespace
+
 // One kept displacement, in area pixels.
-struct Match {
+struct WvProcL2WCV::Match {
     int x0, y0, x, y;
     double similarity;
 };
 
-}  // namespace
+// The step's window of both scenes and of the geolocation; the chlorophyll
+// cut to the settings' area, cells past an edge fill.
+struct WvProcL2WCV::Scenes {
+    float fill = 0.0f;
+    CSize window;
+    std::vector<float> chl1, chl2, latitude, longitude;
+    int areaX = 0, areaY = 0, areaW = 0, areaH = 0;
+};
 
 WvProcL2WCV::WvProcL2WCV(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2(owner, work)
 {
@@ -227,11 +236,35 @@ int WvProcL2WCV::GenerateL2()
     }
     ClearVectors();
 
+    Scenes scenes;
+    MatchRows found;
+    if (!ReadScenes(parm, &scenes) || !MatchBlocks(parm, scenes, &found))
+        return 0;
+    KeepVectors(parm, scenes, found, gapHours);
+
+    const int count = static_cast<int>(m_pVectors->GetCount());
+    if (count > 0) {
+        const WvDataWCV* middle = m_pVectors->GetAt(m_pVectors->FindIndex(count / 2));
+        SendProgressEx("[Total Count]=%d [index]=%d [start lon]=%f [start lat]=%f [end lon]=%f [end lat]=%f "
+                       "[Velocity]=%f",
+                       count, count / 2, middle->GetOriginLongitude(), middle->GetOriginLatitude(),
+                       middle->GetTargetLongitude(), middle->GetTargetLatitude(), middle->GetVelocity());
+    }
+    if (!file.Write(1, m_pVectors, m_strFirstName, m_strSecondName) || !file.Close()) {
+        SendErrorWriteImage("L3_WCV", -1);
+        return 0;
+    }
+    SendProgress("Writing Vector Data Done");
+    return 1;
+}
+
+int WvProcL2WCV::ReadScenes(const WvWCVSettings& parm, Scenes* scenes)
+{
     const float fill = m_pFirst->GetProductFillValue(WvProductId::L2A_CHL);
     const int width = m_nEdge[0] > 0 ? m_nEdge[0] : m_nXSize;
     const int height = m_nEdge[1] > 0 ? m_nEdge[1] : m_nYSize;
     const size_t pixels = static_cast<size_t>(width) * height;
-    std::vector<float> chl1, chl2, latitude, longitude;
+    std::vector<float>&chl1 = scenes->chl1, &chl2 = scenes->chl2;
     try {
         chl1.resize(pixels);
         chl2.resize(pixels);
@@ -254,8 +287,8 @@ int WvProcL2WCV::GenerateL2()
 
     SendProgress("Longitude and Latitude calculation.");
     try {
-        latitude.assign(pixels, 0.0f);
-        longitude.assign(pixels, 0.0f);
+        scenes->latitude.assign(pixels, 0.0f);
+        scenes->longitude.assign(pixels, 0.0f);
     } catch (const std::bad_alloc&) {
         SendErrorMessage("Failed in memory assignment for latitude and latitude.");
         return 0;
@@ -268,16 +301,17 @@ int WvProcL2WCV::GenerateL2()
     m_pFirst->GetStartEdge(sceneStart, sceneEdge);
     m_pGeolocation->GetStartEdge(geoWindowStart, geoWindowEdge);
     int geoStart[2] = {sceneStart[0] + start[0] - geoWindowStart[0], sceneStart[1] + start[1] - geoWindowStart[1]};
-    if (!m_pGeolocation->GetLatLonDegree(latitude.data(), longitude.data(), geoStart, edge)) {
+    if (!m_pGeolocation->GetLatLonDegree(scenes->latitude.data(), scenes->longitude.data(), geoStart, edge)) {
         SendErrorOpenDataSet("Fail Longitude or Latitude calculation.");
         return 0;
     }
 
-    const int areaX = parm.m_nStartX < 0 ? 0 : parm.m_nStartX;
-    const int areaY = parm.m_nStartY < 0 ? 0 : parm.m_nStartY;
-    const int areaW = parm.m_nWidth < 0 ? width : parm.m_nWidth;
-    const int areaH = parm.m_nHeight < 0 ? height : parm.m_nHeight;
-    const CSize windowSize(width, height);
+    scenes->fill = fill;
+    scenes->window = CSize(width, height);
+    const int areaX = scenes->areaX = parm.m_nStartX < 0 ? 0 : parm.m_nStartX;
+    const int areaY = scenes->areaY = parm.m_nStartY < 0 ? 0 : parm.m_nStartY;
+    const int areaW = scenes->areaW = parm.m_nWidth < 0 ? width : parm.m_nWidth;
+    const int areaH = scenes->areaH = parm.m_nHeight < 0 ? height : parm.m_nHeight;
     // Cells past an edge are fill: padding must never look like water that
     // matches.
     if (areaX != 0 || areaY != 0 || areaW != width || areaH != height) {
@@ -289,18 +323,25 @@ int WvProcL2WCV::GenerateL2()
             SendErrorMessage("Failed in memory assignment for chl_1 or chl_2.");
             return 0;
         }
-        CropArray(chl1.data(), windowSize, areaX, areaY, areaW, areaH, crop1.data(), fill);
-        CropArray(chl2.data(), windowSize, areaX, areaY, areaW, areaH, crop2.data(), fill);
+        CropArray(chl1.data(), scenes->window, areaX, areaY, areaW, areaH, crop1.data(), fill);
+        CropArray(chl2.data(), scenes->window, areaX, areaY, areaW, areaH, crop2.data(), fill);
         chl1.swap(crop1);
         chl2.swap(crop2);
     }
+    return 1;
+}
 
+int WvProcL2WCV::MatchBlocks(const WvWCVSettings& parm, Scenes& scenes, MatchRows* found)
+{
+    const float fill = scenes.fill;
+    const int areaW = scenes.areaW, areaH = scenes.areaH;
     const int blockW = parm.m_nOffsetX, blockH = parm.m_nOffsetY;
     const int blockLength = blockW * blockH;
     // Where a block's search window leaves the data, the true match may lie
     // outside it and a near one inside would pass the threshold: such
     // blocks give no vector. The data end where the area or the window does.
-    const int dataW = std::min(areaW, width - areaX), dataH = std::min(areaH, height - areaY);
+    const int dataW = std::min(areaW, static_cast<int>(scenes.window.cx) - scenes.areaX);
+    const int dataH = std::min(areaH, static_cast<int>(scenes.window.cy) - scenes.areaY);
     const auto lastOffset = [](int low, int high, int step) { return low + (high - 1 - low) / step * step; };
     const auto searchInside = [&](int x0, int y0) {
         const int left = x0 - parm.m_nRangeLeft, top = y0 - parm.m_nRangeTop;
@@ -310,10 +351,11 @@ int WvProcL2WCV::GenerateL2()
                lastOffset(top, bottom, parm.m_nSearchScaleY) + blockH <= dataH;
     };
     const CSize areaSize(areaW, areaH);
+    float* chl1 = scenes.chl1.data();
+    float* chl2 = scenes.chl2.data();
     const int rows = (areaH + parm.m_nCenterScaleY - 1) / parm.m_nCenterScaleY;
-    std::vector<std::vector<Match>> found;
     try {
-        found.resize(rows);
+        found->resize(rows);
     } catch (const std::bad_alloc&) {
         SendErrorMessage("Failed in memory assignment for CropBefore or CropAfter, buflen=%d", blockLength);
         return 0;
@@ -337,7 +379,7 @@ int WvProcL2WCV::GenerateL2()
                 for (int x0 = 0; x0 < areaW; x0 += parm.m_nCenterScaleX) {
                     if (!searchInside(x0, y0))
                         continue;
-                    CropArray(chl1.data(), areaSize, x0, y0, blockW, blockH, before.data(), fill);
+                    CropArray(chl1, areaSize, x0, y0, blockW, blockH, before.data(), fill);
                     if (RateOfInvalidValue(before.data(), blockLength, fill) > 0.01f)
                         continue;
                     Normalize(before.data(), blockLength, fill, 0.0f, 255.0f);
@@ -346,7 +388,7 @@ int WvProcL2WCV::GenerateL2()
                     for (int dy = y0 - parm.m_nRangeTop; dy < y0 + parm.m_nRangeDown; dy += parm.m_nSearchScaleY)
                         for (int dx = x0 - parm.m_nRangeLeft; dx < x0 + parm.m_nRangeRight;
                              dx += parm.m_nSearchScaleX) {
-                            CropArray(chl2.data(), areaSize, dx, dy, blockW, blockH, after.data(), fill);
+                            CropArray(chl2, areaSize, dx, dy, blockW, blockH, after.data(), fill);
                             Normalize(after.data(), blockLength, fill, 0.0f, 255.0f);
                             const double similarity =
                                 CosineSimilarity(before.data(), after.data(), blockLength, fill);
@@ -357,7 +399,7 @@ int WvProcL2WCV::GenerateL2()
                             }
                         }
                     if (best > parm.m_fCorrThred)
-                        found[row].push_back({x0, y0, bestX, bestY, best});
+                        (*found)[row].push_back({x0, y0, bestX, bestY, best});
                 }
             }
         }
@@ -366,13 +408,20 @@ int WvProcL2WCV::GenerateL2()
         SendErrorMessage("Failed in memory assignment for CropBefore or CropAfter, buflen=%d", blockLength);
         return 0;
     }
+    return 1;
+}
 
+void WvProcL2WCV::KeepVectors(const WvWCVSettings& parm, Scenes& scenes, const MatchRows& found, float gapHours)
+{
+    float* latitude = scenes.latitude.data();
+    float* longitude = scenes.longitude.data();
+    const int areaX = scenes.areaX, areaY = scenes.areaY;
     for (const std::vector<Match>& row : found)
         for (const Match& m : row) {
-            const float originLon = GetData(longitude.data(), windowSize, areaX + m.x0, areaY + m.y0);
-            const float originLat = GetData(latitude.data(), windowSize, areaX + m.x0, areaY + m.y0);
-            const float targetLon = GetData(longitude.data(), windowSize, areaX + m.x, areaY + m.y);
-            const float targetLat = GetData(latitude.data(), windowSize, areaX + m.x, areaY + m.y);
+            const float originLon = GetData(longitude, scenes.window, areaX + m.x0, areaY + m.y0);
+            const float originLat = GetData(latitude, scenes.window, areaX + m.x0, areaY + m.y0);
+            const float targetLon = GetData(longitude, scenes.window, areaX + m.x, areaY + m.y);
+            const float targetLat = GetData(latitude, scenes.window, areaX + m.x, areaY + m.y);
             const float dx = static_cast<float>(m.x - m.x0), dy = static_cast<float>(m.y - m.y0);
             const float speed = std::sqrt(dx * dx + dy * dy) * kKilometresPerPixel / gapHours * kMetresPerSecondPerKmH;
             if (!(speed > parm.m_fMinVelocity && speed < parm.m_fMaxVelocity))
@@ -387,19 +436,4 @@ int WvProcL2WCV::GenerateL2()
             vector->SetCorrelation(static_cast<float>(m.similarity));
             m_pVectors->AddTail(vector);
         }
-
-    const int count = static_cast<int>(m_pVectors->GetCount());
-    if (count > 0) {
-        const WvDataWCV* middle = m_pVectors->GetAt(m_pVectors->FindIndex(count / 2));
-        SendProgressEx("[Total Count]=%d [index]=%d [start lon]=%f [start lat]=%f [end lon]=%f [end lat]=%f "
-                       "[Velocity]=%f",
-                       count, count / 2, middle->GetOriginLongitude(), middle->GetOriginLatitude(),
-                       middle->GetTargetLongitude(), middle->GetTargetLatitude(), middle->GetVelocity());
-    }
-    if (!file.Write(1, m_pVectors, m_strFirstName, m_strSecondName) || !file.Close()) {
-        SendErrorWriteImage("L3_WCV", -1);
-        return 0;
-    }
-    SendProgress("Writing Vector Data Done");
-    return 1;
 }

@@ -72,7 +72,7 @@ int WvProcL2WQL::GenerateL2()
                    static_cast<double>(chl[c]), static_cast<double>(cdom[c]), static_cast<double>(tss[c]),
                    static_cast<double>(wql[c]));
     if (!m_pL3->WriteProduct(L3_WQL, m_nStart, m_nEdge, wql)) {
-        SendErrorWriteImage("L3_WQL", -1);
+        SendWriteFailure("L3_WQL", -1);
         return 0;
     }
     if (L3Products::OnlyFill(wql, static_cast<size_t>(m_nXSize) * m_nYSize, fill))

@@ -138,7 +138,7 @@ int WvProcL3Pre::CopyGrid(const CString& file, int kind, int id, const char* nam
     const int c = m_nCenterPixel;
     SendProgressEx("[ROW]=%d [COL]=%d >> [%s]=%f", c / m_nXSize, c % m_nXSize, name, static_cast<double>(buffer[c]));
     if (!m_pL3P->WriteProduct(id, m_nStart, m_nEdge, buffer)) {
-        SendErrorWriteImage(product, -1);
+        SendWriteFailure(product, -1);
         return 0;
     }
     return 1;
@@ -160,7 +160,7 @@ int WvProcL3Pre::GenerateDL(const float* latitude)
     const int c = m_nCenterPixel;
     SendProgressEx("[ROW]=%d [COL]=%d >> [DL]=%f", c / m_nXSize, c % m_nXSize, static_cast<double>(buffer[c]));
     if (!m_pL3P->WriteProduct(WvProductId::L3P_DL, m_nStart, m_nEdge, buffer)) {
-        SendErrorWriteImage("L3P_DL", -1);
+        SendWriteFailure("L3P_DL", -1);
         return 0;
     }
     return 1;

@@ -30,7 +30,7 @@ public:
     ~WvUIDlgSetSchedule() override;
 
     // Replaces the folder and shows its schedules.
-    void SetData(CString folder);
+    void SetFolder(CString folder);
 
     // Reads the schedules (a missing file is created with the defaults) and
     // builds the three tabs over them.

@@ -4,6 +4,7 @@
 // program at once with a non-zero status, its reason on standard error and
 // no file left behind.
 #include "TalvTest/TestSupport.h"
+#include "TalvTest/UnreadablePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,17 @@ protected:
         input_ = Path(kL1B);
     }
 
-    // Runs the divider with no display; its exit status (124: it hung),
-    // standard error in *messages.
-    int Run(const std::vector<std::string>& args, std::string* messages = nullptr)
+    // Runs the divider with no display (after runAs, a command and its
+    // arguments to run it with); its exit status (124: it hung), standard
+    // error in *messages.
+    int Run(const std::vector<std::string>& args, std::string* messages = nullptr,
+            const std::vector<std::string>& runAs = {})
     {
-        std::string line = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 '") +
-                           WV_AREA_DIVIDER + "'";
+        std::string line;
+        for (const std::string& a : runAs)
+            line += "'" + a + "' ";
+        line += std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 '") + WV_AREA_DIVIDER +
+                "'";
         for (const std::string& a : args)
             line += " '" + a + "'";
         const std::string out = talvtest::Shell(line + " 2>'" + Path("stderr.txt") + "' >/dev/null; echo $?");
@@ -201,6 +207,20 @@ TEST_F(DividerBatchTest, FailuresExitNonZeroAndLeaveNoFile)
     }
 }
 
+// A product no file can be read at ends the batch with the system's reason.
+TEST_F(DividerBatchTest, AnInputThatCannotBeReadIsNamedWithItsReason)
+{
+    const std::string out = Path("out.he5");
+    for (const talvtest::UnreadablePath& p : talvtest::UnreadablePaths(Path("bad"), input_)) {
+        SCOPED_TRACE(p.what);
+        std::string messages;
+        EXPECT_EQ(Run({"-batchfile", "-" + p.path, "-" + out, "-0,0,10,10"}, &messages, p.runAs), 1);
+        EXPECT_NE(messages.find("cannot open " + p.path), std::string::npos) << messages;
+        EXPECT_NE(messages.find(p.reason), std::string::npos) << messages;
+        EXPECT_FALSE(talvtest::Exists(out));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -226,6 +246,10 @@ TEST_F(DividerBatchTest, AFullDiskSaysWhatAndWhy)
     EXPECT_NE(messages.find("Divide Failed."), std::string::npos) << messages;
     EXPECT_NE(messages.find(out + ": "), std::string::npos) << messages;
     EXPECT_NE(messages.find("No space left on device"), std::string::npos) << messages;
+    // The summary a caller reads names the reason; a band's number stays
+    // with its file, never glued to the reason.
+    EXPECT_NE(messages.find("areas could not be divided: " + out), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("No space left on device_"), std::string::npos) << messages;
 }
 
 }  // namespace

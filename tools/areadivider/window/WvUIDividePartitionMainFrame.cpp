@@ -32,11 +32,9 @@ WvUIDividePartitionMainFrame::WvUIDividePartitionMainFrame(QWidget* parent)
     SetImageView(m_pView);
     SetDocumentTitle(QString());
 
-    m_pBandBar = AddViewBar(m_pBandView, "Band Select", kBandBarSize, Qt::LeftDockWidgetArea, kPaneId);
-    m_pAreaBar = AddViewBar(m_pAreaView, "Area Information", CSize(200, 150), Qt::BottomDockWidgetArea, kPaneId + 1);
-    m_pFileBar = AddViewBar(m_pFileView, "File Description", CSize(700, 150), Qt::BottomDockWidgetArea, kPaneId + 2);
-    m_pNavigationBar = AddNavigationBar(Qt::RightDockWidgetArea, kPaneId + 3, m_pBandBar);
-    DockControlBarNextTo(m_pFileBar, m_pAreaBar);
+    AddAreaPanes({m_pBandView, kBandBarSize, kPaneId}, {m_pAreaView, CSize(200, 150), kPaneId + 1},
+                 {m_pFileView, CSize(700, 150), kPaneId + 2});
+    m_pNavigationBar = AddNavigationBar(Qt::RightDockWidgetArea, kPaneId + 3, GetBandBar());
     m_pNavigation = m_pNavigationBar->GetView<WvUINavigation>();
 
     // The colour tables are read before any file can be opened.
@@ -61,7 +59,7 @@ int WvUIDividePartitionMainFrame::HideNavigation()
     m_pNavigationBar->hide();
     // The left edge held both bars side by side; alone, the band list
     // takes its own width back and leaves the rest to the image.
-    resizeDocks({m_pBandBar}, {static_cast<int>(kBandBarSize.cx)}, Qt::Horizontal);
+    resizeDocks({GetBandBar()}, {static_cast<int>(kBandBarSize.cx)}, Qt::Horizontal);
     return 1;
 }
 
@@ -125,12 +123,12 @@ std::vector<WvCommand> WvUIDividePartitionMainFrame::CreateCommands()
         rows.push_back(std::move(zoom));
 
     rows.push_back(bar("ID_VIEW_AREA_INFO", "&Area Information", "Show or hide area information\nArea Information",
-                       m_pAreaBar));
+                       GetAreaBar()));
     rows.back().separatorBefore = true;
     rows.push_back(bar("ID_VIEW_FILE_DESCRIPTION", "&File Description",
-                       "Show or hide file description\nFile Description", m_pFileBar));
+                       "Show or hide file description\nFile Description", GetFileBar()));
     rows.push_back(
-        bar("ID_VIEW_BAND_SELECT", "&Band Select", "Show or hide band select view\nBand Select", m_pBandBar));
+        bar("ID_VIEW_BAND_SELECT", "&Band Select", "Show or hide band select view\nBand Select", GetBandBar()));
     rows.push_back(row("ID_SHOW_COLORBAR", "Show ColorBar", "Show or hide color bar\nColor Bar", "&View",
                        [view] { view->OnShowColorBar(); }, image));
     rows.back().separatorBefore = true;

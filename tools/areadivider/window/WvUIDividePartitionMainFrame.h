@@ -24,9 +24,6 @@ public:
     WvUIViewArea* GetAreaView() const { return m_pAreaView; }
     WvUIViewBand* GetBandView() const { return m_pBandView; }
     WvUIViewFileInfo* GetFileInfoView() const { return m_pFileView; }
-    WvViewBar* GetAreaBar() const { return m_pAreaBar; }
-    WvViewBar* GetBandBar() const { return m_pBandBar; }
-    WvViewBar* GetFileBar() const { return m_pFileBar; }
     WvViewBar* GetNavigationBar() const { return m_pNavigationBar; }
     WvUINavigation* GetNavigationView() const { return m_pNavigation; }
     // Hides the navigation bar once, at start; 1.
@@ -40,9 +37,6 @@ private:
     WvUIViewArea* m_pAreaView;
     WvUIViewBand* m_pBandView;
     WvUIViewFileInfo* m_pFileView;
-    WvViewBar* m_pAreaBar;
-    WvViewBar* m_pBandBar;
-    WvViewBar* m_pFileBar;
     WvViewBar* m_pNavigationBar;
     WvUINavigation* m_pNavigation;
 };

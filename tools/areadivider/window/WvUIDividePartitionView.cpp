@@ -141,7 +141,7 @@ void WvUIDividePartitionView::SetImage(WvDCMain* image)
     const CPoint space = m_pImage->GetSpaceValue();
     m_pScroll->SetDisplaySize(m_nImageWidth + 2 * space.x, m_nImageHeight + 2 * space.y);
     m_bFocus = true;
-    SetZoom(m_fZoom, TRUE);
+    SetZoom(m_fZoom, true);
 }
 
 bool WvUIDividePartitionView::HasAreas() const { return m_pAreaPane && m_pAreaPane->GetAreaCount() > 0; }

@@ -330,7 +330,7 @@ TEST_F(CombineAreaTest, ZoomToolsAndTheReadOut)
     EXPECT_EQ(View()->GetMouseMode(), WvUICompositeAreaView::ModeSelection);
 
     // Control and the wheel zoom in steps; 1600 % is the top.
-    View()->SetZoom(1600.0f, TRUE);
+    View()->SetZoom(1600.0f, true);
     QWheelEvent wheel(QPointF(at), QPointF(View()->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, 120),
                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(View()->viewport(), &wheel);

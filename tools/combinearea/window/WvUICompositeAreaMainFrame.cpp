@@ -26,13 +26,11 @@ WvUICompositeAreaMainFrame::WvUICompositeAreaMainFrame(QWidget* parent)
     setMinimumSize(kMinWidth, kMinHeight);
     SetImageView(m_pView);
 
-    m_pBandBar = AddViewBar(m_pBandView, "Band Select", CSize(200, 400), Qt::LeftDockWidgetArea, kPaneId);
-    m_pAreaBar = AddViewBar(m_pAreaView, "Area Information", CSize(240, 210), Qt::BottomDockWidgetArea, kPaneId);
-    m_pFileBar = AddViewBar(m_pFileView, "File Description", CSize(700, 210), Qt::BottomDockWidgetArea, kPaneId);
-    m_pBandBar->setAllowedAreas(Qt::LeftDockWidgetArea);
-    m_pAreaBar->setAllowedAreas(Qt::BottomDockWidgetArea);
-    m_pFileBar->setAllowedAreas(Qt::BottomDockWidgetArea);
-    DockControlBarNextTo(m_pFileBar, m_pAreaBar);
+    AddAreaPanes({m_pBandView, CSize(200, 400), kPaneId}, {m_pAreaView, CSize(240, 210), kPaneId},
+                 {m_pFileView, CSize(700, 210), kPaneId});
+    GetBandBar()->setAllowedAreas(Qt::LeftDockWidgetArea);
+    GetAreaBar()->setAllowedAreas(Qt::BottomDockWidgetArea);
+    GetFileBar()->setAllowedAreas(Qt::BottomDockWidgetArea);
 
     m_pView->SetAreaPane(m_pAreaView);
     m_pView->SetBandPane(m_pBandView);
@@ -56,10 +54,10 @@ void WvUICompositeAreaMainFrame::closeEvent(QCloseEvent* event)
 void WvUICompositeAreaMainFrame::resizeEvent(QResizeEvent* event)
 {
     WvToolMainFrame::resizeEvent(event);
-    if (m_pBandBar == nullptr || m_pBandBar->isFloating())
+    if (GetBandBar() == nullptr || GetBandBar()->isFloating())
         return;
-    resizeDocks({m_pBandBar}, {width() / 2}, Qt::Horizontal);
-    resizeDocks({m_pBandBar}, {height() / 2}, Qt::Vertical);
+    resizeDocks({GetBandBar()}, {width() / 2}, Qt::Horizontal);
+    resizeDocks({GetBandBar()}, {height() / 2}, Qt::Vertical);
 }
 
 std::vector<WvCommand> WvUICompositeAreaMainFrame::CreateCommands()
@@ -80,10 +78,10 @@ std::vector<WvCommand> WvUICompositeAreaMainFrame::CreateCommands()
 
     for (WvCommand& zoom : ZoomCommands(view, {"View", canvas, 12, 9}))
         rows.push_back(std::move(zoom));
-    rows.push_back(BarCommand("ID_VIEW_AREA_INFO", "&Area Information", "View", m_pAreaBar));
+    rows.push_back(BarCommand("ID_VIEW_AREA_INFO", "&Area Information", "View", GetAreaBar()));
     rows.back().separatorBefore = true;
-    rows.push_back(BarCommand("ID_VIEW_FILE_DESCRIPTION", "&File Description", "View", m_pFileBar));
-    rows.push_back(BarCommand("ID_VIEW_BAND_SELECT", "&Band Select", "View", m_pBandBar));
+    rows.push_back(BarCommand("ID_VIEW_FILE_DESCRIPTION", "&File Description", "View", GetFileBar()));
+    rows.push_back(BarCommand("ID_VIEW_BAND_SELECT", "&Band Select", "View", GetBandBar()));
 
     rows.push_back(Row("ID_RUN_COMBINE", "&Run Combine", "&Run", [view] { view->OnRunCombine(); },
                        [view] { return view->GetFileCount() >= 2 && !view->IsBusy(); }, 5));

@@ -10,7 +10,6 @@ class WvUICompositeAreaView;
 class WvUIViewArea;
 class WvUIViewBand;
 class WvUIViewFileInfo;
-class WvViewBar;
 
 class WvUICompositeAreaMainFrame : public WvToolMainFrame {
     Q_OBJECT
@@ -25,9 +24,6 @@ public:
     WvUIViewArea* GetAreaView() const { return m_pAreaView; }
     WvUIViewBand* GetBandView() const { return m_pBandView; }
     WvUIViewFileInfo* GetFileInfoView() const { return m_pFileView; }
-    WvViewBar* GetAreaBar() const { return m_pAreaBar; }
-    WvViewBar* GetBandBar() const { return m_pBandBar; }
-    WvViewBar* GetFileBar() const { return m_pFileBar; }
     // Closing is allowed only while Exit is: no worker job queued or running.
     bool IsCloseAllowed() const;
 
@@ -43,7 +39,4 @@ private:
     WvUIViewArea* m_pAreaView;
     WvUIViewBand* m_pBandView;
     WvUIViewFileInfo* m_pFileView;
-    WvViewBar* m_pAreaBar;
-    WvViewBar* m_pBandBar;
-    WvViewBar* m_pFileBar;
 };

@@ -91,10 +91,10 @@ int WvUICompositeAreaView::InitializeMap()
     auto mask = std::make_unique<WvProcLoadingMask>(&m_runner);
     mask->SetData({.mode = 0, .folder = folder, .fileName = file, .maskColor = kMaskColour, .maskIndex = kMaskIndex});
     Enqueue(std::move(coast), {});
-    Enqueue(std::move(mask), [this](WvProcessGUI& done, int) {
-        m_pMask.reset(static_cast<WvProcLoadingMask&>(done).GetDataDC());
+    Enqueue(std::move(mask), WvJobRunner::Typed<WvProcLoadingMask>([this](WvProcLoadingMask& done, int) {
+        m_pMask.reset(done.GetDataDC());
         BuildCanvas();
-    });
+    }));
     return 1;
 }
 
@@ -137,7 +137,7 @@ BOOL WvUICompositeAreaView::Enqueue(std::unique_ptr<WvProcessGUI> job, WvJobRunn
 void WvUICompositeAreaView::OnJobFailed(WvProcessGUI* job)
 {
     // Kept for the outcome: a composite that reported an error failed.
-    if (dynamic_cast<WvProcCompArea*>(job) == nullptr)
+    if (job != m_pComposite)
         return;
     // An unreadable input is announced without a text of its own.
     const int code = job->GetErrorCode();

@@ -26,6 +26,7 @@
 class WvDataParmCA;
 class WvDCMain;
 class WvDCMask;
+class WvProcCompArea;
 class WvProcessGUI;
 class WvUIDataHeader;
 class WvUIDataHeaderManager;
@@ -138,7 +139,7 @@ private:
     BOOL Enqueue(std::unique_ptr<WvProcessGUI> job, WvJobRunner::Reaction onEnd);
     void OnJobFailed(WvProcessGUI* job);
     // The composite job's end: its outcome, with every error it reported.
-    void ReportComposite(WvProcessGUI& job, int result);
+    void ReportComposite(WvProcCompArea& job, int result);
 
     WvUIViewArea* m_pAreaPane = nullptr;
     WvUIViewFileInfo* m_pFilePane = nullptr;
@@ -153,7 +154,8 @@ private:
     std::unique_ptr<WvDCMask> m_pMask;
     WvDataParmAnnotation m_annotations{0};
     WvUIAnnotationHelper m_annotation;
-    // The error texts the running composite reported.
+    // The error texts the running composite reported, while it runs.
+    WvProcCompArea* m_pComposite = nullptr;
     CString m_strErrors;
     CString m_strLastOutcome;
     QTimer m_timer;

@@ -101,12 +101,15 @@ BOOL WvUICompositeAreaView::RunCombine(const CString& output)
     auto job = std::make_unique<WvProcCompArea>(&m_runner);
     job->SetData(request);
     m_strErrors.Empty();
+    m_pComposite = job.get();
     m_runner.ShowProgress({"Composite Area", "Composite Area"});
-    return Enqueue(std::move(job), [this](WvProcessGUI& done, int result) { ReportComposite(done, result); });
+    return Enqueue(std::move(job), WvJobRunner::Typed<WvProcCompArea>(
+                                       [this](WvProcCompArea& done, int result) { ReportComposite(done, result); }));
 }
 
-void WvUICompositeAreaView::ReportComposite(WvProcessGUI& job, int result)
+void WvUICompositeAreaView::ReportComposite(WvProcCompArea& job, int result)
 {
+    m_pComposite = nullptr;
     if (result == RESULT_FINISHED && m_strErrors.IsEmpty()) {
         m_strLastOutcome = "Combine Finished";
     } else {

@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!view.HasImage())
         return 1;
-    view.SetZoom(100.0f, TRUE);
+    view.SetZoom(100.0f, true);
     WvObjectTreeItem* item = view.GetCurrentItem();
     item->SetShowScale(1);
     item->SetShowScaleRuler(1);

@@ -105,7 +105,7 @@ TEST_F(CombineTimeEnd, TheReadOutOfAPlayingAnimationIsTheFrameShown)
     QComboBox* interval = m_frame->GetToolPane()->GetIntervalCombo();
     interval->setCurrentIndex(4);
     emit interval->activated(4);
-    View()->SetZoom(100.0f, TRUE);
+    View()->SetZoom(100.0f, true);
     View()->viewport()->repaint();  // the picture's origin at this zoom
     QCoreApplication::processEvents();
     // A pixel where the three frames and the still image all differ.

@@ -105,7 +105,7 @@ TEST_F(CombineTimeTest, ReadOutIsTheBandOnScreen)
     AddSeries();
     ASSERT_TRUE(View()->LoadAndDisplay(1, 1));
     WaitLoaded();
-    View()->SetZoom(100.0f, TRUE);
+    View()->SetZoom(100.0f, true);
     const CPoint origin = View()->GetOrigin();
     const int x = 6, y = 4;
     ASSERT_NE(Value(1, 1, x, y), kFill);

@@ -177,7 +177,7 @@ BOOL WvUICompositeTimeView::SetDisplayDC(WvDCMain* image)
     m_pImage.reset(image);
     SetDisplayToPicture();
     m_bFocus = true;
-    SetZoom(m_fZoom, TRUE);
+    SetZoom(m_fZoom, true);
     if (m_anim.display)
         StopAnimation();
     return 1;

@@ -127,7 +127,7 @@ void WvToolImageView::ZoomToRect(const CRect& band)
     const int r = std::min(std::abs(b.x - a.x), std::abs(b.y - a.y));
     if (r <= 0)
         return;
-    SetZoom(WvZoomInOut::UserZoomIn(static_cast<float>(side) * 100.0f / static_cast<float>(r)), TRUE);
+    SetZoom(WvZoomInOut::UserZoomIn(static_cast<float>(side) * 100.0f / static_cast<float>(r)), true);
     WvToolViewPaint::ScrollToCentre(m_pScroll.get(), centre, m_fZoom, picture->GetSpaceValue().x,
                                     viewport()->width(), viewport()->height());
     ComputeOrigin();
@@ -247,7 +247,7 @@ void WvToolImageView::focusInEvent(QFocusEvent* event)
     WvImageView::focusInEvent(event);
     m_bFocus = true;
     if (Picture())
-        SetZoom(m_fZoom, TRUE);
+        SetZoom(m_fZoom, true);
 }
 
 void WvToolImageView::focusOutEvent(QFocusEvent* event)

@@ -56,7 +56,7 @@ void WvToolMainFrame::OnZoomActiveView(int zoom)
 {
     WvToolView* view = GetActiveToolView();
     if (view != nullptr && view->GetViewWidget()->isEnabled())
-        view->SetZoom(static_cast<float>(zoom), TRUE);
+        view->SetZoom(static_cast<float>(zoom), true);
 }
 
 int WvToolMainFrame::LoadColorTable()
@@ -83,6 +83,14 @@ WvViewBar* WvToolMainFrame::AddViewBar(QWidget* view, const CString& title, CSiz
 // Docking into the docked bar's rectangle moved to the right puts the new
 // bar after it along the same edge: a horizontal split of that edge's
 // area, whichever edge it is.
+void WvToolMainFrame::AddAreaPanes(const Pane& band, const Pane& area, const Pane& file)
+{
+    m_pBandBar = AddViewBar(band.view, "Band Select", band.size, Qt::LeftDockWidgetArea, band.id);
+    m_pAreaBar = AddViewBar(area.view, "Area Information", area.size, Qt::BottomDockWidgetArea, area.id);
+    m_pFileBar = AddViewBar(file.view, "File Description", file.size, Qt::BottomDockWidgetArea, file.id);
+    DockControlBarNextTo(m_pFileBar, m_pAreaBar);
+}
+
 void WvToolMainFrame::DockControlBarNextTo(WvViewBar* bar, WvViewBar* docked)
 {
     const Qt::DockWidgetArea area = dockWidgetArea(docked);

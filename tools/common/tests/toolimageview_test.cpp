@@ -42,7 +42,7 @@ public:
             for (int x = 0; x < kWidth; ++x)
                 m_picture->FillSolidRect(CRect(x, y, x + 1, y + 1), RGB(3 * x, 5 * y, 77));
         SetDisplayToPicture();
-        SetZoom(100.0f, FALSE);
+        SetZoom(100.0f, false);
     }
     void SetMouseMode(int mode) override
     {
@@ -137,7 +137,7 @@ TEST_F(ToolImageViewTest, TheMouseMapsToThePixelPaintedThere)
     view.SetPicture();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " scroll " << c.scroll.cx << "," << c.scroll.cy);
-        view.SetZoom(c.zoom, FALSE);
+        view.SetZoom(c.zoom, false);
         view.GetScrollHelper()->ScrollToCustom(c.scroll.cx, c.scroll.cy);
         QCoreApplication::processEvents();
         EXPECT_GE(ExpectPaintedWhereMapped(view), c.minInside);
@@ -148,7 +148,7 @@ TEST_F(ToolImageViewTest, ADraggedBandIsZoomedIntoAndCentred)
 {
     PictureView view;
     view.SetPicture();
-    view.SetZoom(400.0f, FALSE);
+    view.SetZoom(400.0f, false);
     QCoreApplication::processEvents();  // the scroll bars take their room
     view.SetMouseMode(WvToolImageView::ModeZoomRange);
     QWidget* port = view.viewport();
@@ -175,7 +175,7 @@ TEST_F(ToolImageViewTest, TheHandDragsThePictureAlong)
 {
     PictureView view;
     view.SetPicture();
-    view.SetZoom(800.0f, FALSE);
+    view.SetZoom(800.0f, false);
     view.GetScrollHelper()->ScrollToCustom(300, 200);
     view.SetMouseMode(WvToolImageView::ModeScroll);
     QWidget* port = view.viewport();
@@ -197,7 +197,7 @@ TEST_F(ToolImageViewTest, WithoutAPictureNothingZoomsOrPaints)
 {
     PictureView view;
     view.OnZoomIn();
-    view.SetZoom(400.0f, TRUE);
+    view.SetZoom(400.0f, true);
     view.OnZoomFit();
     EXPECT_FLOAT_EQ(view.GetZoom(), 100.0f);
     const QImage painted = view.Render();

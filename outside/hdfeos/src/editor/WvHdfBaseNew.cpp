@@ -2,6 +2,7 @@
 #include "WvHdfEos/WvHdfBase.h"
 
 #include "CheckedOpen.h"
+#include "ElementText.h"
 #include "H5Handle.h"
 #include "He5Paths.h"
 #include "WvHdfEos/He5Lock.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 using hdfeos::H5Handle;
+using hdfeos::ParseElement;
 using hdfeos::kFileAttributesGroup;
 
 namespace {
@@ -32,19 +34,6 @@ constexpr const char* kOwnAttributes[] = {"FileFormat", "DataSetType", "DataSetT
                                           "StartX",     "StartY",      "XDim",
                                           "YDim"};
 
-template <typename T>
-bool ParseFill(const std::string& text, uint8_t* out)
-{
-    T value{};
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
-    const auto result = std::from_chars(first, last, value);
-    if (result.ec != std::errc() || result.ptr != last) return false;
-    std::memcpy(out, &value, sizeof value);
-    return true;
-}
-
 struct TypeRow {
     hid_t he5Type;
     bool (*parse)(const std::string&, uint8_t*);
@@ -52,10 +41,10 @@ struct TypeRow {
 
 // Indexed by the editor's data-type code - 1.
 constexpr TypeRow kTypes[] = {
-    {HE5T_NATIVE_INT8, &ParseFill<int8_t>},     {HE5T_NATIVE_UINT8, &ParseFill<uint8_t>},
-    {HE5T_NATIVE_SHORT, &ParseFill<int16_t>},   {HE5T_NATIVE_USHORT, &ParseFill<uint16_t>},
-    {HE5T_NATIVE_INT, &ParseFill<int32_t>},     {HE5T_NATIVE_UINT, &ParseFill<uint32_t>},
-    {HE5T_NATIVE_FLOAT, &ParseFill<float>},     {HE5T_NATIVE_DOUBLE, &ParseFill<double>},
+    {HE5T_NATIVE_INT8, &ParseElement<int8_t>},   {HE5T_NATIVE_UINT8, &ParseElement<uint8_t>},
+    {HE5T_NATIVE_SHORT, &ParseElement<int16_t>}, {HE5T_NATIVE_USHORT, &ParseElement<uint16_t>},
+    {HE5T_NATIVE_INT, &ParseElement<int32_t>},   {HE5T_NATIVE_UINT, &ParseElement<uint32_t>},
+    {HE5T_NATIVE_FLOAT, &ParseElement<float>},   {HE5T_NATIVE_DOUBLE, &ParseElement<double>},
 };
 
 // HDF-EOS5 wants every chunk side to divide the field's side: the divisor

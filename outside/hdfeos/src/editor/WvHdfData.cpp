@@ -1,5 +1,6 @@
 #include "WvHdfEos/WvHdfData.h"
 
+#include "ElementText.h"
 #include "H5Handle.h"
 #include "Hdf4Items.h"
 #include "WvHdfEos/He5Lock.h"
@@ -11,6 +12,7 @@
 #include <limits>
 
 using hdfeos::H5Handle;
+using hdfeos::ParseElement;
 
 namespace {
 
@@ -26,19 +28,6 @@ CString Format(const uint8_t* element)
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return CString(std::string(text, result.ptr).c_str());
-}
-
-template <typename T>
-bool Parse(const std::string& text, uint8_t* element)
-{
-    T value{};
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
-    const auto result = std::from_chars(first, last, value);
-    if (result.ec != std::errc() || result.ptr != last) return false;
-    std::memcpy(element, &value, sizeof value);
-    return true;
 }
 
 template <typename T>
@@ -58,7 +47,7 @@ struct KindOps {
 template <typename T>
 constexpr KindOps Ops()
 {
-    return {&Format<T>, &Parse<T>, &AsDouble<T>};
+    return {&Format<T>, &ParseElement<T>, &AsDouble<T>};
 }
 
 // Indexed by WvHdfData::ElementKind.

@@ -10,7 +10,10 @@
 #include "WvProc/WvFileWCV.h"
 #include "WvProc/WvProcL2.h"
 
+#include <vector>
+
 class WvDataSetL2;
+struct WvWCVSettings;
 
 class WvProcL2WCV : public WvProcL2 {
     DECLARE_DYNAMIC(WvProcL2WCV)
@@ -47,7 +50,20 @@ protected:
     int GenerateL2() override;
 
 private:
+    struct Scenes;
+    struct Match;
+    using MatchRows = std::vector<std::vector<Match>>;
+
     void ClearVectors();
+    // Reads both chlorophyll windows and the window's latitude and longitude,
+    // the chlorophyll cut to the settings' area; 0 once the reason is sent.
+    int ReadScenes(const WvWCVSettings& parm, Scenes* scenes);
+    // The best displacement of every block that matches well enough, by
+    // block row; 0 once the reason is sent.
+    int MatchBlocks(const WvWCVSettings& parm, Scenes& scenes, MatchRows* found);
+    // Keeps, as vectors in block order, the matches that move at a
+    // plausible speed over gapHours.
+    void KeepVectors(const WvWCVSettings& parm, Scenes& scenes, const MatchRows& found, float gapHours);
 
     WvDataSetL2* m_pGeolocation = nullptr;
     WvDataSetL2* m_pFirst = nullptr;

@@ -58,6 +58,10 @@ public:
     WvZoomCombo* GetZoomCombo() const { return m_pZoomCombo; }
     WvCommandTable* Commands() const { return m_pCommands.get(); }
     CString GetStatusText(int pane) const;
+    // The bars of AddAreaPanes; null before it.
+    WvViewBar* GetBandBar() const { return m_pBandBar; }
+    WvViewBar* GetAreaBar() const { return m_pAreaBar; }
+    WvViewBar* GetFileBar() const { return m_pFileBar; }
 
     // The view set by SetImageView unless a frame says otherwise.
     virtual WvToolView* GetActiveToolView() const;
@@ -66,6 +70,15 @@ protected:
     // A bar titled title hosting view, created with its initial size and
     // docked at area; every edge allowed.
     WvViewBar* AddViewBar(QWidget* view, const CString& title, CSize size, Qt::DockWidgetArea area, UINT id);
+    // The panes of a tool over area files: "Band Select" at the left,
+    // "Area Information" and "File Description" side by side at the bottom,
+    // each with its first size and id.
+    struct Pane {
+        QWidget* view;
+        CSize size;
+        UINT id;
+    };
+    void AddAreaPanes(const Pane& band, const Pane& area, const Pane& file);
     // Docks bar beside docked, on the edge docked is on: side by side along
     // that edge, bar after docked.
     void DockControlBarNextTo(WvViewBar* bar, WvViewBar* docked);
@@ -113,4 +126,7 @@ private:
     WvZoomCombo* m_pZoomCombo;
     std::unique_ptr<WvCommandTable> m_pCommands;
     WvToolImageView* m_pImageView = nullptr;
+    WvViewBar* m_pBandBar = nullptr;
+    WvViewBar* m_pAreaBar = nullptr;
+    WvViewBar* m_pFileBar = nullptr;
 };
