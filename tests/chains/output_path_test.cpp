@@ -144,7 +144,10 @@ protected:
                  return Unattended({WV_AREA_DIVIDER, "-batchfile", "-" + input_, "-" + o, "-0,0,9,9"});
              }},
             {"divider batch list", true, [this](const std::string& o) { return BatchList(o); }},
-            {"TALV -convert_envi", true, convert("-convert_envi", {"-0"})},
+            {.name = "TALV -convert_envi",
+             .unattended = true,
+             .run = convert("-convert_envi", {"-0"}),
+             .derived = [](const std::string& o) { return o + ".hdr"; }},
             {"TALV -convert_binary", true, convert("-convert_binary", {"-0"})},
             {"TALV -convert_text", true, convert("-convert_text", {"-0", "-,"})},
             {.name = "TALV -convert_observation",
