@@ -90,7 +90,8 @@ struct Writer {
     // when it replaces the file whole.
     const char* keepsUnrelated = nullptr;
     // False where the run asks about an existing file in a dialog of the
-    // system's own (the print dialog) rather than this one.
+    // system's own (the print dialog) rather than this one, or never writes
+    // the name typed (an image per band).
     bool asksHere = true;
     // False where the run only names the file and a later job writes it.
     bool writes = true;

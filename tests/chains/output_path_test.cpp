@@ -1,6 +1,6 @@
 // The table of writers over the outputs that lose data: the divider
 // (window, batch entry and batch list), the workbench's unattended
-// conversions and observation-point file, the map-projection conversion,
+// conversions (an image per band among them) and observation-point file, the map-projection conversion,
 // the property export and printing to a PDF file.
 #include "OutputPathCases.h"
 
@@ -148,6 +148,13 @@ protected:
              .unattended = true,
              .run = convert("-convert_envi", {"-0"}),
              .derived = [](const std::string& o) { return o + ".hdr"; }},
+            {"TALV -convert_image", true, convert("-convert_image", {"-0"})},
+            // Two bands: an image per band, name_<band>.ext, and none by the name typed.
+            {.name = "TALV -convert_image, an image per band",
+             .unattended = true,
+             .run = convert("-convert_image", {"-0,1"}),
+             .derived = [](const std::string& o) { return o.substr(0, o.rfind('.')) + "_1.out"; },
+             .asksHere = false},
             {"TALV -convert_binary", true, convert("-convert_binary", {"-0"})},
             {"TALV -convert_text", true, convert("-convert_text", {"-0", "-,"})},
             {.name = "TALV -convert_observation",
