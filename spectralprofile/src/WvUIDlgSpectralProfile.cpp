@@ -9,7 +9,7 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvSpectralBand.h"
-#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvCommonObj/WvOpenFiles.h"
 #include "WvDC/WvDCSpectralProfile.h"
 #include "WvDCPaint/WvQtBridge.h"
 #include "WvDataSet/WvDataSetUtil.h"
@@ -522,8 +522,7 @@ void WvUIDlgSpectralProfile::OnSaveGraph()
 platform::OutputSet WvUIDlgSpectralProfile::Guard() const
 {
     platform::OutputSet set;
-    if (m_pHeaders)
-        set.open = m_pHeaders->GetFullPaths();
+    set.open = WvOpenFiles(m_pHeaders);
     return set;
 }
 

@@ -6,6 +6,7 @@
 #include "WvSpectralProfile/WvUIDlgSpectralProfile.h"
 
 #include "TalvTest/FileSizeLimit.h"
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
 #include "WvCommonCtrl/CColorWnd.h"
@@ -16,7 +17,6 @@
 #include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvLastError.h"
 #include "WvUtil/WvListCtrl.h"
-#include "platform/messagebox.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -187,19 +187,16 @@ TEST_F(SpectralProfileTest, AFailedGraphSaveSaysWhy)
     talvtest::WriteText(Path("graph.jpg"), "someone's own picture");
     // Yes to the question about replacing graph.jpg.
     std::vector<std::string> texts;
-    const platform::MessageBoxHandler previous =
-        platform::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT) {
-            texts.push_back(text);
-            return IDYES;
-        });
     {
+        const talvtest::AnswerYes boxes;
         const talvtest::FileSizeLimit full(1024);
         guitest::RunModal([&] { m_dialog->findChild<QPushButton*>("idc_19012")->click(); return 0; },
                           [&](QDialog* dialog) {
-                              guitest::TypeFileName(dialog, QString::fromStdString(Dir().string()), QString::fromStdString(Path("graph")));
+                              guitest::TypeFileName(dialog, QString::fromStdString(Dir().string()),
+                                                    QString::fromStdString(Path("graph")));
                           });
+        texts = boxes.texts();
     }
-    platform::SetMessageBoxHook(previous);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], Path("graph.jpg") + " already exists.\nDo you want to replace it?");
     EXPECT_NE(texts[1].find(Path("graph.jpg")), std::string::npos) << texts[1];

@@ -181,8 +181,8 @@ int MIConvert(const MIConvertRequest& request, std::string& message)
     }
     const std::string original = OriginalPath(request.gridPath);
     if (!WriteUnprojectedFile(request, original, attrs, channel.get(), reason)) {
-        message = "Failed to write the original file.\n - out file=" + request.gridPath + "\n - original file=" +
-                  original + "\n" + reason;
+        message = "Failed to write the unprojected grid.\n - out file=" + request.gridPath +
+                  "\n - unprojected file=" + original + "\n" + reason;
         return 0;
     }
     message = "Generate success.\n - out file=" + request.gridPath + "\n - original file=" + original;
