@@ -89,6 +89,13 @@ function(talv_add_test_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 
+# talv_add_writer_driver(<name> SOURCES ... [LIBS ...]): a test program that
+# runs a program's writers for the writers' table (TalvTest/WriterDriver.h).
+function(talv_add_writer_driver name)
+  cmake_parse_arguments(W "" "" "SOURCES;LIBS" ${ARGN})
+  talv_add_test_program(${name} SOURCES ${W_SOURCES} LIBS ${W_LIBS} TalvTestWriterDriver TalvTestGui)
+endfunction()
+
 # talv_add_test(<name> [SMOKE] SOURCES ... [LIBS ...] [PROGRAMS <target> ...]): one
 # GoogleTest executable with the shared test library and its private store,
 # registered with CTest test by test, its sources compiled as one unit

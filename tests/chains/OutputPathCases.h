@@ -95,6 +95,12 @@ struct Writer {
     bool asksHere = true;
     // False where the run only names the file and a later job writes it.
     bool writes = true;
+    // What it says when the output is its input, where that is not the
+    // shared check's sentence (a window that holds its input open).
+    const char* inputText = "The output file is one of the input files";
+    // The input it reads, made in the test's folder, where that is not the
+    // scene (input_); null for the scene.
+    std::function<std::string()> input = nullptr;
 };
 
 // Two copies of a small synthetic level-1B scene (the inputs), someone's
@@ -114,8 +120,6 @@ protected:
         other_ = Path("other.he5");
         std::filesystem::copy_file(input_, second_);
         std::filesystem::create_directory(Path("sub"));
-        std::filesystem::create_symlink(input_, Path("link.he5"));
-        std::filesystem::create_hard_link(input_, Path("hard.he5"));
     }
 
     // A program run without a display; its status, standard error in *messages.
@@ -130,6 +134,23 @@ protected:
         return std::stoi(out.substr(out.find_last_of('\n') + 1));
     }
 
+    // One of the program's writers run by its driver (see
+    // TalvTest/WriterDriver.h) over the scene and second.he5, or over the
+    // writer's own input.
+    Outcome Drive(const char* driver, const char* writer, const std::string& input, const std::string& output)
+    {
+        std::string line = std::string(Declined::Agree() ? "TALV_TEST_AGREE=1 " : "") + "timeout 120";
+        for (const std::string& a : {std::string(driver), std::string(writer), input, second_, output})
+            line += " '" + a + "'";
+        Outcome o;
+        o.texts = talvtest::Shell(line + " 2>'" + Path("driver-stderr.txt") + "'; echo \"status $?\"");
+        const std::string errors = talvtest::ReadText(Path("driver-stderr.txt"));
+        std::filesystem::remove(Path("driver-stderr.txt"));
+        EXPECT_NE(o.texts.find("status 0"), std::string::npos) << o.texts << errors;
+        EXPECT_EQ(o.texts.find("driver: "), std::string::npos) << o.texts << errors;
+        return o;
+    }
+
     void ExpectNothingLost(const std::vector<Writer>& writers)
     {
         struct Case {
@@ -137,15 +158,21 @@ protected:
             std::string output;
             const char* text;  // a piece of what the writer says
         };
-        const std::string name = std::filesystem::path(input_).filename().string();
-        const char* const isInput = "The output file is one of the input files";
         for (const Writer& w : writers) {
+            const std::string input = w.input ? w.input() : input_;
+            const std::string name = std::filesystem::path(input).filename().string();
+            const std::string extension = std::filesystem::path(input).extension().string();
+            std::filesystem::remove(Path("link" + extension));
+            std::filesystem::remove(Path("hard" + extension));
+            std::filesystem::create_symlink(input, Path("link" + extension));
+            std::filesystem::create_hard_link(input, Path("hard" + extension));
+            const char* const isInput = w.inputText;
             std::vector<Case> cases = {
-                {"output = the input, typed", input_, isInput},
+                {"output = the input, typed", input, isInput},
                 {"output = the input through ./", Path("./" + name), isInput},
                 {"output = the input through ../", Path("sub/../" + name), isInput},
-                {"output = the input through a symbolic link", Path("link.he5"), isInput},
-                {"output = the input through a hard link", Path("hard.he5"), isInput},
+                {"output = the input through a symbolic link", Path("link" + extension), isInput},
+                {"output = the input through a hard link", Path("hard" + extension), isInput},
                 {"output in a missing folder", Path("missing/out.he5"), "No such file or directory"},
             };
             // The derived name is made a link to the input.
@@ -160,11 +187,11 @@ protected:
             for (const Case& c : cases) {
                 SCOPED_TRACE(std::string(w.name) + ": " + c.what);
                 talvtest::WriteText(other_, "someone's own file");
-                const std::string inputSum = Sum(input_), secondSum = Sum(second_), otherSum = Sum(other_);
+                const std::string inputSum = Sum(input), secondSum = Sum(second_), otherSum = Sum(other_);
                 const bool replaces = w.unattended && c.output == other_ && c.text == nullptr;
                 const bool derived = w.derived && c.output == derivedOutput;
                 if (derived)
-                    std::filesystem::create_symlink(input_, w.derived(derivedOutput));
+                    std::filesystem::create_symlink(input, w.derived(derivedOutput));
                 const Outcome o = w.run(c.output);
                 if (derived)
                     std::filesystem::remove(w.derived(derivedOutput));
@@ -172,7 +199,7 @@ protected:
                 if (w.unattended) {
                     EXPECT_EQ(o.status == 0, replaces) << o.texts;
                 }
-                EXPECT_EQ(Sum(input_), inputSum);
+                EXPECT_EQ(Sum(input), inputSum);
                 EXPECT_EQ(Sum(second_), secondSum);
                 // A file the caller named is replaced whole, or not at all.
                 if (replaces)
@@ -213,6 +240,15 @@ protected:
         }
         Declined::Agree() = false;
     }
+
+    // Each program's writers that are not in the table's own file, one file
+    // of rows each (writers_<program>.cpp).
+    std::vector<Writer> WorkbenchConversionWriters();
+    std::vector<Writer> WorkbenchToolWriters();
+    std::vector<Writer> DataGenWriters();
+    std::vector<Writer> ViewerAndRunLogWriters();
+    std::vector<Writer> CompositorWriters();
+    std::vector<Writer> ProcToolWriters();
 
     std::string input_, second_, other_;
 };

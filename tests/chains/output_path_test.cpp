@@ -130,6 +130,17 @@ protected:
 
     std::vector<Writer> Writers()
     {
+        std::vector<Writer> all = OwnWriters();
+        for (const std::vector<Writer>& rows : {WorkbenchConversionWriters(), WorkbenchToolWriters(),
+                                                DataGenWriters(), ViewerAndRunLogWriters(), CompositorWriters(),
+                                                ProcToolWriters()})
+            all.insert(all.end(), rows.begin(), rows.end());
+        return all;
+    }
+
+    // The writers whose windows this program holds, and the unattended ones.
+    std::vector<Writer> OwnWriters()
+    {
         const auto convert = [this](const char* form, std::vector<std::string> rest) {
             return [this, form, rest](const std::string& o) {
                 std::vector<std::string> args = {TALV, form, "-" + input_, "-" + o};

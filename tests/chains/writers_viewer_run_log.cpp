@@ -1,0 +1,7 @@
+#include "OutputPathCases.h"
+
+namespace outputpath {
+
+std::vector<Writer> OutputPathTest::ViewerAndRunLogWriters() { return {}; }
+
+}  // namespace outputpath

@@ -1,0 +1,7 @@
+#include "OutputPathCases.h"
+
+namespace outputpath {
+
+std::vector<Writer> OutputPathTest::WorkbenchToolWriters() { return {}; }
+
+}  // namespace outputpath

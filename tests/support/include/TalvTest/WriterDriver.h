@@ -1,0 +1,36 @@
+// A program's writers driven one at a time for the writers' table, which
+// runs each as a child process (programs share class names, so no one test
+// program can hold them all):
+//   <driver> <writer> <input> <second> <output>
+// The program's windows run on the offscreen platform; the writer is given
+// input and second as the program's open files where it has any, and output
+// as the path a user types or chooses. Every message box's text goes to
+// standard output followed by a line "--"; a question is declined (No, or
+// Cancel where offered), or agreed to (Yes) with TALV_TEST_AGREE=1.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace talvtest {
+
+struct WriterPaths {
+    std::string input;
+    std::string second;
+    std::string output;
+};
+
+using WriterRun = std::function<void(const WriterPaths&)>;
+using WriterRuns = std::map<std::string, WriterRun>;
+
+// A fault of the driver itself (a window that did not come up, a writer
+// that ran when it should have been refused): a line "driver: what", which
+// fails the table's row.
+void DriverFault(const std::string& what);
+
+// Runs the writer named by the command line; 0 once it ran, 2 for a bad
+// command line.
+int WriterDriverMain(int argc, char** argv, const WriterRuns& runs);
+
+}  // namespace talvtest

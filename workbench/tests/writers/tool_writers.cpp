@@ -1,0 +1,3 @@
+#include "WorkbenchWriters.h"
+
+void AddToolWriters(talvtest::WriterRuns&) {}
