@@ -1,5 +1,5 @@
 // The table of writers over the outputs that lose data: the divider
-// (window, batch entry and batch list), the workbench's unattended
+// (window, batch entry, batch list and area preset), the workbench's unattended
 // conversions (an image per band among them) and observation-point file, the map-projection conversion,
 // the property export and printing to a PDF file.
 #include "OutputPathCases.h"
@@ -19,6 +19,7 @@
 #include "WvUtil/WvPrintPages.h"
 #include "WvDataSet/WvDataSet.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -54,6 +55,27 @@ protected:
                               EXPECT_TRUE(dialog->isVisible());
                               EXPECT_FALSE(qobject_cast<WvUIRunDivide*>(dialog)->IsRunning());
                               dialog->reject();
+                          });
+        return {boxes.All()};
+    }
+
+    // Save Area Info with an area drawn over the scene open in the divider,
+    // the output typed into its chooser.
+    Outcome DividerPreset(const std::string& output)
+    {
+        Declined boxes;
+        WvUIDividePartitionMainFrame frame;
+        frame.show();
+        EXPECT_TRUE(frame.GetView()->OpenFile(input_.c_str()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.GetView()->HasImage() && !frame.GetView()->IsLoading(); }, 30000));
+        frame.GetAreaView()->AddArea(0, 0, 9, 9);
+        frame.Commands()->Refresh();
+        QAction* save = frame.Commands()->Action("ID_AREA_EXPORT");
+        EXPECT_TRUE(save->isEnabled());
+        guitest::RunModal([&] { save->trigger(); return 0; },
+                          [&](QDialog* chooser) {
+                              guitest::TypeFileName(chooser, QString::fromStdString(Dir().string()),
+                                                    QString::fromStdString(output));
                           });
         return {boxes.All()};
     }
@@ -155,6 +177,11 @@ protected:
                  return Unattended({WV_AREA_DIVIDER, "-batchfile", "-" + input_, "-" + o, "-0,0,9,9"});
              }},
             {"divider batch list", true, [this](const std::string& o) { return BatchList(o); }},
+            // Its input is the scene it holds open.
+            {.name = "divider area preset",
+             .unattended = false,
+             .run = [this](const std::string& o) { return DividerPreset(o); },
+             .inputText = "is open; close it first."},
             {.name = "TALV -convert_envi",
              .unattended = true,
              .run = convert("-convert_envi", {"-0"}),
