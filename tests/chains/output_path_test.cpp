@@ -14,12 +14,14 @@
 #include "WvConvertMapProjection/WvUIDlgConvertMap.h"
 
 #include "WvCommonCtrl/WvUIDlgProperty.h"
+#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvUtil/WvPrintPages.h"
 #include "WvDataSet/WvDataSet.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -27,6 +29,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <algorithm>
 
 namespace outputpath {
 namespace {
@@ -90,7 +94,14 @@ protected:
         dialog.findChild<QLineEdit*>("idc_10004")->setText(QString::fromStdString(output));
         dialog.findChild<QLineEdit*>("idc_10006")->setText("converted");
         dialog.findChild<QPushButton*>("idc_10022")->click();
-        QTest::qWait(50);
+        // A conversion it started tells its outcome once its progress has gone.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                const QWidgetList widgets = QApplication::allWidgets();
+                return std::none_of(widgets.begin(), widgets.end(),
+                                    [](QWidget* w) { return qobject_cast<WvUIProgress*>(w) != nullptr; });
+            },
+            60000));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(std::unique_ptr<WvDataSet>(dialog.GetOutputDataSet()), nullptr);
         return {boxes.All()};
