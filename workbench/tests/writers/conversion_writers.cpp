@@ -15,12 +15,14 @@
 #include "TalvTest/GuiTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -51,19 +53,32 @@ std::unique_ptr<CMainFrame> Workbench(const std::vector<std::string>& files)
     return frame;
 }
 
-// Runs open, which shows a modal dialog, and drive on that dialog.
+// Runs open, which shows a modal dialog, and drive on that dialog; a
+// dialog still up after two minutes is the driver's fault, and closed.
 void Modal(const std::function<void()>& open, const std::function<void(QDialog*)>& drive)
 {
     bool shown = false;
-    guitest::RunModal(
-        [&] {
-            open();
-            return 0;
-        },
-        [&](QDialog* dialog) {
-            shown = true;
-            drive(dialog);
-        });
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = true;
+        poll.stop();
+        drive(dialog);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            DriverFault("a dialog was left open: " + dialog->windowTitle().toStdString());
+            dialog->reject();
+        }
+    });
+    poll.start();
+    guard.start(120000);
+    open();
     if (!shown)
         DriverFault("no dialog came up");
 }
