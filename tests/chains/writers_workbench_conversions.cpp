@@ -6,23 +6,24 @@ namespace outputpath {
 
 std::vector<Writer> OutputPathTest::WorkbenchConversionWriters()
 {
-    const auto drive = [this](const char* writer) {
-        return [this, writer](const std::string& o) { return Drive(TALVWRITERS, writer, input_, o); };
-    };
-    // A copy of the scene by the name of what the writer makes.
-    const auto sceneAs = [this](const char* name) {
-        return [this, name] {
-            if (!std::filesystem::exists(Path(name)))
-                std::filesystem::copy_file(input_, Path(name));
-            return Path(name);
-        };
+    // A copy of the scene under a TIFF name.
+    const std::function<std::string()> tiffScene = [this] {
+        if (!std::filesystem::exists(Path("scene.tif")))
+            std::filesystem::copy_file(input_, Path("scene.tif"));
+        return Path("scene.tif");
     };
     // An MI file as the converter's tests make it.
-    const auto miFile = [this] {
+    const std::function<std::string()> miFile = [this] {
         if (!std::filesystem::exists(Path("mi.h5"))) {
             EXPECT_EQ(talvtest::RunPython(MAKE_MI, {Path("mi.h5"), "normal"}), 0);
         }
         return Path("mi.h5");
+    };
+    // The driver's writer over the scene, or over input.
+    const auto drive = [this](const char* writer, std::function<std::string()> input = nullptr) {
+        return [this, writer, input](const std::string& o) {
+            return Drive(TALVWRITERS, writer, input ? input() : input_, o);
+        };
     };
     const char* const isOpen = "is open; close it first.";
     return {
@@ -46,11 +47,9 @@ std::vector<Writer> OutputPathTest::WorkbenchConversionWriters()
         // ".tif": refused as the name the dialog makes of them.
         {.name = "Convert to GeoTiff, a name typed without .tif",
          .unattended = false,
-         .run = [this, sceneAs](const std::string& o) {
-             return Drive(TALVWRITERS, "convert-geotiff", sceneAs("scene.tif")(), o);
-         },
+         .run = drive("convert-geotiff", tiffScene),
          .holdsSecondOpen = true,
-         .input = sceneAs("scene.tif")},
+         .input = tiffScene},
         // It reads the image window's picture, not a file: the scene is
         // refused as a file open in the tree.
         {.name = "Save Current Image",
@@ -69,7 +68,7 @@ std::vector<Writer> OutputPathTest::WorkbenchConversionWriters()
         // The unprojected copy "<output>_original.he5" is a derived name.
         {.name = "MI converter",
          .unattended = false,
-         .run = [this, miFile](const std::string& o) { return Drive(TALVWRITERS, "mi-converter", miFile(), o); },
+         .run = drive("mi-converter", miFile),
          .holdsSecondOpen = true,
          .derived = [](const std::string& o) { return o + "_original.he5"; },
          .input = miFile},
