@@ -1,5 +1,6 @@
 #include "platform/syserror.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace platform {
@@ -23,6 +24,14 @@ std::string SystemErrorText(int code)
     std::string unknown = "Unknown error ";
     unknown += std::to_string(code);
     return unknown;
+}
+
+std::string DiskErrorSuffix()
+{
+    const int code = errno;
+    if (code != ENOSPC && code != EDQUOT && code != EFBIG && code != EIO && code != EROFS)
+        return {};
+    return ": " + SystemErrorText(code);
 }
 
 int LastErrorCode() { return t_lastErrorCode; }

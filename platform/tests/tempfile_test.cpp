@@ -91,3 +91,19 @@ TEST(SystemError, TextsComeFromTheSystemAndTheLastCodeIsPerThread)
     EXPECT_EQ(seenByOther, 0);
     EXPECT_EQ(platform::LastErrorCode(), EACCES);
 }
+
+// Only a fault of the disk is added to a library's message.
+TEST(SystemError, DiskErrorSuffixNamesOnlyFaultsOfTheDisk)
+{
+    const struct {
+        int code;
+        const char* suffix;
+    } cases[] = {
+        {ENOSPC, ": No space left on device"}, {EDQUOT, ": Disk quota exceeded"}, {EFBIG, ": File too large"},
+        {EIO, ": Input/output error"}, {EROFS, ": Read-only file system"}, {0, ""}, {ENOENT, ""}, {EINTR, ""},
+    };
+    for (const auto& c : cases) {
+        errno = c.code;
+        EXPECT_EQ(platform::DiskErrorSuffix(), c.suffix) << c.code;
+    }
+}

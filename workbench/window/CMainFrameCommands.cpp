@@ -170,7 +170,12 @@ void CMainFrame::CreateCommands()
         row(ID_TOOL_COMBINE_TIME, "Combine Time-series/Animation Tool for TALV", "Combine time-series", "Tool", 64,
             tool("WvCombineTime")),
         row(ID_MI_CONVERTER, "MI Projection Converter", "MI projection converter", "Tool", -1,
-            [this] { WvDlgMI2VEXA(m_option.get(), nullptr).exec(); }, {}, true),
+            [this] {
+                WvDlgMI2VEXA dialog(m_option.get(), nullptr);
+                dialog.SetOpenFiles(OutputGuard(nullptr).open);
+                dialog.exec();
+            },
+            {}, true),
 
         onView(ID_COLOR_SCALE, "Color Scale", "Colour scale", "Option", 20),
         onView(ID_COLOR_SCALE_3BAND, "Color Scale 3-Band", "Colour scale 3-band", "Option", 21),

@@ -162,7 +162,11 @@ void WvDlgMI2VEXA::OnBnClickedGenerate()
 
 bool WvDlgMI2VEXA::OnAccepted(const miconvert::MIConvertRequest& data)
 {
-    if (m_pOption == nullptr || !WvUIUtil::MayWriteOutputs(miconvert::Outputs(data)))
+    if (m_pOption == nullptr)
+        return false;
+    platform::OutputSet outputs = miconvert::Outputs(data);
+    outputs.open = m_openFiles;
+    if (!WvUIUtil::MayWriteOutputs(outputs))
         return false;
     using Job = WvDialogJob<miconvert::MIConvertRequest>;
     m_request = data;

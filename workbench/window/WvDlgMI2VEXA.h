@@ -9,6 +9,8 @@
 #include "WvDialogJob.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QDoubleSpinBox;
 class QLineEdit;
@@ -26,6 +28,8 @@ public:
 
     // 1 when the file's projection and datasets were read.
     int ReadMIFile(const QString& path);
+    // The files open in the workbench: no output may replace one.
+    void SetOpenFiles(std::vector<std::string> files) { m_openFiles = std::move(files); }
 
     void OnBnClickedGenerate();
     int GetJobResult() const { return m_nJobResult; }
@@ -46,6 +50,7 @@ private:
 
     WvUITALVOption* m_pOption;
     miconvert::MIConvertRequest m_request;  // the datasets read
+    std::vector<std::string> m_openFiles;
     int m_nJobResult = 0;
 
     QLineEdit* m_editMI;

@@ -10,6 +10,7 @@
 #include "WvUtil/WvLastError.h"
 
 #include "platform/atomicfile.h"
+#include "platform/syserror.h"
 
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
@@ -186,7 +187,8 @@ int WvProcConvertGeoTiff::Calculate()
                : nullptr);
     CSLDestroy(options);
     if (!out) {
-        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " + CPLGetLastErrorMsg());
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " + CPLGetLastErrorMsg() +
+                                                       platform::DiskErrorSuffix());
         return 0;
     }
     out->SetProjection(m_wkt.c_str());
@@ -200,7 +202,8 @@ int WvProcConvertGeoTiff::Calculate()
         GDALRasterBand* band = out->GetRasterBand(written + 1);
         band->SetDescription(item->GetImageName().GetString());
         if (!WriteBand(band, values, size, item->GetFillValue(), noData, rows)) {
-            WvUtil_SetLastError("Cannot write %s: %s", m_strPath.GetString(), CPLGetLastErrorMsg());
+            WvUtil_SetLastError("Cannot write %s: %s%s", m_strPath.GetString(), CPLGetLastErrorMsg(),
+                                platform::DiskErrorSuffix().c_str());
             return 0;
         }
         ++written;
@@ -213,9 +216,11 @@ int WvProcConvertGeoTiff::Calculate()
     }
     out->FlushCache();
     const bool flushed = CPLGetLastErrorType() < CE_Failure;
+    const std::string reason = flushed ? std::string() : platform::DiskErrorSuffix();
     out.reset();
     if (!flushed) {
-        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " + CPLGetLastErrorMsg());
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR,
+                         CString("Cannot write ") + m_strPath + ": " + CPLGetLastErrorMsg() + reason.c_str());
         return 0;
     }
     if (const int error = staged.Commit(); error != 0) {

@@ -5,6 +5,8 @@
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvUtil/WvLastError.h"
 
+#include "platform/messagebox.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -59,14 +61,10 @@ std::vector<CString> WvUIDlgConvert::OutputFiles(WvUIDataHeader*, const CArray<i
     return {path};
 }
 
-platform::OutputSet WvUIDlgConvert::Outputs(WvUIDataHeader* header, const CArray<int>& bands,
-                                            const CString& path) const
+platform::OutputSet WvUIDlgConvert::Guard(WvUIDataHeader* header, const CString& path) const
 {
     platform::OutputSet set;
-    const std::vector<CString> files = OutputFiles(header, bands, path);
-    set.output = files.front().str();
-    for (size_t i = 1; i < files.size(); ++i)
-        set.derived.push_back(files[i].str());
+    set.output = path.str();
     if (header)
         set.inputs.push_back(header->GetFullPath().str());
     if (m_manager)
@@ -74,12 +72,31 @@ platform::OutputSet WvUIDlgConvert::Outputs(WvUIDataHeader* header, const CArray
     return set;
 }
 
+platform::OutputSet WvUIDlgConvert::Outputs(WvUIDataHeader* header, const CArray<int>& bands,
+                                            const CString& path) const
+{
+    const std::vector<CString> files = OutputFiles(header, bands, path);
+    platform::OutputSet set = Guard(header, files.front());
+    for (size_t i = 1; i < files.size(); ++i)
+        set.derived.push_back(files[i].str());
+    return set;
+}
+
+platform::OutputPathCheck WvUIDlgConvert::Refusal(WvUIDataHeader* header, const CArray<int>& bands,
+                                                  const CString& path) const
+{
+    // The name typed too, where the kind writes other names from it (an
+    // image per band): an input or an open file named is a mistake.
+    if (platform::OutputPathCheck typed = platform::CheckOutputs(Guard(header, path)); typed.Refused())
+        return typed;
+    return platform::CheckOutputs(Outputs(header, bands, path));
+}
+
 int WvUIDlgConvert::Run(WvUIDataHeader* header, const CArray<int>& bands, const CString& path)
 {
     // Unattended, the caller named the output: an existing file is
     // replaced whole, but never one the conversion reads or holds open.
-    if (const platform::OutputPathCheck check = platform::CheckOutputs(Outputs(header, bands, path));
-        check.Refused()) {
+    if (const platform::OutputPathCheck check = Refusal(header, bands, path); check.Refused()) {
         m_strError = check.text.c_str();
         return 0;
     }
@@ -144,7 +161,12 @@ bool WvUIDlgConvert::OnAccepted(const WvConvertData& data)
     }
     WvUIDataHeader* header = m_manager->GetHeader(data.file);
     const CString path = data.output.trimmed().toUtf8().constData();
-    if (!WvUIUtil::MayWriteOutputs(Outputs(header, data.bands, path), windowTitle().toUtf8().constData()))
+    const CString caption = windowTitle().toUtf8().constData();
+    if (const platform::OutputPathCheck check = Refusal(header, data.bands, path); check.Refused()) {
+        platform::MessageBox(check.text, caption.str(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (!WvUIUtil::MayWriteOutputs(Outputs(header, data.bands, path), caption))
         return false;
     if (!Run(header, data.bands, path)) {
         ShowMessage(QString::fromUtf8(m_strError.GetString()));

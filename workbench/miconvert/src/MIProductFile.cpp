@@ -3,6 +3,8 @@
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvProjTALV.h"
 
+#include "platform/syserror.h"
+
 #include <HE5_HdfEosDef.h>
 
 #include <cstring>
@@ -21,7 +23,7 @@ std::unique_ptr<MIProductFile> MIProductFile::Create(const std::string& path, co
     hdfeos::He5Lock lock;
     file->m_file = HE5_GDopen(file->m_staged.TempPath().c_str(), H5F_ACC_TRUNC);
     if (file->m_file < 0) {
-        error = "Cannot create " + path;
+        error = "Cannot create " + path + platform::DiskErrorSuffix();
         return nullptr;
     }
     WvProjTALV::GridDef def{};
@@ -53,7 +55,7 @@ std::unique_ptr<MIProductFile> MIProductFile::Create(const std::string& path, co
                                  HE5_HDFE_NOMERGE) >= 0;
     }
     if (!defined) {
-        error = "Cannot define the fields of " + path;
+        error = "Cannot define the fields of " + path + platform::DiskErrorSuffix();
         return nullptr;
     }
     return file;
@@ -82,7 +84,7 @@ bool MIProductFile::WriteRows(size_t i, int firstRow, int count, const float* da
     const hssize_t start[2] = {firstRow, 0};
     const hsize_t edge[2] = {static_cast<hsize_t>(count), static_cast<hsize_t>(m_fields[i].columns)};
     if (HE5_GDwritefield(m_grid, m_fields[i].name.c_str(), start, nullptr, edge, const_cast<float*>(data)) < 0) {
-        error = "Cannot write " + m_fields[i].name + " to " + m_path;
+        error = "Cannot write " + m_fields[i].name + " to " + m_path + platform::DiskErrorSuffix();
         return false;
     }
     return true;
@@ -96,7 +98,7 @@ bool MIProductFile::Commit(std::string& error)
     const bool closed = (m_file < 0 || HE5_GDclose(m_file) >= 0) && detached;
     m_grid = m_file = -1;
     if (!closed) {
-        error = "Cannot complete " + m_path;
+        error = "Cannot complete " + m_path + platform::DiskErrorSuffix();
         return false;
     }
     const int rc = m_staged.Commit();

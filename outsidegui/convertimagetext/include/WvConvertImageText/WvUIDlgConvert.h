@@ -65,8 +65,13 @@ private:
     // The options, then the conversion; false after saying why not.
     bool OnAccepted(const WvConvertData& data) override;
     int Run(WvUIDataHeader* header, const CArray<int>& bands, const CString& path);
+    // What the conversion reads and what is open, for output.
+    platform::OutputSet Guard(WvUIDataHeader* header, const CString& output) const;
     // The files written, what the conversion reads and what is open.
     platform::OutputSet Outputs(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) const;
+    // Why the name typed or a file written may not be written; kFree or
+    // kExists when it may.
+    platform::OutputPathCheck Refusal(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) const;
 
     WvUIDataHeaderManager* m_manager;
     WvUIDataHeader* m_header;
