@@ -241,6 +241,7 @@ protected:
         Declined::Agree() = false;
     }
 
+public:
     // Each program's writers that are not in the table's own file, one file
     // of rows each (writers_<program>.cpp).
     std::vector<Writer> WorkbenchConversionWriters();
@@ -250,6 +251,7 @@ protected:
     std::vector<Writer> CompositorWriters();
     std::vector<Writer> ProcToolWriters();
 
+protected:
     std::string input_, second_, other_;
 };
 

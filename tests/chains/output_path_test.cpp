@@ -128,16 +128,7 @@ protected:
         })};
     }
 
-    std::vector<Writer> Writers()
-    {
-        std::vector<Writer> all = OwnWriters();
-        for (const std::vector<Writer>& rows : {WorkbenchConversionWriters(), WorkbenchToolWriters(),
-                                                DataGenWriters(), ViewerAndRunLogWriters(), CompositorWriters(),
-                                                ProcToolWriters()})
-            all.insert(all.end(), rows.begin(), rows.end());
-        return all;
-    }
-
+public:
     // The writers whose windows this program holds, and the unattended ones.
     std::vector<Writer> OwnWriters()
     {
@@ -190,6 +181,7 @@ protected:
         };
     }
 
+protected:
     // The longitude and latitude of a pixel of the scene, for the
     // observation-point file.
     std::string Point()
@@ -203,7 +195,32 @@ protected:
     }
 };
 
-TEST_F(WriterTest, NoWriterLosesAFile) { ExpectNothingLost(Writers()); }
+// The table, a program's rows at a time: each its own test, so they run
+// side by side.
+struct Program {
+    const char* name;
+    std::vector<Writer> (WriterTest::*rows)();
+    friend void PrintTo(const Program& p, std::ostream* out) { *out << p.name; }
+};
+
+class WriterTable : public WriterTest, public ::testing::WithParamInterface<Program> {
+protected:
+    std::vector<Writer> Writers() { return (this->*GetParam().rows)(); }
+};
+
+TEST_P(WriterTable, NoWriterLosesAFile) { ExpectNothingLost(Writers()); }
+
+TEST_P(WriterTable, FullDiskLosesNoFile) { ExpectAFullDiskLosesNothing(Writers()); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, WriterTable,
+                         ::testing::Values(Program{"Unattended_Divider_Tools", &WriterTest::OwnWriters},
+                                           Program{"Workbench_Conversions", &WriterTest::WorkbenchConversionWriters},
+                                           Program{"Workbench_Tools", &WriterTest::WorkbenchToolWriters},
+                                           Program{"DataGen", &WriterTest::DataGenWriters},
+                                           Program{"Viewer_RunLog", &WriterTest::ViewerAndRunLogWriters},
+                                           Program{"Compositors", &WriterTest::CompositorWriters},
+                                           Program{"ProcTools", &WriterTest::ProcToolWriters}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A print preview asks for its pictures through the printer that prints to
 // the file: they never reach the file; its print writes the file whole.
@@ -235,7 +252,6 @@ TEST_F(WriterTest, APrintPreviewLeavesTheFileUntilItPrints)
     EXPECT_NE(Sum(pdf), before);
 }
 
-TEST_F(WriterTest, FullDiskLosesNoFile) { ExpectAFullDiskLosesNothing(Writers()); }
 
 }  // namespace
 }  // namespace outputpath
