@@ -11,11 +11,11 @@ namespace {
 
 // A file of the acquisitions copied into the test's folder, so that its
 // links there reach it.
-std::string Copied(const std::string& folder, const std::string& name)
+std::string Copied(const std::string& from, const std::string& folder, const std::string& name)
 {
     const std::string copy = folder + "/" + name;
     if (!std::filesystem::exists(copy))
-        std::filesystem::copy_file(rctest::Acquisitions() + "/" + name, copy);
+        std::filesystem::copy_file(from + name, copy);
     return copy;
 }
 
@@ -31,12 +31,13 @@ Outcome Host(std::vector<std::string> args)
 
 std::vector<Writer> OutputPathTest::ProcToolWriters()
 {
-    EXPECT_FALSE(rctest::Acquisitions().empty()) << "the acquisitions could not be made";
-    const std::string from = rctest::Acquisitions() + "/";
+    const std::string acquisitions = rctest::Acquisitions();
+    EXPECT_FALSE(acquisitions.empty()) << "the acquisitions could not be made";
+    const std::string from = acquisitions + "/";
     // The gain job reads the aging job's table, the likeliest file to be
     // named as its output.
-    const auto aging = [this] { return Copied(Dir().string(), "aging.bin"); };
-    const auto solarTM = [this] { return Copied(Dir().string(), "solar1.l0c.tm"); };
+    const auto aging = [this, from] { return Copied(from, Dir().string(), "aging.bin"); };
+    const auto solarTM = [this, from] { return Copied(from, Dir().string(), "solar1.l0c.tm"); };
     return {
         {.name = "in-orbit gain job",
          .unattended = true,

@@ -223,6 +223,22 @@ TEST_F(CoefficientJobsTest, AgingFilesThatAreNotWholeTablesAreRefused)
     }
 }
 
+// With its dumps asked for, a job also refuses an output whose dump would
+// replace one of its inputs, before it reads anything.
+TEST_F(CoefficientJobsTest, ADumpNamedAsAnInputIsRefused)
+{
+    const std::string aging = File("gain.bin_dump_G.txt");
+    std::filesystem::copy_file(Input("aging.bin"), aging);
+    const std::string out = File("gain.bin");
+    const HostRun run =
+        Host({"gain", L0C("solar1"), L0C("solar_late"), TM("solar1"), TM("solar_late"), aging, out, "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.Has("The output file is one of the input files\n" + aging + "\n")) << run.output;
+    EXPECT_FALSE(run.Has("Load Solar L0C #1"));
+    EXPECT_FALSE(talvtest::Exists(out));
+    EXPECT_EQ(talvtest::RunProgram({"cmp", aging, Input("aging.bin")}), "");
+}
+
 TEST_F(CoefficientJobsTest, HostRefusesUnknownJobsAndMissingArguments)
 {
     EXPECT_EQ(Host({"nothing"}).exitCode, 2);
