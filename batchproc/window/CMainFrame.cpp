@@ -30,6 +30,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 CMainFrame::CMainFrame(const CString& settingsFolder, WvDlgRunFrame::TempFileMaker makeTemp, QWidget* parent)
     : QMainWindow(parent), m_makeTemp(std::move(makeTemp)), m_view(new WvBatchProcView), m_doc(new WvBatchProcDoc(m_view->document(), this)),
@@ -165,7 +167,11 @@ void CMainFrame::OnFilePrint()
 
 void CMainFrame::PrintLog(QPrinter& printer)
 {
-    if (const std::string failure = WvUtil_PrintPages(printer, {}, {},
+    // A PDF file never replaces the log file loaded into the view.
+    std::vector<std::string> loaded;
+    if (!m_doc->Path().isEmpty())
+        loaded.push_back(m_doc->Path().toStdString());
+    if (const std::string failure = WvUtil_PrintPages(printer, loaded, {},
                                                       [this](QPagedPaintDevice& device) {
                                                           m_view->Print(device);
                                                           return true;

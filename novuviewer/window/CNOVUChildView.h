@@ -19,6 +19,7 @@
 class NOVUDataTreeItem;
 class QPagedPaintDevice;
 class QPlainTextEdit;
+class QPrinter;
 class WvDCMain;
 
 class CNOVUChildView : public WvImageView {
@@ -52,6 +53,9 @@ public:
     int Export(const CString& path) const;
     // Asks for a printer, then prints the picture.
     void OnPrint();
+    // The pages onto the printer the print dialog set up; a PDF file never
+    // replaces a file open in the program, the one shown included.
+    void PrintPages(QPrinter& printer);
     // The picture as large as the page allows with its colour bar under
     // it; nonzero when printed. Nothing to print without a picture.
     int Print(QPagedPaintDevice& device);

@@ -53,10 +53,15 @@ void CNOVUChildView::OnPrint()
         return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.exec() == QDialog::Accepted)
+        PrintPages(printer);
+}
+
+void CNOVUChildView::PrintPages(QPrinter& printer)
+{
+    const std::vector<std::string> open = m_openFiles ? m_openFiles() : std::vector<std::string>();
     if (const std::string failure =
-            WvUtil_PrintPages(printer, {}, {}, [this](QPagedPaintDevice& device) { return Print(device) != 0; });
+            WvUtil_PrintPages(printer, {}, open, [this](QPagedPaintDevice& device) { return Print(device) != 0; });
         !failure.empty())
         WvUtil::AfxMessageBox("%s", failure.c_str());
 }

@@ -101,6 +101,12 @@ struct Writer {
     // The input it reads, made in the test's folder, where that is not the
     // scene (input_); null for the scene.
     std::function<std::string()> input = nullptr;
+    // What it says when the output is a file open in the program, where
+    // that is not the shared check's sentence.
+    const char* openText = "is open; close it first.";
+    // The extension of the file it replaces on a full disk, where the
+    // extension names its format (a picture).
+    const char* extension = ".out";
 };
 
 // Two copies of a small synthetic level-1B scene (the inputs), someone's
@@ -180,7 +186,7 @@ protected:
             if (w.derived)
                 cases.push_back({"a derived name = the input", derivedOutput, isInput});
             if (w.holdsSecondOpen)
-                cases.push_back({"output = a file open in the program", second_, "is open; close it first."});
+                cases.push_back({"output = a file open in the program", second_, w.openText});
             if (w.asksHere)
                 cases.push_back({"output = an existing unrelated file", other_,
                                  w.unattended ? w.keepsUnrelated : "already exist"});
@@ -220,12 +226,12 @@ protected:
         const std::string disk = talvtest::SmallDisk();
         if (disk.empty())
             GTEST_SKIP() << "run on a small disk of its own";
-        const std::string old = disk + "/old.out";
         Declined::Agree() = true;
         for (const Writer& w : writers) {
             if (!w.writes)
                 continue;
             SCOPED_TRACE(w.name);
+            const std::string name = std::string("old") + w.extension, old = disk + "/" + name;
             talvtest::WriteText(old, "the file the user agreed to replace");
             talvtest::FillDisk(disk);
             const std::string before = Sum(old);
@@ -235,8 +241,9 @@ protected:
                 EXPECT_NE(o.status, 0) << o.texts;
             }
             EXPECT_EQ(Sum(old), before);
-            EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"filler", "old.out"}));
+            EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"filler", name}));
             std::filesystem::remove(disk + "/filler");
+            std::filesystem::remove(old);
         }
         Declined::Agree() = false;
     }

@@ -1,5 +1,5 @@
 // The table of writers over the outputs that lose data: the divider
-// (window, batch entry and batch list), the workbench's unattended
+// (window, batch entry, batch list and area preset), the workbench's unattended
 // conversions (an image per band among them) and observation-point file, the map-projection conversion,
 // the property export and printing to a PDF file.
 #include "OutputPathCases.h"
@@ -14,11 +14,14 @@
 #include "WvConvertMapProjection/WvUIDlgConvertMap.h"
 
 #include "WvCommonCtrl/WvUIDlgProperty.h"
+#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvUtil/WvPrintPages.h"
 #include "WvDataSet/WvDataSet.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -26,6 +29,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <algorithm>
 
 namespace outputpath {
 namespace {
@@ -58,6 +63,27 @@ protected:
         return {boxes.All()};
     }
 
+    // Save Area Info with an area drawn over the scene open in the divider,
+    // the output typed into its chooser.
+    Outcome DividerPreset(const std::string& output)
+    {
+        Declined boxes;
+        WvUIDividePartitionMainFrame frame;
+        frame.show();
+        EXPECT_TRUE(frame.GetView()->OpenFile(input_.c_str()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.GetView()->HasImage() && !frame.GetView()->IsLoading(); }, 30000));
+        frame.GetAreaView()->AddArea(0, 0, 9, 9);
+        frame.Commands()->Refresh();
+        QAction* save = frame.Commands()->Action("ID_AREA_EXPORT");
+        EXPECT_TRUE(save->isEnabled());
+        guitest::RunModal([&] { save->trigger(); return 0; },
+                          [&](QDialog* chooser) {
+                              guitest::TypeFileName(chooser, QString::fromStdString(Dir().string()),
+                                                    QString::fromStdString(output));
+                          });
+        return {boxes.All()};
+    }
+
     Outcome MapProjection(const std::string& output)
     {
         Declined boxes;
@@ -68,7 +94,14 @@ protected:
         dialog.findChild<QLineEdit*>("idc_10004")->setText(QString::fromStdString(output));
         dialog.findChild<QLineEdit*>("idc_10006")->setText("converted");
         dialog.findChild<QPushButton*>("idc_10022")->click();
-        QTest::qWait(50);
+        // A conversion it started tells its outcome once its progress has gone.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                const QWidgetList widgets = QApplication::allWidgets();
+                return std::none_of(widgets.begin(), widgets.end(),
+                                    [](QWidget* w) { return qobject_cast<WvUIProgress*>(w) != nullptr; });
+            },
+            60000));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(std::unique_ptr<WvDataSet>(dialog.GetOutputDataSet()), nullptr);
         return {boxes.All()};
@@ -146,6 +179,11 @@ public:
                  return Unattended({WV_AREA_DIVIDER, "-batchfile", "-" + input_, "-" + o, "-0,0,9,9"});
              }},
             {"divider batch list", true, [this](const std::string& o) { return BatchList(o); }},
+            // Its input is the scene it holds open.
+            {.name = "divider area preset",
+             .unattended = false,
+             .run = [this](const std::string& o) { return DividerPreset(o); },
+             .inputText = "is open; close it first."},
             {.name = "TALV -convert_envi",
              .unattended = true,
              .run = convert("-convert_envi", {"-0"}),

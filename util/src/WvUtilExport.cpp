@@ -5,6 +5,7 @@
 #include "NumberText.h"
 
 #include "platform/atomicfile.h"
+#include "platform/messagebox.h"
 
 #include <cerrno>
 #include <charconv>
@@ -131,7 +132,9 @@ int ExportRows(const CString& file, const unsigned char* data, const ElementCode
     const int error = platform::WriteFileAtomically(file.str(), text);
     if (error != 0) {
         WvUtil_SetLastError("Unable to export data. [file:%s]", static_cast<const char*>(file));
-        ReportFileError(error, file);
+        // The system's own words: "disk full" alone hides a quota or a size limit.
+        platform::MessageBox("Unable to export data\n" + file.str() + ": " + std::strerror(error), {},
+                             MB_OK | MB_ICONERROR);
         return 0;
     }
     return 1;

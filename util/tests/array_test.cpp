@@ -329,6 +329,7 @@ TEST_F(ArrayFileTest, TypedFileFailures)
     EXPECT_EQ(WvUtil_GetLastError(), CString("Unable to export data. [file:") + missing.c_str() + "]");
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_NE(boxes_[0].find(missing), std::string::npos) << boxes_[0];
+    EXPECT_NE(boxes_[0].find("No such file or directory"), std::string::npos) << boxes_[0];
 
     int in[2] = {};
     EXPECT_EQ(WvUtil::Import(missing.c_str(), in, TALV_VARTYPE_INT32, 2, ","), 0);

@@ -9,6 +9,7 @@
 #include "WvHdfEos/He5HeapCheck.h"
 #include "WvHdfEos/He5HeldFile.h"
 #include "WvHdfEos/He5Lock.h"
+#include "WvHdfEos/He5Reason.h"
 #include "WvHdfEos/WvProjTALV.h"
 
 #include <platform/bigblock.h>
@@ -105,29 +106,6 @@ public:
 private:
     hid_t m_id;
 };
-
-// The system's reason for the last failure of HDF5 ("No space left on
-// device"), as its file driver wrote it into the error stack; "" when the
-// stack holds none.
-std::string SystemReason()
-{
-    std::string reason;
-    H5Ewalk2(
-        H5E_DEFAULT, H5E_WALK_DOWNWARD,
-        [](unsigned, const H5E_error2_t* entry, void* data) -> herr_t {
-            auto& found = *static_cast<std::string*>(data);
-            static constexpr const char kKey[] = "error message = '";
-            const char* at = entry->desc ? std::strstr(entry->desc, kKey) : nullptr;
-            const char* end = at ? std::strchr(at + sizeof kKey - 1, '\'') : nullptr;
-            if (found.empty() && end)
-                found.assign(at + sizeof kKey - 1, end);
-            return 0;
-        },
-        &reason);
-    if (reason.empty() && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO || errno == EROFS))
-        reason = std::strerror(errno);  // HDF-EOS5 cleared the stack, the system's code stays
-    return reason.empty() ? reason : ": " + reason;
-}
 
 hid_t MemoryType(int dataType)
 {
@@ -349,7 +327,7 @@ struct LibraryExit {
 std::string FailedWriteReason()
 {
     g_writeFailed.store(true);
-    return SystemReason();
+    return hdfeos::SystemReason();
 }
 
 // The reason of a failure stays for the caller while what it left is closed.
@@ -514,7 +492,7 @@ bool He5File::Close(std::string& error)
 {
     const bool wrote = m_writable && (m_he5File >= 0 || m_h5File >= 0);
     const bool ok = CloseIds();
-    if (!ok) error = "Cannot complete " + m_path + SystemReason();
+    if (!ok) error = "Cannot complete " + m_path + hdfeos::SystemReason();
     else if (wrote) TrustWrittenFile(m_path);  // while no other writer of this process can be inside
     UnlockPath();
     return ok;

@@ -6,6 +6,7 @@
 #include "H5Handle.h"
 #include "He5Paths.h"
 #include "WvHdfEos/He5Lock.h"
+#include "WvHdfEos/He5Reason.h"
 #include "WvDataSet/WvProductIds.h"
 #include "WvHdfEos/WvProjTALV.h"
 
@@ -13,6 +14,7 @@
 
 #include <HE5_HdfEosDef.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -170,8 +172,9 @@ int WvHdfBase::OnNewHdf(const CString& path, int dataType, CSize size, const CSt
         return WvHdfEos_Report("Cannot create %s: %s", path.GetString(), std::strerror(staged.Error()));
     {
         hdfeos::He5Lock lock;
+        errno = 0;  // the reason of a failed write where HDF-EOS5 clears its stack
         const hid_t file = HE5_GDopen(staged.TempPath().c_str(), H5F_ACC_TRUNC);
-        if (file < 0) return WvHdfEos_Report("Cannot create %s", path.GetString());
+        if (file < 0) return WvHdfEos_Report("Cannot create %s%s", path.GetString(), hdfeos::SystemReason().c_str());
         WvProjTALV::GridDef def{};
         WvProjTALV::WindowDef(0, 0, 1, 1, def);
         def.xDim = static_cast<long>(size.cx);
@@ -191,7 +194,7 @@ int WvHdfBase::OnNewHdf(const CString& path, int dataType, CSize size, const CSt
         if (grid >= 0 && HE5_GDdetach(grid) < 0) ok = false;
         if (HE5_GDclose(file) < 0) ok = false;
         if (!ok || !WriteKindAttributes(staged.TempPath(), SubTypeOf(m_kind), size))
-            return WvHdfEos_Report("Cannot create %s", path.GetString());
+            return WvHdfEos_Report("Cannot create %s%s", path.GetString(), hdfeos::SystemReason().c_str());
     }
     if (const int error = staged.Commit(); error != 0)
         return WvHdfEos_Report("Cannot create %s: %s", path.GetString(), std::strerror(error));
