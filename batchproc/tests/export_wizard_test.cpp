@@ -9,6 +9,7 @@
 #include "WvCommonCtrl/WvUIDlgEditArea.h"
 #include "WvDataSet/WvDataSetL2.h"
 
+#include "TalvTest/OutputCheck.h"
 #include "WvBatchProc/WvBatchCommands.h"
 #include "WvUtil/WvComboBoxEx.h"
 
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -191,6 +193,7 @@ TEST_F(ExportWizardTest, ClosesOnlyWhileIdleAndNeverOnEscape)
 {
     MakeProducts({{"a.he5", 1}, {"b.he5", 1}});
     auto* wizard = Make<WvDlgRunExport>();
+    std::filesystem::create_directories(Path("SLOW"));
     wizard->SetWorkPath(Path("SLOW").c_str());  // every child sleeps a while
     wizard->AddFiles(Paths({In("a.he5"), In("b.he5")}));
     wizard->show();
@@ -230,6 +233,7 @@ TEST_F(ExportWizardTest, StopEndsTheRunWithoutStartingMoreRows)
 {
     MakeProducts({{"a.he5", 1}, {"b.he5", 1}, {"c.he5", 1}});
     auto* wizard = Make<WvDlgRunExport>();
+    std::filesystem::create_directories(Path("SLOW"));
     wizard->SetWorkPath(Path("SLOW").c_str());
     wizard->AddFiles(Paths({In("a.he5"), In("b.he5"), In("c.he5")}));
     wizard->OnStart();
@@ -271,6 +275,76 @@ TEST_F(ExportWizardTest, DivideRunsEveryFileOverEveryAreaWithNumberedNames)
                              "-" + Work() + "/" + file + name + ".he5", rect});
     EXPECT_EQ(Calls(), expected);
     EXPECT_EQ(Statuses(wizard), (std::vector<std::string>{"Finish", "Finish"}));
+}
+
+// The files an export or a division makes in the work folder, checked
+// before anything runs: a file of the list named again is refused, a work
+// folder that is not there is refused with its reason (and not made), and a
+// file already there (an ENVI header too) is asked about once: declined,
+// nothing runs and the file keeps every byte; agreed to, the run starts.
+TEST_F(ExportWizardTest, ExportAndDivideAskOnceBeforeReplacingFilesOfTheWorkFolder)
+{
+    MakeProducts({{"a.he5", 1}, {"a.he5.jpg", 1}});
+    struct Case {
+        const char* what;
+        bool divide;
+        const char* type;      // the export type
+        std::string work;      // the work folder
+        std::string existing;  // someone's file there, or ""
+        const char* text;      // a piece of the box's text
+        std::vector<std::string> files = {"a.he5"};
+    };
+    const Case cases[] = {
+        {"export, a list file as its output", false, "JPG Image", Path("in"), "",
+         "The output file is one of the input files", {"a.he5", "a.he5.jpg"}},
+        {"export, a missing work folder", false, "JPG Image", Path("missing"), "", "No such file or directory"},
+        {"export, an image there", false, "JPG Image", Work(), Work() + "/a.he5.jpg", "already exist"},
+        {"export, an ENVI header there", false, "ENVI", Work(), Work() + "/a.he5.img.hdr", "already exist"},
+        {"divide, an area file there", true, "", Work(), Work() + "/a.he5_Area #1.he5", "already exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WvDlgRunFrame* wizard = nullptr;
+        if (c.divide) {
+            auto* divide = Make<WvDlgRunDivide>();
+            divide->AddArea(CRect(1, 2, 30, 40));
+            wizard = divide;
+        } else {
+            auto* exporting = Make<WvDlgRunExport>();
+            exporting->ExportType()->setCurrentText(c.type);
+            wizard = exporting;
+        }
+        wizard->SetWorkPath(c.work.c_str());
+        std::vector<std::string> files;
+        for (const std::string& name : c.files)
+            files.push_back(In(name));
+        wizard->AddFiles(Paths(files));
+        if (!c.existing.empty())
+            talvtest::WriteText(c.existing, "someone's own file");
+        for (const bool agree : {false, true}) {
+            if (agree && c.existing.empty())
+                continue;
+            ResetCalls();
+            std::vector<std::string> texts;
+            if (agree) {
+                talvtest::AnswerYes boxes;
+                Start(wizard);
+                texts = boxes.texts();
+            } else {
+                guitest::MessageBoxRecorder boxes;
+                Start(wizard);
+                texts = boxes.texts();
+            }
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_NE(texts[0].find(c.text), std::string::npos) << texts[0];
+            EXPECT_EQ(Calls().size(), agree ? 1u : 0u);
+        }
+        if (!c.existing.empty()) {
+            EXPECT_EQ(talvtest::ReadText(c.existing), "someone's own file");
+            std::filesystem::remove(c.existing);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("missing")));
 }
 
 // A division that fails says why in the run log, and a file that got some

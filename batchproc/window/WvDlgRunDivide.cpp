@@ -3,6 +3,7 @@
 #include "WvBatchProcLog.h"
 #include "WvDlgEditArea.h"
 
+#include "WvBatchProc/WvBatchCommands.h"
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvParm/WvDataParmDP.h"
 #include "WvUtil/WvListCtrl.h"
@@ -165,7 +166,12 @@ bool WvDlgRunDivide::PrepareStart()
         m_job.areas.push_back({name, CRect(Cell(m_areas, row, 0), Cell(m_areas, row, 1), Cell(m_areas, row, 2),
                                            Cell(m_areas, row, 3))});
     }
-    return true;
+    return MayWriteRows([this](const CString& file) {
+        std::vector<CString> names;
+        for (const WvBatchArea& area : m_job.areas)
+            names.push_back(WvBatchCommands::OutputPath(m_job.workPath, file, area.name + ".he5"));
+        return names;
+    });
 }
 
 std::vector<QWidget*> WvDlgRunDivide::RunControls() const

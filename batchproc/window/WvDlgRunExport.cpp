@@ -65,7 +65,12 @@ bool WvDlgRunExport::CheckStart()
 bool WvDlgRunExport::PrepareStart()
 {
     m_job.exportType = static_cast<int>(m_type->GetSelectedItemData());
-    return true;
+    // An ENVI file comes with its header, "<file>.hdr".
+    return MayWriteRows([this](const CString& file) {
+        const CString output = WvBatchCommands::ExportOutput(m_job.workPath, file, m_job.exportType);
+        return m_job.exportType == WvBatchCommands::kEnvi ? std::vector<CString>{output, output + ".hdr"}
+                                                          : std::vector<CString>{output};
+    });
 }
 
 std::vector<QWidget*> WvDlgRunExport::RunControls() const

@@ -6,6 +6,7 @@
 
 #include "WvBatchProc/WvBatchRefusal.h"
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvUtil/WvComboBoxEx.h"
@@ -253,6 +254,18 @@ CString WvDlgRunFrame::MakeScheduleCopy(const TempFileMaker& makeTemp, const cha
     else if (WvUtil::IsExistFile(source) && !WvUtil::CopyFile(source, copy, 0))
         LogPrint("Could not copy %s: %s", source.GetString(), WvUtil::GetLastError().GetString());
     return copy;
+}
+
+bool WvDlgRunFrame::MayWriteRows(const std::function<std::vector<CString>(const CString& file)>& namesOf) const
+{
+    platform::OutputSet set;
+    for (int row = 0; row < m_list->GetItemCount(); ++row) {
+        const CString file = m_list->GetItemText(row, 1);
+        set.inputs.push_back(file.str());
+        for (const CString& name : namesOf(file))
+            (set.output.empty() ? set.output : set.derived.emplace_back()) = name.str();
+    }
+    return set.output.empty() || WvUIUtil::MayWriteOutputs(set, ToCString(windowTitle()));
 }
 
 bool WvDlgRunFrame::PassChecks(std::initializer_list<std::pair<bool, const char*>> faults)

@@ -106,6 +106,12 @@ protected:
     // After the statuses were emptied: the wizard's part of the job; false
     // ends Start.
     virtual bool PrepareStart() { return true; }
+    // The files a run of every row makes in the work folder (namesOf a
+    // row's file), before it starts: one that is a file of the list however
+    // spelled, or lies in a folder that cannot be used, is refused in a
+    // box; files already there are asked about once. False when nothing may
+    // run.
+    bool MayWriteRows(const std::function<std::vector<CString>(const CString& file)>& namesOf) const;
     // One worker's loop over the file list, holding what it reads; taken
     // once the wizard's part of the start is done.
     virtual WvBatchWorkerRequest::Loop WorkerLoop();

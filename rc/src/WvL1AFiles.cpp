@@ -104,7 +104,7 @@ int WvL1APxl::Write(int fd, CString path, const CArray<WvL0Band*>& l0Bands, cons
             WvRCPrintLog("warning> L1A save::Value out of range clipped => band:%d, count:%d", i, clipped[i]);
         if (!WriteAll(fd, words.get() + size_t{static_cast<size_t>(i)} * count,
                       static_cast<size_t>(count) * sizeof(DWORD))) {
-            WvRCPrintLog("Failed to write pxl image. [file=%s]", path.GetString());
+            WvRCPrintLog("Failed to write pxl image. [file=%s] %s", path.GetString(), std::strerror(errno));
             return 0;
         }
     }

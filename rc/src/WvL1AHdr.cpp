@@ -8,6 +8,8 @@
 
 #include "platform/profile.h"
 
+#include <cstring>
+
 using namespace rchdr;
 
 const double WvL1AHdr::s_DefaultGain[8] = {
@@ -95,8 +97,12 @@ int WvL1AHdr::Save(CString path, CString imageRef, int block, CSize size)
     platform::ProfileBatch batch(path.GetString());
     const bool written = WriteGeneral(profile) && WriteRadiometry(profile) && WritePixelFile(profile) &&
                          WriteAuxDataFile(profile);
-    if (!written || batch.Commit() != 0) {
+    if (!written) {
         WvRCPrintLog("Failed to write hdr file. [file=%s]", path.GetString());
+        return 0;
+    }
+    if (const int error = batch.Commit(); error != 0) {
+        WvRCPrintLog("Failed to write hdr file. [file=%s] %s", path.GetString(), std::strerror(error));
         return 0;
     }
     return 1;

@@ -8,7 +8,9 @@
 #include "WvUtil/WvUtil.h"
 #include "platform/atomicfile.h"
 
+#include <cerrno>
 #include <cfloat>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -120,16 +122,31 @@ int WvL1ASlot::Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table)
     platform::StagedFile ax2File(m_strAx2File.GetString());
     const bool opened = pxl.Error() == 0 && aux.Error() == 0 && ax2File.Error() == 0;
     if (!opened)
-        WvRCPrintLog("Failed to open %s file. [file=%s]", pxl.Error() ? "pxl" : aux.Error() ? "aux" : "ax2",
-                     (pxl.Error() ? m_strPxlFile : aux.Error() ? m_strAuxFile : m_strAx2File).GetString());
+        WvRCPrintLog("Failed to open %s file. [file=%s] %s", pxl.Error() ? "pxl" : aux.Error() ? "aux" : "ax2",
+                     (pxl.Error() ? m_strPxlFile : aux.Error() ? m_strAuxFile : m_strAx2File).GetString(),
+                     std::strerror(pxl.Error() ? pxl.Error() : aux.Error() ? aux.Error() : ax2File.Error()));
+    // The errno value of the step that failed, for the log; the pixel
+    // writer names its own.
+    int error = 0;
+    const auto wrote = [&error](bool ok) {
+        error = ok ? 0 : errno;
+        return ok;
+    };
+    const auto done = [&error](int result) {
+        error = result;
+        return result == 0;
+    };
     const bool data =
         opened &&
         WvL1APxl::Write(pxl.Descriptor(), m_strPxlFile, l0Bands, l1aBands, table, CSize(m_nCells, m_nLines)) &&
-        WriteAll(aux.Descriptor(), l0.GetAux().GetData(), WvL1AAux::kSize) && WvL1AAx2::Bytes(records, ax2) &&
-        WriteAll(ax2File.Descriptor(), ax2.data(), ax2.size()) && pxl.Prepare() == 0 && aux.Prepare() == 0 &&
-        ax2File.Prepare() == 0 && pxl.Commit() == 0 && aux.Commit() == 0 && ax2File.Commit() == 0;
+        wrote(WriteAll(aux.Descriptor(), l0.GetAux().GetData(), WvL1AAux::kSize)) && WvL1AAx2::Bytes(records, ax2) &&
+        wrote(WriteAll(ax2File.Descriptor(), ax2.data(), ax2.size())) && done(pxl.Prepare()) && done(aux.Prepare()) &&
+        done(ax2File.Prepare()) && done(pxl.Commit()) && done(aux.Commit()) && done(ax2File.Commit());
     if (!data) {
-        WvRCPrintLog("Failed to L1A save. [file=%s]", folder.GetString());
+        if (error != 0)
+            WvRCPrintLog("Failed to L1A save. [file=%s] %s", folder.GetString(), std::strerror(error));
+        else
+            WvRCPrintLog("Failed to L1A save. [file=%s]", folder.GetString());
         return 0;
     }
     WvL1AHdr hdr;

@@ -7,7 +7,11 @@
 #include "WvRC/WvRC.h"
 #include "WvUtil/WvImager.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -45,6 +49,16 @@ bool WvProcL0toL1A::Convert()
 {
     if (m_strL0Folder.IsEmpty() || m_strGainFile.IsEmpty() || m_strConvFile.IsEmpty() || m_strOutFolder.IsEmpty())
         return false;
+    // A folder that cannot take the files fails the run before the tables
+    // are loaded and any slot is corrected.
+    struct stat folder {};
+    const int error = ::stat(m_strOutFolder.GetString(), &folder) != 0 ? errno
+                      : S_ISDIR(folder.st_mode)                         ? 0
+                                                                        : ENOTDIR;
+    if (error != 0) {
+        WvRCPrintLog("The output folder cannot be used: %s: %s", m_strOutFolder.GetString(), std::strerror(error));
+        return false;
+    }
     CStringArray names;
     if (!WvL0Slot::FindL0HeaderFile(m_strL0Folder, names))
         return false;

@@ -1,5 +1,8 @@
 #include "WvRC/WvProcRC.h"
 
+#include "WvRC/WvRC.h"
+#include "platform/outputpath.h"
+
 IMPLEMENT_DYNAMIC(WvProcRC, WvProcessNotices)
 
 namespace {
@@ -19,4 +22,19 @@ int WvProcRC::RunJob()
 {
     SendProgressStart();
     return GenerateRC();
+}
+
+bool WvProcRC::MayWrite(const CString& output, const std::vector<CString>& derived,
+                        const std::vector<CString>& inputs)
+{
+    platform::OutputSet set;
+    set.output = output.str();
+    for (const CString& name : derived)
+        set.derived.push_back(name.str());
+    for (const CString& name : inputs)
+        set.inputs.push_back(name.str());
+    const platform::OutputPathCheck check = platform::CheckOutputs(set);
+    if (check.Refused())
+        WvRCPrintLog("%s", check.text.c_str());
+    return !check.Refused();
 }

@@ -149,6 +149,12 @@ int WvProcRCAging::CalcMethod2(WvLVCSlot& solar1, WvLVCSlot& solar2, WvLVCSlot& 
 int WvProcRCAging::GenerateRC()
 {
     WvRCPrintLog("Calculation of diffuser aging factor - Start");
+    const std::vector<CString> dumps = m_Dump ? std::vector<CString>{m_Output + "_dump_aging.txt"} : std::vector<CString>{};
+    if (!MayWrite(m_Output, dumps,
+                  {m_SolarL0C1, m_SolarL0C2, m_DamdL0C1, m_DamdL0C2, m_SolarTM1, m_SolarTM2, m_DamdTM1, m_DamdTM2})) {
+        WvRCPrintLog("Calculation of diffuser aging factor - Fail");
+        return 0;
+    }
     struct Acquisition {
         const char* l0cLabel;
         const char* tmLabel;

@@ -151,6 +151,12 @@ int WvProcRCGain::DumpGain(CString path, const float* g, const float* b, int n)
 int WvProcRCGain::GenerateRC()
 {
     WvRCPrintLog("Calculation of absolute gain parameters - Start");
+    const std::vector<CString> dumps = m_Dump ? std::vector<CString>{m_Output + "_dump_G.txt", m_Output + "_dump_b.txt"}
+                                              : std::vector<CString>{};
+    if (!MayWrite(m_Output, dumps, {m_SolarL0C1, m_SolarL0C2, m_SolarTM1, m_SolarTM2, m_Aging})) {
+        WvRCPrintLog("Calculation of absolute gain parameters - Fail");
+        return 0;
+    }
     WvRCPrintLog("Load Solar L0C #1 : %s", m_SolarL0C1.GetString());
     WvRCPrintLog("Load Solar TM #1   : %s", m_SolarTM1.GetString());
     WvLVCSlot first;

@@ -3,7 +3,7 @@
 // detector (MakeSyntheticL0C --plant). The files they write are read back by
 // an independent struct and NumPy reader (rc_coefficient_check.py), which
 // also writes the aging files the gain job reads.
-#include "TalvTest/SharedData.h"
+#include "RcAcquisitions.h"
 #include "TalvTest/TestSupport.h"
 #include "WvRC/WvL1AGain.h"
 #include "WvRC/WvProcRCAging.h"
@@ -31,8 +31,6 @@ constexpr const char* kTolG = "0.002";
 constexpr const char* kTolB = "0.02";
 constexpr const char* kTolAging = "0.003";
 
-constexpr long long kStart = 1781870400;  // 2026-06-19 12:00:00 UTC
-
 struct HostRun {
     int exitCode = -1;
     std::string output;
@@ -49,41 +47,9 @@ struct HostRun {
 
 class CoefficientJobsTest : public ::testing::Test {
 protected:
-    // The acquisitions, made once for every test program of the build
-    // (SharedData.h): solar pairs and a DAMD pair, each with integration
-    // times in the ratio 1 : 2; "solar_late" is taken half an hour later,
-    // under another sun. Beside them the aging file the gain job reads.
-    static void SetUpTestSuite()
-    {
-        const std::string script = RC_COEFFICIENT_CHECK;
-        const std::string words =
-            (std::filesystem::path(script).parent_path().parent_path().parent_path() / "rc/tests/qrts_words.py")
-                .string();
-        s_inputs = talvtest::SharedData("rc-coefficient-acquisitions", {MAKE_SYNTHETIC_L0C, script, words},
-                                        MakeInputs);
-    }
-    static bool MakeInputs(const std::string& folder)
-    {
-        struct Made {
-            const char* name;
-            const char* diffuser;
-            const char* scale;
-            long long start;
-        };
-        for (const Made& m : {Made{"solar1", "solar", "1", kStart}, Made{"solar2", "solar", "2", kStart},
-                              Made{"solar_late", "solar", "2", kStart + 1800}, Made{"damd1", "damd", "1", kStart},
-                              Made{"damd2", "damd", "2", kStart + 900}}) {
-            int code = -1;
-            talvtest::RunProgram({MAKE_SYNTHETIC_L0C, "--out", folder + "/" + m.name + ".l0c", "--plant", m.diffuser,
-                                  "--itime-scale", m.scale, "--time", std::to_string(m.start)},
-                                 &code);
-            if (code != 0) {
-                std::fprintf(stderr, "MakeSyntheticL0C failed on %s\n", m.name);
-                return false;
-            }
-        }
-        return Python({"aging-file", folder + "/aging.bin"}) == 0;
-    }
+    // The acquisitions (RcAcquisitions.h), made once for every test
+    // program of the build.
+    static void SetUpTestSuite() { s_inputs = rctest::Acquisitions(); }
     // A suite whose files could not be made fails every test, not skips it.
     void SetUp() override { ASSERT_FALSE(s_inputs.empty()) << "the acquisitions could not be made"; }
 
@@ -255,6 +221,22 @@ TEST_F(CoefficientJobsTest, AgingFilesThatAreNotWholeTablesAreRefused)
         EXPECT_TRUE(run.Has("Calculation of absolute gain parameters - Fail\n"));
         EXPECT_FALSE(talvtest::Exists(out));
     }
+}
+
+// With its dumps asked for, a job also refuses an output whose dump would
+// replace one of its inputs, before it reads anything.
+TEST_F(CoefficientJobsTest, ADumpNamedAsAnInputIsRefused)
+{
+    const std::string aging = File("gain.bin_dump_G.txt");
+    std::filesystem::copy_file(Input("aging.bin"), aging);
+    const std::string out = File("gain.bin");
+    const HostRun run =
+        Host({"gain", L0C("solar1"), L0C("solar_late"), TM("solar1"), TM("solar_late"), aging, out, "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.Has("The output file is one of the input files\n" + aging + "\n")) << run.output;
+    EXPECT_FALSE(run.Has("Load Solar L0C #1"));
+    EXPECT_FALSE(talvtest::Exists(out));
+    EXPECT_EQ(talvtest::RunProgram({"cmp", aging, Input("aging.bin")}), "");
 }
 
 TEST_F(CoefficientJobsTest, HostRefusesUnknownJobsAndMissingArguments)

@@ -2,6 +2,7 @@
 // program starts it: the exit status and the log lines the host was sent.
 // The level-1A values themselves are checked by the library's own tests.
 #include "RcTables.h"
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,11 @@ protected:
         std::filesystem::create_directories(Dir() / "l1a");
     }
 
-    std::string Convert(int* exitCode)
+    std::string Convert(int* exitCode, const std::string& output = "")
     {
-        return talvtest::RunProgram(
-            {RC_HOST, "convert", Path("l0"), m_tables + "/gain.qrts", m_tables + "/conv.qrts", Path("l1a")}, exitCode);
+        return talvtest::RunProgram({RC_HOST, "convert", Path("l0"), m_tables + "/gain.qrts", m_tables + "/conv.qrts",
+                                     output.empty() ? Path("l1a") : output},
+                                    exitCode);
     }
 
     std::string m_tables;
@@ -59,6 +61,48 @@ TEST_F(ConvertHostTest, ADamagedSlotFailsTheRunAfterTheOthersAreConverted)
     EXPECT_TRUE(talvtest::Exists(Path("l1a/VEXA_1A_2010-08-20.01-16-41_0.pxl")));
     EXPECT_TRUE(talvtest::Exists(Path("l1a/VEXA_1A_2010-08-20.01-16-41_2.pxl")));
     EXPECT_FALSE(talvtest::Exists(Path("l1a/VEXA_1A_2010-08-20.01-16-41_1.pxl")));
+}
+
+// An output folder that cannot take the files fails the run with its
+// reason before any slot is converted, and nothing is made.
+TEST_F(ConvertHostTest, AnOutputFolderThatCannotBeUsedIsNamedBeforeAnySlot)
+{
+    talvtest::WriteText(Path("plain"), "someone's own file");
+    const std::pair<std::string, const char*> cases[] = {
+        {Path("missing"), "No such file or directory"},
+        {Path("plain"), "Not a directory"},
+    };
+    for (const auto& [folder, reason] : cases) {
+        SCOPED_TRACE(folder);
+        int exitCode = -1;
+        const std::string out = Convert(&exitCode, folder);
+        EXPECT_EQ(exitCode, 1) << out;
+        EXPECT_NE(out.find("The output folder cannot be used: " + folder + ": " + reason), std::string::npos) << out;
+        EXPECT_EQ(out.find("processing "), std::string::npos) << out;
+    }
+    EXPECT_FALSE(talvtest::Exists(Path("missing")));
+    EXPECT_EQ(talvtest::ReadText(Path("plain")), "someone's own file");
+}
+
+// On a full disk no slot is put in place, an earlier one keeps every byte,
+// and the log says why.
+TEST_F(ConvertHostTest, AFullDiskLeavesTheEarlierSlotsAndSaysWhy)
+{
+    const std::string disk = talvtest::SmallDisk();
+    if (disk.empty())
+        GTEST_SKIP() << "run on a small disk of its own";
+    const std::string earlier = disk + "/VEXA_1A_2010-08-20.01-16-41_0.pxl";
+    talvtest::WriteText(earlier, "an earlier conversion");
+    talvtest::FillDisk(disk);
+    int exitCode = -1;
+    const std::string out = Convert(&exitCode, disk);
+    EXPECT_EQ(exitCode, 1) << out;
+    EXPECT_NE(out.find("No space left on device"), std::string::npos) << out;
+    EXPECT_EQ(talvtest::ReadText(earlier), "an earlier conversion");
+    EXPECT_EQ(talvtest::Listing(disk),
+              (std::vector<std::string>{"VEXA_1A_2010-08-20.01-16-41_0.pxl", "filler"}));
+    std::filesystem::remove(disk + "/filler");
+    std::filesystem::remove(earlier);
 }
 
 }  // namespace

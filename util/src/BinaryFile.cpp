@@ -4,17 +4,17 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <new>
 #include <string_view>
 
 namespace binaryfile {
 
-bool WriteWhole(const CString& path, const void* data, size_t n)
+int WriteWhole(const CString& path, const void* data, size_t n)
 {
     if (path.IsEmpty())
-        return false;
-    return platform::WriteFileAtomically(
-               path.str(), std::string_view(static_cast<const char*>(data), n)) == 0;
+        return EINVAL;
+    return platform::WriteFileAtomically(path.str(), std::string_view(static_cast<const char*>(data), n));
 }
 
 ReadResult ReadWhole(const CString& path, std::vector<uint8_t>& out, uint64_t& length)

@@ -22,8 +22,9 @@ inline UniqueFile OpenFile(const CString& path, const char* mode)
     return UniqueFile(std::fopen(path, mode));
 }
 
-// Replaces the file with the bytes, whole or not at all.
-bool WriteWhole(const CString& path, const void* data, size_t n);
+// Replaces the file with the bytes, whole or not at all: 0, or the errno
+// value of the failure (EINVAL for an empty path).
+int WriteWhole(const CString& path, const void* data, size_t n);
 
 enum class ReadResult { ok, cannotOpen, noMemory };
 

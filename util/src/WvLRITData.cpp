@@ -4,6 +4,8 @@
 #include "BinaryFile.h"
 #include "WvUtil/WvLastError.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t kLritFormatCode = 288;
@@ -49,8 +51,9 @@ int WvLRITData::WriteLRIT(CString path, const void* data, unsigned long n, unsig
         path = MakeLRITFileName();
     if (!MakeBuffer(data, n))
         return 0;
-    if (!binaryfile::WriteWhole(path, m_buffer.data(), m_buffer.size())) {
-        WvUtil_SetLastError("file could not be opened. [file:%s]", static_cast<const char*>(path));
+    if (const int error = binaryfile::WriteWhole(path, m_buffer.data(), m_buffer.size()); error != 0) {
+        WvUtil_SetLastError("file could not be opened. [file:%s] %s", static_cast<const char*>(path),
+                            std::strerror(error));
         return 0;
     }
     return 1;

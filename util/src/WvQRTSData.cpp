@@ -66,8 +66,12 @@ int WvQRTSData::WriteQRTS(tagQRTSID_E kind, CString path, const void* data, unsi
     m_endTimeText = GetTimeString(&end);
     if (!MakeBuffer(kind, data, n))
         return 0;
-    if (path.IsEmpty() || !binaryfile::WriteWhole(path, m_buffer.data(), m_buffer.size())) {
-        WvUtil_SetLastError("file open error. [file:%s]", static_cast<const char*>(path));
+    if (path.IsEmpty()) {
+        WvUtil_SetLastError("file open error. [file:]");
+        return 0;
+    }
+    if (const int error = binaryfile::WriteWhole(path, m_buffer.data(), m_buffer.size()); error != 0) {
+        WvUtil_SetLastError("file open error. [file:%s] %s", static_cast<const char*>(path), std::strerror(error));
         return 0;
     }
     return 1;

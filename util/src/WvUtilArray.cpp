@@ -46,7 +46,7 @@ int WvUtil::SaveBin(CString file, const void* data, int size)
 {
     if (file.IsEmpty() || !data || size <= 0)
         return 0;
-    return binaryfile::WriteWhole(file, data, static_cast<size_t>(size)) ? 1 : 0;
+    return binaryfile::WriteWhole(file, data, static_cast<size_t>(size)) == 0 ? 1 : 0;
 }
 
 int WvUtil::LoadBin(CString file, void* data, int size)

@@ -142,7 +142,7 @@ TEST_F(AddFileTest, LritRefusesWhatItCannotFrame)
 
     EXPECT_EQ(lrit.WriteLRIT(Path("no/such/folder/x.add").c_str(), &byte, 1, 3, kTime), 0);
     EXPECT_EQ(WvUtil_GetLastError(), CString("file could not be opened. [file:") +
-                                         Path("no/such/folder/x.add").c_str() + "]");
+                                         Path("no/such/folder/x.add").c_str() + "] No such file or directory");
 }
 
 TEST_F(AddFileTest, LritFromAnInputFileAndInTheCurrentFolder)
@@ -398,6 +398,9 @@ TEST_F(AddFileTest, QrtsWriterFailures)
     const unsigned char b = 1;
     EXPECT_EQ(writer.WriteQRTS(WvQRTSData::QRTSID_GAIN, "", &b, 1, kTime, kEnd), 0);
     EXPECT_EQ(WvUtil_GetLastError(), "file open error. [file:]");
+    EXPECT_EQ(writer.WriteQRTS(WvQRTSData::QRTSID_GAIN, Path("no/such/folder/x.bin").c_str(), &b, 1, kTime, kEnd), 0);
+    EXPECT_EQ(WvUtil_GetLastError(), CString("file open error. [file:") + Path("no/such/folder/x.bin").c_str() +
+                                         "] No such file or directory");
 
     EXPECT_EQ(writer.MakeBuffer(WvQRTSData::QRTSID_GAIN, nullptr, 4), 0);
     EXPECT_EQ(WvUtil_GetLastError(), "Length of a buffer is 0. [byte:4]");

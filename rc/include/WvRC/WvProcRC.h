@@ -9,6 +9,8 @@
 
 #include "WvProc/WvProcessNotices.h"
 
+#include <vector>
+
 class WvProcRC : public WvProcessNotices {
     DECLARE_DYNAMIC(WvProcRC)
 public:
@@ -25,6 +27,13 @@ protected:
     // The job; nonzero when it produced its products. Reports its own
     // failures through WvRCPrintLog.
     virtual int GenerateRC() = 0;
+
+    // Asked before a job reads anything: false, with the reason in the log,
+    // when the output or a name derived from it is one of the job's inputs
+    // however spelled, or its folder cannot be used. An existing file is
+    // replaced whole, as the host that named it asked.
+    static bool MayWrite(const CString& output, const std::vector<CString>& derived,
+                         const std::vector<CString>& inputs);
 
 private:
     int RunJob() final;
