@@ -2,6 +2,11 @@
 
 #include "WvUtil/WvUtil.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
 namespace WvBatchCommands {
 
 namespace {
@@ -42,6 +47,30 @@ CString OutputPath(const CString& workPath, const CString& input, const char* su
 CString ExportOutput(const CString& workPath, const CString& input, int exportType)
 {
     return OutputPath(Trimmed(workPath), input, kExportForms[exportType].extension);
+}
+
+std::vector<CString> ExportFiles(const CString& output, int exportType)
+{
+    std::vector<CString> files{output};
+    if (exportType == kEnvi)
+        files.push_back(output + ".hdr");
+    if (exportType != kJpg && exportType != kBmp)
+        return files;
+    namespace fs = std::filesystem;
+    const fs::path path(output.str());
+    const std::string stem = path.stem().string() + "_", extension = path.extension().string();
+    std::error_code error;
+    for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= stem.size() + extension.size() || name.rfind(stem, 0) != 0 ||
+            name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+            continue;
+        const std::string band = name.substr(stem.size(), name.size() - stem.size() - extension.size());
+        if (std::all_of(band.begin(), band.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+            files.push_back(it->path().string().c_str());
+    }
+    std::sort(files.begin() + 1, files.end());
+    return files;
 }
 
 CString ObserverOutput(const CString& workPath, const CTime& pointTime)

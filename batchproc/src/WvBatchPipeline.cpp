@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -118,6 +119,7 @@ public:
         }
         std::vector<int> rows;
         std::vector<WvBatchChild::Args> commands;
+        m_kept.clear();
         const Claim claim = stage == WvBatchPipeline::kL3 ? ClaimL3(rows) : ClaimOne(stage, rows, commands);
         if (claim == Claim::kNone) {
             if (AnyRowIs(WvBatchPipeline::kStartText[stage])) {
@@ -247,7 +249,7 @@ private:
     // The export or observation commands of a row: each file of the set
     // that is a product file with a band selected.
     void AddConversions(int stage, const CString& path, const CString& input,
-                        std::vector<WvBatchChild::Args>& commands) const
+                        std::vector<WvBatchChild::Args>& commands)
     {
         const bool exporting = stage == WvBatchPipeline::kExport;
         const std::vector<const WvBatchObserverPoint*> points = PointsOf(path);
@@ -258,14 +260,38 @@ private:
             if (bands.IsEmpty())
                 continue;
             if (exporting) {
-                commands.push_back(C::Export(m_p.programFolder, m_p.exportType, file,
-                                             C::ExportOutput(m_p.workPath, file, m_p.exportType), bands));
+                // The export of the row's own file was asked about before
+                // the run; those of its products are named only now.
+                const CString output = C::ExportOutput(m_p.workPath, file, m_p.exportType);
+                if (file == input || ClaimExport(output))
+                    commands.push_back(C::Export(m_p.programFolder, m_p.exportType, file, output, bands));
                 continue;
             }
             for (const WvBatchObserverPoint* point : points)
                 commands.push_back(C::Observer(m_p.programFolder, file, C::ObserverOutput(m_p.workPath, point->time),
                                                bands, point->lon, point->lat, m_p.window));
         }
+    }
+
+    // Under the list lock: whether this run may write the export output
+    // of a product. A file of it already there is kept, said once and fails
+    // the row; the rows after pass it by. A file this run wrote is its own
+    // to write again.
+    bool ClaimExport(const CString& output)
+    {
+        if (const auto it = m_p.claimed.find(output); it != m_p.claimed.end())
+            return it->second;
+        for (const CString& name : C::ExportFiles(output, m_p.exportType)) {
+            std::error_code error;
+            if (std::filesystem::exists(std::filesystem::symlink_status(name.str(), error))) {
+                m_p.claimed[output] = false;
+                m_kept.push_back(name);
+                Log(name + " already exists");
+                return false;
+            }
+        }
+        m_p.claimed[output] = true;
+        return true;
     }
 
     Claim ClaimL3(std::vector<int>& rows)
@@ -322,7 +348,9 @@ private:
             m_why = "the observation lock stayed busy";
             return St::kFail;
         }
-        bool ok = true;
+        bool ok = m_kept.empty();
+        if (!ok)
+            m_why = m_kept.front() + " already exists";
         for (const WvBatchChild::Args& args : commands) {
             CString why;
             if (!batchkit::RunLogged(args, log, &why)) {
@@ -339,6 +367,7 @@ private:
     std::vector<CString> m_files;
     CString m_day;
     std::vector<CString> m_paths;  // the claimed rows' paths
+    std::vector<CString> m_kept;   // files already there the row's exports left alone
     CString m_why;                 // why they failed
 };
 

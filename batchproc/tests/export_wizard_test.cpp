@@ -280,8 +280,9 @@ TEST_F(ExportWizardTest, DivideRunsEveryFileOverEveryAreaWithNumberedNames)
 // The files an export or a division makes in the work folder, checked
 // before anything runs: a file of the list named again is refused, a work
 // folder that is not there is refused with its reason (and not made), and a
-// file already there (an ENVI header too) is asked about once: declined,
-// nothing runs and the file keeps every byte; agreed to, the run starts.
+// file already there (an ENVI header, an image of a band too) is asked about
+// once: declined, nothing runs and the file keeps every byte; agreed to, the
+// run starts.
 TEST_F(ExportWizardTest, ExportAndDivideAskOnceBeforeReplacingFilesOfTheWorkFolder)
 {
     MakeProducts({{"a.he5", 1}, {"a.he5.jpg", 1}});
@@ -300,6 +301,7 @@ TEST_F(ExportWizardTest, ExportAndDivideAskOnceBeforeReplacingFilesOfTheWorkFold
         {"export, a missing work folder", false, "JPG Image", Path("missing"), "", "No such file or directory"},
         {"export, an image there", false, "JPG Image", Work(), Work() + "/a.he5.jpg", "already exist"},
         {"export, an ENVI header there", false, "ENVI", Work(), Work() + "/a.he5.img.hdr", "already exist"},
+        {"export, an image of a band there", false, "BMP Image", Work(), Work() + "/a.he5_3.bmp", "already exist"},
         {"divide, an area file there", true, "", Work(), Work() + "/a.he5_Area #1.he5", "already exist"},
     };
     for (const Case& c : cases) {

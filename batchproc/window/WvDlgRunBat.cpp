@@ -25,6 +25,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
 namespace {
 
 using P = WvBatchPipeline;
@@ -54,6 +59,15 @@ WvComboBoxEx* Combo(const char* id, std::initializer_list<std::pair<const char*,
         box->InsertItemEx(-1, text, data);
     box->SelecteItem(static_cast<unsigned long>(selected));
     return box;
+}
+
+// Why folder cannot take files (errno), 0 when it can.
+int FolderError(const CString& folder)
+{
+    struct stat st {};
+    if (::stat(folder.GetString(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 }  // namespace
@@ -321,6 +335,12 @@ bool WvDlgRunBat::CheckStart()
     if (!PassChecks({{List()->GetItemCount() == 0, "L1B file is empty."},
                      {GetWorkPath().IsEmpty(), "Work path is empty."}}))
         return false;
+    // Every stage writes into the work folder, also those naming nothing
+    // before the run.
+    if (const int error = FolderError(GetWorkPath()); error != 0) {
+        LogMessage("The work folder cannot be used: %s: %s", GetWorkPath().GetString(), std::strerror(error));
+        return false;
+    }
     if (m_enable[P::kL3]->isChecked()) {
         const CString sst = ToCString(m_sst->text());
         const CString par = ToCString(m_par->text());
@@ -359,6 +379,7 @@ bool WvDlgRunBat::PrepareStart()
     WvBatchPipeline& p = m_pipeline;
     p.current = p.stages.front();
     p.level3Products.clear();
+    p.claimed.clear();
     p.ended.clear();
     p.programFolder = m_programFolder;
     p.workPath = GetWorkPath();
@@ -373,7 +394,21 @@ bool WvDlgRunBat::PrepareStart()
     if (!p.dayOf)
         p.dayOf = WvBatchSceneDay;
     p.log = m_job.log;
-    return true;
+    // The names known before the run: a row's divided file and the export
+    // of its own file. Those of the products are claimed as the run names
+    // them.
+    return MayWriteRows([&p](const CString& file) {
+        std::vector<CString> names;
+        if (p.Enabled(P::kDivide))
+            names.push_back(p.InputOf(file));
+        if (p.Enabled(P::kExport)) {
+            namespace C = WvBatchCommands;
+            for (const CString& name : C::ExportFiles(C::ExportOutput(p.workPath, p.InputOf(file), p.exportType),
+                                                      p.exportType))
+                names.push_back(name);
+        }
+        return names;
+    });
 }
 
 WvBatchWorkerRequest::Loop WvDlgRunBat::WorkerLoop()

@@ -65,11 +65,9 @@ bool WvDlgRunExport::CheckStart()
 bool WvDlgRunExport::PrepareStart()
 {
     m_job.exportType = static_cast<int>(m_type->GetSelectedItemData());
-    // An ENVI file comes with its header, "<file>.hdr".
     return MayWriteRows([this](const CString& file) {
-        const CString output = WvBatchCommands::ExportOutput(m_job.workPath, file, m_job.exportType);
-        return m_job.exportType == WvBatchCommands::kEnvi ? std::vector<CString>{output, output + ".hdr"}
-                                                          : std::vector<CString>{output};
+        return WvBatchCommands::ExportFiles(WvBatchCommands::ExportOutput(m_job.workPath, file, m_job.exportType),
+                                            m_job.exportType);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/afx.h"
 
 #include <span>
+#include <vector>
 
 namespace WvBatchCommands {
 
@@ -23,6 +24,10 @@ CString OutputPath(const CString& workPath, const CString& input, const char* su
 // The export output: work path without trailing blanks, the input's file
 // name and the type's extension.
 CString ExportOutput(const CString& workPath, const CString& input, int exportType);
+// The files an export to output writes that could be there already: the
+// output, an ENVI file's header, and of an image (one per band when there
+// are several, "<stem>_<band><ext>") the images per band already there.
+std::vector<CString> ExportFiles(const CString& output, int exportType);
 // "<work>/OBS_<time %Y%m%d%H%M%S>.txt", the work path without trailing blanks.
 CString ObserverOutput(const CString& workPath, const CTime& pointTime);
 // The band text of a row's mask: set bit numbers joined by ",".

@@ -61,6 +61,11 @@ struct WvBatchPipeline {
     // Input of a row -> the level-3 products of the group it joined;
     // written and read under the list lock.
     std::map<CString, std::vector<CString>> level3Products;
+    // The export outputs of the products a run makes (level 2, level 3),
+    // named only while it runs, as the export stage first met them: true
+    // when this run writes them, false when a file already there kept them
+    // from it (never replaced, told once). Under the list lock.
+    std::map<CString, bool> claimed;
     // The statuses of every stage that has ended, in stage order, kept as
     // it ends (under the list lock): the next stage empties them.
     std::vector<std::pair<int, std::vector<CString>>> ended;
