@@ -1,0 +1,204 @@
+// The writers that put products of names of their own into a folder the
+// user gives: the folder of their inputs (written, the inputs kept), a
+// name they write already there as someone's file or as a symbolic or hard
+// link to an input (refused, or asked and declined: the file kept), a file
+// of such a name open in the program (refused), a folder that is not there
+// (its reason, nothing made), and a full disk (its reason, nothing left).
+#include "OutputPathCases.h"
+
+#include <filesystem>
+#include <set>
+
+namespace outputpath {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTime = "20071018030000";
+
+struct FolderWriter {
+    const char* name;
+    bool unattended;
+    std::function<Outcome(const std::string& folder)> run;
+    // The files it writes in the folder.
+    std::vector<std::string> names;
+    // The input it reads, made in the test's folder; null for the scene.
+    std::function<std::string()> input = nullptr;
+    // The run holds second.he5 open in its program.
+    bool holdsSecondOpen = false;
+};
+
+std::set<std::string> Names(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+class FolderWriterTest : public OutputPathTest {
+protected:
+    void SetUp() override
+    {
+        OutputPathTest::SetUp();
+        // The level-2 steps on the small scene, and the merge.
+        std::string text;
+        ASSERT_EQ(Unattended({MAKE_GENERATOR_SETUP, "--aux", Dir().string(), "--config", Dir().string(), "--log",
+                              Dir().string(), "--schedule", Path("schedule.ini"), "--works", "0,1,2,3,4,8,11,14"},
+                             &text),
+                  0)
+            << text;
+    }
+
+    // A program run without a display; its status, standard output and
+    // error together in *text.
+    int Unattended(const std::vector<std::string>& args, std::string* text)
+    {
+        std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 120";
+        for (const std::string& a : args)
+            line += " '" + a + "'";
+        const std::string out = talvtest::Shell(line + " >'" + Path("run.txt") + "' 2>&1; echo $?");
+        *text = talvtest::ReadText(Path("run.txt"));
+        fs::remove(Path("run.txt"));
+        return std::stoi(out.substr(out.find_last_of('\n') + 1));
+    }
+
+    Outcome Generate(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), WV_L2GENERATOR);
+        Outcome o;
+        o.status = Unattended(args, &o.texts);
+        return o;
+    }
+
+    // A daily SST source of 1 July 2020 (make_l3aux.py).
+    std::string SstSource()
+    {
+        const std::string path = Path("sst.nc");
+        if (!fs::exists(path)) {
+            EXPECT_EQ(talvtest::RunPython(MAKE_L3AUX, {"sst", path, "1500", "2020-07-01"}), 0);
+        }
+        return path;
+    }
+
+    std::vector<FolderWriter> Writers()
+    {
+        const std::string products = std::string("_GA_") + kTime + ".he5";
+        const std::string browse = std::string("ARDE_VEXA_BI_") + kTime;
+        return {
+            {"WvL2Generator -L2BAT", true,
+             [this](const std::string& f) { return Generate({"-L2BAT", input_, f, Path("schedule.ini")}); },
+             {"ARDE_VEXA_L2A" + products, "ARDE_VEXA_L2C" + products, "ARDE_VEXA_L2P" + products, browse + ".jpg",
+              browse + ".SMALL.jpg", browse + ".THN.jpg"}},
+            {.name = "workbench Import L3 AUX",
+             .unattended = false,
+             .run = [this](const std::string& f) { return Drive(TALVWRITERS, "import-l3aux", SstSource(), f); },
+             .names = {"SST_20200701000000.he5"},
+             .input = [this] { return SstSource(); },
+             .holdsSecondOpen = true},
+        };
+    }
+
+    void ExpectNothingLost(const std::vector<FolderWriter>& writers)
+    {
+        for (const FolderWriter& w : writers) {
+            SCOPED_TRACE(w.name);
+            const std::string input = w.input ? w.input() : input_;
+            const std::string inputSum = Sum(input), secondSum = Sum(second_);
+            const auto expectKept = [&] {
+                EXPECT_EQ(Sum(input), inputSum);
+                EXPECT_EQ(Sum(second_), secondSum);
+            };
+            {
+                SCOPED_TRACE("into the inputs' own folder");
+                const std::string folder = fs::path(input).parent_path().string();
+                const Outcome o = w.run(folder);
+                if (w.unattended) {
+                    EXPECT_EQ(o.status, 0) << o.texts;
+                }
+                for (const std::string& name : w.names) {
+                    EXPECT_TRUE(fs::exists(folder + "/" + name)) << name << "\n" << o.texts;
+                    fs::remove(folder + "/" + name);
+                }
+                expectKept();
+            }
+            // Each name it writes taken by someone's file, by a link to the
+            // input, or by a file open in the program.
+            const std::string out = Path("out");
+            const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> taken = {
+                {"someone's own file", [](const std::string& p) { talvtest::WriteText(p, "someone's own file"); }},
+                {"a symbolic link to the input", [&](const std::string& p) { fs::create_symlink(input, p); }},
+                {"a hard link to the input", [&](const std::string& p) { fs::create_hard_link(input, p); }},
+            };
+            for (const std::string& name : w.names) {
+                for (const auto& [what, make] : taken) {
+                    SCOPED_TRACE(name + " is " + what);
+                    fs::create_directory(out);
+                    make(out + "/" + name);
+                    const std::string before = Sum(out + "/" + name);
+                    const Outcome o = w.run(out);
+                    EXPECT_FALSE(o.texts.empty());
+                    if (w.unattended) {
+                        EXPECT_NE(o.status, 0) << o.texts;
+                    }
+                    EXPECT_EQ(Sum(out + "/" + name), before);
+                    EXPECT_EQ(Names(out), std::set<std::string>{name}) << o.texts;
+                    expectKept();
+                    fs::remove_all(out);
+                }
+            }
+            if (w.holdsSecondOpen) {
+                SCOPED_TRACE("a name it writes is a file open in the program");
+                fs::create_directory(out);
+                const std::string open = out + "/" + w.names.front(), second = second_;
+                fs::copy_file(second_, open);
+                const std::string before = Sum(open);
+                second_ = open;
+                const Outcome o = w.run(out);
+                second_ = second;
+                EXPECT_NE(o.texts.find("is open; close it first."), std::string::npos) << o.texts;
+                EXPECT_EQ(Sum(open), before);
+                EXPECT_EQ(Names(out), std::set<std::string>{w.names.front()}) << o.texts;
+                fs::remove_all(out);
+            }
+            {
+                SCOPED_TRACE("a folder that is not there");
+                const Outcome o = w.run(Path("missing"));
+                EXPECT_NE(o.texts.find("No such file or directory"), std::string::npos) << o.texts;
+                if (w.unattended) {
+                    EXPECT_NE(o.status, 0) << o.texts;
+                }
+                EXPECT_FALSE(fs::exists(Path("missing")));
+                expectKept();
+            }
+        }
+    }
+
+    // On a small tmpfs of the test's own filled up: each writer fails with
+    // the system's reason and leaves nothing beside what was there.
+    void ExpectAFullDiskLosesNothing(const std::vector<FolderWriter>& writers)
+    {
+        const std::string disk = talvtest::SmallDisk();
+        if (disk.empty())
+            GTEST_SKIP() << "run on a small disk of its own";
+        for (const FolderWriter& w : writers) {
+            SCOPED_TRACE(w.name);
+            talvtest::FillDisk(disk);
+            const std::vector<std::string> before = talvtest::Listing(disk);
+            const Outcome o = w.run(disk);
+            EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
+            if (w.unattended) {
+                EXPECT_NE(o.status, 0) << o.texts;
+            }
+            EXPECT_EQ(talvtest::Listing(disk), before);
+            fs::remove(disk + "/filler");
+        }
+    }
+};
+
+TEST_F(FolderWriterTest, NoFolderWriterLosesAFile) { ExpectNothingLost(Writers()); }
+
+TEST_F(FolderWriterTest, FullDiskLosesNoFile) { ExpectAFullDiskLosesNothing(Writers()); }
+
+}  // namespace
+}  // namespace outputpath
