@@ -1,10 +1,19 @@
 // The writers that put products of names of their own into a folder the
-// user gives: the folder of their inputs (written, the inputs kept), a
+// user gives (the generator's level-2 batch run and wizard, the level-3
+// auxiliary import): the folder of their inputs (written, the inputs kept), a
 // name they write already there as someone's file or as a symbolic or hard
 // link to an input (refused, or asked and declined: the file kept), a file
 // of such a name open in the program (refused), a folder that is not there
 // (its reason, nothing made), and a full disk (its reason, nothing left).
 #include "OutputPathCases.h"
+
+#include "WvL2GeneratorCommandLine.h"
+#include "WvL2GeneratorView.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include <filesystem>
 #include <set>
@@ -71,6 +80,28 @@ protected:
         return o;
     }
 
+    // The generator window's level-2 wizard as "-autorun" opens it over the
+    // scene, its default schedule, the folder typed on its last page; what
+    // the run logs joins the boxes.
+    Outcome LevelTwoWizard(const std::string& folder)
+    {
+        Declined boxes;
+        WvL2GeneratorView view;
+        view.InitGenerator();
+        const WvL2GeneratorCommand autorun = ParseGeneratorCommandLine({"gen", "-autorun", "-" + input_});
+        guitest::RunModal([&] { return view.RunCommand(autorun); }, [&](QDialog* wizard) {
+            for (int page = 1; page < 3; ++page)
+                QTest::mouseClick(wizard->findChild<QAbstractButton*>("ID_WIZNEXT"), Qt::LeftButton);
+            wizard->findChild<QLineEdit*>("idc_140")->setText(QString::fromStdString(folder));
+            QTest::mouseClick(wizard->findChild<QAbstractButton*>("ID_WIZFINISH"), Qt::LeftButton);
+            // Refused: the wizard waits on its last page for another folder.
+            if (wizard->isVisible())
+                wizard->done(QDialog::Rejected);
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.Engine().IsIdle() != 0; }, 120000));
+        return {boxes.All() + view.LogView()->toPlainText().toStdString()};
+    }
+
     // A daily SST source of 1 July 2020 (make_l3aux.py).
     std::string SstSource()
     {
@@ -85,11 +116,16 @@ protected:
     {
         const std::string products = std::string("_GA_") + kTime + ".he5";
         const std::string browse = std::string("ARDE_VEXA_BI_") + kTime;
+        // A level-2 run's products and browse images.
+        const std::vector<std::string> levelTwo = {"ARDE_VEXA_L2A" + products, "ARDE_VEXA_L2C" + products,
+                                                   "ARDE_VEXA_L2P" + products, browse + ".jpg",
+                                                   browse + ".SMALL.jpg", browse + ".THN.jpg"};
         return {
             {"WvL2Generator -L2BAT", true,
              [this](const std::string& f) { return Generate({"-L2BAT", input_, f, Path("schedule.ini")}); },
-             {"ARDE_VEXA_L2A" + products, "ARDE_VEXA_L2C" + products, "ARDE_VEXA_L2P" + products, browse + ".jpg",
-              browse + ".SMALL.jpg", browse + ".THN.jpg"}},
+             levelTwo},
+            {"generator level-2 wizard", false, [this](const std::string& f) { return LevelTwoWizard(f); },
+             levelTwo},
             {.name = "workbench Import L3 AUX",
              .unattended = false,
              .run = [this](const std::string& f) { return Drive(TALVWRITERS, "import-l3aux", SstSource(), f); },
