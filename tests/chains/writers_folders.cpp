@@ -10,11 +10,17 @@
 #include "WvL2GeneratorCommandLine.h"
 #include "WvL2GeneratorView.h"
 
+#include "WvCommonCtrl/WvCommandTable.h"
+
 #include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTreeWidget>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -80,26 +86,67 @@ protected:
         return o;
     }
 
-    // The generator window's level-2 wizard as "-autorun" opens it over the
-    // scene, its default schedule, the folder typed on its last page; what
-    // the run logs joins the boxes.
-    Outcome LevelTwoWizard(const std::string& folder)
+    // A wizard of the generator window opened by open and driven to its
+    // end by drive; a wizard that refuses is closed as it waits for
+    // another folder. What the window's run logs joins the boxes.
+    Outcome GeneratorWindow(const std::function<int(WvL2GeneratorView&)>& open,
+                            const std::function<void(QDialog*)>& drive)
     {
         Declined boxes;
         WvL2GeneratorView view;
         view.InitGenerator();
-        const WvL2GeneratorCommand autorun = ParseGeneratorCommandLine({"gen", "-autorun", "-" + input_});
-        guitest::RunModal([&] { return view.RunCommand(autorun); }, [&](QDialog* wizard) {
-            for (int page = 1; page < 3; ++page)
-                QTest::mouseClick(wizard->findChild<QAbstractButton*>("ID_WIZNEXT"), Qt::LeftButton);
-            wizard->findChild<QLineEdit*>("idc_140")->setText(QString::fromStdString(folder));
-            QTest::mouseClick(wizard->findChild<QAbstractButton*>("ID_WIZFINISH"), Qt::LeftButton);
-            // Refused: the wizard waits on its last page for another folder.
+        guitest::RunModal([&] { return open(view); }, [&](QDialog* wizard) {
+            drive(wizard);
             if (wizard->isVisible())
                 wizard->done(QDialog::Rejected);
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return view.Engine().IsIdle() != 0; }, 120000));
+        // The run's last notices are shown on its own thread.
+        EXPECT_TRUE(view.Engine().WaitForIdle(std::chrono::seconds(60)));
+        // The log's last lines are still on their way to the window.
+        QCoreApplication::processEvents();
         return {boxes.All() + view.LogView()->toPlainText().toStdString()};
+    }
+
+    // The level-2 wizard as "-autorun" opens it over the scene, its default
+    // schedule, the folder typed on its last page and the browse images
+    // ticked.
+    Outcome LevelTwoWizard(const std::string& folder)
+    {
+        const WvL2GeneratorCommand autorun = ParseGeneratorCommandLine({"gen", "-autorun", "-" + input_});
+        return GeneratorWindow([&](WvL2GeneratorView& view) { return view.RunCommand(autorun); },
+                               [&](QDialog* wizard) {
+                                   for (int page = 1; page < 3; ++page)
+                                       QTest::mouseClick(wizard->findChild<QAbstractButton*>("ID_WIZNEXT"),
+                                                         Qt::LeftButton);
+                                   wizard->findChild<QLineEdit*>("idc_140")->setText(QString::fromStdString(folder));
+                                   wizard->findChild<QCheckBox*>("idc_1219")->setChecked(true);
+                                   QTest::mouseClick(wizard->findChild<QAbstractButton*>("ID_WIZFINISH"),
+                                                     Qt::LeftButton);
+                               });
+    }
+
+    // The level-2 debug wizard over the scene with the file check, the
+    // first correction and the mask ticked (Apply keeps the ticks in the
+    // environment file), the folder typed.
+    Outcome LevelTwoDebugWizard(const std::string& folder)
+    {
+        return GeneratorWindow(
+            [](WvL2GeneratorView& view) {
+                view.Commands()->Action("ID_RUN_L2_DEBUG_WIZARD")->trigger();
+                return 0;
+            },
+            [&](QDialog* wizard) {
+                wizard->findChild<QLineEdit*>("IDC_EDIT_ENV")->setText(QString::fromStdString(Path("debug-env.ini")));
+                auto* ticks = wizard->findChild<QTreeWidget*>("IDC_TREE_ALGORITHM");
+                for (int i = 0; i < ticks->topLevelItemCount(); ++i) {
+                    QTreeWidgetItem* item = ticks->topLevelItem(i);
+                    item->setCheckState(0, item->data(0, Qt::UserRole).toInt() <= 2 ? Qt::Checked : Qt::Unchecked);
+                }
+                wizard->findChild<QLineEdit*>("IDC_EDIT_L1B")->setText(QString::fromStdString(input_));
+                wizard->findChild<QLineEdit*>("IDC_EDIT_SAVE")->setText(QString::fromStdString(folder));
+                QTest::mouseClick(wizard->findChild<QAbstractButton*>("ID_APPLY_NOW"), Qt::LeftButton);
+            });
     }
 
     // A daily SST source of 1 July 2020 (make_l3aux.py).
@@ -126,6 +173,8 @@ protected:
              levelTwo},
             {"generator level-2 wizard", false, [this](const std::string& f) { return LevelTwoWizard(f); },
              levelTwo},
+            {"generator level-2 debug wizard", false,
+             [this](const std::string& f) { return LevelTwoDebugWizard(f); }, levelTwo},
             {.name = "workbench Import L3 AUX",
              .unattended = false,
              .run = [this](const std::string& f) { return Drive(TALVWRITERS, "import-l3aux", SstSource(), f); },
