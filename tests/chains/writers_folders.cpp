@@ -1,10 +1,11 @@
 // The writers that put products of names of their own into a folder the
-// user gives (the generator's level-2 batch run and wizard, the level-3
-// auxiliary import): the folder of their inputs (written, the inputs kept), a
-// name they write already there as someone's file or as a symbolic or hard
-// link to an input (refused, or asked and declined: the file kept), a file
-// of such a name open in the program (refused), a folder that is not there
-// (its reason, nothing made), and a full disk (its reason, nothing left).
+// user gives (the generator's batch runs, its level-2 wizard and debug
+// wizard, the workbench's level-3 auxiliary import): the folder of their
+// inputs (written, the inputs kept), a name they write already there as
+// someone's file or as a symbolic or hard link to an input (refused, or
+// asked and declined: the file kept), a file of such a name open in the
+// program (refused), a folder that is not there (its reason, nothing
+// made), and a full disk (its reason, nothing left).
 #include "OutputPathCases.h"
 
 #include "WvL2GeneratorCommandLine.h"
@@ -149,6 +150,31 @@ protected:
             });
     }
 
+    // A synthetic day under day/: eight hourly level-2A scenes of 48 x 40
+    // pixels and the day's SST and PAR grids; the level-3 run's arguments
+    // before its output folder and after it.
+    std::pair<std::vector<std::string>, std::vector<std::string>> Day()
+    {
+        const std::string day = Path("day");
+        std::vector<std::string> hours;
+        for (int h = 0; h < 8; ++h)
+            hours.push_back(day + "/TRUTH_L2A_GA_200710180" + std::to_string(h) + "0000.he5");
+        if (!fs::exists(day)) {
+            int status = -1;
+            for (int h = 0; h < 8; ++h) {
+                talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", day, "--start", "2300", "2900", "--size", "48",
+                                      "40", "--time", "200710180" + std::to_string(h) + "0000", "--seed",
+                                      std::to_string(h + 1), "--level2"},
+                                     &status);
+                EXPECT_EQ(status, 0);
+            }
+            talvtest::RunProgram({MAKE_SYNTHETIC_GRIDS, "--out", day, "--size", "2348", "2940"}, &status);
+            EXPECT_EQ(status, 0);
+        }
+        hours.insert(hours.begin(), Path("workschedule_daily.ini"));
+        return {{"-L3BAT", day + "/SST_20071018.he5", day + "/PAR_20071018.he5"}, hours};
+    }
+
     // A daily SST source of 1 July 2020 (make_l3aux.py).
     std::string SstSource()
     {
@@ -171,6 +197,17 @@ protected:
             {"WvL2Generator -L2BAT", true,
              [this](const std::string& f) { return Generate({"-L2BAT", input_, f, Path("schedule.ini")}); },
              levelTwo},
+            {.name = "WvL2Generator -L3BAT",
+             .unattended = true,
+             .run =
+                 [this](const std::string& f) {
+                     auto [before, after] = Day();
+                     before.push_back(f);
+                     before.insert(before.end(), after.begin(), after.end());
+                     return Generate(before);
+                 },
+             .names = {"ARDE_VEXA_L3_GA_20071018000000.he5", "ARDE_VEXA_L3P_GA_20071018000000.he5"},
+             .input = [this] { return Day().second[1]; }},
             {"generator level-2 wizard", false, [this](const std::string& f) { return LevelTwoWizard(f); },
              levelTwo},
             {"generator level-2 debug wizard", false,
