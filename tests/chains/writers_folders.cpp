@@ -1,6 +1,6 @@
 // The writers that put products of names of their own into a folder the
-// user gives (the generator's batch runs, its level-2 wizard and debug
-// wizard, the workbench's level-3 auxiliary import): the folder of their
+// user gives (the generator's batch runs, its wizards and debug wizards,
+// the workbench's level-3 auxiliary import): the folder of their
 // inputs (written, the inputs kept), a name they write already there as
 // someone's file or as a symbolic or hard link to an input (refused, or
 // asked and declined: the file kept), a file of such a name open in the
@@ -10,6 +10,7 @@
 
 #include "WvL2GeneratorCommandLine.h"
 #include "WvL2GeneratorView.h"
+#include "WvUIL3Wizard.h"
 
 #include "WvCommonCtrl/WvCommandTable.h"
 
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -127,9 +129,68 @@ protected:
                                });
     }
 
+    // A debug wizard's steps ticked where ticked(step) holds, and an
+    // environment file of the test's own, where Apply keeps the ticks.
+    void Tick(QDialog* wizard, const std::function<bool(int step)>& ticked)
+    {
+        wizard->findChild<QLineEdit*>("IDC_EDIT_ENV")->setText(QString::fromStdString(Path("debug-env.ini")));
+        auto* ticks = wizard->findChild<QTreeWidget*>("IDC_TREE_ALGORITHM");
+        for (int i = 0; i < ticks->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = ticks->topLevelItem(i);
+            item->setCheckState(0, ticked(item->data(0, Qt::UserRole).toInt()) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+
+    // The level-3 wizard over the synthetic day: its hours added as its
+    // chooser adds them, the grids set as theirs set them, the folder typed.
+    Outcome LevelThreeWizard(const std::string& folder)
+    {
+        const auto day = Day();
+        return GeneratorWindow(
+            [](WvL2GeneratorView& view) {
+                view.Commands()->Action("ID_RUN_L3_WIZARD")->trigger();
+                return 0;
+            },
+            [&](QDialog* dialog) {
+                auto* wizard = dynamic_cast<WvUIL3Wizard*>(dialog);
+                QStringList hours;
+                for (size_t h = 1; h < day.second.size(); ++h)
+                    hours << QString::fromStdString(day.second[h]);
+                wizard->Page1()->AddFiles(hours);
+                wizard->findChild<QLineEdit*>("idc_1018")->setText(QString::fromStdString(day.first[1]));
+                wizard->findChild<QLineEdit*>("idc_1019")->setText(QString::fromStdString(day.first[2]));
+                for (int page = 1; page < 3; ++page)
+                    QTest::mouseClick(wizard->findChild<QAbstractButton*>("ID_WIZNEXT"), Qt::LeftButton);
+                wizard->findChild<QLineEdit*>("idc_1004")->setText(QString::fromStdString(folder));
+                QTest::mouseClick(wizard->findChild<QAbstractButton*>("ID_WIZFINISH"), Qt::LeftButton);
+            });
+    }
+
+    // The level-3 debug wizard over the synthetic day with every step
+    // ticked, its sources listed as its Add lists them, the folder typed.
+    Outcome LevelThreeDebugWizard(const std::string& folder)
+    {
+        const auto day = Day();
+        return GeneratorWindow(
+            [](WvL2GeneratorView& view) {
+                view.Commands()->Action("ID_RUN_L3_DEBUG_WIZARD")->trigger();
+                return 0;
+            },
+            [&](QDialog* wizard) {
+                Tick(wizard, [](int) { return true; });
+                wizard->findChild<QLineEdit*>("IDC_EDIT_SST")->setText(QString::fromStdString(day.first[1]));
+                wizard->findChild<QLineEdit*>("IDC_EDIT_PAR")->setText(QString::fromStdString(day.first[2]));
+                auto* sources = wizard->findChild<QListWidget*>("IDC_LIST_SOURCE");
+                sources->clear();
+                for (size_t h = 1; h < day.second.size(); ++h)
+                    sources->addItem(QString::fromStdString(day.second[h]));
+                wizard->findChild<QLineEdit*>("IDC_EDIT_SAVE")->setText(QString::fromStdString(folder));
+                QTest::mouseClick(wizard->findChild<QAbstractButton*>("ID_APPLY_NOW"), Qt::LeftButton);
+            });
+    }
+
     // The level-2 debug wizard over the scene with the file check, the
-    // first correction and the mask ticked (Apply keeps the ticks in the
-    // environment file), the folder typed.
+    // first correction and the mask ticked, the folder typed.
     Outcome LevelTwoDebugWizard(const std::string& folder)
     {
         return GeneratorWindow(
@@ -138,12 +199,7 @@ protected:
                 return 0;
             },
             [&](QDialog* wizard) {
-                wizard->findChild<QLineEdit*>("IDC_EDIT_ENV")->setText(QString::fromStdString(Path("debug-env.ini")));
-                auto* ticks = wizard->findChild<QTreeWidget*>("IDC_TREE_ALGORITHM");
-                for (int i = 0; i < ticks->topLevelItemCount(); ++i) {
-                    QTreeWidgetItem* item = ticks->topLevelItem(i);
-                    item->setCheckState(0, item->data(0, Qt::UserRole).toInt() <= 2 ? Qt::Checked : Qt::Unchecked);
-                }
+                Tick(wizard, [](int step) { return step <= 2; });
                 wizard->findChild<QLineEdit*>("IDC_EDIT_L1B")->setText(QString::fromStdString(input_));
                 wizard->findChild<QLineEdit*>("IDC_EDIT_SAVE")->setText(QString::fromStdString(folder));
                 QTest::mouseClick(wizard->findChild<QAbstractButton*>("ID_APPLY_NOW"), Qt::LeftButton);
@@ -193,6 +249,8 @@ protected:
         const std::vector<std::string> levelTwo = {"ARDE_VEXA_L2A" + products, "ARDE_VEXA_L2C" + products,
                                                    "ARDE_VEXA_L2P" + products, browse + ".jpg",
                                                    browse + ".SMALL.jpg", browse + ".THN.jpg"};
+        const std::vector<std::string> levelThree = {"ARDE_VEXA_L3_GA_20071018000000.he5",
+                                                     "ARDE_VEXA_L3P_GA_20071018000000.he5"};
         return {
             {"WvL2Generator -L2BAT", true,
              [this](const std::string& f) { return Generate({"-L2BAT", input_, f, Path("schedule.ini")}); },
@@ -206,12 +264,22 @@ protected:
                      before.insert(before.end(), after.begin(), after.end());
                      return Generate(before);
                  },
-             .names = {"ARDE_VEXA_L3_GA_20071018000000.he5", "ARDE_VEXA_L3P_GA_20071018000000.he5"},
+             .names = levelThree,
              .input = [this] { return Day().second[1]; }},
             {"generator level-2 wizard", false, [this](const std::string& f) { return LevelTwoWizard(f); },
              levelTwo},
             {"generator level-2 debug wizard", false,
              [this](const std::string& f) { return LevelTwoDebugWizard(f); }, levelTwo},
+            {.name = "generator level-3 wizard",
+             .unattended = false,
+             .run = [this](const std::string& f) { return LevelThreeWizard(f); },
+             .names = levelThree,
+             .input = [this] { return Day().second[1]; }},
+            {.name = "generator level-3 debug wizard",
+             .unattended = false,
+             .run = [this](const std::string& f) { return LevelThreeDebugWizard(f); },
+             .names = levelThree,
+             .input = [this] { return Day().second[1]; }},
             {.name = "workbench Import L3 AUX",
              .unattended = false,
              .run = [this](const std::string& f) { return Drive(TALVWRITERS, "import-l3aux", SstSource(), f); },
