@@ -249,6 +249,7 @@ protected:
         const std::vector<std::string> levelTwo = {"ARDE_VEXA_L2A" + products, "ARDE_VEXA_L2C" + products,
                                                    "ARDE_VEXA_L2P" + products, browse + ".jpg",
                                                    browse + ".SMALL.jpg", browse + ".THN.jpg"};
+        const auto firstHour = [this] { return Day().second[1]; };
         const std::vector<std::string> levelThree = {"ARDE_VEXA_L3_GA_20071018000000.he5",
                                                      "ARDE_VEXA_L3P_GA_20071018000000.he5"};
         return {
@@ -265,7 +266,7 @@ protected:
                      return Generate(before);
                  },
              .names = levelThree,
-             .input = [this] { return Day().second[1]; }},
+             .input = firstHour},
             {"generator level-2 wizard", false, [this](const std::string& f) { return LevelTwoWizard(f); },
              levelTwo},
             {"generator level-2 debug wizard", false,
@@ -274,12 +275,12 @@ protected:
              .unattended = false,
              .run = [this](const std::string& f) { return LevelThreeWizard(f); },
              .names = levelThree,
-             .input = [this] { return Day().second[1]; }},
+             .input = firstHour},
             {.name = "generator level-3 debug wizard",
              .unattended = false,
              .run = [this](const std::string& f) { return LevelThreeDebugWizard(f); },
              .names = levelThree,
-             .input = [this] { return Day().second[1]; }},
+             .input = firstHour},
             {.name = "workbench Import L3 AUX",
              .unattended = false,
              .run = [this](const std::string& f) { return Drive(TALVWRITERS, "import-l3aux", SstSource(), f); },
@@ -312,8 +313,8 @@ protected:
                 }
                 expectKept();
             }
-            // Each name it writes taken by someone's file, by a link to the
-            // input, or by a file open in the program.
+            // Each name it writes taken by someone's file or by a link to
+            // the input.
             const std::string out = Path("out");
             const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> taken = {
                 {"someone's own file", [](const std::string& p) { talvtest::WriteText(p, "someone's own file"); }},

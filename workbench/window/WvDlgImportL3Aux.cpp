@@ -131,7 +131,7 @@ void WvDlgImportL3Aux::AddFiles(const CStringArray& paths)
         return;
     m_rows.clear();
     for (INT_PTR i = 0; i < sorted.GetSize(); ++i)
-        m_rows.push_back({sorted[i], CString(), CString()});
+        m_rows.push_back({sorted[i], CString(), CString(), CString()});
     RebuildList();
 }
 
@@ -223,7 +223,7 @@ void WvDlgImportL3Aux::SetData(const WvImportL3AuxData& data)
     m_typeCombo->SelecteItem(static_cast<unsigned long>(data.type));
     m_rows.clear();
     for (const CString& path : data.files)
-        m_rows.push_back({path, CString(), CString()});
+        m_rows.push_back({path, CString(), CString(), CString()});
     RebuildList();
 }
 
