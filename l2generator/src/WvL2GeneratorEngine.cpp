@@ -81,10 +81,10 @@ WvL2GeneratorEngine::RunLock::~RunLock()
         return;
     for (const Notice& notice : notices)
         platform::MessageBox(notice.text.str(), {}, notice.type);
-    {
-        std::lock_guard lock(m_engine.m_mutex);
-        --m_engine.m_nNoticesShowing;
-    }
+    // Told under the lock: a waiter that finds the engine idle may delete
+    // it as soon as it holds the lock.
+    std::lock_guard lock(m_engine.m_mutex);
+    --m_engine.m_nNoticesShowing;
     m_engine.m_idle.notify_all();
 }
 

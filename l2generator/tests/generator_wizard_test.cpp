@@ -449,9 +449,9 @@ TEST_F(Wizards, LevelTwoTargetChecks)
         {out.Path(), {"A.he5", "B2.he5", "../C.he5", "P.he5"}, "Output file names must be plain file names: ../C.he5"},
         {out.Path(), {"A.he5", "B2.he5", "C.he5", ""}, "Output file names must be plain file names: "},
         {out.Path() + "/none", {"A.he5", "B2.he5", "C.he5", "P.he5"},
-         "Output folder " + out.Path() + "/none does not exist or cannot be written"},
+         "Output folder " + out.Path() + "/none does not exist or cannot be written: No such file or directory"},
         {out.Path() + "/B.he5", {"A.he5", "B2.he5", "C.he5", "P.he5"},
-         "Output folder " + out.Path() + "/B.he5 does not exist or cannot be written"},
+         "Output folder " + out.Path() + "/B.he5 does not exist or cannot be written: Not a directory"},
     };
     for (const Case& c : cases) {
         WvL2WizardData data;
@@ -686,7 +686,8 @@ TEST_F(LevelThree, AddAndRefuseRulesAndTheNamesGiven)
         {"/tmp", "a.he5", "", "Please input L3P filename"},
         {"/tmp", "a.he5", "A.HE5", "Please check L3P filename"},
         {"/tmp", "a?.he5", "b.he5", "Output file names must be plain file names: a?.he5"},
-        {"/nonexistent-talv", "a.he5", "b.he5", "Output folder /nonexistent-talv does not exist or cannot be written"},
+        {"/nonexistent-talv", "a.he5", "b.he5",
+         "Output folder /nonexistent-talv does not exist or cannot be written: No such file or directory"},
     };
     for (const Finish& f : finishes) {
         WvL3WizardData d = wizard.data;

@@ -7,8 +7,9 @@
 #include "WvUtil/WvLogAndShow.h"
 #include "WvUtil/WvUtil.h"
 
-
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,8 +30,15 @@ void ShowError(const char* format, ...)
 CString OutputFolderFault(const CString& folder)
 {
     struct stat st;
-    if (folder.IsEmpty() || ::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder, W_OK | X_OK) != 0)
-        return "Output folder " + folder + " does not exist or cannot be written";
+    int error = 0;
+    if (folder.IsEmpty())
+        error = ENOENT;
+    else if (::stat(folder, &st) != 0 || (S_ISDIR(st.st_mode) && ::access(folder, W_OK | X_OK) != 0))
+        error = errno;
+    else if (!S_ISDIR(st.st_mode))
+        error = ENOTDIR;
+    if (error != 0)
+        return "Output folder " + folder + " does not exist or cannot be written: " + std::strerror(error);
     return {};
 }
 

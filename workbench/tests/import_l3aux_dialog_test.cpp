@@ -1,7 +1,8 @@
 // The level-3 auxiliary import dialog driven by object name: the list's
 // merging, sorting and renumbering, Start's refusals, SST sources made by
 // ncgen and PAR sources made with pyhdf turned into grid files whose values
-// h5dump shows, a damaged source marked "Fail" while the batch goes on, and
+// h5dump shows, a damaged source marked "Fail" while the batch goes on and
+// named in one box at its end, a grid file already there kept, and
 // Stop turning the file being gridded to "Fail".
 #include "WvDlgImportL3Aux.h"
 
@@ -190,7 +191,11 @@ TEST_F(ImportL3AuxDialog, SstFilesBecomeGridFilesAndADamagedOneFails)
     for (const std::string& p : {july2, Path("c_damaged.nc"), july1})
         paths.Add(p.c_str());
     dialog.AddFiles(paths);
+    guitest::MessageBoxRecorder boxes;
     Run(dialog, WvDlgImportL3Aux::kSST);
+    // One box at the end with the reason of the damaged file.
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].find(Path("c_damaged.nc")), std::string::npos) << boxes.texts()[0];
 
     struct Row {
         const char* out;
@@ -212,11 +217,17 @@ TEST_F(ImportL3AuxDialog, SstFilesBecomeGridFilesAndADamagedOneFails)
     }
     EXPECT_TRUE(Control<QPushButton>(dialog, "idc_1002")->isEnabled());
 
-    // A second Start imports every row again, those done before too.
+    // A second Start imports every row again, those done before too, but
+    // never over a grid file already there.
     std::filesystem::remove(Path(rows[0].out));
+    const std::string kept = talvtest::ReadText(Path(rows[1].out));
     Run(dialog, WvDlgImportL3Aux::kSST);
     EXPECT_EQ(Cell(dialog, 0, WvDlgImportL3Aux::kStatus), "Finish");
     EXPECT_TRUE(talvtest::Exists(Path(rows[0].out)));
+    EXPECT_EQ(Cell(dialog, 1, WvDlgImportL3Aux::kStatus), "Fail");
+    EXPECT_EQ(talvtest::ReadText(Path(rows[1].out)), kept);
+    ASSERT_EQ(boxes.texts().size(), 2u);
+    EXPECT_NE(boxes.texts()[1].find(Path(rows[1].out) + " already exists"), std::string::npos) << boxes.texts()[1];
 }
 
 TEST_F(ImportL3AuxDialog, ParFileBecomesAGridFile)

@@ -17,7 +17,7 @@
 
 void CMainFrame::OnImportL3Aux()
 {
-    WvDlgImportL3Aux dialog;
+    WvDlgImportL3Aux dialog(m_manager.get());
     dialog.exec();
 }
 

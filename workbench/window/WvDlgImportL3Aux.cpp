@@ -3,6 +3,7 @@
 #include "TALVTrace.h"
 
 #include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonObj/WvOpenFiles.h"
 #include "WvUtil/WvComboBoxEx.h"
 #include "WvUtil/WvListCtrl.h"
 #include "WvUtil/WvSHBrowseDlg.h"
@@ -36,7 +37,8 @@ CString CountText(int count)
 }
 }  // namespace
 
-WvDlgImportL3Aux::WvDlgImportL3Aux(QWidget* parent) : WvDataDialog(parent)
+WvDlgImportL3Aux::WvDlgImportL3Aux(const WvUIDataHeaderManager* headers, QWidget* parent)
+    : WvDataDialog(parent), m_headers(headers)
 {
     setWindowTitle("Import L3 AUX");
     // No progress dialog: each row shows its own state.
@@ -129,7 +131,7 @@ void WvDlgImportL3Aux::AddFiles(const CStringArray& paths)
         return;
     m_rows.clear();
     for (INT_PTR i = 0; i < sorted.GetSize(); ++i)
-        m_rows.push_back({sorted[i], CString(), CString()});
+        m_rows.push_back({sorted[i], CString(), CString(), CString()});
     RebuildList();
 }
 
@@ -221,7 +223,7 @@ void WvDlgImportL3Aux::SetData(const WvImportL3AuxData& data)
     m_typeCombo->SelecteItem(static_cast<unsigned long>(data.type));
     m_rows.clear();
     for (const CString& path : data.files)
-        m_rows.push_back({path, CString(), CString()});
+        m_rows.push_back({path, CString(), CString(), CString()});
     RebuildList();
 }
 
@@ -257,13 +259,14 @@ void WvDlgImportL3Aux::OnBnClickedStart()
 
 bool WvDlgImportL3Aux::OnAccepted(const WvImportL3AuxData& data)
 {
-    WvImportL3AuxRequest request{.type = data.type, .workPath = data.workPath};
+    WvImportL3AuxRequest request{.type = data.type, .workPath = data.workPath, .open = WvOpenFiles(m_headers)};
     if (data.type == kSST || data.type == kPAR) {
         request.columns = m_sourceSize[data.type].columns;
         request.rows = m_sourceSize[data.type].rows;
     }
     for (Row& row : m_rows) {
         row.status.Empty();
+        row.reason.Empty();
         request.files.push_back(row.path);
     }
     RebuildList();
@@ -271,14 +274,16 @@ bool WvDlgImportL3Aux::OnAccepted(const WvImportL3AuxData& data)
     // The job's rows come back through this thread's queue, in order, ahead
     // of its end.
     auto job = std::make_unique<WvImportL3AuxJob>(
-        &m_runner, std::move(request), [this](int row, const CString& outFile, const CString& status) {
+        &m_runner, std::move(request),
+        [this](int row, const CString& outFile, const CString& status, const CString& reason) {
             QMetaObject::invokeMethod(
                 this,
-                [this, row, outFile, status] {
+                [this, row, outFile, status, reason] {
                     if (static_cast<size_t>(row) >= m_rows.size())
                         return;
                     m_rows[row].outFile = outFile;
                     m_rows[row].status = status;
+                    m_rows[row].reason = reason;
                     ShowRow(row);
                 },
                 Qt::QueuedConnection);
@@ -287,11 +292,22 @@ bool WvDlgImportL3Aux::OnAccepted(const WvImportL3AuxData& data)
     if (m_runner.Start(std::move(job), [this](WvImportL3AuxJob&, int) {
             m_pJob = nullptr;
             EnableControls(true);
+            ShowFailures();
         }))
         return true;
     m_pJob = nullptr;
     EnableControls(true);
     return false;
+}
+
+void WvDlgImportL3Aux::ShowFailures()
+{
+    QString text;
+    for (const Row& row : m_rows)
+        if (!row.reason.IsEmpty())
+            text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(row.reason.str());
+    if (!text.isEmpty())
+        ShowMessage(text);
 }
 
 void WvDlgImportL3Aux::OnBnClickedStop()

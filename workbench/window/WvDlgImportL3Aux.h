@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class WvComboBoxEx;
 class WvListCtrl;
+class WvUIDataHeaderManager;
 
 // The entered values: the work folder, the source kind (WvDlgImportL3Aux::
 // Type) and the listed files in list order.
@@ -34,7 +35,8 @@ public:
     enum Column { kOrder = 0, kFilePath = 1, kOutFile = 2, kStatus = 3 };
     enum Type { kSST = WvImportL3AuxRequest::kSST, kPAR = WvImportL3AuxRequest::kPAR };
 
-    explicit WvDlgImportL3Aux(QWidget* parent = nullptr);
+    // headers: the program's open files, which the import never replaces.
+    explicit WvDlgImportL3Aux(const WvUIDataHeaderManager* headers = nullptr, QWidget* parent = nullptr);
     ~WvDlgImportL3Aux() override;
 
     // What Add does with the files chosen in its file dialog: paths not yet
@@ -71,6 +73,7 @@ private:
         CString path;
         CString outFile;
         CString status;
+        CString reason;  // why it failed
     };
     struct SourceSize {
         int columns = 0;  // 0: the importer's own
@@ -83,6 +86,10 @@ private:
     void UpdateCount();
     void EnableControls(bool enable);
 
+    // One box with the reasons of the rows that failed.
+    void ShowFailures();
+
+    const WvUIDataHeaderManager* m_headers;
     SourceSize m_sourceSize[2];
     std::vector<Row> m_rows;
     WvImportL3AuxJob* m_pJob = nullptr;  // the running import, owned by the runner

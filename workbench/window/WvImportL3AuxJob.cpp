@@ -3,6 +3,8 @@
 #include "WvProc/WvDataPAR.h"
 #include "WvProc/WvDataSST.h"
 
+#include "platform/outputpath.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -37,9 +39,10 @@ int WvImportL3AuxJob::Calculate()
         }
         if (m_request.type != WvImportL3AuxRequest::kSST && m_request.type != WvImportL3AuxRequest::kPAR)
             return 0;
-        const CString written = ConvertOne(m_request.files[r]);
+        CString reason;
+        const CString written = ConvertOne(m_request.files[r], &reason);
         if (written.IsEmpty()) {
-            Tell(row, "Fail");
+            Tell(row, "Fail", Stopped() ? CString() : reason);
             continue;
         }
         m_outFiles[r] = FileNameOf(written);
@@ -49,22 +52,34 @@ int WvImportL3AuxJob::Calculate()
     return 1;
 }
 
-CString WvImportL3AuxJob::ConvertOne(const CString& path)
+CString WvImportL3AuxJob::ConvertOne(const CString& path, CString* reason)
 {
-    if (m_request.type == WvImportL3AuxRequest::kSST) {
-        WvDataSST sst(nullptr, &m_nStop);
+    const auto convert = [&](auto importer, auto run) {
         if (m_request.columns > 0)
-            sst.SetSourceSize(m_request.columns, m_request.rows);
-        return sst.Sst2Vexa(path, m_request.workPath);
-    }
-    WvDataPAR par(nullptr, &m_nStop);
-    if (m_request.columns > 0)
-        par.SetSourceSize(m_request.columns, m_request.rows);
-    return par.Par2Vexa(path, m_request.workPath);
+            importer.SetSourceSize(m_request.columns, m_request.rows);
+        importer.SetTargetCheck([this, &path](const std::string& target) { return Refusal(target, path); });
+        const CString written = (importer.*run)(path, m_request.workPath);
+        if (written.IsEmpty())
+            *reason = importer.GetMessage();
+        return written;
+    };
+    if (m_request.type == WvImportL3AuxRequest::kSST)
+        return convert(WvDataSST(nullptr, &m_nStop), &WvDataSST::Sst2Vexa);
+    return convert(WvDataPAR(nullptr, &m_nStop), &WvDataPAR::Par2Vexa);
 }
 
-void WvImportL3AuxJob::Tell(int row, const CString& status)
+std::string WvImportL3AuxJob::Refusal(const std::string& target, const CString& source) const
+{
+    const platform::OutputPathCheck check = platform::CheckOutputs({target, {}, {source.str()}, m_request.open});
+    if (check.Refused())
+        return check.text;
+    if (check.kind == platform::OutputPathCheck::kExists)
+        return target + " already exists; an import does not replace it.";
+    return {};
+}
+
+void WvImportL3AuxJob::Tell(int row, const CString& status, const CString& reason)
 {
     if (m_listener)
-        m_listener(row, m_outFiles[static_cast<size_t>(row)], status);
+        m_listener(row, m_outFiles[static_cast<size_t>(row)], status, reason);
 }

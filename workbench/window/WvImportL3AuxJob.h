@@ -1,7 +1,9 @@
 // The "Import L3 AUX" job: its own copy of the listed files, converted one
 // after the other into grid files of the work folder, each row's output
 // file and status ("Start", "Fail", "Finish") told to a listener, and its
-// own stop flag, which the converters poll too.
+// own stop flag, which the converters poll too. A grid file never replaces
+// a file already there, nor one of the sources or a file the program holds
+// open.
 #pragma once
 
 #include "WvProc/WvProcessGUI.h"
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <vector>
 
 struct WvImportL3AuxRequest {
@@ -19,12 +22,15 @@ struct WvImportL3AuxRequest {
     CString workPath{};
     int columns = 0;  // the source's size; 0: the importer's own
     int rows = 0;
+    std::vector<std::string> open{};  // the files open in the program
 };
 
 class WvImportL3AuxJob : public WvProcessGUI {
 public:
-    // A row's output file name and status after a change (worker thread).
-    using Listener = std::function<void(int row, const CString& outFile, const CString& status)>;
+    // A row's output file name and status after a change, and why it
+    // failed (worker thread).
+    using Listener =
+        std::function<void(int row, const CString& outFile, const CString& status, const CString& reason)>;
 
     WvImportL3AuxJob(WvWorkStatOwner* owner, WvImportL3AuxRequest request, Listener listener);
 
@@ -36,8 +42,12 @@ protected:
 
 private:
     bool Stopped() const { return std::atomic_ref<int>(const_cast<int&>(m_nStop)).load() != 0; }
-    CString ConvertOne(const CString& path);
-    void Tell(int row, const CString& status);
+    // The file written, or an empty text with the reason in *reason.
+    CString ConvertOne(const CString& path, CString* reason);
+    // Why the grid file of source must not be written at target; empty
+    // when it may.
+    std::string Refusal(const std::string& target, const CString& source) const;
+    void Tell(int row, const CString& status, const CString& reason = CString());
 
     const WvImportL3AuxRequest m_request;
     Listener m_listener;

@@ -249,7 +249,7 @@ constexpr int kAheadRows = 64;
 // ImportRowsAsRead's part in the caller while the child reads.
 bool SaveAsRead(const SourceFeed& feed, const platform::ContainedWait& wait, const BlockRows& block,
                 const std::function<bool(int first, int last)>& resampleRows, const CString& folder,
-                const GridProduct& product, float* grid, GridFile& file, CString& error)
+                const GridProduct& product, float* grid, GridFile& file, CString& error, const TargetCheck& check)
 {
     int ahead = 0;  // the grid's positions are made up to here
     // While the child reads, the processors make the positions of the
@@ -268,7 +268,7 @@ bool SaveAsRead(const SourceFeed& feed, const platform::ContainedWait& wait, con
     };
     if (folder.IsEmpty())
         return fill(0, kHeight);
-    return file.Build(folder, product, feed.Start(), feed.Stop(), grid, fill, error);
+    return file.Build(folder, product, feed.Start(), feed.Stop(), grid, fill, error, check);
 }
 
 }  // namespace
@@ -276,12 +276,12 @@ bool SaveAsRead(const SourceFeed& feed, const platform::ContainedWait& wait, con
 bool ImportRowsAsRead(int* stopFlag, const std::function<bool(const ReadMeanwhile& meanwhile)>& readContained,
                       const BlockRows& block, const std::function<bool(int first, int last)>& resampleRows,
                       const CString& folder, const GridProduct& product, float* grid, CString& path,
-                      CString& error)
+                      CString& error, const TargetCheck& check)
 {
     GridFile file;
     bool made = false;
     const bool read = readContained([&](const SourceFeed& feed, const platform::ContainedWait& wait) {
-        made = SaveAsRead(feed, wait, block, resampleRows, folder, product, grid, file, error);
+        made = SaveAsRead(feed, wait, block, resampleRows, folder, product, grid, file, error, check);
     });
     if (!read || !made || Stopped(stopFlag))
         return false;
@@ -377,15 +377,20 @@ int ReserveRoom(int fd, off_t bytes)
 }  // namespace
 
 bool GridFile::Build(const CString& folder, const GridProduct& product, CTime start, CTime stop, float* grid,
-                     const std::function<bool(int first, int last)>& fillRows, CString& error)
+                     const std::function<bool(int first, int last)>& fillRows, CString& error,
+                     const TargetCheck& check)
 {
     std::string base = folder.GetString();
     if (base.back() != '/' && base.back() != '\\') base += '/';
     m_target = base + product.prefix + "_" + start.Format("%Y%m%d%H%M%S").GetString() + ".he5";
     const std::string& target = m_target;
+    if (const std::string refused = check ? check(target) : std::string(); !refused.empty()) {
+        error = refused.c_str();
+        return false;
+    }
     // The staged temporary has the mode of any new file under the umask,
     // and the data set keeps that mode when it builds its own file there.
-    platform::StagedFile& staged = m_staged.emplace(target);
+    platform::StagedFile& staged = m_staged.emplace(target, platform::AtomicWriteOptions{.replace = false});
     if (staged.Error() != 0) {
         error.Format("Cannot create %s: %s", target.c_str(), std::strerror(staged.Error()));
         m_staged.reset();
@@ -436,8 +441,8 @@ bool GridFile::Build(const CString& folder, const GridProduct& product, CTime st
 
 CString GridFile::Commit(CString& error)
 {
-    if (!m_staged || m_staged->Commit() != 0) {
-        error.Format("Cannot put %s in place", m_target.c_str());
+    if (const int failed = m_staged ? m_staged->Commit() : EINVAL; failed != 0) {
+        error.Format("Cannot put %s in place: %s", m_target.c_str(), std::strerror(failed));
         return CString();
     }
     m_staged.reset();

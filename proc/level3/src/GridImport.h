@@ -261,17 +261,24 @@ struct GridProduct {
 
 // A grid file built under a hidden temporary name beside its place and put
 // in place by Commit; dropped, leaving nothing behind, unless committed.
+// Why a grid file must not be written at target (one of the caller's
+// inputs, a file open in its program, a file already there); empty when it
+// may.
+using TargetCheck = std::function<std::string(const std::string& target)>;
+
 class GridFile {
 public:
     // Fills the grid band by band with fillRows(first, last) and writes it
     // as the one product of a file named "<prefix>_<start %Y%m%d%H%M%S>.he5"
     // in the folder: each band is written, and its pages sent on to the
     // disk, while the next is filled. fillRows returns false when stopped.
-    // False with the reason in `error` (empty when stopped).
+    // False with the reason in `error` (empty when stopped); the check
+    // refuses the name first.
     bool Build(const CString& folder, const GridProduct& product, CTime start, CTime stop, float* grid,
-               const std::function<bool(int first, int last)>& fillRows, CString& error);
-    // The built file put in place: its path, or an empty text with the
-    // reason in `error`.
+               const std::function<bool(int first, int last)>& fillRows, CString& error,
+               const TargetCheck& check = {});
+    // The built file put in place, never over a file of its name: its path,
+    // or an empty text with the reason in `error`.
     CString Commit(CString& error);
 
 private:
@@ -356,16 +363,16 @@ bool ReadContained(WvWorkStatOwner*& owner, CString& message, int* stopFlag, con
 bool ImportRowsAsRead(int* stopFlag, const std::function<bool(const ReadMeanwhile& meanwhile)>& readContained,
                       const BlockRows& block, const std::function<bool(int first, int last)>& resampleRows,
                       const CString& folder, const GridProduct& product, float* grid, CString& path,
-                      CString& error);
+                      CString& error, const TargetCheck& check = {});
 
 // ImportRowsAsRead filling the grid with sample(lon, lat), as ResampleRows.
 template <class Sample>
 bool ImportAsRead(int* stopFlag, const std::function<bool(const ReadMeanwhile& meanwhile)>& readContained,
                   const BlockRows& block, const Sample& sample, const CString& folder, const GridProduct& product,
-                  float* grid, CString& path, CString& error)
+                  float* grid, CString& path, CString& error, const TargetCheck& check = {})
 {
     const auto resampleRows = [&](int first, int last) { return ResampleRows(stopFlag, grid, first, last, sample); };
-    return ImportRowsAsRead(stopFlag, readContained, block, resampleRows, folder, product, grid, path, error);
+    return ImportRowsAsRead(stopFlag, readContained, block, resampleRows, folder, product, grid, path, error, check);
 }
 
 }  // namespace gridimport

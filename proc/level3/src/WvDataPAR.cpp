@@ -76,7 +76,7 @@ CString WvDataPAR::Par2Vexa(CString inputPath, CString outputFolder)
     };
     CString path, error;
     const bool done = gridimport::ImportAsRead(m_stopFlag, read, rows, sample, outputFolder, kParProduct,
-                                               output.get(), path, error);
+                                               output.get(), path, error, m_targetCheck);
     if (!error.IsEmpty()) HandleError("%s", error.GetString());
     if (!done) return CString();
     if (!path.IsEmpty()) m_outputPath = path;

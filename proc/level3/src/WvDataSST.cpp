@@ -138,7 +138,7 @@ CString WvDataSST::Sst2Vexa(CString inputPath, CString outputFolder)
     };
     CString path, error;
     const bool done = gridimport::ImportAsRead(m_stopFlag, read, rows, sample, outputFolder, kSstProduct,
-                                               output.get(), path, error);
+                                               output.get(), path, error, m_targetCheck);
     if (!error.IsEmpty()) HandleError("%s", error.GetString());
     if (!done) return CString();
     if (!path.IsEmpty()) m_outputPath = path;

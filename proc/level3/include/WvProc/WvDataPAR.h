@@ -14,6 +14,7 @@
 #include <platform/contained.h>
 
 #include <functional>
+#include <string>
 
 namespace gridimport {
 class SourceFeed;
@@ -35,6 +36,9 @@ public:
     // A source of the same layout on coarser cells: `columns` cells over
     // 360 degrees and `rows` over 180.
     void SetSourceSize(int columns, int rows);
+    // Why the grid file must not be written at a path (empty: it may),
+    // asked before anything is written there.
+    void SetTargetCheck(std::function<std::string(const std::string& target)> check) { m_targetCheck = std::move(check); }
 
     // Converts the source file and writes the PAR grid file into the folder;
     // its path, or an empty text when anything failed or the folder is empty.
@@ -88,6 +92,7 @@ private:
 
     WvWorkStatOwner* m_owner;
     int* m_stopFlag;
+    std::function<std::string(const std::string& target)> m_targetCheck;
     int m_width;
     int m_height;
     CTime m_start;

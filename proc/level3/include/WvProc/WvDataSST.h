@@ -19,6 +19,7 @@
 #include <platform/contained.h>
 
 #include <functional>
+#include <string>
 
 namespace gridimport {
 class SourceFeed;
@@ -40,6 +41,9 @@ public:
     // A source of the same layout on coarser cells: `columns` cells over
     // 360 degrees and `rows` over 160 (the default is the 0.01 degree grid).
     void SetSourceSize(int columns, int rows);
+    // Why the grid file must not be written at a path (empty: it may),
+    // asked before anything is written there.
+    void SetTargetCheck(std::function<std::string(const std::string& target)> check) { m_targetCheck = std::move(check); }
 
     // Converts the source file and writes the SST grid file into the folder;
     // its path, or an empty text when anything failed or the folder is empty.
@@ -99,6 +103,7 @@ private:
 
     WvWorkStatOwner* m_owner;
     int* m_stopFlag;
+    std::function<std::string(const std::string& target)> m_targetCheck;
     int m_width;
     int m_height;
     CTime m_start;
