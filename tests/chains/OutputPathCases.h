@@ -101,6 +101,8 @@ struct Writer {
     // The input it reads, made in the test's folder, where that is not the
     // scene (input_); null for the scene.
     std::function<std::string()> input = nullptr;
+    // The file it replaces on a full disk, where its extension must say what it writes (an image).
+    const char* fullDiskName = "old.out";
 };
 
 // Two copies of a small synthetic level-1B scene (the inputs), someone's
@@ -220,12 +222,12 @@ protected:
         const std::string disk = talvtest::SmallDisk();
         if (disk.empty())
             GTEST_SKIP() << "run on a small disk of its own";
-        const std::string old = disk + "/old.out";
         Declined::Agree() = true;
         for (const Writer& w : writers) {
             if (!w.writes)
                 continue;
             SCOPED_TRACE(w.name);
+            const std::string old = disk + "/" + w.fullDiskName;
             talvtest::WriteText(old, "the file the user agreed to replace");
             talvtest::FillDisk(disk);
             const std::string before = Sum(old);
@@ -235,8 +237,9 @@ protected:
                 EXPECT_NE(o.status, 0) << o.texts;
             }
             EXPECT_EQ(Sum(old), before);
-            EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"filler", "old.out"}));
+            EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"filler", w.fullDiskName}));
             std::filesystem::remove(disk + "/filler");
+            std::filesystem::remove(old);
         }
         Declined::Agree() = false;
     }
