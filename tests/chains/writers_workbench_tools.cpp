@@ -40,6 +40,16 @@ std::vector<Writer> OutputPathTest::WorkbenchToolWriters()
          .run = tool("spectral-csv"),
          .holdsSecondOpen = true,
          .inputText = open},
+        // Names the folder its pictures go into under the time's name: a file
+        // given as the folder, the scene among them, is refused as none; no
+        // name typed is replaced, so it asks nothing (its failed write says
+        // why in browse_dialog_test).
+        {.name = "browse images",
+         .unattended = false,
+         .run = tool("browse-images"),
+         .asksHere = false,
+         .writes = false,
+         .inputText = "Not a directory"},
         // Option > Data Server Setting names an SQLite file the program opens,
         // never replaces, and so is no row: an existing file is not asked
         // about, a missing folder is made for the database, and a product named

@@ -7,10 +7,12 @@
 #include "CChildFrame.h"
 #include "CChildView.h"
 #include "CMainFrame.h"
+#include "WvDlgBrowsingImage.h"
 #include "TALVCommandIds.h"
 #include "WvTreeControl.h"
 
 #include "WvBandmath/WvDlgEditExpression.h"
+#include "WvCommonCtrl/WvComboBoxDataset.h"
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
 #include "WvParm/WvDataParmAnnotation.h"
@@ -230,6 +232,43 @@ void SpectralProfileSave(const talvtest::WriterPaths& paths, const char* button)
     bench.Choose(profile, button, paths.output);
 }
 
+// Sets combo to the n-th band of the file at path (not its file row);
+// false if it has none.
+bool ChooseBand(WvComboBoxDataset* combo, const std::string& path, int n)
+{
+    for (int row = 0; combo && row < combo->count(); ++row) {
+        combo->setCurrentIndex(row);
+        const WvParmBandInfo* band = combo->GetSelectedBand();
+        if (band != nullptr && band->m_nIndex >= 0 && band->m_strFile.str() == path && n-- == 0)
+            return true;
+    }
+    return false;
+}
+
+// The input's first three images as red, green and blue, into the output
+// as the folder.
+void BrowseImages(const talvtest::WriterPaths& paths)
+{
+    Workbench bench(paths);
+    if (!bench.Opened())
+        return;
+    bench.Command(ID_TOOL_BROWSE_IMAGE, [&](QDialog* dialog) {
+        auto* browse = dynamic_cast<WvDlgBrowsingImage*>(dialog);
+        const char* const combos[3] = {"idc_1154", "idc_1155", "idc_1156"};
+        for (int c = 0; c < 3; ++c)
+            if (!browse || !ChooseBand(dialog->findChild<WvComboBoxDataset*>(combos[c]), paths.input, c)) {
+                talvtest::DriverFault("the input's bands cannot be chosen");
+                return dialog->reject();
+            }
+        dialog->findChild<QLineEdit*>("idc_1157")->setText(QString::fromStdString(paths.output));
+        const Boxes boxes;
+        dialog->findChild<QPushButton*>("idc_3")->click();
+        if (!QTest::qWaitFor([&] { return boxes.Settled() && !browse->IsRunning(); }, 60000))
+            talvtest::DriverFault("Generate never ended");
+        dialog->reject();
+    });
+}
+
 }  // namespace
 
 void AddToolWriters(talvtest::WriterRuns& runs)
@@ -239,5 +278,6 @@ void AddToolWriters(talvtest::WriterRuns& runs)
     runs.emplace("color-scale-export", ColorScaleExport);
     runs.emplace("annotation-export", AnnotationExport);
     runs.emplace("spectral-graph", [](const talvtest::WriterPaths& p) { SpectralProfileSave(p, "idc_19012"); });
+    runs.emplace("browse-images", BrowseImages);
     runs.emplace("spectral-csv", [](const talvtest::WriterPaths& p) { SpectralProfileSave(p, "idc_19016"); });
 }
