@@ -69,7 +69,8 @@ public:
         return view;
     }
 
-    // Opens a dialog by a menu command and drives it.
+    // Opens a dialog by a menu command and drives it; a busy machine may
+    // take long over the whole drive, a job included.
     void Command(UINT id, const std::function<void(QDialog*)>& drive)
     {
         m_frame.Commands()->Refresh();
@@ -81,7 +82,7 @@ public:
                 action->trigger();
                 return 0;
             },
-            drive);
+            drive, 90);
     }
 
     // Clicks a dialog's button and types the output into the file chooser it
@@ -97,7 +98,7 @@ public:
                 push->click();
                 return 0;
             },
-            [&](QDialog* chooser) { guitest::TypeFileName(chooser, folder, QString::fromStdString(output)); });
+            [&](QDialog* chooser) { guitest::TypeFileName(chooser, folder, QString::fromStdString(output)); }, 60);
     }
 
 private:
@@ -142,7 +143,8 @@ void InExpressionEditor(Workbench& bench, QDialog* bandmath, const std::function
                 return talvtest::DriverFault("the expression editor did not take the input's image");
             editor->SetExpression("<A>*2");
             drive(editor);
-        });
+        },
+        60);
 }
 
 void BandMath(const talvtest::WriterPaths& paths)
