@@ -9,6 +9,9 @@
 #include "WvDataSet/WvDataSet.h"
 #include "WvParm/WvDataParmBI.h"
 
+#include "TalvTest/FileSizeLimit.h"
+#include "TalvTest/OutputCheck.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -142,6 +145,51 @@ TEST_F(BrowseDialog, RefusalsAndAMissingFileAreReported)
     EXPECT_EQ(texts[0], "Failed to read. file=" + file);
     EXPECT_TRUE(m_viewed.empty());
     EXPECT_EQ(dialog->GetJobResult(), 0);
+}
+
+// An output folder that is not there, or a file given as one, is refused
+// with the system's reason before anything is made; a picture that cannot
+// be written is said so with its reason, and none is left half-written.
+TEST_F(BrowseDialog, AnOutputFolderThatCannotBeUsedSaysWhy)
+{
+    WriteSettings("JPG", 80);
+    const std::string file = Open(64, "20200701030000");
+    const std::string bytes = talvtest::ReadText(file);
+    struct Case {
+        const char* what;
+        std::string folder;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a missing folder", Folder("gone") + "/out", "No such file or directory"},
+        {"an input given as the folder", file, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dialog = Dialog(file);
+        dialog->findChild<QLineEdit*>("idc_1157")->setText(QString::fromStdString(c.folder));
+        guitest::MessageBoxRecorder boxes;
+        QTest::mouseClick(dialog->findChild<QPushButton*>("idc_3"), Qt::LeftButton);
+        EXPECT_FALSE(dialog->IsRunning());
+        EXPECT_EQ(boxes.texts(),
+                  std::vector<std::string>{"The output folder cannot be used: " + c.folder + ": " + c.reason});
+    }
+    EXPECT_FALSE(std::filesystem::exists(Folder("gone")));
+    EXPECT_EQ(talvtest::ReadText(file), bytes);
+
+    auto dialog = Dialog(file);
+    dialog->findChild<QLineEdit*>("idc_1157")->setText(QString::fromStdString(Folder("out")));
+    std::vector<std::string> texts;
+    {
+        const talvtest::FileSizeLimit full(100);
+        texts = Generate(*dialog);
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Composite fail.\nCannot write the image " + Folder("out") + "/ARDE_VEXA_BI_", 0), 0u)
+        << texts[0];
+    EXPECT_NE(texts[0].find(": File too large"), std::string::npos) << texts[0];
+    EXPECT_TRUE(m_viewed.empty());
+    EXPECT_TRUE(talvtest::Listing(Folder("out")).empty());
 }
 
 TEST_F(BrowseDialog, ValidateWantsBandsThenAnOutputFolder)

@@ -7,7 +7,10 @@
 #include "WvDataSet/WvDataSet.h"
 #include "WvParm/WvDataParmBI.h"
 #include "WvProc/WvProcBrowsing.h"
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvSHBrowseDlg.h"
+
+#include "platform/syserror.h"
 
 #include <QDesktopServices>
 #include <QGroupBox>
@@ -18,6 +21,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -105,6 +111,15 @@ void WvDlgBrowsingImage::OnBnClickedGenerate()
 
 bool WvDlgBrowsingImage::OnAccepted(const WvThreeBandData& data)
 {
+    // The pictures go into a folder that is there: none is made, and no file
+    // is taken for one.
+    struct stat st {};
+    const int error = ::stat(data.output.GetString(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (error != 0) {
+        ShowMessage(QString::fromStdString("The output folder cannot be used: " + data.output.str() + ": " +
+                                           platform::SystemErrorText(error)));
+        return false;
+    }
     WvThreeBandRequest request{.outputFolder = data.output,
                                .settingsFile = m_strSettingsFolder + "/" + kSettingsName};
     if (!TakeBands(data, request))
@@ -156,7 +171,7 @@ int WvDlgBrowsingImage::GenerateBrowseImage(const WvThreeBandRequest& request, W
 
     if (!WvDataSet::SaveBitmapRGB(format, jpegFlag, colours.get(), CSize(width, height), files, sizes, titles, 3,
                                   [&titles](FIBITMAP* image) { return WvProcBrowsing::DrawTitles(image, titles); })) {
-        outcome.message = "Composite fail.";
+        outcome.message = "Composite fail.\n" + WvUtil_GetLastError().str();
         return 0;
     }
     outcome.message = "Generate OK.  file=" + path.str();

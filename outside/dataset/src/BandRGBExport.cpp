@@ -95,7 +95,8 @@ int SaveComposites(FIBITMAP* composite, const CString& imageFormat, int jpegFlag
         }
         const std::string target = WvDataSet::ImageFilePath(files.GetAt(static_cast<INT_PTR>(i)), imageFormat).str();
         if (draw && !draw(image.get())) return fail("Cannot draw on the image " + target);
-        if (!WvUtil_SaveImage(image.get(), fif, flags, target)) return fail("Cannot write the image " + target);
+        // The save's own text names the image and the system's reason.
+        if (!WvUtil_SaveImage(image.get(), fif, flags, target)) return fail(WvUtil_GetLastError().str());
     }
     return 1;
 }

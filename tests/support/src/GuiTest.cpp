@@ -68,7 +68,7 @@ MessageBoxRecorder::~MessageBoxRecorder()
     platform::SetMessageBoxHook(m_previous);
 }
 
-int RunModal(const std::function<int()>& open, const std::function<void(QDialog*)>& drive)
+int RunModal(const std::function<int()>& open, const std::function<void(QDialog*)>& drive, int seconds)
 {
     bool driven = false;
     QTimer poll;
@@ -90,7 +90,7 @@ int RunModal(const std::function<int()>& open, const std::function<void(QDialog*
         }
     });
     poll.start();
-    guard.start(10000);
+    guard.start(seconds * 1000);
     const int result = open();
     EXPECT_TRUE(driven) << "no modal dialog came up";
     return result;
