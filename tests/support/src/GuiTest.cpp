@@ -68,7 +68,7 @@ MessageBoxRecorder::~MessageBoxRecorder()
     platform::SetMessageBoxHook(m_previous);
 }
 
-int RunModal(const std::function<int()>& open, const std::function<void(QDialog*)>& drive, int seconds)
+int RunModal(const std::function<int()>& open, const std::function<void(QDialog*)>& drive)
 {
     bool driven = false;
     QTimer poll;
@@ -90,7 +90,7 @@ int RunModal(const std::function<int()>& open, const std::function<void(QDialog*
         }
     });
     poll.start();
-    guard.start(seconds * 1000);
+    guard.start(10000);
     const int result = open();
     EXPECT_TRUE(driven) << "no modal dialog came up";
     return result;

@@ -34,7 +34,7 @@ void Answer(QMessageBox* box)
 
 }  // namespace
 
-void DriveModal(const std::function<void()>& open, const std::function<void(QDialog*)>& drive)
+void DriveModal(const std::function<void()>& open, const std::function<void(QDialog*)>& drive, int seconds)
 {
     bool started = false, finished = false;
     QPointer<QDialog> driven;
@@ -70,7 +70,7 @@ void DriveModal(const std::function<void()>& open, const std::function<void(QDia
         }
     });
     poll.start();
-    guard.start(60000);
+    guard.start(seconds * 1000);
     open();
     if (!started)
         DriverFault("no dialog came up");

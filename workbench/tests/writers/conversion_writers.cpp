@@ -13,6 +13,7 @@
 #include "WvCommonObj/WvUIDataHeader.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/WriterDriverDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -53,36 +53,6 @@ std::unique_ptr<CMainFrame> Workbench(const std::vector<std::string>& files)
     return frame;
 }
 
-// Runs open, which shows a modal dialog, and drive on that dialog; a
-// dialog still up after two minutes is the driver's fault, and closed.
-void Modal(const std::function<void()>& open, const std::function<void(QDialog*)>& drive)
-{
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        shown = true;
-        poll.stop();
-        drive(dialog);
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            DriverFault("a dialog was left open: " + dialog->windowTitle().toStdString());
-            dialog->reject();
-        }
-    });
-    poll.start();
-    guard.start(120000);
-    open();
-    if (!shown)
-        DriverFault("no dialog came up");
-}
-
 // The frame's menu command id, with drive on the dialog it shows.
 void Choose(CMainFrame& frame, UINT id, const std::function<void(QDialog*)>& drive)
 {
@@ -90,7 +60,7 @@ void Choose(CMainFrame& frame, UINT id, const std::function<void(QDialog*)>& dri
     if (!command)
         return DriverFault("no command " + CommandName(id).toStdString());
     frame.Commands()->Refresh();
-    Modal([command] { command->trigger(); }, drive);
+    talvtest::DriveModal([command] { command->trigger(); }, drive);
 }
 
 // A file dialog answered with path typed whole, from the nearest folder
@@ -186,7 +156,7 @@ void SaveAs(const WriterPaths& paths)
     if (frame->AddDataFiles(made, 1) != 1)
         return DriverFault("the result was not opened");
     WvUIDataHeader* header = WvTreeControl::HeaderOf(frame->GetTree()->topLevelItem(2));
-    Modal([&] { frame->OnHeaderCommand(ID_SAVE_AS, header); },
+    talvtest::DriveModal([&] { frame->OnHeaderCommand(ID_SAVE_AS, header); },
           [&](QDialog* files) { TypePath(files, paths.output); });
     // A result left unsaved goes with the driver, unasked.
     frame->CloseFile(header);
@@ -201,7 +171,7 @@ void ConvertMI(const WriterPaths& paths)
     if (!frame)
         return;
     Choose(*frame, ID_MI_CONVERTER, [&](QDialog* dialog) {
-        Modal([dialog] { dialog->findChild<QPushButton*>("idc_1164")->click(); },
+        talvtest::DriveModal([dialog] { dialog->findChild<QPushButton*>("idc_1164")->click(); },
               [&](QDialog* files) { TypePath(files, paths.input); });
         dialog->findChild<QLineEdit*>("idc_1166")->setText(QString::fromStdString(paths.output));
         dialog->findChild<QPushButton*>("idc_1173")->click();

@@ -19,6 +19,7 @@
 #include "WvSpectralProfile/WvUIDlgSpectralProfile.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/WriterDriverDialogs.h"
 #include "platform/messagebox.h"
 
 #include <QAction>
@@ -77,11 +78,8 @@ public:
         QAction* action = m_frame.Commands()->Action(CommandName(id));
         if (!action || !action->isEnabled())
             return talvtest::DriverFault("no command " + CommandName(id).toStdString() + " to run");
-        guitest::RunModal(
-            [&] {
-                action->trigger();
-                return 0;
-            },
+        talvtest::DriveModal(
+            [&] { action->trigger(); },
             drive, 90);
     }
 
@@ -93,11 +91,8 @@ public:
         if (!push)
             return talvtest::DriverFault(std::string("no button ") + button);
         const QString folder = QString::fromStdString(std::filesystem::path(m_paths.input).parent_path().string());
-        guitest::RunModal(
-            [&] {
-                push->click();
-                return 0;
-            },
+        talvtest::DriveModal(
+            [&] { push->click(); },
             [&](QDialog* chooser) { guitest::TypeFileName(chooser, folder, QString::fromStdString(output)); }, 60);
     }
 
@@ -132,11 +127,8 @@ private:
 // In the expression editor of Band Math: A is the input's first image.
 void InExpressionEditor(Workbench& bench, QDialog* bandmath, const std::function<void(WvDlgEditExpression*)>& drive)
 {
-    guitest::RunModal(
-        [&] {
-            bandmath->findChild<QPushButton*>("idc_6008")->click();
-            return 0;
-        },
+    talvtest::DriveModal(
+        [&] { bandmath->findChild<QPushButton*>("idc_6008")->click(); },
         [&](QDialog* dialog) {
             auto* editor = dynamic_cast<WvDlgEditExpression*>(dialog);
             if (!editor || editor->SetDataImage(0, bench.Image()) != 1)

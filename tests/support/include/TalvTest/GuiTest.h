@@ -40,9 +40,8 @@ private:
 
 // Calls open, which shows a modal dialog and returns its result; drive gets
 // the dialog once it is up and must close it. A dialog still open after
-// seconds fails the test and is rejected, so no test can hang; a drive that
-// runs a job in the dialog gives it longer.
-int RunModal(const std::function<int()>& open, const std::function<void(QDialog*)>& drive, int seconds = 10);
+// some seconds fails the test and is rejected, so no test can hang.
+int RunModal(const std::function<int()>& open, const std::function<void(QDialog*)>& drive);
 
 // A file dialog lists its folder in the background and resets the chosen
 // name when the listing lands: waits (two seconds at most) for it.
