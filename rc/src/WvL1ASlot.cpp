@@ -96,11 +96,11 @@ int WvL1ASlot::Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table)
         WvRCPrintLog("Failed to L1A save. [file=%s]", folder.GetString());
         return 0;
     }
-    const CString base = l0.GetHdr().GetImageRefBlockString();
-    m_strAuxFile = JoinPath(folder, "VEXA_1A_" + base + ".aux");
-    m_strAx2File = JoinPath(folder, "VEXA_1A_" + base + ".ax2");
-    m_strPxlFile = JoinPath(folder, "VEXA_1A_" + base + ".pxl");
-    m_strHdrFile = JoinPath(folder, "VEXA_1A_" + base + ".hdr");
+    const std::vector<CString> files = Files(folder, l0);
+    m_strPxlFile = files[0];
+    m_strAuxFile = files[1];
+    m_strAx2File = files[2];
+    m_strHdrFile = files[3];
 
     CArray<tagL0HDR_S*> records;
     l0.GetAllL0Hdr(records, 0);
@@ -156,6 +156,12 @@ int WvL1ASlot::Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table)
         return 0;
     }
     return 1;
+}
+
+std::vector<CString> WvL1ASlot::Files(CString folder, const WvL0Slot& l0)
+{
+    const CString stem = JoinPath(folder, "VEXA_1A_" + l0.GetHdr().GetImageRefBlockString());
+    return {stem + ".pxl", stem + ".aux", stem + ".ax2", stem + ".hdr"};
 }
 
 int WvL1ASlot::LoadHdr(CString folder, CString hdrName)

@@ -115,8 +115,17 @@ bool WvProcL0toL1A::ConvertSlot(const CString& hdrName, const WvL1AGain& gain, c
 {
     WvL0Slot l0;
     WvL1ASlot l1a;
-    if (!l0.Create(m_strL0Folder, hdrName) || !l1a.Create(l0) || !l0.Calc(l1a, gain) ||
+    if (!l0.Create(m_strL0Folder, hdrName) || !MayWriteSlot(l0) || !l1a.Create(l0) || !l0.Calc(l1a, gain) ||
         !l1a.Save(m_strOutFolder, l0, table))
         return false;
     return !m_nDump || (l0.Dump() & l1a.Dump(0));
+}
+
+bool WvProcL0toL1A::MayWriteSlot(const WvL0Slot& l0) const
+{
+    const std::vector<CString> files = WvL1ASlot::Files(m_strOutFolder, l0);
+    std::vector<CString> inputs = l0.GetFiles();
+    inputs.push_back(m_strGainFile);
+    inputs.push_back(m_strConvFile);
+    return MayWrite(files.front(), std::vector<CString>(files.begin() + 1, files.end()), inputs, false);
 }

@@ -25,7 +25,7 @@ int WvProcRC::RunJob()
 }
 
 bool WvProcRC::MayWrite(const CString& output, const std::vector<CString>& derived,
-                        const std::vector<CString>& inputs)
+                        const std::vector<CString>& inputs, bool replaces)
 {
     platform::OutputSet set;
     set.output = output.str();
@@ -34,7 +34,14 @@ bool WvProcRC::MayWrite(const CString& output, const std::vector<CString>& deriv
     for (const CString& name : inputs)
         set.inputs.push_back(name.str());
     const platform::OutputPathCheck check = platform::CheckOutputs(set);
-    if (check.Refused())
+    if (check.Refused()) {
         WvRCPrintLog("%s", check.text.c_str());
-    return !check.Refused();
+        return false;
+    }
+    if (!replaces && check.kind == platform::OutputPathCheck::kExists) {
+        for (const std::string& name : check.existing)
+            WvRCPrintLog("%s already exists; it is not replaced.", name.c_str());
+        return false;
+    }
+    return true;
 }

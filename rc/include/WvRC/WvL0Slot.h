@@ -73,6 +73,8 @@ public:
     int GetMaxLine() const { return m_nLines; }
     int GetMaxCell() const { return m_nCells; }
     CString GetPxlPath() const { return m_strPxlFile; }
+    // The header, pixel, aux and ax2 files the slot was read from.
+    std::vector<CString> GetFiles() const { return {m_strHdrFile, m_strPxlFile, m_strAuxFile, m_strAx2File}; }
 
 private:
     WvL0Hdr m_Hdr;

@@ -34,6 +34,8 @@ public:
     // header, which names them, only when all three were written; 0
     // (logged) when any file failed.
     int Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table);
+    // The four files Save writes into folder for l0: pixel, aux, ax2, header.
+    static std::vector<CString> Files(CString folder, const WvL0Slot& l0);
     int LoadHdr(CString folder, CString hdrName);
     int LoadPxl(CString path, const WvL1AConvTable& table);
     int LoadAux(CString path);

@@ -8,6 +8,7 @@
 
 #include "WvRC/WvProcRC.h"
 
+class WvL0Slot;
 class WvL1AConvTable;
 class WvL1AGain;
 
@@ -29,6 +30,9 @@ protected:
 private:
     bool Convert();
     bool ConvertSlot(const CString& hdrName, const WvL1AGain& gain, const WvL1AConvTable& table);
+    // The slot's files are names of the conversion's own: never one of its
+    // inputs however spelled, and never over a file already there (logged).
+    bool MayWriteSlot(const WvL0Slot& l0) const;
 
     CString m_strL0Folder;
     CString m_strGainFile;

@@ -31,9 +31,10 @@ protected:
     // Asked before a job reads anything: false, with the reason in the log,
     // when the output or a name derived from it is one of the job's inputs
     // however spelled, or its folder cannot be used. An existing file is
-    // replaced whole, as the host that named it asked.
+    // replaced whole, as the host that named it asked; a job writing names
+    // of its own passes replaces false, and an existing file is refused.
     static bool MayWrite(const CString& output, const std::vector<CString>& derived,
-                         const std::vector<CString>& inputs);
+                         const std::vector<CString>& inputs, bool replaces = true);
 
 private:
     int RunJob() final;
