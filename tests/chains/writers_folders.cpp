@@ -7,6 +7,7 @@
 // program (refused), a folder that is not there (its reason, nothing
 // made), and a full disk (its reason, nothing left).
 #include "OutputPathCases.h"
+#include "RcTables.h"
 
 #include "WvL2GeneratorCommandLine.h"
 #include "WvL2GeneratorView.h"
@@ -287,6 +288,35 @@ protected:
              .names = {"SST_20200701000000.he5"},
              .input = [this] { return SstSource(); },
              .holdsSecondOpen = true},
+            // One level-0 slot converted through the radiometric library's
+            // host into its four level-1A files.
+            [this] {
+                const auto slot = [this] {
+                    const std::string l0 = Path("l0");
+                    if (!fs::exists(l0)) {
+                        int status = -1;
+                        talvtest::RunProgram({MAKE_SYNTHETIC_SLOTS, "--out", l0, "--rc", "--slots", "1"}, &status);
+                        EXPECT_EQ(status, 0);
+                    }
+                    return l0 + "/VEXA_LV0_2010-08-20.01-16-41_0.hdr";
+                };
+                const std::string stem = "VEXA_1A_2010-08-20.01-16-41_0";
+                return FolderWriter{
+                    .name = "level-1A conversion",
+                    .unattended = true,
+                    .run =
+                        [slot](const std::string& f) {
+                            const std::string tables = rctest::Tables();
+                            EXPECT_FALSE(tables.empty()) << "the tables could not be made";
+                            Outcome o;
+                            o.texts = talvtest::RunProgram({RC_HOST, "convert", fs::path(slot()).parent_path().string(),
+                                                            tables + "/gain.qrts", tables + "/conv.qrts", f},
+                                                           &o.status);
+                            return o;
+                        },
+                    .names = {stem + ".pxl", stem + ".aux", stem + ".ax2", stem + ".hdr"},
+                    .input = slot};
+            }(),
         };
     }
 
