@@ -80,7 +80,9 @@ CString ObserverOutput(const CString& workPath, const CTime& pointTime)
 
 CString BandText(int mask)
 {
-    return WvUtil::GetBitFlag(mask);
+    // Every band is "-1" to the converter, whatever the file's image count:
+    // the 32 bit numbers of a full mask name images few files have.
+    return mask == -1 ? CString("-1") : WvUtil::GetBitFlag(mask);
 }
 
 WvBatchChild::Args Divide(const CString& programFolder, const CString& input, const CString& output,

@@ -1,6 +1,7 @@
 // The writers that put products of names of their own into a folder the
 // user gives (the generator's batch runs, its wizards and debug wizards,
-// the workbench's level-3 auxiliary import): the folder of their
+// the workbench's level-3 auxiliary import, the batch runner's Export and
+// Divide wizards): the folder of their
 // inputs (written, the inputs kept), a name they write already there as
 // someone's file or as a symbolic or hard link to an input (refused, or
 // asked and declined: the file kept), a file of such a name open in the
@@ -253,6 +254,7 @@ protected:
         const auto firstHour = [this] { return Day().second[1]; };
         const std::vector<std::string> levelThree = {"ARDE_VEXA_L3_GA_20071018000000.he5",
                                                      "ARDE_VEXA_L3P_GA_20071018000000.he5"};
+        const std::string scene = fs::path(input_).filename().string();
         return {
             {"WvL2Generator -L2BAT", true,
              [this](const std::string& f) { return Generate({"-L2BAT", input_, f, Path("schedule.ini")}); },
@@ -288,6 +290,12 @@ protected:
              .names = {"SST_20200701000000.he5"},
              .input = [this] { return SstSource(); },
              .holdsSecondOpen = true},
+            {"batch runner Export wizard (ENVI)", false,
+             [this](const std::string& f) { return Drive(WV_BATCH_PROC_WRITERS, "export-wizard", input_, f); },
+             {scene + ".img", scene + ".img.hdr"}},
+            {"batch runner Divide wizard", false,
+             [this](const std::string& f) { return Drive(WV_BATCH_PROC_WRITERS, "divide-wizard", input_, f); },
+             {scene + "_Area #1.he5"}},
             // One level-0 slot converted through the radiometric library's
             // host into its four level-1A files.
             [this] {

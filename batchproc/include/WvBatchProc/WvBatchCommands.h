@@ -30,7 +30,8 @@ CString ExportOutput(const CString& workPath, const CString& input, int exportTy
 std::vector<CString> ExportFiles(const CString& output, int exportType);
 // "<work>/OBS_<time %Y%m%d%H%M%S>.txt", the work path without trailing blanks.
 CString ObserverOutput(const CString& workPath, const CTime& pointTime);
-// The band text of a row's mask: set bit numbers joined by ",".
+// The band text of a row's mask: set bit numbers joined by ","; "-1" for
+// every band (mask -1).
 CString BandText(int mask);
 
 WvBatchChild::Args Divide(const CString& programFolder, const CString& input, const CString& output,

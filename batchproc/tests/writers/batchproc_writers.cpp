@@ -1,18 +1,29 @@
 // The batch runner's writers for the writers' table, with the input loaded
 // into the run log through File > Open: File > Save, and the log printed
-// to a PDF file as its preview's print does.
+// to a PDF file as its preview's print does; and its Export (ENVI) and
+// Divide wizards run over the input into the work folder typed, the run
+// log printed after the boxes.
 #include "TalvTest/WriterDriver.h"
 #include "TalvTest/WriterDriverDialogs.h"
 
 #include "CMainFrame.h"
 #include "WvBatchProcDoc.h"
 #include "WvBatchProcView.h"
+#include "WvDlgRunFrame.h"
 
 #include "WvCommonCtrl/WvCommandTable.h"
+#include "WvUtil/WvListCtrl.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <iostream>
 
 namespace {
 
@@ -50,9 +61,65 @@ void PrintToFile(const talvtest::WriterPaths& paths)
     });
 }
 
+void Click(QWidget* window, const char* button)
+{
+    window->findChild<QAbstractButton*>(button)->click();
+}
+
+// The wizard that command opens, with the input added through its Add...
+// chooser and the output typed as its work folder; ready readies the rest,
+// then Start runs it to its end. Its children are the build's programs.
+void RunWizard(const talvtest::WriterPaths& paths, const char* command, const std::function<void(QWidget*)>& ready)
+{
+    const QTemporaryDir settings;
+    CMainFrame frame(settings.path().toUtf8().constData());
+    frame.show();
+    frame.Commands()->Action(command)->trigger();
+    auto* wizard = frame.findChild<WvDlgRunFrame*>();
+    if (wizard == nullptr)
+        return talvtest::DriverFault("the wizard did not open");
+    wizard->SetProgramFolder((QCoreApplication::applicationDirPath() + "/../bin").toUtf8().constData());
+    talvtest::DriveModal([&] { Click(wizard, "idc_1042"); },
+                         [&](QDialog* chooser) { talvtest::ChooseFile(chooser, paths.input); });
+    if (wizard->List()->GetItemCount() != 1)
+        return talvtest::DriverFault("the input was not listed");
+    wizard->findChild<QLineEdit*>("idc_1008")->setText(QString::fromStdString(paths.output));
+    ready(wizard);
+    Click(wizard, "idc_1002");
+    if (!QTest::qWaitFor([&] { return wizard->GetRunningCount() == 0; }, 100000))
+        return talvtest::DriverFault("the run did not end");
+    // The log's last lines are still on their way to the window.
+    QCoreApplication::processEvents();
+    std::cout << frame.View()->toPlainText().toStdString() << std::endl;
+}
+
+void ExportWizard(const talvtest::WriterPaths& paths)
+{
+    RunWizard(paths, "ID_RUN_EXPORT_WIZARD",
+              [](QWidget* wizard) { wizard->findChild<QComboBox*>("idc_1013")->setCurrentText("ENVI"); });
+}
+
+// One area of the scene's pixels, added through Add... as a user types it.
+void DivideWizard(const talvtest::WriterPaths& paths)
+{
+    RunWizard(paths, "ID_RUN_DIVIDE_WIZARD", [](QWidget* wizard) {
+        talvtest::DriveModal([&] { Click(wizard, "idc_1045"); },
+                             [](QDialog* area) {
+                                 const std::pair<const char*, const char*> pixels[] = {
+                                     {"idc_1041", "2"}, {"idc_1051", "3"}, {"idc_1061", "20"}, {"idc_1063", "15"}};
+                                 for (const auto& [field, value] : pixels)
+                                     area->findChild<QLineEdit*>(field)->setText(value);
+                                 Click(area, "IDOK");
+                             });
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return talvtest::WriterDriverMain(argc, argv, {{"save", Save}, {"print to a PDF file", PrintToFile}});
+    return talvtest::WriterDriverMain(argc, argv, {{"save", Save},
+                                                  {"print to a PDF file", PrintToFile},
+                                                  {"export-wizard", ExportWizard},
+                                                  {"divide-wizard", DivideWizard}});
 }

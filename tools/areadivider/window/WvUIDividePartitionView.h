@@ -159,4 +159,5 @@ private:
     bool m_bBatchMode = false;
     std::unique_ptr<WvDataParmBatch> m_pBatch;
     CString m_strBatchList;  // the list a batch run reads its entries from
+    CString m_strDivideFailure;  // why the last division wrote not every file
 };

@@ -33,11 +33,13 @@ BOOL WvUIDividePartitionView::RunDivide(const CString& savePath)
     dialog.SetRunInfo(meta->GetFilePath(), meta->GetFilename(), bands);
     if (m_bBatchMode && !m_strBatchList.IsEmpty())
         dialog.AddInput(m_strBatchList);
+    m_strDivideFailure.Empty();
     if (dialog.exec() != QDialog::Accepted)
         return 1;
     // A division that wrote not every file is a failure, never "OK".
     if (!dialog.Succeeded()) {
-        WvUtil::AfxMessageBox("Divide Failed.\n%s", dialog.GetFailure().GetString());
+        m_strDivideFailure = dialog.GetFailure();
+        WvUtil::AfxMessageBox("Divide Failed.\n%s", m_strDivideFailure.GetString());
         return 0;
     }
     if (!m_bBatchMode)
@@ -99,8 +101,15 @@ BOOL WvUIDividePartitionView::RunBatchStep(int stage)
     }
 
     ApplyBatchEntry(*entry);
-    if (!RunDivide(entry->m_strSaveFile))
-        return EndBatch(1, where + ": " + entry->m_strOpenFile + " was not divided into " + entry->m_strSaveFile);
+    if (!RunDivide(entry->m_strSaveFile)) {
+        // The failure's last line (the areas not written and why) ends the
+        // line a caller reads.
+        CString why;
+        if (!m_strDivideFailure.IsEmpty())
+            why = CString(": ") + m_strDivideFailure.Mid(m_strDivideFailure.ReverseFind('\n') + 1);
+        return EndBatch(1, where + ": " + entry->m_strOpenFile + " was not divided into " + entry->m_strSaveFile +
+                               why);
+    }
     if (m_pBatch->Next() < m_pBatch->GetCount())
         return RunBatchStep(0);
     return EndBatch(0, CString());
