@@ -89,18 +89,9 @@ TEST_F(BatchOutputsTest, NamesKnownBeforeTheRunAreAskedAboutOnce)
             if (agree && c.existing.empty())
                 continue;
             ResetCalls();
-            std::vector<std::string> texts;
-            if (agree) {
-                talvtest::AnswerYes boxes;
-                ClickStart(wizard);
-                texts = boxes.texts();
-            } else {
-                guitest::MessageBoxRecorder boxes;
-                ClickStart(wizard);
-                texts = boxes.texts();
-                if (!c.existing.empty()) {
-                    EXPECT_EQ(talvtest::ReadText(c.existing), "someone's own file");
-                }
+            const std::vector<std::string> texts = BoxesOf([&] { ClickStart(wizard); }, agree);
+            if (!agree && !c.existing.empty()) {
+                EXPECT_EQ(talvtest::ReadText(c.existing), "someone's own file");
             }
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_NE(texts[0].find(c.text), std::string::npos) << texts[0];

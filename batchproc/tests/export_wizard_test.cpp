@@ -327,16 +327,7 @@ TEST_F(ExportWizardTest, ExportAndDivideAskOnceBeforeReplacingFilesOfTheWorkFold
             if (agree && c.existing.empty())
                 continue;
             ResetCalls();
-            std::vector<std::string> texts;
-            if (agree) {
-                talvtest::AnswerYes boxes;
-                Start(wizard);
-                texts = boxes.texts();
-            } else {
-                guitest::MessageBoxRecorder boxes;
-                Start(wizard);
-                texts = boxes.texts();
-            }
+            const std::vector<std::string> texts = BoxesOf([&] { Start(wizard); }, agree);
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_NE(texts[0].find(c.text), std::string::npos) << texts[0];
             EXPECT_EQ(Calls().size(), agree ? 1u : 0u);

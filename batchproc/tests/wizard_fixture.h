@@ -10,6 +10,7 @@
 #include "WvDlgRunFrame.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/OutputCheck.h"
 
 #include "WvUtil/WvListCtrl.h"
 
@@ -17,8 +18,11 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace wizards {
 
@@ -87,6 +91,20 @@ protected:
     {
         wizard->OnStart();
         ASSERT_TRUE(WaitIdle(wizard));
+    }
+
+    // The boxes start shows, each question agreed to where agree, else
+    // declined.
+    static std::vector<std::string> BoxesOf(const std::function<void()>& start, bool agree)
+    {
+        if (agree) {
+            talvtest::AnswerYes boxes;
+            start();
+            return boxes.texts();
+        }
+        guitest::MessageBoxRecorder boxes;
+        start();
+        return boxes.texts();
     }
 
     static bool WaitIdle(WvDlgRunFrame* wizard, int ms = 60000)

@@ -15,6 +15,7 @@
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
+#include "TalvTest/WriterDriver.h"
 #include "platform/messagebox.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,7 @@ public:
     {
         m_previous = platform::SetMessageBoxHook([this](const std::string& text, const std::string&, UINT type) {
             m_texts.push_back(text);
-            if (Agree() && (type & MB_TYPEMASK) != MB_OK)
-                return IDYES;
-            switch (type & MB_TYPEMASK) {
-            case MB_YESNO: return IDNO;
-            case MB_YESNOCANCEL:
-            case MB_OKCANCEL: return IDCANCEL;
-            default: return IDOK;
-            }
+            return talvtest::TableAnswer(type, Agree());
         });
     }
     ~Declined() { platform::SetMessageBoxHook(m_previous); }

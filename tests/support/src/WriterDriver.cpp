@@ -27,14 +27,7 @@ int WriterDriverMain(int argc, char** argv, const WriterRuns& runs)
     const bool agree = agreeValue && std::strcmp(agreeValue, "1") == 0;
     platform::SetMessageBoxHook([agree](const std::string& text, const std::string&, UINT type) {
         std::cout << text << "\n--" << std::endl;
-        if (agree && (type & MB_TYPEMASK) != MB_OK)
-            return IDYES;
-        switch (type & MB_TYPEMASK) {
-        case MB_YESNO: return IDNO;
-        case MB_YESNOCANCEL:
-        case MB_OKCANCEL: return IDCANCEL;
-        default: return IDOK;
-        }
+        return TableAnswer(type, agree);
     });
     run->second({argv[2], argv[3], argv[4]});
     return 0;

@@ -9,6 +9,8 @@
 // Cancel where offered), or agreed to (Yes) with TALV_TEST_AGREE=1.
 #pragma once
 
+#include "platform/messagebox.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +25,20 @@ struct WriterPaths {
 
 using WriterRun = std::function<void(const WriterPaths&)>;
 using WriterRuns = std::map<std::string, WriterRun>;
+
+// How the table answers a box of the given type: a question declined (No,
+// or Cancel where offered) or agreed to (Yes); any other box OK.
+inline int TableAnswer(UINT type, bool agree)
+{
+    if (agree && (type & MB_TYPEMASK) != MB_OK)
+        return IDYES;
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO: return IDNO;
+    case MB_YESNOCANCEL:
+    case MB_OKCANCEL: return IDCANCEL;
+    default: return IDOK;
+    }
+}
 
 // A fault of the driver itself (a window that did not come up, a writer
 // that ran when it should have been refused): a line "driver: what", which
