@@ -83,20 +83,8 @@ TEST_F(BatchOutputsTest, NamesKnownBeforeTheRunAreAskedAboutOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WvDlgRunBat* wizard = Wizard(c.files, c.stages, c.type, c.work);
-        if (!c.existing.empty())
-            talvtest::WriteText(c.existing, "someone's own file");
-        for (const bool agree : {false, true}) {
-            if (agree && c.existing.empty())
-                continue;
-            ResetCalls();
-            const std::vector<std::string> texts = BoxesOf([&] { ClickStart(wizard); }, agree);
-            if (!agree && !c.existing.empty()) {
-                EXPECT_EQ(talvtest::ReadText(c.existing), "someone's own file");
-            }
-            ASSERT_EQ(texts.size(), 1u);
-            EXPECT_NE(texts[0].find(c.text), std::string::npos) << texts[0];
-            EXPECT_EQ(Calls().empty(), !agree);
-        }
+        ExpectOneBoxPerStart([&] { ClickStart(wizard); }, c.existing, c.text,
+                             [&](bool agree) { EXPECT_EQ(Calls().empty(), !agree); });
         if (!c.existing.empty())
             std::filesystem::remove(c.existing);
     }

@@ -321,17 +321,8 @@ TEST_F(ExportWizardTest, ExportAndDivideAskOnceBeforeReplacingFilesOfTheWorkFold
         for (const std::string& name : c.files)
             files.push_back(In(name));
         wizard->AddFiles(Paths(files));
-        if (!c.existing.empty())
-            talvtest::WriteText(c.existing, "someone's own file");
-        for (const bool agree : {false, true}) {
-            if (agree && c.existing.empty())
-                continue;
-            ResetCalls();
-            const std::vector<std::string> texts = BoxesOf([&] { Start(wizard); }, agree);
-            ASSERT_EQ(texts.size(), 1u);
-            EXPECT_NE(texts[0].find(c.text), std::string::npos) << texts[0];
-            EXPECT_EQ(Calls().size(), agree ? 1u : 0u);
-        }
+        ExpectOneBoxPerStart([&] { Start(wizard); }, c.existing, c.text,
+                             [&](bool agree) { EXPECT_EQ(Calls().size(), agree ? 1u : 0u); });
         if (!c.existing.empty()) {
             EXPECT_EQ(talvtest::ReadText(c.existing), "someone's own file");
             std::filesystem::remove(c.existing);

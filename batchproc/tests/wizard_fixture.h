@@ -93,18 +93,36 @@ protected:
         ASSERT_TRUE(WaitIdle(wizard));
     }
 
-    // The boxes start shows, each question agreed to where agree, else
-    // declined.
-    static std::vector<std::string> BoxesOf(const std::function<void()>& start, bool agree)
+    // A start that shows one box holding text, tried with someone's file at
+    // existing (or none where ""): declined, the file keeps every byte;
+    // then, where there is a file, agreed to. ran(agree) checks what the
+    // start ran.
+    void ExpectOneBoxPerStart(const std::function<void()>& start, const std::string& existing, const char* text,
+                              const std::function<void(bool agree)>& ran)
     {
-        if (agree) {
-            talvtest::AnswerYes boxes;
-            start();
-            return boxes.texts();
+        if (!existing.empty())
+            talvtest::WriteText(existing, "someone's own file");
+        for (const bool agree : {false, true}) {
+            if (agree && existing.empty())
+                continue;
+            ResetCalls();
+            std::vector<std::string> texts;
+            if (agree) {
+                talvtest::AnswerYes boxes;
+                start();
+                texts = boxes.texts();
+            } else {
+                guitest::MessageBoxRecorder boxes;
+                start();
+                texts = boxes.texts();
+                if (!existing.empty()) {
+                    EXPECT_EQ(talvtest::ReadText(existing), "someone's own file");
+                }
+            }
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_NE(texts[0].find(text), std::string::npos) << texts[0];
+            ran(agree);
         }
-        guitest::MessageBoxRecorder boxes;
-        start();
-        return boxes.texts();
     }
 
     static bool WaitIdle(WvDlgRunFrame* wizard, int ms = 60000)
