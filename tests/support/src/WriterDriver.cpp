@@ -10,6 +10,12 @@
 
 namespace talvtest {
 
+bool Agreeing()
+{
+    const char* agree = std::getenv("TALV_TEST_AGREE");
+    return agree && std::strcmp(agree, "1") == 0;
+}
+
 void DriverFault(const std::string& what) { std::cout << "driver: " << what << std::endl; }
 
 int WriterDriverMain(int argc, char** argv, const WriterRuns& runs)
@@ -23,8 +29,7 @@ int WriterDriverMain(int argc, char** argv, const WriterRuns& runs)
         return 2;
     }
     guitest::App();
-    const char* agreeValue = std::getenv("TALV_TEST_AGREE");
-    const bool agree = agreeValue && std::strcmp(agreeValue, "1") == 0;
+    const bool agree = Agreeing();
     platform::SetMessageBoxHook([agree](const std::string& text, const std::string&, UINT type) {
         std::cout << text << "\n--" << std::endl;
         return TableAnswer(type, agree);

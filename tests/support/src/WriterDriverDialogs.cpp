@@ -10,8 +10,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -23,10 +21,8 @@ namespace {
 void Answer(QMessageBox* box)
 {
     std::cout << box->text().toStdString() << "\n--" << std::endl;
-    const char* agree = std::getenv("TALV_TEST_AGREE");
-    const bool yes = agree && std::strcmp(agree, "1") == 0;
     using Box = QMessageBox;
-    for (Box::StandardButton button : yes ? std::vector{Box::Yes, Box::Ok} : std::vector{Box::No, Box::Cancel, Box::Ok})
+    for (Box::StandardButton button : Agreeing() ? std::vector{Box::Yes, Box::Ok} : std::vector{Box::No, Box::Cancel, Box::Ok})
         if (QAbstractButton* b = box->button(button))
             return b->click();
     box->reject();

@@ -40,6 +40,9 @@ inline int TableAnswer(UINT type, bool agree)
     }
 }
 
+// Whether this driver's questions are agreed to (TALV_TEST_AGREE=1).
+bool Agreeing();
+
 // A fault of the driver itself (a window that did not come up, a writer
 // that ran when it should have been refused): a line "driver: what", which
 // fails the table's row.
