@@ -1,4 +1,5 @@
 #include "platform/atomicfile.h"
+#include "platform/inputfile.h"
 
 #include "platform/commitset.h"
 
@@ -140,33 +141,25 @@ int CreateTemporary(const std::string& folder, const std::string& base, mode_t m
     return EEXIST;
 }
 
-// Hands every chunk of the file at path to take, which returns 0 or an
-// errno value. 0 or the first errno value.
-template <typename Take>
-int ForEachChunk(const std::string& path, Take take)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    char buffer[65536];
-    int rc = 0;
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            rc = errno;
-        if (n <= 0 || (rc = take(std::string_view(buffer, static_cast<std::size_t>(n)))) != 0)
-            break;
-    }
-    close(fd);
-    return rc;
-}
-
 // Copies every byte of the file at path into to and goes back to its start.
 int CopyInto(const std::string& path, int to)
 {
-    int rc = ForEachChunk(path, [to](std::string_view chunk) { return WriteAll(to, chunk); });
+    const InputFile from(path);
+    if (!from.Open())
+        return from.Error();
+    char buffer[65536];
+    int rc = 0;
+    for (std::int64_t offset = 0; rc == 0;) {
+        const ssize_t n = pread(from.Descriptor(), buffer, sizeof buffer, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            rc = n < 0 ? errno : 0;
+            break;
+        }
+        rc = WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(n)));
+        offset += n;
+    }
     if (rc == 0 && lseek(to, 0, SEEK_SET) != 0)
         rc = errno;
     return rc;
@@ -330,15 +323,6 @@ int WriteFileAtomically(const std::string& path, std::string_view data, const At
     if (int rc = WriteAll(staged.Descriptor(), data); rc != 0)
         return rc;
     return staged.Commit();
-}
-
-int ReadWholeFile(const std::string& path, std::string* data)
-{
-    data->clear();
-    return ForEachChunk(path, [data](std::string_view chunk) {
-        data->append(chunk);
-        return 0;
-    });
 }
 
 int MakeDirectories(const std::string& folder, mode_t mode)

@@ -2,6 +2,8 @@
 // configuration, record, log, product and image files.
 #pragma once
 
+#include "platform/inputfile.h"
+
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -90,10 +92,6 @@ int WriteFileAtomically(const std::string& path, std::string_view data,
 // Flushes a folder's entries (new names, renames) to disk; file systems
 // that refuse it are left as they are.
 void SyncFolder(const std::string& folder);
-
-// Reads the whole file into *data. Returns 0 or an errno value (ENOENT when
-// it does not exist).
-int ReadWholeFile(const std::string& path, std::string* data);
 
 // Creates folder and its missing parents with the given mode. Returns 0 or an
 // errno value.

@@ -1,0 +1,74 @@
+// The one way a file is opened for reading. Opening a pipe for reading
+// waits for its writer, and a name checked and then opened again may name
+// another file by then (a folder link switched, a file swapped): so a file
+// is opened once, without waiting, refused unless it is a regular file, and
+// everything after (checks, parsers, HDF5 and the other libraries that take
+// a name) reads that one descriptor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace platform {
+
+class InputFile {
+public:
+    InputFile() = default;
+    // Opens path for reading. Open() tells whether it worked; Error() and
+    // Reason() tell why not.
+    explicit InputFile(const std::string& path);
+    // Opens path for reading and writing, for the writers that change a file
+    // in place under a lock (HDF5 in update mode); the same checks.
+    static InputFile ForUpdate(const std::string& path);
+    ~InputFile();
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool Open() const { return m_fd >= 0; }
+    // 0, or an errno value: the open's own, EISDIR for a folder and EINVAL
+    // for anything else that is no regular file.
+    int Error() const { return m_error; }
+    // Why it could not be opened, without the name: "it is a folder", "it
+    // is not a regular file", or the system's text ("No such file or
+    // directory"); empty when open.
+    std::string Reason() const;
+    // "<path> is not a regular file", "<path> is a folder" or
+    // "<path>: <system text>"; empty when open.
+    std::string Message() const;
+
+    const std::string& Path() const { return m_path; }
+    int Descriptor() const { return m_fd; }
+    // The file's stat, taken from the descriptor; all zero when not open.
+    const struct stat& Stat() const { return m_stat; }
+    std::int64_t Size() const { return m_stat.st_size; }
+    // A name of the held file itself, for a library that opens by name: it
+    // reaches this descriptor's file whatever the path names meanwhile, in
+    // this process and in every child started while it is held.
+    std::string HeldName() const;
+
+    // Reads count bytes at offset into buffer, going on after a short read;
+    // 0, or an errno value (EIO when the file ends first).
+    int ReadAt(std::int64_t offset, void* buffer, std::size_t count) const;
+    // The whole file, read through the descriptor to its current end.
+    int ReadAll(std::string* data) const;
+
+private:
+    InputFile(const std::string& path, int flags);
+    void Close();
+
+    std::string m_path;
+    int m_fd = -1;
+    int m_error = 0;
+    struct stat m_stat {};
+};
+
+// The whole content of the regular file at path, through an InputFile.
+// 0, or an errno value (ENOENT when it does not exist, EISDIR, EINVAL for
+// what is no regular file).
+int ReadWholeFile(const std::string& path, std::string* data);
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/inputfile.h"
+
+#include "platform/syserror.h"
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+InputFile::InputFile(const std::string& path) : InputFile(path, O_RDONLY) {}
+
+InputFile InputFile::ForUpdate(const std::string& path)
+{
+    return InputFile(path, O_RDWR);
+}
+
+InputFile::InputFile(const std::string& path, int flags) : m_path(path)
+{
+    // O_NONBLOCK only keeps the open itself from waiting: a regular file
+    // reads the same with it.
+    const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        m_error = errno;
+        return;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        m_error = errno;
+        close(fd);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        m_error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        return;
+    }
+    m_fd = fd;
+    m_stat = st;
+}
+
+InputFile::~InputFile()
+{
+    Close();
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error),
+      m_stat(other.m_stat)
+{
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_path = std::move(other.m_path);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_error = other.m_error;
+        m_stat = other.m_stat;
+    }
+    return *this;
+}
+
+void InputFile::Close()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+}
+
+std::string InputFile::Reason() const
+{
+    if (m_fd >= 0)
+        return {};
+    if (m_error == EISDIR)
+        return "it is a folder";
+    if (m_error == EINVAL)
+        return "it is not a regular file";
+    return SystemErrorText(m_error);
+}
+
+std::string InputFile::Message() const
+{
+    if (m_fd >= 0)
+        return {};
+    if (m_error == EISDIR)
+        return m_path + " is a folder";
+    if (m_error == EINVAL)
+        return m_path + " is not a regular file";
+    return m_path + ": " + SystemErrorText(m_error);
+}
+
+std::string InputFile::HeldName() const
+{
+    return m_fd >= 0 ? "/proc/self/fd/" + std::to_string(m_fd) : std::string();
+}
+
+int InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count) const
+{
+    if (m_fd < 0)
+        return m_error != 0 ? m_error : EBADF;
+    auto* at = static_cast<char*>(buffer);
+    while (count > 0) {
+        const ssize_t n = pread(m_fd, at, count, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        at += n;
+        offset += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int InputFile::ReadAll(std::string* data) const
+{
+    data->clear();
+    if (m_fd < 0)
+        return m_error != 0 ? m_error : EBADF;
+    char buffer[65536];
+    for (std::int64_t offset = 0;;) {
+        const ssize_t n = pread(m_fd, buffer, sizeof buffer, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        data->append(buffer, static_cast<std::size_t>(n));
+        offset += n;
+    }
+}
+
+int ReadWholeFile(const std::string& path, std::string* data)
+{
+    const InputFile file(path);
+    if (!file.Open()) {
+        data->clear();
+        return file.Error();
+    }
+    return file.ReadAll(data);
+}
+
+}  // namespace platform
