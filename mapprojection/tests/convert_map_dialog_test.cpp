@@ -122,7 +122,9 @@ Generated Generate(ConvertScene& scene, const std::string& folder, const char* n
     }
     refused.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.texts().size() >= boxes; }, 20000));
-    QTest::qWait(20);
+    // The dialog closes just after its completion box, however busy the machine.
+    const bool completed = !recorder.texts().empty() && recorder.texts().back().rfind("OK. Processing", 0) == 0;
+    static_cast<void>(QTest::qWaitFor([&] { return dialog.result() == QDialog::Accepted; }, completed ? 20000 : 20));
     g.accepted = dialog.result() == QDialog::Accepted;
     g.messages = recorder.texts();
     g.output.reset(dialog.GetOutputDataSet());

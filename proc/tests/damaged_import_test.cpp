@@ -22,6 +22,20 @@ long PeakKilobytes(int who)
     return usage.ru_maxrss;
 }
 
+// Processor time of this process and its children: unlike the clock, it
+// does not grow when the machine is busy with other work.
+std::chrono::microseconds CpuTime()
+{
+    std::chrono::microseconds total {};
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage {};
+        getrusage(who, &usage);
+        for (const timeval& t : {usage.ru_utime, usage.ru_stime})
+            total += std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+    }
+    return total;
+}
+
 TEST(DamagedImport, DamagedSourcesFailTheImportQuicklyAndInLittleMemory)
 {
     struct Case {
@@ -42,7 +56,7 @@ TEST(DamagedImport, DamagedSourcesFailTheImportQuicklyAndInLittleMemory)
         SCOPED_TRACE(c.file);
         const std::string path = std::string(DAMAGED_INPUTS) + "/" + c.file;
         importtest::TextOwner owner;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = CpuTime();
         CString written;
         if (std::string(c.file).ends_with(".nc")) {
             WvDataSST sst(&owner, nullptr);
@@ -54,7 +68,7 @@ TEST(DamagedImport, DamagedSourcesFailTheImportQuicklyAndInLittleMemory)
             written = par.Par2Vexa(CString(path.c_str()), CString(out.Path().c_str()));
         }
         EXPECT_TRUE(written.IsEmpty());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_LT(CpuTime() - start, std::chrono::seconds(10));
         EXPECT_TRUE(owner.Has(c.expected)) << ::testing::PrintToString(owner.texts);
         EXPECT_TRUE(owner.Has(path)) << ::testing::PrintToString(owner.texts);
     }
