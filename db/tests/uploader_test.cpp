@@ -357,9 +357,9 @@ TEST_P(LogQuery, InsertsThenReadsEveryMatchingRowOncePageByPage)
         EXPECT_EQ(static_cast<int>(seen.size()), c.rows);
         EXPECT_EQ(result.GetData(c.rows), nullptr);
         EXPECT_EQ(result.GetData(-1), nullptr);
-        if (c.rows == 61) {
-            EXPECT_EQ(query.GetPageCount(), 3);
-        }
+        // The paging values are the callers'.
+        EXPECT_EQ(query.GetPageCount(), 0);
+        EXPECT_EQ(query.GetRecordCount(), 0);
     }
 }
 
