@@ -11,6 +11,7 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPointer>
 
@@ -48,6 +49,10 @@ WvMainTreeCtrl::WvMainTreeCtrl(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Names are shown whole, as a tree control shows them: the column is as
+    // wide as its longest item and the narrow bar scrolls sideways to it.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { OpenItemView(item); });
 }
 
