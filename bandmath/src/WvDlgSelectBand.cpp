@@ -39,8 +39,11 @@ void WvDlgSelectBand::SetSrcDataSetType(int type) { m_nType = type; }
 
 void WvDlgSelectBand::showEvent(QShowEvent* event)
 {
-    if (m_comboDataSet->count() == 0)
+    // Sized to the names before the window maps.
+    if (m_comboDataSet->count() == 0) {
         FillDataSets();
+        adjustSize();
+    }
     QDialog::showEvent(event);
 }
 

@@ -12,8 +12,10 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -54,6 +56,21 @@ WvMainTreeCtrl::WvMainTreeCtrl(QWidget* parent) : QTreeWidget(parent)
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { OpenItemView(item); });
+}
+
+bool WvMainTreeCtrl::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    // The item's own icon and text; its cell is as wide as the widest item.
+    const QRect shown(visualRect(index).topLeft(), sizeHintForIndex(index));
+    if (index.isValid() && !viewport()->rect().contains(shown))
+        QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), shown);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 WvMainTreeCtrl::~WvMainTreeCtrl()
