@@ -10,6 +10,14 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
+namespace {
+
+// Filled as the dialog shows, and the images again for each file: a combo
+// at least as wide as its longest name widens the dialog to show it whole.
+void FitToNames(QComboBox* combo) { combo->setMinimumWidth(combo->sizeHint().width()); }
+
+}  // namespace
+
 WvDlgSelectBand::WvDlgSelectBand(WvUIDataHeaderManager* headers, WvUIDataHeader* source, QWidget* parent)
     : WvDataDialog(parent), m_pHeaders(headers), m_pSource(source)
 {
@@ -19,6 +27,8 @@ WvDlgSelectBand::WvDlgSelectBand(WvUIDataHeaderManager* headers, WvUIDataHeader*
     layout->addLayout(form);
     m_comboDataSet = wvkit::Named(new QComboBox, 6002);
     m_comboImage = wvkit::Named(new QComboBox, 6003);
+    for (QComboBox* combo : {m_comboDataSet, m_comboImage})
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     form->addRow("Data set", m_comboDataSet);
     form->addRow("Image", m_comboImage);
     connect(m_comboDataSet, &QComboBox::currentIndexChanged, this, [this] { FillImages(); });
@@ -29,8 +39,11 @@ void WvDlgSelectBand::SetSrcDataSetType(int type) { m_nType = type; }
 
 void WvDlgSelectBand::showEvent(QShowEvent* event)
 {
-    if (m_comboDataSet->count() == 0)
+    // Sized to the names before the window maps.
+    if (m_comboDataSet->count() == 0) {
         FillDataSets();
+        adjustSize();
+    }
     QDialog::showEvent(event);
 }
 
@@ -50,6 +63,7 @@ void WvDlgSelectBand::FillDataSets()
     }
     if (m_comboDataSet->count() > 0)
         m_comboDataSet->setCurrentIndex(0);
+    FitToNames(m_comboDataSet);
     FillImages();
 }
 
@@ -57,13 +71,12 @@ void WvDlgSelectBand::FillImages()
 {
     m_comboImage->clear();
     auto* header = static_cast<WvUIDataHeader*>(m_comboDataSet->currentData().value<void*>());
-    if (header == nullptr)
-        return;
-    for (int i = 0; i < header->GetItemCount(); ++i)
+    for (int i = 0; header != nullptr && i < header->GetItemCount(); ++i)
         m_comboImage->addItem(ToQString(header->GetItemName(i)),
                               QVariant::fromValue(static_cast<void*>(header->GetItem(i))));
     if (m_comboImage->count() > 0)
         m_comboImage->setCurrentIndex(0);
+    FitToNames(m_comboImage);
 }
 
 void WvDlgSelectBand::SetData(const WvSelectBandData& data)

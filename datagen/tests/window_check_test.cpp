@@ -1,7 +1,9 @@
 // The product file editor on a real X server: the main window with a file's
 // tree and two grids open (small values and seven-digit ones), and every
-// window its menu commands open, readable at the size each opens.
+// window its menu commands open, readable at the size each opens; a tree of
+// long names read whole.
 #include "EditorFixture.h"
+#include "TreeNames.h"
 
 #include "TalvTest/WindowCheck.h"
 
@@ -18,6 +20,18 @@ TEST_F(WindowCheck, TheFrameAndEveryCommandsWindowAreReadable)
     ASSERT_NE(OpenField(path, 0), nullptr);
     ASSERT_NE(OpenField(path, 3), nullptr);
     guitest::ExpectReadable(m_frame.get());
+}
+
+// Level-1B field names, wider than the bar, read whole on the screen.
+TEST_F(WindowCheck, TheTreeShowsLongNamesWhole)
+{
+    if (!guitest::OnRealDisplay())
+        GTEST_SKIP() << "the smoke step's X server";
+    const std::string path = Path("ARDE_VEXA_L1B_GA1_20071018030000.he5");
+    ASSERT_EQ(talvtest::RunPythonText(m_folder, kLongNamesScript, {path}, nullptr), 0);
+    ASSERT_TRUE(m_frame->OpenDataFile(path.c_str()));
+    EXPECT_EQ(CutTreeNames(m_frame->Tree()), std::vector<std::string>{});
+    EXPECT_EQ(guitest::ReadabilityProblems(m_frame.get()), std::vector<std::string>{});
 }
 
 }  // namespace

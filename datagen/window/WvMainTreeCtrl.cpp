@@ -11,8 +11,11 @@
 #include "WvCommonCtrl/WvUIUtil.h"
 
 #include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -48,7 +51,26 @@ WvMainTreeCtrl::WvMainTreeCtrl(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Names are shown whole, as a tree control shows them: the column is as
+    // wide as its longest item and the narrow bar scrolls sideways to it.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { OpenItemView(item); });
+}
+
+bool WvMainTreeCtrl::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    // The item's own icon and text; its cell is as wide as the widest item.
+    const QRect shown(visualRect(index).topLeft(), sizeHintForIndex(index));
+    if (index.isValid() && !viewport()->rect().contains(shown))
+        QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), shown);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 WvMainTreeCtrl::~WvMainTreeCtrl()

@@ -106,6 +106,8 @@ private:
     void InsertChildren(QTreeWidgetItem* parent, WvHdfItem* item);
     WvHdfFileRelation* RelationOf(const WvHdfBase* model) const;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The whole name of an item the bar cuts, as a tip at the pointer.
+    bool viewportEvent(QEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void SetCheckable(QTreeWidgetItem* item);

@@ -3,14 +3,19 @@
 #include "DBProcTestEnv.h"
 
 #include "TalvTest/RecordingOwner.h"
+#include "TalvTest/TestSupport.h"
 
 #include "WvDB/WvProcQuery.h"
+
+#include "WvUtil/WvUtil.h"
 
 #include "WvDBQuery.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,9 +58,10 @@ protected:
             e->Delete();
         }
     }
-    // Runs the process over the holder; its outcome code.
+    // Runs the process over the holder; its outcome code. The paging values
+    // are the callers' and stay as they were.
     template <class Process, class Holder>
-    int Run(Holder& holder, int* pages = nullptr)
+    int Run(Holder& holder)
     {
         RecordingOwner owner;
         Process process(&owner);
@@ -63,8 +69,9 @@ protected:
         process.SetData(&holder);
         process.Start();
         EXPECT_TRUE(owner.WaitForExit());
-        if (pages != nullptr)
-            *pages = process.GetPageCount();
+        EXPECT_EQ(process.GetRecordCount(), 0);
+        EXPECT_EQ(process.GetPageCount(), 0);
+        EXPECT_EQ(process.GetCurrentPageNo(), -1);
         return process.GetErrorCode();
     }
 };
@@ -82,15 +89,12 @@ TEST_P(Query, UserProductsComeOncePageByPage)
     struct Case {
         int minutes;  // of the range from base
         int rows;
-        int pages;
     };
-    for (const Case& c : {Case{60, 61, 3}, Case{29, 30, 1}}) {
+    for (const Case& c : {Case{60, 61}, Case{29, 30}, Case{31, 32}}) {
         WvDataMtdatauser holder;
         holder.SetData(base, base + CTimeSpan(0, 0, c.minutes, 0), 0);
-        int pages = 0;
-        EXPECT_EQ(Run<WvProcMtdatauser>(holder, &pages), 1);
+        EXPECT_EQ(Run<WvProcMtdatauser>(holder), 1);
         ASSERT_EQ(holder.GetDataCount(), c.rows);
-        EXPECT_EQ(pages, c.pages);
         std::set<std::string> names;
         for (int i = 0; i < holder.GetDataCount(); ++i)
             names.insert(holder.GetData(i)->GetFilenm().str());
@@ -138,6 +142,72 @@ TEST_P(Query, TelemetryHolderFetchesTheLastHoursThenOnlyNewerRows)
     ASSERT_EQ(holder.GetDataCount(), 4);
     EXPECT_EQ(holder.GetData(3)->GetTmfreq(), 40);
     EXPECT_EQ(holder.GetMax(), 40);
+}
+
+// The hours are counted back from the database's own clock: a server whose
+// zone is UTC, while this program's zone is an hour or two ahead of it.
+TEST_P(Query, TelemetryHoursEndAtTheDatabasesCurrentDate)
+{
+    if (GetParam() != Db::PostgreSQL)
+        GTEST_SKIP() << "the embedded database keeps this program's clock";
+    const talvtest::ScopedEnv zone("PGTZ", "UTC");
+    ASSERT_EQ(Cli("SHOW TIME ZONE"), "UTC");
+    Clear("STTM");
+    const CTime databaseNow = WvUtil::GetCurrentTimeUTC(nullptr);
+    ASSERT_GE((CTime::GetCurrentTime() - databaseNow).GetTotalMinutes(), 59);
+    int key = 0;
+    for (const auto& [minutesAgo, freq] : {std::pair{30, 1}, std::pair{90, 2}}) {
+        WvTableSttm row;
+        row.SetSttmseq(++key);
+        row.SetTmtime(databaseNow - CTimeSpan(0, 0, minutesAgo, 0));
+        row.SetTmcd(1);
+        row.SetTmfreq(freq);
+        InsertWithKey("STTM", row);
+    }
+    WvDataSttm holder;
+    holder.SetData(1, 1);
+    EXPECT_EQ(Run<WvProcSttm>(holder), 1);
+    ASSERT_EQ(holder.GetDataCount(), 1);
+    EXPECT_EQ(holder.GetData(0)->GetTmfreq(), 1);
+}
+
+// The page bounds of a count: 0..size, then from the next row size + 1 rows.
+TEST(QueryPages, BoundsCoverEveryRowOnce)
+{
+    struct Probe : WvProcSttm {
+        Probe() : WvProcSttm(nullptr) {}
+        using WvProcessDB::ReadPages;
+    };
+    using Bounds = std::vector<std::pair<int, int>>;
+    struct Case {
+        int size;
+        int count;
+        Bounds pages;
+    };
+    const Case cases[] = {
+        {30, 61, {{0, 30}, {31, 61}}},
+        {30, 30, {{0, 30}}},
+        {30, 31, {{0, 30}, {31, 61}}},
+        {30, 62, {{0, 30}, {31, 61}, {62, 92}}},
+        {30, 1, {{0, 30}}},
+        {30, 0, {}},
+        {30, -1, {}},
+        {10, 25, {{0, 10}, {11, 21}, {22, 32}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.count));
+        Probe probe;
+        probe.SetPage(c.size);
+        Bounds pages;
+        EXPECT_EQ(probe.ReadPages(c.count, [&](int first, int last) {
+            pages.emplace_back(first, last);
+            return 1;
+        }), 1);
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(probe.GetPageCount(), 0);
+        EXPECT_EQ(probe.GetRecordCount(), 0);
+        EXPECT_EQ(probe.GetCurrentPageNo(), -1);
+    }
 }
 
 TEST(QueryHolders, QrtsHoursFollowTheTimes)

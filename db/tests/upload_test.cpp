@@ -12,6 +12,8 @@
 #include "WvDB/WvProcUploadMtdatarcuser.h"
 #include "WvDB/WvProcUploadMtdatauser.h"
 
+#include "platform/tempfile.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,5 +225,33 @@ TEST_P(Upload, AnUploadCutOffFromItsDatabaseIsRecordedByTheRerun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, Upload, ::testing::Values(Db::SQLite, Db::PostgreSQL), dbtest::DbName);
+
+// Without SetData there is nothing to record into, even when the user's
+// settings name a database that works: the run ends before connecting.
+using UploadWithoutData = dbtest::DbProcTest;
+
+TEST_P(UploadWithoutData, EndsAtOnceWithCodeTen)
+{
+    const std::string store = platform::MakeTempDir("registry_", talvtest::ProgramFolder());
+    const talvtest::ScopedEnv settings("TALV_REGISTRY_DIR", store);
+    ASSERT_EQ(WvDBConnectInfo::WriteSettings(m_info), 1);
+    const std::vector<Notice> expected = {{WORK_STAT_ERROR, 10, "FTP for GUI: There is no DB Connection information."},
+                                          {WORK_STAT_EXIT, -1, "FTP for GUI: None Products Generated"}};
+    const auto run = [&](WvProcessGUI& job, RecordingOwner& owner) {
+        job.Start();
+        EXPECT_TRUE(owner.WaitForExit());
+        EXPECT_EQ(owner.Notices(), expected);
+    };
+    {
+        RecordingOwner owner;
+        WvProcUploadMtdatauser job(&owner);
+        run(job, owner);
+    }
+    RecordingOwner owner;
+    WvProcUploadMtdatarcuser job(&owner);
+    run(job, owner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, UploadWithoutData, ::testing::Values(Db::SQLite, Db::PostgreSQL), dbtest::DbName);
 
 }  // namespace

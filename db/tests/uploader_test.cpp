@@ -14,8 +14,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +46,45 @@ for folder, _, files in os.walk(root):
                 fails += code != 1
 open(out, 'w').write('%d %d' % (n, fails))
 )";
+
+// The opens the kernel reports in a set of folders: listings of each folder
+// and opens of each file in it, counted by inotify.
+class OpenCounter {
+public:
+    OpenCounter() : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~OpenCounter() { ::close(m_fd); }
+    bool Watch(const std::string& folder)
+    {
+        const int wd = inotify_add_watch(m_fd, folder.c_str(), IN_OPEN);
+        if (wd < 0)
+            return false;
+        m_folders[wd] = folder;
+        return true;
+    }
+    // Opens since the last call: "<folder>" for a listing, "<folder>/<name>"
+    // for a file.
+    std::map<std::string, int> Take()
+    {
+        std::map<std::string, int> opens;
+        alignas(inotify_event) char buffer[65536];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                const std::string& folder = m_folders[e->wd];
+                if (e->len == 0)
+                    ++opens[folder];
+                else if ((e->mask & IN_ISDIR) == 0)
+                    ++opens[folder + "/" + e->name];
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    int m_fd;
+    std::map<int, std::string> m_folders;
+};
 
 class Uploader : public dbtest::DbProcTest {
 protected:
@@ -199,6 +242,71 @@ TEST_P(Uploader, ADatabaseDownMidRunLosesNothing)
     EXPECT_EQ(up->GetPendingCount(), 0);
 }
 
+// Two years of logs, two servers a month: once stored, a pass lists only the
+// newest month and reads only the file that grew, also in a new uploader
+// on the stored table.
+TEST_P(Uploader, APassReadsOnlyWhatIsNewInALongLogTree)
+{
+    constexpr int kMonths = 24;
+    constexpr int kLines = 5;
+    std::vector<std::string> folders;
+    CTime month = m_month;
+    for (int i = 0; i < kMonths; ++i) {
+        CString sub;
+        sub.Format("/%04d/%02d", month.GetYear(), month.GetMonth());
+        const std::string folder = m_logs.Path() + sub.str();
+        std::filesystem::create_directories(folder);
+        for (const char* server : {"00", "01"}) {
+            std::ofstream out(folder + "/VEXA_S" + server + "_" + month.Format("%Y%m01").str() + ".log");
+            for (int s = 0; s < kLines; ++s)
+                out << std::string((month + CTimeSpan(0, 0, 0, s)).Format("%Y-%m-%d %H:%M:%S").str()) + "\t0\t0\t7\t1\tpass\n";
+        }
+        folders.push_back(folder);
+        // The first of the month before.
+        month = month - CTimeSpan(1, 0, 0, 0);
+        month = CTime(month.GetYear(), month.GetMonth(), 1, 1, 0, 0);
+    }
+    const std::string grows = m_monthFolder + "/VEXA_S00_" + m_month.Format("%Y%m01").str() + ".log";
+    int stored = kMonths * 2 * kLines;
+    ASSERT_EQ(Expected().first, stored);
+
+    OpenCounter opens;
+    for (const std::string& folder : folders)
+        ASSERT_TRUE(opens.Watch(folder)) << folder;
+    // Each new line is stored by a pass of its own.
+    const auto appendAndWait = [&](auto& up) {
+        std::ofstream(grows, std::ios::app) << Line(100 + stored, 0, 0, 1, "grown");
+        ++stored;
+        ASSERT_TRUE(WaitFor([&] { return Rows() == stored && up->IsIdle(); })) << Rows();
+    };
+
+    auto up = StartUploader();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == stored && up->IsIdle(); })) << Rows();
+    const std::map<std::string, int> first = opens.Take();
+    EXPECT_EQ(first.count(folders.back()), 1u);  // the whole tree, read once
+    for (int i = 0; i < 3; ++i)
+        appendAndWait(up);
+    std::map<std::string, int> later = opens.Take();
+    EXPECT_EQ(later.size(), 2u);
+    EXPECT_GE(later[m_monthFolder], 3);
+    EXPECT_GE(later[grows], 3);
+    up.reset();
+
+    // A new uploader starts at the month of the newest stored row.
+    up = StartUploader();
+    for (int i = 0; i < 2; ++i)
+        appendAndWait(up);
+    up.reset();
+    later = opens.Take();
+    EXPECT_GE(later[m_monthFolder], 2);
+    EXPECT_GE(later[grows], 2);
+    EXPECT_EQ(later.erase(m_monthFolder) + later.erase(grows) + later.erase(m_monthFolder + "/VEXA_S01_" +
+                                                                            m_month.Format("%Y%m01").str() + ".log"),
+              3u);
+    EXPECT_TRUE(later.empty()) << later.begin()->first;
+    EXPECT_EQ(Rows(), stored);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, Uploader, ::testing::Values(Db::SQLite, Db::PostgreSQL), dbtest::DbName);
 
 // ---- the query process ----
@@ -249,9 +357,9 @@ TEST_P(LogQuery, InsertsThenReadsEveryMatchingRowOncePageByPage)
         EXPECT_EQ(static_cast<int>(seen.size()), c.rows);
         EXPECT_EQ(result.GetData(c.rows), nullptr);
         EXPECT_EQ(result.GetData(-1), nullptr);
-        if (c.rows == 61) {
-            EXPECT_EQ(query.GetPageCount(), 3);
-        }
+        // The paging values are the callers'.
+        EXPECT_EQ(query.GetPageCount(), 0);
+        EXPECT_EQ(query.GetRecordCount(), 0);
     }
 }
 

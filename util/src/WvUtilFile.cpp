@@ -111,10 +111,9 @@ int WvUtil::RemoveFile(CString path)
 
 int WvUtil::RenameFile(CString from, CString to)
 {
-    if (from.IsEmpty() || !Exists(from)) {
-        errno = ENOENT;
-        return Failed();
-    }
+    // Nothing to move is nothing that failed, as with RemoveFile.
+    if (from.IsEmpty() || !Exists(from))
+        return 1;
     // Like the platform's move: an existing target is not replaced, and a
     // move to another file system copies and deletes.
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)

@@ -71,10 +71,14 @@ TEST(UtilFiles, RenameFile)
     EXPECT_FALSE(Exists(dir / "from"));
     EXPECT_EQ(ReadText(dir / "to"), "content");
 
-    // A missing source is a failure and creates nothing.
-    EXPECT_EQ(WvUtil::RenameFile((dir / "missing").c_str(), (dir / "made").c_str()), 0);
+    // A missing source is success and creates nothing; an existing target
+    // is left as it is.
+    EXPECT_EQ(WvUtil::RenameFile((dir / "missing").c_str(), (dir / "made").c_str()), 1);
     EXPECT_FALSE(Exists(dir / "made"));
-    EXPECT_STREQ(WvUtil::GetLastError(), std::strerror(ENOENT));
+    EXPECT_EQ(WvUtil::RenameFile((dir / "missing").c_str(), (dir / "to").c_str()), 1);
+    EXPECT_EQ(ReadText(dir / "to"), "content");
+    EXPECT_EQ(WvUtil::RenameFile("", (dir / "to").c_str()), 1);
+    EXPECT_EQ(ReadText(dir / "to"), "content");
 
     // An existing target is not replaced.
     WriteText(dir / "other", "other");

@@ -66,6 +66,8 @@ private:
 
     const wvdb::UploadRules& m_rules;
     WvDAO& m_dao;
+    // The database of the rows, once SetData has named it.
+    WvDAO* m_pDatabase = nullptr;
     std::unique_ptr<WvFtpConnection> m_pConnection;
     WvParmTransfer* m_pServer = nullptr;
     CStringArray m_arrLocalFolders;

@@ -10,6 +10,11 @@
 // could not be inserted (no connection, a failed statement) stay queued and
 // are tried again by the next pass, in order.
 //
+// A pass costs what is new: each machine's newest time moves on to its
+// newest record found, so later passes search only the months from the
+// oldest of those times on; a file whose size has not changed since it was
+// read is not read again.
+//
 // Settings (SOFTWARE\TALV): TALV_WORK_LOG_PATH, the log folder, must be an
 // absolute folder (the uploader does not run otherwise and never writes
 // it); TALV_LOG_CHECKTIME, seconds between passes (30 when not a number,
@@ -22,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 class WvDataServerSchedule;
 
@@ -49,15 +55,25 @@ protected:
     // The newest stored LOG_TIME of each machine text; 0 when it cannot be
     // read.
     int CheckLastTime();
-    // The log files of the months from the oldest of those times through
-    // now, or of the whole folder for an empty table; sorted, and only
-    // files that lie inside the log folder.
+    // The log files of the months from the oldest machine's newest time
+    // through now, or of the whole folder while no machine has one; sorted,
+    // and only files that lie inside the log folder.
     int SearchFile();
     // Inserts the queued rows in order; 1 when none is left queued.
     int ExecuteInsert();
 
 private:
-    void ReadFile(const CString& path);
+    struct FileRead {
+        int lines = 0;   // lines already read
+        off_t size = 0;  // the file's size when they were
+    };
+
+    // Queues the file's new records; newest gets each machine's newest
+    // queued time.
+    void ReadFile(const CString& path, std::map<std::string, CTime>& newest);
+    // Each machine's newest time, and the oldest of them, after a pass.
+    void AdvanceNewest(const std::map<std::string, CTime>& newest);
+    void NewestFromMachines();
     CString MachineText(int machine) const;
 
     std::unique_ptr<WvDataLogtalv> m_pRows;
@@ -70,7 +86,9 @@ private:
     std::atomic<int> m_bIdle{1};
     std::atomic<int> m_nPending{0};
     // Newest stored time per machine text, read when the thread starts.
+    std::map<std::string, CTime> m_storedByMachine;
+    // Newest time per machine text, stored or queued; m_timeNewest is the
+    // oldest of them.
     std::map<std::string, CTime> m_newestByMachine;
-    // Lines of each file already read.
-    std::map<std::string, int> m_positions;
+    std::map<std::string, FileRead> m_read;
 };

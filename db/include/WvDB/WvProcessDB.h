@@ -44,7 +44,8 @@ public:
     // "[return code]:text" of the last database error.
     CString GetError();
 
-    // Paging values for callers.
+    // Paging values kept for callers: the library's own queries page
+    // without them and never change them.
     int SetPage(int size);
     int GetPageSize() const { return m_nPageSize; }
     int GetPageCount() const { return m_nPageCount; }
@@ -63,8 +64,8 @@ protected:
     // 1-based first and last row numbers of a 0-based page.
     void GetPageIndex(int page, int& first, int& last) const;
     void SetPageCount();
-    // Runs page(first, last) for every page of count rows (none for a count
-    // below 1), keeping the paging values; 0 when a page failed (the later
+    // Runs page(first, last) over the row numbers of count rows with the
+    // page size (none for a count below 1); 0 when a page failed (the later
     // pages still run).
     int ReadPages(int count, const std::function<int(int first, int last)>& page);
 

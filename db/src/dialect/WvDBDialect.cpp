@@ -30,6 +30,20 @@ std::string Dialect::NextKey(std::string_view sequence) const
     return std::string(sequence) + ".NEXTVAL";
 }
 
+std::string Dialect::HoursBeforeNow() const
+{
+    switch (m_kind) {
+    case Kind::SQLite:
+        // Times are kept as 'YYYY-MM-DD HH:MM:SS' text, as datetime() writes.
+        return "datetime('now', 'localtime', '-' || CAST(? AS INTEGER) || ' hours')";
+    case Kind::PostgreSQL:
+        return "LOCALTIMESTAMP(0) - CAST(? AS INTEGER) * INTERVAL '1 hour'";
+    case Kind::Other:
+        break;
+    }
+    return "SYSDATE - ? / 24";
+}
+
 std::string_view Dialect::CreateScript() const
 {
     return m_kind == Kind::SQLite ? std::string_view(kSQLiteSchema) : std::string_view();

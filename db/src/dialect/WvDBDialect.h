@@ -30,6 +30,11 @@ public:
     // AUTOINCREMENT keys, which take the next number when given NULL.
     std::string NextKey(std::string_view sequence) const;
 
+    // The database's own current local time less a number of hours given
+    // as one integer parameter, second precision, comparable with the
+    // time columns.
+    std::string HoursBeforeNow() const;
+
     // True when times go to the database as 'YYYY-MM-DD HH:MM:SS' text:
     // SQLite keeps them as text, and its driver would add a fraction to a
     // bound timestamp, which then no longer compares with the plain form.

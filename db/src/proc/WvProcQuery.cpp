@@ -36,8 +36,9 @@ int WvProcSttm::ExecuteSQL()
     const CTime last = m_pData->GetLastTime();
     if (last.GetTime() > 0)
         c.Add("TM_TIME > ?", {last});
-    else
-        c.Add("TM_TIME >= ?", {CTime::GetCurrentTime() - CTimeSpan(0, m_pData->GetHour(), 0, 0)});
+    else  // the last hours by the database's clock
+        c.Add("TM_TIME >= " + wvdb::DAOAccess::GetDialect(Database()).HoursBeforeNow(),
+              {static_cast<int32_t>(m_pData->GetHour())});
     const int result =
         ReadRows<WvTableSttm>("STTM", c, Paged("STTM_SEQ, TM_TIME, TM_CD, TM_FREQ", "STTM", c, "TM_TIME, STTM_SEQ"));
     DisConnectDB();

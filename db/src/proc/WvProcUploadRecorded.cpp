@@ -17,6 +17,7 @@ void WvProcUploadRecorded::SetData(WvParmTransfer* server, CString remoteFolder,
                                    CString description, CString timeText)
 {
     m_dao.SetConnectInfo(dataSource, user, password);
+    m_pDatabase = &m_dao;
     SetFiles(server, remoteFolder, folders, names, description, timeText);
 }
 
@@ -25,6 +26,7 @@ void WvProcUploadRecorded::SetData(WvParmTransfer* server, CString remoteFolder,
                                    CString timeText)
 {
     m_dao.SetConnectInfo(database);
+    m_pDatabase = &m_dao;
     SetFiles(server, remoteFolder, folders, names, description, timeText);
 }
 
@@ -42,7 +44,7 @@ void WvProcUploadRecorded::SetFiles(WvParmTransfer* server, CString remoteFolder
 int WvProcUploadRecorded::Calculate()
 {
     wvdb::UploadRun run(*this, m_rules, *m_pConnection, m_pServer, m_strRemoteFolder);
-    return run.Calculate(&m_dao, m_arrLocalFolders, m_arrFileNames, m_nCurrentIndex,
+    return run.Calculate(m_pDatabase, m_arrLocalFolders, m_arrFileNames, m_nCurrentIndex,
                          [this](const CString& folder, const CString& name) { return UploadFile(folder, name); });
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -137,13 +138,32 @@ int WvProcUploaderLogtalv::CheckLastTime()
     // again.
     if (!ok || unreadable)
         return 0;
-    m_newestByMachine = std::move(newest);
+    m_storedByMachine = std::move(newest);
+    m_newestByMachine = m_storedByMachine;
+    NewestFromMachines();
+    return 1;
+}
+
+void WvProcUploaderLogtalv::NewestFromMachines()
+{
+    // The months from the oldest machine's newest time on hold every record
+    // that any machine may still add.
     m_bNoNewestTime = m_newestByMachine.empty() ? 1 : 0;
+    m_timeNewest = CTime(0);
     for (const auto& [machine, time] : m_newestByMachine) {
         if (m_timeNewest.GetTime() == 0 || time < m_timeNewest)
             m_timeNewest = time;
     }
-    return 1;
+}
+
+void WvProcUploaderLogtalv::AdvanceNewest(const std::map<std::string, CTime>& newest)
+{
+    for (const auto& [machine, time] : newest) {
+        CTime& known = m_newestByMachine[machine];
+        if (time > known)
+            known = time;
+    }
+    NewestFromMachines();
 }
 
 int WvProcUploaderLogtalv::SearchFile()
@@ -183,12 +203,19 @@ int WvProcUploaderLogtalv::SearchFile()
     return 1;
 }
 
-void WvProcUploaderLogtalv::ReadFile(const CString& path)
+void WvProcUploaderLogtalv::ReadFile(const CString& path, std::map<std::string, CTime>& newest)
 {
+    struct stat st {};
+    if (::stat(path.GetString(), &st) != 0)
+        return;
     const std::string key = path.GetString();
-    const auto known = m_positions.find(key);
-    const bool firstRead = known == m_positions.end();
-    const int start = firstRead ? 0 : known->second;
+    const auto known = m_read.find(key);
+    const bool firstRead = known == m_read.end();
+    // Logs only grow: a file of the size it had when last read holds
+    // nothing new.
+    if (!firstRead && known->second.size == st.st_size)
+        return;
+    const int start = firstRead ? 0 : known->second.lines;
 
     WvLogFile file;
     file.SetFilename(path);
@@ -207,16 +234,22 @@ void WvProcUploaderLogtalv::ReadFile(const CString& path)
             if (!group.IsEmpty())
                 module = group;
             WvTableLogtalv row(-1.0, time, MachineText(record->GetMachine()), module, done, record->GetText());
+            const std::string machine = row.GetLogmachine().GetString();
             if (firstRead) {
                 // What an earlier uploader already stored for this machine.
-                const auto stored = m_newestByMachine.find(row.GetLogmachine().GetString());
-                if (stored != m_newestByMachine.end() && time <= stored->second)
+                const auto stored = m_storedByMachine.find(machine);
+                if (stored != m_storedByMachine.end() && time <= stored->second)
                     continue;
             }
             m_pRows->AddData(&row);
+            CTime& latest = newest[machine];
+            if (time > latest)
+                latest = time;
         }
     }
-    m_positions[key] = std::max(start, file.GetReadLineCount());
+    // A file that could not be read at all is tried again by the next pass.
+    if (file.GetReadLineCount() > 0 || st.st_size == 0)
+        m_read[key] = {std::max(start, file.GetReadLineCount()), st.st_size};
 }
 
 int WvProcUploaderLogtalv::ExecuteInsert()
@@ -245,8 +278,12 @@ int WvProcUploaderLogtalv::ExecuteSQL()
     while (IsLooping()) {
         m_bIdle.store(0, std::memory_order_release);
         SearchFile();
+        std::map<std::string, CTime> newest;
         for (INT_PTR i = 0; i < m_arrFileList.GetSize(); ++i)
-            ReadFile(m_arrFileList[i]);
+            ReadFile(m_arrFileList[i], newest);
+        // The next pass searches from the months of what this one found.
+        if (!m_arrFileList.IsEmpty())
+            AdvanceNewest(newest);
         m_nPending.store(m_pRows->GetDataCount(), std::memory_order_release);
         // No connection: the rows stay queued for the next pass.
         if (m_pRows->GetDataCount() > 0)

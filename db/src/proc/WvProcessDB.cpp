@@ -2,8 +2,6 @@
 
 #include "WvDBQuery.h"
 
-#include <algorithm>
-
 IMPLEMENT_DYNAMIC(WvProcessDB, WvProcessNotices)
 
 namespace {
@@ -74,14 +72,14 @@ void WvProcessDB::SetPageCount()
 
 int WvProcessDB::ReadPages(int count, const std::function<int(int first, int last)>& page)
 {
-    m_nRecordCount = std::max(count, 0);
-    SetPageCount();
+    if (count < 1)
+        return 1;
+    // Bounds 0..size, then last + 1..last + 1 + size: row numbers start at
+    // 1, so the first page holds size rows and each later one size + 1.
     int ok = 1;
-    for (int p = 0; p * m_nPageSize < count; ++p) {
-        m_nCurrentPage = p;
-        int first = 0;
-        int last = 0;
-        GetPageIndex(p, first, last);
+    for (int last = -1; last < count;) {
+        const int first = last + 1;
+        last = first + m_nPageSize;
         if (!page(first, last))
             ok = 0;
     }
