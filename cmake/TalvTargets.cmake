@@ -133,9 +133,12 @@ function(talv_add_test name)
   # run on the real X server of the smoke step, with the user's fonts.
   if(T_SMOKE)
     # Each case on an X server of its own; a listing runs without one.
+    # Named after their program: a case also built offscreen keeps its own
+    # name and label.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${TALV_OWN_DISPLAY})
     gtest_discover_tests(${name}
       DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "${name}."
       PROPERTIES LABELS smoke ENVIRONMENT QT_QPA_PLATFORM=xcb SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   else()
     gtest_discover_tests(${name}
