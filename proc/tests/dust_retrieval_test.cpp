@@ -464,7 +464,8 @@ TEST(DustMask, PixelByPixelRuleOnVaryingAngles)
             mean /= static_cast<float>(n);
             for (int j = 0; j < n; ++j)
                 sum += (v[j] - mean) * (v[j] - mean);
-            uniform[(y / 3) * cw + x / 3] = n >= 2 && std::sqrt(sum / static_cast<float>(n - 1)) <= WvDustMask::kUniformity;
+            uniform[(y / 3) * cw + x / 3] =
+                n >= 2 && std::sqrt(sum / static_cast<float>(n - 1)) <= WvDustMask::kUniformity;
             uniformWithMissing += n < 9 && uniform[(y / 3) * cw + x / 3];
         }
     }

@@ -93,7 +93,8 @@ protected:
         owner.then = then;
         {
             WvProcL2Dust step(&owner, &work);
-            step.Create(8, m_window.size, m_window.size, Path("L2ParameterDUST.ini").c_str(), Path("L2ParameterRRS.ini").c_str(),
+            step.Create(8, m_window.size, m_window.size, Path("L2ParameterDUST.ini").c_str(),
+                        Path("L2ParameterRRS.ini").c_str(),
                         &m_l1b, &m_l2a, nullptr, &m_l2p, m_start, m_edge, m_tables, Path("tmp").c_str());
             step.Start();
             EXPECT_TRUE(owner.WaitForExit(std::chrono::seconds(300)));
