@@ -11,6 +11,7 @@
 #include "WvParm/WvDataServerSchedule.h"
 #include "WvParm/WvLogFile.h"
 #include "WvProc/WvProcL2.h"
+#include "WvProc/WvProcL2Daily.h"
 #include "WvProc/WvProcL2Merge.h"
 #include "WvProc/WvProcessException.h"
 #include "WvUtil/TALVEnv.h"
@@ -378,6 +379,9 @@ LRESULT WvL2GeneratorEngine::OnWorkStat(WPARAM wParam, LPARAM lParam)
     switch (wParam) {
     case WORK_STAT_EXIT: {
         ReportStatus(process);
+        if (const auto* daily = dynamic_cast<const WvProcL2Daily*>(process))
+            m_skippedHours.insert(m_skippedHours.end(), daily->GetSkippedHours().begin(),
+                                  daily->GetSkippedHours().end());
         if (process->GetErrorCode() != RESULT_FINISHED) {
             m_nRunFailed = 1;
             m_failedSteps.push_back(process->GetProcessName());
@@ -440,10 +444,14 @@ void WvL2GeneratorEngine::CompleteRun()
         };
         const CString failed = list(m_failedSteps);
         const CString notRun = m_waitingWorks.empty() ? CString() : "not run: " + list(m_waitingWorks) + "; ";
+        CString skipped;
+        for (const CString& hour : m_skippedHours)
+            skipped += hour + "; ";
         if (!m_nRunFailed && notRun.IsEmpty())
-            PrintLog("Run succeeded: the products are in " + m_strOutputFolder);
+            PrintLog("Run succeeded" + (skipped.IsEmpty() ? CString(": ") : "; " + skipped) + "the products are in " +
+                     m_strOutputFolder);
         else if (!m_nRunFailed)
-            PrintLog("Run ended with works " + notRun + "the products of the works that ran are in " +
+            PrintLog("Run ended with works " + notRun + skipped + "the products of the works that ran are in " +
                      m_strOutputFolder);
         else if (!failed.IsEmpty())
             PrintLog("Run failed: " + failed + " failed; " + notRun + "no product of the run was kept");
@@ -452,6 +460,7 @@ void WvL2GeneratorEngine::CompleteRun()
                      "no product of the run was kept");
     }
     m_waitingWorks.clear();
+    m_skippedHours.clear();
     m_bLevel2Run = false;
     m_idle.notify_all();
     if (m_pHost)
@@ -475,6 +484,7 @@ void WvL2GeneratorEngine::AbortRun(const CString& reason)
     m_nRunFailed = 1;
     m_nKeepProductData = m_nKeepProductImage = 0;
     m_waitingWorks.clear();
+    m_skippedHours.clear();
     m_bLevel2Run = false;
     m_idle.notify_all();
     if (m_pHost)

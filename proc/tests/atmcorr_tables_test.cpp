@@ -57,14 +57,47 @@ TEST(RayleighTable, KeepsEveryGeometryInsideTheTable)
         {0.5f, 0.5f, 350.0f, 0.5f, 0.5f, 10.0f},
         {0.5f, 0.5f, -30.0f, 0.5f, 0.5f, 30.0f},
         {0.5f, 0.5f, 725.0f, 0.5f, 0.5f, 5.0f},
-        {0.05f, 0.5f, 40.0f, 0.1f, 0.5f, 40.0f},    // cosines below the first node clamp
-        {0.5f, -0.2f, 40.0f, 0.5f, 0.1f, 40.0f},
+        {0.05f, 0.5f, 40.0f, 0.05f, 0.5f, 40.0f},   // below the first node: extrapolated
+        {0.5f, 0.02f, 40.0f, 0.5f, 0.02f, 40.0f},
+        {0.0f, 0.5f, 40.0f, 0.0f, 0.5f, 40.0f},
+        {0.5f, -0.2f, 40.0f, 0.5f, 0.0f, 40.0f},    // 0 or below holds at 0
         {1.3f, 0.5f, 40.0f, 1.0f, 0.5f, 40.0f},
-        {NAN, 0.5f, NAN, 0.1f, 0.5f, 0.0f},
+        {NAN, 0.5f, NAN, 0.0f, 0.5f, 0.0f},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(table.GetReflectance(2, c.mu0, c.mu, c.phi), Linear(2, c.mu0In, c.muIn, c.phiIn))
+        EXPECT_NEAR(table.GetReflectance(2, c.mu0, c.mu, c.phi), Linear(2, c.mu0In, c.muIn, c.phiIn), 1e-5)
             << c.mu0 << " " << c.mu << " " << c.phi;
+}
+
+// A cosine between 0 and the first node extrapolates along the line through
+// the first two nodes, on the correction's own table and in the aerosol
+// tables that share its grid.
+TEST(RayleighTable, ExtrapolatesCosinesBelowTheFirstNode)
+{
+    talvtest::TempFolder dir;
+    ASSERT_TRUE(ct::WriteTable(dir.File("LUT_Ray.lut"), ct::RayleighReflectance));
+    cL2Gen_Rayleigh table;
+    ASSERT_TRUE(table.SetRayleighReflectanceLUTPath(dir.File("LUT_Ray.lut").c_str()));
+    const auto node = [](int band, double mu0, double mu) {
+        return static_cast<double>(static_cast<float>(ct::RayleighReflectance(band, mu0, mu, 40.0)));
+    };
+    // mu0 = 0.05: weight -0.5 of the node 0.2.
+    const double solar = 1.5 * node(0, 0.1, 0.5) - 0.5 * node(0, 0.2, 0.5);
+    EXPECT_NEAR(solar, 2.2286, 1e-4);
+    EXPECT_NEAR(table.GetReflectance(0, 0.05f, 0.5f, 40.0f), solar, 1e-5);
+    // mu = 0.07: weight -0.3 of the node 0.2.
+    const double view = 1.3 * node(5, 0.6, 0.1) - 0.3 * node(5, 0.6, 0.2);
+    EXPECT_NEAR(table.GetReflectance(5, 0.6f, 0.07f, 40.0f), view, 1e-5);
+
+    WvProcL2GenACAerosol aerosol;
+    const std::string root = dir.Path() + "/Aerosol/";
+    ASSERT_TRUE(ct::WriteAerosolModel(root, "LIN", 1.0));
+    std::filesystem::copy_file(dir.File("LUT_Ray.lut"), root + "LIN/Aerosol_Epsilon_Coef_LUT_NEW_LIN.lut",
+                               std::filesystem::copy_options::overwrite_existing);
+    aerosol.SetRootDirectory(root.c_str());
+    ASSERT_TRUE(aerosol.AddAerosolModel("LIN"));
+    EXPECT_NEAR(aerosol.GetEpsilon(0, 0, 0.05f, 0.5f, 40.0f), solar, 1e-5);
+    EXPECT_NEAR(aerosol.GetEpsilon(0, 5, 0.6f, 0.07f, 40.0f), view, 1e-5);
 }
 
 TEST(RayleighTable, AllBandsAtOnceMatchOneBandAtATime)

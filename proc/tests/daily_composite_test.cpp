@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -33,10 +34,14 @@ constexpr int kRows[7][2] = {{L2A_NLW + 3, L3_NLW_4}, {L2A_CHL, L3_CHL}, {L2A_CD
 struct DayRun {
     std::vector<Notice> notices;
     int created = 0;
+    std::vector<std::string> skipped;  // the step's skipped hours
 };
 
 class DailyComposite : public talvtest::TempFolderTest {
 protected:
+    // The day's L3 file, named for the day of the hours as a run names it.
+    std::string L3File() const { return Path("ARDE_VEXA_L3_GA_20071018000000.he5"); }
+
     // Runs the step over the hourly L2A files into new L3 and L3P files,
     // or into an L3 file that was made before and opened read-only.
     DayRun Run(const std::vector<std::string>& hours, int mode, bool readOnlyL3 = false)
@@ -53,14 +58,14 @@ protected:
             l3Ids.push_back(id);
         const int l3pIds[] = {L3P_SST, L3P_PAR, L3P_DL, L3P_MASK};
         WvDataSetL2 made(1, ""), l3p(1, "");
-        made.SetFileName(Path("L3.he5").c_str());
+        made.SetFileName(L3File().c_str());
         l3p.SetFileName(Path("L3P.he5").c_str());
         EXPECT_TRUE(made.CreateDataSet(SUBTYPE_L3, static_cast<int>(l3Ids.size()), l3Ids.data(), hourly::kX, hourly::kY,
                                        hourly::kWidth, hourly::kHeight, nullptr, nullptr, nullptr));
         WvDataSetL2 readOnly(3, "");
         if (readOnlyL3) {
             EXPECT_TRUE(made.CloseFile());
-            EXPECT_TRUE(readOnly.OpenDataSet(Path("L3.he5").c_str(), SUBTYPE_L3));
+            EXPECT_TRUE(readOnly.OpenDataSet(L3File().c_str(), SUBTYPE_L3));
         }
         WvDataSetL2& l3 = readOnlyL3 ? readOnly : made;
         EXPECT_TRUE(l3p.CreateDataSet(SUBTYPE_L3P, 4, l3pIds, hourly::kX, hourly::kY, hourly::kWidth, hourly::kHeight,
@@ -78,6 +83,8 @@ protected:
             if (run.created) {
                 step.Start();
                 EXPECT_TRUE(owner.WaitForExit());
+                for (const CString& hour : step.GetSkippedHours())
+                    run.skipped.push_back(hour.GetString());
             }
         }
         EXPECT_TRUE(l3.CloseFile());
@@ -90,7 +97,7 @@ protected:
     std::string OracleJob(int mode, int row, const std::vector<std::string>& merged, const std::string& maskFile, int maskId)
     {
         std::string job = "mode " + std::to_string(mode) + "\ncanvas " + std::to_string(hourly::kWidth) + " " +
-                           std::to_string(hourly::kHeight) + "\nfill -999\nskipfill -999\nresult " + Path("L3.he5") +
+                           std::to_string(hourly::kHeight) + "\nfill -999\nskipfill -999\nresult " + L3File() +
                            " " + std::to_string(kRows[row][1]) + "\ndailymask " + maskFile + " " +
                            std::to_string(maskId) + "\n";
         for (const std::string& path : merged)
@@ -122,7 +129,7 @@ TEST_P(DailyCompositeModes, ProductsAndMasksEqualTheNumPyComposite)
         return n.message == "[L3 DC]: Caculating [Product]=<VIS>(7/7), [Hour No]=8/8";
     }));
     for (int row = 0; row < 7; ++row)
-        EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(mode, row, hours, Path("L3.he5"), L3_MASK)), "") << "row " << row;
+        EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(mode, row, hours, L3File(), L3_MASK)), "") << "row " << row;
     EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(mode, 1, hours, Path("L3P.he5"), L3P_MASK)), "");
 }
 
@@ -153,7 +160,7 @@ TEST_F(DailyComposite, HoursOffTheWindowAreRefusedAndTheDayStillFinalised)
     // The day lacks two of its hours: the step that refused them fails.
     EXPECT_EQ(run.notices.back().message, "[L3 DC]: Failed, None Products Generated");
     for (int row : {0, 1, 6})
-        EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, row, L2A(1, 7), Path("L3.he5"), L3_MASK)), "") << "row " << row;
+        EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, row, L2A(1, 7), L3File(), L3_MASK)), "") << "row " << row;
 }
 
 TEST_F(DailyComposite, AnHourWithoutAProductIsLeftOutOfThatProductOnly)
@@ -161,39 +168,83 @@ TEST_F(DailyComposite, AnHourWithoutAProductIsLeftOutOfThatProductOnly)
     // Hour 5 (of 8) holds every product of its file but the chlorophyll,
     // so the read of that product fails between reads that succeed.
     std::vector<std::string> hours = L2A(0, 8);
-    {
-        WvDataSetL2 source(3, ""), copy(1, "");
-        ASSERT_TRUE(source.OpenDataSet(hours[4].c_str(), SUBTYPE_L2A));
-        CArray<int, const int&> stored;
-        source.GetAllProductIndex(stored);
-        std::vector<int> kept;
-        for (int i = 0; i < stored.GetSize(); ++i)
-            if (stored[i] != L2A_CHL)
-                kept.push_back(stored[i]);
-        ASSERT_EQ(kept.size() + 1, static_cast<size_t>(stored.GetSize()));
-        copy.SetFileName(Path("hour5.he5").c_str());
-        ASSERT_TRUE(copy.CreateDataSet(SUBTYPE_L2A, static_cast<int>(kept.size()), kept.data(), hourly::kX, hourly::kY,
-                                       hourly::kWidth, hourly::kHeight, nullptr, nullptr, nullptr));
-        for (int id : kept)
-            ASSERT_TRUE(copy.WriteProduct(id, nullptr, nullptr, source.ReadProduct(id, nullptr, nullptr, nullptr))) << id;
-        ASSERT_TRUE(copy.CloseFile());
-    }
-    hours[4] = Path("hour5.he5");
+    hours[4] = hourly::CopyWithout(hours[4], L2A_CHL, Path("ARDE_VEXA_L2A_GA_20071018040000.he5"));
+    ASSERT_FALSE(hours[4].empty());
     const DayRun run = Run(hours, 0);
     ASSERT_EQ(run.created, 1);
     std::vector<Notice> errors;
     std::copy_if(run.notices.begin(), run.notices.end(), std::back_inserter(errors),
                  [](const Notice& n) { return n.wParam == 1; });
-    EXPECT_EQ(errors, (std::vector<Notice>{{1, 4, "[L3 DC]: Failed to Load Image in L2A DataSet"}}));
+    const std::string skipped = "hour 04 skipped for CHL: the file holds no such product (" + hours[4] + ")";
+    EXPECT_EQ(errors, (std::vector<Notice>{{1, 4, "[L3 DC]: Failed to Load Image in L2A DataSet -> " + skipped}}));
+    EXPECT_EQ(run.skipped, std::vector<std::string>{skipped});
+    EXPECT_EQ(run.notices.back(), (Notice{0, 1, "[L3 DC]: Success, Products Generated"}));
     // The other products and the daily mask take all eight hours; the
     // chlorophyll the seven that hold it.
     for (int row : {0, 2, 6})
-        EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, row, hours, Path("L3.he5"), L3_MASK)), "") << "row " << row;
+        EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, row, hours, L3File(), L3_MASK)), "") << "row " << row;
     std::vector<std::string> withChl = hours;
     withChl.erase(withChl.begin() + 4);
-    std::string job = OracleJob(0, 1, withChl, Path("L3.he5"), L3_MASK);
+    std::string job = OracleJob(0, 1, withChl, L3File(), L3_MASK);
     job.erase(job.find("dailymask"), job.find('\n', job.find("dailymask")) - job.find("dailymask") + 1);
     EXPECT_EQ(hourly::Oracle(m_folder, job), "");
+}
+
+// Hours that are not of the L3 file's day are refused with their reason
+// and fail the step, as hours off its window: one of the next day, and a
+// copy of hour 03 named for hour 07 (its own scan time says 03:00). The
+// other seven hours are still composited.
+TEST_F(DailyComposite, HoursOfAnotherDayOrTimeAreRefused)
+{
+    const talvtest::TempFolder other;
+    const std::string renamed = other.Path() + "/TRUTH_L2A_GA_20071018070000.he5";
+    ASSERT_TRUE(std::filesystem::copy_file(hourly::Day()[3].l2a, renamed));
+    const struct {
+        std::string eighth;
+        std::string refusal;
+    } cases[] = {
+        {hourly::Make(other.Path(), 7, hourly::kX, hourly::kY, "20071019").l2a,
+         "is of 2007-10-19, not of the L3 day 2007-10-18"},
+        {renamed, "is named for 2007-10-18 07:00 but was scanned at 2007-10-18 03:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.eighth);
+        std::vector<std::string> hours = L2A(0, 7);
+        hours.push_back(c.eighth);
+        const DayRun run = Run(hours, 0);
+        ASSERT_EQ(run.created, 1);
+        std::vector<Notice> errors;
+        std::copy_if(run.notices.begin(), run.notices.end(), std::back_inserter(errors),
+                     [](const Notice& n) { return n.wParam == 1; });
+        EXPECT_EQ(errors, (std::vector<Notice>{
+                              {1, 4, "[L3 DC]: Hourly L2A DataSet 8/8 " + c.refusal + " -> " + c.eighth}}));
+        EXPECT_EQ(run.notices.back().message, "[L3 DC]: Failed, None Products Generated");
+        EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, 1, L2A(0, 7), L3File(), L3_MASK)), "");
+    }
+}
+
+// An hour whose mask cannot be read is skipped, named with its reason, and
+// the step still succeeds; the day is the composite of the other hours.
+TEST_F(DailyComposite, AnHourWithoutItsMaskIsSkippedByName)
+{
+    std::vector<std::string> hours = L2A(0, 8);
+    hours[3] = hourly::CopyWithout(hours[3], L2A_MASK, Path("ARDE_VEXA_L2A_GA_20071018030000.he5"));
+    ASSERT_FALSE(hours[3].empty());
+    const DayRun run = Run(hours, 2);
+    ASSERT_EQ(run.created, 1);
+    ASSERT_EQ(run.skipped.size(), 1u);
+    EXPECT_EQ(run.skipped[0].rfind("hour 03 skipped: its mask cannot be read: ", 0), 0u) << run.skipped[0];
+    EXPECT_NE(run.skipped[0].find(hours[3]), std::string::npos) << run.skipped[0];
+    std::vector<Notice> errors;
+    std::copy_if(run.notices.begin(), run.notices.end(), std::back_inserter(errors),
+                 [](const Notice& n) { return n.wParam == 1; });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("L2A_MASK -> " + run.skipped[0]), std::string::npos) << errors[0].message;
+    EXPECT_EQ(run.notices.back(), (Notice{0, 1, "[L3 DC]: Success, Products Generated"}));
+    std::vector<std::string> merged = hours;
+    merged.erase(merged.begin() + 3);
+    for (int row : {0, 1})
+        EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(2, row, merged, L3File(), L3_MASK)), "") << "row " << row;
 }
 
 TEST_F(DailyComposite, ProductsThatCannotBeWrittenFailTheStepByName)
@@ -203,7 +254,7 @@ TEST_F(DailyComposite, ProductsThatCannotBeWrittenFailTheStepByName)
     std::vector<Notice> errors;
     std::copy_if(run.notices.begin(), run.notices.end(), std::back_inserter(errors),
                  [](const Notice& n) { return n.wParam == 1; });
-    const std::string reason = ": " + Path("L3.he5") + " is open read-only";
+    const std::string reason = ": " + L3File() + " is open read-only";
     std::vector<Notice> want;
     for (const char* name : {"nLw555", "CHL", "CDOM", "TSS", "Kd490", "RI", "VIS"})
         want.push_back({1, 5, "[L3 DC]: Failed to Write L2 Daily Composite Image -> " + std::string(name) + reason});

@@ -391,9 +391,10 @@ TEST_F(LinearTables, MaskJudgesEachCellByItsLastWindow)
 }
 
 // The mask on real tables with angles that differ from pixel to pixel (NaN
-// and beyond the tables in places), against the rule worked out here one
-// pixel at a time with the corner and transmittance routines: the same
-// mask and counts, whatever the stage does with several pixels at once.
+// and beyond the tables in places) and radiances missing in places (NaN
+// reflectance), against the rule worked out here one pixel at a time with
+// the corner and transmittance routines: the same mask and counts,
+// whatever the stage does with several pixels at once.
 TEST(DustMask, PixelByPixelRuleOnVaryingAngles)
 {
     talvtest::TempFolder folder;
@@ -427,6 +428,13 @@ TEST(DustMask, PixelByPixelRuleOnVaryingAngles)
         tv.SetAt(std::nanf(""), p);
     phi.SetAt(std::nanf(""), 9 * w + 40);
     ts.SetAt(std::nanf(""), 30 * w + 2);
+    // Missing radiances (NaN reflectance) in each band the mask reads: a
+    // window is judged on the pixels it has, and the pixel is not usable.
+    for (int p : {14 * w + 16, 15 * w + 17, 26 * w + 44, 41 * w + 20, 41 * w + 21, 41 * w + 22})
+        bands[8].SetAt(std::nanf(""), p);
+    for (int b : {1, 3, 5})
+        for (int p : {b * w + 10 * b, 11 * w + 3 * b, 36 * w + 50 - b})
+            bands[b].SetAt(std::nanf(""), p);
 
     const auto surface = [&](int b, int p, const WvDustCorners& corners) {
         return WvDustGeometry::SurfaceReflectance(bands[b == 7 ? 8 : b == 0 ? 1 : 5].GetAt(p),
@@ -441,18 +449,24 @@ TEST(DustMask, PixelByPixelRuleOnVaryingAngles)
     // Windows every 2 pixels, each judging the cell of its first pixel; the last written stands.
     const int cw = w / 3, ch = h / 3;
     std::vector<int> uniform(cw * ch, 0);
+    int uniformWithMissing = 0;  // windows judged on fewer than nine pixels
     for (int y = 0; y <= h - 3; y += 2) {
         for (int x = 0; x <= w - 3; x += 2) {
             float v[9], mean = 0.0f, sum = 0.0f;
+            int n = 0;
             for (int j = 0; j < 9; ++j) {
                 const int p = (y + j / 3) * w + x + j % 3;
-                v[j] = surface(7, p, corners(p));
-                mean += v[j];
+                if (std::isnan(bands[8].GetAt(p)))
+                    continue;
+                v[n] = surface(7, p, corners(p));
+                mean += v[n++];
             }
-            mean /= 9.0f;
-            for (float e : v)
-                sum += (e - mean) * (e - mean);
-            uniform[(y / 3) * cw + x / 3] = std::sqrt(sum / 8.0f) <= WvDustMask::kUniformity;
+            mean /= static_cast<float>(n);
+            for (int j = 0; j < n; ++j)
+                sum += (v[j] - mean) * (v[j] - mean);
+            uniform[(y / 3) * cw + x / 3] =
+                n >= 2 && std::sqrt(sum / static_cast<float>(n - 1)) <= WvDustMask::kUniformity;
+            uniformWithMissing += n < 9 && uniform[(y / 3) * cw + x / 3];
         }
     }
     const float* heaviest = lut.MergedSlice(WvDustLut::kTauNodes - 1, 7, WvDustLut::kModels - 1);
@@ -461,7 +475,9 @@ TEST(DustMask, PixelByPixelRuleOnVaryingAngles)
     for (int y = 0; y < 3 * ch; ++y) {
         for (int x = 0; x < 3 * cw; ++x) {
             const int p = y * w + x;
-            if (!uniform[(y / 3) * cw + x / 3] || bands[3].GetAt(p) > WvDustMask::kBright)
+            const bool missing = std::isnan(bands[1].GetAt(p)) || std::isnan(bands[3].GetAt(p)) ||
+                                 std::isnan(bands[5].GetAt(p)) || std::isnan(bands[8].GetAt(p));
+            if (!uniform[(y / 3) * cw + x / 3] || bands[3].GetAt(p) > WvDustMask::kBright || missing)
                 continue;
             want[p] = 1;
             const WvDustCorners c = corners(p);
@@ -472,6 +488,7 @@ TEST(DustMask, PixelByPixelRuleOnVaryingAngles)
             dusts += want[p];
         }
     }
+    ASSERT_GT(uniformWithMissing, 0);
     ASSERT_GT(clouds, 50);
     ASSERT_GT(dusts, 10);
     ASSERT_GT(std::count(want.begin(), want.end(), 1) - dusts, 200);
@@ -481,6 +498,26 @@ TEST(DustMask, PixelByPixelRuleOnVaryingAngles)
     ASSERT_TRUE(stage.Make(lut, ts, tv, phi, [&](int band) { return &bands[band]; }, &mask));
     EXPECT_EQ(stage.GetCloudCount(), clouds);
     EXPECT_EQ(stage.GetDustCount(), dusts);
+    for (int p = 0; p < w * h; ++p)
+        ASSERT_EQ(mask.GetAt(p), want[p]) << p % w << "," << p / w;
+
+    // The bands the mask does not read: a usable pixel missing one leaves it.
+    for (int b : {2, 4, 6, 7})
+        bands[b].Create2D(w, h);
+    const WvArrayIDL<float>* all[8];
+    for (int b = 1; b <= 8; ++b)
+        all[b - 1] = &bands[b];
+    std::vector<int> usable;
+    for (int p = 0; p < w * h; ++p)
+        if (want[p] == 1)
+            usable.push_back(p);
+    ASSERT_GT(usable.size(), 40u);
+    for (int b : {2, 4, 6, 7}) {
+        const int p = usable[static_cast<size_t>(b) * 5];
+        bands[b].SetAt(std::nanf(""), p);
+        want[p] = 0;
+    }
+    ASSERT_TRUE(WvDustMask::DropMissing(all, &mask));
     for (int p = 0; p < w * h; ++p)
         ASSERT_EQ(mask.GetAt(p), want[p]) << p % w << "," << p / w;
 }

@@ -42,11 +42,18 @@ bool IsFineModeFraction(float v)
 
 class DustStep : public talvtest::TempFolderTest {
 protected:
+    // The window: its first column and row in the grid, and its side.
+    struct Window {
+        int x, y, size;
+    };
+    explicit DustStep(Window window = {2300, 2900, kSize}) : m_window(window), m_edge{window.size, window.size} {}
+
     void SetUp() override
     {
+        const std::string size = std::to_string(m_window.size);
         const std::string out =
-            talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Dir().string(), "--start", "2300", "2900", "--size", std::to_string(kSize),
-                                  std::to_string(kSize), "--time", kTime});
+            talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Dir().string(), "--start", std::to_string(m_window.x),
+                                  std::to_string(m_window.y), "--size", size, size, "--time", kTime});
         ASSERT_NE(out.find(".he5"), std::string::npos) << out;
         ASSERT_NE(talvtest::RunProgram({MAKE_DUST_TABLES, "--out", Path("aux/dust")}).find("trans_ori.data"),
                   std::string::npos);
@@ -58,8 +65,9 @@ protected:
         const int geometryIds[] = {16, 17};
         ASSERT_TRUE(m_l2p.CreateDataSet(Dir().c_str(), m_l1b.GetFileNameTime(), 0, 8, 2, geometryIds, &m_l1b, 1, nullptr))
             << m_l2p.GetLastError().GetString();
-        std::vector<float> lat(kSize * kSize), lon(kSize * kSize);
-        std::vector<unsigned char> land(kSize * kSize), mask(kSize * kSize, 0);
+        const size_t n = static_cast<size_t>(m_window.size) * m_window.size;
+        std::vector<float> lat(n), lon(n);
+        std::vector<unsigned char> land(n), mask(n, 0);
         ASSERT_TRUE(m_l2p.GetLatLonDegree(lat.data(), lon.data(), m_start, m_edge));
         ASSERT_TRUE(m_l2p.GetLandMask(land.data(), Dir().c_str(), m_start, m_edge));
         ASSERT_TRUE(m_l2p.WriteProductFile(16, m_start, m_edge, lon.data(), ""));
@@ -85,7 +93,8 @@ protected:
         owner.then = then;
         {
             WvProcL2Dust step(&owner, &work);
-            step.Create(8, kSize, kSize, Path("L2ParameterDUST.ini").c_str(), Path("L2ParameterRRS.ini").c_str(),
+            step.Create(8, m_window.size, m_window.size, Path("L2ParameterDUST.ini").c_str(),
+                        Path("L2ParameterRRS.ini").c_str(),
                         &m_l1b, &m_l2a, nullptr, &m_l2p, m_start, m_edge, m_tables, Path("tmp").c_str());
             step.Start();
             EXPECT_TRUE(owner.WaitForExit(std::chrono::seconds(300)));
@@ -116,8 +125,9 @@ protected:
         return values;
     }
 
+    const Window m_window;
     int m_start[2] = {0, 0};
-    int m_edge[2] = {kSize, kSize};
+    int m_edge[2];
     WvDataSetL1B m_l1b{3};
     WvDataSetL2 m_l2p{1, ""};
     WvDataSetL2 m_l2a{1, ""};
@@ -286,4 +296,82 @@ TEST_F(DustStep, ForceStopDuringThePieces)
         EXPECT_FALSE(Has(notices, c.never));
         EXPECT_FALSE(fs::exists(m_l2a.MakeGridFileName(22, "", "he5").GetString()));
     }
+}
+
+namespace {
+
+// A coastal window with dust among the clouds on the rows of one block of 12.
+class DustStepCoastal : public DustStep {
+protected:
+    DustStepCoastal() : DustStep({2780, 2128, 256}) {}
+
+    // AOT and FMF of a block-12 run over the level-1B as it is now.
+    std::vector<float> Products()
+    {
+        const std::string l1b = m_l1b.GetFileName().GetString();
+        EXPECT_TRUE(m_l1b.OpenDataSet(l1b.c_str(), 1)) << m_l1b.GetLastError().GetString();
+        const std::vector<Notice> notices = Run(3);
+        EXPECT_EQ(notices.back(), (Notice{0, 1, "[L2 DUST]: Success, Products Generated"}));
+        std::vector<float> both = Stored(22);
+        const std::vector<float> fmf = Stored(23);
+        both.insert(both.end(), fmf.begin(), fmf.end());
+        return both;
+    }
+    // Rows [first, end) of a band (product id) of the level-1B file set.
+    void SetRows(int product, int first, int end, const char* how)
+    {
+        ASSERT_EQ(talvtest::RunPython(L1B_ROWS_SCRIPT, {m_l1b.GetFileName().GetString(), std::to_string(product),
+                                                         std::to_string(first), std::to_string(end), how}),
+                  0);
+    }
+};
+
+}  // namespace
+
+// Rows 100-101 of one band missing (its fill): those pixels are not usable,
+// whichever band it is, read by the mask's tests or only for the cell
+// means. The products are then those of the same observation with the
+// pixels rejected as bright in band 3: no cell outside block rows 96-107
+// changes, and the cells there hold fill or the means of the usable pixels.
+TEST_F(DustStepCoastal, APixelMissingABandsRadianceIsNotUsable)
+{
+    const std::string l1b = m_l1b.GetFileName().GetString();
+    fs::copy_file(l1b, Path("whole.he5"));
+    const std::vector<float> whole = Products();
+    const size_t n = whole.size() / 2, w = m_window.size;
+    ASSERT_EQ(n, w * w);
+    // Cells retrieved on those rows, dust among them: else nothing is checked.
+    int retrieved = 0;
+    for (size_t p = 96 * w; p < 108 * w; p += 12)
+        retrieved += whole[p] != m_fill;
+    ASSERT_GT(retrieved, 5);
+
+    SetRows(2, 100, 102, "bright");  // band 3
+    const std::vector<float> bright = Products();
+    int changed = 0;
+    for (size_t p = 0; p < 2 * n; ++p) {
+        const size_t row = (p % n) / w;
+        if (row < 96 || row >= 108) {
+            ASSERT_EQ(bright[p], whole[p]) << p;
+        }
+        changed += bright[p] != whole[p];
+    }
+
+    for (int product : {4, 1, 7}) {  // bands 5 (a dust test's), 2 (the means' only), 8 (the uniformity's)
+        SCOPED_TRACE(testing::Message() << "band " << product + 1);
+        fs::remove(l1b);
+        fs::copy_file(Path("whole.he5"), l1b);
+        SetRows(product, 100, 102, "fill");
+        const std::vector<float> missing = Products();
+        for (size_t p = 0; p < 2 * n; ++p) {
+            const size_t row = (p % n) / w;
+            if (product != 7 || row < 96 || row >= 108) {
+                ASSERT_EQ(missing[p], bright[p]) << p % w << "," << row << (p < n ? " AOT" : " FMF");
+            }
+            if (p >= n && missing[p] != m_fill) {
+                ASSERT_TRUE(IsFineModeFraction(missing[p])) << p % w << "," << row;
+            }
+        }
+    }
+    RecordProperty("values_changed_by_the_unusable_rows", std::to_string(changed));
 }

@@ -97,12 +97,13 @@ int main(int argc, char** argv)
         }
     }
     const auto t2 = std::chrono::steady_clock::now();
+    // The conversion's peak, before the raw pass's buffers.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
     const rawio::Baseline raw = rawio::Measure(inputs, rawio::TotalBytes(rawio::FilesBelow(out)), work / "raw_io.bin");
     WvRCInit(nullptr, 0);
 
     const double convert = Seconds(t2 - t1);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("slots: %d\nconvert: %.3f s\n", slots, convert);
     rawio::Print("convert", convert, raw, "2");
     std::printf("peak memory: %ld MB (goal under 1024)\n", usage.ru_maxrss / 1024);

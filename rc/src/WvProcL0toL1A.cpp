@@ -9,12 +9,8 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 IMPLEMENT_DYNAMIC(WvProcL0toL1A, WvProcRC)
 
@@ -70,45 +66,24 @@ bool WvProcL0toL1A::Convert()
         return false;
     // A dump asked for and not written fails the run; the slots are still
     // converted.
-    std::atomic<bool> ok{!m_nDump || (gain.Dump() & table.Dump())};
-    // Two slots at a time: while one is written to disk the next is read and
-    // corrected. Slots are taken in list order and logged as they are taken;
-    // one that fails does not keep the others from being converted.
+    const bool dumped = !m_nDump || (gain.Dump() & table.Dump());
+    // One slot at a time, in list order (one level-0 and one level-1A slot
+    // in memory): the first slot that fails ends the run; no slot after it
+    // is written, those before it keep their files.
     const ForceStopProbe stopRequested = GetForceStopProbe();
-    std::mutex taking;
-    INT_PTR next = 0;
-    auto convertSlots = [&] {
-        for (;;) {
-            CString name;
-            {
-                std::lock_guard lock(taking);
-                if (next >= names.GetSize())
-                    return;
-                if (stopRequested()) {
-                    WvRCPrintLog("Stopped before %s", names[next].GetString());
-                    next = names.GetSize();
-                    ok = false;
-                    return;
-                }
-                name = names[next++];
-                WvRCPrintLog("processing %s", name.GetString());
-            }
-            if (!ConvertSlot(name, gain, table)) {
-                WvRCPrintLog("Failed to convert slot. [file=%s]", name.GetString());
-                ok = false;
-            }
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+        const CString& name = names[i];
+        if (stopRequested()) {
+            WvRCPrintLog("Stopped before %s", name.GetString());
+            return false;
         }
-    };
-    std::thread second;
-    try {
-        second = std::thread(convertSlots);
-    } catch (const std::system_error&) {
-        // No second thread: this one converts every slot.
+        WvRCPrintLog("processing %s", name.GetString());
+        if (!ConvertSlot(name, gain, table)) {
+            WvRCPrintLog("Failed to convert slot. [file=%s]", name.GetString());
+            return false;
+        }
     }
-    convertSlots();
-    if (second.joinable())
-        second.join();
-    return ok;
+    return dumped;
 }
 
 bool WvProcL0toL1A::ConvertSlot(const CString& hdrName, const WvL1AGain& gain, const WvL1AConvTable& table)

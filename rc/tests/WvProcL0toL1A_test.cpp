@@ -139,35 +139,33 @@ TEST_F(L0toL1AJob, ConvertsEverySlotOfTheObservation)
     EXPECT_EQ(talvtest::ReadHead(Path("conv.qrts") + "_dump.txt", 27), "band(0)=100\nband(0)=1000.5\n");
 }
 
-// A damaged slot fails the run; the slots before and after it are converted
-// and nothing of it is in the output folder.
-TEST_F(L0toL1AJob, DamagedSlotFailsTheRunAfterTheOthers)
+// A damaged slot fails the run after its reason: the slots before it are
+// converted, nothing of it nor of any later slot is in the output folder.
+TEST_F(L0toL1AJob, DamagedSlotEndsTheRun)
 {
     const std::string in = Path("l0");
     const std::string out = Path("l1a");
-    rctest::MakeSlots(in, 6);
-    const std::string damaged = in + "/" + rctest::Stem(4) + ".pxl";
+    rctest::MakeSlots(in, 5);
+    const std::string damaged = in + "/" + rctest::Stem(1) + ".pxl";
     std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
     ASSERT_EQ(platform::MakeDirectories(out), 0);
 
     EXPECT_EQ(Run(in, Table("gain.qrts"), out), kFailed);
-    std::vector<std::string> steps = {"L0toL1A - Start"};
-    for (int slot = 0; slot < 6; ++slot)
+    const std::string failed = "Failed to convert slot. [file=" + rctest::Stem(1) + ".hdr]";
+    std::vector<std::string> steps = {"L0toL1A - Start", Processing(0), Processing(1), failed, "L0toL1A - Fail"};
+    for (int slot = 2; slot < 5; ++slot)
         steps.push_back(Processing(slot));
-    steps.push_back("L0toL1A - Fail");
-    EXPECT_EQ(Only(m_lines, steps), steps);
-    for (int slot : {0, 1, 2, 3, 5}) {
-        SCOPED_TRACE(slot);
-        for (const char* ext : {".hdr", ".pxl", ".aux", ".ax2"})
-            EXPECT_TRUE(talvtest::Exists(L1A(out, slot, ext))) << ext;
-    }
-    EXPECT_EQ(Expect(in, 3, out), 0);
-    EXPECT_EQ(Expect(in, 5, out), 0);
-    // Nothing of slot 4 (the header writer's lock files aside).
+    EXPECT_EQ(Only(m_lines, steps), std::vector<std::string>(steps.begin(), steps.begin() + 5));
+    // The reason, logged just before.
+    const auto at = std::find(m_lines.begin(), m_lines.end(), failed);
+    ASSERT_NE(at, m_lines.begin());
+    EXPECT_NE((at - 1)->find(rctest::Stem(1) + ".pxl"), std::string::npos) << *(at - 1);
+    for (const char* ext : {".hdr", ".pxl", ".aux", ".ax2"})
+        EXPECT_TRUE(talvtest::Exists(L1A(out, 0, ext))) << ext;
+    EXPECT_EQ(Expect(in, 0, out), 0);
+    // Nothing of slots 1 to 4 (the header writer's lock files aside).
     for (const auto& entry : std::filesystem::directory_iterator(out))
-        EXPECT_EQ(entry.path().filename().string().find("_4."), std::string::npos) << entry.path();
-    EXPECT_NE(std::find(m_lines.begin(), m_lines.end(), "Failed to convert slot. [file=" + rctest::Stem(4) + ".hdr]"),
-              m_lines.end());
+        EXPECT_NE(entry.path().filename().string().find("_0."), std::string::npos) << entry.path();
 }
 
 // Runs that end before any slot: the reason, then "L0toL1A - Fail".

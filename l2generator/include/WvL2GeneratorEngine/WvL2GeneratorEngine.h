@@ -339,6 +339,9 @@ private:
     // The works of the run's schedule that did not run, each with the works
     // it waits for, for its summary line.
     std::vector<CString> m_waitingWorks;
+    // The hours the daily composite skipped, each with its reason, for the
+    // summary line of a run that succeeds all the same.
+    std::vector<CString> m_skippedHours;
     // A level-2 run has made (or copied) its files: its L2B work file goes
     // at its end, also when no step opened it.
     bool m_bLevel2Run = false;

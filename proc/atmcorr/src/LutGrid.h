@@ -26,9 +26,10 @@ constexpr int kViewStride = TableIndex(0, 0, 1, 0);
 constexpr int kAzimuthStride = TableIndex(0, 0, 0, 1);
 
 // The cell of one geometry: its lower corner and the weights of the upper
-// nodes. Cosines are clamped to the table's range and the azimuth folded
-// into 0..180 degrees first, so an index never leaves the table whatever
-// the geometry files hold. A geometry on the last node of an axis takes the
+// nodes. A cosine between 0 and the first node stays in the first cell with
+// a negative weight, a linear extrapolation from the first two nodes; other
+// cosines are held to 0..1 and the azimuth folded into 0..180 degrees first,
+// so an index never leaves the table whatever the geometry files hold. A geometry on the last node of an axis takes the
 // cell below with weight 1, which gives that node's value exactly; so every
 // cell is one node wide and its corners lie at fixed strides.
 struct LutCell {
@@ -84,10 +85,11 @@ struct LutCell {
     static float CosineNode(int n) { return 0.1f * static_cast<float>(n + 1); }
     static float AzimuthNode(int n) { return 10.0f * static_cast<float>(n); }
 
+    // Below 0 (or not a number) the extrapolation stops at its end, 0.
     static float ClampCosine(float c)
     {
-        if (!(c >= 0.1f))  // also a NaN
-            return 0.1f;
+        if (!(c >= 0.0f))
+            return 0.0f;
         return c > 1.0f ? 1.0f : c;
     }
 
@@ -106,7 +108,8 @@ struct LutCell {
     }
 
 private:
-    // Truncation toward zero, held to the cells of the axis; x >= -1 here.
+    // Truncation toward zero (so -1 < x < 0 gives the first cell), held to the
+    // cells of the axis; x >= -1 here.
     static int Lower(double x, int nodes)
     {
         const int n = static_cast<int>(x);

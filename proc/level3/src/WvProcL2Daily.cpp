@@ -37,10 +37,37 @@ constexpr DailyRow kRows[] = {
 };
 constexpr int kRowCount = static_cast<int>(sizeof kRows / sizeof kRows[0]);
 
+// An hour's own scan-centre time lies this close to the time of its name;
+// the hours of a day are an hour apart.
+constexpr int64_t kNameTimeSeconds = 30 * 60;
+
 bool SameWindow(const WvDataSet& a, const WvDataSet& b)
 {
     return a.GetStartX() == b.GetStartX() && a.GetStartY() == b.GetStartY() && a.GetXDim() == b.GetXDim() &&
            a.GetYDim() == b.GetYDim();
+}
+
+// Why the hourly set is not an hour of the L3 file's day; empty when it is.
+CString RefusalOf(const WvDataSet& set, const WvDataSet& level3)
+{
+    CString text;
+    if (!SameWindow(set, level3)) {
+        text.Format("covers %dx%d at (%d, %d), not the L3 window %dx%d at (%d, %d)", set.GetXDim(), set.GetYDim(),
+                    set.GetStartX(), set.GetStartY(), level3.GetXDim(), level3.GetYDim(), level3.GetStartX(),
+                    level3.GetStartY());
+        return text;
+    }
+    const CTime named = set.GetFileNameTime(), scanned = set.GetScanCenterTime();
+    const int64_t apart = (scanned - named).GetTotalSeconds();
+    if (scanned.GetTime() == 0 || apart > kNameTimeSeconds || apart < -kNameTimeSeconds) {
+        text.Format("is named for %s but was scanned at %s", named.FormatGmt("%Y-%m-%d %H:%M").GetString(),
+                    scanned.GetTime() == 0 ? "no time it holds" : scanned.FormatGmt("%Y-%m-%d %H:%M").GetString());
+        return text;
+    }
+    const CString day = named.FormatGmt("%Y-%m-%d"), l3Day = level3.GetFileNameTime().FormatGmt("%Y-%m-%d");
+    if (day != l3Day)
+        text.Format("is of %s, not of the L3 day %s", day.GetString(), l3Day.GetString());
+    return text;
 }
 
 }  // namespace
@@ -121,20 +148,16 @@ std::vector<WvProcL2Daily::Hour> WvProcL2Daily::CheckedHours()
     for (POSITION pos = m_pHourly->GetHeadPosition(); pos != nullptr;) {
         WvDataSetL2* set = m_pHourly->GetNext(pos);
         ++position;
-        if (set == nullptr || !SameWindow(*set, *m_pL3)) {
+        const CString refusal = set == nullptr ? CString("is missing") : RefusalOf(*set, *m_pL3);
+        if (!refusal.IsEmpty()) {
             CString text;
-            if (set == nullptr)
-                text.Format("Hourly L2A DataSet %d/%d is missing", position, kHours);
-            else
-                text.Format(
-                    "Hourly L2A DataSet %d/%d covers %dx%d at (%d, %d), not the L3 window %dx%d at (%d, %d) -> %s",
-                    position, kHours, set->GetXDim(), set->GetYDim(), set->GetStartX(), set->GetStartY(),
-                    m_pL3->GetXDim(), m_pL3->GetYDim(), m_pL3->GetStartX(), m_pL3->GetStartY(),
-                    set->GetFileName().GetString());
+            text.Format("Hourly L2A DataSet %d/%d %s", position, kHours, refusal.GetString());
+            if (set != nullptr)
+                text += " -> " + set->GetFileName();
             SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, text);
             set = nullptr;
         }
-        hours.push_back(Hour{set, {}, 0, false});
+        hours.push_back(Hour{set, {}, 0, false, set ? set->GetFileNameTime().FormatGmt("%H") : CString()});
     }
     return hours;
 }
@@ -144,11 +167,19 @@ WvProcL2Daily::Fetched WvProcL2Daily::Fetch(Hour& hour, int l2aId, float* image)
     // Copies: the data set's calls take the window as writable arrays.
     int start[2] = {m_nStart[0], m_nStart[1]}, edge[2] = {m_nEdge[0], m_nEdge[1]};
     Fetched fetched;
-    fetched.image = hour.set->GetProductDataType(l2aId) == PRODUCT_FLOAT32 &&
-                    hour.set->ReadProduct(l2aId, start, edge, image) != nullptr;
+    if (hour.set->GetImageIndex(l2aId) < 0)
+        fetched.reason = "the file holds no such product";
+    else if (hour.set->GetProductDataType(l2aId) != PRODUCT_FLOAT32)
+        fetched.reason = "the product is not float";
+    else if (hour.set->ReadProduct(l2aId, start, edge, image) == nullptr)
+        fetched.reason = hour.set->GetLastError();
+    else
+        fetched.image = true;
     if (fetched.image && hour.maskRead == 0) {
         hour.maskRead = hour.set->ReadFileMask(start, edge, hour.mask.get()) != nullptr ? 1 : -1;
         fetched.maskFailed = hour.maskRead < 0;
+        if (fetched.maskFailed)
+            fetched.reason = hour.set->GetLastError();
     }
     return fetched;
 }
@@ -212,12 +243,14 @@ int WvProcL2Daily::CompositeAll(Composite& c)
             const Fetched fetched = reading.get();
             const float* image = c.images[next % 2];
             startRead(++next);
+            // A skipped hour is named with its reason, here and in the run's last line.
             if (!fetched.image) {
-                SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, "Failed to Load Image in L2A DataSet");
+                const CString skipped = Skip(hour, CString(" for ") + named.name, fetched.reason);
+                SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, "Failed to Load Image in L2A DataSet -> " + skipped);
                 continue;
             }
             if (fetched.maskFailed)
-                SendErrorLoadImage("L2A_MASK", -1);
+                SendErrorLoadImage("L2A_MASK -> " + Skip(hour, "", "its mask cannot be read: " + fetched.reason), -1);
             if (hour.maskRead < 0)
                 continue;
             accumulator.CompositeTime(m_nXSize, m_nYSize, mode, merged == 0 ? 0 : 2, row.fill, image, row.out,
@@ -244,6 +277,16 @@ int WvProcL2Daily::CompositeAll(Composite& c)
     }
     finishWrite();
     return failed;
+}
+
+CString WvProcL2Daily::Skip(const Hour& hour, const CString& what, const CString& reason)
+{
+    const CString file = hour.set->GetFileName();
+    CString text = "hour " + hour.name + " skipped" + what + ": " + (reason.IsEmpty() ? CString("unknown") : reason);
+    if (text.Find(file) < 0)
+        text += " (" + file + ")";
+    m_skipped.push_back(text);
+    return text;
 }
 
 int WvProcL2Daily::CompositeMask(int width, int height, unsigned char* daily, const unsigned char* hourly,

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "TalvTest/TestSupport.h"
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +26,12 @@ struct Hour {
     std::string l2a;  // level-2A (float products, mask)
 };
 
-// Hour h (0..7) of 2007-10-18 over the window at (x, y); all files in `folder`.
-inline Hour Make(const std::string& folder, int h, int x = kX, int y = kY)
+// Hour h (0..7) of 2007-10-18 (or of the day yyyymmdd) over the window at
+// (x, y); all files in `folder`.
+inline Hour Make(const std::string& folder, int h, int x = kX, int y = kY, const char* day = "20071018")
 {
     char time[32];
-    std::snprintf(time, sizeof time, "200710180%d0000", h);
+    std::snprintf(time, sizeof time, "%s0%d0000", day, h);
     int status = -1;
     const std::string out =
         talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out",
@@ -44,6 +47,30 @@ inline Hour Make(const std::string& folder, int h, int x = kX, int y = kY)
     if (paths.size() < 3)
         return {};
     return {paths[0], paths[2]};
+}
+
+// A copy at `out` of an hourly level-2A file of the standard window with
+// its scene (scan times) and every product but `id`; empty on failure.
+inline std::string CopyWithout(const std::string& path, int id, const std::string& out)
+{
+    WvDataSetL2 source(3, ""), copy(1, "");
+    if (!source.OpenDataSet(path.c_str(), SUBTYPE_L2A))
+        return {};
+    CArray<int, const int&> stored;
+    source.GetAllProductIndex(stored);
+    std::vector<int> kept;
+    for (int i = 0; i < stored.GetSize(); ++i)
+        if (stored[i] != id)
+            kept.push_back(stored[i]);
+    copy.SetFileName(out.c_str());
+    if (kept.size() + 1 != static_cast<size_t>(stored.GetSize()) ||
+        !copy.CreateDataSet(SUBTYPE_L2A, static_cast<int>(kept.size()), kept.data(), kX, kY, kWidth, kHeight, &source,
+                            nullptr, nullptr))
+        return {};
+    for (int product : kept)
+        if (!copy.WriteProduct(product, nullptr, nullptr, source.ReadProduct(product, nullptr, nullptr, nullptr)))
+            return {};
+    return copy.CloseFile() ? out : std::string();
 }
 
 // The day's eight hours over the standard window, made once.

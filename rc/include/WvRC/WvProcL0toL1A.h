@@ -2,8 +2,9 @@
 // slot of a folder corrected into the four level-1A files of that slot in
 // an output folder, with the gain file and the conversion table loaded once
 // per run. Log lines: "L0toL1A - Start", "processing <header>" per slot,
-// then "L0toL1A - End", or "L0toL1A - Fail" when anything failed. Two
-// slots are converted at a time, taken (and logged) in list order.
+// then "L0toL1A - End", or "L0toL1A - Fail" when anything failed. Slots
+// are converted one at a time in list order; the first that fails ends the
+// run and the slots after it are not converted.
 #pragma once
 
 #include "WvRC/WvProcRC.h"
@@ -23,8 +24,9 @@ public:
     int Create(CString l0Folder, CString gainFile, CString convFile, CString outFolder, int dump);
 
 protected:
-    // 1 when every slot was converted. A slot that fails is logged and the
-    // others are still converted; its own files are then not in place.
+    // 1 when every slot was converted. A slot that fails is logged after its
+    // reason and ends the run: its own files are not in place, those of the
+    // slots before it stay.
     int GenerateRC() override;
 
 private:

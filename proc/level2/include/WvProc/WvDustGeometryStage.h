@@ -75,9 +75,10 @@ public:
     // the level-1B set alone, so another thread may call it while Build runs.
     int ReadL1B(int band, WvArrayIDL<float>* out);
     // The band's top-of-atmosphere reflectance, with the solar zeniths Build
-    // made. 0 when the radiance cannot be read, without zeniths (before
-    // Build, after Release: reflectances made with made-up zeniths would be
-    // wrong everywhere) and on a force stop.
+    // made; NaN where the radiance is the level-1B fill (missing). 0 when
+    // the radiance cannot be read, without zeniths (before Build, after
+    // Release: reflectances made with made-up zeniths would be wrong
+    // everywhere) and on a force stop.
     int ReadL1B(int band, WvArrayIDL<float>* out, float earthSun);
     // The second half of the above: a radiance read by ReadL1B(band, out)
     // made the band's reflectance in place; 0 as above.
@@ -96,6 +97,7 @@ private:
     WvDataSetL2* m_pGeometry;
     int m_start[2];
     int m_edge[2];
+    float m_l1bFill[8];  // per band: the radiance of a missing pixel
     CString m_missing;
     WvDustSceneTime m_scene;
     WvArrayIDL<float> m_solarZenith;

@@ -8,7 +8,8 @@
 //
 // Uniformity is judged on a grid of 3 x 3 cells from windows starting every
 // 2 pixels (the last window written into a cell stands). A cell no window
-// reaches is not uniform: its pixels were never tested.
+// reaches is not uniform: its pixels were never tested. A window with a
+// missing value is judged on the values it has.
 #pragma once
 
 #include "WvProc/WvArrayIDL.h"
@@ -32,6 +33,11 @@ public:
     // 0 when an array cannot be made, a band cannot be read, or on a force stop.
     int Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith, const WvArrayIDL<float>& satelliteZenith,
              const WvArrayIDL<float>& relativeAzimuth, const BandReader& readBand, WvArrayIDL<unsigned char>* mask);
+
+    // A pixel missing the radiance of any band (its reflectance NaN) is not
+    // usable: Make leaves out those missing a band it reads, this the others
+    // once every band is there (W x H each). 0 on a force stop.
+    static int DropMissing(const WvArrayIDL<float>* const bands[WvDustLut::kBands], WvArrayIDL<unsigned char>* mask);
 
     int GetCloudCount() const { return m_clouds; }
     int GetDustCount() const { return m_dusts; }

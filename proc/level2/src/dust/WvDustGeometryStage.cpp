@@ -12,11 +12,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 WvDustGeometryStage::WvDustGeometryStage(WvDataSetL1B* l1b, WvDataSetL2* geometry, const int* start, const int* edge)
     : m_pL1B(l1b), m_pGeometry(geometry), m_start{start[0], start[1]}, m_edge{edge[0], edge[1]}
 {
+    // Read here, before any thread reads the set.
+    for (int b = 0; b < 8; ++b)
+        m_l1bFill[b] = l1b ? l1b->GetImageFillValueF(l1b->GetImageIndex(b)) : 0.0f;
 }
 
 int WvDustGeometryStage::ReadLatLonLand(WvArrayIDL<float>* lat, WvArrayIDL<float>* lon, WvArrayIDL<float>* land)
@@ -192,6 +196,12 @@ int WvDustGeometryStage::Reflect(const int* bands, WvArrayIDL<float>* const* rad
             return 0;
         rho[i] = radiances[i]->GetBuffer();
     }
+    // A radiance at the level-1B fill is missing: its reflectance is NaN,
+    // which every later test and mean treats as not there.
+    float fill[kMost];
+    for (int i = 0; i < count; ++i)
+        fill[i] = m_l1bFill[bands[i] - 1];
+    const float missing = std::numeric_limits<float>::quiet_NaN();
     const float* ts = m_solarZenith.GetBuffer();
     return wvproc::ForEachPixelChunk(m_solarZenith.GetCount(), [&](int64_t begin, int64_t end) {
         const int n = static_cast<int>(end - begin);
@@ -205,11 +215,13 @@ int WvDustGeometryStage::Reflect(const int* bands, WvArrayIDL<float>* const* rad
             const float f0 = WvDustGeometry::kF0[bands[i] - 1];
             int j = 0;
             for (; j + 4 <= n; j += 4) {
-                const WvFloats4 v = WvLoad4(r + j) * WvDustGeometry::kPi / WvLoad4(cosines + j) / earthSun / f0;
-                std::memcpy(r + j, &v, sizeof v);
+                const WvFloats4 l = WvLoad4(r + j);
+                const WvFloats4 v = l * WvDustGeometry::kPi / WvLoad4(cosines + j) / earthSun / f0;
+                const WvFloats4 kept = l == WvBroadcast(fill[i]) ? WvBroadcast(missing) : v;
+                std::memcpy(r + j, &kept, sizeof kept);
             }
             for (; j < n; ++j)
-                r[j] = WvDustGeometry::ReflectanceAt(r[j], bands[i], cosines[j], earthSun);
+                r[j] = r[j] == fill[i] ? missing : WvDustGeometry::ReflectanceAt(r[j], bands[i], cosines[j], earthSun);
         }
     }) ? 1 : 0;
 }

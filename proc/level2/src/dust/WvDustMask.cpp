@@ -58,9 +58,39 @@ struct MaskInputs {
     int h;
 };
 
-// Uniformity of the band-8 surface reflectance of cells c..c+3: the sample
-// standard deviation of each cell's last window at most kUniformity; false
-// for a cell without a window.
+// Uniformity of the band-8 surface reflectance of cell (cx, cy): the sample
+// standard deviation of its last window at most kUniformity, over the
+// window's pixels whose radiance is there (a missing one is NaN); false for
+// a cell without a window or with fewer than two such pixels.
+bool UniformCell(const MaskInputs& in, int cx, int cy)
+{
+    const int x = LastWindow(cx, in.w), y = LastWindow(cy, in.h);
+    if (x < 0 || y < 0)
+        return false;
+    const float* ray8 = in.lut.RayleighSlice(7);
+    float v[9];
+    int n = 0;
+    float mean = 0.0f;
+    for (int j = 0; j < 9; ++j) {
+        const int64_t p = (y + j / 3) * static_cast<int64_t>(in.w) + x + j % 3;
+        if (std::isnan(in.b8[p]))
+            continue;
+        WvDustCorners corners;
+        corners.Set(in.tv[p], in.phi[p], in.ts[p]);
+        v[n] = Surface(in.lut, corners, ray8, 7, in.b8[p], in.ts[p], in.tv[p]);
+        mean += v[n++];
+    }
+    if (n < 2)
+        return false;
+    mean /= static_cast<float>(n);
+    float sum = 0.0f;
+    for (int j = 0; j < n; ++j)
+        sum += (v[j] - mean) * (v[j] - mean);
+    return std::sqrt(sum / static_cast<float>(n - 1)) <= WvDustMask::kUniformity;
+}
+
+// UniformCell for cells c..c+3 at once, bit for bit; a window with a
+// missing value goes to UniformCell.
 void UniformCells4(const MaskInputs& in, int64_t c, int cw, bool uniform[4])
 {
     const float* ray8 = in.lut.RayleighSlice(7);
@@ -92,31 +122,13 @@ void UniformCells4(const MaskInputs& in, int64_t c, int cw, bool uniform[4])
     for (const WvFloats4& e : v)
         sum += (e - mean) * (e - mean);
     const WvFloats4 variance = sum / 8.0f;
-    for (int l = 0; l < 4; ++l)
-        uniform[l] = window[l] && std::sqrt(variance[l]) <= WvDustMask::kUniformity;
-}
-
-// UniformCells4 for one cell.
-bool UniformCell(const MaskInputs& in, int cx, int cy)
-{
-    const int x = LastWindow(cx, in.w), y = LastWindow(cy, in.h);
-    if (x < 0 || y < 0)
-        return false;
-    const float* ray8 = in.lut.RayleighSlice(7);
-    float v[9];
-    float mean = 0.0f;
-    for (int j = 0; j < 9; ++j) {
-        const int64_t p = (y + j / 3) * static_cast<int64_t>(in.w) + x + j % 3;
-        WvDustCorners corners;
-        corners.Set(in.tv[p], in.phi[p], in.ts[p]);
-        v[j] = Surface(in.lut, corners, ray8, 7, in.b8[p], in.ts[p], in.tv[p]);
-        mean += v[j];
+    for (int l = 0; l < 4; ++l) {
+        // A window with a missing radiance is judged on the pixels it has.
+        if (window[l] && std::isnan(variance[l]))
+            uniform[l] = UniformCell(in, static_cast<int>((c + l) % cw), static_cast<int>((c + l) / cw));
+        else
+            uniform[l] = window[l] && std::sqrt(variance[l]) <= WvDustMask::kUniformity;
     }
-    mean /= 9.0f;
-    float sum = 0.0f;
-    for (float e : v)
-        sum += (e - mean) * (e - mean);
-    return std::sqrt(sum / 8.0f) <= WvDustMask::kUniformity;
 }
 
 // Marks the pixels of every uniform 3 x 3 cell 1 and the others 0, cells
@@ -158,10 +170,12 @@ bool MarkClouds(const MaskInputs& in, unsigned char* k, int64_t* cloudCount, int
     const bool done = wvproc::ForEachPixelChunk(static_cast<int64_t>(w) * in.h, [&](int64_t begin, int64_t end) {
         int64_t chunkClouds = 0, chunkDusts = 0;
         int x = static_cast<int>(begin % w), y = static_cast<int>(begin / w);
-        // Whether pixel p is tested further; the pixels no cell covers and
-        // the bright ones leave the mask here.
+        // Whether pixel p is tested further; the pixels no cell covers, the
+        // bright ones and those missing a band the tests read leave the mask
+        // here.
         const auto tested = [&](int64_t p) {
-            const bool out = x >= 3 * cw || y >= 3 * ch || b3[p] > WvDustMask::kBright;
+            const bool out = x >= 3 * cw || y >= 3 * ch || !(b3[p] <= WvDustMask::kBright) || std::isnan(b8[p]) ||
+                             std::isnan(b1[p]) || std::isnan(b5[p]);
             if (out)
                 k[p] = 0;
             if (++x == w) {
@@ -266,4 +280,26 @@ int WvDustMask::Make(const WvDustLut& lut, const WvArrayIDL<float>& solarZenith,
     if (m_dusts > 0)
         WvDustLog("The number of dusts : %d.", m_dusts);
     return 1;
+}
+
+int WvDustMask::DropMissing(const WvArrayIDL<float>* const bands[WvDustLut::kBands], WvArrayIDL<unsigned char>* mask)
+{
+    if (!mask || !mask->IsValid())
+        return 0;
+    const float* rho[WvDustLut::kBands];
+    for (int b = 0; b < WvDustLut::kBands; ++b) {
+        if (!IsImage(bands[b], mask->GetDim(0), mask->GetDim(1)))
+            return 0;
+        rho[b] = bands[b]->GetBuffer();
+    }
+    unsigned char* k = mask->GetBuffer();
+    return wvproc::ForEachPixelChunk(mask->GetCount(), [&](int64_t begin, int64_t end) {
+        for (int64_t p = begin; p < end; ++p) {
+            if (k[p] != 1)
+                continue;
+            for (const float* band : rho)
+                if (std::isnan(band[p]))
+                    k[p] = 0;
+        }
+    }) ? 1 : 0;
 }

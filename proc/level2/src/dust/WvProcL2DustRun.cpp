@@ -410,10 +410,14 @@ int WvProcL2Dust::Run::Execute(CTime scanTime)
     m_geometry.ReleaseViewAngles();
     if (!made || !FinishReading(&late))
         return 0;
-    // Every band's reflectance while the solar zeniths are at hand.
+    // Every band's reflectance while the solar zeniths are at hand; a pixel
+    // missing any of them is not usable.
+    const WvArrayIDL<float>* bands[WvDustLut::kBands];
     for (int b = 1; b <= WvDustLut::kBands; ++b)
-        if (!Band(b))
+        if (!(bands[b - 1] = Band(b)))
             return 0;
+    if (!WvDustMask::DropMissing(bands, &m_mask))
+        return 0;
     m_geometry.Release();
     if (!Pieces())
         return 0;

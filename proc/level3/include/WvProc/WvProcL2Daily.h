@@ -5,12 +5,15 @@
 // L3P file. The work record's product-save flag q enables row q of the
 // product table.
 //
-// An hourly file that does not cover the L3 file's window of the grid, or
-// whose product is not float, is refused with a message and left out; a
-// product that cannot be created or written, or a mask that cannot be
-// written, is reported by name and fails the step (the other products are
-// still made). Every composited product is initialised and finalised, also
-// when its first or last hour was left out.
+// An hourly file that does not cover the L3 file's window of the grid, is
+// not of the L3 file's day, or whose own scan time is not the time of its
+// name is refused with its reason and fails the step; a product that cannot
+// be created or written, or a mask that cannot be written, is reported by
+// name and fails the step (the other products are still made). An hour
+// whose product or mask cannot be read is skipped (for that product, or
+// whole) and named with its reason; the step still succeeds. Every
+// composited product is initialised and finalised, also when its first or
+// last hour was left out.
 #pragma once
 
 #include "WvProc/WvProcL2.h"
@@ -35,6 +38,9 @@ public:
     // window (start, edge) is width x height.
     int Create(int bands, int width, int height, CString parameterFile, HourlyList* hourly, WvDataSetL2* level3,
                WvDataSetL2* l3p, const int start[2], const int edge[2]);
+    // After the run: the hours skipped, each named with its reason
+    // ("hour 03 skipped: ..."), in the order they were met.
+    const std::vector<CString>& GetSkippedHours() const { return m_skipped; }
 
 protected:
     // 1 when every selected product and both masks were written.
@@ -52,10 +58,12 @@ private:
         platform::BigBuffer<unsigned char> mask;
         int maskRead = 0;  // 0 not yet, 1 read, -1 failed
         bool maskMerged = false;
+        CString name;  // the hour of its file name, "03"
     };
     struct Fetched {
         bool image = false;
         bool maskFailed = false;  // the mask read with this image failed
+        CString reason;           // of the failed read
     };
     // A selected row of the product table; out null when the L3 file
     // cannot take the product.
@@ -82,8 +90,12 @@ private:
     Fetched Fetch(Hour& hour, int l2aId, float* image) const;
     // Composites and writes the rows; the count of failed rows, -1 after a stop.
     int CompositeAll(Composite& composite);
+    // Notes the hour as skipped (for one product, `what`, or whole): the
+    // text that names it.
+    CString Skip(const Hour& hour, const CString& what, const CString& reason);
 
     HourlyList* m_pHourly = nullptr;
     WvDataSetL2* m_pL3 = nullptr;
     WvDataSetL2* m_pL3P = nullptr;
+    std::vector<CString> m_skipped;
 };
