@@ -39,7 +39,7 @@ BOOL WvUIDividePartitionView::RunDivide(const CString& savePath)
     // A division that wrote not every file is a failure, never "OK".
     if (!dialog.Succeeded()) {
         m_strDivideFailure = dialog.GetFailure();
-        WvUtil::AfxMessageBox("Divide Failed.\n%s", m_strDivideFailure.GetString());
+        wvkit::ShowError(ToQString("Divide Failed.\n" + m_strDivideFailure));
         return 0;
     }
     if (!m_bBatchMode)
