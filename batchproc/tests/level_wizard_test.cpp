@@ -118,8 +118,8 @@ TEST_F(LevelWizardTest, L2DividingFirstAsksOnceBeforeReplacingACut)
     const std::string cut = Work() + "/b_L1B.he5_area.he5";
     ExpectOneBoxPerStart([&] { Start(wizard); }, cut, (cut + " already exists.").c_str(), [&](bool agree) {
         EXPECT_EQ(Calls().size(), agree ? 4u : 0u);
-        EXPECT_EQ(Statuses(wizard), agree ? std::vector<std::string>{"Finish", "Finish"}
-                                          : std::vector<std::string>{"", ""});
+        const std::vector<std::string> statuses(2, agree ? "Finish" : "");
+        EXPECT_EQ(Statuses(wizard), statuses);
     });
 }
 

@@ -13,7 +13,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 

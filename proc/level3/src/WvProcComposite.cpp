@@ -260,7 +260,5 @@ int WvProcComposite::CalculateT(int index, WvDataSet* output, const char* routin
         ++merged;
         input->RemoveProduct(id);
     }
-    if (merged == 0 && !composite.Composite(0, 0, 0, 0, nullptr, canvas, counts.data(), m_request.mode, 0))
-        return 0;
     return composite.Composite(0, 0, 0, 0, nullptr, canvas, counts.data(), m_request.mode, 1);
 }
