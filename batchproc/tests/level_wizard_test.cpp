@@ -106,6 +106,47 @@ TEST_F(LevelWizardTest, L2StartChecksAndFailedChildren)
     EXPECT_EQ(Statuses(wizard), (std::vector<std::string>{"", ""}));
 }
 
+// Dividing first makes <work>/<file>_area.he5 of every row: a file of that
+// name is asked about once before any row runs; declined, nothing runs
+// and it keeps every byte; agreed to, the rows run.
+TEST_F(LevelWizardTest, L2DividingFirstAsksOnceBeforeReplacingACut)
+{
+    MakeProducts({{"A_L1B.he5", 1}, {"b_L1B.he5", 1}});
+    auto* wizard = Make<WvDlgRunL2>();
+    wizard->AddFiles(Paths({In("A_L1B.he5"), In("b_L1B.he5")}));
+    wizard->findChild<QCheckBox*>("idc_1038")->click();
+    const std::string cut = Work() + "/b_L1B.he5_area.he5";
+    ExpectOneBoxPerStart([&] { Start(wizard); }, cut, (cut + " already exists.").c_str(), [&](bool agree) {
+        EXPECT_EQ(Calls().size(), agree ? 4u : 0u);
+        const std::vector<std::string> statuses(2, agree ? "Finish" : "");
+        EXPECT_EQ(Statuses(wizard), statuses);
+    });
+}
+
+// A work folder that is not there is refused with its reason before the
+// first row, by every wizard that writes into it; nothing runs or is made.
+TEST_F(LevelWizardTest, AMissingWorkFolderIsRefusedBeforeTheFirstRow)
+{
+    MakeProducts({{"A_L1B.he5", 1}});
+    const std::string missing = Work() + "/missing";
+    auto* wizard = Make<WvDlgRunL2>();
+    wizard->AddFiles(Paths({In("A_L1B.he5")}));
+    wizard->SetWorkPath(missing.c_str());
+    for (const bool divide : {false, true}) {
+        SCOPED_TRACE(divide ? "dividing first" : "level 2 only");
+        if (divide)
+            wizard->findChild<QCheckBox*>("idc_1038")->click();
+        guitest::MessageBoxRecorder boxes;
+        wizard->OnStart();
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The work folder cannot be used: " + missing +
+                                                          ": No such file or directory"});
+        EXPECT_EQ(wizard->GetRunningCount(), 0);
+        EXPECT_TRUE(Calls().empty());
+        EXPECT_EQ(Statuses(wizard), std::vector<std::string>{""});
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 // The folder "Path..." opens at: where this kind of wizard chose last, in any
 // of its windows, while another kind keeps its own.
 TEST_F(LevelWizardTest, PathStartsWhereItsKindOfWizardChoseLast)
@@ -246,8 +287,13 @@ TEST_F(L3WizardTest, StartChecksInOrder)
     wizard->SetSstFolder(Path("sst").c_str());
     wizard->SetParFolder(Path("sst").c_str());
     wizard->OnStart();
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"SST path is empty.", "PAR path is empty.", "SST file is empty.",
-                                                       "PAR file is empty."}));
+    // What is wanted is said: a file of a day in the folder named.
+    EXPECT_EQ(boxes.texts(),
+              (std::vector<std::string>{"SST path is empty.", "PAR path is empty.",
+                                        "SST file is empty.\nThe SST folder holds no SST file of a day "
+                                        "(SST_YYYYMMDD...):\n" + Path("par"),
+                                        "PAR file is empty.\nThe PAR folder holds no PAR file of a day "
+                                        "(PAR_YYYYMMDD...):\n" + Path("sst")}));
     EXPECT_TRUE(Calls().empty());
 }
 

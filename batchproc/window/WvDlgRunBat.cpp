@@ -25,11 +25,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <cstring>
-
-#include <sys/stat.h>
-
 namespace {
 
 using P = WvBatchPipeline;
@@ -59,15 +54,6 @@ WvComboBoxEx* Combo(const char* id, std::initializer_list<std::pair<const char*,
         box->InsertItemEx(-1, text, data);
     box->SelecteItem(static_cast<unsigned long>(selected));
     return box;
-}
-
-// Why folder cannot take files (errno), 0 when it can.
-int FolderError(const CString& folder)
-{
-    struct stat st {};
-    if (::stat(folder.GetString(), &st) != 0)
-        return errno;
-    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 }  // namespace
@@ -337,19 +323,14 @@ bool WvDlgRunBat::CheckStart()
         return false;
     // Every stage writes into the work folder, also those naming nothing
     // before the run.
-    if (const int error = FolderError(GetWorkPath()); error != 0) {
-        LogMessage("The work folder cannot be used: %s: %s", GetWorkPath().GetString(), std::strerror(error));
+    if (!PassWorkFolder())
         return false;
-    }
     if (m_enable[P::kL3]->isChecked()) {
         const CString sst = ToCString(m_sst->text());
         const CString par = ToCString(m_par->text());
         if (!PassChecks({{sst.IsEmpty(), "SST path is empty."}, {par.IsEmpty(), "PAR path is empty."}}))
             return false;
-        m_pipeline.sstIndex.clear();
-        m_pipeline.parIndex.clear();
-        if (!PassChecks({{WvBatchBuildDayIndex(sst, "SST_", m_pipeline.sstIndex) == 0, "SST file is empty."}}) ||
-            !PassChecks({{WvBatchBuildDayIndex(par, "PAR_", m_pipeline.parIndex) == 0, "PAR file is empty."}}))
+        if (!PassDayIndex("SST", sst, m_pipeline.sstIndex) || !PassDayIndex("PAR", par, m_pipeline.parIndex))
             return false;
     }
     if (m_enable[P::kObserver]->isChecked()) {

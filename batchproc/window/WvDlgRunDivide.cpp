@@ -152,7 +152,8 @@ bool WvDlgRunDivide::CheckStart()
 {
     return PassChecks({{GetWorkPath().IsEmpty(), "Work path is empty."},
                        {List()->GetItemCount() == 0, "Data file is empty."},
-                       {m_areas->GetItemCount() == 0, "Area is empty."}});
+                       {m_areas->GetItemCount() == 0, "Area is empty."}}) &&
+           PassWorkFolder();
 }
 
 bool WvDlgRunDivide::PrepareStart()

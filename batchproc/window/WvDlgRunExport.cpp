@@ -59,7 +59,8 @@ WvDlgRunExport::WvDlgRunExport(QWidget* parent)
 bool WvDlgRunExport::CheckStart()
 {
     return PassChecks({{GetWorkPath().IsEmpty(), "Work path is empty."},
-                       {List()->GetItemCount() == 0, "Data file is empty."}});
+                       {List()->GetItemCount() == 0, "Data file is empty."}}) &&
+           PassWorkFolder();
 }
 
 bool WvDlgRunExport::PrepareStart()
@@ -111,7 +112,8 @@ bool WvDlgRunObserver::CheckStart()
 {
     return PassChecks({{GetWorkPath().IsEmpty(), "Work path is empty."},
                        {m_file->text().isEmpty(), "Observation file is empty."},
-                       {List()->GetItemCount() == 0, "Data file is empty."}});
+                       {List()->GetItemCount() == 0, "Data file is empty."}}) &&
+           PassWorkFolder();
 }
 
 bool WvDlgRunObserver::PrepareStart()

@@ -5,6 +5,7 @@
 #include "WvBatchProcLog.h"
 
 #include "WvBatchProc/WvBatchRefusal.h"
+#include "WvBatchProc/WvObserverData.h"
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
@@ -14,6 +15,7 @@
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvSort.h"
 #include "WvUtil/WvUtil.h"
+#include "platform/messagebox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,6 +34,10 @@
 #include <QWizardPage>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 WvDlgBase::~WvDlgBase() = default;
 
@@ -266,6 +272,27 @@ bool WvDlgRunFrame::MayWriteRows(const std::function<std::vector<CString>(const 
             (set.output.empty() ? set.output : set.derived.emplace_back()) = name.str();
     }
     return set.output.empty() || WvUIUtil::MayWriteOutputs(set, ToCString(windowTitle()));
+}
+
+bool WvDlgRunFrame::PassWorkFolder() const
+{
+    const CString folder = GetWorkPath();
+    struct stat st {};
+    const int error = ::stat(folder.GetString(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (error == 0)
+        return true;
+    LogMessage("The work folder cannot be used: %s: %s", folder.GetString(), std::strerror(error));
+    return false;
+}
+
+bool WvDlgRunFrame::PassDayIndex(const char* kind, const CString& folder, std::map<CString, CString>& index)
+{
+    index.clear();
+    if (WvBatchBuildDayIndex(folder, (CString(kind) + "_").GetString(), index) != 0)
+        return true;
+    LogMessage("%s file is empty.\nThe %s folder holds no %s file of a day (%s_YYYYMMDD...):\n%s", kind, kind, kind,
+               kind, folder.GetString());
+    return false;
 }
 
 bool WvDlgRunFrame::PassChecks(std::initializer_list<std::pair<bool, const char*>> faults)
@@ -505,8 +532,14 @@ void WvDlgRunFrame::OnClose()
 
 void WvDlgRunFrame::closeEvent(QCloseEvent* event)
 {
+    // The wizard stays while its workers run: the user is told so and may
+    // stop them.
     if (m_workers->IsRunning()) {
         event->ignore();
+        if (platform::MessageBox("The run is still going; the wizard closes when it has ended.\nDo you want to stop "
+                                 "the run?",
+                                 ToCString(windowTitle()).str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+            StopRun();
         return;
     }
     // The view forgets a wizard as it goes (it keeps a guarded pointer).

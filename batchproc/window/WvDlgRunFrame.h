@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -157,6 +158,12 @@ protected:
     // Starts the wizard's check texts: the first of texts whose condition
     // holds is logged and shown; true when none holds.
     static bool PassChecks(std::initializer_list<std::pair<bool, const char*>> faults);
+    // The work path names a folder that takes files; else its reason is
+    // shown and false, before any row runs.
+    bool PassWorkFolder() const;
+    // The SST or PAR files (kind "SST", "PAR") of folder by day into index;
+    // a folder without one says so and is false.
+    static bool PassDayIndex(const char* kind, const CString& folder, std::map<CString, CString>& index);
 
     QVBoxLayout* Body() const { return m_body; }
     QHBoxLayout* TopRow() const { return m_topRow; }

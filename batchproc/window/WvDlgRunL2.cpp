@@ -3,6 +3,7 @@
 #include "WvDlgEditArea.h"
 #include "WvDlgOptionSchedule.h"
 
+#include "WvBatchProc/WvBatchCommands.h"
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvDataSet/WvProductIds.h"
@@ -111,7 +112,8 @@ void WvDlgRunL2::OnOption()
 bool WvDlgRunL2::CheckStart()
 {
     return PassChecks({{GetWorkPath().IsEmpty(), "Work path is empty."},
-                       {List()->GetItemCount() == 0, "L1B file is empty."}});
+                       {List()->GetItemCount() == 0, "L1B file is empty."}}) &&
+           PassWorkFolder();
 }
 
 bool WvDlgRunL2::PrepareStart()
@@ -119,7 +121,13 @@ bool WvDlgRunL2::PrepareStart()
     m_job.divideFirst = m_divide->isChecked();
     m_job.rect = GetArea();
     m_job.schedule = m_scheduleCopy;
-    return true;
+    // Dividing first makes <work>/<file>_area.he5 of every row: asked
+    // about once, as the other wizards ask about what they make.
+    if (!m_job.divideFirst)
+        return true;
+    return MayWriteRows([this](const CString& file) {
+        return std::vector<CString>{WvBatchCommands::OutputPath(m_job.workPath, file, "_area.he5")};
+    });
 }
 
 std::vector<QWidget*> WvDlgRunL2::RunControls() const

@@ -2,7 +2,6 @@
 
 #include "WvDlgOptionSchedule.h"
 
-#include "WvBatchProc/WvObserverData.h"
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvDataSet/WvProductIds.h"
@@ -100,12 +99,10 @@ bool WvDlgRunL3::CheckStart()
     if (!PassChecks({{GetWorkPath().IsEmpty(), "Work path is empty."},
                      {sst.IsEmpty(), "SST path is empty."},
                      {par.IsEmpty(), "PAR path is empty."},
-                     {List()->GetItemCount() < kGroupSize, "Please select input data file(8 count)"}}))
+                     {List()->GetItemCount() < kGroupSize, "Please select input data file(8 count)"}}) ||
+        !PassWorkFolder())
         return false;
-    m_job.sstIndex.clear();
-    m_job.parIndex.clear();
-    return PassChecks({{WvBatchBuildDayIndex(sst, "SST_", m_job.sstIndex) == 0, "SST file is empty."}}) &&
-           PassChecks({{WvBatchBuildDayIndex(par, "PAR_", m_job.parIndex) == 0, "PAR file is empty."}});
+    return PassDayIndex("SST", sst, m_job.sstIndex) && PassDayIndex("PAR", par, m_job.parIndex);
 }
 
 bool WvDlgRunL3::PrepareStart()

@@ -90,11 +90,12 @@ CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids,
         return failure;
     }
     // Written beside the target and put in place whole: a failed write
-    // leaves an earlier file of that name as it was.
+    // leaves an earlier file of that name as it was. A file that cannot be
+    // made is a failed write, with the system's reason.
     platform::StagedFile staged(path.GetString());
     if (staged.Error() != 0) {
         const CString failure = path + ": " + std::strerror(staged.Error());
-        SendErrorCreateImage(failure, -1);
+        SendErrorWriteImage(failure, -1);
         return failure;
     }
     std::unique_ptr<WvDataSet> out = NewDataSet(m_request.kind, WvDataSet::kModeCreate);
@@ -108,7 +109,7 @@ CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids,
                                                             fills, nullptr);
     if (!created) {
         const CString failure = path + ": " + out->GetLastError();
-        SendErrorCreateImage(failure, -1);
+        SendErrorWriteImage(failure, -1);
         return failure;
     }
     // The band's number is said on its own, never glued to the reason.

@@ -33,7 +33,13 @@ bool IsSameFile(const std::string& a, const std::string& b)
     const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
     if (hasA && hasB)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return Normal(a) == Normal(b);
+    // Names not made yet are one file when their folders are one folder,
+    // however each is reached, and the names are the same.
+    const std::filesystem::path na = Normal(a), nb = Normal(b);
+    if (!hasA && !hasB && na.filename() == nb.filename() &&
+        ::stat(na.parent_path().c_str(), &sa) == 0 && ::stat(nb.parent_path().c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return na == nb;
 }
 
 namespace {
@@ -85,6 +91,15 @@ OutputPathCheck CheckOutputs(const OutputSet& set)
     OutputPathCheck result;
     std::vector<std::string> names{set.output};
     names.insert(names.end(), set.derived.begin(), set.derived.end());
+    // A later output of the run written to an earlier one's file would
+    // replace it.
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j)
+            if (IsSameFile(names[i], names[j])) {
+                result.kind = OutputPathCheck::kSameOutput;
+                result.text = "Two outputs of this run are one file:\n" + names[i] + "\n" + names[j];
+                return result;
+            }
     for (const std::string& name : names) {
         OutputPathCheck check = CheckOne(name, set);
         if (check.Refused())

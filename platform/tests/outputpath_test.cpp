@@ -71,6 +71,8 @@ TEST(OutputPathTest, OneFileHoweverItsPathIsSpelled)
     EXPECT_TRUE(IsSameFile(dir / "sub/new.he5", "./new.he5"));
     EXPECT_TRUE(IsSameFile(dir / "alias/new.he5", "../sub/new.he5"));
     EXPECT_FALSE(IsSameFile(dir / "sub/new.he5", dir / "new.he5"));
+    EXPECT_FALSE(IsSameFile(dir / "sub/new.he5", dir / "sub/other.he5"));
+    EXPECT_FALSE(IsSameFile(dir / "missing/new.he5", dir / "sub/new.he5"));
 }
 
 TEST(OutputPathTest, WhatAWriterIsToldBeforeItWrites)
@@ -123,6 +125,9 @@ TEST(OutputPathTest, EveryNameAWriterMakesIsChecked)
     talvtest::WriteText(dir / "old.img", "old image");
     talvtest::WriteText(dir / "old.img.hdr", "old header");
     talvtest::WriteText(dir / "part.img.hdr", "old header");
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_directory_symlink(dir / "sub", dir / "alias");
+    std::filesystem::create_hard_link(dir / "old.img", dir / "hard.img");
     InFolder here(dir.Path());
     struct Case {
         const char* what;
@@ -144,6 +149,17 @@ TEST(OutputPathTest, EveryNameAWriterMakesIsChecked)
         {"none exists", {"new.img", {"new.img.hdr"}, {input}, {open}}, OutputPathCheck::kFree, {}, ""},
         {"a derived name in a missing folder", {"new.img", {"missing/new.hdr"}, {}, {}}, OutputPathCheck::kNoFolder,
          {}, "No such file or directory"},
+        // Two outputs of one run that are one file: the second would replace
+        // the first, whether the file is there yet or not.
+        {"two new outputs through a linked folder", {"sub/out.he5", {"alias/out.he5"}, {input}, {}},
+         OutputPathCheck::kSameOutput, {}, "Two outputs of this run are one file:\nsub/out.he5\nalias/out.he5"},
+        {"two derived names, one spelled with ./", {"a.img", {"b.img", "./b.img"}, {}, {}},
+         OutputPathCheck::kSameOutput, {}, "one file:\nb.img\n./b.img"},
+        {"two existing outputs through a hard link", {"old.img", {"hard.img"}, {}, {}}, OutputPathCheck::kSameOutput,
+         {}, "one file"},
+        {"one name in two folders", {"sub/out.he5", {"out.he5"}, {input}, {}}, OutputPathCheck::kFree, {}, ""},
+        {"one output twice wins over it being the input", {"y.hdr", {"./y.hdr"}, {input}, {}},
+         OutputPathCheck::kSameOutput, {}, "one file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,7 +167,9 @@ TEST(OutputPathTest, EveryNameAWriterMakesIsChecked)
         EXPECT_EQ(check.kind, c.kind);
         EXPECT_EQ(check.existing, c.existing);
         EXPECT_NE(check.text.find(c.text), std::string::npos) << check.text;
+        EXPECT_EQ(check.Refused(), c.kind != OutputPathCheck::kFree && c.kind != OutputPathCheck::kExists);
     }
+    EXPECT_FALSE(std::filesystem::exists(dir / "sub/out.he5"));
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The time and area composite jobs on synthetic product files: float, byte
 // and unsigned products in every mode equal a NumPy composite of the inputs
-// read with h5py; unreadable inputs are announced and left out, inputs of
-// another grid refused with a message, and the canvas is initialised and
-// finalised whichever inputs were left out; area inputs are placed by their
+// read with h5py; an input that cannot be read or lies off the grid ends
+// the job with its name and reason and nothing committed; area inputs are
+// placed by their
 // own window and clipped to the canvas; a product without a canvas fails
 // the job by name.
 #include "WvProc/WvProcCompArea.h"
 #include "WvProc/WvProcCompTime.h"
 
 #include "TalvTest/RecordingOwner.h"
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
 #include "level3/HourlyFiles.h"
 
@@ -101,13 +102,14 @@ TEST_P(CompositeTimeModes, LevelTwoAndLevelOneProductsEqualNumPy)
 
 INSTANTIATE_TEST_SUITE_P(AverageMinimumMaximum, CompositeTimeModes, ::testing::Values(0, 1, 2));
 
-TEST(CompositeTime, SkippedAndRefusedInputsLeaveAFinalisedComposite)
+// An input that does not open, holds no such product or lies off the grid
+// window would leave another composite than the one asked for: the job
+// names it with its reason, ends, and commits nothing: the product under
+// the output's name keeps every byte and nothing is left beside it.
+TEST(CompositeTime, AnInputLeftOutEndsTheJobByNameAndCommitsNothing)
 {
     const talvtest::TempFolder folder;
     const std::string shifted = hourly::Make(folder.Path(), 3, hourly::kX, hourly::kY + 2).l2a;
-    // The first input (the output's template) holds no chlorophyll, the
-    // third lies off the grid window and the last does not open: only hours
-    // 1 and 2 are merged.
     const std::string maskOnly = folder.File("mask_only.he5");
     {
         WvDataSetL2 set(1, "");
@@ -116,26 +118,41 @@ TEST(CompositeTime, SkippedAndRefusedInputsLeaveAFinalisedComposite)
         ASSERT_TRUE(set.CreateDataSet(SUBTYPE_L2A, 1, ids, hourly::kX, hourly::kY, hourly::kWidth, hourly::kHeight,
                                       nullptr, nullptr, nullptr));
     }
-    RecordingOwner owner;
-    WvProcCompTime job(&owner);
-    job.SetData(TimeRequest(2, 1, hourly::kWidth, 0, folder.File("out.he5"), -999.0f,
-                            {maskOnly, hourly::Day()[1].l2a, shifted, hourly::Day()[2].l2a, folder.File("missing.he5")},
-                            {L2A_CHL}));
-    const std::vector<Notice> notices = RunJob(job, owner);
-    std::vector<Notice> errors;
-    std::copy_if(notices.begin(), notices.end(), std::back_inserter(errors),
-                 [](const Notice& n) { return n.wParam == 1; });
-    ASSERT_EQ(errors.size(), 3u) << ::testing::PrintToString(notices);
-    EXPECT_EQ(errors[0].code, 0);  // announced without a code of its own
-    EXPECT_EQ(errors[1].code, 4);
-    EXPECT_EQ(errors[1].message.rfind("Composite Time: Image 48x40 at (2300, 2902) does not hold the composite window "
-                                      "48x40 at (2300, 2900) -> ",
-                                      0),
-              0u)
-        << errors[1].message;
-    EXPECT_EQ(notices.back(), (Notice{0, 1, "Composite Time: Products Generated"}));
-    EXPECT_EQ(hourly::Oracle(folder, OracleJob(0, hourly::kWidth, hourly::kHeight, "-999", folder.File("out.he5"), L2A_CHL,
-                                          {hourly::Day()[1].l2a, hourly::Day()[2].l2a})), "");
+    const std::string out = folder.File("out.he5");
+    talvtest::WriteText(out, talvtest::ReadText(hourly::Day()[0].l2a));
+    const std::string kept = talvtest::ReadText(out);
+    const struct {
+        std::string input;
+        std::string message;  // the error, or how it starts when a reason follows
+    } cases[] = {
+        {folder.File("missing.he5"), "Composite Time: Failed to Read Input File -> " + folder.File("missing.he5") +
+                                         ": Cannot open " + folder.File("missing.he5") + ": No such file or directory"},
+        {maskOnly, "Composite Time: Failed to Read Input File -> " + maskOnly + ": "},
+        {shifted, "Composite Time: Image 48x40 at (2300, 2902) does not hold the composite window 48x40 at (2300, 2900) "
+                  "-> "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::vector<std::string> listing = talvtest::Listing(folder.Path());
+        RecordingOwner owner;
+        WvProcCompTime job(&owner);
+        job.SetData(TimeRequest(2, 1, hourly::kWidth, 0, out, -999.0f,
+                                {hourly::Day()[1].l2a, c.input, hourly::Day()[2].l2a}, {L2A_CHL}));
+        const std::vector<Notice> notices = RunJob(job, owner);
+        std::vector<Notice> errors;
+        std::copy_if(notices.begin(), notices.end(), std::back_inserter(errors),
+                     [](const Notice& n) { return n.wParam == 1; });
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(notices);
+        EXPECT_EQ(errors[0].code, 4);
+        EXPECT_EQ(errors[0].message.rfind(c.message, 0), 0u) << errors[0].message;
+        if (c.message.back() == ' ')
+            EXPECT_GT(errors[0].message.size(), c.message.size()) << errors[0].message;
+        else
+            EXPECT_EQ(errors[0].message, c.message);
+        EXPECT_EQ(notices.back(), (Notice{0, -1, "Composite Time: None Products Generated"}));
+        EXPECT_EQ(talvtest::ReadText(out), kept);
+        EXPECT_EQ(talvtest::Listing(folder.Path()), listing);
+    }
 }
 
 TEST(CompositeTime, SizesThatDoNotMatchTheWindowOrUnknownKindsFail)

@@ -231,6 +231,8 @@ protected:
             const std::string before = Sum(old);
             const Outcome o = w.run(old);
             EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
+            // A file that cannot be written is no lack of memory.
+            EXPECT_EQ(o.texts.find("memory allocate"), std::string::npos) << o.texts;
             if (w.unattended) {
                 EXPECT_NE(o.status, 0) << o.texts;
             }

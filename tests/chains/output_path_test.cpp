@@ -63,6 +63,30 @@ protected:
         return {boxes.All()};
     }
 
+    // The divider window's Run with two areas drawn over the scene, their
+    // outputs typed into its list; refused or declined, nothing runs.
+    Outcome DividerWindowTwoAreas(const std::string& first, const std::string& second)
+    {
+        Declined boxes;
+        WvUIDividePartitionMainFrame frame;
+        frame.show();
+        EXPECT_TRUE(frame.GetView()->OpenFile(input_.c_str()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.GetView()->HasImage() && !frame.GetView()->IsLoading(); }, 15000));
+        frame.GetAreaView()->AddArea(0, 0, 9, 9);
+        frame.GetAreaView()->AddArea(10, 10, 19, 19);
+        guitest::RunModal([&] { return frame.GetView()->RunDivide(CString()); },
+                          [&](QDialog* dialog) {
+                              auto* list = dialog->findChild<QTableWidget*>("idc_1005");
+                              list->item(0, 1)->setText(QString::fromStdString(first));
+                              list->item(1, 1)->setText(QString::fromStdString(second));
+                              dialog->findChild<QPushButton*>("IDOK")->click();
+                              EXPECT_TRUE(dialog->isVisible());
+                              EXPECT_FALSE(qobject_cast<WvUIRunDivide*>(dialog)->IsRunning());
+                              dialog->reject();
+                          });
+        return {boxes.All()};
+    }
+
     // Save Area Info with an area drawn over the scene open in the divider,
     // the output typed into its chooser.
     Outcome DividerPreset(const std::string& output)
@@ -259,6 +283,54 @@ INSTANTIATE_TEST_SUITE_P(Programs, WriterTable,
                                            Program{"Compositors", &WriterTest::CompositorWriters},
                                            Program{"ProcTools", &WriterTest::ProcToolWriters}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two outputs of one run that are one file, however each is reached: the
+// second would replace the first. Each writer of several files refuses
+// before it writes anything, and says which files.
+TEST_F(WriterTest, TwoOutputsOfOneRunThatAreOneFileAreRefused)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(Path("x"));
+    fs::create_directories(Path("y"));
+    fs::create_directories(Path("d2"));
+    fs::create_directory_symlink(Path("d2"), Path("d2link"));
+    fs::create_directories(Path("work"));
+    const std::string x = Path("x/scene.he5"), y = Path("y/scene.he5");
+    fs::copy_file(input_, x);
+    fs::copy_file(input_, y);
+    // Two rows, x/scene.he5 and y/scene.he5, of a batch wizard.
+    const auto twoRows = [&](const char* writer) {
+        second_ = y;
+        return [this, writer, x](const std::string& work) {
+            return Drive(WV_BATCH_PROC_WRITERS, writer, x, work);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<Outcome(const std::string& output)> run;
+        std::string output;
+        const char* text;
+    } cases[] = {
+        {"divider window: two areas through a linked folder",
+         [this](const std::string&) { return DividerWindowTwoAreas(Path("d2/out.he5"), Path("d2link/out.he5")); },
+         Path("d2"), "Area #1 and Area #2 are one file"},
+        {"batch Export wizard (ENVI): two rows of one name", twoRows("export-wizard-two-rows"), Path("work"),
+         "Two outputs of this run are one file"},
+        {"batch Divide wizard: two rows of one name", twoRows("divide-wizard-two-rows"), Path("work"),
+         "Two outputs of this run are one file"},
+        {"batch L2 wizard dividing first: two rows of one name", twoRows("l2-divide-wizard-two-rows"), Path("work"),
+         "Two outputs of this run are one file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xSum = Sum(x), ySum = Sum(y);
+        const Outcome o = c.run(c.output);
+        EXPECT_NE(o.texts.find(c.text), std::string::npos) << o.texts;
+        EXPECT_TRUE(fs::is_empty(c.output)) << o.texts;
+        EXPECT_EQ(Sum(x), xSum);
+        EXPECT_EQ(Sum(y), ySum);
+    }
+}
 
 // A print preview asks for its pictures through the printer that prints to
 // the file: they never reach the file; its print writes the file whole.

@@ -66,10 +66,12 @@ void Click(QWidget* window, const char* button)
     window->findChild<QAbstractButton*>(button)->click();
 }
 
-// The wizard that command opens, with the input added through its Add...
-// chooser and the output typed as its work folder; ready readies the rest,
-// then Start runs it to its end. Its children are the build's programs.
-void RunWizard(const talvtest::WriterPaths& paths, const char* command, const std::function<void(QWidget*)>& ready)
+// The wizard that command opens, with the input (and the second file when
+// both) added through its Add... chooser and the output typed as its work
+// folder; ready readies the rest, then Start runs it to its end. Its
+// children are the build's programs.
+void RunWizard(const talvtest::WriterPaths& paths, const char* command, const std::function<void(QWidget*)>& ready,
+               bool both = false)
 {
     const QTemporaryDir settings;
     CMainFrame frame(settings.path().toUtf8().constData());
@@ -79,9 +81,12 @@ void RunWizard(const talvtest::WriterPaths& paths, const char* command, const st
     if (wizard == nullptr)
         return talvtest::DriverFault("the wizard did not open");
     wizard->SetProgramFolder((QCoreApplication::applicationDirPath() + "/../bin").toUtf8().constData());
-    talvtest::DriveModal([&] { Click(wizard, "idc_1042"); },
-                         [&](QDialog* chooser) { talvtest::ChooseFile(chooser, paths.input); });
-    if (wizard->List()->GetItemCount() != 1)
+    const std::vector<std::string> files =
+        both ? std::vector<std::string>{paths.input, paths.second} : std::vector<std::string>{paths.input};
+    for (const std::string& file : files)
+        talvtest::DriveModal([&] { Click(wizard, "idc_1042"); },
+                             [&](QDialog* chooser) { talvtest::ChooseFile(chooser, file); });
+    if (wizard->List()->GetItemCount() != static_cast<int>(files.size()))
         return talvtest::DriverFault("the input was not listed");
     wizard->findChild<QLineEdit*>("idc_1008")->setText(QString::fromStdString(paths.output));
     ready(wizard);
@@ -93,14 +98,15 @@ void RunWizard(const talvtest::WriterPaths& paths, const char* command, const st
     std::cout << frame.View()->toPlainText().toStdString() << std::endl;
 }
 
-void ExportWizard(const talvtest::WriterPaths& paths)
+void ExportWizard(const talvtest::WriterPaths& paths, bool both)
 {
-    RunWizard(paths, "ID_RUN_EXPORT_WIZARD",
-              [](QWidget* wizard) { wizard->findChild<QComboBox*>("idc_1013")->setCurrentText("ENVI"); });
+    RunWizard(
+        paths, "ID_RUN_EXPORT_WIZARD",
+        [](QWidget* wizard) { wizard->findChild<QComboBox*>("idc_1013")->setCurrentText("ENVI"); }, both);
 }
 
 // One area of the scene's pixels, added through Add... as a user types it.
-void DivideWizard(const talvtest::WriterPaths& paths)
+void DivideWizard(const talvtest::WriterPaths& paths, bool both)
 {
     RunWizard(paths, "ID_RUN_DIVIDE_WIZARD", [](QWidget* wizard) {
         talvtest::DriveModal([&] { Click(wizard, "idc_1045"); },
@@ -111,15 +117,34 @@ void DivideWizard(const talvtest::WriterPaths& paths)
                                      area->findChild<QLineEdit*>(field)->setText(value);
                                  Click(area, "IDOK");
                              });
-    });
+    }, both);
+}
+
+// "Enable Divide Area" ticked: every row is cut to <work>/<file>_area.he5
+// first.
+void LevelTwoDivideWizard(const talvtest::WriterPaths& paths, bool both)
+{
+    RunWizard(paths, "ID_RUN_L2_WIZARD", [](QWidget* wizard) { Click(wizard, "idc_1038"); }, both);
+}
+
+// The writer over the input alone, and over input and second as two rows.
+std::pair<talvtest::WriterRun, talvtest::WriterRun> Rows(void (*run)(const talvtest::WriterPaths&, bool))
+{
+    return {[run](const talvtest::WriterPaths& p) { run(p, false); },
+            [run](const talvtest::WriterPaths& p) { run(p, true); }};
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return talvtest::WriterDriverMain(argc, argv, {{"save", Save},
-                                                  {"print to a PDF file", PrintToFile},
-                                                  {"export-wizard", ExportWizard},
-                                                  {"divide-wizard", DivideWizard}});
+    talvtest::WriterRuns runs = {{"save", Save}, {"print to a PDF file", PrintToFile}};
+    const std::pair<const char*, void (*)(const talvtest::WriterPaths&, bool)> wizards[] = {
+        {"export-wizard", ExportWizard}, {"divide-wizard", DivideWizard}, {"l2-divide-wizard", LevelTwoDivideWizard}};
+    for (const auto& [name, run] : wizards) {
+        auto [one, two] = Rows(run);
+        runs[name] = one;
+        runs[std::string(name) + "-two-rows"] = two;
+    }
+    return talvtest::WriterDriverMain(argc, argv, runs);
 }

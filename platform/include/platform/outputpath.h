@@ -12,7 +12,8 @@ namespace platform {
 
 // True when a and b name one file however each is written: the same device
 // and inode when both exist (so "./", "../", symbolic and hard links all
-// match), else the same absolute path once "." and ".." are resolved and
+// match); when neither exists, the same name in one folder (its device and
+// inode); else the same absolute path once "." and ".." are resolved and
 // the links of its existing folders followed.
 bool IsSameFile(const std::string& a, const std::string& b);
 
@@ -24,6 +25,7 @@ struct OutputPathCheck {
         kNoFolder,   // its folder is missing or no folder: refuse
         kIsFolder,   // the path names a folder: refuse
         kIsOpen,     // a file open in the program: refuse
+        kSameOutput, // two outputs of the run are one file: refuse
     };
     Kind kind = kFree;
     int input = -1;
@@ -45,8 +47,9 @@ struct OutputSet {
     std::vector<std::string> open;     // files open in the program
 };
 
-// Checks the output and each derived name, in that order: the first refusal
-// wins; else kExists when any of them is there, else kFree.
+// Checks the outputs (the output and the derived names) with each other,
+// then each of them in that order: the first refusal wins; else kExists
+// when any of them is there, else kFree.
 OutputPathCheck CheckOutputs(const OutputSet& set);
 
 // Checks output against the files the writer reads, in their order.

@@ -1,8 +1,6 @@
 #include "WvProc/WvProcCompTime.h"
 
 #include "WvDataSet/WvDataSet.h"
-#include "WvDataSet/WvDataSetL1B.h"
-#include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvDataSetUtil.h"
 #include "WvDataSet/WvSGroup.h"
 #include "WvUtil/WvProcTime.h"
@@ -10,7 +8,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -63,18 +60,13 @@ const char* WvProcCompTime::MethodName(int mode)
 
 int WvProcCompTime::Calculate()
 {
-    WvProcTime time;
-    const int composited = WvProcComposite::Calculate();
-    // A product that failed leaves the others written: the file still says
-    // what it holds.
-    std::error_code error;
-    if (!std::filesystem::exists(m_request.output.str(), error))
-        return composited;
-    time.SetEndTime(WvUtil::GetCurrentTimeUTC(nullptr));
-    return WriteProvenance(time) && composited;
+    m_time = WvProcTime();
+    return WvProcComposite::Calculate();
 }
 
-int WvProcCompTime::WriteProvenance(const WvProcTime& time)
+const char* WvProcCompTime::WriteFailedText() const { return "Failed to Write L2 Composite Time-series Image"; }
+
+int WvProcCompTime::WriteAttributes(WvDataSet& output)
 {
     std::string first, last;
     CStringArray inputs;
@@ -90,33 +82,20 @@ int WvProcCompTime::WriteProvenance(const WvProcTime& time)
         if (UtcSeconds(end) >= 0 && (last.empty() || end > last))
             last = end;
     }
-
-    std::unique_ptr<WvDataSet> output;
-    if (m_request.kind == DATASET_L1B)
-        output = std::make_unique<WvDataSetL1B>(WvDataSet::kModeUpdate);
-    else
-        output = std::make_unique<WvDataSetL2>(WvDataSet::kModeUpdate, "");
     CString method;
     method.Format("Composite Time-series %s", MethodName(m_request.mode));
     CString description;
     description.Format("%s of %d files", method.GetString(), static_cast<int>(inputs.GetSize()));
-    int written = output->OpenDataSet(m_request.output, 0);
-    if (written) {
-        Put(output->GetHeaderFile()->description, description.str());
-        WvSGroupScene* scene = output->GetHeaderScene();
-        if (!first.empty() && !last.empty()) {
-            Put(scene->scanStartTime, first);
-            Put(scene->scanEndTime, last);
-            Put(scene->scanCenterTime, UtcText(UtcSeconds(first) + (UtcSeconds(last) - UtcSeconds(first)) / 2));
-        }
-        written = output->WriteFileAttr(1) && output->WriteInputFileName(inputs) &&
-                  output->WriteProcessingTime(time) && output->WriteProcessingModeAndAlg("interactive", method);
-        written = output->CloseFile() && written;
+    Put(output.GetHeaderFile()->description, description.str());
+    WvSGroupScene* scene = output.GetHeaderScene();
+    if (!first.empty() && !last.empty()) {
+        Put(scene->scanStartTime, first);
+        Put(scene->scanEndTime, last);
+        Put(scene->scanCenterTime, UtcText(UtcSeconds(first) + (UtcSeconds(last) - UtcSeconds(first)) / 2));
     }
-    if (!written)
-        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR,
-                         "Failed to Write Composite File -> " + m_request.output + " (" + output->GetLastError() + ")");
-    return written;
+    m_time.SetEndTime(WvUtil::GetCurrentTimeUTC(nullptr));
+    return output.WriteFileAttr(1) && output.WriteInputFileName(inputs) && output.WriteProcessingTime(m_time) &&
+           output.WriteProcessingModeAndAlg("interactive", method);
 }
 
 int WvProcCompTime::SetData(const WvCompositeRequest& request)

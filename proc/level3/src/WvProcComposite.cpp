@@ -37,6 +37,17 @@ void WvProcComposite::SendWriteError(const char* what, const CString& reason)
     SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString(what) + " -> " + m_request.output + ": " + reason);
 }
 
+void WvProcComposite::SendInputError(const CString& path, const CString& reason)
+{
+    m_bInputFailed = true;
+    SendErrorMessage(RESULT_IMAGE_LOAD_ERROR,
+                     "Failed to Read Input File -> " + path + ": " + (reason.IsEmpty() ? CString("unreadable") : reason));
+}
+
+const char* WvProcComposite::WriteFailedText() const { return "Failed to Write L2 Composite Area Image"; }
+
+int WvProcComposite::WriteAttributes(WvDataSet&) { return 1; }
+
 WvProcComposite::WvProcComposite(WvWorkStatOwner* owner, const char* name) : WvProcessGUI(owner), m_pClassName(name)
 {
 }
@@ -71,9 +82,10 @@ int WvProcComposite::Calculate()
     if (!output)
         return 0;
     int failed = 0;
+    m_bInputFailed = false;
     bool written = true;  // the first failed write ends the run: the rest would fail alike
     const int n = static_cast<int>(m_request.products.size());
-    for (int r = 0; r < n && written; ++r) {
+    for (int r = 0; r < n && written && !m_bInputFailed; ++r) {
         const int id = m_request.products[r];
         int done = -1;  // -1: a data type the compositor does not take
         m_pCanvas = nullptr;
@@ -83,17 +95,25 @@ int WvProcComposite::Calculate()
         case PRODUCT_FLOAT32: done = CalculateF(r, output.get()); break;
         default: break;
         }
-        if (done == 0) {
+        if (done == 0 && m_bInputFailed) {
+            ++failed;  // said with the input's name and reason
+        } else if (done == 0) {
             SendErrorMessage(RESULT_IMAGE_CALCULATE_ERROR,
                              "Failed to Composite Image -> " + output->GetProductName(id));
             ++failed;
         } else if (done > 0 && !output->WriteProduct(id, m_request.start, m_request.edge, m_pCanvas)) {
-            SendWriteError("Failed to Write L2 Composite Area Image", output->GetLastError());
+            SendWriteError(WriteFailedText(), output->GetLastError());
             ++failed;
             written = false;
         }
         output->RemoveProduct(id);
         SendProgress(static_cast<float>(r) / static_cast<float>(n) * 100.0f);
+    }
+    // Everything the file says goes into the staged file before it is
+    // committed, so a failed run changes nothing under the output's name.
+    if (failed == 0 && !WriteAttributes(*output)) {
+        SendWriteError(kFileFailed, output->GetLastError());
+        ++failed;
     }
     // A full disk often shows only here, when the file's last blocks go out.
     if (!output->CloseFile() && written) {
@@ -108,7 +128,7 @@ int WvProcComposite::Calculate()
     return failed == 0 ? 1 : 0;
 }
 
-std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetRead(CString path)
+std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetRead(CString path, CString* reason)
 {
     std::unique_ptr<WvDataSet> set;
     if (m_request.kind == DATASET_L1B)
@@ -120,17 +140,23 @@ std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetRead(CString path)
     CString folder, file;
     const int opened =
         SplitFolderFile(path, folder, file) ? set->OpenDataSet(folder, file, 0) : set->OpenDataSet(path, 0);
-    if (!opened)
+    if (!opened) {
+        if (reason != nullptr)
+            *reason = set->GetLastError();
         return nullptr;
+    }
     return set;
 }
 
 std::unique_ptr<WvDataSet> WvProcComposite::OpenDataSetCreate(CString source, CString output)
 {
     const std::vector<int>& ids = m_request.products;
-    std::unique_ptr<WvDataSet> from = OpenDataSetRead(source);
-    if (!from)
+    CString reason;
+    std::unique_ptr<WvDataSet> from = OpenDataSetRead(source, &reason);
+    if (!from) {
+        SendInputError(source, reason);
         return nullptr;
+    }
     int x = 0, y = 0;
     OutputOrigin(*from, x, y);
     const int count = static_cast<int>(ids.size());
@@ -209,14 +235,22 @@ int WvProcComposite::CalculateT(int index, WvDataSet* output, const char* routin
         composite.SetDomain(m_request.count, m_request.width, m_request.height, FillOf<T>(*output, id));
 
     int merged = 0;
+    // An input left out would make another composite than the one asked
+    // for: the run ends with the input's name and why.
     for (size_t i = 0; i < m_request.files.size(); ++i) {
-        std::unique_ptr<WvDataSet> input = OpenDataSetRead(m_request.files[i]);
+        CString reason;
+        std::unique_ptr<WvDataSet> input = OpenDataSetRead(m_request.files[i], &reason);
         Placement placement;
         bool refused = false;
-        if (!input || !PlaceInput(*input, *output, id, placement, refused)) {
+        if (!input) {
+            SendInputError(m_request.files[i], reason);
+            return 0;
+        }
+        if (!PlaceInput(*input, *output, id, placement, refused)) {
             if (!refused)
-                SendToOwner(m_pOwner, WORK_STAT_ERROR);  // no code or text of its own
-            continue;
+                SendInputError(m_request.files[i], input->GetLastError());
+            m_bInputFailed = true;
+            return 0;
         }
         composite.SetDomain(m_request.count, m_request.width, m_request.height, FillOf<T>(*input, id));
         const int stage = merged == 0 ? 0 : 2;
@@ -226,7 +260,5 @@ int WvProcComposite::CalculateT(int index, WvDataSet* output, const char* routin
         ++merged;
         input->RemoveProduct(id);
     }
-    if (merged == 0 && !composite.Composite(0, 0, 0, 0, nullptr, canvas, counts.data(), m_request.mode, 0))
-        return 0;
     return composite.Composite(0, 0, 0, 0, nullptr, canvas, counts.data(), m_request.mode, 1);
 }

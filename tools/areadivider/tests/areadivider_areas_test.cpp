@@ -68,8 +68,11 @@ TEST_F(AreaDividerTest, AreasAreNamedOnceAndRowsNumberedByPosition)
         EXPECT_EQ(AreaRect(*record->GetParameter(i)), rects[i]) << i;
         EXPECT_EQ(View()->GetAnnotations()->GetParameter(i)->GetRect(), rects[i]) << i;
     }
-    EXPECT_EQ(Cell(1, 1).toFloat(), 40.0f);
-    EXPECT_EQ(Cell(1, 4).toFloat(), 40.0f);
+    // Pixel corners in one form for the whole column: whole numbers.
+    const char* cells[3][4] = {{"10", "10", "30", "20"}, {"40", "30", "50", "40"}, {"60", "5", "90", "25"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(Cell(r, c + 1).toStdString(), cells[r][c]) << r << "," << c;
 
     // Right click on row 2, "Delete", answered No, then Yes.
     QTableWidget* list = Areas()->GetList();

@@ -158,7 +158,8 @@ TEST_F(AreaDividerTest, OpeningListsEveryImageTickedAndFitsTheFirst)
     EXPECT_EQ(Bands()->GetCheckedCount(), 3);
     auto* all = m_frame->GetBandView()->findChild<QCheckBox*>("idc_1023");
     ASSERT_NE(all, nullptr);
-    EXPECT_FALSE(all->isChecked());
+    // "All Bands" says whether every band is ticked.
+    EXPECT_TRUE(all->isChecked());
     EXPECT_EQ(m_frame->GetFileInfoView()->GetFileDescription(), meta->GetDataProperty());
     EXPECT_EQ(View()->GetCurrentIndex(), 0);
     EXPECT_EQ(m_frame->windowTitle().toStdString(), std::string(meta->GetImageName(0).GetString()) +
@@ -167,11 +168,21 @@ TEST_F(AreaDividerTest, OpeningListsEveryImageTickedAndFitsTheFirst)
     const int side = std::min(View()->viewport()->width(), View()->viewport()->height());
     EXPECT_FLOAT_EQ(View()->GetZoom(), WvZoomInOut::ZoomFit(side * 100.0f / (kWidth + 2 * 50)));
 
-    // The box ticks every row, clicking it again clears them all.
+    // A band unticked unticks the box; the box ticks every row, clicking it
+    // again clears them all; ticking the last band ticks it again.
+    Bands()->GetList()->item(1, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(all->isChecked());
     all->click();
     EXPECT_EQ(Bands()->GetCheckedCount(), 3);
+    EXPECT_TRUE(all->isChecked());
     all->click();
     EXPECT_EQ(Bands()->GetCheckedCount(), 0);
+    EXPECT_FALSE(all->isChecked());
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_FALSE(all->isChecked()) << r;
+        Bands()->GetList()->item(r, 0)->setCheckState(Qt::Checked);
+    }
+    EXPECT_TRUE(all->isChecked());
 
     // "Show ColorBar" toggles the shown image's flag and its check mark.
     QAction* colourBar = m_frame->Commands()->Action("ID_SHOW_COLORBAR");

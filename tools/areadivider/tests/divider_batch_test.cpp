@@ -168,6 +168,14 @@ TEST_F(DividerBatchTest, FailuresExitNonZeroAndLeaveNoFile)
                                     "[BATCH_1]\nOPENFILE=" + Path("gone.he5") + "\nSAVEFILE=" + out +
                                     "\nAREA=0,0,10,10\n");
     talvtest::WriteText(Path("sub/empty.ini"), "[FILE_INFO]\nTITLE=x\n[BATCH_CONFIG]\nLIST_COUNT=0\n");
+    // Two entries of one list written to one file: the second would replace
+    // the first, so neither runs.
+    const std::string sameTwice = Path("same.ini");
+    talvtest::WriteText(sameTwice, "[FILE_INFO]\nTITLE=x\n[BATCH_CONFIG]\nLIST_COUNT=2\n"
+                                   "[BATCH_0]\nOPENFILE=" + input_ + "\nSAVEFILE=" + Path("sub/first.he5") +
+                                   "\nAREA=0,0,10,10\n"
+                                   "[BATCH_1]\nOPENFILE=" + input_ + "\nSAVEFILE=" + Path("sub/../sub/first.he5") +
+                                   "\nAREA=5,5,15,15\n");
     const std::string area = "-0,0,100,100";
     struct Case {
         std::vector<std::string> args;
@@ -189,6 +197,7 @@ TEST_F(DividerBatchTest, FailuresExitNonZeroAndLeaveNoFile)
         {{"-batchfile=" + Path("no list.ini")}, 2, "batch list not found"},
         {{"-batchfile=" + Path("sub/empty.ini")}, 2, "names no entry"},
         {{"-batchfile=" + twoEntries}, 1, "batch entry 2 of 2: cannot open"},
+        {{"-batchfile=" + sameTwice}, 2, "Two outputs of this run are one file"},
     };
     const std::set<std::string> before = Listing(Dir().string());
     const std::set<std::string> subBefore = Listing(Path("sub"));

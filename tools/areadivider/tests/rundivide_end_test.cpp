@@ -8,13 +8,18 @@
 
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvUIProgress.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvUIDataHeader.h"
 #include "WvUtil/WvMessageBoxPresenter.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
+
+#include <filesystem>
 
 namespace {
 
@@ -98,6 +103,68 @@ TEST_F(RunDivideEnd, ProgressFollowsTheDivisionThenOKAndTheWindowAnswers)
     bool ticked = false;
     QTimer::singleShot(10, [&] { ticked = true; });
     QTRY_VERIFY_WITH_TIMEOUT(ticked, 2000);
+}
+
+// Refused outputs are said in an error box, the dialog waits for other
+// paths and nothing is written: one of the input files, and two areas'
+// outputs that are one file through a linked folder.
+TEST_F(RunDivideEnd, RefusedOutputsAreSaidWithTheErrorIcon)
+{
+    Open();
+    Areas()->AddArea(0, 0, 9, 4);
+    Areas()->AddArea(10, 5, 19, 9);
+    const WvObjectHDFMeta* meta = View()->GetFile()->GetMeta();
+    const std::string input = (meta->GetFilePath() + "/" + meta->GetFilename()).GetString();
+    std::filesystem::create_directory(Path("d2"));
+    std::filesystem::create_directory_symlink(Path("d2"), Path("d2link"));
+    struct Box {
+        std::string text;
+        QMessageBox::Icon icon;
+    };
+    std::vector<Box> boxes;
+    QList<QMessageBox*> answered;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box == nullptr || !box->isVisible() || answered.contains(box))
+                continue;
+            answered.append(box);
+            boxes.push_back({box->text().toStdString(), box->icon()});
+            box->buttons().front()->click();
+        }
+    });
+    poll.start();
+    const struct {
+        std::string first, second, text;
+    } cases[] = {
+        {input, Path("d2/other.he5"), "The output file is one of the input files\n" + input},
+        {Path("d2/out.he5"), Path("d2link/out.he5"),
+         "Area #1 and Area #2 are one file\n" + Path("d2/out.he5") + "\n" + Path("d2link/out.he5")},
+    };
+    const std::string before = talvtest::ReadText(input);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        boxes.clear();
+        guitest::RunModal([&] { return View()->RunDivide(CString()); },
+                          [&](QDialog* dialog) {
+                              auto* list = dialog->findChild<QTableWidget*>("idc_1005");
+                              list->item(0, 1)->setText(QString::fromStdString(c.first));
+                              list->item(1, 1)->setText(QString::fromStdString(c.second));
+                              dialog->findChild<QPushButton*>("IDOK")->click();
+                              QTRY_VERIFY_WITH_TIMEOUT(!boxes.empty(), 5000);
+                              EXPECT_TRUE(dialog->isVisible());
+                              EXPECT_FALSE(qobject_cast<WvUIRunDivide*>(dialog)->IsRunning());
+                              dialog->reject();
+                          });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(std::filesystem::is_empty(Path("d2")));
+        EXPECT_EQ(talvtest::ReadText(input), before);
+    }
+    EXPECT_TRUE(m_frame->isEnabled());
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(AreaDividerTest, NoTwoAreasWriteOneFile)
         dialog->reject();
     });
     ASSERT_EQ(Texts().size(), 2u);
-    EXPECT_EQ(Texts()[1], "North and North have the same path\n" + base + "North.he5");
+    EXPECT_EQ(Texts()[1], "North and North are one file\n" + base + "North.he5\n" + base + "North.he5");
     EXPECT_FALSE(talvtest::Exists(base + "North.he5"));
 }
 

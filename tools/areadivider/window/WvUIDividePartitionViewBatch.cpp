@@ -14,6 +14,7 @@
 #include "WvParm/WvDataParmDP.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
+#include "platform/outputpath.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -39,7 +40,7 @@ BOOL WvUIDividePartitionView::RunDivide(const CString& savePath)
     // A division that wrote not every file is a failure, never "OK".
     if (!dialog.Succeeded()) {
         m_strDivideFailure = dialog.GetFailure();
-        WvUtil::AfxMessageBox("Divide Failed.\n%s", m_strDivideFailure.GetString());
+        wvkit::ShowError(ToQString("Divide Failed.\n" + m_strDivideFailure));
         return 0;
     }
     if (!m_bBatchMode)
@@ -73,6 +74,14 @@ int WvUIDividePartitionView::ProcessCommandLine(const WvDividerCommand& command)
         m_strBatchList = command.path;
         if (!m_pBatch->ReadParameters() || m_pBatch->GetCount() < 1)
             return EndBatch(2, "batch list names no entry: " + command.path);
+        // A later entry written to an earlier one's file would replace it:
+        // nothing runs.
+        platform::OutputSet set;
+        for (int i = 0; i < m_pBatch->GetCount(); ++i)
+            (set.output.empty() ? set.output : set.derived.emplace_back()) = m_pBatch->GetEntry(i)->m_strSaveFile.str();
+        if (const platform::OutputPathCheck check = platform::CheckOutputs(set);
+            check.kind == platform::OutputPathCheck::kSameOutput)
+            return EndBatch(2, CString(check.text.c_str()));
     }
     RunBatchStep(0);
     return 0;

@@ -1,5 +1,6 @@
 #include "WvUIRunDivide.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvMask/WvProcGUIDivideArea.h"
 #include "WvParm/WvDataParmDP.h"
@@ -16,7 +17,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <filesystem>
 
 WvUIRunDivide::WvUIRunDivide(CString inputPath, int kind, WvDataParmDP* areas, CString savePath, QWidget* parent)
     : WvDataDialog<RunDivideData>(parent), m_strInputPath(inputPath), m_nKind(kind), m_pAreas(areas),
@@ -102,13 +102,14 @@ QString WvUIRunDivide::Validate(const RunDivideData& data) const
         if (row.path.IsEmpty())
             return QString("Please Select %1 path").arg(ToQString(row.name));
     // A second area written to one file would replace the first one's
-    // output: nothing is written while two rows share a path.
+    // output: nothing is written while two rows name one file, however
+    // each is spelled or reached.
     for (size_t i = 0; i < data.rows.size(); ++i) {
-        const std::filesystem::path first = std::filesystem::path(data.rows[i].path.str()).lexically_normal();
         for (size_t j = i + 1; j < data.rows.size(); ++j)
-            if (std::filesystem::path(data.rows[j].path.str()).lexically_normal() == first)
-                return QString("%1 and %2 have the same path\n%3")
-                    .arg(ToQString(data.rows[i].name), ToQString(data.rows[j].name), ToQString(data.rows[i].path));
+            if (platform::IsSameFile(data.rows[i].path.str(), data.rows[j].path.str()))
+                return QString("%1 and %2 are one file\n%3\n%4")
+                    .arg(ToQString(data.rows[i].name), ToQString(data.rows[j].name), ToQString(data.rows[i].path),
+                         ToQString(data.rows[j].path));
     }
     return {};
 }
@@ -134,30 +135,28 @@ void WvUIRunDivide::OnChangePath(int row)
 bool WvUIRunDivide::CheckOutputs(const RunDivideData& data)
 {
     const bool batch = !m_strSavePath.IsEmpty();
-    std::string existing;
-    std::vector<std::string> inputs = {m_strInputPath.str()};
-    inputs.insert(inputs.end(), m_otherInputs.begin(), m_otherInputs.end());
-    for (const RunDivideRow& row : data.rows) {
-        const platform::OutputPathCheck check = platform::CheckOutputPath(row.path.str(), inputs);
-        if (check.Refused()) {
-            m_bSucceeded = false;
-            m_strFailure = check.text.c_str();
-            // A batch entry's caller learns it from the failed division.
-            if (batch)
-                QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
-            else
-                WvUtil::AfxMessageBox("%s", m_strFailure.GetString());
-            return false;
-        }
-        if (check.kind == platform::OutputPathCheck::kExists)
-            existing += "\n" + row.path.str();
+    // Every area's file at once: none of them an input, nor one another.
+    platform::OutputSet set;
+    set.inputs = {m_strInputPath.str()};
+    set.inputs.insert(set.inputs.end(), m_otherInputs.begin(), m_otherInputs.end());
+    for (const RunDivideRow& row : data.rows)
+        (set.output.empty() ? set.output : set.derived.emplace_back()) = row.path.str();
+    const platform::OutputPathCheck check = platform::CheckOutputs(set);
+    if (check.Refused()) {
+        m_bSucceeded = false;
+        m_strFailure = check.text.c_str();
+        // A batch entry's caller learns it from the failed division.
+        if (batch)
+            QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+        else
+            wvkit::ShowError(ToQString(m_strFailure));
+        return false;
     }
     // A batch entry's file was named by its caller; in the window one
     // question covers every file that would be replaced.
-    if (batch || existing.empty())
+    if (batch || check.kind != platform::OutputPathCheck::kExists)
         return true;
-    return platform::MessageBox("These files already exist:" + existing + "\nDo you want to replace them?", {},
-                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    return platform::MessageBox(check.text, {}, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 bool WvUIRunDivide::OnAccepted(const RunDivideData& data)
@@ -176,7 +175,7 @@ bool WvUIRunDivide::OnAccepted(const RunDivideData& data)
     auto job = std::make_unique<WvProcGUIDivideArea>(&m_runner);
     job->SetData(request);
     if (!m_runner.Start(std::move(job), {}, &m_strFailure)) {
-        WvUtil::AfxMessageBox("%s", m_strFailure.GetString());
+        wvkit::ShowError(ToQString(m_strFailure));
         // Nobody waits at a batch entry's dialog: it ends, failed.
         if (!m_strSavePath.IsEmpty())
             QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);

@@ -26,6 +26,11 @@ WvUIViewBand::WvUIViewBand(QWidget* parent)
     layout->addWidget(m_pList, 1);
     connect(m_pAllBands, &QCheckBox::clicked, this, &WvUIViewBand::OnAllBands);
     connect(m_pList, &QTableWidget::cellDoubleClicked, this, &WvUIViewBand::OnDblClkBandList);
+    // "All Bands" says whether every band is ticked, however the ticks came.
+    connect(m_pList, &QTableWidget::itemChanged, this, [this] {
+        const int rows = m_pList->rowCount();
+        m_pAllBands->setChecked(rows > 0 && GetCheckedCount() == rows);
+    });
 }
 
 int WvUIViewBand::AddBand(int row, const CString& text)

@@ -8,6 +8,7 @@
 
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvUIDataHeader.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDC/WvDCMain.h"
 #include "WvParm/WvDataParmDP.h"
@@ -245,6 +246,27 @@ TEST_F(CombineAreaTest, FilesThatCannotBeCompositedWithTheFirstAreRefusedWithThe
 TEST_F(CombineAreaTest, ToolbarButtonsShowTheirPicturesWithTips)
 {
     guitest::ExpectPictureButtons(m_frame->findChild<QToolBar*>());
+}
+
+// "File Description" shows the file selected in the file list: the one
+// just added, one the user selects, the one selected after a removal.
+TEST_F(CombineAreaTest, TheDescriptionIsTheSelectedFiles)
+{
+    ASSERT_EQ(Add("west.he5", kWest, 1), 1);
+    ASSERT_EQ(Add("east.he5", kEast, 2), 1);
+    const CString west = View()->GetFiles()->GetHeader(0)->GetMeta()->GetDataProperty();
+    const CString east = View()->GetFiles()->GetHeader(1)->GetMeta()->GetDataProperty();
+    ASSERT_NE(west, east);
+    const auto shown = [&] { return m_frame->GetFileInfoView()->GetFileDescription(); };
+    EXPECT_EQ(Bands()->GetSelectedFile(), 1);
+    EXPECT_EQ(shown(), east);
+    Bands()->GetFileList()->setCurrentRow(0);
+    EXPECT_EQ(shown(), west);
+    Bands()->GetFileList()->setCurrentRow(1);
+    EXPECT_EQ(shown(), east);
+    View()->OnCloseFile();
+    ASSERT_EQ(View()->GetFileCount(), 1);
+    EXPECT_EQ(shown(), west);
 }
 
 TEST_F(CombineAreaTest, RemovingFilesMovesTheDescriptionAndEmptiesThePanesWithTheLast)

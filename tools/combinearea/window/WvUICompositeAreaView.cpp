@@ -233,8 +233,11 @@ void WvUICompositeAreaView::RemoveFile(int index)
     WvObjectHDFMeta* first = m_pFiles->GetCount() > 0 ? m_pFiles->GetHeader(0)->GetMeta() : nullptr;
     if (m_pAreaPane)
         m_pAreaPane->SetMeta(first);
+    // The file selected after the removal is the one described.
+    const int selected = m_pBandPane ? m_pBandPane->GetSelectedFile() : -1;
+    WvUIDataHeader* shown = selected >= 0 && selected < m_pFiles->GetCount() ? m_pFiles->GetHeader(selected) : nullptr;
     if (m_pFilePane)
-        m_pFilePane->SetFileDescription(first ? first->GetDataProperty() : CString());
+        m_pFilePane->SetFileDescription(shown ? shown->GetMeta()->GetDataProperty() : CString());
     Repaint();
     emit StateChanged();
 }

@@ -4,6 +4,7 @@
 #include "WvUIDlgCompositeAreaOption.h"
 #include "WvUIViewBand.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvParm/WvDataParmComposite.h"
@@ -77,7 +78,7 @@ BOOL WvUICompositeAreaView::RunCombine(const CString& output)
     const platform::OutputPathCheck check = platform::CheckOutputPath(output.str(), inputs);
     if (check.Refused()) {
         m_strLastOutcome = check.text.c_str();
-        WvUtil::AfxMessageBox("%s", m_strLastOutcome.GetString());
+        wvkit::ShowError(ToQString(m_strLastOutcome));
         return 0;
     }
     if (check.kind == platform::OutputPathCheck::kExists &&
@@ -112,11 +113,12 @@ void WvUICompositeAreaView::ReportComposite(WvProcCompArea& job, int result)
     m_pComposite = nullptr;
     if (result == RESULT_FINISHED && m_strErrors.IsEmpty()) {
         m_strLastOutcome = "Combine Finished";
-    } else {
-        m_strLastOutcome = "Combine Failed";
-        const CString reasons = m_strErrors.IsEmpty() ? job.GetErrorMessage() : m_strErrors;
-        if (!reasons.IsEmpty())
-            m_strLastOutcome += "\n" + reasons;
+        WvUtil::AfxMessageBox("%s", m_strLastOutcome.GetString());
+        return;
     }
-    WvUtil::AfxMessageBox("%s", m_strLastOutcome.GetString());
+    m_strLastOutcome = "Combine Failed";
+    const CString reasons = m_strErrors.IsEmpty() ? job.GetErrorMessage() : m_strErrors;
+    if (!reasons.IsEmpty())
+        m_strLastOutcome += "\n" + reasons;
+    wvkit::ShowError(ToQString(m_strLastOutcome));
 }

@@ -45,6 +45,11 @@ WvUIViewBand::WvUIViewBand(QWidget* parent)
     layout->addWidget(m_pFiles, 1);
     layout->addWidget(m_pList, 1);
     connect(m_pFiles, &QWidget::customContextMenuRequested, this, &WvUIViewBand::OnRClickFileList);
+    // The description is the selected file's.
+    connect(m_pFiles, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (WvUIDataHeader* header = HeaderOf(row))
+            emit ShowFileDescription(header);
+    });
 }
 
 int WvUIViewBand::AddBand(int row, const CString& text)

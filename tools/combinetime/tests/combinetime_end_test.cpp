@@ -10,6 +10,7 @@
 #include "WvUIViewTool.h"
 
 #include "WvCommonCtrl/WvStatusBarEx.h"
+#include "TalvTest/OutputCheck.h"
 #include "WvUtil/WvMessageBoxPresenter.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace timetest {
 namespace {
@@ -44,6 +46,7 @@ protected:
                     continue;
                 m_answered.append(box);
                 m_texts.push_back(box->text().toStdString());
+                m_icons.push_back(box->icon());
                 QAbstractButton* answer = box->button(m_answer);
                 (answer ? answer : box->buttons().front())->click();
             }
@@ -71,7 +74,27 @@ protected:
     QTimer m_poll;
     QList<QMessageBox*> m_answered;
     std::vector<std::string> m_texts;
+    std::vector<QMessageBox::Icon> m_icons;
     QMessageBox::StandardButton m_answer = QMessageBox::No;
+
+    // The run command with output typed and agreed to replace; the view's
+    // outcome box is the last text.
+    void RunInto(const std::string& output)
+    {
+        m_answer = QMessageBox::Yes;
+        guitest::RunModal([&] { View()->OnRunComposite(); return 0; },
+                          [&](QDialog* d) {
+                              QTest::keyClicks(d->findChild<QLineEdit*>("idc_25037"), QString::fromStdString(output));
+                              d->findChild<QPushButton*>("IDOK")->click();
+                          });
+    }
+    // The window answers: it shows a band as it did.
+    void ExpectAnswering()
+    {
+        EXPECT_TRUE(m_frame->isEnabled());
+        ASSERT_TRUE(View()->LoadAndDisplay(0, 1));
+        WaitLoaded();
+    }
 };
 
 std::string Shown(float v)
@@ -176,6 +199,47 @@ TEST_F(CombineTimeEnd, ATypedPathOfAnExistingFileIsReplacedOnlyAfterAsking)
     EXPECT_TRUE(m_frame->isEnabled());
     ASSERT_TRUE(View()->LoadAndDisplay(0, 0));
     WaitLoaded();
+}
+
+// On a small disk of its own (combinetime_end_tests_full_disk): a real
+// product agreed to be replaced keeps every byte, one failure box with the
+// error icon says why, and the window answers afterwards.
+TEST_F(CombineTimeEnd, AFullDiskKeepsTheProductInOneFailureBox)
+{
+    const std::string disk = talvtest::SmallDisk();
+    if (disk.empty())
+        GTEST_SKIP() << "needs a small disk of its own";
+    AddSeries();
+    const std::string old = disk + "/old.he5";
+    std::filesystem::copy_file(File(0), old);
+    const std::string before = talvtest::ReadText(old);
+    talvtest::FillDisk(disk);
+    RunInto(old);
+    ASSERT_EQ(m_texts.size(), 2u);
+    EXPECT_EQ(m_texts[0], old + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(m_texts[1].rfind("Composite Time Failed\n", 0), 0u) << m_texts[1];
+    EXPECT_EQ(m_icons[1], QMessageBox::Critical);
+    talvtest::ExpectKeptOnFullDisk(disk, "old.he5", before, m_texts[1]);
+    ExpectAnswering();
+}
+
+// An input gone after it was added is named with its reason in the one
+// failure box; the product agreed to be replaced keeps every byte.
+TEST_F(CombineTimeEnd, AVanishedInputIsNamedAndTheProductKept)
+{
+    AddSeries();
+    const std::string kept = Path("kept.he5");
+    std::filesystem::copy_file(File(2), kept);
+    const std::string before = talvtest::ReadText(kept);
+    std::filesystem::remove(File(1));
+    RunInto(kept);
+    ASSERT_EQ(m_texts.size(), 2u);
+    EXPECT_EQ(m_texts[1].rfind("Composite Time Failed\n", 0), 0u) << m_texts[1];
+    EXPECT_NE(m_texts[1].find(File(1) + ": "), std::string::npos) << m_texts[1];
+    EXPECT_NE(m_texts[1].find("No such file or directory"), std::string::npos) << m_texts[1];
+    EXPECT_EQ(m_icons[1], QMessageBox::Critical);
+    EXPECT_EQ(talvtest::ReadText(kept), before);
+    ExpectAnswering();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The time composite run from the view: three files composited as maximum,
 // minimum and average equal a NumPy composite of the same files read with
-// h5py; the result shown joins the list; a composite that fails is told as
-// a failure, also on a full disk; the job's band count is its id list; the
-// run dialog's checks.
+// h5py; the result shown joins the list; a composite that fails (a full
+// disk, an input gone) is told as a failure and leaves the file it was to
+// replace byte for byte; the job's band count is its id list; the run
+// dialog's checks.
 #include "CombineTimeFixture.h"
 
 #include "WvTickList.h"
@@ -21,6 +22,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -145,37 +147,120 @@ TEST_F(CombineTimeRunTest, TheCompositeSaysWhatItCoversAndHowItWasMade)
     }
 }
 
-TEST_F(CombineTimeRunTest, AFailedCompositeIsToldAsAFailure)
+// An output in a folder that is not there is refused with its reason
+// before anything runs; the dialog waits for another path.
+TEST_F(CombineTimeRunTest, AMissingFolderIsRefusedBeforeTheRun)
 {
     AddSeries();
     const std::string output = Path("no_such_folder/out.he5");
-    Run(output, true);
-    ASSERT_FALSE(Texts().empty());
-    EXPECT_EQ(Texts().back().rfind("Composite Time Failed\n", 0), 0u) << Texts().back();
-    for (const std::string& text : Texts())
-        EXPECT_NE(text, "Composite Time Finished");
+    guitest::RunModal([&] { View()->OnRunComposite(); return 0; },
+                      [&](QDialog* d) {
+                          auto* run = static_cast<WvUIDlgCompositeTimeRun*>(d);
+                          run->SetOutputPath(QString::fromStdString(output));
+                          d->findChild<QPushButton*>("IDOK")->click();
+                          EXPECT_TRUE(d->isVisible());
+                          EXPECT_EQ(run->GetRunningCount(), 0);
+                          d->reject();
+                      });
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0], "The folder of the output file cannot be used: " + Path("no_such_folder") +
+                              ": No such file or directory");
     EXPECT_EQ(View()->GetFileCount(), 3);
-    EXPECT_FALSE(talvtest::Exists(output));
+    EXPECT_FALSE(talvtest::Exists(Path("no_such_folder")));
 }
 
-// Run on a small disk of its own (combinetime_tests_full_disk): the file the
-// user agreed to replace stays byte for byte, nothing of the composite is
-// left, and the failure names the system's reason once.
-TEST_F(CombineTimeRunTest, AFullDiskKeepsTheReplacedFileAndSaysWhyOnce)
+// Leaves bytes free on the full disk holding folder.
+void LeaveFree(const std::string& folder, std::uintmax_t bytes)
+{
+    talvtest::FillDisk(folder);
+    const std::string filler = folder + "/filler";
+    std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - bytes);
+}
+
+// Run on a small disk of its own (combinetime_tests_full_disk): a real
+// product the user agreed to replace stays byte for byte whatever room the
+// composite found before the disk filled, nothing of the composite is
+// left, and one failure box names the system's reason once.
+TEST_F(CombineTimeRunTest, AFullDiskKeepsTheReplacedProductAndSaysWhyOnce)
 {
     const std::string disk = talvtest::SmallDisk();
     if (disk.empty())
         GTEST_SKIP() << "needs a small disk of its own";
     AddSeries();
+    const std::string product = Path("product.he5");
+    Run(product, false);
+    ASSERT_EQ(Texts().back(), "Composite Time Finished");
+    const std::uintmax_t size = std::filesystem::file_size(product);
     const std::string old = disk + "/old.he5";
-    talvtest::WriteText(old, "old composite");
-    talvtest::FillDisk(disk);
+    for (const std::uintmax_t free : {std::uintmax_t{0}, std::uintmax_t{4096}, size / 4, size / 2}) {
+        SCOPED_TRACE("free " + std::to_string(free) + " of " + std::to_string(size));
+        std::filesystem::copy_file(product, old, std::filesystem::copy_options::overwrite_existing);
+        const std::string before = talvtest::ReadText(old);
+        LeaveFree(disk, free);
+        talvtest::AnswerYes answers;
+        Run(old, true);
+        ASSERT_FALSE(answers.texts().empty());
+        const std::string& outcome = answers.texts().back();
+        EXPECT_EQ(outcome.rfind("Composite Time Failed\n", 0), 0u) << outcome;
+        EXPECT_EQ(outcome.find("Cannot open"), std::string::npos) << outcome;
+        talvtest::ExpectKeptOnFullDisk(disk, "old.he5", before, outcome);
+        // The failed composite joins no list.
+        EXPECT_EQ(View()->GetFileCount(), 3);
+        std::filesystem::remove(disk + "/filler");
+    }
+}
+
+// An input gone after it was added: the box names it and why, and the
+// product the user agreed to replace keeps every byte; no composite of the
+// other files takes its place, and nothing is left beside it.
+TEST_F(CombineTimeRunTest, AVanishedInputIsNamedAndNothingIsReplaced)
+{
+    AddSeries();
+    const std::string kept = Path("kept.he5");
+    std::filesystem::copy_file(File(0), kept);
+    const std::string before = talvtest::ReadText(kept);
+    const std::vector<std::string> listing = talvtest::Listing(Dir().string());
+    std::filesystem::rename(File(1), Path("moved.he5"));
     talvtest::AnswerYes answers;
-    Run(old, false);
+    Run(kept, false);
     ASSERT_FALSE(answers.texts().empty());
     const std::string& outcome = answers.texts().back();
     EXPECT_EQ(outcome.rfind("Composite Time Failed\n", 0), 0u) << outcome;
-    talvtest::ExpectKeptOnFullDisk(disk, "old.he5", "old composite", outcome);
+    EXPECT_NE(outcome.find(File(1) + ": "), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find("No such file or directory"), std::string::npos) << outcome;
+    EXPECT_EQ(outcome.find("Running"), std::string::npos) << outcome;
+    EXPECT_EQ(talvtest::ReadText(kept), before);
+    std::filesystem::rename(Path("moved.he5"), File(1));
+    EXPECT_EQ(talvtest::Listing(Dir().string()), listing);
+}
+
+// A file open in the compositor but not ticked is no output: it is
+// refused, as a file that is ticked is, and stays as it was.
+TEST_F(CombineTimeRunTest, AnOpenFileNotTickedIsRefusedAsTheOutput)
+{
+    AddSeries();
+    const std::string before = talvtest::ReadText(File(2));
+    std::vector<std::pair<std::string, UINT>> boxes;
+    const platform::MessageBoxHandler previous =
+        platform::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT type) {
+            boxes.emplace_back(text, type);
+            return IDOK;
+        });
+    guitest::RunModal([&] { View()->OnRunComposite(); return 0; },
+                      [&](QDialog* d) {
+                          auto* run = static_cast<WvUIDlgCompositeTimeRun*>(d);
+                          run->GetFileList()->item(2)->setCheckState(Qt::Unchecked);
+                          run->SetOutputPath(QString::fromStdString(File(2)));
+                          d->findChild<QPushButton*>("IDOK")->click();
+                          EXPECT_TRUE(d->isVisible());
+                          EXPECT_EQ(run->GetRunningCount(), 0);
+                          d->reject();
+                      });
+    platform::SetMessageBoxHook(previous);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, File(2) + " is open; close it first.");
+    EXPECT_EQ(boxes[0].second & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_EQ(talvtest::ReadText(File(2)), before);
 }
 
 TEST_F(CombineTimeRunTest, BandCountIsTheIdListAndTheLastTickedFileIsTheReference)

@@ -9,6 +9,7 @@
 
 #include "WvToolCommon/WvToolLog.h"
 
+#include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
 #include "WvCommonCtrl/WvUIDlgProperty.h"
 #include "WvCommonCtrl/WvUINavigation.h"
@@ -37,7 +38,7 @@ void WvUICompositeTimeView::OnRunComposite()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (dialog.IsFailed()) {
-        WvUtil::AfxMessageBox("%s", ("Composite Time Failed\n" + dialog.GetErrors().join("\n")).toUtf8().constData());
+        wvkit::ShowError("Composite Time Failed\n" + dialog.GetErrors().join("\n"));
         return;
     }
     WvUtil::AfxMessageBox("%s", "Composite Time Finished");

@@ -228,13 +228,14 @@ bool WvUIDlgCompositeTimeRun::OnAccepted(const WvCompositeTimeRunData& data)
     if (!MakeRequest(*m_pHeaders, data.fileRows, data.bandRows, *m_pOptions, data.output, request))
         return false;
     // A typed path may name an input, which the job would replace while
-    // reading it.
-    std::vector<std::string> inputs;
+    // reading it, or another file open here, unticked.
+    platform::OutputSet set;
+    set.output = request.output.str();
     for (const CString& input : request.files)
-        inputs.push_back(input.str());
-    if (const platform::OutputPathCheck check = platform::CheckOutputPath(request.output.str(), inputs);
-        check.kind == platform::OutputPathCheck::kIsInput) {
-        WvUtil::AfxMessageBox("%s", check.text.c_str());
+        set.inputs.push_back(input.str());
+    set.open = m_pHeaders->GetFullPaths();
+    if (const platform::OutputPathCheck check = platform::CheckOutputs(set); check.Refused()) {
+        wvkit::ShowError(QString::fromStdString(check.text));
         return false;
     }
     if (!MayReplace(request.output))
@@ -247,7 +248,7 @@ bool WvUIDlgCompositeTimeRun::OnAccepted(const WvCompositeTimeRunData& data)
     if (m_runner.Start(std::move(job), {}, &failure))
         return true;
     m_errors.append(ToQString(failure));
-    WvUtil::AfxMessageBox("%s", failure.GetString());
+    wvkit::ShowError(ToQString(failure));
     return false;
 }
 

@@ -98,10 +98,11 @@ int WvToolAreaPane::CornerColumnWidth() const
 
 void WvToolAreaPane::FillRow(int row, const WvArea& area)
 {
+    // Pixel corners are whole numbers, one form for the column ("%d").
     if (m_nUnitMode == UnitPixel) {
         const int values[4] = {area.m_nLeft, area.m_nTop, area.m_nRight, area.m_nBottom};
         for (int c = 0; c < 4; ++c)
-            WvUIUtil::SetListItem(m_pList, row, c + 1, static_cast<float>(values[c]));
+            WvUIUtil::SetListItem(m_pList, row, c + 1, values[c]);
         return;
     }
     if (m_pMeta == nullptr)

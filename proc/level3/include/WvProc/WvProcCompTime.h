@@ -12,7 +12,7 @@
 
 #include "WvProc/WvProcComposite.h"
 
-class WvProcTime;
+#include "WvUtil/WvProcTime.h"
 
 class WvProcCompTime : public WvProcComposite {
     DECLARE_DYNAMIC(WvProcCompTime)
@@ -27,13 +27,15 @@ public:
     static const char* MethodName(int mode);
 
 protected:
-    // The composite, then the output's description and provenance.
+    // The composite, its processing time from here.
     int Calculate() override;
+    // The output's description, scan and provenance.
+    int WriteAttributes(WvDataSet& output) override;
+    const char* WriteFailedText() const override;
     void* GetCanvas(WvDataSet* output, int id) override;
     void OutputOrigin(const WvDataSet& source, int& x, int& y) const override;
     bool PlaceInput(WvDataSet& input, const WvDataSet& output, int id, Placement& placement, bool& refused) override;
 
 private:
-    // 1 when the output's header and provenance were written.
-    int WriteProvenance(const WvProcTime& time);
+    WvProcTime m_time;
 };

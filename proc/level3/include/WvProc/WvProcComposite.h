@@ -4,14 +4,14 @@
 // then written. The two jobs differ only in how they get the canvas and
 // where they read and place each input.
 //
-// An input that cannot be opened or read is announced with WM_WORK_STAT 1
-// (no error code or text) and left out; one whose grid or data type does
-// not fit the composite is refused with a message and left out. Every
+// An input that cannot be opened or read, or whose grid or data type does
+// not fit the composite, is reported with its name and reason and ends the
+// job: a composite of the other inputs is not the one asked for. Every
 // canvas is initialised before its first merged input and finalised after
-// the last input, whichever inputs were left out. A product that cannot be
-// composited (no canvas, no memory) is reported by name, one that cannot be
-// written with the write error; either fails the job, and the other
-// products are still written.
+// the last input. A product that cannot be composited (no canvas, no
+// memory) is reported by name and fails the job while the other products
+// are still made; the first failed write ends it. A failed job commits
+// nothing: the output's name keeps what it held.
 #pragma once
 
 #include "WvProc/WvProcessGUI.h"
@@ -59,8 +59,9 @@ protected:
     // failed write ends the run with one message and the system's reason.
     int Calculate() override;
 
-    // A data set of the job's kind opened read-only; null when it fails.
-    std::unique_ptr<WvDataSet> OpenDataSetRead(CString path);
+    // A data set of the job's kind opened read-only; null when it fails,
+    // with the data set's reason in *reason.
+    std::unique_ptr<WvDataSet> OpenDataSetRead(CString path, CString* reason = nullptr);
     // The output, made like `source` with the selected products.
     std::unique_ptr<WvDataSet> OpenDataSetCreate(CString source, CString output);
     int CalculateC(int index, WvDataSet* output);
@@ -75,6 +76,11 @@ protected:
     // read (`refused` set when it was reported as not fitting).
     virtual bool PlaceInput(WvDataSet& input, const WvDataSet& output, int id, Placement& placement,
                             bool& refused) = 0;
+    // What the output says beyond its products, written into the staged
+    // file before it takes the output's name; 0 when that fails.
+    virtual int WriteAttributes(WvDataSet& output);
+    // The text of a failed product write.
+    virtual const char* WriteFailedText() const;
     // Refuses an input whose product is of another data type than the
     // output's, with a message; true when it fits.
     bool SameDataType(const WvDataSet& input, const WvDataSet& output, int id);
@@ -86,6 +92,9 @@ private:
     int CalculateT(int index, WvDataSet* output, const char* routine);
     // "<what> -> <output>: <reason>".
     void SendWriteError(const char* what, const CString& reason);
+    // "Failed to Read Input File -> <path>: <reason>"; the job ends.
+    void SendInputError(const CString& path, const CString& reason);
+    bool m_bInputFailed = false;
     void* m_pCanvas = nullptr;  // the output's, of the product being composited
     // The class name of the job in log lines.
     const char* m_pClassName;
