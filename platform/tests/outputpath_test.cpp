@@ -123,6 +123,12 @@ TEST(OutputPathTest, EveryNameAWriterMakesIsChecked)
     talvtest::WriteText(dir / "old.img", "old image");
     talvtest::WriteText(dir / "old.img.hdr", "old header");
     talvtest::WriteText(dir / "part.img.hdr", "old header");
+    // Two names of one run made one file: a link to the output, a link to
+    // a name not written yet, a linked folder.
+    std::filesystem::create_symlink("old.img", dir / "linked.img.hdr");
+    std::filesystem::create_symlink("later.img.hdr", dir / "later.img");
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_directory_symlink("sub", dir / "alias");
     InFolder here(dir.Path());
     struct Case {
         const char* what;
@@ -144,6 +150,13 @@ TEST(OutputPathTest, EveryNameAWriterMakesIsChecked)
         {"none exists", {"new.img", {"new.img.hdr"}, {input}, {open}}, OutputPathCheck::kFree, {}, ""},
         {"a derived name in a missing folder", {"new.img", {"missing/new.hdr"}, {}, {}}, OutputPathCheck::kNoFolder,
          {}, "No such file or directory"},
+        {"a derived name is a link to the output", {"old.img", {"linked.img.hdr"}, {}, {}},
+         OutputPathCheck::kIsOutput, {}, "Two output files are one file\nold.img\nlinked.img.hdr"},
+        {"the output is a link to a derived name not there yet", {"later.img", {"later.img.hdr"}, {}, {}},
+         OutputPathCheck::kIsOutput, {}, "one file"},
+        {"two names one file through a linked folder", {"sub/a.he5", {"alias/a.he5"}, {}, {}},
+         OutputPathCheck::kIsOutput, {}, "one file"},
+        {"names alike in two folders", {"sub/a.he5", {"a.he5"}, {}, {}}, OutputPathCheck::kFree, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

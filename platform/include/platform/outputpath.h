@@ -13,7 +13,7 @@ namespace platform {
 // True when a and b name one file however each is written: the same device
 // and inode when both exist (so "./", "../", symbolic and hard links all
 // match), else the same absolute path once "." and ".." are resolved and
-// the links of its existing folders followed.
+// the links of its existing folders, and a link at its end, followed.
 bool IsSameFile(const std::string& a, const std::string& b);
 
 struct OutputPathCheck {
@@ -24,6 +24,7 @@ struct OutputPathCheck {
         kNoFolder,   // its folder is missing or no folder: refuse
         kIsFolder,   // the path names a folder: refuse
         kIsOpen,     // a file open in the program: refuse
+        kIsOutput,   // two names the writer writes are one file: refuse
     };
     Kind kind = kFree;
     int input = -1;
@@ -46,7 +47,9 @@ struct OutputSet {
 };
 
 // Checks the output and each derived name, in that order: the first refusal
-// wins; else kExists when any of them is there, else kFree.
+// wins (a name that is an earlier one's file, through a link or a linked
+// folder, is refused too: the second write would replace the first); else
+// kExists when any of them is there, else kFree.
 OutputPathCheck CheckOutputs(const OutputSet& set);
 
 // Checks output against the files the writer reads, in their order.
