@@ -370,6 +370,45 @@ TEST_F(WriterTest, TwoWritersAtOnceLeaveOneWholeFile)
     }
 }
 
+// The divider writes a file per area: two areas' files named through a
+// folder and through a link to that folder are one file, the second
+// division would replace the first. Refused with the reason, nothing made.
+TEST_F(WriterTest, TwoAreasOfOneDivisionAreNeverOneFile)
+{
+    std::filesystem::create_directory_symlink(Path("areas"), Path("alias"));
+    const std::vector<std::string> outputs = {Path("areas/a.he5"), Path("alias/a.he5")};
+    struct Row {
+        const char* name;
+        bool unattended;
+        std::function<Outcome()> run;
+    };
+    const Row rows[] = {
+        {"divider window", false, [&] { return DividerWindow(outputs); }},
+        {"divider batch list", true, [&] { return BatchList(outputs); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::create_directory(Path("areas"));
+        const Outcome o = row.run();
+        EXPECT_NE(o.texts.find("one file"), std::string::npos) << o.texts;
+        if (row.unattended) {
+            EXPECT_NE(o.status, 0) << o.texts;
+        }
+        EXPECT_TRUE(talvtest::Listing(Path("areas")).empty()) << o.texts;
+        std::filesystem::remove_all(Path("areas"));
+    }
+}
+
+// The divider reads a batch list where its user keeps it: it leaves
+// nothing beside it.
+TEST_F(WriterTest, ABatchListLeavesNothingBesideIt)
+{
+    const Outcome o = BatchList(Path("divided.he5"));
+    EXPECT_EQ(o.status, 0) << o.texts;
+    EXPECT_TRUE(std::filesystem::exists(Path("divided.he5"))) << o.texts;
+    EXPECT_EQ(talvtest::Listing(Path("sub")), std::vector<std::string>{});
+}
+
 // A print preview asks for its pictures through the printer that prints to
 // the file: they never reach the file; its print writes the file whole.
 TEST_F(WriterTest, APrintPreviewLeavesTheFileUntilItPrints)
