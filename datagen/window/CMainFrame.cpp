@@ -312,18 +312,23 @@ int CMainFrame::NewDataFile(const CString& path, int kind, int dataType, unsigne
         return 0;
     wvkit::WaitCursor wait;
     std::unique_ptr<WvHdfBase> model = CreateHdfObject(kind);
+    // The import file is read before the new file is written, so that its
+    // point part goes into the same write: the file the user agreed to
+    // replace is replaced once, whole. One that cannot be read leaves the
+    // new file without it.
+    bool imported = true;
+    if (!importPath.IsEmpty()) {
+        std::unique_ptr<WvHdfBase> source = CreateHdfObject(WvHdfBase::ReadVEXADataType(importPath));
+        imported = source->OnOpenHdf(importPath, 1) != 0;
+        if (imported)
+            model->CopyPoint(source.get());
+    }
     const std::vector<CString> fields = WvDataSetUtil::GetImageNames(WvHdfBase::SubTypeOf(kind));
     if (!model->OnNewHdf(path, dataType, CSize(columns, rows), fillText, fields))
         return 0;
-    if (!importPath.IsEmpty()) {
-        std::unique_ptr<WvHdfBase> source = CreateHdfObject(WvHdfBase::ReadVEXADataType(importPath));
-        if (!source->OnOpenHdf(importPath, 1)) {
-            platform::MessageBox("Failed to open import file.", {}, MB_OK | MB_ICONERROR);
-            return 0;
-        }
-        model->CopyPoint(source.get());
-        if (!model->WritePoint(path))
-            return 0;
+    if (!imported) {
+        platform::MessageBox("Failed to open import file.", {}, MB_OK | MB_ICONERROR);
+        return 0;
     }
     TraceLog("Created %s", path.GetString());
     return OpenDataFile(path);

@@ -12,13 +12,20 @@ namespace platform {
 namespace {
 
 // The absolute path with "." and ".." gone and the links of the part that
-// exists followed; the lexical form when even that cannot be had.
+// exists followed, also a link at its end whose file is not there yet; the
+// lexical form when even that cannot be had.
 std::filesystem::path Normal(const std::string& path)
 {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (error)
         return std::filesystem::path(path).lexically_normal();
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(absolute, error); ++hops) {
+        const std::filesystem::path target = std::filesystem::read_symlink(absolute, error);
+        if (error)
+            break;
+        absolute = (absolute.parent_path() / target).lexically_normal();
+    }
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
     return error ? absolute.lexically_normal() : resolved;
 }

@@ -128,6 +128,9 @@ TEST(OutputPathTest, EveryNameAWriterMakesIsChecked)
     std::filesystem::create_directory(dir / "sub");
     std::filesystem::create_directory_symlink(dir / "sub", dir / "alias");
     std::filesystem::create_hard_link(dir / "old.img", dir / "hard.img");
+    // A link to the output, and a link to a name not written yet.
+    std::filesystem::create_symlink("old.img", dir / "linked.img.hdr");
+    std::filesystem::create_symlink("later.img.hdr", dir / "later.img");
     InFolder here(dir.Path());
     struct Case {
         const char* what;
@@ -159,6 +162,10 @@ TEST(OutputPathTest, EveryNameAWriterMakesIsChecked)
          {}, "one file"},
         {"one name in two folders", {"sub/out.he5", {"out.he5"}, {input}, {}}, OutputPathCheck::kFree, {}, ""},
         {"one output twice wins over it being the input", {"y.hdr", {"./y.hdr"}, {input}, {}},
+         OutputPathCheck::kSameOutput, {}, "one file"},
+        {"a derived name is a link to the output", {"old.img", {"linked.img.hdr"}, {}, {}},
+         OutputPathCheck::kSameOutput, {}, "Two outputs of this run are one file:\nold.img\nlinked.img.hdr"},
+        {"the output is a link to a derived name not there yet", {"later.img", {"later.img.hdr"}, {}, {}},
          OutputPathCheck::kSameOutput, {}, "one file"},
     };
     for (const Case& c : cases) {

@@ -1,15 +1,18 @@
 // The outputs that lose data, given to every writer that takes a user's
 // output path: one of its inputs (typed, through "./" and "../", a
 // symbolic and a hard link, and as a name it derives from the output), a
-// file open in the program, an existing
-// unrelated file, a file in a folder that is not there, and on a full disk
-// a file the user agreed to replace. A window refuses the inputs, the open
-// file and the missing folder and asks before the unrelated file
-// (declined); an unattended run refuses them with a non-zero status and
-// its reason on standard error, and replaces a file its caller named only
-// whole. No refused or declined run changes a byte of an existing file
-// (sha256sum) or makes a folder; a full disk leaves the old file byte for
-// byte, no half file beside it, and says "No space left on device".
+// file open in the program, an existing unrelated file, a file in a folder
+// that is not there, a derived name that is the output itself through a
+// link, and, for a real product the user agreed to replace, a full disk at
+// several sizes of free room and a read-only folder. A window refuses the
+// inputs, the open file, the missing folder and the two names of one file
+// and asks before the unrelated file (declined); an unattended run refuses
+// them with a non-zero status and its reason on standard error, and
+// replaces a file its caller named only whole. No refused or declined run
+// changes a byte of an existing file (sha256sum) or the folder's listing;
+// a full disk or a read-only folder leaves the old file byte for byte, no
+// half file beside it, and the run says why ("No space left on device",
+// "Read-only file system").
 #pragma once
 
 #include "TalvTest/GuiTest.h"
@@ -20,14 +23,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace outputpath {
 
 inline const char* const kL1B = "ARDE_VEXA_L1B_GA_20071018030000.he5";
+inline const char* const kProduct = "TRUTH_L2P_GA_20071018030000.he5";
 
 // Every box shown; a question is declined (No, or Cancel where it is
 // offered), or agreed to (Yes) while Agree() is set; any other box answered
@@ -62,6 +74,32 @@ private:
     std::vector<std::string> m_texts;
 };
 
+// While it lives, folder (on the small disk, in the test program's own
+// mount namespace) is a read-only file system: a bind mount of itself made
+// read-only, which even root cannot write through.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& folder) : m_folder(folder)
+    {
+        m_mounted = ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (m_mounted)
+            m_readOnly = ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool ReadOnly() const { return m_readOnly; }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+    bool m_readOnly = false;
+};
+
 inline std::string Sum(const std::string& path) { return talvtest::Shell("sha256sum < '" + path + "' 2>/dev/null"); }
 
 // What a writer did with an output: the texts it gave (boxes or standard
@@ -80,6 +118,9 @@ struct Writer {
     // A name the writer derives from its output (a header, a file per
     // band); null when it writes the output alone.
     std::function<std::string(const std::string& output)> derived = nullptr;
+    // The first name it writes where that is not the output (an image per
+    // band); null for the output.
+    std::function<std::string(const std::string& output)> first = nullptr;
     // Unattended: what it says instead of replacing an unrelated file; null
     // when it replaces the file whole.
     const char* keepsUnrelated = nullptr;
@@ -110,7 +151,10 @@ protected:
     void SetUp() override
     {
         guitest::App();
-        talvtest::SetTALVValue("TALV_CONF_PATH_INTER", Dir().c_str());
+        // The programs' own settings (a colour table and its lock) go to a
+        // folder apart, so the test's folder holds only what a case makes.
+        std::filesystem::create_directory(Path("settings"));
+        talvtest::SetTALVValue("TALV_CONF_PATH_INTER", Path("settings").c_str());
         talvtest::SetTALVValue("PATH_AUX", Dir().c_str());
         int rc = -1;
         talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Dir().string(), "--size", "40", "30"}, &rc);
@@ -120,6 +164,8 @@ protected:
         other_ = Path("other.he5");
         std::filesystem::copy_file(input_, second_);
         std::filesystem::create_directory(Path("sub"));
+        product_ = Path(kProduct);
+        ASSERT_TRUE(std::filesystem::exists(product_));
     }
 
     // A program run without a display; its status, standard error in *messages.
@@ -192,7 +238,13 @@ protected:
                 const bool derived = w.derived && c.output == derivedOutput;
                 if (derived)
                     std::filesystem::create_symlink(input, w.derived(derivedOutput));
+                const std::vector<std::string> listing = talvtest::Listing(Dir());
                 const Outcome o = w.run(c.output);
+                // Refused or declined: nothing made beside the files,
+                // nothing taken away.
+                if (!replaces) {
+                    EXPECT_EQ(talvtest::Listing(Dir()), listing) << o.texts;
+                }
                 if (derived)
                     std::filesystem::remove(w.derived(derivedOutput));
                 EXPECT_NE(o.texts.find(replaces ? "" : c.text), std::string::npos) << o.texts;
@@ -208,13 +260,44 @@ protected:
                     EXPECT_EQ(Sum(other_), otherSum);
                 EXPECT_FALSE(std::filesystem::exists(Path("missing")));
             }
+            if (w.derived)
+                ExpectTwoNamesOfOneFileRefused(w);
         }
     }
 
-    // On a small tmpfs of the test's own holding a file the user agrees to
-    // replace and a filler that leaves no room: each writer fails with the
-    // system's reason, the old file keeps every byte and nothing is left
-    // beside it.
+    // A name the writer derives from its output made a link to the first
+    // name it writes, a real product: the two files it would write are one.
+    // Even agreed to, the run is refused with its reason and nothing is
+    // made or lost.
+    void ExpectTwoNamesOfOneFileRefused(const Writer& w)
+    {
+        SCOPED_TRACE(std::string(w.name) + ": a derived name is the first name it writes through a link");
+        const std::string output = Path("pair.out"), written = w.first ? w.first(output) : output,
+                          link = w.derived(output);
+        std::filesystem::copy_file(product_, written);
+        std::filesystem::create_symlink(written, link);
+        const std::string before = Sum(written);
+        const std::vector<std::string> listing = talvtest::Listing(Dir());
+        Declined::Agree() = true;
+        const Outcome o = w.run(output);
+        Declined::Agree() = false;
+        EXPECT_NE(o.texts.find("Two output files are one file"), std::string::npos) << o.texts;
+        if (w.unattended) {
+            EXPECT_NE(o.status, 0) << o.texts;
+        }
+        EXPECT_EQ(Sum(written), before);
+        EXPECT_EQ(talvtest::Listing(Dir()), listing) << o.texts;
+        std::filesystem::remove(link);
+        std::filesystem::remove(written);
+    }
+
+    // On a small tmpfs of the test's own holding a real product the user
+    // agrees to replace: with room, each writer replaces it; with no room,
+    // with room for half of what it wrote and for all but its last pages
+    // (so it fails at its first write, part-way and at its last write or
+    // close), it fails with the system's reason, the product keeps every
+    // byte and nothing is left beside it. A writer larger than the disk is
+    // met with no room only.
     void ExpectAFullDiskLosesNothing(const std::vector<Writer>& writers)
     {
         const std::string disk = talvtest::SmallDisk();
@@ -226,22 +309,127 @@ protected:
                 continue;
             SCOPED_TRACE(w.name);
             const std::string name = std::string("old") + w.extension, old = disk + "/" + name;
-            talvtest::WriteText(old, "the file the user agreed to replace");
-            talvtest::FillDisk(disk);
+            std::filesystem::copy_file(product_, old);
             const std::string before = Sum(old);
-            const Outcome o = w.run(old);
-            EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
-            // A file that cannot be written is no lack of memory.
-            EXPECT_EQ(o.texts.find("memory allocate"), std::string::npos) << o.texts;
-            if (w.unattended) {
-                EXPECT_NE(o.status, 0) << o.texts;
+            const uintmax_t needed = TakenByARun(disk, old, [&] { return w.run(old); }, w.unattended);
+            for (const uintmax_t free : FreeSizes(needed)) {
+                SCOPED_TRACE(std::to_string(free) + " bytes free of the " + std::to_string(needed) + " it writes");
+                std::filesystem::copy_file(product_, old);
+                LeaveFree(disk, free);
+                const Outcome o = w.run(old);
+                EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
+                // A file that cannot be written is no lack of memory.
+                EXPECT_EQ(o.texts.find("memory allocate"), std::string::npos) << o.texts;
+                if (w.unattended) {
+                    EXPECT_NE(o.status, 0) << o.texts;
+                }
+                EXPECT_EQ(Sum(old), before);
+                EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"filler", name}));
+                std::filesystem::remove(disk + "/filler");
+                std::filesystem::remove(old);
             }
-            EXPECT_EQ(Sum(old), before);
-            EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"filler", name}));
-            std::filesystem::remove(disk + "/filler");
-            std::filesystem::remove(old);
         }
         Declined::Agree() = false;
+    }
+
+    // In a read-only folder of the small disk holding a real product the
+    // user agrees to replace: each writer fails with the system's reason and
+    // makes nothing; the product keeps every byte.
+    void ExpectAReadOnlyFolderLosesNothing(const std::vector<Writer>& writers)
+    {
+        const std::string disk = talvtest::SmallDisk();
+        if (disk.empty())
+            GTEST_SKIP() << "run on a small disk of its own";
+        const std::string folder = disk + "/read-only";
+        Declined::Agree() = true;
+        for (const Writer& w : writers) {
+            if (!w.writes)
+                continue;
+            SCOPED_TRACE(w.name);
+            const std::string name = std::string("old") + w.extension, old = folder + "/" + name;
+            std::filesystem::create_directory(folder);
+            std::filesystem::copy_file(product_, old);
+            const std::string before = Sum(old);
+            {
+                const ReadOnlyFolder readOnly(folder);
+                ASSERT_TRUE(readOnly.ReadOnly()) << std::strerror(errno);
+                const Outcome o = w.run(old);
+                EXPECT_NE(o.texts.find("Read-only file system"), std::string::npos) << o.texts;
+                if (w.unattended) {
+                    EXPECT_NE(o.status, 0) << o.texts;
+                }
+                EXPECT_EQ(Sum(old), before);
+                EXPECT_EQ(talvtest::Listing(folder), std::vector<std::string>{name});
+            }
+            std::filesystem::remove_all(folder);
+        }
+        Declined::Agree() = false;
+    }
+
+    // Runs a writer with room on disk, whose only file is old, and empties
+    // the disk again: the run succeeds and leaves no hidden temporary; what
+    // it wrote, in bytes of the disk. 0 for a writer too large for the
+    // disk, which is then met only with no room at all.
+    static uintmax_t TakenByARun(const std::string& disk, const std::string& old, const std::function<Outcome()>& run,
+                                 bool unattended)
+    {
+        SCOPED_TRACE("with room");
+        const std::string before = Sum(old);
+        const uintmax_t kept = Taken(disk);
+        const Outcome o = run();
+        const bool tooLarge = o.texts.find("No space left on device") != std::string::npos;
+        if (unattended && !tooLarge) {
+            EXPECT_EQ(o.status, 0) << o.texts;
+        }
+        for (const std::string& name : talvtest::Listing(disk))
+            EXPECT_NE(name.front(), '.') << o.texts;
+        const uintmax_t taken = tooLarge ? 0 : Taken(disk) - (Sum(old) == before ? kept : 0);
+        EXPECT_TRUE(tooLarge || taken > 0) << o.texts;
+        for (const auto& entry : std::filesystem::directory_iterator(disk))
+            std::filesystem::remove_all(entry.path());
+        return taken;
+    }
+
+    // The bytes the files in folder take on its disk: their pages, holes
+    // left out.
+    static uintmax_t Taken(const std::string& folder)
+    {
+        uintmax_t taken = 0;
+        for (const std::string& name : talvtest::Listing(folder)) {
+            struct stat st {};
+            if (::lstat((folder + "/" + name).c_str(), &st) == 0)
+                taken += static_cast<uintmax_t>(st.st_blocks) * 512;
+        }
+        return taken;
+    }
+
+    // The room left on a full disk for a run that writes needed bytes: none,
+    // half, and all but two pages (so that a file a few bytes shorter in
+    // another run still meets the full disk), in whole pages, which is what
+    // tmpfs hands out.
+    static std::vector<uintmax_t> FreeSizes(uintmax_t needed)
+    {
+        const uintmax_t page = static_cast<uintmax_t>(sysconf(_SC_PAGESIZE));
+        std::vector<uintmax_t> sizes = {0};
+        for (const uintmax_t size : {needed / 2 / page * page, needed > 2 * page ? (needed / page - 2) * page : 0})
+            if (size > sizes.back())
+                sizes.push_back(size);
+        return sizes;
+    }
+
+    // Takes all but free bytes of what is left on the disk holding folder
+    // with a file "filler".
+    static void LeaveFree(const std::string& folder, uintmax_t free)
+    {
+        struct statvfs disk {};
+        ASSERT_EQ(::statvfs(folder.c_str(), &disk), 0);
+        const uintmax_t left = static_cast<uintmax_t>(disk.f_bavail) * disk.f_frsize;
+        ASSERT_GE(left, free) << "the disk is too small for the sweep";
+        const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const int error = left > free ? ::posix_fallocate(fd, 0, static_cast<off_t>(left - free)) : 0;
+        ::close(fd);
+        ASSERT_EQ(error, 0) << std::strerror(error);
     }
 
 public:
@@ -256,6 +444,9 @@ public:
 
 protected:
     std::string input_, second_, other_;
+    // A real product of another kind than the scene, which the fixture maker
+    // makes beside it: the file a user agrees to replace.
+    std::string product_;
 };
 
 }  // namespace outputpath

@@ -37,18 +37,23 @@ namespace {
 
 class WriterTest : public OutputPathTest {
 protected:
-    Outcome DividerWindow(const std::string& output)
+    Outcome DividerWindow(const std::string& output) { return DividerWindow(std::vector<std::string>{output}); }
+
+    // The division of an area per output, each output typed into its row.
+    Outcome DividerWindow(const std::vector<std::string>& outputs)
     {
         Declined boxes;
         WvUIDividePartitionMainFrame frame;
         frame.show();
         EXPECT_TRUE(frame.GetView()->OpenFile(input_.c_str()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return frame.GetView()->HasImage() && !frame.GetView()->IsLoading(); }, 15000));
-        frame.GetAreaView()->AddArea(0, 0, 9, 9);
+        for (size_t i = 0; i < outputs.size(); ++i)
+            frame.GetAreaView()->AddArea(0, static_cast<int>(i) * 10, 9, static_cast<int>(i) * 10 + 9);
         guitest::RunModal([&] { return frame.GetView()->RunDivide(CString()); },
                           [&](QDialog* dialog) {
                               auto* list = dialog->findChild<QTableWidget*>("idc_1005");
-                              list->item(0, 1)->setText(QString::fromStdString(output));
+                              for (size_t i = 0; i < outputs.size(); ++i)
+                                  list->item(static_cast<int>(i), 1)->setText(QString::fromStdString(outputs[i]));
                               dialog->findChild<QPushButton*>("IDOK")->click();
                               // Agreed to: the division runs and the dialog ends with it.
                               if (Declined::Agree()) {
@@ -113,6 +118,7 @@ protected:
         Declined boxes;
         WvUIDataHeaderManager headers;
         EXPECT_EQ(headers.AddHeader(Dir().c_str(), kL1B, static_cast<WvDataParmColorTable*>(nullptr)), 0);
+        const std::string before = Sum(output);
         WvUIDlgConvertMap dialog(headers.GetHeader(0), nullptr, Dir().c_str());
         dialog.show();
         dialog.findChild<QLineEdit*>("idc_10004")->setText(QString::fromStdString(output));
@@ -127,7 +133,9 @@ protected:
             },
             60000));
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(std::unique_ptr<WvDataSet>(dialog.GetOutputDataSet()), nullptr);
+        // It hands its data set on only when it wrote the file.
+        const bool written = std::filesystem::exists(output) && Sum(output) != before;
+        EXPECT_EQ(std::unique_ptr<WvDataSet>(dialog.GetOutputDataSet()) != nullptr, written);
         return {boxes.All()};
     }
 
@@ -138,11 +146,19 @@ protected:
         return o;
     }
 
-    Outcome BatchList(const std::string& output)
+    Outcome BatchList(const std::string& output) { return BatchList(std::vector<std::string>{output}); }
+
+    // A batch list of an entry per output, each an area of the scene.
+    Outcome BatchList(const std::vector<std::string>& outputs)
     {
-        const std::string list = Path("list.ini");
-        talvtest::WriteText(list, "[FILE_INFO]\nTITLE=WvAreaDividor\n[BATCH_CONFIG]\nLIST_COUNT=1\n[BATCH_0]\nOPENFILE=" +
-                                      input_ + "\nSAVEFILE=" + output + "\nAREA=0,0,9,9\nBAND=-1\n");
+        // Beside the outputs' folder, whose listing the cases compare.
+        const std::string list = Path("sub/list.ini");
+        std::string text = "[FILE_INFO]\nTITLE=WvAreaDividor\n[BATCH_CONFIG]\nLIST_COUNT=" +
+                           std::to_string(outputs.size()) + "\n";
+        for (size_t i = 0; i < outputs.size(); ++i)
+            text += "[BATCH_" + std::to_string(i) + "]\nOPENFILE=" + input_ + "\nSAVEFILE=" + outputs[i] + "\nAREA=0," +
+                    std::to_string(i * 10) + ",9," + std::to_string(i * 10 + 9) + "\nBAND=-1\n";
+        talvtest::WriteText(list, text);
         const Outcome o = Unattended({WV_AREA_DIVIDER, "-batchfile=" + list});
         std::filesystem::remove(list);
         return o;
@@ -218,6 +234,7 @@ public:
              .unattended = true,
              .run = convert("-convert_image", {"-0,1"}),
              .derived = [](const std::string& o) { return o.substr(0, o.rfind('.')) + "_1.out"; },
+             .first = [](const std::string& o) { return o.substr(0, o.rfind('.')) + "_0.out"; },
              .asksHere = false},
             {"TALV -convert_binary", true, convert("-convert_binary", {"-0"})},
             {"TALV -convert_text", true, convert("-convert_text", {"-0", "-,"})},
@@ -226,7 +243,11 @@ public:
              .run = convert("-convert_observation", {"-0", "-" + Point()}),
              .keepsUnrelated = "is not an observation-point file",
              .writes = false},
-            {"map projection", false, [this](const std::string& o) { return MapProjection(o); }},
+            // It writes "<name>.he5" of any name typed.
+            {.name = "map projection",
+             .unattended = false,
+             .run = [this](const std::string& o) { return MapProjection(o); },
+             .extension = ".he5"},
             {.name = "current-vector dialog",
              .unattended = false,
              .run = [this](const std::string& o) { return CurrentVectors(o); },
@@ -273,6 +294,8 @@ protected:
 TEST_P(WriterTable, NoWriterLosesAFile) { ExpectNothingLost(Writers()); }
 
 TEST_P(WriterTable, FullDiskLosesNoFile) { ExpectAFullDiskLosesNothing(Writers()); }
+
+TEST_P(WriterTable, ReadOnlyFolderLosesNoFile) { ExpectAReadOnlyFolderLosesNothing(Writers()); }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WriterTable,
                          ::testing::Values(Program{"Unattended_Divider_Tools", &WriterTest::OwnWriters},
@@ -330,6 +353,132 @@ TEST_F(WriterTest, TwoOutputsOfOneRunThatAreOneFileAreRefused)
         EXPECT_EQ(Sum(x), xSum);
         EXPECT_EQ(Sum(y), ySum);
     }
+}
+
+// Two programs writing one output at once, each from a scene of its own,
+// after the user agreed to replace the product there: the file is one of
+// the two outputs whole, never a mix, nothing is left beside it, and each
+// run tells the truth: at least one wrote its file, and one that failed
+// says why and left the file to the other.
+TEST_F(WriterTest, TwoWritersAtOnceLeaveOneWholeFile)
+{
+    int status = -1;
+    talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Path("b"), "--size", "40", "30", "--seed", "9"}, &status);
+    ASSERT_EQ(status, 0);
+    const std::string scenes[2] = {input_, Path("b/") + kL1B};
+    ASSERT_NE(Sum(scenes[0]), Sum(scenes[1]));
+    // A run of the writer from a scene onto an output, as a shell command.
+    using Line = std::function<std::string(const std::string& scene, const std::string& output)>;
+    const auto quoted = [](const std::vector<std::string>& args) {
+        std::string line;
+        for (const std::string& a : args)
+            line += " '" + a + "'";
+        return line;
+    };
+    const auto talv = [&quoted](const char* form, std::vector<std::string> rest) -> Line {
+        return [&quoted, form, rest](const std::string& scene, const std::string& output) {
+            std::vector<std::string> args = {TALV, form, "-" + scene, "-" + output};
+            args.insert(args.end(), rest.begin(), rest.end());
+            return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60" + quoted(args);
+        };
+    };
+    const auto driver = [this, &quoted](const char* program, const char* writer) -> Line {
+        return [this, &quoted, program, writer](const std::string& scene, const std::string& output) {
+            return "TALV_TEST_AGREE=1 timeout 120" + quoted({program, writer, scene, second_, output});
+        };
+    };
+    struct Row {
+        const char* name;
+        bool unattended;
+        Line line;
+    };
+    const Row rows[] = {
+        {"TALV -convert_binary", true, talv("-convert_binary", {"-0"})},
+        {"TALV -convert_text", true, talv("-convert_text", {"-0", "-,"})},
+        {"TALV -convert_image", true, talv("-convert_image", {"-0"})},
+        {"workbench Convert to Binary", false, driver(TALVWRITERS, "convert-binary")},
+        {"editor export binary", false, driver(WV_DATA_GEN_WRITERS, "export binary")},
+    };
+    const std::string race = Path("race"), output = race + "/both.out";
+    std::filesystem::create_directory(race);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // What each run writes alone.
+        std::string alone[2];
+        for (int i = 0; i < 2; ++i) {
+            talvtest::Shell(row.line(scenes[i], output) + " >/dev/null 2>&1");
+            alone[i] = Sum(output);
+            std::filesystem::remove(output);
+        }
+        ASSERT_NE(alone[0], alone[1]);
+        std::filesystem::copy_file(product_, output);
+        std::string both;
+        for (int i = 0; i < 2; ++i) {
+            const std::string said = Path("run" + std::to_string(i));
+            both += "(" + row.line(scenes[i], output) + " >'" + said + "' 2>&1; echo \"status $?\" >>'" + said + "') & ";
+        }
+        talvtest::Shell(both + "wait");
+        const std::string result = Sum(output);
+        EXPECT_TRUE(result == alone[0] || result == alone[1]) << "neither run's file whole";
+        EXPECT_EQ(talvtest::Listing(race), std::vector<std::string>{"both.out"});
+        bool wrote = false;
+        for (int i = 0; i < 2; ++i) {
+            const std::string said = talvtest::ReadText(Path("run" + std::to_string(i)));
+            std::filesystem::remove(Path("run" + std::to_string(i)));
+            if (!row.unattended) {
+                EXPECT_NE(said.find("status 0"), std::string::npos) << said;
+                EXPECT_EQ(said.find("driver: "), std::string::npos) << said;
+                continue;
+            }
+            const bool succeeded = said.find("status 0") != std::string::npos;
+            wrote = wrote || succeeded;
+            if (!succeeded) {
+                EXPECT_NE(result, alone[i]) << said;
+                EXPECT_GT(said.size(), std::string("status 1\n").size()) << said;
+            }
+        }
+        EXPECT_TRUE(wrote || !row.unattended);
+        std::filesystem::remove(output);
+    }
+}
+
+// The divider writes a file per area: two areas' files named through a
+// folder and through a link to that folder are one file, the second
+// division would replace the first. Refused with the reason, nothing made.
+TEST_F(WriterTest, TwoAreasOfOneDivisionAreNeverOneFile)
+{
+    std::filesystem::create_directory_symlink(Path("areas"), Path("alias"));
+    const std::vector<std::string> outputs = {Path("areas/a.he5"), Path("alias/a.he5")};
+    struct Row {
+        const char* name;
+        bool unattended;
+        std::function<Outcome()> run;
+    };
+    const Row rows[] = {
+        {"divider window", false, [&] { return DividerWindow(outputs); }},
+        {"divider batch list", true, [&] { return BatchList(outputs); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::create_directory(Path("areas"));
+        const Outcome o = row.run();
+        EXPECT_NE(o.texts.find("one file"), std::string::npos) << o.texts;
+        if (row.unattended) {
+            EXPECT_NE(o.status, 0) << o.texts;
+        }
+        EXPECT_TRUE(talvtest::Listing(Path("areas")).empty()) << o.texts;
+        std::filesystem::remove_all(Path("areas"));
+    }
+}
+
+// The divider reads a batch list where its user keeps it: it leaves
+// nothing beside it.
+TEST_F(WriterTest, ABatchListLeavesNothingBesideIt)
+{
+    const Outcome o = BatchList(Path("divided.he5"));
+    EXPECT_EQ(o.status, 0) << o.texts;
+    EXPECT_TRUE(std::filesystem::exists(Path("divided.he5"))) << o.texts;
+    EXPECT_EQ(talvtest::Listing(Path("sub")), std::vector<std::string>{});
 }
 
 // A print preview asks for its pictures through the printer that prints to

@@ -36,6 +36,7 @@ std::vector<Writer> OutputPathTest::WorkbenchConversionWriters()
          .run = drive("convert-image-per-band"),
          .holdsSecondOpen = true,
          .derived = [](const std::string& o) { return o.substr(0, o.rfind('.')) + "_1.out"; },
+         .first = [](const std::string& o) { return o.substr(0, o.rfind('.')) + "_0.out"; },
          .asksHere = false},
         {.name = "Export to Other Format",
          .unattended = false,

@@ -14,7 +14,7 @@ namespace platform {
 // and inode when both exist (so "./", "../", symbolic and hard links all
 // match); when neither exists, the same name in one folder (its device and
 // inode); else the same absolute path once "." and ".." are resolved and
-// the links of its existing folders followed.
+// the links of its existing folders, and a link at its end, followed.
 bool IsSameFile(const std::string& a, const std::string& b);
 
 struct OutputPathCheck {

@@ -80,9 +80,6 @@ WvViewBar* WvToolMainFrame::AddViewBar(QWidget* view, const CString& title, CSiz
     return bar;
 }
 
-// Docking into the docked bar's rectangle moved to the right puts the new
-// bar after it along the same edge: a horizontal split of that edge's
-// area, whichever edge it is.
 void WvToolMainFrame::AddAreaPanes(const Pane& band, const Pane& area, const Pane& file)
 {
     m_pBandBar = AddViewBar(band.view, "Band Select", band.size, Qt::LeftDockWidgetArea, band.id);
@@ -91,6 +88,9 @@ void WvToolMainFrame::AddAreaPanes(const Pane& band, const Pane& area, const Pan
     DockControlBarNextTo(m_pFileBar, m_pAreaBar);
 }
 
+// Docking into the docked bar's rectangle moved to the right puts the new
+// bar after it along the same edge: a horizontal split of that edge's
+// area, whichever edge it is.
 void WvToolMainFrame::DockControlBarNextTo(WvViewBar* bar, WvViewBar* docked)
 {
     const Qt::DockWidgetArea area = dockWidgetArea(docked);

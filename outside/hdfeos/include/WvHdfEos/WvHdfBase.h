@@ -55,10 +55,9 @@ public:
     virtual int OnNewHdf(const CString& path, int dataType, CSize size, const CString& fillText,
                          const std::vector<CString>& fields);
     // The point part of another model's file (its scene, time, projection
-    // and provenance attributes), taken to be written into a file of this
-    // model by WritePoint, which replaces that file whole or not at all.
+    // and provenance attributes), taken to be written by the next OnNewHdf
+    // into the new file, before it replaces any file.
     void CopyPoint(const WvHdfBase* source);
-    int WritePoint(const CString& path);
 
     // Loads the item tree of path (importFlag 1 for a file read only as an
     // import source). Nonzero on success.
@@ -83,6 +82,9 @@ public:
     void CloseFile();
 
 private:
+    // Writes the copied point part into temp, the staged new file at path.
+    int WritePoint(const std::string& temp, const CString& path);
+
     int m_kind;
     CString m_path;
     std::unique_ptr<WvHdfItem> m_root;

@@ -196,6 +196,9 @@ int WvHdfBase::OnNewHdf(const CString& path, int dataType, CSize size, const CSt
         if (!ok || !WriteKindAttributes(staged.TempPath(), SubTypeOf(m_kind), size))
             return WvHdfEos_Report("Cannot create %s%s", path.GetString(), hdfeos::SystemReason().c_str());
     }
+    // The point part goes into the same temporary: one rename replaces the
+    // old file, so a failure at any step leaves it whole.
+    if (!WritePoint(staged.TempPath(), path)) return 0;
     if (const int error = staged.Commit(); error != 0)
         return WvHdfEos_Report("Cannot create %s: %s", path.GetString(), std::strerror(error));
     return 1;
@@ -206,37 +209,34 @@ void WvHdfBase::CopyPoint(const WvHdfBase* source)
     m_pointSource = source ? source->GetFullPath().GetString() : "";
 }
 
-int WvHdfBase::WritePoint(const CString& path)
+int WvHdfBase::WritePoint(const std::string& temp, const CString& path)
 {
     if (m_pointSource.empty()) return 1;
-    platform::AtomicWriteOptions options;
-    options.startFromTarget = true;
-    platform::StagedFile staged(path.GetString(), options);
-    if (staged.Error() != 0)
-        return WvHdfEos_Report("Cannot write %s: %s", path.GetString(), std::strerror(staged.Error()));
+    // The import file is read as every file the editor opens: checked, held.
+    std::string failure;
+    bool refused = false;
+    const hid_t opened = hdfeos::OpenCheckedFile(m_pointSource, failure, refused);
+    hdfeos::He5Lock lock;
+    H5Handle source(opened, H5Fclose);
+    if (!source) return WvHdfEos_Report("%s", failure.c_str());
+    if (H5Lexists(source.get(), "/HDFEOS", H5P_DEFAULT) <= 0 ||
+        H5Lexists(source.get(), "/HDFEOS/ADDITIONAL", H5P_DEFAULT) <= 0 ||
+        H5Lexists(source.get(), kFileAttributesGroup, H5P_DEFAULT) <= 0)
+        return 1;
+    errno = 0;
+    const hid_t file = H5Fopen(temp.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    bool ok = file >= 0;
     {
-        // The import file is read as every file the editor opens: checked, held.
-        std::string failure;
-        bool refused = false;
-        const hid_t opened = hdfeos::OpenCheckedFile(m_pointSource, failure, refused);
-        hdfeos::He5Lock lock;
-        H5Handle source(opened, H5Fclose);
-        if (!source) return WvHdfEos_Report("%s", failure.c_str());
-        if (H5Lexists(source.get(), "/HDFEOS", H5P_DEFAULT) <= 0 ||
-            H5Lexists(source.get(), "/HDFEOS/ADDITIONAL", H5P_DEFAULT) <= 0 ||
-            H5Lexists(source.get(), kFileAttributesGroup, H5P_DEFAULT) <= 0)
-            return 1;
-        H5Handle file(H5Fopen(staged.TempPath().c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
         H5Handle from(H5Gopen2(source.get(), kFileAttributesGroup, H5P_DEFAULT), H5Gclose);
-        H5Handle to(file ? H5Gopen2(file.get(), kFileAttributesGroup, H5P_DEFAULT) : -1, H5Gclose);
-        if (!file || !from || !to) return WvHdfEos_Report("Cannot write the point part into %s", path.GetString());
+        H5Handle to(ok ? H5Gopen2(file, kFileAttributesGroup, H5P_DEFAULT) : -1, H5Gclose);
         AttributeCopy copy{to.get()};
-        if (H5Aiterate2(from.get(), H5_INDEX_NAME, H5_ITER_INC, nullptr, CopyAttribute, &copy) < 0 || !copy.ok ||
-            H5Fflush(file.get(), H5F_SCOPE_LOCAL) < 0)
-            return WvHdfEos_Report("Cannot write the point part into %s", path.GetString());
+        ok = ok && from && to &&
+             H5Aiterate2(from.get(), H5_INDEX_NAME, H5_ITER_INC, nullptr, CopyAttribute, &copy) >= 0 && copy.ok;
     }
-    if (m_path == path) CloseFile();
-    if (const int error = staged.Commit(); error != 0)
-        return WvHdfEos_Report("Cannot write %s: %s", path.GetString(), std::strerror(error));
+    // Closing writes what HDF5 still holds: a full disk shows here.
+    if (file >= 0 && H5Fclose(file) < 0) ok = false;
+    if (!ok)
+        return WvHdfEos_Report("Cannot write the point part into %s%s", path.GetString(),
+                               hdfeos::SystemReason().c_str());
     return 1;
 }

@@ -392,7 +392,9 @@ protected:
             }
             {
                 SCOPED_TRACE("a folder that is not there");
+                const std::vector<std::string> listing = talvtest::Listing(Dir());
                 const Outcome o = w.run(Path("missing"));
+                EXPECT_EQ(talvtest::Listing(Dir()), listing) << o.texts;
                 EXPECT_NE(o.texts.find("No such file or directory"), std::string::npos) << o.texts;
                 if (w.unattended) {
                     EXPECT_NE(o.status, 0) << o.texts;
@@ -403,24 +405,64 @@ protected:
         }
     }
 
-    // On a small tmpfs of the test's own filled up: each writer fails with
-    // the system's reason and leaves nothing beside what was there.
+    // A read-only folder of the small disk holding someone's real product:
+    // each writer fails with the system's reason and makes nothing.
+    void ExpectAReadOnlyFolderLosesNothing(const std::vector<FolderWriter>& writers)
+    {
+        const std::string disk = talvtest::SmallDisk();
+        if (disk.empty())
+            GTEST_SKIP() << "run on a small disk of its own";
+        const std::string folder = disk + "/read-only";
+        fs::create_directory(folder);
+        fs::copy_file(product_, folder + "/kept.he5");
+        const std::string before = Sum(folder + "/kept.he5");
+        {
+            const ReadOnlyFolder readOnly(folder);
+            ASSERT_TRUE(readOnly.ReadOnly()) << std::strerror(errno);
+            for (const FolderWriter& w : writers) {
+                SCOPED_TRACE(w.name);
+                const Outcome o = w.run(folder);
+                EXPECT_NE(o.texts.find("Read-only file system"), std::string::npos) << o.texts;
+                if (w.unattended) {
+                    EXPECT_NE(o.status, 0) << o.texts;
+                }
+                EXPECT_EQ(Sum(folder + "/kept.he5"), before);
+                EXPECT_EQ(talvtest::Listing(folder), std::vector<std::string>{"kept.he5"});
+            }
+        }
+        fs::remove_all(folder);
+    }
+
+    // On a small tmpfs of the test's own holding someone's real product:
+    // with room, each writer writes its files beside it; with no room, with
+    // room for half of them and for all but their last pages, it fails with
+    // the system's reason, the product keeps every byte and nothing is left
+    // beside it. A writer larger than the disk is met with no room only.
     void ExpectAFullDiskLosesNothing(const std::vector<FolderWriter>& writers)
     {
         const std::string disk = talvtest::SmallDisk();
         if (disk.empty())
             GTEST_SKIP() << "run on a small disk of its own";
+        const std::string kept = disk + "/kept.he5";
         for (const FolderWriter& w : writers) {
             SCOPED_TRACE(w.name);
-            talvtest::FillDisk(disk);
-            const std::vector<std::string> before = talvtest::Listing(disk);
-            const Outcome o = w.run(disk);
-            EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
-            if (w.unattended) {
-                EXPECT_NE(o.status, 0) << o.texts;
+            fs::copy_file(product_, kept);
+            const std::string before = Sum(kept);
+            const uintmax_t needed = TakenByARun(disk, kept, [&] { return w.run(disk); }, w.unattended);
+            for (const uintmax_t free : FreeSizes(needed)) {
+                SCOPED_TRACE(std::to_string(free) + " bytes free of the " + std::to_string(needed) + " it writes");
+                fs::copy_file(product_, kept);
+                LeaveFree(disk, free);
+                const Outcome o = w.run(disk);
+                EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
+                if (w.unattended) {
+                    EXPECT_NE(o.status, 0) << o.texts;
+                }
+                EXPECT_EQ(Sum(kept), before);
+                EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"filler", "kept.he5"}));
+                fs::remove(disk + "/filler");
+                fs::remove(kept);
             }
-            EXPECT_EQ(talvtest::Listing(disk), before);
-            fs::remove(disk + "/filler");
         }
     }
 };
@@ -428,6 +470,8 @@ protected:
 TEST_F(FolderWriterTest, NoFolderWriterLosesAFile) { ExpectNothingLost(Writers()); }
 
 TEST_F(FolderWriterTest, FullDiskLosesNoFile) { ExpectAFullDiskLosesNothing(Writers()); }
+
+TEST_F(FolderWriterTest, ReadOnlyFolderLosesNoFile) { ExpectAReadOnlyFolderLosesNothing(Writers()); }
 
 }  // namespace
 }  // namespace outputpath
