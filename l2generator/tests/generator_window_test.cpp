@@ -47,6 +47,20 @@ TEST(GeneratorWindow, CommandsFollowTheTableAndTheIdleEngine)
     for (QAction* a : view.menuBar()->actions())
         menus.push_back(a->text().toStdString());
     EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&View", "&Run", "&Help"}));
+    // The menu's items; the debug wizards are handled but offered by none.
+    std::vector<std::vector<std::string>> items;
+    for (QAction* a : view.menuBar()->actions()) {
+        items.emplace_back();
+        for (QAction* item : a->menu()->actions())
+            if (!item->isSeparator())
+                items.back().push_back(item->text().toStdString());
+    }
+    EXPECT_EQ(items, (std::vector<std::vector<std::string>>{
+                         {"Clear Log", "E&xit"},
+                         {"&Toolbar", "&Status Bar"},
+                         {"L2 Wizard", "L3 Wizard", "L3 WCV Wizard", "Processing Stop"},
+                         {"&Contents", "&About WvL2Generator..."},
+                     }));
     auto* bar = view.findChild<QToolBar*>("IDR_MAINFRAME");
     ASSERT_NE(bar, nullptr);
     for (QAction* a : bar->actions())

@@ -73,9 +73,10 @@ void WvL2GeneratorView::CreateCommands()
              idle},
             {"ID_RUN_L3_WCV_WIZARD", "L3 WCV Wizard", "Run L3 WCV generate wizard.", {}, {}, "&Run", 2,
              [this] { OnL3WCVWizard(); }, idle},
-            {"ID_RUN_L2_DEBUG_WIZARD", "L2 Debug Wizard", "Run L2 debug wizard.", {}, {}, "&Run", -1,
+            // Handled, but offered by no menu or toolbar of the window.
+            {"ID_RUN_L2_DEBUG_WIZARD", "L2 Debug Wizard", "Run L2 debug wizard.", {}, {}, {}, -1,
              [this] { OnDebugL2(); }, idle},
-            {"ID_RUN_L3_DEBUG_WIZARD", "L3 Debug Wizard", "Run L3 debug wizard.", {}, {}, "&Run", -1,
+            {"ID_RUN_L3_DEBUG_WIZARD", "L3 Debug Wizard", "Run L3 debug wizard.", {}, {}, {}, -1,
              [this] { OnDebugL3(); }, idle},
             {"ID_RUN_STOP", "Processing Stop", "Processing stop", {}, {}, "&Run", 10, [this] { OnProcessingStop(); },
              [this] { return !m_engine.IsIdle() && !m_bStopUsed; }},
@@ -298,7 +299,16 @@ void WvL2GeneratorView::ShowLogLine(const CString& line)
         std::fflush(stdout);
     }
     const QString text = ToQString(line);
-    QMetaObject::invokeMethod(this, [this, text] { m_log->appendPlainText(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            // A window left open over many runs stays small: past its limit
+            // the log is emptied first, as "Clear Log" does.
+            if (m_log->blockCount() > kLogLineLimit)
+                OnClearLog();
+            m_log->appendPlainText(text);
+        },
+        Qt::QueuedConnection);
 }
 
 void WvL2GeneratorView::SetStatusText(const CString& text)
