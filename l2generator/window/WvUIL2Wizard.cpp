@@ -10,6 +10,7 @@
 #include "WvL2GeneratorMessages.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -63,7 +64,6 @@ WvUIL2Wizard1::WvUIL2Wizard1()
       m_editFile(wvkit::Named(new QLineEdit, "idc_137")),
       m_editSummary(wvkit::Named(new QPlainTextEdit, "idc_237"))
 {
-    m_editFile->setReadOnly(true);
     m_editFile->setStyleSheet("QLineEdit { color: black; background: white; }");
     m_editSummary->setReadOnly(true);
     auto* layout = new QVBoxLayout(this);
@@ -99,6 +99,7 @@ bool WvUIL2Wizard1::ChooseSource(const CString& path, bool showMessage)
         return false;
     }
     m_editFile->setText(ToQString(name));
+    m_strOpenedName = name;
     m_editSummary->setPlainText(ToQString(source.GetDatasetSummary()));
     m_strFolder = folder;
     m_tmFile = source.GetFileNameTime();
@@ -109,6 +110,7 @@ bool WvUIL2Wizard1::ChooseSource(const CString& path, bool showMessage)
 void WvUIL2Wizard1::Load(const WvL2WizardData& data)
 {
     m_editFile->setText(ToQString(data.fileName));
+    m_strOpenedName = data.fileName;
     m_editSummary->setPlainText(ToQString(data.summary));
     m_strFolder = data.folder;
     m_tmFile = data.fileTime;
@@ -130,6 +132,18 @@ WvPageCheck WvUIL2Wizard1::Validate(const WvL2WizardData& data) const
     if (name.Trim().IsEmpty())
         return {"Please select input data file", "idc_137"};
     return {};
+}
+
+bool WvUIL2Wizard1::validatePage()
+{
+    CString typed = ToCString(m_editFile->text());
+    typed.Trim();
+    if (!typed.IsEmpty() && typed != m_strOpenedName) {
+        const CString path = typed.Find('/') < 0 && !m_strFolder.IsEmpty() ? m_strFolder + "/" + typed : typed;
+        if (!ChooseSource(ToCString(QFileInfo(ToQString(path)).absoluteFilePath())))
+            return false;
+    }
+    return WvGeneratorPage::validatePage();
 }
 
 // ---- page 2 ----
