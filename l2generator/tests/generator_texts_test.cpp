@@ -163,7 +163,7 @@ TEST_F(GeneratorTexts, LevelThreeWizardShowsItsStepsAndWholeFileNames)
         // whole name.
         EXPECT_GE(rect.left(), 0) << row;
         EXPECT_LE(rect.right(), list->viewport()->width()) << row;
-        const QString drawn = WvUIL3Wizard1::ShownPath(list->item(row)->text(), metrics, rect.width());
+        const QString drawn = wizardpages::ShownPath(list->item(row)->text(), metrics, rect.width());
         EXPECT_TRUE(drawn.endsWith("/" + name)) << drawn.toStdString();
         EXPECT_LE(metrics.horizontalAdvance(drawn), rect.width()) << drawn.toStdString();
         EXPECT_EQ(list->item(row)->toolTip(), s_day[row]);
@@ -215,6 +215,9 @@ TEST_F(GeneratorTexts, LevelTwoSourceFieldTakesWhatIsTyped)
         if (c.opens) {
             EXPECT_EQ(wizard.data.fileName, CString(fs::path(c.typed).filename().string().c_str()));
             EXPECT_FALSE(wizard.data.summary.IsEmpty());
+            // The field shows the name it took whole.
+            EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()) + 8, field->width())
+                << field->text().toStdString();
         } else {
             ASSERT_EQ(m_boxes.texts().size(), shown + 1) << c.typed;
             EXPECT_EQ(m_boxes.texts().back(), c.message);

@@ -65,6 +65,9 @@ WvUIL2Wizard1::WvUIL2Wizard1()
       m_editSummary(wvkit::Named(new QPlainTextEdit, "idc_237"))
 {
     m_editFile->setStyleSheet("QLineEdit { color: black; background: white; }");
+    // Wide enough for a whole level-1B name of any area, frame and margins aside.
+    m_editFile->setMinimumWidth(
+        m_editFile->fontMetrics().horizontalAdvance("ARDE_VEXA_L1B_GA99_20071018050000.he5") + 16);
     m_editSummary->setReadOnly(true);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

@@ -10,8 +10,6 @@
 
 #include "WvL2GeneratorMessages.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,8 +21,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,32 +37,6 @@ QLineEdit* ReadOnly(QLineEdit* edit)
     edit->setReadOnly(true);
     return edit;
 }
-
-// Rows as wide as the list, each path drawn by ShownPath.
-class WholeNameRows : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
-            size.setWidth(std::min(size.width(), view->viewport()->width()));
-        return size;
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->rect.width() <= 0)
-            return;
-        // The style draws the text inside a margin on either side.
-        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1;
-        option->text = WvUIL3Wizard1::ShownPath(option->text, option->fontMetrics, option->rect.width() - 2 * margin);
-    }
-};
 
 }  // namespace
 
@@ -90,9 +60,7 @@ WvUIL3Wizard1::WvUIL3Wizard1()
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox("Source File List");
     auto* groupLayout = new QVBoxLayout(group);
-    m_list->setItemDelegate(new WholeNameRows(m_list));
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setResizeMode(QListView::Adjust);
+    wizardpages::ShowWholeNames(m_list);
     groupLayout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
     auto* add = wvkit::Named(new QPushButton("Add"), "idc_1010");
@@ -177,23 +145,11 @@ void WvUIL3Wizard1::OnRemove()
     Show();
 }
 
-QString WvUIL3Wizard1::ShownPath(const QString& path, const QFontMetrics& metrics, int width)
-{
-    if (metrics.horizontalAdvance(path) <= width)
-        return path;
-    const qsizetype slash = path.lastIndexOf('/');
-    const QString name = path.mid(slash + 1);
-    const int room = width - metrics.horizontalAdvance(name);
-    return metrics.elidedText(path.left(slash + 1), Qt::ElideMiddle, std::max(0, room)) + name;
-}
-
 void WvUIL3Wizard1::Show()
 {
     m_list->clear();
-    for (const auto& s : m_sources) {
-        m_list->addItem(ToQString(s.path));
-        m_list->item(m_list->count() - 1)->setToolTip(ToQString(s.path));
-    }
+    for (const auto& s : m_sources)
+        wizardpages::AddWholePath(m_list, ToQString(s.path));
     m_editCount->setText(QString::number(m_sources.size()));
 }
 

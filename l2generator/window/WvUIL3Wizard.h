@@ -17,7 +17,6 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QFontMetrics;
 class QLineEdit;
 class QListWidget;
 #include <QStringList>
@@ -57,10 +56,6 @@ public:
     void AddFiles(const QStringList& paths);
     // "Remove" of the selected entry; the first and last times follow.
     void OnRemove();
-    // A listed path as its row draws it in width pixels: whole when it fits,
-    // else its folder shortened in the middle, so the file name (its hour)
-    // always shows whole. The row's tool tip holds the whole path.
-    static QString ShownPath(const QString& path, const QFontMetrics& metrics, int width);
     void Load(const WvL3WizardData& data) override;
     void Store(WvL3WizardData& data) const override;
     WvPageCheck Validate(const WvL3WizardData& data) const override;

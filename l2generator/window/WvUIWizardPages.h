@@ -14,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+class QFontMetrics;
 class QLineEdit;
+class QListWidget;
 class QWidget;
 
 // Where each chooser of the generator's windows was used last, its start at
@@ -54,6 +56,15 @@ void FollowSource(CString& name, CString& made, const CString& fresh);
 
 // A name an output may carry: not empty, and plain for the engine.
 bool IsOutputName(const CString& name);
+
+// Lists of paths whose files differ only late in their names (the hours of
+// one day): every row shows its file name whole, its folder shortened in
+// the middle when the row is too narrow, and holds the whole path as its
+// tool tip.
+void ShowWholeNames(QListWidget* list);
+void AddWholePath(QListWidget* list, const QString& path);
+// A path as such a row draws it in width pixels.
+QString ShownPath(const QString& path, const QFontMetrics& metrics, int width);
 
 }  // namespace wizardpages
 

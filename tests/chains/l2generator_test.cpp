@@ -811,6 +811,7 @@ TEST(L2Runners, NameTheFirstMissingSetInTheirOrder)
         {BF, "Failed to Load L1B DataSet"},   {BD, "Failed to Load L2P DataSet"},
         {RRS, "Failed to Load L2A DataSet"},  {CHL, "Failed to Load L2P DataSet"},
         {VIS, "Failed to Load L2A DataSet"},  {DUST, "Failed to Load L1B DataSet"},
+        {IOP, "Failed to Load L2P DataSet"},  {KD, "Failed to Load L2P DataSet"},
         {MERGE, "Failed to Load L2A, L2B, L2C or L2P DataSet"},
     };
     WvL2GeneratorEngine engine;
