@@ -333,8 +333,12 @@ int WvL2GeneratorEngine::RunCurrentVector(CString firstPath, CString secondPath,
         Notify(text, MB_OK | MB_ICONERROR);
         return 0;
     };
-    if (!m_queue.empty())
-        return refuse("Still process is running. Please wait");
+    // As the runs: the window says "Still process is running" once, when
+    // it is asked to close.
+    if (!m_queue.empty()) {
+        PrintLog("Failed to Prepare to Run L3 WCV: a run is in progress");
+        return 0;
+    }
     if (!m_pScheduleDaily || !m_pServerSchedule || !m_pOptions)
         return refuse("The daily schedule, the server plan or the system folders are not loaded");
     int size[2][2] = {};

@@ -3,6 +3,7 @@
 // titles and its file list (eight hours of one day that differ only in the
 // hour), and the level-2 wizard's source field, which takes what is typed.
 // Each window's picture lands in tests/smoke/.
+#include "WvL2GeneratorCommandLine.h"
 #include "WvL2GeneratorView.h"
 #include "WvUIL2Wizard.h"
 #include "WvUIL3Wizard.h"
@@ -135,6 +136,31 @@ TEST_F(GeneratorTexts, LogWindowIsEmptiedPastItsLimit)
     }
     EXPECT_TRUE(log->toPlainText().startsWith("line 1002\n"));
     Shoot(&view, "log");
+}
+
+// During a run, closing the window is refused with one box, and a
+// current-vector job asked for meanwhile is refused in the log without a box.
+// (The steps report on this thread, so the run goes on until it turns.)
+TEST_F(GeneratorTexts, BusyWindowSaysSoOnce)
+{
+    WvL2GeneratorView view;
+    view.InitGenerator();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    talvtest::TempFolder out("talv-texts-out-");
+    const std::string l1b = s_dir->Path() + "/l1b/ARDE_VEXA_L1B_GA_" + std::string(kTime) + ".he5";
+    ASSERT_EQ(view.RunCommand(ParseGeneratorCommandLine({"WvL2Generator", "-L2BAT", l1b, out.Path()})), 1);
+    ASSERT_FALSE(view.Engine().IsIdle());
+    EXPECT_FALSE(view.close());
+    EXPECT_EQ(view.Engine().RunCurrentVector(s_day[0].toUtf8().constData(), s_day[1].toUtf8().constData(),
+                                             (out.Path() + "/wcv.txt").c_str()),
+              0);
+    EXPECT_EQ(m_boxes.texts(), std::vector<std::string>{"Still process is running. Please wait"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.Engine().IsIdle() != 0; }, 300000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view.LogView()->toPlainText().contains("Failed to Prepare to Run L3 WCV: a run is in progress"); },
+        5000));
+    EXPECT_EQ(m_boxes.texts(), std::vector<std::string>{"Still process is running. Please wait"});
 }
 
 // The pages say which wizard and step they are; the eight files of the day

@@ -69,6 +69,23 @@ TEST(GeneratorWindow, CommandsFollowTheTableAndTheIdleEngine)
                                                  "ID_FILE_CLEAR_LOG", "-", "ID_HELP_FINDER", "-", "ID_APP_ABOUT", "-",
                                                  "ID_RUN_STOP"}));
     guitest::ExpectPictureButtons(bar);
+    // The toolbar's tool tips and the status-bar prompts.
+    const struct {
+        const char* id;
+        const char* prompt;
+        const char* tip;
+    } tips[] = {
+        {"ID_FILE_CLEAR_LOG", "Clear current log.", "Clear Log"},
+        {"ID_RUN_L2_WIZARD", "Run L2 generate wizard.", "L2 Wizard."},
+        {"ID_RUN_L3_WIZARD", "Run L3 generate wizard.", "L3 Wizard."},
+        {"ID_RUN_L3_WCV_WIZARD", "Run L3 WCV generate wizard.", "L3 WCV Wizard."},
+        {"ID_RUN_STOP", "Processing stop", "Processing stop"},
+        {"ID_HELP_FINDER", "TALV Manual", "TALV Manual"},
+    };
+    for (const auto& t : tips) {
+        EXPECT_EQ(commands->Action(t.id)->statusTip().toStdString(), t.prompt) << t.id;
+        EXPECT_EQ(commands->Action(t.id)->toolTip().toStdString(), t.tip) << t.id;
+    }
 
     view.show();
     QAction* status = commands->Action("ID_VIEW_STATUS_BAR");
