@@ -5,6 +5,7 @@
 // Each window's picture lands in tests/smoke/.
 #include "WvL2GeneratorCommandLine.h"
 #include "WvL2GeneratorView.h"
+#include "WvUIGenerateL2WCV.h"
 #include "WvUIL2Wizard.h"
 #include "WvUIL3Wizard.h"
 
@@ -19,15 +20,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -205,6 +209,41 @@ TEST_F(GeneratorTexts, LevelThreeWizardShowsItsStepsAndWholeFileNames)
     EXPECT_EQ(ShownTitles(&wizard), std::vector<std::string>{"L3 Wizard Step 3 - Select Target"});
     Shoot(&wizard, "l3_wizard_3");
     wizard.hide();
+}
+
+// Every field of the wizards and the current-vector dialog looks read-only
+// (the window's colour behind its text) exactly when it takes no typing.
+TEST_F(GeneratorTexts, FieldsLookAsTheyBehave)
+{
+    WvDataScheduleL2N normal((s_dir->Path() + "/config/workschedule_normal.ini").c_str(), 1);
+    ASSERT_TRUE(normal.InitSchedule());
+    WvDataScheduleL3 daily((s_dir->Path() + "/config/workschedule_daily.ini").c_str(), 1);
+    ASSERT_TRUE(daily.InitSchedule());
+    WvUIL2Wizard l2(CString(), &normal, 0, 0, 0);
+    WvUIL3Wizard l3(&daily);
+    WvUIGenerateL2WCV wcv;
+    for (QWidget* window : std::initializer_list<QWidget*>{&l2, &l3, &wcv}) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        int readOnly = 0;
+        const QColor windowColour = window->palette().color(QPalette::Window);
+        for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+            // The colour drawn behind the text, near the field's empty end.
+            field->resize(std::max(field->width(), 120), field->height());
+            const QImage drawn = field->grab().toImage();
+            const QColor behind = drawn.pixelColor(drawn.width() - 6, drawn.height() / 2);
+            EXPECT_EQ(field->isReadOnly(), behind == windowColour)
+                << window->metaObject()->className() << " " << field->objectName().toStdString() << " "
+                << behind.name().toStdString();
+            readOnly += field->isReadOnly() ? 1 : 0;
+        }
+        EXPECT_GT(readOnly, 0) << window->metaObject()->className();
+        window->hide();
+    }
+    wcv.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wcv));
+    Shoot(&wcv, "wcv");
+    wcv.hide();
 }
 
 // A name typed into the source field is opened as one chosen with "...":

@@ -253,7 +253,7 @@ WvUIL2Wizard3::WvUIL2Wizard3()
       m_editScanTime(wvkit::Named(new QLineEdit, "idc_144")),
       m_editTarget(wvkit::Named(new QLineEdit, "idc_140"))
 {
-    m_editScanTime->setReadOnly(true);
+    wizardpages::ReadOnlyField(m_editScanTime);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->addRow("Scan Time:", m_editScanTime);

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -93,6 +94,15 @@ void FollowSource(CString& name, CString& made, const CString& fresh)
     if (name.IsEmpty() || name == made)
         name = fresh;
     made = fresh;
+}
+
+QLineEdit* ReadOnlyField(QLineEdit* edit)
+{
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+    return edit;
 }
 
 bool IsOutputName(const CString& name)

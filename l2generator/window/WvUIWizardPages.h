@@ -54,6 +54,10 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& f
 // made holds the names made last.
 void FollowSource(CString& name, CString& made, const CString& fresh);
 
+// A field the user reads but cannot type into, and looks so: the
+// window's colour behind its text. Returns the edit.
+QLineEdit* ReadOnlyField(QLineEdit* edit);
+
 // A name an output may carry: not empty, and plain for the engine.
 bool IsOutputName(const CString& name);
 
