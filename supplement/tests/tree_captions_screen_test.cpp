@@ -21,7 +21,7 @@ bool OnRealDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY") && QApplic
 QString TipAt(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     QToolTip::hideText();
-    QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "a tool tip stays up";
     const QPoint at = tree->visualItemRect(item).center();
     QHelpEvent event(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
     QApplication::sendEvent(tree->viewport(), &event);
