@@ -144,7 +144,8 @@ TEST_F(GeneratorTexts, LogWindowIsEmptiedPastItsLimit)
 
 // During a run, closing the window is refused with one box, and a
 // current-vector job asked for meanwhile is refused in the log without a box.
-// (The steps report on this thread, so the run goes on until it turns.)
+// The steps report through this thread's events, so the run cannot end
+// before the test lets them through.
 TEST_F(GeneratorTexts, BusyWindowSaysSoOnce)
 {
     WvL2GeneratorView view;
