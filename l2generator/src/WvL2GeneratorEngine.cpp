@@ -216,7 +216,7 @@ int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
     m_l1bPrefetch = std::make_unique<platform::FilePrefetch>(
         (std::filesystem::path(files.l1bFolder.GetString()) / files.l1bName.GetString()).string());
     const int create = env ? env->IsAlgEnable(kFileCheckFlag) : 1;
-    if (!ClaimOutputs(L2OutputNames(), create)) {
+    if (!ClaimOutputs(L2OutputNames(), create, BrowseImageNames())) {
         AbortRun("Failed to Create New Files");
         return 0;
     }
@@ -360,8 +360,9 @@ int WvL2GeneratorEngine::RunNextProcess()
             delete head;
             continue;
         }
+        const int level = head->GetParmWorkServer()->processGroup == kL3ProcessGroup ? 3 : 2;
         CString status;
-        status.Format("[L2 Data processing is running.] %s, %d/%d step", head->GetProcessName().GetString(),
+        status.Format("[L%d Data processing is running.] %s, %d/%d step", level, head->GetProcessName().GetString(),
                       m_nStepTotal - static_cast<int>(m_queue.size()) + 1, m_nStepTotal);
         SetStatus(status);
         return 1;
@@ -528,7 +529,8 @@ void WvL2GeneratorEngine::SetStatus(const CString& text)
         m_pHost->SetStatusText(text);
 }
 
-int WvL2GeneratorEngine::ClaimOutputs(const std::vector<CString>& names, int create)
+int WvL2GeneratorEngine::ClaimOutputs(const std::vector<CString>& names, int create,
+                                      const std::vector<CString>& hourShared)
 {
     std::vector<std::string> outputs;
     for (const CString& name : names)
@@ -540,6 +542,10 @@ int WvL2GeneratorEngine::ClaimOutputs(const std::vector<CString>& names, int cre
         PrintLog(line.c_str());
     if (!claimed) {
         PrintLog(error.c_str());
+        for (const CString& name : hourShared)
+            if (error == (name + " file is exist").str())
+                PrintLog(name + " is the browse image of another run of this hour: each area's runs need an output "
+                                "folder of their own");
         return 0;
     }
     m_pOutputs = std::move(claim);

@@ -103,10 +103,17 @@ std::vector<int> WvL2GeneratorEngine::GetL2ProductIds(const WvDataScheduleL2N& s
 std::vector<CString> WvL2GeneratorEngine::L2OutputNames() const
 {
     std::vector<CString> names = {m_files.l2aName, m_files.l2bName, m_files.l2cName, m_files.l2pName};
+    // Claimed like the products.
+    for (const CString& name : BrowseImageNames())
+        names.push_back(name);
+    return names;
+}
+
+std::vector<CString> WvL2GeneratorEngine::BrowseImageNames() const
+{
+    std::vector<CString> names;
     if (!m_nBrowseImage)
         return names;
-    // Browse images are named after the observation's time only, so two
-    // areas of one time share them: they are claimed like the products.
     // Without its settings or its observation the step writes none.
     WvDataParmBI parm(m_strConfigFolder + "/L2ParameterBrI.ini", 1);
     WvDataSetL1B l1b(3);
@@ -286,8 +293,8 @@ int WvL2GeneratorEngine::WriteL2Provenance()
         return 0;
     CStringArray inputs;
     inputs.Add(WvDataSetUtil::GetFileTokenName(m_files.l1bName));
-    // The command-line runs are the unattended ones.
-    const CString mode = m_nRunKind == RUN_L2_COMMAND || m_nRunKind == RUN_L3_COMMAND ? "batch" : "interactive";
+    // The same for every kind of run: readers of the products rely on it.
+    const CString mode = "interactive";
     const CString algorithms = m_pScheduleL2N->GetWorkModeString();
 
     // The run's own sets are closed first, so that no open handle of theirs

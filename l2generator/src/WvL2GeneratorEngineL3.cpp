@@ -161,7 +161,7 @@ int WvL2GeneratorEngine::RunL3(CString outputFolder, CString l3Name, CString l3p
             r->rowEdge = m_nRows;
             r->colStart = 0;
             r->colEdge = m_nColumns;
-            r->processGroup = 2;
+            r->processGroup = kL3ProcessGroup;
             r->processId = w;
             r->processMode = m_pScheduleDaily->GetMode(w);
             r->dataTime = m_pScheduleDaily->GetDataTimeT();
@@ -306,8 +306,8 @@ int WvL2GeneratorEngine::WriteL3Provenance()
     CStringArray inputs;
     for (const CString& path : m_l2aPaths)
         inputs.Add(WvDataSetUtil::GetFileTokenName(path));
-    // The command-line runs are the unattended ones.
-    const CString mode = m_nRunKind == RUN_L2_COMMAND || m_nRunKind == RUN_L3_COMMAND ? "batch" : "interactive";
+    // The same for every kind of run: readers of the products rely on it.
+    const CString mode = "interactive";
     const CString algorithms = m_pScheduleDaily->GetWorkModeString();
     // Closed first, so that no open handle of the run writes over the
     // provenance later; then stamped through a handle of its own.
@@ -333,8 +333,12 @@ int WvL2GeneratorEngine::RunCurrentVector(CString firstPath, CString secondPath,
         Notify(text, MB_OK | MB_ICONERROR);
         return 0;
     };
-    if (!m_queue.empty())
-        return refuse("Still process is running. Please wait");
+    // As the runs: the window says "Still process is running" once, when
+    // it is asked to close.
+    if (!m_queue.empty()) {
+        PrintLog("Failed to Prepare to Run L3 WCV: a run is in progress");
+        return 0;
+    }
     if (!m_pScheduleDaily || !m_pServerSchedule || !m_pOptions)
         return refuse("The daily schedule, the server plan or the system folders are not loaded");
     int size[2][2] = {};
@@ -357,7 +361,7 @@ int WvL2GeneratorEngine::RunCurrentVector(CString firstPath, CString secondPath,
     m_nColumns = size[0][0];
     m_nRows = size[0][1];
     tagWvParmWork* r = m_pServerSchedule->GetServerSchedule(0);
-    r->processGroup = 2;
+    r->processGroup = kL3ProcessGroup;
     r->processId = WCV;
     r->processMode = m_pScheduleDaily->GetMode(WCV);
     r->dataTime = m_pScheduleDaily->GetDataTimeT();

@@ -111,7 +111,10 @@ const WvL2GeneratorEngine::L2Runner* WvL2GeneratorEngine::FindL2Runner(int step)
                                          c.e.m_nStart, c.e.m_nEdge);
          }},
         {"PrepareL2IOP", {N::L2P, N::L2A, N::L2B}, 3,
-         [](C& c) { return c.Queue<WvProcL2IOP>(c.Parameter("L2ParameterIOP.ini")); }},
+         [](C& c) {
+             return c.Queue<WvProcL2IOP>(c.Parameter("L2ParameterIOP.ini"), c.e.m_pL2A.get(), c.e.m_pL2P.get(),
+                                         c.e.m_pL2B.get(), c.e.m_nStart, c.e.m_nEdge, c.e.ScratchFolder());
+         }},
         {"PrepareL2Kd", {N::L2P, N::L2A, N::L2B}, 3,
          [](C& c) {
              return c.Queue<WvProcL2KD>(c.Parameter("L2ParameterKD.ini"), c.e.m_pL2P.get(), c.e.m_pL2A.get(),

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -134,6 +135,8 @@ protected:
         guitest::App();
         m_view = std::make_unique<WvL2GeneratorView>();
         m_view->InitGenerator();
+        QObject::connect(m_view->statusBar(), &QStatusBar::messageChanged,
+                         [this](const QString& text) { m_statuses.push_back(text.toStdString()); });
         m_view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
     }
@@ -170,8 +173,23 @@ protected:
         ExpectAnswersAndCloses();
     }
 
+    // The status bar showed the run's steps as of the level given, and none
+    // as of the other.
+    void ExpectStepsShownAsLevel(int level) const
+    {
+        const std::string own = "[L" + std::to_string(level) + " Data processing is running.] ";
+        const std::string other = "[L" + std::to_string(5 - level) + " Data processing is running.] ";
+        int steps = 0;
+        for (const std::string& text : m_statuses) {
+            steps += text.rfind(own, 0) == 0 ? 1 : 0;
+            EXPECT_NE(text.rfind(other, 0), 0u) << text;
+        }
+        EXPECT_GT(steps, 0) << ::testing::PrintToString(m_statuses);
+    }
+
     static talvtest::TempFolder* s_dir;
     std::unique_ptr<WvL2GeneratorView> m_view;
+    std::vector<std::string> m_statuses;
 };
 
 talvtest::TempFolder* RunEnd::s_dir = nullptr;
@@ -191,6 +209,7 @@ TEST_F(RunEnd, LevelTwoWizardFinish)
         Click(wizard, "ID_WIZFINISH");
     });
     EXPECT_TRUE(fs::exists(out.Path() + "/ARDE_VEXA_L2A_GA_" + kTime + ".he5"));
+    ExpectStepsShownAsLevel(2);
 }
 
 TEST_F(RunEnd, LevelThreeWizardFinish)
@@ -212,6 +231,7 @@ TEST_F(RunEnd, LevelThreeWizardFinish)
         Click(wizard, "ID_WIZFINISH");
     });
     EXPECT_TRUE(fs::exists(out.Path() + "/ARDE_VEXA_L3_GA_" + generator_scene::Hour(0) + ".he5"));
+    ExpectStepsShownAsLevel(3);
 }
 
 // The scenes lie inside the auxiliary file's window, not at the grid's origin.
@@ -226,6 +246,7 @@ TEST_F(RunEnd, CurrentVectorDialogOk)
         Click(wcv, "IDOK");
     });
     EXPECT_GT(fs::exists(text) ? fs::file_size(text) : 0, 0u);
+    ExpectStepsShownAsLevel(3);
 }
 
 // "-autorun" with a file that does not open: the box names it, the wizard

@@ -220,7 +220,7 @@ protected:
                 {"h5dump", "-a", "/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES/ProcessingMode", out + "/" + Name(level)},
                 &status);
             EXPECT_EQ(status, 0) << level;
-            EXPECT_NE(dump.find("\"batch\""), std::string::npos) << dump;
+            EXPECT_NE(dump.find("\"interactive\""), std::string::npos) << dump;
         }
     }
 
@@ -264,6 +264,10 @@ TEST_F(GeneratorSafety, KilledLevelTwoRunLeavesNoProductAndTheNextRunSucceeds)
             const int status = child.Wait();
             ASSERT_TRUE(WIFSIGNALED(status)) << child.Text();
             EXPECT_EQ(WTERMSIG(status), c.sig);
+            // The terminal has the daily log's stop line (SIGKILL leaves no word).
+            const std::string stop = "Run stopped: ended by signal " + std::to_string(c.sig) + " (" +
+                                     strsignal(c.sig) + "); no product of the run was kept\n";
+            EXPECT_EQ(child.Text().find(stop) != std::string::npos, c.sig != SIGKILL) << child.Text();
         }
         EXPECT_TRUE(Visible(out.Path()).empty()) << *Files(out.Path()).begin();
         if (c.sig != SIGKILL) {

@@ -277,6 +277,11 @@ TEST_F(Wizards, LevelTwoWizardWritesTheScheduleAndRunsTheChain)
         const std::string listing = talvtest::RunProgram({"h5ls", "-r", out.Path() + "/" + name}, &status);
         EXPECT_EQ(status, 0) << listing;
         EXPECT_NE(listing.find("Data\\ Fields"), std::string::npos) << listing;
+        // The same processing mode as every other kind of run.
+        const std::string mode = talvtest::RunProgram(
+            {"h5dump", "-a", "/HDFEOS/ADDITIONAL/FILE_ATTRIBUTES/ProcessingMode", out.Path() + "/" + name}, &status);
+        EXPECT_EQ(status, 0) << mode;
+        EXPECT_NE(mode.find("\"interactive\""), std::string::npos) << mode;
     }
     EXPECT_FALSE(files.count(PythonName("L2B", 0, kTime))) << "the work file goes at the end of the run";
 }

@@ -1,6 +1,7 @@
 #include "WvDlgDebugL3.h"
 
 #include "WvL2GeneratorMessages.h"
+#include "WvUIWizardPages.h"
 
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvUtil/WvQtBridge.h"
@@ -38,12 +39,13 @@ WvDlgDebugL3::WvDlgDebugL3(TALVEnv* env, QWidget* parent)
     m_editPAR = wvkit::AddPathRow(form, "PAR File :", {"IDC_EDIT_PAR", "IDC_BUTTON_PAR", wvkit::PathKind::OpenFile,
                                                        "Select PAR data file.", "PAR file(PAR_*.he5);;All Files(*.*)"});
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    wizardpages::ShowWholeNames(m_list);
     wvkit::AddFormRow(form, "Source Files :\nfile = 8", m_list,
                       {{"IDC_BUTTON_ADD", "Add...",
                         [this] {
                             for (const QString& path : QFileDialog::getOpenFileNames(
                                      this, "Open L2A Data File", QString(), "L2A Data File (*.he5);;All Files(*.*)"))
-                                m_list->addItem(path);
+                                wizardpages::AddWholePath(m_list, path);
                         }},
                        {"IDC_BUTTON_REMOVE", "Remove...", [this] { qDeleteAll(m_list->selectedItems()); }}});
     Finish(form, debugalg::L3Rows());
@@ -66,7 +68,7 @@ void WvDlgDebugL3::SetData(const WvDebugL3Data& data)
     m_editPAR->setText(ToQString(data.parPath));
     m_list->clear();
     for (const CString& path : data.sources)
-        m_list->addItem(ToQString(path));
+        wizardpages::AddWholePath(m_list, ToQString(path));
 }
 
 WvDebugL3Data WvDlgDebugL3::GetData() const

@@ -63,23 +63,24 @@ void WvL2GeneratorView::CreateCommands()
     auto idle = [this] { return m_engine.IsIdle() != 0; };
     m_commands = new WvCommandTable(
         {
-            {"ID_FILE_CLEAR_LOG", "Clear Log", "Clear current log.", {}, {}, "&File", 4, [this] { OnClearLog(); }},
+            {"ID_FILE_CLEAR_LOG", "Clear Log", "Clear current log.\nClear Log", {}, {}, "&File", 4, [this] { OnClearLog(); }},
             wvkit::ExitCommand(this, {"E&xit", "Quit the application", "&File"}, idle),
             wvkit::ToolbarCommand({"&Toolbar", "Show or hide the toolbar", "&View"}, [this] { return m_toolbar; }),
             wvkit::StatusBarCommand(this, {"&Status Bar", "Show or hide the status bar", "&View"}),
-            {"ID_RUN_L2_WIZARD", "L2 Wizard", "Run L2 generate wizard.", {}, {}, "&Run", 0,
+            {"ID_RUN_L2_WIZARD", "L2 Wizard", "Run L2 generate wizard.\nL2 Wizard.", {}, {}, "&Run", 0,
              [this] { RunL2Wizard(CString()); }, idle},
-            {"ID_RUN_L3_WIZARD", "L3 Wizard", "Run L3 generate wizard.", {}, {}, "&Run", 1, [this] { OnL3Wizard(); },
+            {"ID_RUN_L3_WIZARD", "L3 Wizard", "Run L3 generate wizard.\nL3 Wizard.", {}, {}, "&Run", 1, [this] { OnL3Wizard(); },
              idle},
-            {"ID_RUN_L3_WCV_WIZARD", "L3 WCV Wizard", "Run L3 WCV generate wizard.", {}, {}, "&Run", 2,
+            {"ID_RUN_L3_WCV_WIZARD", "L3 WCV Wizard", "Run L3 WCV generate wizard.\nL3 WCV Wizard.", {}, {}, "&Run", 2,
              [this] { OnL3WCVWizard(); }, idle},
-            {"ID_RUN_L2_DEBUG_WIZARD", "L2 Debug Wizard", "Run L2 debug wizard.", {}, {}, "&Run", -1,
+            // Handled, but offered by no menu or toolbar of the window.
+            {"ID_RUN_L2_DEBUG_WIZARD", "L2 Debug Wizard", "Run L2 debug wizard.", {}, {}, {}, -1,
              [this] { OnDebugL2(); }, idle},
-            {"ID_RUN_L3_DEBUG_WIZARD", "L3 Debug Wizard", "Run L3 debug wizard.", {}, {}, "&Run", -1,
+            {"ID_RUN_L3_DEBUG_WIZARD", "L3 Debug Wizard", "Run L3 debug wizard.", {}, {}, {}, -1,
              [this] { OnDebugL3(); }, idle},
-            {"ID_RUN_STOP", "Processing Stop", "Processing stop", {}, {}, "&Run", 10, [this] { OnProcessingStop(); },
+            {"ID_RUN_STOP", "Processing Stop", "Processing stop\nProcessing stop", {}, {}, "&Run", 10, [this] { OnProcessingStop(); },
              [this] { return !m_engine.IsIdle() && !m_bStopUsed; }},
-            {"ID_HELP_FINDER", "&Contents", "TALV Manual", {}, {}, "&Help", 6, [this] { OnHelpContents(); }},
+            {"ID_HELP_FINDER", "&Contents", "TALV Manual\nTALV Manual", {}, {}, "&Help", 6, [this] { OnHelpContents(); }},
             wvkit::AboutCommand(
                 this, {"&About WvL2Generator...", "Display program information", "&Help", 8}, "About WvL2Generator",
                 QString("WvL2Generator v%1 %2\n%3").arg(kGeneratorVersion, kGeneratorBits, kGeneratorNotice)),
@@ -298,7 +299,16 @@ void WvL2GeneratorView::ShowLogLine(const CString& line)
         std::fflush(stdout);
     }
     const QString text = ToQString(line);
-    QMetaObject::invokeMethod(this, [this, text] { m_log->appendPlainText(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            // A window left open over many runs stays small: past its limit
+            // the log is emptied first, as "Clear Log" does.
+            if (m_log->blockCount() > kLogLineLimit)
+                OnClearLog();
+            m_log->appendPlainText(text);
+        },
+        Qt::QueuedConnection);
 }
 
 void WvL2GeneratorView::SetStatusText(const CString& text)

@@ -23,6 +23,9 @@ class WvCommandTable;
 
 class WvL2GeneratorView : public QMainWindow, public WvL2GeneratorHost {
 public:
+    // The line that finds more lines than this in the log empties it first.
+    static constexpr int kLogLineLimit = 1000;
+
     explicit WvL2GeneratorView(QWidget* parent = nullptr);
     ~WvL2GeneratorView() override;
 

@@ -34,8 +34,9 @@ WvUIGenerateL2WCV::WvUIGenerateL2WCV(QWidget* parent) : WvDataDialog(parent)
     auto* outputForm = new QFormLayout(output);
     const char* ids[3] = {"idc_1011", "idc_138", "idc_139"};
     for (int i = 0; i < 3; ++i) {
-        m_edits[i] = wvkit::Named(new QLineEdit, ids[i]);
-        m_edits[i]->setReadOnly(true);
+        m_edits[i] = wizardpages::ReadOnlyField(wvkit::Named(new QLineEdit, ids[i]));
+        // Room for a path of some length; the field scrolls through a longer one.
+        m_edits[i]->setMinimumWidth(m_edits[i]->fontMetrics().averageCharWidth() * 48);
     }
     auto openInput = [this](int index, const char* caption) {
         return [this, index, caption] {

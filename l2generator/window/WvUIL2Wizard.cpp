@@ -10,6 +10,7 @@
 #include "WvL2GeneratorMessages.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -63,8 +64,10 @@ WvUIL2Wizard1::WvUIL2Wizard1()
       m_editFile(wvkit::Named(new QLineEdit, "idc_137")),
       m_editSummary(wvkit::Named(new QPlainTextEdit, "idc_237"))
 {
-    m_editFile->setReadOnly(true);
     m_editFile->setStyleSheet("QLineEdit { color: black; background: white; }");
+    // Wide enough for a whole level-1B name of any area, frame and margins aside.
+    m_editFile->setMinimumWidth(
+        m_editFile->fontMetrics().horizontalAdvance("ARDE_VEXA_L1B_GA99_20071018050000.he5") + 16);
     m_editSummary->setReadOnly(true);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -99,6 +102,7 @@ bool WvUIL2Wizard1::ChooseSource(const CString& path, bool showMessage)
         return false;
     }
     m_editFile->setText(ToQString(name));
+    m_strOpenedName = name;
     m_editSummary->setPlainText(ToQString(source.GetDatasetSummary()));
     m_strFolder = folder;
     m_tmFile = source.GetFileNameTime();
@@ -109,6 +113,7 @@ bool WvUIL2Wizard1::ChooseSource(const CString& path, bool showMessage)
 void WvUIL2Wizard1::Load(const WvL2WizardData& data)
 {
     m_editFile->setText(ToQString(data.fileName));
+    m_strOpenedName = data.fileName;
     m_editSummary->setPlainText(ToQString(data.summary));
     m_strFolder = data.folder;
     m_tmFile = data.fileTime;
@@ -130,6 +135,18 @@ WvPageCheck WvUIL2Wizard1::Validate(const WvL2WizardData& data) const
     if (name.Trim().IsEmpty())
         return {"Please select input data file", "idc_137"};
     return {};
+}
+
+bool WvUIL2Wizard1::validatePage()
+{
+    CString typed = ToCString(m_editFile->text());
+    typed.Trim();
+    if (!typed.IsEmpty() && typed != m_strOpenedName) {
+        const CString path = typed.Find('/') < 0 && !m_strFolder.IsEmpty() ? m_strFolder + "/" + typed : typed;
+        if (!ChooseSource(ToCString(QFileInfo(ToQString(path)).absoluteFilePath())))
+            return false;
+    }
+    return WvGeneratorPage::validatePage();
 }
 
 // ---- page 2 ----
@@ -236,7 +253,7 @@ WvUIL2Wizard3::WvUIL2Wizard3()
       m_editScanTime(wvkit::Named(new QLineEdit, "idc_144")),
       m_editTarget(wvkit::Named(new QLineEdit, "idc_140"))
 {
-    m_editScanTime->setReadOnly(true);
+    wizardpages::ReadOnlyField(m_editScanTime);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->addRow("Scan Time:", m_editScanTime);

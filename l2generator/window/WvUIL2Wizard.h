@@ -50,11 +50,15 @@ public:
     void Load(const WvL2WizardData& data) override;
     void Store(WvL2WizardData& data) const override;
     WvPageCheck Validate(const WvL2WizardData& data) const override;
+    // A name typed into the source field (in the folder of the last choice)
+    // or a path is opened as a chosen one before the page is left.
+    bool validatePage() override;
 
 private:
     void OnSource();
 
     QLineEdit* m_editFile;
+    CString m_strOpenedName;  // the name of the source opened last
     QPlainTextEdit* m_editSummary;
     CString m_strFolder;
     CTime m_tmFile;

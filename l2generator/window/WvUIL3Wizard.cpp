@@ -32,11 +32,6 @@ enum L3Work { PREPARE, DAILY_COMP, FGI, LCC, PP, WQL, WCV, AREA_L3 };
 
 CString TimeText(const CTime& time) { return time.GetTime() ? time.Format("%Y-%m-%d %H:%M:%S") : CString(); }
 
-QLineEdit* ReadOnly(QLineEdit* edit)
-{
-    edit->setReadOnly(true);
-    return edit;
-}
 
 }  // namespace
 
@@ -53,13 +48,14 @@ std::vector<CString> WvL3WizardData::Paths() const
 WvUIL3Wizard1::WvUIL3Wizard1()
     : WvGeneratorPage("L3 Wizard Step 1 - Open L2 Data"),
       m_list(wvkit::Named(new QListWidget, "idc_1008")),
-      m_editCount(ReadOnly(wvkit::Named(new QLineEdit, "idc_1009"))),
-      m_editSst(ReadOnly(wvkit::Named(new QLineEdit, "idc_1018"))),
-      m_editPar(ReadOnly(wvkit::Named(new QLineEdit, "idc_1019")))
+      m_editCount(wizardpages::ReadOnlyField(wvkit::Named(new QLineEdit, "idc_1009"))),
+      m_editSst(wizardpages::ReadOnlyField(wvkit::Named(new QLineEdit, "idc_1018"))),
+      m_editPar(wizardpages::ReadOnlyField(wvkit::Named(new QLineEdit, "idc_1019")))
 {
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox("Source File List");
     auto* groupLayout = new QVBoxLayout(group);
+    wizardpages::ShowWholeNames(m_list);
     groupLayout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
     auto* add = wvkit::Named(new QPushButton("Add"), "idc_1010");
@@ -148,7 +144,7 @@ void WvUIL3Wizard1::Show()
 {
     m_list->clear();
     for (const auto& s : m_sources)
-        m_list->addItem(ToQString(s.path));
+        wizardpages::AddWholePath(m_list, ToQString(s.path));
     m_editCount->setText(QString::number(m_sources.size()));
 }
 
@@ -191,7 +187,7 @@ WvPageCheck WvUIL3Wizard1::Validate(const WvL3WizardData& data) const
 // ---- page 2 ----
 
 WvUIL3Wizard2::WvUIL3Wizard2(WvDataScheduleL3* schedule)
-    : WvGeneratorPage("L3 Wizard Step2 - Select Products"), m_pSchedule(schedule),
+    : WvGeneratorPage("L3 Wizard Step 2 - Select Products"), m_pSchedule(schedule),
       m_merge(new QButtonGroup(this)), m_species(wvkit::Named(new QComboBox, "idc_20000"))
 {
     auto* layout = new QVBoxLayout(this);
@@ -313,9 +309,9 @@ bool WvUIL3Wizard2::validatePage()
 // ---- page 3 ----
 
 WvUIL3Wizard3::WvUIL3Wizard3()
-    : WvGeneratorPage("L2 Wizard Step 3 - Select Target"),
-      m_editFirst(ReadOnly(wvkit::Named(new QLineEdit, "idc_1005"))),
-      m_editLast(ReadOnly(wvkit::Named(new QLineEdit, "idc_1006"))),
+    : WvGeneratorPage("L3 Wizard Step 3 - Select Target"),
+      m_editFirst(wizardpages::ReadOnlyField(wvkit::Named(new QLineEdit, "idc_1005"))),
+      m_editLast(wizardpages::ReadOnlyField(wvkit::Named(new QLineEdit, "idc_1006"))),
       m_editTarget(wvkit::Named(new QLineEdit, "idc_1004")),
       m_editL3(wvkit::Named(new QLineEdit, "idc_1003")), m_editL3P(wvkit::Named(new QLineEdit, "idc_1008"))
 {

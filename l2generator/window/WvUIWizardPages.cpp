@@ -3,9 +3,17 @@
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 #include "WvUtil/WvQtBridge.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace wizardpages {
 
@@ -26,6 +34,32 @@ QString Remember(const QString& path, QString& remembered)
         remembered = QFileInfo(path).absolutePath();
     return path;
 }
+
+// Rows as wide as the list, each path drawn by ShownPath.
+class WholeNameRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+            size.setWidth(std::min(size.width(), view->viewport()->width()));
+        return size;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->rect.width() <= 0)
+            return;
+        // The style draws the text inside a margin on either side.
+        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1;
+        option->text = ShownPath(option->text, option->fontMetrics, option->rect.width() - 2 * margin);
+    }
+};
 
 }  // namespace
 
@@ -62,9 +96,41 @@ void FollowSource(CString& name, CString& made, const CString& fresh)
     made = fresh;
 }
 
+QLineEdit* ReadOnlyField(QLineEdit* edit)
+{
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+    return edit;
+}
+
 bool IsOutputName(const CString& name)
 {
     return !name.IsEmpty() && WvL2GeneratorEngine::IsPlainFileName(name);
+}
+
+void ShowWholeNames(QListWidget* list)
+{
+    list->setItemDelegate(new WholeNameRows(list));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setResizeMode(QListView::Adjust);
+}
+
+void AddWholePath(QListWidget* list, const QString& path)
+{
+    list->addItem(path);
+    list->item(list->count() - 1)->setToolTip(path);
+}
+
+QString ShownPath(const QString& path, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const qsizetype slash = path.lastIndexOf('/');
+    const QString name = path.mid(slash + 1);
+    const int room = width - metrics.horizontalAdvance(name);
+    return metrics.elidedText(path.left(slash + 1), Qt::ElideMiddle, std::max(0, room)) + name;
 }
 
 }  // namespace wizardpages

@@ -14,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+class QFontMetrics;
 class QLineEdit;
+class QListWidget;
 class QWidget;
 
 // Where each chooser of the generator's windows was used last, its start at
@@ -52,8 +54,21 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& f
 // made holds the names made last.
 void FollowSource(CString& name, CString& made, const CString& fresh);
 
+// A field the user reads but cannot type into, and looks so: the
+// window's colour behind its text. Returns the edit.
+QLineEdit* ReadOnlyField(QLineEdit* edit);
+
 // A name an output may carry: not empty, and plain for the engine.
 bool IsOutputName(const CString& name);
+
+// Lists of paths whose files differ only late in their names (the hours of
+// one day): every row shows its file name whole, its folder shortened in
+// the middle when the row is too narrow, and holds the whole path as its
+// tool tip.
+void ShowWholeNames(QListWidget* list);
+void AddWholePath(QListWidget* list, const QString& path);
+// A path as such a row draws it in width pixels.
+QString ShownPath(const QString& path, const QFontMetrics& metrics, int width);
 
 }  // namespace wizardpages
 

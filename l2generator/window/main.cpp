@@ -41,8 +41,14 @@ void HandleStopSignals()
             return;
         // A run stopped from outside (the workbench ending its tools, an
         // operator's kill) says so: its later steps only fail for it.
-        if (WvRunOutputs::DiscardAll() > 0)
-            LogText("Run stopped: ended by signal %d (%s); no product of the run was kept", sig, strsignal(sig));
+        // The terminal gets the daily log's line too.
+        if (WvRunOutputs::DiscardAll() > 0) {
+            char line[160];
+            std::snprintf(line, sizeof line, "Run stopped: ended by signal %d (%s); no product of the run was kept",
+                          sig, strsignal(sig));
+            LogText("%s", line);
+            std::fprintf(stderr, "%s\n", line);
+        }
         ::signal(sig, SIG_DFL);
         pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
         raise(sig);

@@ -7,13 +7,17 @@
 #include "WvDCPaint/WvFontMap.h"
 #include "WvUtil/WvQtBridge.h"
 
+#include <QAbstractItemView>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +33,25 @@ Qt::Alignment CellAlignment(int align)
     constexpr Qt::Alignment kVertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom, Qt::AlignTop};
     return kHorizontal[align & 3] | kVertical[(align >> 2) & 3];
 }
+
+// The tree keeps its given width; a caption it cuts shows whole as the
+// item's tool tip.
+class CutCaptionTips : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        if (sizeHint(option, index).width() > option.rect.width())
+            QToolTip::showText(event->globalPos(), index.data().toString(), view, option.rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -212,6 +235,7 @@ void CTreePropertySheet::InitSheet()
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
     m_tree->setFixedWidth(m_treeWidth);
+    m_tree->setItemDelegate(new CutCaptionTips(m_tree));
     m_stack = wvkit::Named(new QStackedWidget, "idc_pages");
     m_caption = new CTreeSheetCaption(*this);
     for (const cPropPage& entry : m_pages)

@@ -405,7 +405,7 @@ TEST_F(L2Generator, RunsTheScheduleAndLeavesTheFilesWithTheirIdsAndProvenance)
     for (const char* level : {"L2A", "L2C", "L2P"}) {
         const std::string file = out + "/" + Name(level);
         EXPECT_EQ(FileAttribute(file, "InputFiles"), Name("L1B")) << level;
-        EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "batch") << level;
+        EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "interactive") << level;
         EXPECT_NE(FileAttribute(file, "ProcessingAlgorithms").find("AC=1"), std::string::npos) << level;
         EXPECT_FALSE(FileAttribute(file, "ProcessingStartTime").empty()) << level;
     }
@@ -467,7 +467,7 @@ TEST_F(L2Generator, WholeNormalScheduleMergesEveryProductIntoItsFile)
     for (const char* level : {"L2A", "L2C", "L2P"}) {
         const std::string file = out + "/" + Name(level);
         EXPECT_EQ(FileAttribute(file, "InputFiles"), Name("L1B")) << level;
-        EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "batch") << level;
+        EXPECT_EQ(FileAttribute(file, "ProcessingMode"), "interactive") << level;
         EXPECT_FALSE(FileAttribute(file, "ProcessingStartTime").empty()) << level;
     }
 }
@@ -788,6 +788,10 @@ TEST_F(L2Generator, BrowseImagesAreClaimedLikeTheProducts)
     EXPECT_EQ(engine.IsRunFailed(), 1);
     const std::string full = "ARDE_VEXA_BI_" + std::string(kTime) + ".jpg";
     EXPECT_NE(host.LogText().find(full + " file is exist"), std::string::npos) << host.LogText();
+    EXPECT_NE(host.LogText().find(full + " is the browse image of another run of this hour: each area's runs need "
+                                         "an output folder of their own"),
+              std::string::npos)
+        << host.LogText();
     EXPECT_EQ(Files(out), left);
     EXPECT_EQ(sums(), before);
 }
@@ -807,6 +811,7 @@ TEST(L2Runners, NameTheFirstMissingSetInTheirOrder)
         {BF, "Failed to Load L1B DataSet"},   {BD, "Failed to Load L2P DataSet"},
         {RRS, "Failed to Load L2A DataSet"},  {CHL, "Failed to Load L2P DataSet"},
         {VIS, "Failed to Load L2A DataSet"},  {DUST, "Failed to Load L1B DataSet"},
+        {IOP, "Failed to Load L2P DataSet"},  {KD, "Failed to Load L2P DataSet"},
         {MERGE, "Failed to Load L2A, L2B, L2C or L2P DataSet"},
     };
     WvL2GeneratorEngine engine;
@@ -1186,6 +1191,10 @@ TEST_F(L3Run, DailyScheduleRunsIntoTheDaysFilesAndOperationLog)
     EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
     EXPECT_EQ(host.closed, std::vector<int>{0});
     EXPECT_EQ(engine.GetStepTotal(), 6);
+    ASSERT_EQ(host.status.size(), 7u);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(host.status[i].rfind("[L3 Data processing is running.] ", 0), 0u) << host.status[i];
+    EXPECT_NE(host.status[5].find(", 6/6 step"), std::string::npos) << host.status[5];
     std::vector<int> modules;
     for (const OperationRecord& r : DayLog()) {
         EXPECT_EQ(r.group, 2) << r.text;
@@ -1196,7 +1205,7 @@ TEST_F(L3Run, DailyScheduleRunsIntoTheDaysFilesAndOperationLog)
     EXPECT_EQ(ProductIds(out + "/L3.he5"), (std::set<int>{4, 1, 0, 8, 3, 7, 9, 2, 5, 6, 10, 11}));
     EXPECT_EQ(ProductIds(out + "/L3P.he5"), (std::set<int>{0, 1, 2, 3}));
     for (const char* file : {"/L3.he5", "/L3P.he5"}) {
-        EXPECT_EQ(FileAttribute(out + file, "ProcessingMode"), "batch") << file;
+        EXPECT_EQ(FileAttribute(out + file, "ProcessingMode"), "interactive") << file;
         EXPECT_NE(FileAttribute(out + file, "ProcessingAlgorithms").find("DAILY_COMP="), std::string::npos) << file;
         EXPECT_FALSE(FileAttribute(out + file, "ProcessingEndTime").empty()) << file;
     }
@@ -1326,6 +1335,7 @@ TEST_F(L3Run, CurrentVectorJobChecksItsScenesAndRunsOneStep)
     ASSERT_TRUE(engine.WaitForIdle(5min));
     EXPECT_EQ(engine.IsRunFailed(), 0) << host.LogText();
     ASSERT_EQ(host.status.size(), 2u);
+    EXPECT_EQ(host.status[0].rfind("[L3 Data processing is running.] ", 0), 0u) << host.status[0];
     EXPECT_NE(host.status[0].find(", 1/1 step"), std::string::npos) << host.status[0];
     EXPECT_FALSE(talvtest::ReadText(out + "/wcv.txt").empty());
     EXPECT_EQ(boxes, std::vector<std::string>{"All processes ended."});

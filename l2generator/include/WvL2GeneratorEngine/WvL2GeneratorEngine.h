@@ -66,6 +66,9 @@ public:
     };
     static constexpr int kL2StepCount = 15;
     static constexpr int kL3StepCount = 8;
+    // The process group of the daily steps and the current-vector job (the
+    // level-2 steps are of group 0).
+    static constexpr int kL3ProcessGroup = 2;
 
     explicit WvL2GeneratorEngine(WvL2GeneratorHost* host = nullptr);
     // Stops a running step and releases everything the run holds.
@@ -147,6 +150,9 @@ public:
     // The names a level-2 run puts in its output folder: the four products,
     // then the browse images when the run makes them.
     std::vector<CString> L2OutputNames() const;
+    // The browse images the run makes. Named after the observation's hour
+    // alone, they are the same for every area of that hour.
+    std::vector<CString> BrowseImageNames() const;
     int OpenL2DataSets(const tagWvParmWork* record, CString* error);
     int WriteL2Provenance();
     void RemoveSideFiles();
@@ -255,7 +261,8 @@ private:
     void AbortRun(const CString& reason);
     // Claims the run's outputs in the output folder (see WvRunOutputs); the
     // run then works in the claim's work folder. 0 after logging why.
-    int ClaimOutputs(const std::vector<CString>& names, int create);
+    // A name of hourShared found in the folder is said to be another run's.
+    int ClaimOutputs(const std::vector<CString>& names, int create, const std::vector<CString>& hourShared = {});
     // Puts the outputs in place when keep is set, else drops them.
     void SettleOutputs(bool keep);
     // The folder the steps keep their temporary files in.

@@ -18,6 +18,12 @@ WvProcL2IOP::WvProcL2IOP(WvWorkStatOwner* owner, const tagWvParmWork* work) : Wv
     m_strProcessName = "[L2 IOP]";
 }
 
+int WvProcL2IOP::Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2*, WvDataSetL2*,
+                        WvDataSetL2*, const int start[2], const int edge[2], CString)
+{
+    return CreateWithWindow(bands, xdim, ydim, parameterFile, start, edge);
+}
+
 int WvProcL2IOP::GenerateL2() { return 1; }
 
 int WvProcL2IOP::CalcIOP(int fromFile, WvDataSetL2* l2a, float* a, float* bb, int start[2], int edge[2],

@@ -15,6 +15,12 @@ class WvProcL2IOP : public WvProcL2 {
 public:
     WvProcL2IOP(WvWorkStatOwner* owner, const tagWvParmWork* work);
 
+    // The generator's configuration of the step: its parameter file and
+    // window. The step makes nothing, so the sets and the temporary folder
+    // are not kept. Returns 1.
+    int Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2a, WvDataSetL2* l2p,
+               WvDataSetL2* l2b, const int start[2], const int edge[2], CString tempFolder);
+
     // a and bb at 490 nm over the window (start, edge) of `l2a`; with `edge`
     // null, over the data set's own window. Radiances come from the
     // products stored on their own (fromFile nonzero) or from the file.
