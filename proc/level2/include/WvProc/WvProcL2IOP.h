@@ -15,6 +15,7 @@ class WvProcL2IOP : public WvProcL2 {
 public:
     WvProcL2IOP(WvWorkStatOwner* owner, const tagWvParmWork* work);
 
+    using WvProcL2::Create;
     // The generator's configuration of the step: its parameter file and
     // window. The step makes nothing, so the sets and the temporary folder
     // are not kept. Returns 1.
