@@ -6,6 +6,7 @@
 // not there.
 #include "FrameFixture.h"
 
+#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvConvertMapProjection/WvUIDlgConvertMap.h"
@@ -36,6 +37,7 @@ public:
     {
         m_previous = platform::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT type) {
             texts.push_back(text);
+            icons.push_back(type & MB_ICONMASK);
             return (type & MB_TYPEMASK) == MB_YESNO ? answer : IDOK;
         });
     }
@@ -51,6 +53,7 @@ public:
         return all;
     }
     std::vector<std::string> texts;
+    std::vector<UINT> icons;
 
 private:
     platform::MessageBoxHandler m_previous;
@@ -86,8 +89,8 @@ protected:
     }
 
     // The conversion command id in its dialog: the bands of the first file
-    // and the output typed, then OK. True when the dialog stayed open, with
-    // nothing written.
+    // and the output typed, then OK, and the conversion's progress gone.
+    // True when the dialog stayed open, with nothing written.
     bool Convert(UINT id, const std::vector<int>& bands, const std::string& output)
     {
         bool stayed = false;
@@ -98,6 +101,14 @@ protected:
                                   list->item(band)->setSelected(true);
                               dialog->findChild<QLineEdit*>("IDC_EDIT_OUTPUT")->setText(QString::fromStdString(output));
                               dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                              EXPECT_TRUE(QTest::qWaitFor(
+                                  [dialog] {
+                                      for (const WvUIProgress* p : dialog->findChildren<WvUIProgress*>())
+                                          if (p->isVisible())
+                                              return false;
+                                      return true;
+                                  },
+                                  30000));
                               stayed = dialog->isVisible();
                               if (stayed)
                                   dialog->reject();
@@ -169,7 +180,7 @@ TEST_F(FrameOutputsTest, ConversionDialogsNeverLoseAFile)
 }
 
 // The question names every file a conversion would replace, its derived
-// ones too; Yes writes them all, the end reported as before.
+// ones too; Yes writes them all, the end reported naming the file.
 TEST_F(FrameOutputsTest, ConversionAsksOnceForEveryFileItReplaces)
 {
     struct Case {
@@ -208,7 +219,8 @@ TEST_F(FrameOutputsTest, ConversionAsksOnceForEveryFileItReplaces)
                 for (const std::string& file : c.existing)
                     EXPECT_EQ(talvtest::ReadText(file), "old");
             } else {
-                EXPECT_EQ(boxes.texts.back(), c.done) << boxes.All();
+                EXPECT_EQ(boxes.texts.back(), std::string(c.done) + " (file=" + c.output + ")") << boxes.All();
+                EXPECT_EQ(boxes.icons.back(), MB_ICONINFORMATION);
                 for (const std::string& file : c.existing)
                     EXPECT_NE(talvtest::ReadText(file), "old");
             }
