@@ -242,6 +242,15 @@ TEST_F(GeoTiffTest, FullDiskAtAnyPointOfTheWriteSaysSo)
     const std::string disk = talvtest::SmallDisk();
     if (disk.empty())
         GTEST_SKIP() << "run on a small disk of its own";
+    // A grid of many pages, so that the room left ends in every part of the
+    // write.
+    int rc = -1;
+    talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Path("large"), "--start", "2600", "2700", "--size", "160",
+                          "120"},
+                         &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(headers_.AddHeader(Path("large").c_str(), kL1B, CString()), 2);
+    const auto Run = [this](int, const std::string& path, int band) { return this->Run(2, path, band); };
     const std::string tif = disk + "/sst.tif";
     ASSERT_EQ(Run(0, tif, -1)->code, RESULT_FINISHED);
     const auto size = static_cast<std::uintmax_t>(std::filesystem::file_size(tif));
