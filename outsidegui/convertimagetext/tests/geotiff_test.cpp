@@ -250,9 +250,8 @@ TEST_F(GeoTiffTest, FullDiskAtAnyPointOfTheWriteSaysSo)
                          &rc);
     ASSERT_EQ(rc, 0);
     ASSERT_EQ(headers_.AddHeader(Path("large").c_str(), kL1B, CString()), 2);
-    const auto Run = [this](int, const std::string& path, int band) { return this->Run(2, path, band); };
-    const std::string tif = disk + "/sst.tif";
-    ASSERT_EQ(Run(0, tif, -1)->code, RESULT_FINISHED);
+    const std::string tif = disk + "/scene.tif";
+    ASSERT_EQ(Run(2, tif, -1)->code, RESULT_FINISHED);
     const auto size = static_cast<std::uintmax_t>(std::filesystem::file_size(tif));
     std::filesystem::remove(tif);
     constexpr std::uintmax_t kPage = 4096;
@@ -263,7 +262,7 @@ TEST_F(GeoTiffTest, FullDiskAtAnyPointOfTheWriteSaysSo)
         const std::uintmax_t filled = std::filesystem::file_size(filler);
         std::filesystem::resize_file(filler, filled - std::min(room, filled));
         const std::vector<std::string> before = talvtest::Listing(disk);
-        const std::unique_ptr<Owner> owner = Run(0, tif, -1);
+        const std::unique_ptr<Owner> owner = Run(2, tif, -1);
         EXPECT_EQ(owner->code, RESULT_FAILED);
         std::string said;
         for (const std::string& e : owner->errors)
