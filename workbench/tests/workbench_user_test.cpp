@@ -87,6 +87,7 @@ public:
         m_poll.start();
     }
     const std::vector<std::string>& Boxes() const { return m_boxes; }
+    const std::vector<QMessageBox::Icon>& Icons() const { return m_icons; }
     int Dialogs() const { return m_dialogCount; }
     // Boxes with a Yes button get Yes instead of their default.
     void AnswerYes() { m_yes = true; }
@@ -100,6 +101,7 @@ private:
         m_seen = modal;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             m_boxes.push_back(box->text().toStdString());
+            m_icons.push_back(box->icon());
             QAbstractButton* answer = m_yes ? box->button(QMessageBox::Yes) : nullptr;
             if (answer == nullptr)
                 answer = box->defaultButton();
@@ -118,6 +120,7 @@ private:
     QTimer m_poll;
     QWidget* m_seen = nullptr;
     std::vector<std::string> m_boxes;
+    std::vector<QMessageBox::Icon> m_icons;
     int m_dialogCount = 0;
     bool m_yes = false;
 };
@@ -798,6 +801,52 @@ TEST_F(WorkbenchUserTest, ConversionNeverReplacesTheProductItConverts)
     EXPECT_EQ(watcher.Boxes()[0], "The output file is one of the input files\n" + file);
     EXPECT_EQ(watcher.Boxes()[1], mine + " already exists.\nDo you want to replace it?");
     EXPECT_EQ(talvtest::Shell("cat '" + file + "' '" + mine + "' | sha256sum"), before);
+    ExpectAnswering();
+}
+
+// File > Convert to Ascii of every band of a larger scene: the conversion
+// runs under its progress window while the window answers, then
+// "Complete" names the file with the information icon and the window
+// answers.
+TEST_F(WorkbenchUserTest, ConvertToAsciiRunsUnderItsProgressAndNamesTheFile)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 800, 600, 1);
+    ASSERT_EQ(Open(file), 1);
+    const std::string text = (Dir() / "scene.txt").string();
+    bool asked = false, progressed = false;
+    ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>&) {
+        auto* output = dialog->findChild<QLineEdit*>("IDC_EDIT_OUTPUT");
+        if (output == nullptr || asked) {
+            return;
+        }
+        asked = true;
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, output, text] {
+                dialog->findChild<QListWidget*>("IDC_LIST_BAND")->selectAll();
+                output->setText(QString::fromStdString(text));
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            },
+            Qt::QueuedConnection);
+    });
+    // The window's own timer runs while the conversion does, its progress
+    // on the screen.
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            for (const WvUIProgress* p : modal->findChildren<WvUIProgress*>())
+                progressed = progressed || p->isVisible();
+    });
+    look.start();
+    frame_->Commands()->Refresh();
+    Command(ID_CONVERT_ASCII)->trigger();
+    look.stop();
+    EXPECT_TRUE(progressed) << "no progress while converting";
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0], "Complete (file=" + text + ")");
+    EXPECT_EQ(watcher.Icons()[0], QMessageBox::Information);
+    EXPECT_GT(fs::file_size(text), 800u * 600u);
     ExpectAnswering();
 }
 
