@@ -7,8 +7,10 @@
 // there after Exit, Exit asks before it ends a running tool, Save As shows
 // its progress while the file moves, graticule labels stand whole inside
 // the window, the first
-// navigation panel over a zoomed image shows and drags the part shown, and
-// an image load's progress stays enabled while the window waits.
+// navigation panel over a zoomed image shows and drags the part shown, an
+// image load's progress stays enabled while the window waits, a band keeps
+// its one window after Save As, and Convert to Ascii runs under its
+// progress window.
 #include "CChildFrame.h"
 #include "CChildView.h"
 #include "CMainFrame.h"
@@ -46,10 +48,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -664,6 +668,40 @@ TEST_F(WorkbenchUserTest, SaveAsShowsItsProgressWhileTheFileMoves)
     ScreenWatcher closing;
     closing.AnswerYes();
     frame_.reset();
+}
+
+// After Save As of a result with its image window open: a double click on
+// the band brings that one window forward, and closing the file closes it;
+// nothing is said and the window answers.
+TEST_F(WorkbenchUserTest, AfterSaveAsTheBandsWindowIsTheOneItHas)
+{
+    const std::string file = threeband::MakeLevel2(frame_->GetTempFolder().GetString(), "20071018030000", 40, 30, 1);
+    CStringArray paths;
+    paths.Add(file.c_str());
+    ASSERT_EQ(frame_->AddDataFiles(paths, 1), 1);
+    ASSERT_NE(ShowChlorophyll(), nullptr);
+    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+    CChildFrame* window = frame_->FindItemWindow(item);
+    ScreenWatcher watcher;
+    WvUIDataHeader* header = WvTreeControl::HeaderOf(frame_->GetTree()->topLevelItem(0));
+    ASSERT_EQ(frame_->SaveFileAs(header, Dir().c_str(), "kept.he5"), 1);
+
+    QTreeWidget* tree = frame_->GetTree();
+    QTreeWidgetItem* band = tree->topLevelItem(0)->child(3);
+    tree->scrollToItem(band);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(band).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CChildFrame::WindowCount(), 1);
+    EXPECT_EQ(frame_->ActiveChild(), window);
+
+    const QPointer<CChildFrame> watched(window);
+    frame_->CloseFile(header);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(CChildFrame::WindowCount(), 0);
+    EXPECT_TRUE(watcher.Boxes().empty()) << watcher.Boxes().front();
+    EXPECT_TRUE(fs::is_regular_file(Dir() / "kept.he5"));
+    ExpectAnswering();
 }
 
 // The graticule's labels at 25 % and 50 % over a picture larger than the
