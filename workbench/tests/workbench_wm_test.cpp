@@ -47,9 +47,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The manager's check window is there: a manager that ended leaves the
-// root's property naming a window that is gone.
 bool ManagerRuns()
+{
+    return talvtest::Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+           std::string::npos;
+}
+
+// The manager's check window is there too: one that ended leaves the
+// root's property naming a window that is gone.
+bool ManagerLives()
 {
     return talvtest::Shell("id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p'); "
                            "[ -n \"$id\" ] && xwininfo -id \"$id\" >/dev/null 2>&1 && echo yes") == "yes";
@@ -196,6 +202,13 @@ TEST_F(WorkbenchWindowManagerTest, TheProgressWindowHasATitleBarWithoutButtons)
 // go with the temporary ones.
 TEST_F(WorkbenchWindowManagerTest, TheManagersCloseDuringSaveAsWaitsAndKeepsTheMovedFile)
 {
+    if (!ManagerLives()) {
+        manager_ = std::make_unique<platform::Process>();
+        ASSERT_TRUE(manager_->Start({"openbox", "--sm-disable", "--replace"}));
+        for (int i = 0; i < 100 && !ManagerLives(); ++i)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(ManagerLives()) << "openbox did not start";
+    }
     WvMessageBoxPresenter::Install();
     const std::string temp = frame_->GetTempFolder().GetString();
     const std::string file = threeband::MakeLevel2(temp, "20071018030000", 40, 30, 1);
@@ -207,9 +220,8 @@ TEST_F(WorkbenchWindowManagerTest, TheManagersCloseDuringSaveAsWaitsAndKeepsTheM
     ASSERT_EQ(frame_->AddDataFiles(paths, 1), 1);
     WvUIDataHeader* header = WvTreeControl::HeaderOf(frame_->GetTree()->topLevelItem(0));
 
-    // Boxes read and answered Yes; the close sent once the move shows.
+    // Boxes read and answered Yes.
     std::vector<std::string> boxes;
-    bool closeSent = false;
     QTimer look;
     look.setInterval(20);
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -217,18 +229,15 @@ TEST_F(WorkbenchWindowManagerTest, TheManagersCloseDuringSaveAsWaitsAndKeepsTheM
             boxes.push_back(box->text().toStdString());
             QAbstractButton* yes = box->button(QMessageBox::Yes);
             QMetaObject::invokeMethod(box, [box, yes] { yes ? yes->click() : box->accept(); }, Qt::QueuedConnection);
-            return;
-        }
-        bool moving = false;
-        for (WvUIProgress* p : frame_->findChildren<WvUIProgress*>())
-            moving = moving || p->isVisible();
-        if (moving && !closeSent) {
-            closeSent = true;
-            talvtest::Shell("xdotool windowactivate --sync " + std::to_string(frame_->winId()) +
-                            " key --clearmodifiers alt+F4");
         }
     });
     look.start();
+    // The manager's close of the active window, handled by the manager now
+    // and reaching the window with its first events, those of the move.
+    talvtest::Shell("xdotool windowactivate " + std::to_string(frame_->winId()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    talvtest::Shell("xdotool key --clearmodifiers alt+F4");
+    std::this_thread::sleep_for(500ms);
     const int moved = frame_->SaveFileAs(header, Dir().c_str(), "kept.he5");
     // The close asked for while the move ran comes once it has ended.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !frame_->isVisible(); }, 20000));
@@ -236,7 +245,6 @@ TEST_F(WorkbenchWindowManagerTest, TheManagersCloseDuringSaveAsWaitsAndKeepsTheM
     WvMessageBoxPresenter::Uninstall();
 
     EXPECT_EQ(moved, 1);
-    EXPECT_TRUE(closeSent);
     ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? "" : boxes.back());
     EXPECT_EQ(boxes[0], "Save As is still running. Exit when it has ended?");
     EXPECT_FALSE(header->GetMeta()->IsTempFile());
