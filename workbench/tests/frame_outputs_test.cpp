@@ -190,13 +190,16 @@ TEST_F(FrameOutputsTest, ConversionAsksOnceForEveryFileItReplaces)
         std::vector<std::string> existing;  // in the order the question names them
         std::string output;
         const char* done;
+        std::string written;  // the files the end names
     };
     const Case cases[] = {
-        {"ENVI header only", ID_EXPORT_OTHER, {3}, {Path("e.img.hdr")}, Path("e.img"), "Convert finished"},
+        {"ENVI header only", ID_EXPORT_OTHER, {3}, {Path("e.img.hdr")}, Path("e.img"), "Convert finished",
+         Path("e.img") + ", " + Path("e.img.hdr")},
         {"ENVI data and header", ID_EXPORT_OTHER, {3}, {Path("f.img"), Path("f.img.hdr")}, Path("f.img"),
-         "Convert finished"},
-        {"one image of several", ID_CONVERT_IMAGE, {3, 4}, {Path("g_4.png")}, Path("g.png"), "Complete"},
-        {"binary", ID_CONVERT_BINARY, {3}, {Path("h.bin")}, Path("h.bin"), "Complete"},
+         "Convert finished", Path("f.img") + ", " + Path("f.img.hdr")},
+        {"one image of several", ID_CONVERT_IMAGE, {3, 4}, {Path("g_4.png")}, Path("g.png"), "Complete",
+         Path("g_3.png") + ", " + Path("g_4.png")},
+        {"binary", ID_CONVERT_BINARY, {3}, {Path("h.bin")}, Path("h.bin"), "Complete", Path("h.bin")},
     };
     for (int answer : {IDNO, IDYES})
         for (const Case& c : cases) {
@@ -219,7 +222,7 @@ TEST_F(FrameOutputsTest, ConversionAsksOnceForEveryFileItReplaces)
                 for (const std::string& file : c.existing)
                     EXPECT_EQ(talvtest::ReadText(file), "old");
             } else {
-                EXPECT_EQ(boxes.texts.back(), std::string(c.done) + " (file=" + c.output + ")") << boxes.All();
+                EXPECT_EQ(boxes.texts.back(), std::string(c.done) + " (file=" + c.written + ")") << boxes.All();
                 EXPECT_EQ(boxes.icons.back(), MB_ICONINFORMATION);
                 for (const std::string& file : c.existing)
                     EXPECT_NE(talvtest::ReadText(file), "old");

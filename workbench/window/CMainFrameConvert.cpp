@@ -17,8 +17,12 @@ int RunConversion(WvUIDlgConvert& dialog, int automatic, const char* done)
     const bool written = dialog.exec() == QDialog::Accepted;
     if (!written && automatic)
         TraceLogAndShow("%s", dialog.GetErrorMessage().GetString());
-    else if (written && !automatic)
-        TraceLogAndInform("%s (file=%s)", done, dialog.GetOutputPath().GetString());
+    else if (written && !automatic) {
+        CString files;
+        for (const CString& file : dialog.GetOutputFiles())
+            files += (files.IsEmpty() ? "" : ", ") + file;
+        TraceLogAndInform("%s (file=%s)", done, files.GetString());
+    }
     return written ? 1 : 0;
 }
 

@@ -104,7 +104,7 @@ int WvUIDlgConvert::Run(WvUIDataHeader* header, const CArray<int>& bands, const 
         m_strError = check.text.c_str();
         return 0;
     }
-    m_strOutput = path;
+    m_outputs = OutputFiles(header, bands, path);
     if (MakeConversion(header, bands, path)()) {
         m_strError.Empty();
         return 1;
@@ -146,7 +146,7 @@ private:
 
 void WvUIDlgConvert::Start(WvUIDataHeader* header, const CArray<int>& bands, const CString& path)
 {
-    m_strOutput = path;
+    m_outputs = OutputFiles(header, bands, path);
     m_strError.Empty();
     m_runner.ShowProgress({windowTitle().toUtf8().constData(), path, true});
     auto job = std::make_unique<ConvertJob>(&m_runner, windowTitle(), MakeConversion(header, bands, path));

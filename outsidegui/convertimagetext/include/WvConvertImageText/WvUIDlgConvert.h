@@ -52,8 +52,9 @@ public:
     void reject() override;
     // Why the last conversion failed; empty after a success.
     CString GetErrorMessage() const { return m_strError; }
-    // The file the last conversion wrote (the path given or typed).
-    CString GetOutputPath() const { return m_strOutput; }
+    // The files the last conversion wrote (an image per band, a header
+    // beside its data).
+    const std::vector<CString>& GetOutputFiles() const { return m_outputs; }
 
 protected:
     // Writes the files; 1, or 0 with the last error set. Runs on a worker
@@ -93,7 +94,7 @@ private:
     CArray<int> m_bands;
     int m_automatic;
     CString m_strError;
-    CString m_strOutput;
+    std::vector<CString> m_outputs;
     QFormLayout* m_form = nullptr;
     QComboBox* m_files = nullptr;
     QListWidget* m_bandList = nullptr;
