@@ -84,6 +84,9 @@ TEST(RawDataHeader, ItemsAndHeaderListOwnWhatTheyAreGiven)
     auto* item = new WvRawDataTreeItem;
     EXPECT_EQ(item->GetSlotIndex(), -1);
     EXPECT_EQ(item->GetBandIndex(), -1);
+    // No view shows a new folder or item.
+    EXPECT_EQ(item->GetWindowPointer(), nullptr);
+    EXPECT_EQ(header->GetWindowPointer(), nullptr);
     item->SetData(2, 3, 7);
     EXPECT_EQ(header->AddTreeItem(item), 1);
     EXPECT_EQ(header->GetItem(0)->GetFileIndex(), 2);

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolBar>
 
@@ -370,6 +371,41 @@ TEST_F(FrameCommandsTest, SaveAsKeepsTheResultOrReportsTheFailure)
     EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
+// After Save As the image window stays its item's: opening the band again
+// brings that window forward and opens no second one, its node keeps the
+// open icon, and closing the file closes it.
+TEST_F(FrameCommandsTest, AWindowStaysItsItemsAfterSaveAs)
+{
+    const std::string temp = frame_->GetTempFolder().GetString();
+    std::filesystem::copy_file(Path(kL1B), temp + "/result.he5");
+    CStringArray paths;
+    paths.Add((temp + "/result.he5").c_str());
+    ASSERT_EQ(frame_->AddDataFiles(paths, 1), 1);
+    CChildFrame* window = OpenWindow(0, 0);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(OpenWindow(0, 1), nullptr);
+    ASSERT_EQ(frame_->SaveFileAs(Header(0), Dir().c_str(), "saved.he5"), 1);
+    EXPECT_EQ(frame_->FindItemWindow(Item(0, 0)), window);
+    EXPECT_TRUE(Item(0, 0)->IsLoaded());
+
+    // The tree's double click on the band.
+    QTreeWidgetItem* band = FileNode(0)->child(0);
+    QTreeWidget* tree = frame_->GetTree();
+    tree->scrollToItem(band);
+    const QPoint at = tree->visualItemRect(band).center();
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(CChildFrame::WindowCount(), 2);
+    EXPECT_EQ(frame_->ActiveChild(), window);
+    EXPECT_EQ(frame_->FindItemWindow(Item(0, 0)), window);
+
+    QPointer<CChildFrame> watched(window);
+    frame_->OnHeaderCommand(ID_CLOSE_FILE, Header(0));
+    EXPECT_EQ(CChildFrame::WindowCount(), 0);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(frame_->GetTree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(Path("saved.he5")));
+}
+
 // Each tool gets the product's path as one argument, the data generator
 // from an image node its image index too; a tool not installed is reported.
 TEST_F(FrameCommandsTest, ToolsGetTheirArgumentVectors)
@@ -509,11 +545,21 @@ TEST_F(FrameCommandsTest, InformationBoxesAndSpectralProfileFollowTheNode)
 TEST_F(FrameCommandsTest, GeoTiffJobReportsItsEnd)
 {
     Open();
+    std::string said;
+    UINT icon = 0;
+    const platform::MessageBoxHandler previous =
+        platform::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT type) {
+            said = text;
+            icon = type & MB_ICONMASK;
+            return IDOK;
+        });
     frame_->StartConvertToGeoTiff(Header(0), Path("scene.tif").c_str());
     ASSERT_EQ(frame_->GetRunningJobCount(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame_->GetRunningJobCount() == 0; }, 30000));
-    ASSERT_FALSE(Said().empty());
-    EXPECT_EQ(Said().back(), "Convert Geo-Tif Finished");
+    platform::SetMessageBoxHook(previous);
+    // Work that went well is told with the information icon.
+    EXPECT_EQ(said, "Convert Geo-Tif Finished");
+    EXPECT_EQ(icon, MB_ICONINFORMATION);
     const std::string info = talvtest::RunProgram({"gdalinfo", Path("scene.tif")});
     EXPECT_NE(info.find("Orthographic"), std::string::npos) << info;
     EXPECT_NE(info.find("Band 8 Image Pixel Values"), std::string::npos);

@@ -6,6 +6,7 @@
 // not there.
 #include "FrameFixture.h"
 
+#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvConvertMapProjection/WvUIDlgConvertMap.h"
@@ -36,6 +37,7 @@ public:
     {
         m_previous = platform::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT type) {
             texts.push_back(text);
+            icons.push_back(type & MB_ICONMASK);
             return (type & MB_TYPEMASK) == MB_YESNO ? answer : IDOK;
         });
     }
@@ -51,6 +53,7 @@ public:
         return all;
     }
     std::vector<std::string> texts;
+    std::vector<UINT> icons;
 
 private:
     platform::MessageBoxHandler m_previous;
@@ -86,8 +89,8 @@ protected:
     }
 
     // The conversion command id in its dialog: the bands of the first file
-    // and the output typed, then OK. True when the dialog stayed open, with
-    // nothing written.
+    // and the output typed, then OK, and the conversion's progress gone.
+    // True when the dialog stayed open, with nothing written.
     bool Convert(UINT id, const std::vector<int>& bands, const std::string& output)
     {
         bool stayed = false;
@@ -98,6 +101,14 @@ protected:
                                   list->item(band)->setSelected(true);
                               dialog->findChild<QLineEdit*>("IDC_EDIT_OUTPUT")->setText(QString::fromStdString(output));
                               dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                              EXPECT_TRUE(QTest::qWaitFor(
+                                  [dialog] {
+                                      for (const WvUIProgress* p : dialog->findChildren<WvUIProgress*>())
+                                          if (p->isVisible())
+                                              return false;
+                                      return true;
+                                  },
+                                  30000));
                               stayed = dialog->isVisible();
                               if (stayed)
                                   dialog->reject();
@@ -169,7 +180,7 @@ TEST_F(FrameOutputsTest, ConversionDialogsNeverLoseAFile)
 }
 
 // The question names every file a conversion would replace, its derived
-// ones too; Yes writes them all, the end reported as before.
+// ones too; Yes writes them all, the end reported naming the file.
 TEST_F(FrameOutputsTest, ConversionAsksOnceForEveryFileItReplaces)
 {
     struct Case {
@@ -179,13 +190,16 @@ TEST_F(FrameOutputsTest, ConversionAsksOnceForEveryFileItReplaces)
         std::vector<std::string> existing;  // in the order the question names them
         std::string output;
         const char* done;
+        std::string written;  // the files the end names
     };
     const Case cases[] = {
-        {"ENVI header only", ID_EXPORT_OTHER, {3}, {Path("e.img.hdr")}, Path("e.img"), "Convert finished"},
+        {"ENVI header only", ID_EXPORT_OTHER, {3}, {Path("e.img.hdr")}, Path("e.img"), "Convert finished",
+         Path("e.img") + ", " + Path("e.img.hdr")},
         {"ENVI data and header", ID_EXPORT_OTHER, {3}, {Path("f.img"), Path("f.img.hdr")}, Path("f.img"),
-         "Convert finished"},
-        {"one image of several", ID_CONVERT_IMAGE, {3, 4}, {Path("g_4.png")}, Path("g.png"), "Complete"},
-        {"binary", ID_CONVERT_BINARY, {3}, {Path("h.bin")}, Path("h.bin"), "Complete"},
+         "Convert finished", Path("f.img") + ", " + Path("f.img.hdr")},
+        {"one image of several", ID_CONVERT_IMAGE, {3, 4}, {Path("g_4.png")}, Path("g.png"), "Complete",
+         Path("g_3.png") + ", " + Path("g_4.png")},
+        {"binary", ID_CONVERT_BINARY, {3}, {Path("h.bin")}, Path("h.bin"), "Complete", Path("h.bin")},
     };
     for (int answer : {IDNO, IDYES})
         for (const Case& c : cases) {
@@ -208,7 +222,8 @@ TEST_F(FrameOutputsTest, ConversionAsksOnceForEveryFileItReplaces)
                 for (const std::string& file : c.existing)
                     EXPECT_EQ(talvtest::ReadText(file), "old");
             } else {
-                EXPECT_EQ(boxes.texts.back(), c.done) << boxes.All();
+                EXPECT_EQ(boxes.texts.back(), std::string(c.done) + " (file=" + c.written + ")") << boxes.All();
+                EXPECT_EQ(boxes.icons.back(), MB_ICONINFORMATION);
                 for (const std::string& file : c.existing)
                     EXPECT_NE(talvtest::ReadText(file), "old");
             }

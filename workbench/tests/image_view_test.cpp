@@ -203,6 +203,41 @@ TEST_F(ImageViewTest, FirstLoadFitsAndTheZoomStepsAsTheCommandsSay)
 // The painted window: each image pixel a zoom-sized block of the loaded
 // picture's colour, a white frame one pixel outside the image, the
 // background around it, and the red marker when "Draw point" is ticked.
+// The colour bar at several zooms, scrolled to the top: it stands above the
+// image, no wider than the image shows, and every pixel of the image reads
+// as it does without the bar.
+TEST_F(ImageViewTest, TheColourBarCoversNoneOfTheImage)
+{
+    CChildView* view = Open(0);
+    ASSERT_NE(view, nullptr);
+    WvObjectTreeItem* item = Item(0);
+    for (float zoom : {100.0f, 300.0f, 800.0f}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoom(zoom, true);
+        view->GetScrollHelper()->ScrollToCustom(0, 0);
+        const auto shot = [&](int shown) {
+            item->SetShowScale(shown);
+            QCoreApplication::processEvents();
+            view->viewport()->repaint();
+            return view->viewport()->grab().toImage();
+        };
+        const QImage bare = shot(0), barred = shot(1);
+        const CPoint topLeft = view->DataToScreen(CPoint(0, 0));
+        const CPoint bottomRight = view->DataToScreen(CPoint(kColumns, kRows));
+        const QRect image(QPoint(topLeft.x, topLeft.y), QPoint(bottomRight.x - 1, bottomRight.y - 1));
+        QRect bar;
+        for (int y = 0; y < bare.height(); ++y)
+            for (int x = 0; x < bare.width(); ++x)
+                if (bare.pixel(x, y) != barred.pixel(x, y))
+                    bar |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(bar.isEmpty()) << "no colour bar drawn";
+        EXPECT_FALSE(bar.intersects(image)) << "bar " << bar.x() << "," << bar.y() << " " << bar.width() << "x"
+                                            << bar.height();
+        EXPECT_LE(bar.width(), image.width());
+    }
+    item->SetShowScale(0);
+}
+
 TEST_F(ImageViewTest, PaintPlacesThePictureItsFrameAndTheMarker)
 {
     frame_->GetPointInfoBar()->show();

@@ -12,6 +12,7 @@
 #include "TalvTest/TestSupport.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +123,26 @@ TEST_F(ImportL3AuxDialog, AddedFilesAreMergedIgnoringCaseSortedAndRenumbered)
     QTest::mouseClick(Control<QPushButton>(dialog, "idc_1047"), Qt::LeftButton);
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(Control<QLabel>(dialog, "idc_1020")->text().toStdString(), "Total Count : 0");
+}
+
+// At its opening size, with a long path listed, every column's header
+// stands inside the list, the status last of all.
+TEST_F(ImportL3AuxDialog, EveryColumnIsInSightAtTheOpeningSize)
+{
+    WvDlgImportL3Aux dialog;
+    CStringArray paths;
+    paths.Add(("/" + std::string(200, 'p') + "/sst.nc").c_str());
+    dialog.AddFiles(paths);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = Control<WvListCtrl>(dialog, "idc_1001");
+    for (int column : {WvDlgImportL3Aux::kOrder, WvDlgImportL3Aux::kFilePath, WvDlgImportL3Aux::kOutFile,
+                       WvDlgImportL3Aux::kStatus}) {
+        SCOPED_TRACE(column);
+        const int right = list->header()->sectionViewportPosition(column) + list->header()->sectionSize(column);
+        EXPECT_GE(list->header()->sectionViewportPosition(column), 0);
+        EXPECT_LE(right, list->viewport()->width());
+    }
 }
 
 TEST_F(ImportL3AuxDialog, StartRefusesWithoutFolderOrFiles)

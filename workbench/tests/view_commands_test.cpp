@@ -130,7 +130,7 @@ TEST_F(ViewCommandsTest, EveryCommandHasAnActionThatFollowsItsRules)
     // run and no vectors yet; selection mode; no overlay switched on.
     const Case before[] = {
         {ID_COLOR_SCALE, true, false},  {ID_COLOR_SCALE_3BAND, false, false}, {ID_SHOW_CONTOUR, false, false},
-        {ID_SHOW_L3WCV, false, true},  {ID_SELECTION, true, true},          {ID_VIEW_SCROLL, true, false},
+        {ID_SHOW_L3WCV, false, false}, {ID_SELECTION, true, true},          {ID_VIEW_SCROLL, true, false},
         {ID_ZOOM_IN_RANGE, true, false}, {ID_SHOW_GRATICULE, true, false},    {ID_ADD_SQUARE, true, false},
         {ID_PRINT_PREVIEW, true, false}, {ID_GRATICULE_SETTING, true, false}, {ID_SAVE_GOOD, true, false},
     };
@@ -689,6 +689,8 @@ TEST_F(ViewCommandsTest, ContourRunDrawsLevelsAndLeavesOtherHoldersValuesHeld)
     EXPECT_EQ(view_->GetContourList(), nullptr);
     EXPECT_FALSE(view_->IsBusy());
     EXPECT_FALSE(Enabled(ID_SHOW_CONTOUR));
+    // Greyed, it shows no tick either.
+    EXPECT_FALSE(Checked(ID_SHOW_CONTOUR));
 }
 
 // ---- annotations, page setting, histogram ----

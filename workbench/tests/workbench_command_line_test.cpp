@@ -94,6 +94,35 @@ TEST_F(WorkbenchCommandLineTest, ObservationFileHoldsTheWindowAndAppends)
     EXPECT_EQ(dates, 1u);
 }
 
+// Runs onto one observation-point file at once, as the batch runner starts
+// them: each appends its band block and none is lost, round after round;
+// the file has one header.
+TEST_F(WorkbenchCommandLineTest, ObservationAppendsAtOnceLoseNoBlock)
+{
+    const std::string point = "-" + Truth("Longitude", 5, 4) + "," + Truth("Latitude", 5, 4);
+    constexpr int kRuns = 3, kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const std::string file = Path("obs" + std::to_string(round) + ".txt");
+        std::string line;
+        for (int band = 0; band < kRuns; ++band)
+            line += std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + TALV +
+                    "' -convert_observation '-" + input_ + "' '-" + file + "' -" + std::to_string(band) + " '" +
+                    point + "' 2>>'" + Path("stderr.txt") + "' || echo failed & ";
+        ASSERT_EQ(talvtest::Shell(line + "wait"), "") << talvtest::ReadText(Path("stderr.txt"));
+        const std::string text = talvtest::ReadText(file);
+        const auto count = [&](const std::string& what) {
+            size_t n = 0;
+            for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count("Date:"), 1u);
+        ASSERT_EQ(count("band="), static_cast<size_t>(kRuns)) << text;
+        EXPECT_EQ(count("Min   Max Avg SD"), static_cast<size_t>(kRuns));
+    }
+}
+
 // An existing file is appended to only when it is an observation-point
 // file: a product or someone's own text is left byte for byte; a full disk
 // says the system's reason and leaves the earlier file whole and alone.
@@ -122,7 +151,8 @@ TEST_F(WorkbenchCommandLineTest, ObservationAppendsOnlyToAnObservationFile)
         "' -obs.txt -0 '" + point + "' || exit 98; sha256sum < obs.txt; " +
         "dd if=/dev/zero of=filler bs=4k 2>/dev/null; " +
         "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + TALV + "' -convert_observation '-" + input_ +
-        "' -obs.txt --1 '" + point + "' 2>'" + Path("stderr.txt") + "'; echo \\$?; sha256sum < obs.txt; ls -A\"";
+        "' -obs.txt --1 '" + point + "' 2>'" + Path("stderr.txt") + "'; echo \\$?; sha256sum < obs.txt; " +
+        "ls -A | grep -v '\\.lock$'\"";
     const std::string result = talvtest::Shell(line);
     const std::string messages = talvtest::ReadText(Path("stderr.txt"));
     std::istringstream lines(result);

@@ -159,7 +159,7 @@ TEST_F(WorkbenchFrameTest, ConversionDialogWritesWhatTheUserPicked)
     // One band of 16 x 12 floats.
     EXPECT_EQ(std::filesystem::file_size(Path("picked.bin")), 16u * 12u * 4u);
     ASSERT_FALSE(boxes_.texts().empty());
-    EXPECT_EQ(boxes_.texts().back(), "Complete");
+    EXPECT_EQ(boxes_.texts().back(), "Complete (file=" + Path("picked.bin") + ")");
 }
 
 // The path reaches the tool as one argument, blanks and quotes and all.

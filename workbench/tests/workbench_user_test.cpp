@@ -7,8 +7,10 @@
 // there after Exit, Exit asks before it ends a running tool, Save As shows
 // its progress while the file moves, graticule labels stand whole inside
 // the window, the first
-// navigation panel over a zoomed image shows and drags the part shown, and
-// an image load's progress stays enabled while the window waits.
+// navigation panel over a zoomed image shows and drags the part shown, an
+// image load's progress stays enabled while the window waits, a band keeps
+// its one window after Save As, and Convert to Ascii runs under its
+// progress window.
 #include "CChildFrame.h"
 #include "CChildView.h"
 #include "CMainFrame.h"
@@ -46,10 +48,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +91,7 @@ public:
         m_poll.start();
     }
     const std::vector<std::string>& Boxes() const { return m_boxes; }
+    const std::vector<QMessageBox::Icon>& Icons() const { return m_icons; }
     int Dialogs() const { return m_dialogCount; }
     // Boxes with a Yes button get Yes instead of their default.
     void AnswerYes() { m_yes = true; }
@@ -100,6 +105,7 @@ private:
         m_seen = modal;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             m_boxes.push_back(box->text().toStdString());
+            m_icons.push_back(box->icon());
             QAbstractButton* answer = m_yes ? box->button(QMessageBox::Yes) : nullptr;
             if (answer == nullptr)
                 answer = box->defaultButton();
@@ -118,6 +124,7 @@ private:
     QTimer m_poll;
     QWidget* m_seen = nullptr;
     std::vector<std::string> m_boxes;
+    std::vector<QMessageBox::Icon> m_icons;
     int m_dialogCount = 0;
     bool m_yes = false;
 };
@@ -663,6 +670,40 @@ TEST_F(WorkbenchUserTest, SaveAsShowsItsProgressWhileTheFileMoves)
     frame_.reset();
 }
 
+// After Save As of a result with its image window open: a double click on
+// the band brings that one window forward, and closing the file closes it;
+// nothing is said and the window answers.
+TEST_F(WorkbenchUserTest, AfterSaveAsTheBandsWindowIsTheOneItHas)
+{
+    const std::string file = threeband::MakeLevel2(frame_->GetTempFolder().GetString(), "20071018030000", 40, 30, 1);
+    CStringArray paths;
+    paths.Add(file.c_str());
+    ASSERT_EQ(frame_->AddDataFiles(paths, 1), 1);
+    ASSERT_NE(ShowChlorophyll(), nullptr);
+    WvObjectTreeItem* item = WvTreeControl::ItemOf(frame_->GetTree()->topLevelItem(0)->child(3));
+    CChildFrame* window = frame_->FindItemWindow(item);
+    ScreenWatcher watcher;
+    WvUIDataHeader* header = WvTreeControl::HeaderOf(frame_->GetTree()->topLevelItem(0));
+    ASSERT_EQ(frame_->SaveFileAs(header, Dir().c_str(), "kept.he5"), 1);
+
+    QTreeWidget* tree = frame_->GetTree();
+    QTreeWidgetItem* band = tree->topLevelItem(0)->child(3);
+    tree->scrollToItem(band);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(band).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CChildFrame::WindowCount(), 1);
+    EXPECT_EQ(frame_->ActiveChild(), window);
+
+    const QPointer<CChildFrame> watched(window);
+    frame_->CloseFile(header);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(CChildFrame::WindowCount(), 0);
+    EXPECT_TRUE(watcher.Boxes().empty()) << watcher.Boxes().front();
+    EXPECT_TRUE(fs::is_regular_file(Dir() / "kept.he5"));
+    ExpectAnswering();
+}
+
 // The graticule's labels at 25 % and 50 % over a picture larger than the
 // window: the meridians' labels along the window's bottom edge and the
 // parallels' along its right edge stand whole inside what shows, above and
@@ -798,6 +839,52 @@ TEST_F(WorkbenchUserTest, ConversionNeverReplacesTheProductItConverts)
     EXPECT_EQ(watcher.Boxes()[0], "The output file is one of the input files\n" + file);
     EXPECT_EQ(watcher.Boxes()[1], mine + " already exists.\nDo you want to replace it?");
     EXPECT_EQ(talvtest::Shell("cat '" + file + "' '" + mine + "' | sha256sum"), before);
+    ExpectAnswering();
+}
+
+// File > Convert to Ascii of every band of a larger scene: the conversion
+// runs under its progress window while the window answers, then
+// "Complete" names the file with the information icon and the window
+// answers.
+TEST_F(WorkbenchUserTest, ConvertToAsciiRunsUnderItsProgressAndNamesTheFile)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 800, 600, 1);
+    ASSERT_EQ(Open(file), 1);
+    const std::string text = (Dir() / "scene.txt").string();
+    bool asked = false, progressed = false;
+    ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>&) {
+        auto* output = dialog->findChild<QLineEdit*>("IDC_EDIT_OUTPUT");
+        if (output == nullptr || asked) {
+            return;
+        }
+        asked = true;
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, output, text] {
+                dialog->findChild<QListWidget*>("IDC_LIST_BAND")->selectAll();
+                output->setText(QString::fromStdString(text));
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            },
+            Qt::QueuedConnection);
+    });
+    // The window's own timer runs while the conversion does, its progress
+    // on the screen.
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            for (const WvUIProgress* p : modal->findChildren<WvUIProgress*>())
+                progressed = progressed || p->isVisible();
+    });
+    look.start();
+    frame_->Commands()->Refresh();
+    Command(ID_CONVERT_ASCII)->trigger();
+    look.stop();
+    EXPECT_TRUE(progressed) << "no progress while converting";
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0], "Complete (file=" + text + ")");
+    EXPECT_EQ(watcher.Icons()[0], QMessageBox::Information);
+    EXPECT_GT(fs::file_size(text), 800u * 600u);
     ExpectAnswering();
 }
 

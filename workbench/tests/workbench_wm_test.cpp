@@ -4,14 +4,20 @@
 // double click on the docked Navigation bar's caption floats it, and the
 // floating window is on the screen every time, never hidden on its way
 // there (the hide that can leave it unmapped only now and then). The
-// progress window has a title bar without buttons.
+// progress window has a title bar without buttons. The manager's close
+// during a Save As waits for the move and keeps the moved file.
 #include "CMainFrame.h"
 #include "TALVCommandIds.h"
+#include "ThreeBandFixture.h"
+#include "WvTreeControl.h"
 
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvControlBarG.h"
 #include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvViewBar.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvCommonObj/WvUIDataHeader.h"
+#include "WvUtil/WvMessageBoxPresenter.h"
 
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
@@ -19,8 +25,12 @@
 #include "platform/process.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +40,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,6 +51,14 @@ bool ManagerRuns()
 {
     return talvtest::Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
            std::string::npos;
+}
+
+// The manager's check window is there too: one that ended leaves the
+// root's property naming a window that is gone.
+bool ManagerLives()
+{
+    return talvtest::Shell("id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p'); "
+                           "[ -n \"$id\" ] && xwininfo -id \"$id\" >/dev/null 2>&1 && echo yes") == "yes";
 }
 
 // "IsViewable" once the server maps the window and all its ancestors.
@@ -173,6 +192,65 @@ TEST_F(WorkbenchWindowManagerTest, TheProgressWindowHasATitleBarWithoutButtons)
     EXPECT_EQ(caption->text(), progress.windowTitle());
     EXPECT_TRUE(caption->isVisible());
     EXPECT_LE(caption->y(), 1);
+}
+
+// A result of the workbench, grown large enough that its move takes a
+// while, saved under a new name; the manager's close (Alt+F4) comes while
+// the move runs. The workbench asks, and answered Yes it waits for the
+// move, then ends: the moved file is there, whole, and nothing said the
+// move failed. Were the close to end the program at once, the file would
+// go with the temporary ones.
+TEST_F(WorkbenchWindowManagerTest, TheManagersCloseDuringSaveAsWaitsAndKeepsTheMovedFile)
+{
+    if (!ManagerLives()) {
+        manager_ = std::make_unique<platform::Process>();
+        ASSERT_TRUE(manager_->Start({"openbox", "--sm-disable", "--replace"}));
+        for (int i = 0; i < 100 && !ManagerLives(); ++i)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(ManagerLives()) << "openbox did not start";
+    }
+    WvMessageBoxPresenter::Install();
+    const std::string temp = frame_->GetTempFolder().GetString();
+    const std::string file = threeband::MakeLevel2(temp, "20071018030000", 40, 30, 1);
+    // Zeros after the product's end: the copy writes them all.
+    fs::resize_file(file, fs::file_size(file) + (512u << 20));
+    const std::string sum = talvtest::Shell("sha256sum < '" + file + "'");
+    CStringArray paths;
+    paths.Add(file.c_str());
+    ASSERT_EQ(frame_->AddDataFiles(paths, 1), 1);
+    WvUIDataHeader* header = WvTreeControl::HeaderOf(frame_->GetTree()->topLevelItem(0));
+
+    // Boxes read and answered Yes.
+    std::vector<std::string> boxes;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            boxes.push_back(box->text().toStdString());
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            QMetaObject::invokeMethod(box, [box, yes] { yes ? yes->click() : box->accept(); }, Qt::QueuedConnection);
+        }
+    });
+    look.start();
+    // The manager's close of the active window, handled by the manager now
+    // and reaching the window with its first events, those of the move.
+    talvtest::Shell("xdotool windowactivate " + std::to_string(frame_->winId()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    talvtest::Shell("xdotool key --clearmodifiers alt+F4");
+    std::this_thread::sleep_for(500ms);
+    const int moved = frame_->SaveFileAs(header, Dir().c_str(), "kept.he5");
+    // The close asked for while the move ran comes once it has ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame_->isVisible(); }, 20000));
+    look.stop();
+    WvMessageBoxPresenter::Uninstall();
+
+    EXPECT_EQ(moved, 1);
+    ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? "" : boxes.back());
+    EXPECT_EQ(boxes[0], "Save As is still running. Exit when it has ended?");
+    EXPECT_FALSE(header->GetMeta()->IsTempFile());
+    frame_.reset();
+    EXPECT_EQ(talvtest::Shell("sha256sum < '" + (Dir() / "kept.he5").string() + "'"), sum);
+    EXPECT_FALSE(fs::exists(file));
 }
 
 }  // namespace

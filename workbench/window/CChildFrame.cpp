@@ -28,6 +28,14 @@ CChildFrame::CChildFrame(CChildViewHost* host, QWidget* parent)
 CChildFrame::~CChildFrame()
 {
     --s_nCount;
+    ReleaseItem();
+}
+
+// The item no longer has this window.
+void CChildFrame::ReleaseItem()
+{
+    if (m_pItem != nullptr && m_pItem->GetWindowPointer() == this)
+        m_pItem->SetWindowPointer(nullptr);
 }
 
 void CChildFrame::BindItem(WvObjectTreeItem* item, WvUINavigation* navigation, WvGshhs* coast,
@@ -59,6 +67,7 @@ void CChildFrame::OnActivated(WvZoomCombo* combo)
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
+    ReleaseItem();
     if (m_pItem)
         emit ItemClosed(m_pItem);
     QMdiSubWindow::closeEvent(event);

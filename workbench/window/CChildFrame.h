@@ -47,6 +47,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void ReleaseItem();
+
     static int s_nCount;
     CChildView* m_pView;
     WvObjectTreeItem* m_pItem = nullptr;

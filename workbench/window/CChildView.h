@@ -83,6 +83,8 @@ public:
     // Room of the paint surface beyond the window: the client of one
     // paint grows by up to twice the integer zoom less one.
     static constexpr int kSurfaceSlack = 32;
+    // Screen pixels between the colour bar and the image below it.
+    static constexpr int kColorBarGap = 2;
 
     // host (not owned, may be null) outlives the view.
     explicit CChildView(CChildViewHost* host = nullptr, QWidget* parent = nullptr);
@@ -220,6 +222,9 @@ private:
     // The layout of the image at the zoom and scroll in force; the
     // coordinate maps follow it at once, before the paint.
     ViewLayout PlaceImage();
+    // The colour bar as wide as the image shows at most, above the image
+    // unless the user moved it; built again when its width changes.
+    void FitColorBar();
     void ComposeOverlays(WvDCMain& dc);
     void ShowPositionInfo(CPoint p);
     // The point-information pane's "Draw point" box, asked of the host.
@@ -246,6 +251,8 @@ private:
     std::unique_ptr<WvJobRunner> m_pRunner;
     std::unique_ptr<WvUIAnnotationHelper> m_pAnnotation;
     std::unique_ptr<WvUIDrawingObjectHelper> m_pDrawingObjects;
+    CSize m_colorBarSize{600, 30};   // as the colour-scale dialog set it
+    CPoint m_colorBarPlace{0, 0};     // where FitColorBar put it last
     float m_fCompassAngle = 0.0f;
     std::unique_ptr<WvDCThumbnail> m_pThumbnail;
     WvGshhs* m_pCoast = nullptr;

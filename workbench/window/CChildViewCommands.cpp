@@ -332,13 +332,13 @@ void CChildView::OnColorScale()
     const CSize size = m_pItem->GetMeta()->GetDimSize();
     if (dialog.Init(m_pHost->GetOption(), m_pItem, values, static_cast<int>(size.cx * size.cy),
                     m_pItem->GetImageName())) {
-        dialog.SetScaleInfo(m_pItem->IsShowScale(), m_pDrawingObjects->IsFixScale(),
-                            m_pDrawingObjects->GetScaleSize());
+        dialog.SetScaleInfo(m_pItem->IsShowScale(), m_pDrawingObjects->IsFixScale(), m_colorBarSize);
         dialog.SetOpenFiles(WvOpenFiles(Headers()));
         if (dialog.exec() == QDialog::Accepted && dialog.GetCurColorTable() != nullptr) {
             wvkit::WaitCursor wait;
             m_pDrawingObjects->SetIsFixScale(dialog.IsFixScale());
-            m_pDrawingObjects->SetScaleSize(dialog.GetScaleSize());
+            m_colorBarSize = dialog.GetScaleSize();
+            m_pDrawingObjects->SetScaleSize(m_colorBarSize);
             m_pItem->SetShowScale(dialog.IsShowScale());
             m_pItem->SetColorTable(*dialog.GetCurColorTable());
             StartLoadingImage();

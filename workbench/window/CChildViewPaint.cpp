@@ -13,12 +13,14 @@
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDC/WvDCMain.h"
+#include "WvDC/WvDCScale.h"
 #include "WvDCPaint/WvPainter.h"
 #include "WvDataSet/WvGshhs.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -72,6 +74,25 @@ ViewLayout CChildView::PlaceImage()
     return l;
 }
 
+void CChildView::FitColorBar()
+{
+    const WvDCScale* bar = m_pDrawingObjects->GetScaleDC();
+    if (bar == nullptr || m_fZoom <= 0.0f)
+        return;
+    const int shown = std::max(1, static_cast<int>(m_nImageWidth * m_fZoom / 100.0f));
+    const CSize size(std::min<int>(m_colorBarSize.cx, shown), m_colorBarSize.cy);
+    if (bar->GetRect().Size() != size) {
+        m_pDrawingObjects->SetScaleSize(size);
+        m_pDrawingObjects->DrawScaleColor(m_pItem->IsLogScale());
+    }
+    // Image pixels above row 0 that hold the bar and a gap at this zoom.
+    if (m_pDrawingObjects->GetScalePosition() == m_colorBarPlace) {
+        const int above = static_cast<int>(std::ceil((size.cy + kColorBarGap) * 100.0f / m_fZoom));
+        m_colorBarPlace = CPoint(0, -above);
+        m_pDrawingObjects->SetScalePosition(m_colorBarPlace);
+    }
+}
+
 void CChildView::paintEvent(QPaintEvent*)
 {
     QPainter screen(viewport());
@@ -80,6 +101,7 @@ void CChildView::paintEvent(QPaintEvent*)
         return;
     }
     const ViewLayout l = PlaceImage();
+    FitColorBar();
     const CSize bitmap(m_pRenderer->GetSelectedImage().width(), m_pRenderer->GetSelectedImage().height());
     // The surface stays from paint to paint and from zoom to zoom (the
     // client grows by under two zoom factors, at most 31 pixels): a new one

@@ -18,6 +18,7 @@
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvCommonObj/WvUITALVOption.h"
+#include "WvConvertImageText/WvProcConvertGeoTiff.h"
 #include "WvDataSet/WvGshhs.h"
 #include "WvProc/WvProcessGUI.h"
 #include "WvSpectralProfile/WvUIDlgSpectralProfile.h"
@@ -48,6 +49,14 @@ namespace {
 // "TALV-<pid>-XXXXXX", so that a later run knows whether its maker lives.
 constexpr char kTempPrefix[] = "TALV-";
 
+CString JoinNames(const std::vector<CString>& names)
+{
+    CString joined;
+    for (const CString& name : names)
+        joined += (joined.IsEmpty() ? "" : ", ") + name;
+    return joined;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame() : m_coast(std::make_unique<WvGshhs>()), m_runner(std::make_unique<WvJobRunner>(this))
@@ -58,6 +67,8 @@ CMainFrame::CMainFrame() : m_coast(std::make_unique<WvGshhs>()), m_runner(std::m
     connect(m_runner.get(), &WvJobRunner::Failed, this,
             [this](WvProcessGUI*, const QString& message) { m_strJobError = ToCString(message); });
     connect(m_runner.get(), &WvJobRunner::Finished, this, &CMainFrame::OnJobFinished);
+    // Exit asked for while a job ran comes once the last one has ended.
+    connect(m_runner.get(), &WvJobRunner::Finished, this, &CMainFrame::ExitWhenIdle);
     m_strProgramFolder = WvUtil::GetModuleDir();
     CreateTempFolder();
     CreateBars();
@@ -265,18 +276,47 @@ void CMainFrame::ToggleBar(QWidget* bar)
     bar->setVisible(bar->isHidden());
 }
 
+// The frame's jobs that run: Save As cannot stop halfway, and a
+// conversion's file is whole only at its end, so Exit waits for them.
+std::vector<CString> CMainFrame::RunningJobs() const
+{
+    std::vector<CString> names;
+    if (m_bSaving)
+        names.push_back("Save As");
+    if (m_runner->IsRunning(RUNTIME_CLASS(WvProcConvertGeoTiff)))
+        names.push_back("Convert to Geo-Tiff");
+    return names;
+}
+
+void CMainFrame::ExitWhenIdle()
+{
+    if (m_bExitWhenIdle && RunningJobs().empty()) {
+        m_bExitWhenIdle = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (const std::vector<CString> jobs = RunningJobs(); !jobs.empty()) {
+        event->ignore();
+        CString text;
+        text.Format(jobs.size() == 1 ? "%s is still running. Exit when it has ended?"
+                                     : "%s are still running. Exit when they have ended?",
+                    JoinNames(jobs).GetString());
+        // The jobs may have ended while the question was up.
+        m_bExitWhenIdle =
+            platform::MessageBox(text.GetString(), "TALV", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+        ExitWhenIdle();
+        return;
+    }
     // Ending a tool's run throws its work away: only when the user says so.
     const std::vector<CString> running = RunningTools();
     if (!running.empty()) {
-        CString names = running.front();
-        for (size_t i = 1; i < running.size(); ++i)
-            names += ", " + running[i];
         CString text;
         text.Format(running.size() == 1 ? "%s is still running. End it and exit?"
                                         : "%s are still running. End them and exit?",
-                    names.GetString());
+                    JoinNames(running).GetString());
         if (platform::MessageBox(text.GetString(), "TALV", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
             event->ignore();
             return;

@@ -180,10 +180,15 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // Exit asks before it ends a program the workbench started.
+    // Exit waits, when the user agrees, for the jobs that run, and asks
+    // before it ends a program the workbench started.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The names of the frame's jobs that still run.
+    std::vector<CString> RunningJobs() const;
+    // Closes the frame once no job runs, when Exit was asked to wait.
+    void ExitWhenIdle();
     void CreateBars();
     void CreateCommands();
     void CreateTempFolder();
@@ -225,6 +230,8 @@ private:
     std::unique_ptr<WvUIDlgSpectralProfile> m_spectralProfile;
     std::unique_ptr<WvJobRunner> m_runner;
     CString m_strJobError;
+    bool m_bSaving = false;        // a Save As moves its file
+    bool m_bExitWhenIdle = false;  // Exit waits for the running jobs
     int m_nOpenCounter = 0;
     std::vector<LaunchedTool> m_launched;
     CString m_strProgramFolder;

@@ -97,5 +97,5 @@ void CMainFrame::TileWindows()
 void CMainFrame::OnDataServerSetting()
 {
     WvUIDlgDataServer dialog;
-    TraceLogAndShow("%s", dialog.DoModal() == QDialog::Accepted ? "OK" : "Cancel");
+    TraceLogAndInform("%s", dialog.DoModal() == QDialog::Accepted ? "OK" : "Cancel");
 }

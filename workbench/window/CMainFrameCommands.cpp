@@ -86,10 +86,11 @@ void CMainFrame::CreateCommands()
         WvCommand c = row(id, text, tip, menu, toolbar, [this, run = command->run] { OnView(run); },
                           [image, this, rule = command->enabled] { return image() && (!rule || rule(ActiveImageView())); },
                           separator);
+        // A greyed command shows no tick: there is nothing it could turn off.
         if (command->checked)
-            c.checked = [this, rule = command->checked] {
+            c.checked = [this, rule = command->checked, enabled = command->enabled] {
                 const CChildView* v = ActiveImageView();
-                return v != nullptr && v->GetItem() != nullptr && rule(v);
+                return v != nullptr && v->GetItem() != nullptr && (!enabled || enabled(v)) && rule(v);
             };
         return c;
     };

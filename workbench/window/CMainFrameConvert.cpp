@@ -1,5 +1,6 @@
 // The conversions of the File menu, the tree and the command line: each
-// runs its dialog, which converts at once in automatic mode.
+// runs its dialog, which converts at once in automatic mode and otherwise
+// runs the user's conversion as a job under its progress window.
 #include "CMainFrame.h"
 
 #include "TALVTrace.h"
@@ -9,15 +10,19 @@
 
 namespace {
 
-// Runs the dialog; reports its end as the kind does when a user ran it, a
-// failure whenever it ran by itself.
+// Runs the dialog; reports its end, naming the file, as the kind does when
+// a user ran it, a failure whenever it ran by itself.
 int RunConversion(WvUIDlgConvert& dialog, int automatic, const char* done)
 {
     const bool written = dialog.exec() == QDialog::Accepted;
     if (!written && automatic)
         TraceLogAndShow("%s", dialog.GetErrorMessage().GetString());
-    else if (written && !automatic)
-        TraceLogAndShow("%s", done);
+    else if (written && !automatic) {
+        CString files;
+        for (const CString& file : dialog.GetOutputFiles())
+            files += (files.IsEmpty() ? "" : ", ") + file;
+        TraceLogAndInform("%s (file=%s)", done, files.GetString());
+    }
     return written ? 1 : 0;
 }
 

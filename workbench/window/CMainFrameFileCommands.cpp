@@ -19,12 +19,14 @@
 
 #include "platform/messagebox.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -80,15 +82,11 @@ WvUIDataHeader* CMainFrame::SelectedFile() const
 // hold the file's items.
 void CMainFrame::CloseItemWindows(WvUIDataHeader* header)
 {
-    for (int i = 0; i < header->GetItemCount(); ++i) {
-        WvObjectTreeItem* item = header->GetItem(i);
-        if (!item || !item->IsLoaded())
-            continue;
-        if (CChildFrame* child = FindItemWindow(item)) {
+    for (int i = 0; i < header->GetItemCount(); ++i)
+        if (CChildFrame* child = FindItemWindow(header->GetItem(i))) {
             child->close();
             delete child;
         }
-    }
     m_tabs->Update();
 }
 
@@ -157,29 +155,51 @@ int CMainFrame::SaveFileAs(WvUIDataHeader* header, const CString& folder, const 
     if (!meta)
         return 0;
     const CString from = meta->GetFullPath();
+    // Kept from the start: a move that the end of the program waits for
+    // leaves a file that nothing deletes as a temporary.
+    meta->SetTempFile(0);
+    struct Outcome {
+        bool ended = false;
+        bool moved = false;
+        int reason = 0;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    CString failure;
     // The window waits greyed for the move (nothing may close or move the
     // file meanwhile) and keeps painting, its progress turning.
-    BOOL moved = FALSE;
-    int reason = 0;
-    QEventLoop moving;
     m_runner->ShowProgress({"Save As" + name, name, true});
     setEnabled(false);
-    if (m_runner->Start(std::make_unique<MoveFileJob>(m_runner.get(), meta, folder, name),
-                        [&](MoveFileJob& done, int result) {
-                            moved = result == RESULT_FINISHED;
-                            reason = done.Reason();
-                            moving.quit();
-                        }))
-        moving.exec();
+    m_bSaving = true;
+    const bool started = m_runner->Start(
+        std::make_unique<MoveFileJob>(m_runner.get(), meta, folder, name),
+        [this, outcome](MoveFileJob& done, int result) {
+            m_bSaving = false;
+            outcome->ended = true;
+            outcome->moved = result == RESULT_FINISHED;
+            outcome->reason = done.Reason();
+        },
+        &failure);
+    m_bSaving = m_bSaving && started;
+    // Not a QEventLoop: a quit of the application ends those at once while
+    // the move goes on.
+    while (started && !outcome->ended)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     setEnabled(true);
+    // The file was read anew: its images' windows still show them.
+    for (int i = 0; i < header->GetItemCount(); ++i)
+        if (WvObjectTreeItem* item = header->GetItem(i); item && item->GetWindowPointer())
+            item->SetLoad(1);
     // A file that did not move is still the workbench's own result: it
-    // stays marked, so it goes when it is closed.
-    if (!moved) {
+    // goes when it is closed.
+    if (!outcome->moved) {
+        meta->SetTempFile(1);
+        const CString why = !started              ? failure
+                            : outcome->reason != 0 ? CString(std::strerror(outcome->reason))
+                                                   : CString("the move failed");
         TraceLogAndShow("Save As failed: %s could not be moved to %s/%s: %s", from.GetString(), folder.GetString(),
-                        name.GetString(), reason != 0 ? std::strerror(reason) : "the move did not start");
+                        name.GetString(), why.GetString());
         return 0;
     }
-    meta->SetTempFile(0);
     return 1;
 }
 
@@ -256,7 +276,7 @@ void CMainFrame::OnJobFinished(WvProcessGUI* job, int result)
     if (geoTiff == nullptr)
         return;
     if (result == RESULT_FINISHED)
-        TraceLogAndShow("%s", "Convert Geo-Tif Finished");
+        TraceLogAndInform("%s", "Convert Geo-Tif Finished");
     else
         TraceLogAndShow("Convert Geo-Tif Failed (%s): %s", geoTiff->GetPath().GetString(), m_strJobError.GetString());
 }

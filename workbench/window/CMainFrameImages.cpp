@@ -21,10 +21,7 @@
 
 CChildFrame* CMainFrame::FindItemWindow(const WvObjectTreeItem* item) const
 {
-    for (CChildFrame* child : findChildren<CChildFrame*>())
-        if (child->GetItem() == item && child->isVisible())
-            return child;
-    return nullptr;
+    return item ? qobject_cast<CChildFrame*>(item->GetWindowPointer()) : nullptr;
 }
 
 CChildFrame* CMainFrame::ActiveChild() const
@@ -47,17 +44,18 @@ void CMainFrame::OnView(const std::function<void(CChildView*)>& f)
 
 void CMainFrame::OpenItemWindow(WvObjectTreeItem* item)
 {
-    if (item->IsLoaded()) {
-        if (CChildFrame* child = FindItemWindow(item)) {
-            MdiArea()->setActiveSubWindow(child);
-            child->GetView()->setFocus();
-        }
+    // The item keeps its window: the file's loaded flags may have been read
+    // anew since (Save As moves and reopens the file).
+    if (CChildFrame* child = FindItemWindow(item)) {
+        MdiArea()->setActiveSubWindow(child);
+        child->GetView()->setFocus();
     } else if (CChildFrame::WindowCount() >= CChildFrame::kMaxWindows) {
         TraceLogAndShow("You can open maximum %d images.", CChildFrame::kMaxWindows);
         return;
     } else {
         item->SetLoad(1);
         auto* child = new CChildFrame(this);
+        item->SetWindowPointer(child);
         CString title;
         title.Format("[%d]%s", item->GetMeta()->GetFileOpenSequence(), item->GetImageName().GetString());
         child->setWindowTitle(QString::fromUtf8(title.GetString()));

@@ -16,14 +16,13 @@
 #include "WvUtil/WvUtil.h"
 
 #include "platform/atomicfile.h"
+#include "platform/inputfile.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -52,19 +51,6 @@ void AppendGrid(std::string& out, int width, int height, const std::function<voi
             item(c, r);
         out += "\n";
     }
-}
-
-// True when the file is a regular file whose first bytes are an
-// observation-point header, however large the file.
-bool IsObservationFile(const CString& path)
-{
-    struct stat st {};
-    if (::stat(path.GetString(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    std::ifstream in(path.GetString(), std::ios::binary);
-    char head[kObservationHeadBytes];
-    in.read(head, sizeof head);
-    return IsObservationHeader(head, static_cast<std::size_t>(in.gcount()));
 }
 
 }  // namespace
@@ -109,35 +95,27 @@ int CMainFrame::ExtractObservation(WvUIDataHeader* header, const CString& path, 
     const int x0 = std::max(left, 0), y0 = std::max(top, 0);
     const int x1 = std::min<int>(left + width, dim.cx), y1 = std::min<int>(top + height, dim.cy);
 
+    // The header, for a new file.
+    std::string head;
+    AppendF(head, "Date:%s\n\n", meta->GetFileNameTimeString().GetString());
+    AppendF(head, "longitude=%f\nlatitude=%f\nsize=%dx%d\n", lon, lat, width, height);
+    head += "\nImage X\n";
+    AppendGrid(head, width, height, [&](int c, int) { AppendF(head, "%d, ", left + c); });
+    head += "Image Y\n";
+    AppendGrid(head, width, height, [&](int, int r) { AppendF(head, "%d, ", top + r); });
+    std::vector<float> lons(static_cast<size_t>(width) * height), lats(lons.size());
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            int px = left + c, py = top + r;
+            const size_t k = static_cast<size_t>(r) * width + c;
+            meta->ConvertPixel2Degree(lons[k], lats[k], px, py, 1);
+        }
+    head += "\nlongitude\n";
+    AppendGrid(head, width, height, [&](int c, int r) { AppendF(head, "%f, ", lons[r * width + c]); });
+    head += "latitude\n";
+    AppendGrid(head, width, height, [&](int c, int r) { AppendF(head, "%f, ", lats[r * width + c]); });
+
     std::string text;
-    const int existed = WvUtil::IsExistFile(path);
-    if (existed && !IsObservationFile(path)) {
-        TraceLogAndShow("%s is not an observation-point file; nothing was appended to it.", path.GetString());
-        return 0;
-    }
-    if (const int error = existed ? platform::ReadWholeFile(path.GetString(), &text) : 0; error != 0) {
-        TraceLogAndShow("Failed to open file. (file=%s): %s", path.GetString(), std::strerror(error));
-        return 0;
-    }
-    if (!existed) {
-        AppendF(text, "Date:%s\n\n", meta->GetFileNameTimeString().GetString());
-        AppendF(text, "longitude=%f\nlatitude=%f\nsize=%dx%d\n", lon, lat, width, height);
-        text += "\nImage X\n";
-        AppendGrid(text, width, height, [&](int c, int) { AppendF(text, "%d, ", left + c); });
-        text += "Image Y\n";
-        AppendGrid(text, width, height, [&](int, int r) { AppendF(text, "%d, ", top + r); });
-        std::vector<float> lons(static_cast<size_t>(width) * height), lats(lons.size());
-        for (int r = 0; r < height; ++r)
-            for (int c = 0; c < width; ++c) {
-                int px = left + c, py = top + r;
-                const size_t k = static_cast<size_t>(r) * width + c;
-                meta->ConvertPixel2Degree(lons[k], lats[k], px, py, 1);
-            }
-        text += "\nlongitude\n";
-        AppendGrid(text, width, height, [&](int c, int r) { AppendF(text, "%f, ", lons[r * width + c]); });
-        text += "latitude\n";
-        AppendGrid(text, width, height, [&](int c, int r) { AppendF(text, "%f, ", lats[r * width + c]); });
-    }
     for (int b = 0; b < static_cast<int>(bands.GetSize()); ++b) {
         WvObjectTreeItem* item = header->GetItem(bands[b]);
         if (!item)
@@ -159,6 +137,35 @@ int CMainFrame::ExtractObservation(WvUIDataHeader* header, const CString& path, 
         text += "Min   Max Avg SD\n";
         AppendF(text, "%f, %f %f %f\n", minimum, maximum, mean, deviation);
     }
+    // Read, appended to and written back under the file's lock: another run
+    // onto the same file (the batch runner starts several) waits, and no
+    // block is lost.
+    const platform::FileLock lock(path.str());
+    if (!lock.Locked()) {
+        TraceLogAndShow("Failed to open file. (file=%s): %s", path.GetString(), std::strerror(lock.Error()));
+        return 0;
+    }
+    const platform::InputFile existing(path.str());
+    std::string before;
+    if (existing.Error() == EISDIR || existing.Error() == EINVAL) {
+        TraceLogAndShow("%s is not an observation-point file; nothing was appended to it.", path.GetString());
+        return 0;
+    }
+    if (existing.Error() != 0 && existing.Error() != ENOENT) {
+        TraceLogAndShow("Failed to open file. (file=%s): %s", path.GetString(), existing.Reason().c_str());
+        return 0;
+    }
+    if (existing.Open()) {
+        if (const int error = existing.ReadAll(&before); error != 0) {
+            TraceLogAndShow("Failed to open file. (file=%s): %s", path.GetString(), std::strerror(error));
+            return 0;
+        }
+        if (!IsObservationHeader(before.data(), std::min(before.size(), kObservationHeadBytes))) {
+            TraceLogAndShow("%s is not an observation-point file; nothing was appended to it.", path.GetString());
+            return 0;
+        }
+    }
+    text = (existing.Open() ? before : head) + text;
     // Written whole: a failed write leaves the earlier file as it was.
     if (const int error = platform::WriteFileAtomically(path.GetString(), text); error != 0) {
         TraceLogAndShow("Cannot write the observation-point file %s: %s", path.GetString(), std::strerror(error));

@@ -14,3 +14,8 @@ void TraceLogAndShow(const char* format, ...)
 {
     WVLOG_AND_SHOW_BODY("TALV", (WvShownBox{"TALV Message", MB_OK | MB_ICONWARNING}), format);
 }
+
+void TraceLogAndInform(const char* format, ...)
+{
+    WVLOG_AND_SHOW_BODY("TALV", (WvShownBox{"TALV Message", MB_OK | MB_ICONINFORMATION}), format);
+}

@@ -12,10 +12,12 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,6 +67,9 @@ WvDlgImportL3Aux::WvDlgImportL3Aux(const WvUIDataHeaderManager* headers, QWidget
     m_list->InsertColumnEx(kFilePath, "File Path", 380);
     m_list->InsertColumnEx(kOutFile, "Out File", 100);
     m_list->InsertColumnEx(kStatus, "Status");
+    // Every column in sight, the status last of all, beside a scroll bar.
+    m_list->setMinimumWidth(m_list->header()->length() + 2 * m_list->frameWidth() +
+                            m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     layout->addWidget(m_list);
 
     m_typeCombo->InsertItemEx(-1, "SST", kSST);

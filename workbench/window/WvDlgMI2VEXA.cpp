@@ -180,7 +180,7 @@ bool WvDlgMI2VEXA::OnAccepted(const miconvert::MIConvertRequest& data)
     if (m_runner.Start(std::move(job), [this](Job& done, int) {
             m_nJobResult = done.GetResult();
             setEnabled(true);
-            TraceLogAndShow("%s", done.GetOutcome().message.c_str());
+            (done.GetResult() == 1 ? TraceLogAndInform : TraceLogAndShow)("%s", done.GetOutcome().message.c_str());
         }))
         return true;
     setEnabled(true);

@@ -123,7 +123,7 @@ void WvDlgThreeBand::StartJob(const char* progressTitle, const char* jobName,
             m_nJobResult = done.GetResult();
             OnJobEnded(done.GetResult() == 1 ? done.GetOutcome().path : CString());
             setEnabled(true);
-            TraceLogAndShow("%s", done.GetOutcome().message.c_str());
+            (done.GetResult() == 1 ? TraceLogAndInform : TraceLogAndShow)("%s", done.GetOutcome().message.c_str());
         }))
         setEnabled(true);
 }

@@ -207,7 +207,7 @@ QMenu* WvTreeControl::MakePopupMenu(QTreeWidgetItem* node)
         AddEntries(menu, kImageMenu, this);
         AddEntries(menu, kToolEntries, this);
         AddEntries(menu, kImageMenuTail, this);
-        const bool loaded = item->IsLoaded() != 0;
+        const bool loaded = item->GetWindowPointer() != nullptr;
         for (UINT id : kWindowCommands)
             FindAction(menu, id)->setEnabled(loaded);
         FindAction(menu, ID_OPEN_DATA_IMAGE)->setEnabled(!loaded);
@@ -263,7 +263,7 @@ void WvTreeControl::mousePressEvent(QMouseEvent* event)
     m_current = node;
     // The image's window, when it has one, comes forward.
     if (event->button() == Qt::LeftButton)
-        if (WvObjectTreeItem* item = ItemOf(node); item && item->IsLoaded())
+        if (WvObjectTreeItem* item = ItemOf(node); item && item->GetWindowPointer())
             emit ItemWindowCommand(ID_ACTIVATE_WINDOW, item);
 }
 

@@ -43,6 +43,7 @@ public:
     WvDCScale* GetScaleDC() const { return m_scale.get(); }
     WvDCScaleRuler* GetScaleRulerDC() const { return m_ruler.get(); }
     CPoint GetScalePosition() const { return m_scalePosition; }
+    void SetScalePosition(CPoint position) { m_scalePosition = position; }
     CPoint GetScaleRulerPosition() const { return m_rulerPosition; }
     CPoint GetCompassPosition() const { return m_compassPosition; }
 

@@ -17,6 +17,7 @@ class WvDataParmContour;
 class WvDataParmMaskConfig;
 class WvDataParmColorTable;
 class WvParmColorTable;
+class QWidget;
 
 class WvObjectTreeItem : public CObject
 {
@@ -28,6 +29,9 @@ public:
     WvObjectTreeItem& operator=(const WvObjectTreeItem&) = delete;
 
     // ---- display state ----
+    // The window that shows the image (not owned); null when none.
+    QWidget* GetWindowPointer() const { return m_window; }
+    void SetWindowPointer(QWidget* window) { m_window = window; }
     int GetIndex() const { return m_index; }
     void SetIndex(int index) { m_index = index; }
     WvObjectHDFMeta* GetMeta() const { return m_meta; }
@@ -113,6 +117,7 @@ public:
     static constexpr int kMaxGridLines = 4096;
 
 private:
+    QWidget* m_window = nullptr;
     int32_t m_index;
     int32_t m_dataType = -1;
     float* m_buffer = nullptr;

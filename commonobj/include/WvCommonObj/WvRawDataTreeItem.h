@@ -4,6 +4,7 @@
 
 #include "platform/afx.h"
 
+class QWidget;
 
 class WvRawDataTreeItem : public CObject
 {
@@ -21,8 +22,12 @@ public:
     int GetBandIndex() const { return m_nBand; }
     void SetLoad(BOOL loaded) { m_bLoaded = loaded; }
     BOOL IsLoaded() const { return m_bLoaded; }
+    // The view that shows the item (not owned); null when none.
+    QWidget* GetWindowPointer() const { return m_pWindow; }
+    void SetWindowPointer(QWidget* window) { m_pWindow = window; }
 
 private:
+    QWidget* m_pWindow = nullptr;
     int m_nSlot = -1;
     int m_nBand = -1;
     int m_nIndex = -1;

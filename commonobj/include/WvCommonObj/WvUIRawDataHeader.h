@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QWidget;
 
 class WvUIRawDataHeader : public CObject
 {
@@ -43,6 +44,9 @@ public:
     BOOL IsLoaded() const { return m_bLoaded; }
     int GetFileOpenSequence() const { return m_nFileOpenSequence; }
     void SetFileOpenSequence(int sequence) { m_nFileOpenSequence = sequence; }
+    // The view that shows the folder (not owned); null when none.
+    QWidget* GetWindowPointer() const { return m_pWindow; }
+    void SetWindowPointer(QWidget* window) { m_pWindow = window; }
 
 protected:
     // The slot name prefix of the folder's pixel files ("" when it holds
@@ -52,6 +56,7 @@ protected:
 private:
     CTypedPtrList<CPtrList, WvRawDataTreeItem*> m_items;
     std::unique_ptr<WvDataSetSlot> m_pDataSet;
+    QWidget* m_pWindow = nullptr;
     int m_nFileOpenSequence = 0;
     CString m_strFileName;
     CString m_strFilePath;

@@ -15,10 +15,16 @@
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcConvertGeoTiff, WvProcessGUI)
@@ -32,6 +38,41 @@ constexpr double kGctpSphereRadius = 6370997.0;
 
 struct DatasetCloser {
     void operator()(GDALDataset* d) const { GDALClose(d); }
+};
+
+// The system's reason of the first failure GDAL reports while it lives:
+// libtiff's later texts ("Error fetching directory count") come after
+// errno has moved on. When none was kept, a file system left without room
+// is the reason.
+class DiskReason {
+public:
+    explicit DiskReason(std::string folder) : m_folder(std::move(folder)) { CPLPushErrorHandlerEx(&Keep, this); }
+    ~DiskReason() { CPLPopErrorHandler(); }
+    DiskReason(const DiskReason&) = delete;
+    DiskReason& operator=(const DiskReason&) = delete;
+
+    // ": <system text>", or "".
+    std::string Suffix() const
+    {
+        if (!m_suffix.empty())
+            return m_suffix;
+        struct statvfs disk {};
+        if (::statvfs(m_folder.c_str(), &disk) == 0 && disk.f_bavail == 0)
+            return ": " + platform::SystemErrorText(ENOSPC);
+        return {};
+    }
+
+private:
+    static void CPL_STDCALL Keep(CPLErr type, CPLErrorNum number, const char* text)
+    {
+        auto* self = static_cast<DiskReason*>(CPLGetErrorHandlerUserData());
+        if (type >= CE_Failure && self->m_suffix.empty())
+            self->m_suffix = platform::DiskErrorSuffix();
+        CPLDefaultErrorHandler(type, number, text);
+    }
+
+    std::string m_folder;
+    std::string m_suffix;
 };
 
 // Packed degrees-minutes-seconds (DDDMMMSSS.SS) to degrees.
@@ -176,6 +217,7 @@ int WvProcConvertGeoTiff::Calculate()
         return 0;
     }
     GDALAllRegister();
+    const DiskReason disk(std::filesystem::path(staged.TempPath()).parent_path().string());
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     char** options = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
     options = CSLSetNameValue(options, "TILED", "YES");
@@ -188,7 +230,7 @@ int WvProcConvertGeoTiff::Calculate()
     CSLDestroy(options);
     if (!out) {
         SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " + CPLGetLastErrorMsg() +
-                                                       platform::DiskErrorSuffix());
+                                                       disk.Suffix());
         return 0;
     }
     out->SetProjection(m_wkt.c_str());
@@ -203,7 +245,7 @@ int WvProcConvertGeoTiff::Calculate()
         band->SetDescription(item->GetImageName().GetString());
         if (!WriteBand(band, values, size, item->GetFillValue(), noData, rows)) {
             WvUtil_SetLastError("Cannot write %s: %s%s", m_strPath.GetString(), CPLGetLastErrorMsg(),
-                                platform::DiskErrorSuffix().c_str());
+                                disk.Suffix().c_str());
             return 0;
         }
         ++written;
@@ -214,13 +256,12 @@ int WvProcConvertGeoTiff::Calculate()
         SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, WvUtil_GetLastError());
         return 0;
     }
+    // The last directory is written at the close: its failure counts too.
     out->FlushCache();
-    const bool flushed = CPLGetLastErrorType() < CE_Failure;
-    const std::string reason = flushed ? std::string() : platform::DiskErrorSuffix();
     out.reset();
-    if (!flushed) {
+    if (CPLGetLastErrorType() >= CE_Failure) {
         SendErrorMessage(RESULT_IMAGE_WRITE_ERROR,
-                         CString("Cannot write ") + m_strPath + ": " + CPLGetLastErrorMsg() + reason.c_str());
+                         CString("Cannot write ") + m_strPath + ": " + CPLGetLastErrorMsg() + disk.Suffix().c_str());
         return 0;
     }
     if (const int error = staged.Commit(); error != 0) {

@@ -3,6 +3,7 @@
 #include "WvCommonCtrl/WvDialogKit.h"
 #include "WvCommonCtrl/WvUIUtil.h"
 #include "WvCommonObj/WvUIDataHeader.h"
+#include "WvProc/WvProcessGUI.h"
 #include "WvUtil/WvLastError.h"
 
 #include "platform/messagebox.h"
@@ -12,6 +13,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
 
 WvUIDlgConvert::WvUIDlgConvert(WvUIDataHeaderManager* manager, WvUIDataHeader* header, const CString& path,
                                const CArray<int>& bands, int automatic, const QString& caption,
@@ -100,12 +104,66 @@ int WvUIDlgConvert::Run(WvUIDataHeader* header, const CArray<int>& bands, const 
         m_strError = check.text.c_str();
         return 0;
     }
-    if (Convert(header, bands, path)) {
+    m_outputs = OutputFiles(header, bands, path);
+    if (MakeConversion(header, bands, path)()) {
         m_strError.Empty();
         return 1;
     }
     m_strError = WvUtil_GetLastError();
     return 0;
+}
+
+namespace {
+
+// A conversion on a worker thread; the reason of a failure is read there.
+class ConvertJob : public WvProcessGUI {
+public:
+    ConvertJob(WvWorkStatOwner* owner, const QString& name, std::function<int()> conversion)
+        : WvProcessGUI(owner), m_conversion(std::move(conversion))
+    {
+        m_strProcessName = name.toUtf8().constData();
+    }
+    ~ConvertJob() override { DestroyForDeletion(); }
+    int Written() const { return m_nWritten; }
+    CString Reason() const { return m_strReason; }
+
+protected:
+    int Calculate() override
+    {
+        m_nWritten = m_conversion();
+        if (!m_nWritten)
+            m_strReason = WvUtil_GetLastError();
+        return m_nWritten;
+    }
+
+private:
+    std::function<int()> m_conversion;
+    int m_nWritten = 0;
+    CString m_strReason;
+};
+
+}  // namespace
+
+void WvUIDlgConvert::Start(WvUIDataHeader* header, const CArray<int>& bands, const CString& path)
+{
+    m_outputs = OutputFiles(header, bands, path);
+    m_strError.Empty();
+    m_runner.ShowProgress({windowTitle().toUtf8().constData(), path, true});
+    auto job = std::make_unique<ConvertJob>(&m_runner, windowTitle(), MakeConversion(header, bands, path));
+    m_runner.Start(std::move(job), [this](ConvertJob& done, int) {
+        if (!done.Written()) {
+            m_strError = done.Reason();
+            ShowMessage(QString::fromUtf8(m_strError.GetString()));
+            return;
+        }
+        QDialog::accept();
+    });
+}
+
+void WvUIDlgConvert::reject()
+{
+    if (!m_runner.IsRunning())
+        WvDataDialog::reject();
 }
 
 int WvUIDlgConvert::exec()
@@ -168,9 +226,7 @@ bool WvUIDlgConvert::OnAccepted(const WvConvertData& data)
     }
     if (!WvUIUtil::MayWriteOutputs(Outputs(header, data.bands, path), caption))
         return false;
-    if (!Run(header, data.bands, path)) {
-        ShowMessage(QString::fromUtf8(m_strError.GetString()));
-        return false;
-    }
-    return true;
+    if (!m_runner.IsRunning())
+        Start(header, data.bands, path);
+    return false;  // the dialog ends once the files are written
 }

@@ -39,10 +39,13 @@ QString WvUIDlgConvertAscii::ValidateOptions() const
     return {};
 }
 
-int WvUIDlgConvertAscii::Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path)
+WvUIDlgConvert::Conversion WvUIDlgConvertAscii::MakeConversion(WvUIDataHeader* header, const CArray<int>& bands,
+                                                               const CString& path) const
 {
     const int titles = IsAutomatic() ? m_first : (m_titles->isChecked() ? 1 : 0);
-    return WvConvertWriters::WriteText(header, bands, path, Separator(), titles);
+    return [header, bands, path, separator = Separator(), titles] {
+        return WvConvertWriters::WriteText(header, bands, path, separator, titles);
+    };
 }
 
 WvUIDlgConvertImage::WvUIDlgConvertImage(WvUIDataHeaderManager* manager, WvUIDataHeader* header,
@@ -52,9 +55,10 @@ WvUIDlgConvertImage::WvUIDlgConvertImage(WvUIDataHeaderManager* manager, WvUIDat
 {
 }
 
-int WvUIDlgConvertImage::Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path)
+WvUIDlgConvert::Conversion WvUIDlgConvertImage::MakeConversion(WvUIDataHeader* header, const CArray<int>& bands,
+                                                               const CString& path) const
 {
-    return WvConvertWriters::WriteImage(header, bands, path);
+    return [header, bands, path] { return WvConvertWriters::WriteImage(header, bands, path); };
 }
 
 std::vector<CString> WvUIDlgConvertImage::OutputFiles(WvUIDataHeader* header, const CArray<int>& bands,
@@ -77,7 +81,8 @@ WvUIDlgConvertBinary::WvUIDlgConvertBinary(WvUIDataHeaderManager* manager, WvUID
 {
 }
 
-int WvUIDlgConvertBinary::Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path)
+WvUIDlgConvert::Conversion WvUIDlgConvertBinary::MakeConversion(WvUIDataHeader* header, const CArray<int>& bands,
+                                                                const CString& path) const
 {
-    return WvConvertWriters::WriteBinary(header, bands, path);
+    return [header, bands, path] { return WvConvertWriters::WriteBinary(header, bands, path); };
 }

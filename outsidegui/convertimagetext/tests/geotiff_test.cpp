@@ -9,12 +9,14 @@
 #include "WvDataSet/WvProductIds.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <future>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -228,6 +230,46 @@ TEST_F(GeoTiffTest, FailuresAreReportedAndWriteNothing)
         EXPECT_EQ(owner->code, RESULT_FAILED) << c.what;
         EXPECT_FALSE(owner->errors.empty()) << c.what;
         EXPECT_FALSE(std::filesystem::is_regular_file(c.path)) << c.what;
+    }
+}
+
+// On a small disk of its own, filled to leave less room than the file
+// takes, page by page up to its size: wherever the write meets the full
+// disk (a band, the last directory at the close), the job fails saying so
+// and leaves nothing on the disk.
+TEST_F(GeoTiffTest, FullDiskAtAnyPointOfTheWriteSaysSo)
+{
+    const std::string disk = talvtest::SmallDisk();
+    if (disk.empty())
+        GTEST_SKIP() << "run on a small disk of its own";
+    // A grid of many pages, so that the room left ends in every part of the
+    // write.
+    int rc = -1;
+    talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Path("large"), "--start", "2600", "2700", "--size", "160",
+                          "120"},
+                         &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(headers_.AddHeader(Path("large").c_str(), kL1B, CString()), 2);
+    const std::string tif = disk + "/scene.tif";
+    ASSERT_EQ(Run(2, tif, -1)->code, RESULT_FINISHED);
+    const auto size = static_cast<std::uintmax_t>(std::filesystem::file_size(tif));
+    std::filesystem::remove(tif);
+    constexpr std::uintmax_t kPage = 4096;
+    for (std::uintmax_t room = 0; room < size; room += kPage) {
+        SCOPED_TRACE(room);
+        talvtest::FillDisk(disk);
+        const std::string filler = disk + "/filler";
+        const std::uintmax_t filled = std::filesystem::file_size(filler);
+        std::filesystem::resize_file(filler, filled - std::min(room, filled));
+        const std::vector<std::string> before = talvtest::Listing(disk);
+        const std::unique_ptr<Owner> owner = Run(2, tif, -1);
+        EXPECT_EQ(owner->code, RESULT_FAILED);
+        std::string said;
+        for (const std::string& e : owner->errors)
+            said += e + "\n";
+        EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
+        EXPECT_EQ(talvtest::Listing(disk), before);
+        std::filesystem::remove(filler);
     }
 }
 

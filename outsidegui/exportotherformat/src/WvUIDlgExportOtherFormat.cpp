@@ -23,9 +23,10 @@ WvUIDlgExportOtherFormat::WvUIDlgExportOtherFormat(WvUIDataHeaderManager* manage
 {
 }
 
-int WvUIDlgExportOtherFormat::Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path)
+WvUIDlgConvert::Conversion WvUIDlgExportOtherFormat::MakeConversion(WvUIDataHeader* header, const CArray<int>& bands,
+                                                                    const CString& path) const
 {
-    return WriteEnvi(header, bands, path);
+    return [header, bands, path] { return WriteEnvi(header, bands, path); };
 }
 
 std::vector<CString> WvUIDlgExportOtherFormat::OutputFiles(WvUIDataHeader*, const CArray<int>&,

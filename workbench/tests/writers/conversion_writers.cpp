@@ -10,6 +10,7 @@
 #include "WvTreeControl.h"
 
 #include "WvCommonCtrl/WvCommandTable.h"
+#include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 
 #include "TalvTest/GuiTest.h"
@@ -92,6 +93,13 @@ void Convert(UINT id, const std::vector<int>& bands, const WriterPaths& paths)
             list->item(band)->setSelected(true);
         dialog->findChild<QLineEdit*>("IDC_EDIT_OUTPUT")->setText(QString::fromStdString(paths.output));
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        // The conversion runs under its progress window.
+        WaitFor([dialog] {
+            for (const WvUIProgress* progress : dialog->findChildren<WvUIProgress*>())
+                if (progress->isVisible())
+                    return false;
+            return true;
+        });
         // Refused, declined or failed: the dialog waits for another path.
         if (dialog->isVisible())
             dialog->reject();

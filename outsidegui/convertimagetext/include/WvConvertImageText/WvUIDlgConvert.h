@@ -5,15 +5,19 @@
 // files were written; otherwise the user chooses and OK converts. Neither
 // writes over the converted file or another one open in the program, also
 // through the names derived from the output; OK asks once before existing
-// files are replaced, the automatic form replaces them whole.
+// files are replaced, the automatic form replaces them whole. The user's
+// conversion runs as a job under the progress window, the dialog waiting
+// until its files are written.
 #pragma once
 
 #include "WvCommonCtrl/WvDataDialog.h"
+#include "WvCommonCtrl/WvJobRunner.h"
 
 #include "platform/carray.h"
 #include "platform/cstring.h"
 #include "platform/outputpath.h"
 
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -45,12 +49,20 @@ public:
     QString Validate(const WvConvertData& data) const override;
 
     int exec() override;
+    void reject() override;
     // Why the last conversion failed; empty after a success.
     CString GetErrorMessage() const { return m_strError; }
+    // The files the last conversion wrote (an image per band, a header
+    // beside its data).
+    const std::vector<CString>& GetOutputFiles() const { return m_outputs; }
 
 protected:
-    // Writes the bands of header to path; 1, or 0 with the last error set.
-    virtual int Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) = 0;
+    // Writes the files; 1, or 0 with the last error set. Runs on a worker
+    // thread: it holds the options' values, never the dialog's controls.
+    using Conversion = std::function<int()>;
+    // The conversion of the bands of header to path with the options as
+    // they stand now.
+    virtual Conversion MakeConversion(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) const = 0;
     // Every file the conversion writes for path, the path's own first when
     // it is one of them.
     virtual std::vector<CString> OutputFiles(WvUIDataHeader* header, const CArray<int>& bands,
@@ -64,7 +76,10 @@ private:
     void FillBands();
     // The options, then the conversion; false after saying why not.
     bool OnAccepted(const WvConvertData& data) override;
+    // The refusal checks, then the conversion here and now.
     int Run(WvUIDataHeader* header, const CArray<int>& bands, const CString& path);
+    // The conversion as a job; the dialog ends when its files are written.
+    void Start(WvUIDataHeader* header, const CArray<int>& bands, const CString& path);
     // What the conversion reads and what is open, for output.
     platform::OutputSet Guard(WvUIDataHeader* header, const CString& output) const;
     // The files written, what the conversion reads and what is open.
@@ -79,8 +94,11 @@ private:
     CArray<int> m_bands;
     int m_automatic;
     CString m_strError;
+    std::vector<CString> m_outputs;
     QFormLayout* m_form = nullptr;
     QComboBox* m_files = nullptr;
     QListWidget* m_bandList = nullptr;
     QLineEdit* m_output = nullptr;
+    // Last: its jobs end before what they read goes.
+    WvJobRunner m_runner{this};
 };

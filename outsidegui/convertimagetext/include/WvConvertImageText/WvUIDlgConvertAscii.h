@@ -15,7 +15,7 @@ public:
     ~WvUIDlgConvertAscii() override;
 
 protected:
-    int Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) override;
+    Conversion MakeConversion(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) const override;
     QString ValidateOptions() const override;
 
 private:
@@ -36,7 +36,7 @@ public:
                         const CArray<int>& bands, int automatic);
 
 protected:
-    int Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) override;
+    Conversion MakeConversion(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) const override;
     // Several bands: a "<name>_<index>.<extension>" each, never path itself.
     std::vector<CString> OutputFiles(WvUIDataHeader* header, const CArray<int>& bands,
                                      const CString& path) const override;
@@ -51,5 +51,5 @@ public:
                          const CArray<int>& bands, int automatic);
 
 protected:
-    int Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) override;
+    Conversion MakeConversion(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) const override;
 };

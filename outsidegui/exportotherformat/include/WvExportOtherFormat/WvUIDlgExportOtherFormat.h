@@ -16,7 +16,7 @@ public:
     static int WriteEnvi(WvUIDataHeader* header, const CArray<int>& bands, const CString& path);
 
 protected:
-    int Convert(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) override;
+    Conversion MakeConversion(WvUIDataHeader* header, const CArray<int>& bands, const CString& path) const override;
     // The data at path, its header at "<path>.hdr".
     std::vector<CString> OutputFiles(WvUIDataHeader* header, const CArray<int>& bands,
                                      const CString& path) const override;
