@@ -3,6 +3,7 @@
 #include "FileNames.h"
 
 #include <platform/atomicfile.h>
+#include <platform/inputfile.h>
 #include <platform/registry.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace dataset {
@@ -64,23 +64,11 @@ std::vector<FileKey> Parse(const std::string& text)
 bool Read(const std::string& path, std::vector<FileKey>& keys)
 {
     keys.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT;
-    struct stat st {};
+    const platform::InputFile file(path);
+    if (!file.Open()) return file.Error() == ENOENT;
     std::string text;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OwnAndPrivate(st) && st.st_size <= kMaxRecordBytes;
-    if (ok) {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        text.resize(got);
-    }
-    close(fd);
+    const bool ok = OwnAndPrivate(file.Stat()) && file.Size() <= kMaxRecordBytes && file.ReadAll(&text) == 0 &&
+                    text.size() <= static_cast<std::size_t>(kMaxRecordBytes);
     if (ok) keys = Parse(text);
     return ok;
 }

@@ -360,10 +360,10 @@ TEST_F(EditorModel, AFileWhoseTextHeapWouldStallIsRefused)
 
 // A damaged file renamed over the path right after the check passed the
 // file there (as a download or export replaces a file), before the editor
-// opens it: the editor reads only the file that passed, so the newcomer is
-// judged in its turn and refused, never parsed in this process. The open
+// opens it: the editor reads only the file that passed, held since before
+// the check, so the newcomer is never parsed in this process. The open
 // runs in a child, so that a crash ends only it.
-TEST_F(EditorModel, AFileRenamedOverTheCheckedOneIsJudgedInItsTurn)
+TEST_F(EditorModel, AFileRenamedOverTheCheckedOneIsNeverRead)
 {
     const std::vector<damaged::Product> files = damaged::Make(Path("made"), MAKE_SYNTHETIC_L1B);
     ASSERT_FALSE(files.empty());
@@ -376,8 +376,8 @@ TEST_F(EditorModel, AFileRenamedOverTheCheckedOneIsJudgedInItsTurn)
         std::string reported;
         WvHdfEos_Init([&](const CString& text) { reported = text.GetString(); });
         bool armed = false;
-        WvHdfEos_SetFileCheck([&](const CString& checked, int descriptor, bool& passed) {
-            const CString refusal = WvDataSetUtil::CheckOpenedProductFile(checked, descriptor, passed);
+        WvHdfEos_SetFileCheck([&](const CString& checked, int descriptor) {
+            const CString refusal = WvDataSetUtil::CheckOpenedProductFile(checked, descriptor);
             if (std::exchange(armed, false) && std::rename(incoming.c_str(), path.c_str()) != 0)
                 return CString("the swap did not happen");
             return refusal;
@@ -386,8 +386,7 @@ TEST_F(EditorModel, AFileRenamedOverTheCheckedOneIsJudgedInItsTurn)
         if (model.GetKind() != WvHdfBase::kL2A)
             return false;
         armed = true;  // the swap comes at the open that reads the tree
-        return !model.OnOpenHdf(path.c_str(), 0) && !std::filesystem::exists(incoming) &&
-               reported.rfind(path + " is damaged: ", 0) == 0;
+        return model.OnOpenHdf(path.c_str(), 0) && !std::filesystem::exists(incoming) && reported.empty();
     });
     EXPECT_EQ(talvtest::WaitChild(child), 0);
 }

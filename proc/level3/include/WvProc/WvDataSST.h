@@ -17,6 +17,7 @@
 
 #include <platform/afx.h>
 #include <platform/contained.h>
+#include <platform/inputfile.h>
 
 #include <functional>
 #include <string>
@@ -103,6 +104,9 @@ private:
 
     WvWorkStatOwner* m_owner;
     int* m_stopFlag;
+    // The source opened once by ReadContained: checked and read through
+    // its descriptor, never its path again.
+    const platform::InputFile* m_source = nullptr;
     std::function<std::string(const std::string& target)> m_targetCheck;
     int m_width;
     int m_height;
