@@ -8,71 +8,24 @@
 #include "../src/CheckRecord.h"
 
 #include "DamagedProducts.h"
+#include "PathSwitcher.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// What a child puts at the path in its turn.
-struct Turn {
-    enum Kind { kFolderLink, kHardLink, kPipe } kind;
-    std::string target;
-};
-
-// A child process that puts each turn at path in a loop, one a
-// millisecond, each by a rename over the path, until it is ended.
-class Switcher {
-public:
-    Switcher(const std::string& path, const std::vector<Turn>& turns)
-    {
-        const std::string fresh = path + ".new";
-        m_pid = fork();
-        if (m_pid != 0) return;
-        const timespec pause{0, 1000000};
-        for (;;)
-            for (const Turn& turn : turns) {
-                unlink(fresh.c_str());
-                const int made = turn.kind == Turn::kFolderLink ? symlink(turn.target.c_str(), fresh.c_str())
-                                 : turn.kind == Turn::kHardLink ? link(turn.target.c_str(), fresh.c_str())
-                                                                : mkfifo(fresh.c_str(), 0600);
-                if (made != 0 || rename(fresh.c_str(), path.c_str()) != 0) _exit(1);
-                nanosleep(&pause, nullptr);
-            }
-    }
-    ~Switcher() { Stop(); }
-    Switcher(const Switcher&) = delete;
-    Switcher& operator=(const Switcher&) = delete;
-    // True when it was still switching.
-    bool Stop()
-    {
-        if (m_pid <= 0) return false;
-        int status = 0;
-        const bool running = waitpid(m_pid, &status, WNOHANG) == 0;
-        if (running) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &status, 0);
-        }
-        m_pid = -1;
-        return running;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
+using switcher::PathSwitcher;
+using switcher::Turn;
 
 class HeldOpen : public talvtest::TempFolderTest {
 protected:
@@ -121,7 +74,7 @@ TEST_F(HeldOpen, AVerdictIsKeyedByTheFileTheCheckerRead)
     fs::copy_file(Sound(), Path("s/" + name));
     const std::string damagedFile = Path("a/" + name);
     {
-        Switcher switcher(Path("cur"), {{Turn::kFolderLink, "a"}, {Turn::kFolderLink, "s"}});
+        PathSwitcher swaps(Path("cur"), {{Turn::kFolderLink, "a"}, {Turn::kFolderLink, "s"}});
         for (int run = 0; run < 40; ++run) {
             std::string said;
             const int code = OpenInChild(Path("cur/" + name), said);
@@ -130,7 +83,7 @@ TEST_F(HeldOpen, AVerdictIsKeyedByTheFileTheCheckerRead)
                 EXPECT_NE(said.find(" is damaged: "), std::string::npos) << said;
             }
         }
-        ASSERT_TRUE(switcher.Stop()) << "the switch stopped early";
+        ASSERT_TRUE(swaps.Stop()) << "the switch stopped early";
     }
     std::string said;
     EXPECT_EQ(OpenInChild(damagedFile, said), 0) << said;
@@ -149,7 +102,7 @@ TEST_F(HeldOpen, APipeSwappedInNeverHangsTheOpen)
     const std::string product = Path("product.he5");
     fs::copy_file(Sound(), product);
     const std::string path = Path("ARDE_VEXA_L2A_GA_20071018030000.he5");
-    Switcher switcher(path, {{Turn::kHardLink, product}, {Turn::kPipe, {}}});
+    PathSwitcher swaps(path, {{Turn::kHardLink, product}, {Turn::kPipe, {}}});
     for (int run = 0; run < 20; ++run) {
         std::string said;
         const int code = OpenInChild(path, said);
@@ -158,7 +111,7 @@ TEST_F(HeldOpen, APipeSwappedInNeverHangsTheOpen)
             EXPECT_EQ(said, path + " is not a regular file\n");
         }
     }
-    EXPECT_TRUE(switcher.Stop()) << "the switch stopped early";
+    EXPECT_TRUE(swaps.Stop()) << "the switch stopped early";
 }
 
 // What the library writes into a file it created, then added a field to

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -31,6 +32,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,6 +195,36 @@ TEST_F(ProductCheck, ACheckerStartedAheadJudgesAsAFreshOne)
         EXPECT_NE(after[0], before[0]) << "the spare was not the one that checked";
         before = after;
     }
+}
+
+// What is no regular file is refused by the checker, before anything could
+// wait on it, with its name and what it is; a socket, which cannot even be
+// opened, among them.
+TEST_F(ProductCheck, TheCheckerNamesWhatIsNoRegularFile)
+{
+    const std::string socketPath = Path("socket.he5"), pipe = Path("pipe.he5"), folder = Path("folder.he5");
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directory(folder);
+    for (const auto& [path, said] : {std::pair{socketPath, socketPath + " is not a regular file"},
+                                     std::pair{pipe, pipe + " is not a regular file"},
+                                     std::pair{folder, folder + " is a folder"}}) {
+        SCOPED_TRACE(path);
+        int code = -2;
+        EXPECT_EQ(talvtest::RunProgram({"timeout", "-s", "KILL", "20", dataset::ProductChecker(), path}, &code),
+                  said + "\n");
+        EXPECT_EQ(code, 1);
+        const CheckResult result = dataset::CheckFile(path);
+        EXPECT_EQ(result.kind, CheckResult::Kind::kNotRegular);
+        EXPECT_EQ(result.reason, said);
+    }
+    close(listener);
 }
 
 // A spare whose program ends without a file ends too, and says nothing.

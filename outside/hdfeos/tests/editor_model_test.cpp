@@ -7,6 +7,7 @@
 #include "WvDataSet/WvDataSetUtil.h"
 
 #include "DamagedProducts.h"
+#include "PathSwitcher.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -243,6 +245,35 @@ std::string MakeCompound(const talvtest::TempFolder& folder, const std::string& 
 }
 
 constexpr const char* kStations = "/HDFEOS/GRIDS/Table/Data Fields/Stations";
+
+// A pipe and a product put at the path by turns while the editor opens it:
+// each open reads the product or refuses the pipe at once, never waiting
+// for a writer the pipe will never have. The opens run in a child killed
+// after 20 s.
+TEST_F(EditorModel, APipeSwappedInNeverHangsTheOpen)
+{
+    ASSERT_FALSE(damaged::Make(Path("made"), MAKE_SYNTHETIC_L1B).empty());
+    const std::string product = Path("made/scene/TRUTH_L2A_GA_20071018030000.he5");
+    const std::string path = Path("ARDE_VEXA_L2A_GA_20071018030000.he5");
+    switcher::PathSwitcher swaps(path, {{switcher::Turn::kHardLink, product}, {switcher::Turn::kPipe, {}}});
+    const pid_t child = talvtest::ForkChild([&] {
+        for (int run = 0; run < 20; ++run) {
+            std::string reported;
+            WvHdfEos_Init([&](const CString& text) { reported = text.GetString(); });
+            WvHdfEos_SetFileCheck([](const CString& checked, int descriptor) {
+                return WvDataSetUtil::CheckOpenedProductFile(checked, descriptor);
+            });
+            WvHdfBase model(WvHdfBase::kL2A);
+            if (!model.OnOpenHdf(path.c_str(), 0) &&
+                reported != "Cannot open the HDF-EOS5 file " + path + ": it is not a regular file")
+                return false;
+        }
+        return true;
+    });
+    const int status = talvtest::WaitChildEnd(child);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(swaps.Stop()) << "the switch stopped early";
+}
 
 }  // namespace
 
