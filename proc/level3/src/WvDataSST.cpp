@@ -295,7 +295,7 @@ int WvDataSST::ReadSource(int ncid, int varid, const CString& path, short* buffe
     int storage = NC_CHUNKED;
     int status = nc_inq_var_chunking(ncid, varid, &storage, nullptr);
     if (status == NC_NOERR)
-        status = storage == NC_CONTIGUOUS ? ReadRowBands(path, ncid, varid, buffer, origin, count, feed)
+        status = storage == NC_CONTIGUOUS ? ReadRowBands(ncid, varid, buffer, origin, count, feed)
                                           : ReadBlock(ncid, varid, buffer, origin, count);
     const int closed = nc_close(ncid);
     if (status == NC_NOERR) status = closed;
@@ -308,7 +308,7 @@ int WvDataSST::ReadSource(int ncid, int varid, const CString& path, short* buffe
     return 1;
 }
 
-int WvDataSST::ReadRowBands(const CString& path, int ncid, int varid, short* buffer, CPoint origin, CSize count,
+int WvDataSST::ReadRowBands(int ncid, int varid, short* buffer, CPoint origin, CSize count,
                             gridimport::SourceFeed& feed)
 {
     // Whole rows lie one after the other in the file: they are read in

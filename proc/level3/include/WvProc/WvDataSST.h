@@ -92,7 +92,7 @@ private:
                    CSize count, gridimport::SourceFeed& feed);
     // ReadSource's two ways, for a variable stored whole in file order and
     // for one stored in chunks; a netCDF status.
-    int ReadRowBands(const CString& path, int ncid, int varid, short* buffer, CPoint origin, CSize count,
+    int ReadRowBands(int ncid, int varid, short* buffer, CPoint origin, CSize count,
                      gridimport::SourceFeed& feed);
     int ReadBlock(int ncid, int varid, short* buffer, CPoint origin, CSize count);
     int ReadPeriod(int ncid, const CString& path, gridimport::SourcePeriod& period);
