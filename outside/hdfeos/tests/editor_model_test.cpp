@@ -265,8 +265,10 @@ TEST_F(EditorModel, APipeSwappedInNeverHangsTheOpen)
             });
             WvHdfBase model(WvHdfBase::kL2A);
             if (!model.OnOpenHdf(path.c_str(), 0) &&
-                reported != "Cannot open the HDF-EOS5 file " + path + ": it is not a regular file")
+                reported != "Cannot open the HDF-EOS5 file " + path + ": it is not a regular file") {
+                std::fprintf(stderr, "run %d: %s\n", run, reported.c_str());
                 return false;
+            }
         }
         return true;
     });
