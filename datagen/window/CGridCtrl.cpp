@@ -2,7 +2,7 @@
 
 #include "WvGridText.h"
 
-#include "WvHdfEos/RegularFile.h"
+#include "WvHdfEos/InputRefusal.h"
 #include "WvHdfEos/WvHdfData.h"
 
 #include "platform/atomicfile.h"
@@ -46,13 +46,12 @@ int FileError(const CString& path, int error)
 // reason was told.
 bool OpenInput(const CString& path, std::ifstream& in)
 {
-    struct stat st {};
-    const hdfeos::Descriptor held(hdfeos::OpenRegularFile(path.str(), st));
-    if (held.get() < 0) {
-        FileError(path, st.st_mode != 0 ? std::string(hdfeos::NotRegularReason(st)) : std::strerror(errno));
+    const platform::InputFile held(path.str());
+    if (!held.Open()) {
+        FileError(path, hdfeos::RefusalReason(held));
         return false;
     }
-    in.open("/proc/self/fd/" + std::to_string(held.get()), std::ios::binary);
+    in.open(held.HeldName(), std::ios::binary);
     if (!in) FileError(path, errno ? errno : ENOENT);
     return static_cast<bool>(in);
 }

@@ -92,8 +92,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     AddRecentFileMenu();
     WvHdfEos_Init([this](const CString& text) { OnHdfEosError(text); });
     // Every file HDF5 parses in this process passed the product check first.
-    WvHdfEos_SetFileCheck([](const CString& path, int descriptor, bool& passed) {
-        return WvDataSetUtil::CheckOpenedProductFile(path, descriptor, passed);
+    WvHdfEos_SetFileCheck([](const CString& path, int descriptor) {
+        return WvDataSetUtil::CheckOpenedProductFile(path, descriptor);
     });
     resize(900, 600);
 }

@@ -340,7 +340,8 @@ TEST_F(Wizards, AutorunWithAnUnreadableFileSaysWhich)
     } cases[] = {
         {missing, "No such file or directory"},
         {text, "Cannot open " + text + " as an HDF5 file"},
-        {truncated, "Cannot open " + truncated + " as an HDF5 file"},
+        {truncated, "Cannot open " + truncated + ": the HDF5 file is cut short: 4096 of its " +
+                        std::to_string(talvtest::ReadText(L1B()).size()) + " bytes"},
     };
     for (const auto& [path, reason] : cases) {
         boxes.texts.clear();

@@ -337,4 +337,47 @@ TEST_F(WorkbenchCommandLineTest, AnInputThatCannotBeReadIsNamedWithItsReason)
     EXPECT_FALSE(talvtest::Exists(out));
 }
 
+// A product cut short is named once, with how much of it is there.
+TEST_F(WorkbenchCommandLineTest, ATruncatedInputIsToldCutShortOnce)
+{
+    const std::string whole = talvtest::ReadText(input_), cut = Path("cut.he5"), out = Path("out.img");
+    talvtest::WriteText(cut, whole.substr(0, whole.size() / 2));
+    std::string messages;
+    EXPECT_EQ(Run({"-convert_envi", "-" + cut, "-" + out, "-0"}, &messages), 1);
+    EXPECT_NE(messages.find("Cannot open " + cut + ": the HDF5 file is cut short: " +
+                            std::to_string(whole.size() / 2) + " of its " + std::to_string(whole.size()) + " bytes"),
+              std::string::npos)
+        << messages;
+    std::size_t named = 0;
+    for (std::size_t at = messages.find("Cannot open " + cut); at != std::string::npos;
+         at = messages.find("Cannot open " + cut, at + 1))
+        ++named;
+    EXPECT_EQ(named, 1u) << messages;
+    EXPECT_FALSE(talvtest::Exists(out));
+}
+
+// An empty file put in the product's place at each of its opens in turn: a
+// run that fails says why, also when a band's reading is what fails.
+TEST_F(WorkbenchCommandLineTest, AReadingThatFailsAfterASwapSaysWhy)
+{
+    const std::string swapped = Path("swapped.he5"), incoming = Path("incoming.he5"), out = Path("out.img");
+    bool bandRead = false;
+    for (int at = 1; at <= 8; ++at) {
+        SCOPED_TRACE(at);
+        std::filesystem::copy_file(input_, swapped, std::filesystem::copy_options::overwrite_existing);
+        talvtest::WriteText(incoming, "");
+        std::string messages;
+        const int status = Run({"-convert_envi", "-" + swapped, "-" + out, "-0"}, &messages,
+                               {"env", "LD_PRELOAD=" SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming,
+                                "TALV_SWAP_TO=" + swapped, "TALV_SWAP_AT=" + std::to_string(at)});
+        if (status == 0)
+            continue;
+        EXPECT_EQ(status, 1) << messages;
+        EXPECT_NE(messages.find(swapped + " is empty"), std::string::npos) << messages;
+        bandRead = bandRead ||
+                   messages.find("Cannot read Band 1 Image Pixel Values: " + swapped + " is empty") != std::string::npos;
+    }
+    EXPECT_TRUE(bandRead) << "no swap came between the opening and a band's reading";
+}
+
 }  // namespace

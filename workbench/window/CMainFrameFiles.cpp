@@ -32,7 +32,11 @@ int CMainFrame::AddDataFiles(const CStringArray& paths, int temporary)
         WvUIUtil::FilterFolderandFilename(path, &folder, &name);
         const CString reason = WvObjectHDFMeta::GetProductFileError(path);
         if (!reason.IsEmpty()) {
-            TraceLogAndShow("Cannot open %s\n%s", path.GetString(), reason.GetString());
+            // The reader's reason names the file itself as a rule: said once.
+            if (reason.Find(path) >= 0)
+                TraceLogAndShow("%s", reason.GetString());
+            else
+                TraceLogAndShow("Cannot open %s\n%s", path.GetString(), reason.GetString());
             continue;
         }
         const int index = m_manager->AddHeader(folder, name, GetColorTables());

@@ -1,5 +1,6 @@
 #include "ProductWalk.h"
 
+#include "WvHdfEos/He5Door.h"
 #include "WvHdfEos/He5HeapCheck.h"
 
 #include <hdf5.h>
@@ -47,7 +48,7 @@ std::string Join(const std::string& group, const std::string& name)
 
 class Walk {
 public:
-    explicit Walk(hid_t file) : m_file(file)
+    Walk(hid_t file, const std::string& name) : m_file(file), m_name(name)
     {
         hsize_t size = 0;
         m_fileSize = H5Fget_filesize(file, &size) >= 0 ? size : 0;
@@ -164,7 +165,7 @@ private:
     bool VariableText(hid_t attr, hid_t space, hssize_t points, const std::string& what)
     {
         // libhdf5 stalls for ever on some damaged heaps: looked at first, once.
-        if (m_heapsWalkable < 0) m_heapsWalkable = hdfeos::He5HeapsWalkable(m_file, m_heapDamage) ? 1 : 0;
+        if (m_heapsWalkable < 0) m_heapsWalkable = hdfeos::He5HeapsWalkable(m_file, m_name, m_heapDamage) ? 1 : 0;
         if (m_heapsWalkable == 0) return Fail(m_heapDamage);
         Id memory(H5Tcopy(H5T_C_S1));
         H5Tset_size(memory.get(), H5T_VARIABLE);
@@ -252,6 +253,7 @@ private:
     }
 
     hid_t m_file;
+    std::string m_name;
     hsize_t m_fileSize = 0;
     std::set<haddr_t> m_seen;
     std::string m_reason;
@@ -277,7 +279,7 @@ void PrepareAhead()
     Id access(H5Pcreate(H5P_FILE_ACCESS));
     if (!access.ok() || H5Pset_fapl_core(access.get(), 1 << 20, 0) < 0) return;
     // In memory only: nothing reaches the disk.
-    const hid_t file = H5Fcreate("ahead.h5", H5F_ACC_TRUNC, H5P_DEFAULT, access.get());
+    const hid_t file = hdfeos::CreateInMemory(access.get());
     if (file < 0) return;
     {
         const Id group(H5Gcreate2(file, "g", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
@@ -285,29 +287,29 @@ void PrepareAhead()
     H5Fclose(file);
 }
 
-Verdict WalkProductFile(const std::string& path, std::string& reason)
+Verdict WalkProductFile(const platform::InputFile& file, const std::string& name, std::string& reason)
 {
     PrepareLibrary();
-    if (H5Fis_hdf5(path.c_str()) <= 0) {
+    if (!hdfeos::HeldIsHdf5(file)) {
         reason = "not an HDF5 file";
         return Verdict::kNotHdf5;
     }
     // Only read: HDF5's lock would only refuse a file another program is writing.
     Id access(H5Pcreate(H5P_FILE_ACCESS));
     H5Pset_file_locking(access.get(), 0, 1);
-    const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, access.get());
-    if (file < 0) {
+    const hid_t opened = hdfeos::OpenHeld(file, access.get());
+    if (opened < 0) {
         reason = "HDF5 cannot open it";
         return Verdict::kNotHdf5;
     }
     bool sound = false;
     {
-        Walk walk(file);
-        Id root(H5Oopen(file, "/", H5P_DEFAULT));
+        Walk walk(opened, name);
+        Id root(H5Oopen(opened, "/", H5P_DEFAULT));
         sound = root.ok() ? walk.Object(root.get(), "/", 0) : false;
         reason = root.ok() ? walk.Reason() : "its root group is damaged";
     }
-    if (H5Fclose(file) < 0 && sound) {
+    if (H5Fclose(opened) < 0 && sound) {
         reason = "HDF5 cannot close it";
         sound = false;
     }

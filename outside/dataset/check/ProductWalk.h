@@ -4,6 +4,8 @@
 // walk's process and never the reader's.
 #pragma once
 
+#include <platform/inputfile.h>
+
 #include <string>
 
 namespace productcheck {
@@ -23,10 +25,10 @@ void PrepareLibrary();
 // its wait on the page faults the walk would otherwise take.
 void PrepareAhead();
 
-// Walks the file at path: every group's links (by index and by name) and
+// Walks the held file (name is how reasons name it): every group's links (by index and by name) and
 // their names, every object header and its attributes (read whole), each
 // dataset's type, space, layout, filters and chunk index, every chunk lying
 // inside the file. Raw values are not read.
-Verdict WalkProductFile(const std::string& path, std::string& reason);
+Verdict WalkProductFile(const platform::InputFile& file, const std::string& name, std::string& reason);
 
 }  // namespace productcheck

@@ -2,17 +2,22 @@
 // program of the system reads it (ProductWalk.h), so that HDF5 crashing or
 // stalling on a damaged file ends this process and not the reader.
 //   WvProductCheck [--memory MIB] [--seconds N] FILE
-// FILE "-": the path comes on standard input, whole up to its end, once
-// HDF5 is loaded: a program starts such a checker ahead of the file it
-// will check.
-// Exit 0: sound. 1: damaged, the reason on standard output; a pipe, device
-// or folder is refused so, before anything could wait on it. 2: HDF5 does
+// FILE "-": the file comes on standard input (a socket) once HDF5 is
+// loaded, as the descriptor the program holds with the path as text, whole
+// up to its end: the walk reads that very file, whatever the path names by
+// then. Every program starts its checkers so, most of them ahead of the
+// file they will check.
+// Exit 0: sound. 1: damaged, the reason on standard output; a pipe,
+// device, socket or folder is refused so ("<path> is not a regular file"),
+// before anything could wait on it. 2: HDF5 does
 // not open it at all (no HDF5 file, one cut short, or nothing there). 64:
 // wrong command line, or no path came. The caller kills it after its own time limit; the
 // memory and processor limits it sets itself before the walk.
 #include "ProductWalk.h"
 
-#include "WvHdfEos/RegularFile.h"
+#include "WvHdfEos/InputRefusal.h"
+
+#include <platform/inputfile.h>
 
 #include <cerrno>
 #include <climits>
@@ -23,6 +28,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,38 +40,43 @@ constexpr int kUsage = 64;
 // a sanitizer's reserved shadow does not count against it.
 std::uint64_t AddressSpace()
 {
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    unsigned long long pages = 0;
-    if (statm != nullptr) {
-        if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
-        std::fclose(statm);
-    }
+    std::string statm;
+    const unsigned long long pages =
+        platform::ReadWholeFile("/proc/self/statm", &statm) == 0 ? std::strtoull(statm.c_str(), nullptr, 10) : 0;
     return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
-// The path a program sends, whole up to the end of the input; "" when
-// none came (the program ended first) or it is no path.
-std::string PathFromInput()
+// The file a program sends: the descriptor it holds, with the path as
+// text whole up to the end of the input. Not open, with no path, when none
+// came (the program ended first) or it is no path.
+platform::InputFile FileFromInput(std::string& path)
 {
-    std::string path;
+    path.clear();
+    int received = -1;
     char buffer[4096];
     for (;;) {
-        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        char control[CMSG_SPACE(sizeof(int))] = {};
+        iovec into{buffer, sizeof buffer};
+        msghdr message{};
+        message.msg_iov = &into;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t n = recvmsg(STDIN_FILENO, &message, MSG_CMSG_CLOEXEC);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c))
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && received < 0)
+                std::memcpy(&received, CMSG_DATA(c), sizeof received);
         path.append(buffer, static_cast<std::size_t>(n));
-        if (path.size() > PATH_MAX) return {};
+        if (path.size() > PATH_MAX) break;
     }
-    return path.find('\0') == std::string::npos ? path : std::string();
-}
-
-// Why path cannot be walked without waiting (opening a pipe for reading
-// waits for its writer): "" for a regular file or one that cannot be opened.
-std::string NotRegular(const std::string& path)
-{
-    struct stat st {};
-    const hdfeos::Descriptor held(hdfeos::OpenRegularFile(path, st));
-    return held.get() < 0 && st.st_mode != 0 ? hdfeos::NotRegularReason(st) : "";
+    if (received < 0 || path.size() > PATH_MAX || path.find('\0') != std::string::npos) path.clear();
+    // Opened anew through this process's name of it: the same file, held
+    // as every reader holds one.
+    platform::InputFile file(path.empty() ? std::string() : "/proc/self/fd/" + std::to_string(received));
+    if (received >= 0) close(received);
+    return file;
 }
 
 bool Number(const char* text, unsigned long& value)
@@ -107,18 +118,21 @@ int main(int argc, char** argv)
     setrlimit(RLIMIT_CORE, &core);
 
     std::string path = argv[at];
+    platform::InputFile file;
     if (path == "-") {
         productcheck::PrepareAhead();
-        path = PathFromInput();
+        file = FileFromInput(path);
         if (path.empty()) return kUsage;
+    } else {
+        file = platform::InputFile(path);
     }
-    std::string reason = NotRegular(path);
+    std::string reason = hdfeos::NotRegularText(file);
     if (!reason.empty()) {
         std::printf("%s\n", reason.c_str());
         return 1;
     }
     int code = 1;
-    switch (productcheck::WalkProductFile(path, reason)) {
+    switch (productcheck::WalkProductFile(file, path, reason)) {
     case productcheck::Verdict::kSound: code = 0; break;
     case productcheck::Verdict::kNotHdf5: code = 2; break;
     case productcheck::Verdict::kDamaged: std::printf("%s\n", reason.c_str()); break;

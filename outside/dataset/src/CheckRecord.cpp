@@ -3,18 +3,19 @@
 #include "FileNames.h"
 
 #include <platform/atomicfile.h>
+#include <platform/inputfile.h>
 #include <platform/registry.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace dataset {
@@ -64,39 +65,26 @@ std::vector<FileKey> Parse(const std::string& text)
 bool Read(const std::string& path, std::vector<FileKey>& keys)
 {
     keys.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT;
-    struct stat st {};
+    const platform::InputFile file(path);
+    if (!file.Open()) return file.Error() == ENOENT;
     std::string text;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OwnAndPrivate(st) && st.st_size <= kMaxRecordBytes;
-    if (ok) {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        text.resize(got);
-    }
-    close(fd);
+    const bool ok = OwnAndPrivate(file.Stat()) && file.Size() <= kMaxRecordBytes && file.ReadAll(&text) == 0 &&
+                    text.size() <= static_cast<std::size_t>(kMaxRecordBytes);
     if (ok) keys = Parse(text);
     return ok;
 }
 
 // The keys RecordSoundLater was given, written one after another by one
-// thread; the process waits for it as it ends.
+// thread; the process waits for it as it ends. The writer is detached and
+// known by the process that started it: a child forked meanwhile (a
+// contained reader, a test's child) starts its own instead of waiting for
+// or joining a thread it does not have.
 class LaterWrites {
 public:
     ~LaterWrites()
     {
-        std::thread worker;
-        {
-            const std::lock_guard lock(m_mutex);
-            worker = std::move(m_worker);
-        }
-        if (worker.joinable()) worker.join();
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [&] { return !Running(); });
     }
 
     void Add(const FileKey& key)
@@ -104,12 +92,10 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             m_keys.push_back(key);
-            if (m_running) return;
-            // A finished writer only returns once it cleared m_running.
-            if (m_worker.joinable()) m_worker.join();
+            if (Running()) return;
             try {
-                m_worker = std::thread([this] { Run(); });
-                m_running = true;
+                std::thread([this] { Run(); }).detach();
+                m_writer = getpid();
                 return;
             } catch (const std::system_error&) {
                 m_keys.pop_back();
@@ -119,6 +105,8 @@ public:
     }
 
 private:
+    bool Running() const { return m_writer == getpid(); }
+
     void Run()
     {
         std::unique_lock lock(m_mutex);
@@ -129,13 +117,14 @@ private:
             RecordSound(key);
             lock.lock();
         }
-        m_running = false;
+        m_writer = 0;
+        m_idle.notify_all();
     }
 
     std::mutex m_mutex;
+    std::condition_variable m_idle;
     std::vector<FileKey> m_keys;
-    std::thread m_worker;
-    bool m_running = false;
+    pid_t m_writer = 0;  // the process whose writer thread runs; 0 when none does
 };
 
 }  // namespace

@@ -40,20 +40,6 @@ private:
     herr_t (*m_close)(hid_t);
 };
 
-class File {
-public:
-    explicit File(const std::string& path) : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~File()
-    {
-        if (m_fd >= 0) close(m_fd);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 struct Chunk {
     haddr_t address;
@@ -152,7 +138,7 @@ private:
 
 }  // namespace
 
-Direct ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_t memType, int x, int y, int width,
+Direct ReadChunksDirect(int descriptor, hid_t file, hid_t dataset, hid_t memType, int x, int y, int width,
                         int height, void* data)
 {
     Layout layout;
@@ -172,9 +158,8 @@ Direct ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_
                 return Direct::kUnsuitable;
             chunks.push_back({address, r, c});
         }
-    File in(path);
     struct stat info {};
-    if (in.fd() < 0 || fstat(in.fd(), &info) != 0) return Direct::kFailed;
+    if (descriptor < 0 || fstat(descriptor, &info) != 0) return Direct::kFailed;
     for (const Chunk& chunk : chunks)
         if (chunk.address > static_cast<uint64_t>(info.st_size) ||
             layout.bytes > static_cast<uint64_t>(info.st_size) - chunk.address)
@@ -189,7 +174,7 @@ Direct ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_
     // one row of chunks would wait on each other's faults of shared pages.
     const size_t bytes = rowBytes * static_cast<size_t>(height);
     if (bytes >= platform::kBigBlockBytes) {
-        const ReadAhead ahead(in.fd(), chunks, layout.bytes);
+        const ReadAhead ahead(descriptor, chunks, layout.bytes);
         platform::TouchBlock(data, bytes);
         // Warm pages are touched at once: the read-ahead stops with them and
         // the readers ask for the rest themselves, in their own order.
@@ -216,11 +201,11 @@ Direct ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_
                 vectors.resize(rows);
                 for (size_t k = 0; k < rows; ++k)
                     vectors[k] = {target + k * rowBytes, span};
-                ok = ReadVectors(in.fd(), vectors.data(), static_cast<int>(rows), at);
+                ok = ReadVectors(descriptor, vectors.data(), static_cast<int>(rows), at);
             } else {
                 scratch.resize(rows * chunkRowBytes);
                 iovec all{scratch.data(), scratch.size()};
-                ok = ReadVectors(in.fd(), &all, 1, at);
+                ok = ReadVectors(descriptor, &all, 1, at);
                 for (size_t k = 0; ok && k < rows; ++k)
                     std::memcpy(target + k * rowBytes, scratch.data() + k * chunkRowBytes + skip, span);
             }

@@ -5,8 +5,6 @@
 
 #include <hdf5.h>
 
-#include <string>
-
 namespace dataset {
 
 enum class Direct {
@@ -19,9 +17,10 @@ enum class Direct {
 };
 
 // The block (x, y, width, height) of `dataset` (inside it) into `data`, row
-// by row, in memory type `memType`; on kFailed `data` holds anything. Call
-// with the HDF5 lock held.
-Direct ReadChunksDirect(const std::string& path, hid_t file, hid_t dataset, hid_t memType, int x, int y, int width,
+// by row, in memory type `memType`, read from descriptor, the file HDF5 has
+// open as `file`; on kFailed `data` holds anything. Call with the HDF5 lock
+// held.
+Direct ReadChunksDirect(int descriptor, hid_t file, hid_t dataset, hid_t memType, int x, int y, int width,
                         int height, void* data);
 
 }  // namespace dataset

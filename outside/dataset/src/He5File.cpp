@@ -7,7 +7,7 @@
 
 #include "WvDataSet/WvDataSet.h"
 #include "WvHdfEos/He5HeapCheck.h"
-#include "WvHdfEos/He5HeldFile.h"
+#include "WvHdfEos/He5Door.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/He5Reason.h"
 #include "WvHdfEos/WvProjTALV.h"
@@ -267,11 +267,6 @@ std::shared_ptr<PathGate> PathLock(const std::string& path)
     return lock;
 }
 
-// Opens of a path that turns out to name another file than the one just
-// checked before giving up: a file replaced now and then passes, a path
-// swapped for ever does not.
-constexpr int kOpenAttempts = 3;
-
 // Set once a write failed (a full disk, a size limit): a close that failed
 // may have freed its file and kept the id, which must not be closed again.
 std::atomic<bool> g_writeFailed{false};
@@ -366,7 +361,7 @@ std::unique_ptr<He5File> He5File::Create(const std::string& path, const WvProjTA
     hdfeos::He5Lock lock;
     file->m_writable = true;
     const std::vector<hid_t> before = OpenIdsOf(H5F_OBJ_ALL, H5F_OBJ_FILE);
-    file->m_he5File = HE5_GDopen(path.c_str(), H5F_ACC_TRUNC);
+    file->m_he5File = hdfeos::He5CreateStaged(path);
     if (file->m_he5File < 0) {
         error = "Cannot create " + path + FailedWriteReason();
         for (const hid_t id : OpenIdsOf(H5F_OBJ_ALL, H5F_OBJ_FILE))
@@ -384,29 +379,26 @@ std::unique_ptr<He5File> He5File::Create(const std::string& path, const WvProjTA
         error = "Cannot define the grid of " + path + FailedWriteReason();
         return nullptr;
     }
+    // Held, so that what this process wrote is known as the file it made.
+    file->m_held = platform::InputFile(path);
     return file;
 }
 
 std::unique_ptr<He5File> He5File::Open(const std::string& path, Access access, std::string& error)
 {
-    error = UnreadableReason(path);
-    if (!error.empty()) return nullptr;
     std::unique_ptr<He5File> file(new He5File);
     file->m_path = path;
+    // Opened once: the check reads this very file, and HDF5 is handed it,
+    // never the path again (a path may name another file, or a pipe, by
+    // the time it is opened anew).
+    file->m_held = access == Access::ReadOnly ? platform::InputFile(path) : platform::InputFile::ForUpdate(path);
+    error = UnreadableReason(file->m_held);
+    if (!error.empty()) return nullptr;
     // Before HDF-EOS5's lock, which a holder of the file takes for every call.
     file->LockPath(access != Access::ReadOnly);
-    for (int attempt = 1;; ++attempt) {
-        // Once no writer of this process is inside it; before HDF-EOS5's
-        // lock, as the check runs in a process of its own and takes time.
-        if (!CheckOutsideFile(path, error) || !file->OpenIds(access, error)) return nullptr;
-        if (file->m_h5File >= 0) break;
-        // Downloads and exports replace files by rename: another file came
-        // between the check and the open, and is checked in its turn.
-        if (attempt == kOpenAttempts) {
-            error = "Cannot open " + path + ": another file took its place while it was being opened";
-            return nullptr;
-        }
-    }
+    // Once no writer of this process is inside it; before HDF-EOS5's lock,
+    // as the check runs in a process of its own and takes time.
+    if (!CheckOutsideFile(file->m_held, error) || !file->OpenIds(access, error)) return nullptr;
     if (!LinkExists(file->m_h5File, kFieldsPath)) {
         error = "No grid \"Image Data\" in " + path;
         return nullptr;
@@ -416,49 +408,20 @@ std::unique_ptr<He5File> He5File::Open(const std::string& path, Access access, s
 
 bool He5File::OpenIds(Access access, std::string& error)
 {
-    // The file that passed, held by its inode (opened without waiting: a
-    // pipe waits for its writer): an open for writing moves its
-    // modification time, and what HDF5 opens is compared with it.
-    struct stat st {};
-    const hdfeos::Descriptor checked(hdfeos::OpenRegularFile(m_path, st));
-    if (checked.get() < 0) {
-        error = st.st_mode != 0 ? NotRegularText(m_path, st) : "Cannot open " + m_path + " as an HDF5 file";
-        return false;
-    }
-    if (!PassedCheck(checked.get())) return true;
     hdfeos::He5Lock lock;
     m_writable = access != Access::ReadOnly;
-    // HDF5's own file locking, as HDF-EOS5 opens files with it: a file
-    // opened both ways in one process must agree on it.
-    const hid_t pin = H5Fis_hdf5(m_path.c_str()) <= 0
-                          ? -1
-                          : H5Fopen(m_path.c_str(), access == Access::ReadOnly ? H5F_ACC_RDONLY : H5F_ACC_RDWR,
-                                    H5P_DEFAULT);
-    if (pin < 0) {
-        error = "Cannot open " + m_path + " as an HDF5 file";
-        return false;
-    }
-    // Before anything beyond the superblock is read.
-    if (!hdfeos::He5HoldsFile(pin, checked.get())) {
-        H5Fclose(pin);
-        return true;
-    }
     if (access != Access::Define) {
-        m_h5File = pin;
-        return true;
+        // HDF5's own file locking, as HDF-EOS5 opens files with it: a file
+        // opened both ways in one process must agree on it.
+        m_h5File = hdfeos::HeldIsHdf5(m_held) ? hdfeos::OpenHeld(m_held) : -1;
+        if (m_h5File < 0) error = NotHdf5Text(m_held);
+        return m_h5File >= 0;
     }
-    // HDF-EOS5 opens the path once more and reads its structure: HDF5 gives
-    // it the file held open above while the path still names that file.
-    m_he5File = HE5_GDopen(m_path.c_str(), H5F_ACC_RDWR);
-    H5Fclose(pin);
+    m_he5File = hdfeos::He5OpenHeld(m_held);
     hid_t hdfeosGroup = -1;
     if (m_he5File < 0 || HE5_EHidinfo(m_he5File, &m_h5File, &hdfeosGroup) < 0) {
         error = "Cannot open " + m_path + " for update";
         return false;
-    }
-    if (!hdfeos::He5HoldsFile(m_h5File, checked.get())) {
-        CloseIds();
-        return true;
     }
     m_grid = HE5_GDattach(m_he5File, kGridName);
     if (m_grid < 0) {
@@ -493,7 +456,7 @@ bool He5File::Close(std::string& error)
     const bool wrote = m_writable && (m_he5File >= 0 || m_h5File >= 0);
     const bool ok = CloseIds();
     if (!ok) error = "Cannot complete " + m_path + hdfeos::SystemReason();
-    else if (wrote) TrustWrittenFile(m_path);  // while no other writer of this process can be inside
+    else if (wrote) TrustWrittenFile(m_held.Descriptor());  // while no other writer of this process can be inside
     UnlockPath();
     return ok;
 }
@@ -678,7 +641,7 @@ bool He5File::ReadField(const std::string& name, int dataType, int x, int y, int
     // on disk yet: only HDF5 reads those right.
     const Direct direct =
         m_writable ? Direct::kUnsuitable
-                   : ReadChunksDirect(m_path, m_h5File, block.Dataset(), MemoryType(dataType), x, y, width,
+                   : ReadChunksDirect(m_held.Descriptor(), m_h5File, block.Dataset(), MemoryType(dataType), x, y, width,
                                       height, data);
     // HDF5 fills a block on one thread, taking each fresh page's fault in
     // turn: a whole scene's are taken on every core first.
@@ -794,7 +757,7 @@ bool He5File::HasAttr(const std::string& field, const std::string& name) const
 bool He5File::HeapsWalkable(std::string& error) const
 {
     if (m_heapsWalkable < 0)
-        m_heapsWalkable = hdfeos::He5HeapsWalkable(m_h5File, m_heapDamage) ? 1 : 0;
+        m_heapsWalkable = hdfeos::He5HeapsWalkable(m_h5File, m_path, m_heapDamage) ? 1 : 0;
     if (m_heapsWalkable == 0) error = m_heapDamage;
     return m_heapsWalkable == 1;
 }

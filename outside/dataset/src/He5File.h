@@ -16,6 +16,8 @@
 
 #include "WvHdfEos/WvProjTALV.h"
 
+#include <platform/inputfile.h>
+
 #include <hdf5.h>
 
 #include <cstdint>
@@ -58,8 +60,8 @@ public:
     // Refuse names and texts beyond this length (bytes) when reading.
     static constexpr std::size_t kMaxText = 1 << 20;
 
-    // A new file at `path` (replacing one there) whose grid covers `window`.
-    // A new file of one grid as def defines it.
+    // A new file of one grid as def defines it, at path: a staged
+    // temporary of the writer's own (replaced when there).
     static std::unique_ptr<He5File> Create(const std::string& path, const WvProjTALV::GridDef& def,
                                            std::string& error);
     static std::unique_ptr<He5File> Open(const std::string& path, Access access,
@@ -123,14 +125,14 @@ private:
     // Takes the file's lock of this process: shared to read, alone to write.
     void LockPath(bool write);
     void UnlockPath();
-    // Opens the checked path for access: true with the ids set, or true
-    // with none when the path named another file than the one that passed
-    // by the time it was opened; false with the reason in error.
+    // Opens the held file, checked, for access: true with the ids set;
+    // false with the reason in error.
     bool OpenIds(Access access, std::string& error);
     // Closes the HDF5 and HDF-EOS5 ids; false when the file could not be completed.
     bool CloseIds();
 
     std::string m_path;
+    platform::InputFile m_held;  // what the path named when opened; HDF5 reads this file
     std::shared_ptr<PathGate> m_pathLock;
     bool m_pathWrite = false;
     bool m_writable = false;

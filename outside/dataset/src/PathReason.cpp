@@ -1,25 +1,14 @@
 #include "PathReason.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "WvHdfEos/InputRefusal.h"
 
 namespace dataset {
 
-std::string UnreadableReason(const std::string& path)
+std::string UnreadableReason(const platform::InputFile& file)
 {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return "Cannot open " + path + ": " + std::strerror(errno);
-    if (S_ISDIR(st.st_mode)) return path + " is a folder";
-    if (!S_ISREG(st.st_mode)) return {};
-    // Opened, not asked with access(): the answer is the open's own.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return "Cannot open " + path + ": " + std::strerror(errno);
-    close(fd);
-    return st.st_size == 0 ? path + " is empty" : std::string();
+    if (const std::string refusal = hdfeos::NotRegularText(file); !refusal.empty()) return refusal;
+    if (!file.Open()) return "Cannot open " + file.Path() + ": " + file.Reason();
+    return file.Size() == 0 ? file.Path() + " is empty" : std::string();
 }
 
 }  // namespace dataset

@@ -3,6 +3,9 @@
 #include "CheckRecord.h"
 #include "FileNames.h"
 
+#include "WvHdfEos/InputRefusal.h"
+#include "WvHdfEos/He5Signature.h"
+
 #include <platform/process.h>
 #include <platform/syserror.h>
 
@@ -81,15 +84,10 @@ std::string ReasonText(const std::string& output)
 // them meanwhile, so a cold file's read overlaps the check's walk. Nothing
 // of the file is parsed here. A file larger than a few bands is more than
 // one view reads, and reading all of it would slow the read that matters.
-void Prefetch(const std::string& path)
+void Prefetch(int descriptor, const struct stat& st)
 {
     constexpr off_t kMaxPrefetch = off_t{512} << 20;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxPrefetch)
-        posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
-    close(fd);
+    if (st.st_size <= kMaxPrefetch) posix_fadvise(descriptor, 0, 0, POSIX_FADV_WILLNEED);
 }
 
 std::string ReadAvailable(int fd)
@@ -105,8 +103,8 @@ std::string ReadAvailable(int fd)
     return text;
 }
 
-// A checker on its way: its output on a pipe, and for one started ahead
-// of its file, its input, where the path goes.
+// A checker on its way: its output on a pipe, and its input, where its
+// file goes.
 struct RunningCheck {
     platform::Process child;
     int output = -1;
@@ -125,12 +123,14 @@ struct RunningCheck {
     }
 };
 
-bool StartChecker(const std::string& checker, const std::string& path, const CheckLimits& limits, bool ahead,
-                  RunningCheck& check, std::string& reason)
+// A checker is started ahead of its file: the file comes on its input,
+// the descriptor this process holds with the path as its text, so the
+// checker reads the very file this process holds and keys the verdict by.
+bool StartChecker(const std::string& checker, const CheckLimits& limits, RunningCheck& check, std::string& reason)
 {
     int output[2] = {-1, -1};
     int input[2] = {-1, -1};
-    if (pipe2(output, O_CLOEXEC) != 0 || (ahead && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)) {
+    if (pipe2(output, O_CLOEXEC) != 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) {
         reason = std::string("cannot make a pipe: ") + std::strerror(errno);
         for (const int fd : {output[0], output[1]})
             if (fd >= 0) close(fd);
@@ -139,20 +139,38 @@ bool StartChecker(const std::string& checker, const std::string& path, const Che
     check.output = output[0];
     check.input = input[0];
     const bool started = check.child.Start({checker, "--memory", std::to_string(limits.memoryMiB), "--seconds",
-                                            std::to_string(limits.seconds), ahead ? "-" : path},
+                                            std::to_string(limits.seconds), "-"},
                                            {}, platform::ProcessGroup::kShared, output[1], -1, input[1]);
     close(output[1]);
-    if (input[1] >= 0) close(input[1]);
+    close(input[1]);
     if (!started) reason = "cannot start " + checker + ": " + platform::SystemErrorText(platform::LastErrorCode());
     return started;
 }
 
-// Hands a checker started ahead its path; false when it is gone.
-bool SendPath(RunningCheck& check, const std::string& path)
+// Hands a checker its file: the descriptor rides with the path's first
+// byte. False when the checker is gone.
+bool SendFile(RunningCheck& check, const std::string& path, int descriptor)
 {
-    std::size_t sent = 0;
-    while (sent < path.size()) {
-        const ssize_t n = send(check.input, path.data() + sent, path.size() - sent, MSG_NOSIGNAL);
+    const std::string text = path.empty() ? std::string("-") : path;
+    char control[CMSG_SPACE(sizeof(int))] = {};
+    iovec first{const_cast<char*>(text.data()), 1};
+    msghdr message{};
+    message.msg_iov = &first;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* rights = CMSG_FIRSTHDR(&message);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(rights), &descriptor, sizeof(int));
+    ssize_t n = -1;
+    do n = sendmsg(check.input, &message, MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
+    if (n != 1) return false;
+    std::size_t sent = 1;
+    while (sent < text.size()) {
+        n = send(check.input, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         sent += static_cast<std::size_t>(n);
@@ -213,8 +231,8 @@ public:
         m_checker = checker;
         StartLocked();
     }
-    // The spare, given path; none when there is no spare or it is gone.
-    std::optional<RunningCheck> Take(const std::string& path, std::string& checker)
+    // The spare, given the file; none when there is no spare or it is gone.
+    std::optional<RunningCheck> Take(const std::string& path, int descriptor, std::string& checker)
     {
         std::optional<RunningCheck> taken;
         {
@@ -224,7 +242,7 @@ public:
             m_waiting.reset();
             checker = m_checker;
         }
-        if (!SendPath(*taken, path)) taken.reset();
+        if (!SendFile(*taken, path, descriptor)) taken.reset();
         StartAside();
         return taken;
     }
@@ -235,7 +253,7 @@ private:
         if (m_waiting || m_checker.empty()) return;
         m_waiting.emplace();
         std::string reason;
-        if (!StartChecker(m_checker, {}, CheckLimits{}, true, *m_waiting, reason)) m_waiting.reset();
+        if (!StartChecker(m_checker, CheckLimits{}, *m_waiting, reason)) m_waiting.reset();
     }
     // Starting a program holds the caller until the program runs: the next
     // spare starts on a thread of its own while this check goes on.
@@ -287,9 +305,21 @@ std::string ProductChecker()
 
 CheckResult RunProductCheck(const std::string& checker, const std::string& path, const CheckLimits& limits)
 {
+    const platform::InputFile file(path);
+    if (!file.Open()) return {CheckResult::Kind::kUnchecked, file.Message(), false};
+    return RunProductCheck(checker, path, file.Descriptor(), limits);
+}
+
+CheckResult RunProductCheck(const std::string& checker, const std::string& path, int descriptor,
+                            const CheckLimits& limits)
+{
     RunningCheck check;
     std::string reason;
-    if (!StartChecker(checker, path, limits, false, check, reason)) return {CheckResult::Kind::kUnchecked, reason, false};
+    if (!StartChecker(checker, limits, check, reason)) return {CheckResult::Kind::kUnchecked, reason, false};
+    if (!SendFile(check, path, descriptor)) {
+        check.child.Terminate(0);
+        return {CheckResult::Kind::kUnchecked, checker + " did not take the file", false};
+    }
     return Verdict(checker, check, limits);
 }
 
@@ -301,9 +331,25 @@ void PrepareProductCheck()
 
 CheckResult CheckFile(const std::string& path)
 {
+    const platform::InputFile file(path);
+    if (file.Open()) return CheckFile(path, file.Descriptor());
+    const std::string refusal = hdfeos::NotRegularText(file);
+    if (!refusal.empty()) return {CheckResult::Kind::kNotRegular, refusal, true};
+    return {CheckResult::Kind::kSound, {}, true};
+}
+
+CheckResult CheckFile(const platform::InputFile& file)
+{
+    return CheckFile(file.Path(), file.Descriptor());
+}
+
+CheckResult CheckFile(const std::string& path, int descriptor)
+{
     CheckResult result{CheckResult::Kind::kSound, {}, true};
+    // The key is the held file as it is now: a writer of this process may
+    // have changed it since it was opened.
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return result;
+    if (fstat(descriptor, &st) != 0) return {CheckResult::Kind::kUnchecked, std::strerror(errno), false};
     if (!S_ISREG(st.st_mode)) return {CheckResult::Kind::kNotRegular, NotRegularText(path, st), true};
     const FileKey key = KeyOf(st);
     if (Known().Find(key, result)) return result;
@@ -311,14 +357,14 @@ CheckResult CheckFile(const std::string& path)
         Known().Put(key, result);
         return result;
     }
-    Prefetch(path);
+    Prefetch(descriptor, st);
     std::string checker;
-    if (std::optional<RunningCheck> ahead = TheSpare().Take(path, checker)) {
+    if (std::optional<RunningCheck> ahead = TheSpare().Take(path, descriptor, checker)) {
         result = Verdict(checker, *ahead, CheckLimits{});
     } else {
         checker = ProductChecker();
         if (checker.empty()) return {CheckResult::Kind::kUnchecked, std::string("the program ") + kChecker + " is missing", false};
-        result = RunProductCheck(checker, path, CheckLimits{});
+        result = RunProductCheck(checker, path, descriptor, CheckLimits{});
     }
     if (result.final) Known().Put(key, result);
     // The synced write of the record cost a first open as much as the walk.
@@ -341,15 +387,21 @@ std::string NotRegularText(const std::string& path, const struct stat& st)
     return path + (S_ISDIR(st.st_mode) ? " is a folder" : " is not a regular file");
 }
 
-bool CheckOutsideFile(const std::string& path, std::string& error)
+std::string NotHdf5Text(const platform::InputFile& file)
 {
-    const CheckResult result = CheckFile(path);
+    const std::string why = hdfeos::Hdf5Refusal(file.Descriptor(), static_cast<std::uint64_t>(file.Size()), "HDF5 file");
+    return "Cannot open " + file.Path() + (why.empty() ? " as an HDF5 file" : ": " + why);
+}
+
+bool CheckOutsideFile(const platform::InputFile& file, std::string& error)
+{
+    const CheckResult result = CheckFile(file);
     switch (result.kind) {
     case CheckResult::Kind::kSound: return true;
-    case CheckResult::Kind::kNotHdf5: error = "Cannot open " + path + " as an HDF5 file"; return false;
+    case CheckResult::Kind::kNotHdf5: error = NotHdf5Text(file); return false;
     default: break;
     }
-    error = RefusalText(path, result);
+    error = RefusalText(file.Path(), result);
     return false;
 }
 
@@ -363,10 +415,10 @@ bool PassedCheck(int descriptor)
     return RecordedSound(key);
 }
 
-void TrustWrittenFile(const std::string& path)
+void TrustWrittenFile(int descriptor)
 {
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode))
         Known().Put(KeyOf(st), CheckResult{CheckResult::Kind::kSound, {}, true});
 }
 

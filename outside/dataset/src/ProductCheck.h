@@ -6,14 +6,17 @@
 // modification and change time, so one checked (or written) once in the
 // process is not checked again, also after this process renamed it into
 // place, while one rewritten since is; one that passed is kept in the
-// user's record for the programs that open it next (CheckRecord.h). A
-// path that is no regular file (a pipe, a device, a folder) is refused
-// before anything opens it: reading a pipe waits for a writer that may
-// never come.
+// user's record for the programs that open it next (CheckRecord.h). The
+// reader opens the file once (platform::InputFile: a pipe, device or
+// folder is refused before anything could wait on it) and the checker
+// reads that descriptor, never the path again: the verdict is keyed by the
+// file the checker read, whatever the path names meanwhile.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include <platform/inputfile.h>
 
 #include <sys/stat.h>
 
@@ -38,7 +41,10 @@ struct CheckResult {
 // and benchmarks run from folders of their own); "" when there is none.
 std::string ProductChecker();
 
-// Runs checker on path now, whatever is known of the file.
+// Runs checker now, whatever is known of the file: on the file held open
+// on descriptor, which path named; or on path opened here.
+CheckResult RunProductCheck(const std::string& checker, const std::string& path, int descriptor,
+                            const CheckLimits& limits);
 CheckResult RunProductCheck(const std::string& checker, const std::string& path, const CheckLimits& limits);
 
 // Starts a checker ahead of the next file this process checks, and from
@@ -46,8 +52,12 @@ CheckResult RunProductCheck(const std::string& checker, const std::string& path,
 // user picks them, whose opens would otherwise wait for the checker to load.
 void PrepareProductCheck();
 
-// What is known of the file at path, or what a check finds now. A path
-// that names nothing counts as sound: opening it fails in its own words.
+// What is known of the file held open on descriptor (path named it), or
+// what a check of it finds now.
+CheckResult CheckFile(const std::string& path, int descriptor);
+CheckResult CheckFile(const platform::InputFile& file);
+// The same for the file at path, opened here. A path that names nothing
+// counts as sound: opening it fails in its own words.
 CheckResult CheckFile(const std::string& path);
 
 // "<path> is damaged: <reason>", "Cannot check <path>: <reason>", "<path>
@@ -59,17 +69,22 @@ std::string RefusalText(const std::string& path, const CheckResult& result);
 // says of path.
 std::string NotRegularText(const std::string& path, const struct stat& st);
 
-// True when path may be opened: written by this process, checked before,
-// or sound now. False with the reason in error.
-bool CheckOutsideFile(const std::string& path, std::string& error);
+// "Cannot open <path>: the HDF5 file is cut short: <size> of its <length>
+// bytes" (or damaged), or "Cannot open <path> as an HDF5 file" for a held
+// file HDF5 does not open.
+std::string NotHdf5Text(const platform::InputFile& file);
 
-// Whether the file open on descriptor is one that passed (or that this
-// process wrote) as it now is: a path checked and then opened may name
-// another file by then.
+// True when the held file may be read: written by this process, checked
+// before, or sound now. False with the reason in error.
+bool CheckOutsideFile(const platform::InputFile& file, std::string& error);
+
+// Whether the file open on descriptor is known to have passed (or to have
+// been written by this process) as it now is, without checking it.
 bool PassedCheck(int descriptor);
 
-// Records the file as it now is as written by this process.
-void TrustWrittenFile(const std::string& path);
+// Records the file open on descriptor as it now is as written by this
+// process.
+void TrustWrittenFile(int descriptor);
 
 // Carries what is known of a file this process renamed to target, given
 // its stat before the rename: a rename moves the change time alone. A file

@@ -12,6 +12,7 @@
 #include <WvUtil/WvImageSave.h>
 
 #include <platform/atomicfile.h>
+#include <platform/inputfile.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -317,15 +318,14 @@ bool dataset::ReserveFileSpace(const std::string& path, std::uint64_t bytes, std
 {
     // HDF5's own additions to the file (chunk index nodes) come with the values.
     constexpr std::uint64_t kMetadataRoom = std::uint64_t{256} << 10;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return true;  // the write says why it cannot open the file
-    struct stat st {};
-    int result = ::fstat(fd, &st) == 0 ? ::fallocate(fd, FALLOC_FL_KEEP_SIZE, st.st_size,
-                                                      static_cast<off_t>(bytes + kMetadataRoom))
-                                       : 0;
+    // Without waiting: a pipe put at the path is no file to reserve room in.
+    const platform::InputFile file = platform::InputFile::ForUpdate(path);
+    if (!file.Open()) return true;  // the write says why it cannot open the file
+    const int fd = file.Descriptor();
+    const struct stat& st = file.Stat();
+    const int result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, st.st_size, static_cast<off_t>(bytes + kMetadataRoom));
     const int reason = result == 0 ? 0 : errno;
     if (struct stat after {}; result == 0 && ::fstat(fd, &after) == 0) CarryKnown(st, after);
-    ::close(fd);
     if (reason != ENOSPC && reason != EDQUOT) return true;
     error = "Cannot write into " + path + ": " + std::strerror(reason);
     return false;

@@ -32,11 +32,9 @@ CString WvDataSetUtil::CheckProductFile(const CString& path)
     return CString(RefusalText(path.str(), CheckFile(path.str())).c_str());
 }
 
-CString WvDataSetUtil::CheckOpenedProductFile(const CString& path, int descriptor, bool& passed)
+CString WvDataSetUtil::CheckOpenedProductFile(const CString& path, int descriptor)
 {
-    const CheckResult result = CheckFile(path.str());
-    passed = result.kind == CheckResult::Kind::kNotHdf5 || PassedCheck(descriptor);
-    return CString(RefusalText(path.str(), result).c_str());
+    return CString(RefusalText(path.str(), CheckFile(path.str(), descriptor)).c_str());
 }
 
 void WvDataSetUtil::PrepareProductCheck() { dataset::PrepareProductCheck(); }

@@ -1,11 +1,8 @@
 #include "WvDataSet/WvGshhs.h"
 
-#include <sys/types.h>
+#include <platform/inputfile.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,11 +12,6 @@ namespace {
 constexpr double kMicro = 1.0e-6;
 constexpr int kHeaderInts = 11;
 constexpr int kPointBytes = 8;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 int32_t BigEndian32(const unsigned char* p)
 {
@@ -78,17 +70,12 @@ void WvGshhs::RemoveAll()
 int WvGshhs::Load(const CString& path, WvGshhsPoint northWest, WvGshhsPoint southEast, int level,
                   WvProgressMsg* progress, int* count, int replace)
 {
-    File file(std::fopen(path, "rbe"));
-    if (!file) {
-        m_lastError.Format("cannot open %s: %s", path.GetString(), std::strerror(errno));
+    const platform::InputFile file(path.str());
+    if (!file.Open()) {
+        m_lastError.Format("cannot open %s: %s", path.GetString(), file.Reason().c_str());
         return 0;
     }
-    if (fseeko(file.get(), 0, SEEK_END) != 0) {
-        m_lastError.Format("cannot read %s", path.GetString());
-        return 0;
-    }
-    const long long size = ftello(file.get());
-    std::rewind(file.get());
+    const long long size = file.Size();
 
     const bool counting = level == -999;
     const double boxWest = northWest.dLon, boxEast = southEast.dLon;
@@ -101,7 +88,7 @@ int WvGshhs::Load(const CString& path, WvGshhsPoint northWest, WvGshhsPoint sout
     while (offset < size) {
         unsigned char header[kHeaderInts * 4];
         if (size - offset < static_cast<long long>(sizeof header) ||
-            std::fread(header, sizeof header, 1, file.get()) != 1) {
+            file.ReadAt(offset, header, sizeof header) != 0) {
             m_lastError.Format("%s: polygon header cut short at byte %lld", path.GetString(), offset);
             return 0;
         }
@@ -121,15 +108,11 @@ int WvGshhs::Load(const CString& path, WvGshhsPoint northWest, WvGshhsPoint sout
         const bool wanted = inBox && (counting || level == -1 || level == polygonLevel);
         if (!wanted || counting) {
             found += wanted ? 1 : 0;
-            if (fseeko(file.get(), static_cast<off_t>(pointBytes), SEEK_CUR) != 0) {
-                m_lastError.Format("cannot read %s", path.GetString());
-                return 0;
-            }
             offset += pointBytes;
             continue;
         }
         points.resize(static_cast<size_t>(pointBytes));
-        if (n > 0 && std::fread(points.data(), points.size(), 1, file.get()) != 1) {
+        if (n > 0 && file.ReadAt(offset, points.data(), points.size()) != 0) {
             m_lastError.Format("cannot read %s", path.GetString());
             return 0;
         }

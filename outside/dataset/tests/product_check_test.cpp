@@ -7,7 +7,7 @@
 // after it reserved room in them for more values. A file that passed is
 // kept in the user's record, which the next process trusts only as long as
 // the file is unchanged and the record private; and a file put in place of
-// the checked one before it is opened is checked in its turn.
+// the checked one is never read.
 #include "WvDataSet/WvDataSetL1B.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvDataSetUtil.h"
@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -31,6 +32,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,6 +197,36 @@ TEST_F(ProductCheck, ACheckerStartedAheadJudgesAsAFreshOne)
     }
 }
 
+// What is no regular file is refused by the checker, before anything could
+// wait on it, with its name and what it is; a socket, which cannot even be
+// opened, among them.
+TEST_F(ProductCheck, TheCheckerNamesWhatIsNoRegularFile)
+{
+    const std::string socketPath = Path("socket.he5"), pipe = Path("pipe.he5"), folder = Path("folder.he5");
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directory(folder);
+    for (const auto& [path, said] : {std::pair{socketPath, socketPath + " is not a regular file"},
+                                     std::pair{pipe, pipe + " is not a regular file"},
+                                     std::pair{folder, folder + " is a folder"}}) {
+        SCOPED_TRACE(path);
+        int code = -2;
+        EXPECT_EQ(talvtest::RunProgram({"timeout", "-s", "KILL", "20", dataset::ProductChecker(), path}, &code),
+                  said + "\n");
+        EXPECT_EQ(code, 1);
+        const CheckResult result = dataset::CheckFile(path);
+        EXPECT_EQ(result.kind, CheckResult::Kind::kNotRegular);
+        EXPECT_EQ(result.reason, said);
+    }
+    close(listener);
+}
+
 // A spare whose program ends without a file ends too, and says nothing.
 TEST(ProductCheckAhead, ASpareEndsWhenItsInputCloses)
 {
@@ -287,33 +319,25 @@ TEST_F(ProductCheck, AFileIsCheckedOnceAndTheProcessOwnFilesNotAtAll)
 }
 
 // A preloaded library renames another file over the path just as HDF5 is
-// asked to open it, after the check passed the file that was there; the
-// open runs in a process of its own, so that a crash ends only it.
-TEST_F(ProductCheck, AFilePutInPlaceAfterTheCheckIsCheckedInItsTurn)
+// asked to open it, after the check passed the file that was there: HDF5
+// reads the file that was checked, never the newcomer. The open runs in a
+// process of its own, so that a crash ends only it.
+TEST_F(ProductCheck, AFilePutInPlaceAfterTheCheckIsNeverRead)
 {
     const std::string sound = Scene("TRUTH_L2A_GA_20071018030000.he5");
-    const std::string damagedFile = s_damaged.at(0).path;
-    const std::string reason = dataset::RunProductCheck(dataset::ProductChecker(), damagedFile, {}).reason;
-    struct Case {
-        const char* what;
-        std::string replacement;
-        int exitCode;
-        std::string said;
-    };
     const std::string path = Path("ARDE_VEXA_L2A_GA_20071018030000.he5");
-    for (const Case& c : {Case{"a damaged file", damagedFile, 0, path + " is damaged: " + reason},
-                          Case{"another sound file", sound, 1, "opened"}}) {
-        SCOPED_TRACE(c.what);
+    for (const std::string& replacement : {s_damaged.at(0).path, sound}) {
+        SCOPED_TRACE(replacement);
         const std::string incoming = Path("incoming.he5");
         fs::copy_file(sound, path, fs::copy_options::overwrite_existing);
-        fs::copy_file(c.replacement, incoming, fs::copy_options::overwrite_existing);
+        fs::copy_file(replacement, incoming, fs::copy_options::overwrite_existing);
         int code = -2;
         const std::string said = talvtest::RunProgram({"env", "LD_PRELOAD=" SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming,
                                                        "TALV_SWAP_TO=" + path, PRODUCT_OPEN_CHILD, path},
                                                       &code);
         EXPECT_FALSE(fs::exists(incoming)) << "the swap did not happen";
-        EXPECT_EQ(code, c.exitCode) << said;  // -1: ended by a signal
-        EXPECT_EQ(said, c.said + "\n");
+        EXPECT_EQ(code, 1) << said;  // -1: ended by a signal
+        EXPECT_EQ(said, "opened\n");
     }
 }
 
@@ -360,7 +384,7 @@ TEST_F(ProductCheck, TheRecordOfPassedFilesIsTrustedOnlyAsItWasWritten)
         EXPECT_EQ(talvtest::FileMode(folder), 0700u);
         c.change(file);
         std::string error;
-        EXPECT_EQ(dataset::CheckOutsideFile(file, error), c.trusted) << error;
+        EXPECT_EQ(dataset::CheckOutsideFile(platform::InputFile(file), error), c.trusted) << error;
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
         fs::remove(record);
     }

@@ -1,9 +1,10 @@
 /* Preloaded into a program of the system: at its first H5Fopen of a name
- * that leads to the path TALV_SWAP_TO (the path itself, or a link to it),
- * or at its TALV_SWAP_AT-th, the file TALV_SWAP_FROM is renamed over that path just before HDF5 opens
- * it, as a download or export replacing a file would between the check of
- * the file and its open. The checker, which opens the path too, is left
- * alone, as are the children the program forks to judge a file in. */
+ * that leads to the path TALV_SWAP_TO (the path itself, a link to it, or
+ * the name of a descriptor held on it), or at its TALV_SWAP_AT-th, the file
+ * TALV_SWAP_FROM is renamed over that path just before HDF5 opens it, as a
+ * download or export replacing a file would between the check of the file
+ * and its open. The checker is left alone, as are the children the program
+ * forks to judge a file in. */
 #define _GNU_SOURCE
 #include <hdf5.h>
 

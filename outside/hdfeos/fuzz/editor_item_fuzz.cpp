@@ -23,8 +23,8 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    WvHdfEos_SetFileCheck([](const CString& path, int descriptor, bool& passed) {
-        return WvDataSetUtil::CheckOpenedProductFile(path, descriptor, passed);
+    WvHdfEos_SetFileCheck([](const CString& path, int descriptor) {
+        return WvDataSetUtil::CheckOpenedProductFile(path, descriptor);
     });
     return 0;
 }

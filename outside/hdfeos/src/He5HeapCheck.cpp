@@ -51,18 +51,15 @@ bool CollectionWalkable(const unsigned char* base, std::size_t fileSize, std::si
 
 }  // namespace
 
-bool He5HeapsWalkable(std::int64_t file, std::string& error)
+bool He5HeapsWalkable(std::int64_t file, const std::string& path, std::string& error)
 {
     std::size_t addressSize = 0, lengthSize = 0;
     const hid_t plist = H5Fget_create_plist(file);
     const bool sized = plist >= 0 && H5Pget_sizes(plist, &addressSize, &lengthSize) >= 0;
     if (plist >= 0)
         H5Pclose(plist);
-    const ssize_t nameLength = H5Fget_name(file, nullptr, 0);
-    if (!sized || lengthSize == 0 || lengthSize > 8 || nameLength <= 0)
+    if (!sized || lengthSize == 0 || lengthSize > 8)
         return error = "Cannot read the HDF5 file's layout", false;
-    std::string path(static_cast<std::size_t>(nameLength), '\0');
-    H5Fget_name(file, path.data(), path.size() + 1);
 
     // The bytes of the file HDF5 holds open, never of what its name may
     // name by now.

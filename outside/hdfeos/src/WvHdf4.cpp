@@ -84,7 +84,7 @@ int WvHdf4::ReadImage(const CString& path, const CString& name, long* start, lon
     if (!buffer) return Fail("No buffer given for data set %s", name.GetString());
     std::lock_guard lock(Hdf4Mutex());
     SdFile file(path.GetString());
-    if (!file.IsOpen()) return Fail("Cannot open HDF4 file %s", path.GetString());
+    if (!file.IsOpen()) return Fail("Cannot open HDF4 file %s%s", path.GetString(), file.Refusal().c_str());
     if (!file.Select(name.GetString()))
         return Fail("No data set %s in %s", name.GetString(), path.GetString());
 
@@ -129,7 +129,7 @@ int WvHdf4::ReadImageInfo(const CString& path, const CString& name, int maxRank,
     if (!dims) return Fail("No dimension array given for data set %s", name.GetString());
     std::lock_guard lock(Hdf4Mutex());
     SdFile file(path.GetString());
-    if (!file.IsOpen()) return Fail("Cannot open HDF4 file %s", path.GetString());
+    if (!file.IsOpen()) return Fail("Cannot open HDF4 file %s%s", path.GetString(), file.Refusal().c_str());
     if (!file.Select(name.GetString()))
         return Fail("No data set %s in %s", name.GetString(), path.GetString());
     char sdsName[H4_MAX_NC_NAME + 1] = {};
@@ -153,7 +153,7 @@ int WvHdf4::ListImages(const CString& path, std::vector<CString>& names)
     names.clear();
     std::lock_guard lock(Hdf4Mutex());
     SdFile file(path.GetString());
-    if (!file.IsOpen()) return Fail("Cannot open HDF4 file %s", path.GetString());
+    if (!file.IsOpen()) return Fail("Cannot open HDF4 file %s%s", path.GetString(), file.Refusal().c_str());
     int32 count = 0, attributes = 0;
     if (SDfileinfo(file.Id(), &count, &attributes) == FAIL)
         return Fail("Cannot list the data sets of %s", path.GetString());
@@ -179,7 +179,7 @@ int WvHdf4::ReadAttr(const CString& path, const CString& name, void* value, size
     if (!value) return Fail("No variable given for attribute %s", name.GetString());
     std::lock_guard lock(Hdf4Mutex());
     SdFile file(path.GetString());
-    if (!file.IsOpen()) return Fail("Cannot open HDF4 file %s", path.GetString());
+    if (!file.IsOpen()) return Fail("Cannot open HDF4 file %s%s", path.GetString(), file.Refusal().c_str());
     const int32 index = SDfindattr(file.Id(), name.GetString());
     if (index == FAIL) return Fail("No attribute %s in %s", name.GetString(), path.GetString());
     char attrName[H4_MAX_NC_NAME + 1] = {};

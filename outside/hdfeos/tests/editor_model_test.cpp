@@ -7,6 +7,7 @@
 #include "WvDataSet/WvDataSetUtil.h"
 
 #include "DamagedProducts.h"
+#include "PathSwitcher.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -244,6 +246,37 @@ std::string MakeCompound(const talvtest::TempFolder& folder, const std::string& 
 
 constexpr const char* kStations = "/HDFEOS/GRIDS/Table/Data Fields/Stations";
 
+// A pipe and a product put at the path by turns while the editor opens it:
+// each open reads the product or refuses the pipe at once, never waiting
+// for a writer the pipe will never have. The opens run in a child killed
+// after 20 s.
+TEST_F(EditorModel, APipeSwappedInNeverHangsTheOpen)
+{
+    ASSERT_FALSE(damaged::Make(Path("made"), MAKE_SYNTHETIC_L1B).empty());
+    const std::string product = Path("made/scene/TRUTH_L2A_GA_20071018030000.he5");
+    const std::string path = Path("ARDE_VEXA_L2A_GA_20071018030000.he5");
+    switcher::PathSwitcher swaps(path, {{switcher::Turn::kHardLink, product}, {switcher::Turn::kPipe, {}}});
+    const pid_t child = talvtest::ForkChild([&] {
+        for (int run = 0; run < 20; ++run) {
+            std::string reported;
+            WvHdfEos_Init([&](const CString& text) { reported = text.GetString(); });
+            WvHdfEos_SetFileCheck([](const CString& checked, int descriptor) {
+                return WvDataSetUtil::CheckOpenedProductFile(checked, descriptor);
+            });
+            WvHdfBase model(WvHdfBase::kL2A);
+            if (!model.OnOpenHdf(path.c_str(), 0) &&
+                reported != "Cannot open the HDF-EOS5 file " + path + ": it is not a regular file") {
+                std::fprintf(stderr, "run %d: %s\n", run, reported.c_str());
+                return false;
+            }
+        }
+        return true;
+    });
+    const int status = talvtest::WaitChildEnd(child);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(swaps.Stop()) << "the switch stopped early";
+}
+
 }  // namespace
 
 TEST_F(EditorModel, CompoundTablesShowTheirFieldsAsH5dumpPrintsThem)
@@ -360,10 +393,10 @@ TEST_F(EditorModel, AFileWhoseTextHeapWouldStallIsRefused)
 
 // A damaged file renamed over the path right after the check passed the
 // file there (as a download or export replaces a file), before the editor
-// opens it: the editor reads only the file that passed, so the newcomer is
-// judged in its turn and refused, never parsed in this process. The open
+// opens it: the editor reads only the file that passed, held since before
+// the check, so the newcomer is never parsed in this process. The open
 // runs in a child, so that a crash ends only it.
-TEST_F(EditorModel, AFileRenamedOverTheCheckedOneIsJudgedInItsTurn)
+TEST_F(EditorModel, AFileRenamedOverTheCheckedOneIsNeverRead)
 {
     const std::vector<damaged::Product> files = damaged::Make(Path("made"), MAKE_SYNTHETIC_L1B);
     ASSERT_FALSE(files.empty());
@@ -376,8 +409,8 @@ TEST_F(EditorModel, AFileRenamedOverTheCheckedOneIsJudgedInItsTurn)
         std::string reported;
         WvHdfEos_Init([&](const CString& text) { reported = text.GetString(); });
         bool armed = false;
-        WvHdfEos_SetFileCheck([&](const CString& checked, int descriptor, bool& passed) {
-            const CString refusal = WvDataSetUtil::CheckOpenedProductFile(checked, descriptor, passed);
+        WvHdfEos_SetFileCheck([&](const CString& checked, int descriptor) {
+            const CString refusal = WvDataSetUtil::CheckOpenedProductFile(checked, descriptor);
             if (std::exchange(armed, false) && std::rename(incoming.c_str(), path.c_str()) != 0)
                 return CString("the swap did not happen");
             return refusal;
@@ -386,8 +419,7 @@ TEST_F(EditorModel, AFileRenamedOverTheCheckedOneIsJudgedInItsTurn)
         if (model.GetKind() != WvHdfBase::kL2A)
             return false;
         armed = true;  // the swap comes at the open that reads the tree
-        return !model.OnOpenHdf(path.c_str(), 0) && !std::filesystem::exists(incoming) &&
-               reported.rfind(path + " is damaged: ", 0) == 0;
+        return model.OnOpenHdf(path.c_str(), 0) && !std::filesystem::exists(incoming) && reported.empty();
     });
     EXPECT_EQ(talvtest::WaitChild(child), 0);
 }

@@ -185,14 +185,15 @@ int NOVUDataSet::ReadFile(CString path)
         return Refuse(reason);
     // Judged and read through the same held file: what passed is what is read.
     const std::string name = file->pinned.Name();
+    const platform::InputFile& held = file->pinned.Held();
     // The reason is worked out in the child too: finding it reads the file.
     const platform::ContainedRun probe = platform::RunContained(
-        [&name](const std::function<void(const std::string&)>& tell) {
+        [&name, &held](const std::function<void(const std::string&)>& tell) {
             const QuietErrors quiet;
             std::unique_ptr<GDALDataset> dataset(
                 GDALDataset::Open(name.c_str(), GDAL_OF_MULTIDIM_RASTER | GDAL_OF_READONLY));
             if (!dataset) {
-                tell(novu::Refusal(name));
+                tell(novu::Refusal(held));
                 return false;
             }
             auto root = dataset->GetRootGroup();

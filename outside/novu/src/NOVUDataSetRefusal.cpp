@@ -1,15 +1,14 @@
 #include "NOVUDataSetRefusal.h"
 
+#include <WvHdfEos/InputRefusal.h>
+#include <WvHdfEos/NcDoor.h>
 #include <WvHdfEos/He5Signature.h>
 
 #include <netcdf.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace novu {
@@ -18,16 +17,14 @@ namespace {
 
 constexpr unsigned char kHdf4Signature[4] = {0x0e, 0x03, 0x13, 0x01};
 
-std::string RefusalOf(int fd, const std::string& path)
+}  // namespace
+
+std::string Refusal(const platform::InputFile& file)
 {
-    struct stat info {};
-    if (fstat(fd, &info) != 0)
-        return std::strerror(errno);
-    if (S_ISDIR(info.st_mode))
-        return "it is a folder";
-    if (!S_ISREG(info.st_mode))
-        return "it is not a regular file";
-    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (!file.Open())
+        return hdfeos::RefusalReason(file);
+    const int fd = file.Descriptor();
+    const auto size = static_cast<std::uint64_t>(file.Size());
     if (size == 0)
         return "the file is empty";
     unsigned char first[4] = {};
@@ -36,7 +33,7 @@ std::string RefusalOf(int fd, const std::string& path)
         return "the HDF4 file is damaged or cut short; its library cannot read it";
     if (headed && first[0] == 'C' && first[1] == 'D' && first[2] == 'F') {
         int id = 0;
-        const int status = nc_open(path.c_str(), NC_NOWRITE, &id);
+        const int status = hdfeos::NcOpenHeld(file, &id);
         if (status == NC_NOERR) {
             nc_close(id);
             return "the netCDF file holds nothing the reader can show";
@@ -46,20 +43,6 @@ std::string RefusalOf(int fd, const std::string& path)
     // netCDF-4 files are HDF5.
     const std::string hdf5 = hdfeos::Hdf5Refusal(fd, size, "HDF5 (or netCDF-4) file");
     return hdf5.empty() ? "it is not an HDF4, HDF5 or netCDF file" : hdf5;
-}
-
-}  // namespace
-
-
-std::string Refusal(const std::string& path)
-{
-    // Without waiting: a pipe opened for reading waits for its writer.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return std::strerror(errno);
-    const std::string why = RefusalOf(fd, path);
-    close(fd);
-    return why;
 }
 
 }  // namespace novu

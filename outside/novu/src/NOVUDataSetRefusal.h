@@ -3,10 +3,13 @@
 // knows, cut short, or damaged inside.
 #pragma once
 
+#include <platform/inputfile.h>
+
 #include <string>
 
 namespace novu {
 
-std::string Refusal(const std::string& path);
+// Of the held file, read through its descriptor alone.
+std::string Refusal(const platform::InputFile& file);
 
 }  // namespace novu

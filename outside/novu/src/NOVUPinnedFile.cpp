@@ -1,6 +1,6 @@
 #include "NOVUPinnedFile.h"
 
-#include <WvHdfEos/RegularFile.h>
+#include <WvHdfEos/InputRefusal.h>
 
 #include <platform/syserror.h>
 #include <platform/tempfile.h>
@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace novu {
@@ -19,16 +18,13 @@ PinnedFile::~PinnedFile()
         unlink(m_link.c_str());
     if (!m_folder.empty())
         rmdir(m_folder.c_str());
-    if (m_fd >= 0)
-        close(m_fd);
 }
 
 bool PinnedFile::Hold(const std::string& path, std::string& reason)
 {
-    struct stat st {};
-    m_fd = hdfeos::OpenRegularFile(path, st);
-    if (m_fd < 0) {
-        reason = st.st_mode != 0 ? hdfeos::NotRegularReason(st) : std::strerror(errno);
+    m_held = platform::InputFile(path);
+    if (!m_held.Open()) {
+        reason = hdfeos::RefusalReason(m_held);
         return false;
     }
     m_folder = platform::MakeTempDir("talv-novu-");
@@ -39,7 +35,7 @@ bool PinnedFile::Hold(const std::string& path, std::string& reason)
     const std::size_t slash = path.find_last_of('/');
     const std::string link = m_folder + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
     // /proc/self names the descriptor in this process and in each fork of it.
-    if (symlink(("/proc/self/fd/" + std::to_string(m_fd)).c_str(), link.c_str()) != 0) {
+    if (symlink(m_held.HeldName().c_str(), link.c_str()) != 0) {
         reason = std::string("no private folder to read it from: ") + std::strerror(errno);
         return false;
     }

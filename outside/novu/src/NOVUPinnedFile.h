@@ -6,6 +6,8 @@
 // like a data file is refused before anything could wait on it.
 #pragma once
 
+#include <platform/inputfile.h>
+
 #include <string>
 
 namespace novu {
@@ -22,9 +24,10 @@ public:
     bool Hold(const std::string& path, std::string& reason);
     // The name to open the held file by, in this process and its forks.
     const std::string& Name() const { return m_link; }
+    const platform::InputFile& Held() const { return m_held; }
 
 private:
-    int m_fd = -1;
+    platform::InputFile m_held;
     std::string m_folder;
     std::string m_link;
 };

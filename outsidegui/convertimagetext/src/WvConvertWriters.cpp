@@ -163,9 +163,16 @@ int ForEachBandValues(const std::vector<WvObjectTreeItem*>& items,
                       const std::function<int(WvObjectTreeItem*, const float*)>& body)
 {
     for (WvObjectTreeItem* item : items) {
+        WvUtil_SetLastError("%s", "");
         const float* values = item->LoadData(0, 1, nullptr, nullptr);
         if (!values) {
-            WvUtil_SetLastError("Cannot read %s.", item->GetImageName().GetString());
+            // The reader's reason (a file put in the product's place, cut
+            // short, damaged) goes with the band's name.
+            const CString reason = WvUtil_GetLastError();
+            if (reason.IsEmpty())
+                WvUtil_SetLastError("Cannot read %s.", item->GetImageName().GetString());
+            else
+                WvUtil_SetLastError("Cannot read %s: %s", item->GetImageName().GetString(), reason.GetString());
             return 0;
         }
         const int ok = body(item, values);

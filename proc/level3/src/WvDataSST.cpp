@@ -7,6 +7,10 @@
 #include "WvDataSet/WvProductIds.h"
 #include "WvUtil/WvUtil.h"
 
+#include "WvHdfEos/He5Door.h"
+#include "WvHdfEos/InputRefusal.h"
+#include "WvHdfEos/NcDoor.h"
+
 #include <fcntl.h>
 #include <hdf5.h>
 #include <netcdf.h>
@@ -43,32 +47,28 @@ gridimport::SourceCells<short> Cells(const short* buffer, CPoint origin, CSize s
 // system's own read-ahead. Knows nothing, and asks nothing, of other files.
 class RowPrefetch {
 public:
-    RowPrefetch(const char* path, const char* variable, size_t rowBytes) : m_rowBytes(static_cast<off_t>(rowBytes))
+    RowPrefetch(const platform::InputFile& file, const char* variable, size_t rowBytes)
+        : m_rowBytes(static_cast<off_t>(rowBytes)), m_fd(file.Descriptor())
     {
         // The library prints nothing for a file that is not HDF5 (classic).
         H5E_auto2_t printer = nullptr;
         void* printerData = nullptr;
         H5Eget_auto2(H5E_DEFAULT, &printer, &printerData);
         H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-        if (H5Fis_hdf5(path) > 0) {
-            const hid_t file = H5Fopen(path, H5F_ACC_RDONLY, H5P_DEFAULT);
-            const hid_t set = file < 0 ? H5I_INVALID_HID : H5Dopen2(file, variable, H5P_DEFAULT);
+        if (hdfeos::HeldIsHdf5(file)) {
+            const hid_t opened = hdfeos::OpenHeld(file);
+            const hid_t set = opened < 0 ? H5I_INVALID_HID : H5Dopen2(opened, variable, H5P_DEFAULT);
             const haddr_t offset = set < 0 ? HADDR_UNDEF : H5Dget_offset(set);
             if (offset != HADDR_UNDEF) m_offset = static_cast<off_t>(offset);
             if (set >= 0) H5Dclose(set);
-            if (file >= 0) H5Fclose(file);
+            if (opened >= 0) H5Fclose(opened);
         }
         H5Eset_auto2(H5E_DEFAULT, printer, printerData);
-        if (m_offset >= 0) m_fd = open(path, O_RDONLY | O_CLOEXEC);
-    }
-    ~RowPrefetch()
-    {
-        if (m_fd >= 0) close(m_fd);
     }
     RowPrefetch(const RowPrefetch&) = delete;
     RowPrefetch& operator=(const RowPrefetch&) = delete;
 
-    bool Known() const { return m_fd >= 0; }
+    bool Known() const { return m_offset >= 0; }
     // Rows [first, last) of the variable (its one time step).
     void Ask(int first, int last) const
     {
@@ -79,7 +79,7 @@ public:
 private:
     off_t m_rowBytes;
     off_t m_offset = -1;
-    int m_fd = -1;
+    int m_fd;
 };
 
 // Degrees Celsius at a grid pixel's longitude and latitude.
@@ -163,11 +163,15 @@ int WvDataSST::ReadSst(CString path, short* buffer, CPoint origin, CSize count)
 int WvDataSST::ReadContained(const CString& path, short* shared, CPoint origin, CSize count,
                              const ReadMeanwhile& meanwhile)
 {
-    std::string why;
-    if (!sourcecheck::CheckNetcdf(path.str(), &why)) {
+    // Opened once: the check and the library read this file, whatever the
+    // path names meanwhile (a pipe put there never makes the read wait).
+    const platform::InputFile source(path.str());
+    std::string why = source.Open() ? std::string() : hdfeos::RefusalReason(source);
+    if (!source.Open() || !sourcecheck::CheckNetcdf(source.HeldName(), &why)) {
         HandleError("Import failed: %s %s", path.GetString(), why.c_str());
         return 0;
     }
+    m_source = &source;
     const auto read = [&](gridimport::SourceFeed& feed) {
         int varid = -1;
         gridimport::SourcePeriod period;
@@ -181,13 +185,15 @@ int WvDataSST::ReadContained(const CString& path, short* shared, CPoint origin, 
     // the fork.
     static std::once_flag started;
     std::call_once(started, [] { nc_initialize(); });
-    return gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, read, meanwhile, m_start, m_stop) ? 1 : 0;
+    const bool done = gridimport::ReadContained(m_owner, m_message, m_stopFlag, path, read, meanwhile, m_start, m_stop);
+    m_source = nullptr;
+    return done ? 1 : 0;
 }
 
 int WvDataSST::OpenSource(const CString& path, int& varid, gridimport::SourcePeriod& period)
 {
     int ncid = -1;
-    int status = nc_open(path.GetString(), NC_NOWRITE, &ncid);
+    int status = hdfeos::NcOpenHeld(*m_source, &ncid);
     if (status != NC_NOERR) {
         HandleError("%s: %s", nc_strerror(status), path.GetString());
         return -1;
@@ -231,7 +237,7 @@ int WvDataSST::OpenSource(const CString& path, int& varid, gridimport::SourcePer
     }
     struct stat info {};
     const int64_t least = ncsize::LeastClassicSize(ncid);
-    if (least < 0 || stat(path.GetString(), &info) != 0 || info.st_size < least) {
+    if (least < 0 || fstat(m_source->Descriptor(), &info) != 0 || info.st_size < least) {
         HandleError("File is cut short (%lld of %lld bytes): %s",
                     static_cast<long long>(info.st_size), static_cast<long long>(least),
                     path.GetString());
@@ -289,7 +295,7 @@ int WvDataSST::ReadSource(int ncid, int varid, const CString& path, short* buffe
     int storage = NC_CHUNKED;
     int status = nc_inq_var_chunking(ncid, varid, &storage, nullptr);
     if (status == NC_NOERR)
-        status = storage == NC_CONTIGUOUS ? ReadRowBands(path, ncid, varid, buffer, origin, count, feed)
+        status = storage == NC_CONTIGUOUS ? ReadRowBands(ncid, varid, buffer, origin, count, feed)
                                           : ReadBlock(ncid, varid, buffer, origin, count);
     const int closed = nc_close(ncid);
     if (status == NC_NOERR) status = closed;
@@ -302,7 +308,7 @@ int WvDataSST::ReadSource(int ncid, int varid, const CString& path, short* buffe
     return 1;
 }
 
-int WvDataSST::ReadRowBands(const CString& path, int ncid, int varid, short* buffer, CPoint origin, CSize count,
+int WvDataSST::ReadRowBands(int ncid, int varid, short* buffer, CPoint origin, CSize count,
                             gridimport::SourceFeed& feed)
 {
     // Whole rows lie one after the other in the file: they are read in
@@ -314,7 +320,7 @@ int WvDataSST::ReadRowBands(const CString& path, int ncid, int varid, short* buf
     // first; else in file order, handed over once all are in.
     constexpr int kBandRows = 64;
     const size_t width = static_cast<size_t>(m_sourceColumns);
-    const RowPrefetch prefetch(path.GetString(), kVariable, width * sizeof(short));
+    const RowPrefetch prefetch(*m_source, kVariable, width * sizeof(short));
     // Not cleared: every read fills what is copied from it.
     const std::unique_ptr<short[]> band(new short[width * kBandRows]);
     for (int done = 0; done < count.cy;) {

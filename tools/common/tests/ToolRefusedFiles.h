@@ -27,7 +27,8 @@ inline std::vector<RefusedFile> MakeRefusedFiles(const TempFolder& folder, const
     WriteText(cut, whole.substr(0, whole.size() / 2));
     return {{missing, "No such file or directory"},
             {text, "Cannot open " + text + " as an HDF5 file"},
-            {cut, "Cannot open " + cut + " as an HDF5 file"}};
+            {cut, "Cannot open " + cut + ": the HDF5 file is cut short: " + std::to_string(whole.size() / 2) +
+                      " of its " + std::to_string(whole.size()) + " bytes"}};
 }
 
 }  // namespace talvtest

@@ -1,7 +1,10 @@
 #include "TALVMIConvert/MIFile.h"
 
+#include "WvHdfEos/He5Door.h"
 #include "WvHdfEos/He5HeapCheck.h"
 #include "WvHdfEos/He5Lock.h"
+
+#include <platform/inputfile.h>
 
 #include <hdf5.h>
 
@@ -32,15 +35,17 @@ private:
     herr_t (*m_close)(hid_t);
 };
 
-// Attribute texts may be variable-length: a file whose heap would stall
-// libhdf5 is refused as unopenable.
+// Opened once and handed to HDF5 held (a pipe at the path never makes it
+// wait). Attribute texts may be variable-length: a file whose heap would
+// stall libhdf5 is refused as unopenable.
 hid_t OpenFile(const std::string& path)
 {
+    const platform::InputFile held(path);
     hid_t id = -1;
-    H5E_BEGIN_TRY { id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT); }
+    H5E_BEGIN_TRY { id = hdfeos::OpenHeld(held); }
     H5E_END_TRY;
     std::string damage;
-    if (id >= 0 && !hdfeos::He5HeapsWalkable(id, damage)) {
+    if (id >= 0 && !hdfeos::He5HeapsWalkable(id, path, damage)) {
         H5Fclose(id);
         id = -1;
     }

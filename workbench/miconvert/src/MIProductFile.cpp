@@ -1,5 +1,6 @@
 #include "MIProductFile.h"
 
+#include "WvHdfEos/He5Door.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvProjTALV.h"
 
@@ -21,7 +22,7 @@ std::unique_ptr<MIProductFile> MIProductFile::Create(const std::string& path, co
         return nullptr;
     }
     hdfeos::He5Lock lock;
-    file->m_file = HE5_GDopen(file->m_staged.TempPath().c_str(), H5F_ACC_TRUNC);
+    file->m_file = hdfeos::He5CreateStaged(file->m_staged.TempPath());
     if (file->m_file < 0) {
         error = "Cannot create " + path + platform::DiskErrorSuffix();
         return nullptr;

@@ -18,10 +18,9 @@ public:
     // their own words.
     static CString CheckProductFile(const CString& path);
     // CheckProductFile for the file open on descriptor, which path named
-    // when it was opened; passed tells whether that file is the one that
-    // passed (or one HDF5 does not open), false when another file took its
-    // place since: the caller opens the path anew.
-    static CString CheckOpenedProductFile(const CString& path, int descriptor, bool& passed);
+    // when it was opened: the check reads that file, whatever the path
+    // names by now, and the caller reads that file too.
+    static CString CheckOpenedProductFile(const CString& path, int descriptor);
     // Starts the check of the next product file ahead, so that opening the
     // file the user picks does not wait for the checker to load; for
     // programs that open files on the user's demand, once at their start.

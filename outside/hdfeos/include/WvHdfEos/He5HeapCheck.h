@@ -11,7 +11,8 @@
 namespace hdfeos {
 
 // False, with the reason in error, when a collection of the open HDF5 file
-// would stall or overrun that walk. Reads the whole file once.
-bool He5HeapsWalkable(std::int64_t file, std::string& error);
+// (name is how the reason names it) would stall or overrun that walk.
+// Reads the whole file once.
+bool He5HeapsWalkable(std::int64_t file, const std::string& name, std::string& error);
 
 }  // namespace hdfeos

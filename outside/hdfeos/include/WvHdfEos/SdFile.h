@@ -1,17 +1,30 @@
 // An HDF4 scientific-data file open for reading and the one data set selected
-// in it, both ended on every way out.
+// in it, both ended on every way out. The library opens the file held
+// through platform::InputFile by its descriptor's name, never the path.
 #pragma once
+
+#include "WvHdfEos/InputRefusal.h"
+
+#include <platform/inputfile.h>
 
 #include <mfhdf.h>
 
+#include <string>
+
 class SdFile {
 public:
-    explicit SdFile(const char* path) : m_sd(SDstart(path, DFACC_READ)) {}
+    // An empty path opens nothing, which starts the library.
+    explicit SdFile(const std::string& path)
+        : m_held(path), m_sd(SDstart(m_held.HeldName().c_str(), DFACC_READ))
+    {
+    }
     ~SdFile() { Close(); }
     SdFile(const SdFile&) = delete;
     SdFile& operator=(const SdFile&) = delete;
 
     bool IsOpen() const { return m_sd != FAIL; }
+    // ": <why>" when the path could not be opened at all, else "".
+    std::string Refusal() const { return m_held.Open() ? std::string() : ": " + hdfeos::RefusalReason(m_held); }
     int32 Id() const { return m_sd; }
     int32 Sds() const { return m_sds; }
     bool Select(const char* name)
@@ -32,6 +45,7 @@ public:
     }
 
 private:
+    platform::InputFile m_held;
     int32 m_sd;
     int32 m_sds = FAIL;
 };

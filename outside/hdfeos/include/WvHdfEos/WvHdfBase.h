@@ -21,13 +21,11 @@ void WvHdfEos_Init(WvHdfEosErrorSink sink);
 // Reports one error through the sink and the last error; returns 0.
 int WvHdfEos_Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Decides, before HDF5 parses a file in this process, whether it may: the
-// refusal (the file's name and why), or "" to go on, with passed telling
-// whether the file open on descriptor, what path named when the editor
-// opened it, is the one judged (false: another file took its place, and
-// the path is opened anew). Set once by the program at start, as every
-// other program puts its opens behind the product check; without it every
-// file is read.
-using WvHdfEosFileCheck = std::function<CString(const CString& path, int descriptor, bool& passed)>;
+// refusal (the file's name and why), or "" to go on, for the file open on
+// descriptor, which path named when the editor opened it, and which HDF5
+// then reads. Set once by the program at start, as every other program
+// puts its opens behind the product check; without it every file is read.
+using WvHdfEosFileCheck = std::function<CString(const CString& path, int descriptor)>;
 void WvHdfEos_SetFileCheck(WvHdfEosFileCheck check);
 
 class WvHdfBase : public CObject {

@@ -1,8 +1,7 @@
 // The editor's one way into a file HDF5 is to parse: the path is opened
-// first without waiting (a pipe, device or folder is refused before
-// anything could wait on it), the program's check judges the file, and
-// HDF5 must then hold that same file, the one judged; a file put in place
-// meanwhile is judged in its turn.
+// once (platform::InputFile: a pipe, device or folder is refused before
+// anything could wait on it), the program's check judges that file, and
+// HDF5 is handed that same file, never the path again.
 #pragma once
 
 #include <hdf5.h>

@@ -287,7 +287,7 @@ int64_t WvHdfBase::FileId()
         hdfeos::He5Lock lock;
         // Any file may be opened here and its texts are read: refuse one
         // whose variable-length heap would stall libhdf5.
-        if (std::string damage; !hdfeos::He5HeapsWalkable(file, damage)) {
+        if (std::string damage; !hdfeos::He5HeapsWalkable(file, m_path.str(), damage)) {
             H5Fclose(file);
             failure = damage;
         } else {

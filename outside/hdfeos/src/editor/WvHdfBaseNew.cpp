@@ -5,6 +5,7 @@
 #include "ElementText.h"
 #include "H5Handle.h"
 #include "He5Paths.h"
+#include "WvHdfEos/He5Door.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/He5Reason.h"
 #include "WvDataSet/WvProductIds.h"
@@ -91,9 +92,9 @@ bool WriteTextAttribute(hid_t group, const char* name, const std::string& text)
 
 // The attributes of a product file of the data-set library that say its
 // kind and window (a general file has no kind).
-bool WriteKindAttributes(const std::string& path, int subType, CSize size)
+bool WriteKindAttributes(const std::string& temporary, int subType, CSize size)
 {
-    H5Handle file(H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+    H5Handle file(hdfeos::OpenStaged(temporary), H5Fclose);
     if (!file) return false;
     H5Handle group(H5Lexists(file.get(), "/HDFEOS/ADDITIONAL", H5P_DEFAULT) > 0 &&
                            H5Lexists(file.get(), kFileAttributesGroup, H5P_DEFAULT) > 0
@@ -173,7 +174,7 @@ int WvHdfBase::OnNewHdf(const CString& path, int dataType, CSize size, const CSt
     {
         hdfeos::He5Lock lock;
         errno = 0;  // the reason of a failed write where HDF-EOS5 clears its stack
-        const hid_t file = HE5_GDopen(staged.TempPath().c_str(), H5F_ACC_TRUNC);
+        const hid_t file = hdfeos::He5CreateStaged(staged.TempPath());
         if (file < 0) return WvHdfEos_Report("Cannot create %s%s", path.GetString(), hdfeos::SystemReason().c_str());
         WvProjTALV::GridDef def{};
         WvProjTALV::WindowDef(0, 0, 1, 1, def);
@@ -224,7 +225,7 @@ int WvHdfBase::WritePoint(const std::string& temp, const CString& path)
         H5Lexists(source.get(), kFileAttributesGroup, H5P_DEFAULT) <= 0)
         return 1;
     errno = 0;
-    const hid_t file = H5Fopen(temp.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    const hid_t file = hdfeos::OpenStaged(temp);
     bool ok = file >= 0;
     {
         H5Handle from(H5Gopen2(source.get(), kFileAttributesGroup, H5P_DEFAULT), H5Gclose);

@@ -3,6 +3,7 @@
 #include "H5Handle.h"
 #include "He5Paths.h"
 #include "Hdf4Items.h"
+#include "WvHdfEos/He5Door.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/WvHdfBase.h"
 #include "WvHdfEos/WvHdfData.h"
@@ -183,7 +184,7 @@ int WvHdfItem::WriteData(const CString& path)
         return WvHdfEos_Report("Cannot save %s: %s", path.GetString(), std::strerror(staged.Error()));
     {
         hdfeos::He5Lock lock;
-        H5Handle file(H5Fopen(staged.TempPath().c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+        H5Handle file(hdfeos::OpenStaged(staged.TempPath()), H5Fclose);
         if (!file) return WvHdfEos_Report("Cannot save %s: not an HDF5 file", path.GetString());
         if (!m_data->Store(file.get())) return 0;
         if (H5Fflush(file.get(), H5F_SCOPE_LOCAL) < 0) return WvHdfEos_Report("Cannot save %s", path.GetString());

@@ -6,6 +6,12 @@
 
 #include <platform/afx.h>
 
+#include <memory>
+
+namespace platform {
+class StagedFile;
+}
+
 namespace plxa {
 
 class WvHdfEos {
@@ -16,15 +22,19 @@ public:
     WvHdfEos& operator=(const WvHdfEos&) = delete;
 
     // Opens an HDF5 file; `hdf5Access` 0 read-only, 1 read-write (HDF5's
-    // H5F_ACC_RDONLY and H5F_ACC_RDWR). Nonzero on success.
+    // H5F_ACC_RDONLY and H5F_ACC_RDWR). Nonzero on success. Read-write
+    // works on a copy that takes the file's place at Close.
     int Open(CString path, unsigned int hdf5Access);
-    void Close();
+    // Nonzero when the file is closed whole (and, opened read-write, in
+    // place); else the file is as it was before Open.
+    int Close();
     int IsOpen() const { return m_file >= 0; }
     CString GetPath() const { return m_path; }
 
 private:
     long long m_file = -1;  // the HDF5 file id
     CString m_path;
+    std::unique_ptr<platform::StagedFile> m_staged;  // read-write: the copy written
 };
 
 }  // namespace plxa

@@ -17,6 +17,7 @@
 
 #include <platform/afx.h>
 #include <platform/contained.h>
+#include <platform/inputfile.h>
 
 #include <functional>
 #include <string>
@@ -91,7 +92,7 @@ private:
                    CSize count, gridimport::SourceFeed& feed);
     // ReadSource's two ways, for a variable stored whole in file order and
     // for one stored in chunks; a netCDF status.
-    int ReadRowBands(const CString& path, int ncid, int varid, short* buffer, CPoint origin, CSize count,
+    int ReadRowBands(int ncid, int varid, short* buffer, CPoint origin, CSize count,
                      gridimport::SourceFeed& feed);
     int ReadBlock(int ncid, int varid, short* buffer, CPoint origin, CSize count);
     int ReadPeriod(int ncid, const CString& path, gridimport::SourcePeriod& period);
@@ -103,6 +104,9 @@ private:
 
     WvWorkStatOwner* m_owner;
     int* m_stopFlag;
+    // The source opened once by ReadContained: checked and read through
+    // its descriptor, never its path again.
+    const platform::InputFile* m_source = nullptr;
     std::function<std::string(const std::string& target)> m_targetCheck;
     int m_width;
     int m_height;

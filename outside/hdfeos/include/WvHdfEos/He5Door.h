@@ -1,0 +1,48 @@
+// HDF5 and HDF-EOS5 open files here alone, and only files the caller
+// holds: a file opened once through platform::InputFile, which the library
+// reaches by the name of that descriptor, so it parses the very file that
+// was checked whatever its path names by then (a pipe put in its place
+// never makes it wait); or a staged temporary (platform::StagedFile) that a
+// writer fills before it takes its target's place.
+#pragma once
+
+#include <platform/inputfile.h>
+
+#include <hdf5.h>
+
+#include <string>
+
+namespace hdfeos {
+
+// HDF5's opens live in Hdf5Door.cpp (the product checker links HDF5
+// alone), HDF-EOS5's in He5Door.cpp.
+
+// Whether the file was opened with InputFile::ForUpdate.
+bool HeldForUpdate(const platform::InputFile& file);
+
+// Whether the held file is one HDF5 opens.
+bool HeldIsHdf5(const platform::InputFile& file);
+
+// HDF5's id of the held file: for update when it was opened with
+// InputFile::ForUpdate, else read-only (through HDF5's stdio driver, which
+// reads the held file also after its name was taken by another); -1 when
+// HDF5 refuses it. access is copied, never changed.
+hid_t OpenHeld(const platform::InputFile& file, hid_t access = H5P_DEFAULT);
+
+// HDF-EOS5's id of the held file, opened with InputFile::ForUpdate, for
+// adding fields; -1 when it refuses it (also when the file's name was
+// taken by another since: HDF-EOS5 opens with HDF5's default driver).
+hid_t He5OpenHeld(const platform::InputFile& file);
+
+// A new HDF-EOS5 file made at temporary, the writer's own staged file
+// (StagedFile::TempPath()), never a file another has.
+hid_t He5CreateStaged(const std::string& temporary);
+
+// HDF5's id of a staged temporary for update; -1 when it refuses it.
+hid_t OpenStaged(const std::string& temporary);
+
+// A new HDF5 file kept in memory alone: access must set the core driver
+// without a backing store.
+hid_t CreateInMemory(hid_t access);
+
+}  // namespace hdfeos
