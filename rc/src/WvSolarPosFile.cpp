@@ -2,8 +2,9 @@
 
 #include "WvRC/WvRC.h"
 
+#include "platform/inputfile.h"
+
 #include <cstdio>
-#include <memory>
 
 WvSolarPosItem::WvSolarPosItem() : m_Time(CTime::GetCurrentTime()) {}
 
@@ -24,9 +25,11 @@ int WvSolarPosFile::Create(CString path)
 
 int WvSolarPosFile::Load(CString path, CArray<WvSolarPosItem, WvSolarPosItem>& records)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.GetString(), "r"), std::fclose);
+    const platform::InputFile held(path.str());
+    const platform::InputStream file = platform::OpenStream(held);
     if (!file) {
-        WvRCPrintLog("Solar position file could not be opened. [file:%s]", path.GetString());
+        WvRCPrintLog("Solar position file could not be opened. [file:%s] %s", path.GetString(),
+                     held.Message().c_str());
         return 0;
     }
     char word[100];

@@ -172,9 +172,14 @@ int WvUtil::Import(CString file, void* data, tagTALV_VARTYPE_E type, int count,
         WvUtil_SetLastError("Unable to import data. [file:%s]", static_cast<const char*>(file));
         return 0;
     }
-    binaryfile::UniqueFile f = binaryfile::OpenFile(file, "r");
+    CString why;
+    binaryfile::UniqueFile f = binaryfile::OpenFile(file, &why);
     if (!f) {
-        ReportFileError(errno, file);
+        // What is no regular file is named as such; the rest as the system says.
+        if (errno == EINVAL)
+            WvUtil::AfxMessageBox("%s", why.GetString());
+        else
+            ReportFileError(errno, file);
         return 0;
     }
 

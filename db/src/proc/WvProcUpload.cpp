@@ -1,5 +1,7 @@
 #include "WvProcUpload.h"
 
+#include "platform/inputfile.h"
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -143,19 +145,16 @@ int UploadRun::UploadFile(const CString& folder, const CString& name, const Reco
         return 0;
     }
 
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(local.GetString(), "rb"), &std::fclose);
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
+    // Opened without waiting: a pipe named as the upload is refused at once.
+    const platform::InputFile held(local.str());
+    const platform::InputStream file = platform::OpenStream(held);
+    if (!file) {
         if (m_rules.reportLocal)
-            m_job.SendErrorMessage(RESULT_FAILED, "Can't Create File");
+            m_job.SendErrorMessage(RESULT_FAILED, held.Open() ? CString("Can't Read Upload File")
+                                                              : "Can't Create File: " + CString(held.Message().c_str()));
         return 0;
     }
-    const long end = std::ftell(file.get());
-    if (end < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        if (m_rules.reportLocal)
-            m_job.SendErrorMessage(RESULT_FAILED, "Can't Read Upload File");
-        return 0;
-    }
-    const std::uint64_t size = static_cast<std::uint64_t>(end);
+    const std::uint64_t size = static_cast<std::uint64_t>(held.Size());
 
     // About one progress report per hundredth of the blocks.
     const std::uint64_t blocks = (size + kBlock) / kBlock;

@@ -21,14 +21,12 @@ const std::string kFields = "/HDFEOS/GRIDS/Image Data/Data Fields/";
 
 std::string BandField(int band) { return kFields + "Band " + std::to_string(band + 1) + " Image Pixel Values"; }
 
-// The files of a folder, without the lock files the profile reader keeps
-// beside the INI files it has read.
+// The files of a folder, all of them: no lock file is left beside a list.
 std::set<std::string> Listing(const std::string& folder)
 {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() != ".lock")
-            names.insert(entry.path().filename().string());
+        names.insert(entry.path().filename().string());
     return names;
 }
 
