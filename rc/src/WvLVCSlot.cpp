@@ -4,6 +4,7 @@
 
 #include "platform/inputfile.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -24,8 +25,10 @@ bool SaneSize(int bands, int lines, int cells)
 platform::InputFile OpenPixelFile(const CString& path)
 {
     platform::InputFile file(path.str());
+    // A missing file says no more; anything else adds why (a pipe, a folder).
+    const std::string why = file.Error() == ENOENT ? std::string() : " " + file.Message();
     if (!file.Open())
-        WvRCPrintLog("Pixel file could not be opened. [file:%s] %s", path.GetString(), file.Message().c_str());
+        WvRCPrintLog("Pixel file could not be opened. [file:%s]%s", path.GetString(), why.c_str());
     return file;
 }
 

@@ -4,7 +4,9 @@
 
 #include "platform/inputfile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
 WvSolarPosItem::WvSolarPosItem() : m_Time(CTime::GetCurrentTime()) {}
 
@@ -28,8 +30,9 @@ int WvSolarPosFile::Load(CString path, CArray<WvSolarPosItem, WvSolarPosItem>& r
     const platform::InputFile held(path.str());
     const platform::InputStream file = platform::OpenStream(held);
     if (!file) {
-        WvRCPrintLog("Solar position file could not be opened. [file:%s] %s", path.GetString(),
-                     held.Message().c_str());
+        // A missing file says no more; anything else adds why (a pipe, a folder).
+        const std::string why = held.Error() == ENOENT ? std::string() : " " + held.Message();
+        WvRCPrintLog("Solar position file could not be opened. [file:%s]%s", path.GetString(), why.c_str());
         return 0;
     }
     char word[100];

@@ -2,6 +2,7 @@
 
 #include "platform/inputfile.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -149,9 +150,13 @@ int UploadRun::UploadFile(const CString& folder, const CString& name, const Reco
     const platform::InputFile held(local.str());
     const platform::InputStream file = platform::OpenStream(held);
     if (!file) {
-        if (m_rules.reportLocal)
-            m_job.SendErrorMessage(RESULT_FAILED, held.Open() ? CString("Can't Read Upload File")
-                                                              : "Can't Create File: " + CString(held.Message().c_str()));
+        if (m_rules.reportLocal) {
+            CString text = held.Open() ? "Can't Read Upload File" : "Can't Create File";
+            // A missing file says no more; anything else adds why (a pipe, a folder).
+            if (!held.Open() && held.Error() != ENOENT)
+                text += ": " + CString(held.Message().c_str());
+            m_job.SendErrorMessage(RESULT_FAILED, text);
+        }
         return 0;
     }
     const std::uint64_t size = static_cast<std::uint64_t>(held.Size());

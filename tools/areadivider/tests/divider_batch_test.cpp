@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kWidth = 200, kHeight = 160, kBands = 8;
@@ -167,6 +169,9 @@ TEST_F(DividerBatchTest, FailuresExitNonZeroAndLeaveNoFile)
                                     "\nAREA=0,0,10,10\n");
     talvtest::WriteText(Path("sub/empty.ini"), "[FILE_INFO]\nTITLE=x\n[BATCH_CONFIG]\nLIST_COUNT=0\n");
     const std::string area = "-0,0,100,100";
+    // A pipe given as the list is refused at once, never waited on.
+    ASSERT_EQ(mkfifo(Path("pipe.ini").c_str(), 0600), 0);
+    const std::string notRegular = Path("pipe.ini") + " is not a regular file";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -185,6 +190,7 @@ TEST_F(DividerBatchTest, FailuresExitNonZeroAndLeaveNoFile)
         {{"-batchfile", "-" + input_, "-" + Path("sub/empty.ini/out.he5"), area}, 1, "Divide Failed"},
         {{"-batchfile", "-" + input_, "-" + out}, 2, "usage"},
         {{"-batchfile=" + Path("no list.ini")}, 2, "batch list not found"},
+        {{"-batchfile=" + Path("pipe.ini")}, 2, notRegular.c_str()},
         {{"-batchfile=" + Path("sub/empty.ini")}, 2, "names no entry"},
         {{"-batchfile=" + twoEntries}, 1, "batch entry 2 of 2: cannot open"},
     };

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -36,8 +37,10 @@ File OpenForRead(const char* path, long long* size)
     const platform::InputFile held(path);
     File file = platform::OpenStream(held);
     if (!file) {
+        // A missing file says no more; anything else adds why (a pipe, a folder).
+        const std::string why = held.Error() == ENOENT ? std::string() : " " + held.Message();
         CString text;
-        text.Format("Error - File open error. [file=%s] %s", path, held.Message().c_str());
+        text.Format("Error - File open error. [file=%s]%s", path, why.c_str());
         Fail(text);
         return nullptr;
     }
