@@ -3,11 +3,10 @@
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvUtil/WvUtil.h"
 
-#include <cstring>
+#include "platform/inputfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -17,17 +16,14 @@ namespace {
 bool IsOtherFormat(const CString& path)
 {
     static constexpr char kSignature[] = "\x89HDF\r\n\x1a\n";
-    const int fd = ::open(path.str().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    struct stat st {};
-    bool other = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    for (off_t at = 0; other && at <= (off_t(1) << 30); at = at == 0 ? 512 : at * 2) {
+    const platform::InputFile file(path.str());
+    bool other = file.Open();
+    for (std::int64_t at = 0; other && at <= (std::int64_t(1) << 30); at = at == 0 ? 512 : at * 2) {
         char head[8] = {};
-        if (::pread(fd, head, sizeof head, at) != static_cast<ssize_t>(sizeof head))
+        if (file.ReadAt(at, head, sizeof head) != 0)
             break;
         other = std::memcmp(head, kSignature, sizeof head) != 0;
     }
-    if (fd >= 0)
-        ::close(fd);
     return other;
 }
 

@@ -1,10 +1,10 @@
 #include "WvBatchRunKit.h"
 
 #include "WvUtil/WvUtil.h"
+#include "platform/atomicfile.h"
 
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
@@ -13,7 +13,7 @@ namespace batchkit {
 
 LockFile::LockFile(const CString& path, int waitMs)
 {
-    m_fd = open(path.GetString(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    m_fd = platform::OpenLockFile(path.str());
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     while (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         if (std::chrono::steady_clock::now() >= until) {

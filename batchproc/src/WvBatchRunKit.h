@@ -12,8 +12,9 @@ namespace batchkit {
 
 using Log = std::function<void(const CString&)>;
 
-// An exclusive flock on the user's lock file, waited for at most waitMs;
-// the system drops it when the holder dies.
+// An exclusive flock on the lock that stands for path (platform's
+// OpenLockFile: nothing is made at path), waited for at most waitMs; the
+// system drops it when the holder dies.
 class LockFile {
 public:
     LockFile(const CString& path, int waitMs);

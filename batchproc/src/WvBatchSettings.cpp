@@ -3,9 +3,9 @@
 #include "WvBatchProc/WvBatchBandCodes.h"
 #include "WvUtil/WvUtil.h"
 #include "WvUtil/WvLastError.h"
+#include "platform/atomicfile.h"
 #include "platform/tempfile.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -80,7 +80,8 @@ int WvBatchSettings::Open(const CString& folder, const CString& interConfigFolde
         WvUtil_SetLastError("Could not use the settings folder [folder:%s]", folder.GetString());
         return 0;
     }
-    m_lock = ::open((folder + "/.lock").str().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The folder's lock lives with the user's other locks, not in the folder.
+    m_lock = platform::OpenLockFile(folder.str());
     if (m_lock >= 0 && ::flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
         m_folder = folder;
     } else {

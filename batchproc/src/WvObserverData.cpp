@@ -2,11 +2,13 @@
 
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvUtil/WvUtil.h"
+#include "platform/inputfile.h"
+
+#include <cerrno>
+#include <cstring>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 CString WvBatchObserverPoint::GetTimeText() const
@@ -63,13 +65,16 @@ int ReadObservationFile(const CString& path, std::vector<WvObserverData>& record
     if (path.IsEmpty()) {
         text = "Observation file is empty.";
     } else {
-        std::ifstream in(path.str(), std::ios::binary);
-        if (!in) {
+        const platform::InputFile file(path.str());
+        std::string content;
+        if (!file.Open()) {
             text.Format("Could not open file [file:%s]", path.GetString());
+            if (file.Error() != ENOENT)
+                text += " " + CString(file.Message().c_str());
+        } else if (const int rc = file.ReadAll(&content); rc != 0) {
+            text.Format("Could not open file [file:%s] %s", path.GetString(), std::strerror(rc));
         } else {
-            std::ostringstream content;
-            content << in.rdbuf();
-            ParseObservations(content.str(), records);
+            ParseObservations(content, records);
             if (records.empty())
                 text = "There is no observational information.";
         }

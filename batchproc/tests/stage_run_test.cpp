@@ -1,10 +1,10 @@
 // The per-stage wizards' loops against stub children.
 #include "stub_children.h"
 
+#include "platform/atomicfile.h"
+
 #include <algorithm>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -260,11 +260,12 @@ TEST_F(StageRunTest, ObservationLockHeldElsewhereFailsAfterTheBoundedWait)
     m_job.lockPath = Path("obs.lock").c_str();
     m_job.lockWaitMs = 200;
     m_job.points = {{CTime(2011, 4, 1, 1, 0, 0), 1, 2, {"/in/a.he5"}}};
-    const int fd = open(Path("obs.lock").c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
     WvBatchFileList list = List({"/in/a.he5"});
-    Run(list, 1);
-    close(fd);
+    {
+        const platform::FileLock held(Path("obs.lock"));
+        ASSERT_TRUE(held.Locked());
+        Run(list, 1);
+    }
     EXPECT_EQ(Statuses(list), std::vector<std::string>{"Fail"});
     EXPECT_TRUE(Calls().empty());
 }

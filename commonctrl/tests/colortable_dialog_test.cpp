@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -422,6 +424,31 @@ TEST_F(ColorScaleDialogTest, ExportAndImportRoundTrip)
     Find<QPushButton>(dialog.get(), "idc_21142")->click();
     EXPECT_EQ(Section(exported, "PRODUCT_0", {"3"}).back(), std::to_string(RGB(3, 3, 3)));
     EXPECT_NE(Section(m_ini, "PRODUCT_0", {"3"}).back(), std::to_string(RGB(3, 3, 3)));
+}
+
+// A pipe chosen for Import is refused at once, the reason in the box; the
+// tables stay as they were.
+TEST_F(ColorScaleDialogTest, ImportOfAPipeIsRefusedAtOnceWithItsReason)
+{
+    guitest::MessageBoxRecorder boxes;
+    auto dialog = Open();
+    Chl()->SetColor(42, RGB(4, 2, 42));
+    const std::string pipe = m_folder.File("pipe.ini");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    guitest::RunModal(
+        [&] {
+            Find<QPushButton>(dialog.get(), "idc_21118")->click();
+            return 0;
+        },
+        [&](QDialog* d) {
+            auto* files = qobject_cast<QFileDialog*>(d);
+            ASSERT_NE(files, nullptr);
+            guitest::WaitForFolderListing(files);
+            files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(pipe));
+            QMetaObject::invokeMethod(files, "accept");
+        });
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Import Failed: " + pipe + " is not a regular file"});
+    EXPECT_EQ(Chl()->GetColor(42), RGB(4, 2, 42));
 }
 
 // Export writes the tables as a whole new file: never over a file open in

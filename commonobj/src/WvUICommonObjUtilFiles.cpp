@@ -2,9 +2,8 @@
 #include "WvCommonObj/WvUICommonObjUtil.h"
 
 #include "WvUtil/WvLastError.h"
+#include "platform/atomicfile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -106,14 +105,13 @@ CString WvUICommonObjUtil::GetTempFilename(CString folder, CString base, CString
             name.Format("%s%s[%d].%s", prefix.GetString(), base.GetString(), k, extension.GetString());
         else
             name.Format("%s%s.%s", prefix.GetString(), base.GetString(), extension.GetString());
-        // A product file like any other: the umask gives its mode.
-        const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        // Claimed by an empty file, a product file like any other: the umask
+        // gives its mode, and a name taken meanwhile is never replaced.
+        const int rc = platform::WriteFileAtomically(name.str(), "", {.replace = false});
+        if (rc == 0)
             return name;
-        }
-        if (errno != EEXIST) {
-            WvUtil_SetLastError("cannot create %s: %s", name.GetString(), std::strerror(errno));
+        if (rc != EEXIST) {
+            WvUtil_SetLastError("cannot create %s: %s", name.GetString(), std::strerror(rc));
             return CString();
         }
     }

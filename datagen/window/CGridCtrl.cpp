@@ -2,10 +2,10 @@
 
 #include "WvGridText.h"
 
-#include "WvHdfEos/InputRefusal.h"
 #include "WvHdfEos/WvHdfData.h"
 
 #include "platform/atomicfile.h"
+#include "platform/inputfile.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>
@@ -16,9 +16,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,18 +43,13 @@ int FileError(const CString& path, int error)
 }
 
 // The regular file at path for reading, opened without waiting (a pipe
-// waits for its writer) and read through what was opened; false when the
-// reason was told.
-bool OpenInput(const CString& path, std::ifstream& in)
+// waits for its writer) and read through what was opened; not open when
+// the reason was told.
+platform::InputFile OpenInput(const CString& path)
 {
-    const platform::InputFile held(path.str());
-    if (!held.Open()) {
-        FileError(path, hdfeos::RefusalReason(held));
-        return false;
-    }
-    in.open(held.HeldName(), std::ios::binary);
-    if (!in) FileError(path, errno ? errno : ENOENT);
-    return static_cast<bool>(in);
+    platform::InputFile file(path.str());
+    if (!file.Open()) FileError(path, file.Reason());
+    return file;
 }
 
 int Refuse(const char* text)
@@ -252,8 +248,8 @@ int CGridCtrl::LoadDataBinary(const CString& path)
     WvHdfData* data = m_model->Data();
     if (!data)
         return 0;
-    std::ifstream in;
-    if (!OpenInput(path, in))
+    const platform::InputFile in = OpenInput(path);
+    if (!in.Open())
         return 0;
     const int rows = static_cast<int>(data->GetDataDim().cy);
     const size_t rowBytes = data->GetRowBytes();
@@ -262,9 +258,9 @@ int CGridCtrl::LoadDataBinary(const CString& path)
     for (int row = 0; row < rows; row += kBandRows) {
         const int count = std::min(kBandRows, rows - row);
         const size_t want = rowBytes * static_cast<size_t>(count);
-        in.read(band.data(), static_cast<std::streamsize>(want));
-        const size_t got = static_cast<size_t>(in.gcount());
-        if (in.bad()) {
+        const std::int64_t at = static_cast<std::int64_t>(rowBytes) * row;
+        const size_t got = at >= in.Size() ? 0 : std::min(want, static_cast<size_t>(in.Size() - at));
+        if (got > 0 && in.ReadAt(at, band.data(), got) != 0) {
             result = Refuse("Unable to load grid data");
             break;
         }
@@ -315,9 +311,13 @@ int CGridCtrl::LoadDataText(const CString& path, const CString& separator)
     WvHdfData* data = m_model->Data();
     if (!data || separator.IsEmpty())
         return 0;
-    std::ifstream in;
-    if (!OpenInput(path, in))
+    const platform::InputFile file = OpenInput(path);
+    if (!file.Open())
         return 0;
+    std::string text;
+    if (file.ReadAll(&text) != 0)
+        return Refuse("Unable to load grid data");
+    std::istringstream in(std::move(text));
     const int columns = static_cast<int>(data->GetDataDim().cx);
     const int rows = static_cast<int>(data->GetDataDim().cy);
     const int read = WvReadGridText(in, separator.GetString(), columns, rows,

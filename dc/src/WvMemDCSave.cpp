@@ -6,11 +6,13 @@
 #include <WvUtil/WvFreeImageBitmap.h>
 #include <WvUtil/WvImageSave.h>
 #include <WvUtil/WvLastError.h>
+#include <platform/inputfile.h>
 
 #include <FreeImage.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -23,12 +25,26 @@ struct FreeImageStartup {
 };
 const FreeImageStartup kFreeImage;
 
+// The type of the image file at path, read through the door (a pipe there
+// is not waited on); FIF_UNKNOWN for none.
+FREE_IMAGE_FORMAT ExistingType(const std::string& path)
+{
+    std::string bytes;
+    if (platform::ReadWholeFile(path, &bytes) != 0 || bytes.empty())
+        return FIF_UNKNOWN;
+    FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+    const FREE_IMAGE_FORMAT format = memory != nullptr ? FreeImage_GetFileTypeFromMemory(memory, 0) : FIF_UNKNOWN;
+    if (memory != nullptr)
+        FreeImage_CloseMemory(memory);
+    return format;
+}
+
 }  // namespace
 
 int WvMemDC::SaveGraph(CString path, int flags)
 {
     // An existing file keeps its type; a new one takes its extension's.
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.GetString(), 0);
+    FREE_IMAGE_FORMAT format = ExistingType(path.str());
     if (format == FIF_UNKNOWN)
         format = FreeImage_GetFIFFromFilename(path.GetString());
     if (m_surface.isNull()) {

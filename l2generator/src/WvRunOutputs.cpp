@@ -1,9 +1,9 @@
 #include "WvL2GeneratorEngine/WvRunOutputs.h"
 
+#include "platform/atomicfile.h"
 #include "platform/commitset.h"
 #include "platform/tempfile.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -47,14 +47,11 @@ void RemoveTree(const std::string& path)
 
 // Hidden entries ".NAME.<anything>" of a killed run: its work folder, the
 // staged temporaries of its files. Called under the lock of the outputs.
-void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names,
-                            const std::string& lockName)
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names)
 {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string file = entry.path().filename().string();
-        if (file == lockName)
-            continue;
         for (const std::string& name : names) {
             const std::string prefix = "." + name + ".";
             if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0) {
@@ -83,53 +80,18 @@ void RemoveStaleScratch(const std::string& parent)
     }
 }
 
-// Takes the lock file at path without waiting; -1 with errno set
-// (EWOULDBLOCK: another process holds it). A lock file removed and made
-// anew by its holder meanwhile is taken again.
+// Takes the lock that stands for path without waiting; -1 with errno set
+// (EWOULDBLOCK: another process holds it). The lock file lives with the
+// user's other locks: nothing is left beside the outputs.
 int TakeLock(const std::string& path)
 {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return -1;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return -1;
-        }
-        struct stat held {}, named {};
-        if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-            held.st_dev == named.st_dev)
-            return fd;
-        ::close(fd);
-    }
-    errno = EAGAIN;
-    return -1;
-}
-
-// The lock file beside a run's outputs, from its work folder's name
-// ".NAME.XXXXXX" (both made by Claim); empty for anything else.
-std::string LockOfWorkFolder(const std::string& work)
-{
-    const fs::path path(work);
-    const std::string name = path.filename().string();
-    const size_t dot = name.rfind('.');
-    if (name.size() < 2 || name[0] != '.' || dot == std::string::npos || dot == 0)
-        return "";
-    return (path.parent_path() / (name.substr(0, dot + 1) + "lock")).string();
-}
-
-// A dead run's lock file, unless a live run holds it. Taken first, so that
-// a run about to take it finds it gone and makes its own (see TakeLock).
-void RemoveDeadLock(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        ::unlink(path.c_str());
+    const int fd = platform::OpenLockFile(path);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    const int error = errno;
     ::close(fd);
+    errno = error;
+    return -1;
 }
 
 std::string Joined(const std::vector<std::string>& paths)
@@ -148,9 +110,6 @@ std::vector<std::string> WvRunOutputs::Settle(const std::string& folder)
     platform::RecoverCommitSets(folder, &settled);
     std::vector<std::string> lines;
     for (const platform::SettledSet& set : settled) {
-        for (const std::string& leftover : set.leftovers)
-            if (const std::string lock = LockOfWorkFolder(leftover); !lock.empty())
-                RemoveDeadLock(lock);
         switch (set.outcome) {
         case platform::SettledSet::kCompleted:
             lines.push_back("Completed the products a stopped run was putting in place in " + folder + ": " +
@@ -186,19 +145,17 @@ int WvRunOutputs::Claim(const std::string& folder, const std::vector<std::string
     m_folder = folder;
     m_names = names;
     m_create = create;
-    const std::string lockName = "." + names.front() + ".lock";
-    m_lockPath = folder + "/" + lockName;
-    m_lockFd = TakeLock(m_lockPath);
+    // Named apart from the outputs, whose own writers lock them by name.
+    m_lockFd = TakeLock(folder + "/." + names.front() + ".lock");
     if (m_lockFd < 0) {
         const int reason = errno;
         *error = reason == EWOULDBLOCK ? "Another run is making " + names.front() + " in " + folder
                                        : "Cannot lock the outputs in " + folder + ": " + Reason(reason);
-        m_lockPath.clear();
         return 0;
     }
     // A killed run's set first: its sources lie in its work folder.
     m_settled = Settle(folder);
-    RemoveStaleTemporaries(folder, names, lockName);
+    RemoveStaleTemporaries(folder, names);
     RemoveStaleScratch(scratchParent);
     if (create) {
         for (const std::string& name : names) {
@@ -291,11 +248,7 @@ void WvRunOutputs::Release()
     RemoveTree(m_scratch);
     m_work.clear();
     m_scratch.clear();
-    if (m_lockFd >= 0) {
-        // Removed while held: a run waiting on the old file takes it anew.
-        ::unlink(m_lockPath.c_str());
+    if (m_lockFd >= 0)
         ::close(m_lockFd);
-        m_lockFd = -1;
-    }
-    m_lockPath.clear();
+    m_lockFd = -1;
 }

@@ -288,7 +288,7 @@ TEST_F(GeneratorSafety, KilledLevelTwoRunLeavesNoProductAndTheNextRunSucceeds)
 // the run at the L2P link) leaves L2A and L2C under their final names and
 // L2P finished in the work folder. The next run in the folder, of another
 // observation, completes that set, says so in its output and the daily
-// log, removes the dead run's lock and work folder, and makes its own.
+// log, removes the dead run's work folder, and makes its own.
 TEST_F(GeneratorSafety, AKilledRunsSetIsCompletedByTheNextRunAndSaidSo)
 {
     if (talvtest::Shell("strace -o /dev/null true >/dev/null 2>&1; echo $?") != "0")
@@ -303,7 +303,8 @@ TEST_F(GeneratorSafety, AKilledRunsSetIsCompletedByTheNextRunAndSaidSo)
             << child.Text();
     }
     ASSERT_EQ(Visible(out.Path()), (std::set<std::string>{Name("L2A"), Name("L2C")}));
-    ASSERT_TRUE(Files(out.Path()).count("." + Name("L2A") + ".lock"));
+    // The run's lock is kept apart from the user's folder, even by a kill.
+    ASSERT_FALSE(Files(out.Path()).count("." + Name("L2A") + ".lock"));
     // The next hour of the day into the same folder.
     const std::string next = "20071018040000";
     int status = -1;

@@ -1,38 +1,22 @@
 #include "WvParm/WvDataParm.h"
 
+#include "ParmPath.h"
 #include "ParmStaging.h"
 
 #include "WvUtil/WvLastError.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 IMPLEMENT_DYNAMIC(WvDataParm, CObject)
 
-namespace {
-
-// A regular file that opens for reading.
-bool CanOpenForReading(const CString& path)
-{
-    if (path.IsEmpty())
-        return false;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    return regular;
-}
-
-}  // namespace
+using wvparm::Holds;
+using wvparm::PathHolds;
 
 WvDataParm::WvDataParm(CString path, int writeDefault)
     : m_strPathname(path), m_bWriteDefault(writeDefault)
 {
     InitFileString();
-    m_bIsFile = CanOpenForReading(m_strPathname) ? 1 : 0;
+    // Something there that is no file counts as a file: its read is refused
+    // rather than defaults written over it.
+    m_bIsFile = Holds(m_strPathname) != PathHolds::Nothing ? 1 : 0;
 }
 
 WvDataParm::WvDataParm(int writeDefault) : m_bWriteDefault(writeDefault)
@@ -138,6 +122,8 @@ int WvDataParm::ReadKeysWithoutHeader()
         CreateWithDefaults();
         return 1;
     }
+    if (wvparm::RefusedRead(m_strPathname))
+        return 0;
     ApplyKeys(WvParmKeys::Read);
     return 1;
 }
@@ -183,7 +169,9 @@ void WvDataParm::DeclareHeader(WvParmKeys& keys)
 
 int WvDataParm::ReadVersion()
 {
-    if (!CanOpenForReading(m_strPathname)) {
+    if (wvparm::RefusedRead(m_strPathname))
+        return 0;
+    if (Holds(m_strPathname) == PathHolds::Nothing) {
         m_fVersion = 1.0f;
         return CreateWithDefaults();
     }
@@ -226,8 +214,11 @@ int WvDataParm::SetPathname(CString path)
 
 int WvDataParm::SetPathnameAndCheck(CString path)
 {
-    if (!CanOpenForReading(path))
+    CString why;
+    if (Holds(path, &why) != PathHolds::File) {
+        WvUtil_SetLastError("%s", why.GetString());
         return 0;
+    }
     m_strPathname = path;
     m_bIsFile = 1;
     return 1;

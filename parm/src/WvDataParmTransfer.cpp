@@ -1,5 +1,6 @@
 #include "WvParm/WvDataParmTransfer.h"
 
+#include "ParmPath.h"
 #include "ParmStaging.h"
 
 #include "ParmPassword.h"
@@ -103,6 +104,8 @@ int WvDataParmTransfer::ReadParameters()
         CreateWithDefaults();
         return 1;
     }
+    if (wvparm::RefusedRead(m_strPathname))
+        return 0;
     const auto read = [this] {
         int count = 0;
         ReadParameter(m_strListSection, m_strKeyListCount, count, 0);

@@ -1,5 +1,6 @@
 #include "WvParm/WvDataSchedule.h"
 
+#include "ParmPath.h"
 #include "ParmStaging.h"
 
 #include "WvUtil/WvUtil.h"
@@ -140,6 +141,8 @@ int WvDataSchedule::ReadParameters()
         CreateWithDefaults();
         return 1;
     }
+    if (wvparm::RefusedRead(m_strPathname))
+        return 0;
     if (m_v.workCount < 1)
         return 0;
     ReadListParameter(m_v.workCount);

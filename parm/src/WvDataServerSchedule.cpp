@@ -1,5 +1,6 @@
 #include "WvParm/WvDataServerSchedule.h"
 
+#include "ParmPath.h"
 #include "ParmStaging.h"
 
 #include "ParmText.h"
@@ -113,6 +114,8 @@ int WvDataServerSchedule::ReadParameters()
         CreateWithDefaults();
         return 0;
     }
+    if (wvparm::RefusedRead(m_strPathname))
+        return 0;
     WvParmKeys keys(*this, WvParmKeys::Read);
     DeclareCommon(keys);
     int count = 0;

@@ -2,9 +2,13 @@
 #include "platform/inputfile.h"
 
 #include "platform/commitset.h"
+#include "platform/sync.h"
+#include "platform/syserror.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -304,6 +308,26 @@ void StagedFile::Placed()
     committed_ = true;
 }
 
+int OpenForAppend(const std::string& path, mode_t mode)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    int error = fstat(fd, &st) != 0 ? errno : 0;
+    if (error == 0 && !S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    // Writes to a regular file never wait; the flag goes only for form.
+    if (error == 0 && fcntl(fd, F_SETFL, O_WRONLY | O_APPEND) != 0)
+        error = errno;
+    if (error != 0) {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 // A new file's entry is durable only once its folder is flushed too. Some
 // file systems refuse fsync on a folder; the data itself is already safe.
 void SyncFolder(const std::string& folder)
@@ -367,12 +391,38 @@ SlotTable& Table()
 
 }  // namespace
 
+int OpenLockFile(const std::string& path)
+{
+    std::string target;
+    if (const int rc = ResolveTarget(path, &target); rc != 0) {
+        errno = rc;
+        return -1;
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0)
+        return -1;
+    const std::string locks = RuntimeDir();
+    if (locks.empty()) {
+        errno = LastErrorCode() != 0 ? LastErrorCode() : EACCES;
+        return -1;
+    }
+    // FNV-1a of the base name: the folder's identity is kept whole, so only
+    // names of one folder could ever share a lock, and that only queues them.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const unsigned char c : base)
+        hash = (hash ^ c) * 1099511628211ULL;
+    char name[96];
+    std::snprintf(name, sizeof name, "file-%llx-%llx-%016llx.lock", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(hash));
+    return open((locks + "/" + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
 FileLock::FileLock(const std::string& path)
 {
-    const std::string lockPath = path + ".lock";
-    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);  // flock needs no write access
+    const int fd = OpenLockFile(path);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0) {
         error_ = errno;

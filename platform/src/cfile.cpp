@@ -1,4 +1,5 @@
 #include "platform/cfile.h"
+#include "platform/inputfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -202,6 +203,15 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
     int err = 0;
     if (lpszFileName == nullptr || *lpszFileName == '\0') {
         err = ENOENT;
+    } else if (openFlagsFor(nOpenFlags) == (O_RDONLY | O_CLOEXEC)) {
+        // A read holds a regular file opened without waiting for a writer.
+        platform::InputFile file(lpszFileName);
+        if (file.Open()) {
+            m_hFile = file.Release();
+            m_bCloseOnDelete = true;
+            return TRUE;
+        }
+        err = file.Error();
     } else {
         int fd = ::open(lpszFileName, openFlagsFor(nOpenFlags), 0666);
         struct stat st{};

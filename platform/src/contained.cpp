@@ -1,4 +1,5 @@
 #include "platform/contained.h"
+#include "platform/inputfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -93,13 +94,10 @@ bool WriteAllBytes(int fd, const void* data, std::size_t size)
 // The address space the process has now, from /proc.
 std::uint64_t AddressSpace()
 {
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    std::string statm;
     unsigned long long pages = 0;
-    if (statm != nullptr) {
-        if (std::fscanf(statm, "%llu", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
+    if (platform::ReadWholeFile("/proc/self/statm", &statm) != 0 || std::sscanf(statm.c_str(), "%llu", &pages) != 1)
+        pages = 0;
     return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
@@ -160,14 +158,13 @@ void TakeTexts(std::string& pending, std::vector<std::string>& texts)
 // make, which a build without it meets as std::bad_alloc.
 bool IsAllocationFailure(const std::string& report)
 {
-    std::FILE* file = std::fopen(report.c_str(), "r");
-    if (file == nullptr)
-        return false;
+    const platform::InputFile file(report);
     char head[4096];
-    const std::size_t n = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
+    const ssize_t n = file.Open() ? pread(file.Descriptor(), head, sizeof head, 0) : -1;
+    if (n <= 0)
+        return false;
     // The report's error line names its kind.
-    std::string_view text(head, n);
+    std::string_view text(head, static_cast<std::size_t>(n));
     const std::size_t error = text.find("ERROR: AddressSanitizer");
     if (error == std::string_view::npos)
         return false;

@@ -1,8 +1,6 @@
 #include "file_snapshot.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 #include <utility>
 
 namespace platform::detail {
@@ -47,62 +45,19 @@ int CurrentVersion(const std::string& path, FileVersion* version)
     return 0;
 }
 
-FileSnapshot::~FileSnapshot()
-{
-    if (fd_ >= 0)
-        close(fd_);
-}
-
-FileSnapshot::FileSnapshot(FileSnapshot&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), version_(other.version_), text_(std::move(other.text_))
-{
-}
-
-FileSnapshot& FileSnapshot::operator=(FileSnapshot&& other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        version_ = other.version_;
-        text_ = std::move(other.text_);
-    }
-    return *this;
-}
-
 int FileSnapshot::Load(const std::string& path)
 {
     *this = FileSnapshot {};
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? 0 : errno;
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        const int rc = errno;
-        close(fd);
+    InputFile file(path);
+    if (!file.Open())
+        return file.Error() == ENOENT ? 0 : file.Error();
+    std::string text;
+    if (const int rc = file.ReadAll(&text); rc != 0)
         return rc;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        close(fd);
-        return EISDIR;
-    }
-    fd_ = fd;
-    version_ = VersionOf(st);
-    text_.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int rc = errno;
-            *this = FileSnapshot {};
-            return rc;
-        }
-        if (n == 0)
-            return 0;
-        text_.append(buffer, static_cast<std::size_t>(n));
-    }
+    file_ = std::move(file);
+    version_ = VersionOf(file_.Stat());
+    text_ = std::move(text);
+    return 0;
 }
 
 }  // namespace platform::detail

@@ -2,6 +2,8 @@
 // that must notice when another thread or process replaced the file.
 #pragma once
 
+#include "platform/inputfile.h"
+
 #include <string>
 #include <sys/stat.h>
 
@@ -29,15 +31,9 @@ int CurrentVersion(const std::string& path, FileVersion* version);
 // mistakes a replaced file for the cached one.
 class FileSnapshot {
 public:
-    FileSnapshot() = default;
-    ~FileSnapshot();
-    FileSnapshot(FileSnapshot&& other) noexcept;
-    FileSnapshot& operator=(FileSnapshot&& other) noexcept;
-    FileSnapshot(const FileSnapshot&) = delete;
-    FileSnapshot& operator=(const FileSnapshot&) = delete;
-
     // Reads the file at path; a missing file gives an empty snapshot whose
-    // version does not exist. Returns 0 or an errno value.
+    // version does not exist. Returns 0 or an errno value (EINVAL for what
+    // is no regular file, refused without waiting).
     int Load(const std::string& path);
 
     const std::string& Text() const { return text_; }
@@ -46,7 +42,7 @@ public:
     const FileVersion& Version() const { return version_; }
 
 private:
-    int fd_ = -1;
+    InputFile file_;
     FileVersion version_;
     std::string text_;
 };

@@ -137,6 +137,31 @@ int InputFile::ReadAll(std::string* data) const
     }
 }
 
+int InputFile::Release()
+{
+    return std::exchange(m_fd, -1);
+}
+
+InputStream OpenStream(const InputFile& file)
+{
+    if (!file.Open()) {
+        errno = file.Error() != 0 ? file.Error() : EBADF;
+        return nullptr;
+    }
+    // Opened anew through the held name, not dup'ed: a dup would share the
+    // offset with every other stream of the same file.
+    const int fd = open(file.HeldName().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* stream = fdopen(fd, "rb");
+    if (stream == nullptr) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return InputStream(stream);
+}
+
 int ReadWholeFile(const std::string& path, std::string* data)
 {
     const InputFile file(path);

@@ -1,4 +1,5 @@
 #include "platform/prefetch.h"
+#include "platform/inputfile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,9 +18,10 @@ constexpr size_t kPiece = size_t{4} << 20;
 
 FilePrefetch::FilePrefetch(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    platform::InputFile file(path);
+    if (!file.Open())
         return;  // the job's own open reports it
+    const int fd = file.Release();
     try {
         m_thread = std::thread([this, fd] {
             ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);

@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/inputfile.h"
 
 #include "platform/syserror.h"
 
@@ -87,12 +88,11 @@ bool GroupHasLiveMembers(pid_t group)
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
             continue;
         const std::string path = std::string("/proc/") + entry->d_name + "/stat";
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        const platform::InputFile file(path);
+        if (!file.Open())
             continue;
         char text[512];
-        const ssize_t n = read(fd, text, sizeof text - 1);
-        close(fd);
+        const ssize_t n = read(file.Descriptor(), text, sizeof text - 1);
         if (n <= 0)
             continue;
         text[n] = '\0';

@@ -49,12 +49,15 @@ bool ReadAll(int fd, unsigned char* data, std::size_t size)
 // may read, or of the wrong size, is refused.
 bool ReadKey(const std::string& path, unsigned char* key)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    platform::InputFile file(path);
+    if (!file.Open()) {
+        errno = file.Error();
         return false;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0;
-    if (ok && (!S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(kKeyBytes))) {
+    }
+    const int fd = file.Release();
+    const struct stat& st = file.Stat();
+    bool ok = true;
+    if (st.st_size != static_cast<off_t>(kKeyBytes)) {
         errno = EINVAL;
         ok = false;
     }

@@ -1,5 +1,6 @@
 // Whole-file writes and path locks.
 #include "platform/atomicfile.h"
+#include "platform/sync.h"
 
 #include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
@@ -353,6 +354,66 @@ TEST(FileLock, ExcludesThreadsWhateverThePathSpelling)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(overlaps, 0);
+}
+
+// The lock file's own identity, and the folder it lies in.
+struct LockIdentity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string folder;
+};
+
+LockIdentity IdentityOfLock(const std::string& path)
+{
+    LockIdentity id;
+    const int fd = platform::OpenLockFile(path);
+    if (fd < 0)
+        return id;
+    struct stat st {};
+    fstat(fd, &st);
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.folder = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).parent_path().string();
+    close(fd);
+    return id;
+}
+
+TEST(FileLock, LeavesNothingInTheUsersFolderAndMeetsEverySpellingInThePrivateOne)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    std::filesystem::create_directory_symlink(folder / "real", folder / "alias");
+    talvtest::WriteText(folder / "real/f.ini", "x");
+    std::filesystem::create_symlink(folder / "real/f.ini", folder / "link.ini");
+    {
+        platform::FileLock lock(folder / "real/f.ini");
+        ASSERT_TRUE(lock.Locked());
+        EXPECT_EQ(Listing(folder / "real"), std::vector<std::string>{"f.ini"});
+    }
+    EXPECT_EQ(Listing(folder / "real"), std::vector<std::string>{"f.ini"});
+
+    const LockIdentity one = IdentityOfLock(folder / "real/f.ini");
+    ASSERT_NE(one.ino, 0u);
+    EXPECT_EQ(one.folder, platform::RuntimeDir());
+    struct stat private_ {};
+    ASSERT_EQ(lstat(one.folder.c_str(), &private_), 0);
+    EXPECT_EQ(private_.st_mode & 07777, 0700u);
+    EXPECT_EQ(private_.st_uid, getuid());
+    struct Case {
+        std::string path;
+        bool same;
+    } const cases[] = {
+        {folder / "alias/f.ini", true},
+        {folder / "real/./f.ini", true},
+        {folder / "link.ini", true},
+        {folder / "real/g.ini", false},
+        {folder / "f.ini", false},
+    };
+    for (const Case& c : cases) {
+        const LockIdentity other = IdentityOfLock(c.path);
+        ASSERT_NE(other.ino, 0u) << c.path;
+        EXPECT_EQ(other.dev == one.dev && other.ino == one.ino, c.same) << c.path;
+    }
 }
 
 TEST(FileLock, ReportsAFolderThatDoesNotExist)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -257,7 +259,9 @@ TEST_F(DustTables, WrongFilesAreRefused)
         {"one byte long", trans, [&] { fs::resize_file(trans, 1537); }, size + trans + "]"},
         {"missing", merged, [&] { fs::remove(merged); }, "Error - File open error. [file=" + merged + "]"},
         {"a folder", trans, [&] { fs::remove(trans); fs::create_directory(trans); },
-         "Error - File open error. [file=" + trans + "]"},
+         "Error - File open error. [file=" + trans + "] " + trans + " is a folder"},
+        {"a pipe", trans, [&] { fs::remove(trans); mkfifo(trans.c_str(), 0600); },
+         "Error - File open error. [file=" + trans + "] " + trans + " is not a regular file"},
         {"NaN inside", merged,
          [&] {
              std::vector<float> t = dust_tables::MergedTable();

@@ -3,6 +3,7 @@
 
 #include "LvcDumpFile.h"
 #include "WvRC/WvRC.h"
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvQRTSData.h"
 
 #include <cmath>
@@ -10,6 +11,23 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// Reads a table's data block; the reader's own reason (a file that is no
+// regular file, a damaged header) goes to the log ahead of the caller's line.
+bool ReadTable(WvQRTSData& reader, WvQRTSData::tagQRTSID_E kind, const CString& path, void* buffer,
+               unsigned long size)
+{
+    WvUtil_SetLastError("%s", "");
+    if (reader.ReadQRTS(kind, path, buffer, size))
+        return true;
+    if (const CString why = WvUtil_GetLastError(); !why.IsEmpty())
+        WvRCPrintLog("%s", why.GetString());
+    return false;
+}
+
+}  // namespace
 
 int WvL1AGain::Load(CString path, int bands, int lines, int cells)
 {
@@ -26,7 +44,7 @@ int WvL1AGain::Load(CString path, int bands, int lines, int cells)
     }
     WvQRTSData reader;
     // A payload of another size is not a table of these planes.
-    if (!reader.ReadQRTS(WvQRTSData::QRTSID_GAIN, path, planes.get(), static_cast<unsigned long>(bytes)) ||
+    if (!ReadTable(reader, WvQRTSData::QRTSID_GAIN, path, planes.get(), static_cast<unsigned long>(bytes)) ||
         reader.GetDataLength() != static_cast<unsigned long>(bytes)) {
         WvRCPrintLog("Failed to read G,b file. [file=%s]", path.GetString());
         return 0;
@@ -102,7 +120,7 @@ int WvL1AConvTable::Load(CString path)
     m_strPath = path;
     double values[2 * kBands];
     WvQRTSData reader;
-    bool ok = reader.ReadQRTS(WvQRTSData::QRTSID_CONVERSION, path, values, sizeof values) &&
+    bool ok = ReadTable(reader, WvQRTSData::QRTSID_CONVERSION, path, values, sizeof values) &&
               reader.GetDataLength() == sizeof values;
     // A zero or non-finite gain would make every radiance of its band
     // unrepresentable.

@@ -2,6 +2,9 @@
 
 #include "WvRC/WvRC.h"
 
+#include "platform/inputfile.h"
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -18,12 +21,15 @@ bool SaneSize(int bands, int lines, int cells)
     return bands > 0 && bands <= 10 && lines > 0 && lines <= 0xFFFF && cells > 0 && cells <= 0xFFFF;
 }
 
-// The size of the file at path, -1 when it cannot be opened.
-int64_t FileBytes(const CString& path, CFile& file)
+// The L0C file held for reading; why not logged.
+platform::InputFile OpenPixelFile(const CString& path)
 {
-    if (!file.Open(path.GetString(), CFile::modeRead | CFile::typeBinary))
-        return -1;
-    return static_cast<int64_t>(file.GetLength());
+    platform::InputFile file(path.str());
+    // A missing file says no more; anything else adds why (a pipe, a folder).
+    const std::string why = file.Error() == ENOENT ? std::string() : " " + file.Message();
+    if (!file.Open())
+        WvRCPrintLog("Pixel file could not be opened. [file:%s]%s", path.GetString(), why.c_str());
+    return file;
 }
 
 }  // namespace
@@ -129,17 +135,15 @@ int WvLVCSlot::Create(int dump, CString l0cPath, CString tmPath, int bands, int 
     m_L0CPath = l0cPath;
     m_TMPath = tmPath;
     // Hold the file against the records before allocating for them.
-    CFile probe;
-    const int64_t size = FileBytes(l0cPath, probe);
-    if (size < 0) {
-        WvRCPrintLog("Pixel file could not be opened. [file:%s]", l0cPath.GetString());
-        return 0;
+    {
+        const platform::InputFile probe = OpenPixelFile(l0cPath);
+        if (!probe.Open())
+            return 0;
+        if (!SaneSize(bands, lines, cells) || probe.Size() < int64_t{bands} * lines * RecordBytes(cells)) {
+            WvRCPrintLog("The end of file was reached. [L0C pixel file]");
+            return 0;
+        }
     }
-    if (!SaneSize(bands, lines, cells) || size < int64_t{bands} * lines * RecordBytes(cells)) {
-        WvRCPrintLog("The end of file was reached. [L0C pixel file]");
-        return 0;
-    }
-    probe.Close();
     if (!CreateAllSlot(bands, lines, cells) || !CreateOffsetFixed(lines, cells))
         return 0;
     if (!m_SolarPos.Create(tmPath) || !Load(l0cPath, m_SolarPos))
@@ -161,12 +165,12 @@ int WvLVCSlot::Create(int dump, CString l0cPath, CString tmPath, int bands, int 
 
 int WvLVCSlot::Load(CString l0cPath, WvSolarPosFile& positions)
 {
-    CFile file;
-    const int64_t size = FileBytes(l0cPath, file);
-    if (size < 0) {
-        WvRCPrintLog("Pixel file could not be opened. [file:%s]", l0cPath.GetString());
+    const platform::InputFile held = OpenPixelFile(l0cPath);
+    if (!held.Open())
         return 0;
-    }
+    const int64_t size = held.Size();
+    // Read in order through the held descriptor, which stays the holder's.
+    CFile file(held.Descriptor());
     // The bands as created must fit in the file; nothing is read otherwise.
     int64_t need = 0;
     for (INT_PTR b = 0; b < m_Bands.GetSize(); ++b)

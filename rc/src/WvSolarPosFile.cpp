@@ -2,8 +2,11 @@
 
 #include "WvRC/WvRC.h"
 
+#include "platform/inputfile.h"
+
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <string>
 
 WvSolarPosItem::WvSolarPosItem() : m_Time(CTime::GetCurrentTime()) {}
 
@@ -24,9 +27,12 @@ int WvSolarPosFile::Create(CString path)
 
 int WvSolarPosFile::Load(CString path, CArray<WvSolarPosItem, WvSolarPosItem>& records)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.GetString(), "r"), std::fclose);
+    const platform::InputFile held(path.str());
+    const platform::InputStream file = platform::OpenStream(held);
     if (!file) {
-        WvRCPrintLog("Solar position file could not be opened. [file:%s]", path.GetString());
+        // A missing file says no more; anything else adds why (a pipe, a folder).
+        const std::string why = held.Error() == ENOENT ? std::string() : " " + held.Message();
+        WvRCPrintLog("Solar position file could not be opened. [file:%s]%s", path.GetString(), why.c_str());
         return 0;
     }
     char word[100];

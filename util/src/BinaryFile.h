@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/afx.h"
+#include "platform/inputfile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +13,12 @@
 
 namespace binaryfile {
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using UniqueFile = std::unique_ptr<FILE, FileCloser>;
+using UniqueFile = platform::InputStream;
 
-inline UniqueFile OpenFile(const CString& path, const char* mode)
-{
-    return UniqueFile(std::fopen(path, mode));
-}
+// A stream over the regular file at path, opened without waiting; null
+// with errno set, and the reason ("<path> is not a regular file", ...) in
+// *why when given.
+UniqueFile OpenFile(const CString& path, CString* why = nullptr);
 
 // Replaces the file with the bytes, whole or not at all: 0, or the errno
 // value of the failure (EINVAL for an empty path).

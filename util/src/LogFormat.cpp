@@ -1,5 +1,7 @@
 #include "LogFormat.h"
 
+#include "platform/atomicfile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -47,7 +49,7 @@ void AppendEscaped(std::string& line, const char* data, size_t length)
 
 bool AppendLine(const CString& path, const std::string& line)
 {
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = platform::OpenForAppend(path.str());
     if (fd < 0)
         return false;
     // Appenders hold the file's lock, so a line cut short (a full disk, a

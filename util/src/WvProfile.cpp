@@ -2,7 +2,11 @@
 
 #include "NumberText.h"
 
+#include "WvUtil/WvLastError.h"
+#include "platform/inputfile.h"
 #include "platform/profile.h"
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <vector>
@@ -66,6 +70,11 @@ int WvProfile::Create(CString path, int writeDefault)
 {
     if (path.IsEmpty())
         return 0;
+    // A pipe or a device would be neither read nor written; refused at once.
+    if (const platform::InputFile file(path.str()); file.Error() == EINVAL || file.Error() == EISDIR) {
+        WvUtil_SetLastError("%s", file.Message().c_str());
+        return 0;
+    }
     m_path = path;
     m_writeDefault = writeDefault;
     return 1;

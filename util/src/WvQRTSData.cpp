@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -119,10 +120,15 @@ int WvQRTSData::ReadQRTS(tagQRTSID_E kind, CString path, void* buffer, unsigned 
     SetKind(kind);
     const char* name = path;
 
-    binaryfile::UniqueFile file = binaryfile::OpenFile(path, "rb");
+    CString why;
+    binaryfile::UniqueFile file = binaryfile::OpenFile(path, &why);
     struct stat st {};
-    if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-        WvUtil_SetLastError("file could not be opened. [file:%s]", name);
+    if (!file || fstat(fileno(file.get()), &st) != 0) {
+        // A missing file says no more; anything else adds why (a pipe, a folder).
+        if (errno == ENOENT)
+            WvUtil_SetLastError("file could not be opened. [file:%s]", name);
+        else
+            WvUtil_SetLastError("file could not be opened. [file:%s] %s", name, why.GetString());
         return 0;
     }
     const uint64_t fileSize = static_cast<uint64_t>(st.st_size);

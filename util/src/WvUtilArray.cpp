@@ -2,6 +2,7 @@
 #include "WvUtil/WvUtil.h"
 
 #include "BinaryFile.h"
+#include "WvUtil/WvLastError.h"
 
 #include <cstdio>
 #include <limits>
@@ -53,9 +54,12 @@ int WvUtil::LoadBin(CString file, void* data, int size)
 {
     if (file.IsEmpty() || !data || size <= 0)
         return 0;
-    binaryfile::UniqueFile f = binaryfile::OpenFile(file, "rb");
-    if (!f)
+    CString why;
+    binaryfile::UniqueFile f = binaryfile::OpenFile(file, &why);
+    if (!f) {
+        WvUtil_SetLastError("%s", why.GetString());
         return 0;
+    }
     const size_t got = std::fread(data, 1, static_cast<size_t>(size), f.get());
     if (got != static_cast<size_t>(size)) {
         // A short file would leave the caller with a partly stale block.

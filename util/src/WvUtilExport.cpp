@@ -172,9 +172,14 @@ int WvUtil::Import(CString file, void* data, tagTALV_VARTYPE_E type, int count,
         WvUtil_SetLastError("Unable to import data. [file:%s]", static_cast<const char*>(file));
         return 0;
     }
-    binaryfile::UniqueFile f = binaryfile::OpenFile(file, "r");
+    CString why;
+    binaryfile::UniqueFile f = binaryfile::OpenFile(file, &why);
     if (!f) {
-        ReportFileError(errno, file);
+        // What is no regular file is named as such; the rest as the system says.
+        if (errno == EINVAL)
+            WvUtil::AfxMessageBox("%s", why.GetString());
+        else
+            ReportFileError(errno, file);
         return 0;
     }
 
@@ -216,9 +221,12 @@ int WvUtil::Export(CString file, const CArray<int>& values)
 
 int WvUtil::Import(CString file, CArray<int>& values)
 {
+    const platform::InputFile held(file.str());
     std::string text;
-    if (platform::ReadWholeFile(file.str(), &text) != 0) {
-        WvUtil_SetLastError("Could not open file [file:%s]", static_cast<const char*>(file));
+    if (const int rc = held.Open() ? held.ReadAll(&text) : held.Error(); rc != 0) {
+        // A missing file says no more; anything else adds why (a pipe, a folder).
+        const std::string why = rc == ENOENT ? std::string() : " " + held.Message();
+        WvUtil_SetLastError("Could not open file [file:%s]%s", static_cast<const char*>(file), why.c_str());
         return 0;
     }
     // Without the count line the list is empty; reading stops at the end of

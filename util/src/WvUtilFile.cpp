@@ -52,14 +52,13 @@ bool WriteAll(int fd, const char* data, size_t size)
 // attributes.
 bool CopyWhole(const char* from, const char* to, bool failIfExists)
 {
-    const int in = ::open(from, O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
+    platform::InputFile source(from);
+    if (!source.Open()) {
+        errno = source.Error();
         return false;
     }
+    const int in = source.Descriptor();
+    const struct stat& st = source.Stat();
     platform::StagedFile staged(to, {.replace = !failIfExists});
     int rc = staged.Error();
     if (rc == 0 && ::fchmod(staged.Descriptor(), st.st_mode & 07777) != 0)
@@ -76,7 +75,6 @@ bool CopyWhole(const char* from, const char* to, bool failIfExists)
         if (!WriteAll(staged.Descriptor(), buf, static_cast<size_t>(n)))
             rc = errno;
     }
-    ::close(in);
     if (rc == 0)
         rc = staged.Commit();
     errno = rc;

@@ -487,6 +487,34 @@ TEST_F(WorkbenchUserTest, ColorTableExportNeverWritesOverTheOpenedProduct)
     ExpectAnswering();
 }
 
+// Option > Color Scale > Import of a pipe: refused at once with its reason,
+// and the window still answers.
+TEST_F(WorkbenchUserTest, ColorScaleImportOfAPipeIsRefusedAtOnceWithItsReason)
+{
+    std::string file;
+    ASSERT_NO_FATAL_FAILURE(OpenChlWindow(&file));
+    const fs::path pipe = Dir() / "colors.ini";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    bool imported = false;
+    ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>& boxes) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+            guitest::TypeFileName(files, QString::fromStdString(Dir().string()), QString::fromStdString(pipe));
+            return;
+        }
+        if (dynamic_cast<WvDlgColorTable*>(dialog) == nullptr || !boxes.empty() || imported) {
+            dialog->reject();
+            return;
+        }
+        imported = true;
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->findChild<QPushButton*>("idc_21118")->click(); }, Qt::QueuedConnection);
+    });
+    frame_->Commands()->Refresh();
+    Command(ID_COLOR_SCALE)->trigger();
+    EXPECT_EQ(watcher.Boxes(), std::vector<std::string>{"Import Failed: " + pipe.string() + " is not a regular file"});
+    ExpectAnswering();
+}
+
 // Exit while a tool the workbench started still runs asks first: No keeps
 // both, Yes ends the tool (which gets its stop signal) and the workbench.
 TEST_F(WorkbenchUserTest, ExitAsksBeforeEndingARunningTool)

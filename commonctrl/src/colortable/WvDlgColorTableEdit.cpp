@@ -347,11 +347,14 @@ void WvDlgColorTable::OnImport()
     int imported;
     {
         const Busy busy(nullptr);
+        WvUtil_SetLastError("%s", "");
         imported = ms_pColTable->Import(ToCString(path));
     }
     // Reading a file rebuilds the list: the table pointers are taken again
     // even when it failed.
     Refill(imported ? 0 : index);
-    if (!imported)
+    if (!imported && WvUtil_GetLastError().IsEmpty())
         WvCommonCtrlMessage("%s", "Import Failed");
+    else if (!imported)
+        WvCommonCtrlMessage("Import Failed: %s", WvUtil_GetLastError().GetString());
 }

@@ -1,5 +1,8 @@
 #include "WvProcUpload.h"
 
+#include "platform/inputfile.h"
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -143,19 +146,20 @@ int UploadRun::UploadFile(const CString& folder, const CString& name, const Reco
         return 0;
     }
 
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(local.GetString(), "rb"), &std::fclose);
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
-        if (m_rules.reportLocal)
-            m_job.SendErrorMessage(RESULT_FAILED, "Can't Create File");
+    // Opened without waiting: a pipe named as the upload is refused at once.
+    const platform::InputFile held(local.str());
+    const platform::InputStream file = platform::OpenStream(held);
+    if (!file) {
+        if (m_rules.reportLocal) {
+            CString text = held.Open() ? "Can't Read Upload File" : "Can't Create File";
+            // A missing file says no more; anything else adds why (a pipe, a folder).
+            if (!held.Open() && held.Error() != ENOENT)
+                text += ": " + CString(held.Message().c_str());
+            m_job.SendErrorMessage(RESULT_FAILED, text);
+        }
         return 0;
     }
-    const long end = std::ftell(file.get());
-    if (end < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        if (m_rules.reportLocal)
-            m_job.SendErrorMessage(RESULT_FAILED, "Can't Read Upload File");
-        return 0;
-    }
-    const std::uint64_t size = static_cast<std::uint64_t>(end);
+    const std::uint64_t size = static_cast<std::uint64_t>(held.Size());
 
     // About one progress report per hundredth of the blocks.
     const std::uint64_t blocks = (size + kBlock) / kBlock;

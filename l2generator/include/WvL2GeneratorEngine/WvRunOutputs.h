@@ -3,8 +3,8 @@
 // outputs, and only a run that succeeded moves them into place.
 //
 // Results and guarantees:
-// - Claim() takes a lock per observation (a hidden lock file named after
-//   the first output): a second run of the same outputs is refused before
+// - Claim() takes a lock per observation (named after the first output,
+//   kept with the user's other locks, not in the folder): a second run of the same outputs is refused before
 //   it writes anything. Under the lock it removes what killed runs of the
 //   same outputs left (hidden work folders, staged temporaries), refuses
 //   outputs that exist when the run makes new files, and makes the work
@@ -17,8 +17,8 @@
 //   it removes what is left. A kill between two moves leaves a set that
 //   the next Claim() in the folder settles before anything else: the set
 //   is completed, as every file of it was finished; only a set that can
-//   no longer be completed is taken back. The dead run's lock file goes
-//   with its set, and Settled() tells what was done.
+//   no longer be completed is taken back, and Settled() tells what was
+//   done.
 // - Discard() (also the destructor) removes the work and scratch folders
 //   and releases the lock: nothing of the run stays.
 // - DiscardAll() does the same for every live claim of the process; a
@@ -61,7 +61,6 @@ private:
     std::string m_folder;
     std::vector<std::string> m_names;
     bool m_create = true;
-    std::string m_lockPath;
     int m_lockFd = -1;
     std::string m_work;
     std::string m_scratch;

@@ -89,6 +89,12 @@ private:
 int WriteFileAtomically(const std::string& path, std::string_view data,
                         const AtomicWriteOptions& options = {});
 
+// The one way a log is appended to: path opened for appending, created with
+// mode (less the umask) when missing, without waiting for a reader of a
+// pipe and refused unless it is a regular file. A descriptor, or -1 with
+// errno set (EINVAL for what is no regular file, EISDIR for a folder).
+int OpenForAppend(const std::string& path, mode_t mode = 0666);
+
 // Flushes a folder's entries (new names, renames) to disk; file systems
 // that refuse it are left as they are.
 void SyncFolder(const std::string& folder);
@@ -97,9 +103,18 @@ void SyncFolder(const std::string& folder);
 // errno value.
 int MakeDirectories(const std::string& folder, mode_t mode = 0755);
 
-// Exclusive lock on a path between threads and processes, held from
-// construction to destruction. It lives in a file beside the path
-// (path + ".lock", never removed), so the path itself may be replaced by
+// The lock file that stands for path, opened for flock. It lies in this
+// user's private lock folder (RuntimeDir() of sync.h), never beside path:
+// a program leaves nothing in a user's folder that the user did not ask
+// for. Its name comes from the identity (device, inode) of path's folder and
+// path's base name, a link at path followed, so every spelling of one file
+// meets at one lock. A descriptor, or -1 with errno set (ENOENT when path's
+// folder does not exist).
+int OpenLockFile(const std::string& path);
+
+// Exclusive lock on a path between the threads and processes of the user,
+// held from construction to destruction. It lives in the lock file of
+// OpenLockFile (never removed), so the path itself may be replaced by
 // WriteFileAtomically while locked. Not recursive: a thread must not lock a
 // path it already holds.
 class FileLock {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
@@ -55,6 +57,9 @@ public:
     int ReadAt(std::int64_t offset, void* buffer, std::size_t count) const;
     // The whole file, read through the descriptor to its current end.
     int ReadAll(std::string* data) const;
+    // Hands the descriptor over to the caller, who closes it; -1 when not
+    // open. The object is closed after.
+    int Release();
 
 private:
     InputFile(const std::string& path, int flags);
@@ -65,6 +70,17 @@ private:
     int m_error = 0;
     struct stat m_stat {};
 };
+
+struct StreamCloser {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using InputStream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// A stdio stream over the held file, for parsers that read a FILE*: a
+// description of its own (its own offset, at the start), reaching the same
+// file whatever the path names now. Null, with errno set, when none can be
+// made (the file's Error() when it is not open).
+InputStream OpenStream(const InputFile& file);
 
 // The whole content of the regular file at path, through an InputFile.
 // 0, or an errno value (ENOENT when it does not exist, EISDIR, EINVAL for

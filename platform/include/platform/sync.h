@@ -88,7 +88,8 @@ private:
 };
 
 // The private folder (mode 0700, owned by the user) for the lock files of
-// named mutexes: $XDG_RUNTIME_DIR/talv, else /tmp/talv-<uid>. Empty, with
+// named mutexes and file locks: /tmp/talv-<uid> whatever the session, so a
+// program started by cron meets one started from the desktop. Empty, with
 // LastErrorCode() set, when it cannot be made or is not safely ours.
 std::string RuntimeDir();
 

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sys/stat.h>
+#include <sstream>
 
 namespace bftable {
 
@@ -56,17 +55,17 @@ bool Write(const std::string& path, std::span<const int32_t> counts,
     return platform::WriteFileAtomically(path, data) == 0;
 }
 
-std::vector<float> Read(const std::string& path, std::span<int32_t> counts)
+std::vector<float> Read(const std::string& path, std::span<int32_t> counts, std::string* why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const platform::InputFile in(path);
+    if (!in.Open()) {
+        if (why != nullptr)
+            *why = in.Message();
         return {};
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {};
+    }
     const size_t header = counts.size() * 4;
     std::vector<unsigned char> head(header);
-    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(header)))
+    if (in.ReadAt(0, head.data(), header) != 0)
         return {};
     uint64_t axes = 0, values = 1;
     for (size_t i = 0; i < counts.size(); ++i) {
@@ -80,10 +79,10 @@ std::vector<float> Read(const std::string& path, std::span<int32_t> counts)
             return {};
     }
     const uint64_t floats = axes + values;
-    if (static_cast<uint64_t>(info.st_size) != header + floats * 4)
+    if (static_cast<uint64_t>(in.Size()) != header + floats * 4)
         return {};
     std::vector<unsigned char> raw(static_cast<size_t>(floats * 4));
-    if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size())))
+    if (in.ReadAt(static_cast<std::int64_t>(header), raw.data(), raw.size()) != 0)
         return {};
     std::vector<float> payload(static_cast<size_t>(floats));
     for (size_t k = 0; k < payload.size(); ++k)
@@ -97,6 +96,22 @@ std::vector<float> Read(const std::string& path, std::span<int32_t> counts)
         }
     }
     return payload;
+}
+
+bool ReadSourceText(const std::string& path, std::istringstream* in, std::string* why)
+{
+    const platform::InputFile file(path);
+    std::string text;
+    if (!file.Open()) {
+        *why = file.Message();
+        return false;
+    }
+    if (const int rc = file.ReadAll(&text); rc != 0) {
+        *why = path + ": " + std::strerror(rc);
+        return false;
+    }
+    in->str(std::move(text));
+    return true;
 }
 
 int ParseSourceLine(const std::string& line, int max, float* out)

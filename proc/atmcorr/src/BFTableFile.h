@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,13 @@ bool Write(const std::string& path, std::span<const int32_t> counts,
 // blocks of the payload, one per count) strictly ascending and finite, and
 // the file exactly as long as the counts imply: a short, long or damaged
 // file is refused before anything is allocated for it. Returns the payload
-// (axes, then product-of-counts values) or an empty vector.
-std::vector<float> Read(const std::string& path, std::span<int32_t> counts);
+// (axes, then product-of-counts values) or an empty vector; a file that
+// cannot be opened (missing, no regular file) says why in *why when given.
+std::vector<float> Read(const std::string& path, std::span<int32_t> counts, std::string* why = nullptr);
+
+// The text of a source table, read whole through the door into *in; false,
+// and why in *why ("<path> is not a regular file", ...), when it cannot be.
+bool ReadSourceText(const std::string& path, std::istringstream* in, std::string* why);
 
 // Splits a source line at blanks, tabs, line ends and commas; the first
 // token (the node's own angle) is dropped and at most `max` numbers are

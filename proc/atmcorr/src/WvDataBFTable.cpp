@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <new>
 
 namespace {
@@ -53,7 +52,10 @@ int WvDataBFTable::SetSize(int bands, int chls, int thetas, int thetav, int dphi
 int WvDataBFTable::ReadTable(CString folder)
 {
     int32_t counts[5] = {0, 0, 0, 0, 0};
-    const std::vector<float> payload = bftable::Read(bftable::JoinPath(folder.str(), kFileName), counts);
+    std::string why;
+    const std::vector<float> payload = bftable::Read(bftable::JoinPath(folder.str(), kFileName), counts, &why);
+    if (!why.empty())
+        WvProcLog("%s::ReadTable() [%s]", "WvDataBFTable", why.c_str());
     if (payload.empty())
         return 0;
     WvDataBFTable read;
@@ -105,10 +107,10 @@ int WvDataBFTable::ReadSourceTxt(CString folder)
                               static_cast<int>(bands[static_cast<size_t>(l)]), whole, tenth,
                               static_cast<int>(read.m_axis[2][static_cast<size_t>(n)]));
                 const std::string path = bftable::JoinPath(folder.str(), name);
-                std::ifstream in(path);
-                std::string line;
-                if (!in || !std::getline(in, line)) {
-                    WvProcLog("WvDataBFTable::ReadSourceTxt() [No source %s]", path.c_str());
+                std::istringstream in;
+                std::string line, why;
+                if (!bftable::ReadSourceText(path, &in, &why) || !std::getline(in, line)) {
+                    WvProcLog("WvDataBFTable::ReadSourceTxt() [No source %s] %s", path.c_str(), why.c_str());
                     return 0;
                 }
                 for (int v = 0; v < kSourceAngles; ++v) {

@@ -6,7 +6,6 @@
 #include "WvUtil/WvImager.h"
 
 #include <algorithm>
-#include <fstream>
 #include <new>
 
 namespace {
@@ -42,7 +41,10 @@ int WvDataTCosTHS::SetSize(int bands, int tauas, int thetas)
 int WvDataTCosTHS::ReadTable(CString folder)
 {
     int32_t counts[3] = {0, 0, 0};
-    const std::vector<float> payload = bftable::Read(bftable::JoinPath(folder.str(), kFileName), counts);
+    std::string why;
+    const std::vector<float> payload = bftable::Read(bftable::JoinPath(folder.str(), kFileName), counts, &why);
+    if (!why.empty())
+        WvProcLog("%s::ReadTable() [%s]", "WvDataTCosTHS", why.c_str());
     if (payload.empty())
         return 0;
     WvDataTCosTHS read;
@@ -80,10 +82,10 @@ int WvDataTCosTHS::ReadSourceTxt(CString folder)
 
     for (int j = 0; j < 3; ++j) {
         const std::string path = bftable::JoinPath(folder.str(), kSourceFiles[j]);
-        std::ifstream in(path);
-        std::string line;
-        if (!in || !std::getline(in, line)) {
-            WvProcLog("WvDataTCosTHS::ReadSourceTxt() [No source %s]", path.c_str());
+        std::istringstream in;
+        std::string line, why;
+        if (!bftable::ReadSourceText(path, &in, &why) || !std::getline(in, line)) {
+            WvProcLog("WvDataTCosTHS::ReadSourceTxt() [No source %s] %s", path.c_str(), why.c_str());
             return 0;
         }
         for (int k = 0; k < kSourceThetas; ++k) {

@@ -3,6 +3,7 @@
 #include "LutFile.h"
 #include "LutGrid.h"
 #include "WvProc/WvCorrectionLog.h"
+#include "platform/inputfile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,9 +82,10 @@ bool WvProcL2GenACAerosol::AddAerosolModel(const char* name)
     for (size_t f = 0; f < std::size(kFiles); ++f) {
         const TableFile& file = kFiles[f];
         const std::string path = m_root + name + file.stem + name + ".lut";
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+        const platform::InputFile held(path);
+        const platform::InputStream in = platform::OpenStream(held);
         if (!in) {
-            WriteCorrectionLog("%s (%s)", file.openFailure, path.c_str());
+            WriteCorrectionLog("%s (%s) %s", file.openFailure, path.c_str(), held.Message().c_str());
             return false;
         }
         tables[f]->assign(file.size, 0.0f);

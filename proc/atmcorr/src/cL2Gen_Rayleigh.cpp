@@ -3,6 +3,7 @@
 #include "LutFile.h"
 #include "LutGrid.h"
 #include "WvProc/WvCorrectionLog.h"
+#include "platform/inputfile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,9 +20,10 @@ bool cL2Gen_Rayleigh::SetRayleighReflectanceLUTPath(const char* path)
         WriteCorrectionLog("%s", "WvProcL2ABR_Rayleigh::LUT Memory allocation failed");
         return false;
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+    const platform::InputFile held(path != nullptr ? path : "");
+    const platform::InputStream file = platform::OpenStream(held);
     if (!file) {
-        WriteCorrectionLog("%s", "cL2Gen_Rayleigh::SetRayleighReflectanceLUTPath:Cannot open LUT");
+        WriteCorrectionLog("cL2Gen_Rayleigh::SetRayleighReflectanceLUTPath:Cannot open LUT %s", held.Message().c_str());
         return false;
     }
     ReadFloats(file.get(), table.data(), table.size());

@@ -355,17 +355,6 @@ namespace {
 // it can neither write nor drop, and the file cannot be closed. 0, or the
 // errno value when there is no room; a file system that cannot reserve
 // room is written without.
-struct FileDescriptor {
-    explicit FileDescriptor(int opened) : fd(opened) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0) close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    const int fd;
-};
-
 int ReserveRoom(int fd, off_t bytes)
 {
     struct stat info {};
@@ -405,9 +394,9 @@ bool GridFile::Build(const CString& folder, const GridProduct& product, CTime st
         return false;
     }
     // A descriptor of the file HDF5 made under the temporary's name.
-    const FileDescriptor file(open(staged.TempPath().c_str(), O_WRONLY | O_CLOEXEC));
-    const int reserved = file.fd < 0 ? errno
-                                     : ReserveRoom(file.fd, static_cast<off_t>(kWidth) * kHeight * sizeof(float));
+    const platform::InputFile file = platform::InputFile::ForUpdate(staged.TempPath());
+    const int reserved = !file.Open() ? file.Error()
+                                      : ReserveRoom(file.Descriptor(), static_cast<off_t>(kWidth) * kHeight * sizeof(float));
     if (reserved != 0) {
         error.Format("Cannot write %s: %s", target.c_str(), std::strerror(reserved));
         return false;
@@ -419,7 +408,7 @@ bool GridFile::Build(const CString& folder, const GridProduct& product, CTime st
             return false;
         // The disk takes the band now, so that the flush before the
         // rename finds little left to write.
-        sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        sync_file_range(file.Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
         return true;
     };
     bool filled = fillRows(0, std::min(band, kHeight));

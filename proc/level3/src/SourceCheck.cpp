@@ -1,9 +1,8 @@
 #include "SourceCheck.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/inputfile.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -20,33 +19,24 @@ constexpr std::uint64_t kMaxName = 256;  // the library's own limit
 
 class File {
 public:
-    explicit File(const std::string& path) : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-        struct stat info {};
-        if (m_fd >= 0 && fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode))
-            m_size = static_cast<std::uint64_t>(info.st_size);
-        else
-            m_size = 0;
-    }
-    ~File()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
+    explicit File(const std::string& path) : m_file(path) {}
 
-    bool Ok() const { return m_fd >= 0; }
-    std::uint64_t Size() const { return m_size; }
+    bool Ok() const { return m_file.Open(); }
+    // How the file fails to open, to follow its name.
+    const char* Failure() const
+    {
+        return m_file.Error() == EINVAL ? "is not a regular file"
+               : m_file.Error() == EISDIR ? "is a folder"
+                                          : "cannot be opened";
+    }
+    std::uint64_t Size() const { return static_cast<std::uint64_t>(m_file.Size()); }
     bool Read(std::uint64_t offset, void* buffer, std::size_t bytes) const
     {
-        return offset + bytes <= m_size &&
-               pread(m_fd, buffer, bytes, static_cast<off_t>(offset)) == static_cast<ssize_t>(bytes);
+        return offset + bytes <= Size() && m_file.ReadAt(static_cast<std::int64_t>(offset), buffer, bytes) == 0;
     }
 
 private:
-    int m_fd;
-    std::uint64_t m_size;
+    const platform::InputFile m_file;
 };
 
 bool Fail(std::string* why, const std::string& text)
@@ -167,7 +157,7 @@ bool CheckNetcdf(const std::string& path, std::string* why)
 {
     const File file(path);
     if (!file.Ok())
-        return Fail(why, "cannot be opened");
+        return Fail(why, file.Failure());
     unsigned char magic[8] = {};
     if (!file.Read(0, magic, 4))
         return Fail(why, "is too short for a netCDF file");
@@ -212,7 +202,7 @@ bool CheckHdf4(const std::string& path, std::string* why)
 {
     const File file(path);
     if (!file.Ok())
-        return Fail(why, "cannot be opened");
+        return Fail(why, file.Failure());
     const auto be = [](const unsigned char* p, int bytes) {
         std::uint32_t v = 0;
         for (int i = 0; i < bytes; ++i)

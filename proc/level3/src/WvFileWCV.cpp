@@ -1,6 +1,8 @@
 #include "WvProc/WvFileWCV.h"
 
+#include "WvUtil/WvLastError.h"
 #include "platform/atomicfile.h"
+#include "platform/inputfile.h"
 
 #include <algorithm>
 #include <array>
@@ -173,7 +175,10 @@ int WvFileWCV::Open(CString path, int form)
     m_nForm = form;
     if (form != kText && form != kBinary)
         return 0;
-    m_pFile = std::fopen(path.GetString(), "rb");
+    const platform::InputFile held(path.str());
+    m_pFile = platform::OpenStream(held).release();
+    if (m_pFile == nullptr)
+        WvUtil_SetLastError("%s", held.Message().c_str());
     return m_pFile != nullptr;
 }
 

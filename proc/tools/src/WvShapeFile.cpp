@@ -75,6 +75,17 @@ FILE* BeginStaged(std::unique_ptr<platform::StagedFile>* staged, const std::stri
     return f;
 }
 
+// A stream over the regular file at path, opened without waiting; null,
+// and the reason in *why, when it cannot be opened.
+FILE* OpenForReading(const std::string& path, std::string* why)
+{
+    const platform::InputFile held(path);
+    FILE* stream = platform::OpenStream(held).release();
+    if (stream == nullptr)
+        *why = held.Open() ? path + ": " + std::strerror(errno) : held.Message();
+    return stream;
+}
+
 }  // namespace
 
 WvShapeFile::WvShapeFile() = default;
@@ -108,18 +119,19 @@ int WvShapeFile::OpenFiles(const CString& baseName, bool update, bool create)
     m_bUpdated = 0;
     const std::string shpPath = std::string(baseName.GetString()) + ".shp";
     const std::string shxPath = std::string(baseName.GetString()) + ".shx";
+    std::string why;
     if (update) {
         m_pShp = BeginStaged(&m_stagedShp, shpPath, create);
         m_pShx = m_pShp != nullptr ? BeginStaged(&m_stagedShx, shxPath, create) : nullptr;
+        if (m_pShp == nullptr || m_pShx == nullptr)
+            why = (m_pShp == nullptr ? shpPath : shxPath) + ": " + std::strerror(errno);
     } else {
-        m_pShp = std::fopen(shpPath.c_str(), "rb");
-        m_pShx = m_pShp != nullptr ? std::fopen(shxPath.c_str(), "rb") : nullptr;
+        m_pShp = OpenForReading(shpPath, &why);
+        m_pShx = m_pShp != nullptr ? OpenForReading(shxPath, &why) : nullptr;
     }
     if (m_pShp == nullptr || m_pShx == nullptr) {
-        const int rc = errno;
-        const std::string failed = m_pShp == nullptr ? shpPath : shxPath;
         Release();
-        WvUtil_SetLastError("WvShapeFile::Open() [%s: %s]", failed.c_str(), std::strerror(rc));
+        WvUtil_SetLastError("WvShapeFile::Open() [%s]", why.c_str());
         return 0;
     }
     if (create) {

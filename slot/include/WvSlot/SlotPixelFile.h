@@ -5,24 +5,19 @@
 #pragma once
 
 #include "platform/afx.h"
+#include "platform/inputfile.h"
 
 #include <cstdint>
 
 class SlotPixelFile
 {
 public:
-    SlotPixelFile() = default;
-    ~SlotPixelFile();
-    SlotPixelFile(const SlotPixelFile&) = delete;
-    SlotPixelFile& operator=(const SlotPixelFile&) = delete;
-
     // Opens a regular file; false (the reason in the last error) otherwise.
     bool Open(const CString& path);
-    int64_t Size() const { return m_size; }
+    int64_t Size() const { return m_file.Size(); }
     // Reads exactly bytes bytes at offset; false when the file ends first.
     bool ReadAt(int64_t offset, void* out, int64_t bytes) const;
 
 private:
-    int m_fd = -1;
-    int64_t m_size = 0;
+    platform::InputFile m_file;
 };

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kWidth = 200, kHeight = 160, kBands = 8;
@@ -21,14 +23,12 @@ const std::string kFields = "/HDFEOS/GRIDS/Image Data/Data Fields/";
 
 std::string BandField(int band) { return kFields + "Band " + std::to_string(band + 1) + " Image Pixel Values"; }
 
-// The files of a folder, without the lock files the profile reader keeps
-// beside the INI files it has read.
+// The files of a folder, all of them: no lock file is left beside a list.
 std::set<std::string> Listing(const std::string& folder)
 {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() != ".lock")
-            names.insert(entry.path().filename().string());
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -177,6 +177,9 @@ TEST_F(DividerBatchTest, FailuresExitNonZeroAndLeaveNoFile)
                                    "[BATCH_1]\nOPENFILE=" + input_ + "\nSAVEFILE=" + Path("sub/../sub/first.he5") +
                                    "\nAREA=5,5,15,15\n");
     const std::string area = "-0,0,100,100";
+    // A pipe given as the list is refused at once, never waited on.
+    ASSERT_EQ(mkfifo(Path("pipe.ini").c_str(), 0600), 0);
+    const std::string notRegular = Path("pipe.ini") + " is not a regular file";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -195,6 +198,7 @@ TEST_F(DividerBatchTest, FailuresExitNonZeroAndLeaveNoFile)
         {{"-batchfile", "-" + input_, "-" + Path("sub/empty.ini/out.he5"), area}, 1, "Divide Failed"},
         {{"-batchfile", "-" + input_, "-" + out}, 2, "usage"},
         {{"-batchfile=" + Path("no list.ini")}, 2, "batch list not found"},
+        {{"-batchfile=" + Path("pipe.ini")}, 2, notRegular.c_str()},
         {{"-batchfile=" + Path("sub/empty.ini")}, 2, "names no entry"},
         {{"-batchfile=" + twoEntries}, 1, "batch entry 2 of 2: cannot open"},
         {{"-batchfile=" + sameTwice}, 2, "Two outputs of this run are one file"},

@@ -14,10 +14,12 @@
 #include "WvParm/WvDataParmDP.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
+#include "platform/inputfile.h"
 #include "platform/outputpath.h"
 
 #include <QDialog>
-#include <QFileInfo>
+
+#include <cerrno>
 
 BOOL WvUIDividePartitionView::RunDivide(const CString& savePath)
 {
@@ -67,9 +69,10 @@ int WvUIDividePartitionView::ProcessCommandLine(const WvDividerCommand& command)
         m_pBatch->SetEntry(command.entry);
     } else {
         // A list that is not there is a mistake of the caller: no empty
-        // list is made in its place.
-        if (!QFileInfo(ToQString(command.path)).isFile())
-            return EndBatch(2, "batch list not found: " + command.path);
+        // list is made in its place. A pipe or a folder is refused at once.
+        if (const platform::InputFile list(command.path.str()); !list.Open())
+            return EndBatch(2, list.Error() == ENOENT ? "batch list not found: " + command.path
+                                                      : CString(list.Message().c_str()));
         m_pBatch = std::make_unique<WvDataParmBatch>(command.path, 0);
         m_strBatchList = command.path;
         if (!m_pBatch->ReadParameters() || m_pBatch->GetCount() < 1)

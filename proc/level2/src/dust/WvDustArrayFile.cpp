@@ -5,6 +5,7 @@
 #include "WvUtil/WvLastError.h"
 
 #include <platform/atomicfile.h>
+#include <platform/inputfile.h>
 
 #include <algorithm>
 #include <bit>
@@ -13,16 +14,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = platform::InputStream;
 
 // Tells the step and leaves the reason as the last error.
 void Fail(const CString& text)
@@ -31,23 +30,21 @@ void Fail(const CString& text)
     WvUtil_SetLastError("%s", text.GetString());
 }
 
-void FailOpen(const char* path)
-{
-    CString text;
-    text.Format("Error - File open error. [file=%s]", path);
-    Fail(text);
-}
-
-// The open file and its size; null after the report when it cannot be opened.
+// The open file and its size; null after the report (with the reason: "<path>
+// is not a regular file", ...) when it cannot be opened.
 File OpenForRead(const char* path, long long* size)
 {
-    File file(std::fopen(path, "rb"));
-    struct stat st {};
-    if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-        FailOpen(path);
+    const platform::InputFile held(path);
+    File file = platform::OpenStream(held);
+    if (!file) {
+        // A missing file says no more; anything else adds why (a pipe, a folder).
+        const std::string why = held.Error() == ENOENT ? std::string() : " " + held.Message();
+        CString text;
+        text.Format("Error - File open error. [file=%s]%s", path, why.c_str());
+        Fail(text);
         return nullptr;
     }
-    *size = static_cast<long long>(st.st_size);
+    *size = static_cast<long long>(held.Size());
     return file;
 }
 

@@ -13,6 +13,7 @@
 #include "WvDataSet/WvProductIds.h"
 
 #include <platform/bigblock.h>
+#include <platform/inputfile.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -52,11 +53,9 @@ public:
         try {
             m_thread = std::thread([files = std::move(files)] {
                 for (const std::string& file : files) {
-                    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-                    if (fd < 0)
-                        continue;
-                    ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
-                    ::close(fd);
+                    const platform::InputFile held(file);
+                    if (held.Open())
+                        ::posix_fadvise(held.Descriptor(), 0, 0, POSIX_FADV_WILLNEED);
                 }
             });
         } catch (const std::system_error&) {
