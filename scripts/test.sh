@@ -13,6 +13,9 @@ if git -C "$root" grep -nE "$words" -- . ':!*.md'; then
   echo "The lines above refer to design documents instead of saying what they mean." >&2
   exit 1
 fi
+# Every file is opened through the one door (platform/inputfile.h to read,
+# platform/atomicfile.h to write).
+"$root/scripts/check-door.sh"
 "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
