@@ -144,9 +144,12 @@ void WvUICompositeAreaView::OnJobFailed(WvProcessGUI* job)
     const int code = job->GetErrorCode();
     const bool own =
         code != RESULT_STARTED && code != RESULT_FINISHED && code != RESULT_NO_ERROR && code != RESULT_PROCESSING;
+    const CString text = own ? job->GetErrorMessage() : CString("Composite Area: an input file could not be read");
     if (!m_strErrors.IsEmpty())
         m_strErrors += "\n";
-    m_strErrors += own ? job->GetErrorMessage() : CString("Composite Area: an input file could not be read");
+    m_strErrors += text;
+    // Shown while the composite goes on, as the time compositor does.
+    m_runner.ShowInfo(text);
 }
 
 int WvUICompositeAreaView::GetFileCount() const { return m_pFiles->GetCount(); }
