@@ -1,10 +1,10 @@
 // The time and area composite jobs on synthetic product files: float, byte
 // and unsigned products in every mode equal a NumPy composite of the inputs
-// read with h5py; an input that cannot be read or lies off the grid ends
-// the job with its name and reason and nothing committed; area inputs are
-// placed by their
-// own window and clipped to the canvas; a product without a canvas fails
-// the job by name.
+// read with h5py; an input that cannot be read or lies off the grid is
+// left out by name and reason and the others composited, while an
+// unreadable template input fails the job with nothing committed; area
+// inputs are placed by their own window and clipped to the canvas; a
+// product without a canvas fails the job by name.
 #include "WvProc/WvProcCompArea.h"
 #include "WvProc/WvProcCompTime.h"
 
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -103,10 +104,10 @@ TEST_P(CompositeTimeModes, LevelTwoAndLevelOneProductsEqualNumPy)
 INSTANTIATE_TEST_SUITE_P(AverageMinimumMaximum, CompositeTimeModes, ::testing::Values(0, 1, 2));
 
 // An input that does not open, holds no such product or lies off the grid
-// window would leave another composite than the one asked for: the job
-// names it with its reason, ends, and commits nothing: the product under
-// the output's name keeps every byte and nothing is left beside it.
-TEST(CompositeTime, AnInputLeftOutEndsTheJobByNameAndCommitsNothing)
+// window is left out: the job names it once with its reason, however many
+// products miss it, and the composite of the other inputs takes the
+// output's name; nothing is left beside it.
+TEST(CompositeTime, AnUnreadableInputIsLeftOutByNameAndTheOthersComposited)
 {
     const talvtest::TempFolder folder;
     const std::string shifted = hourly::Make(folder.Path(), 3, hourly::kX, hourly::kY + 2).l2a;
@@ -119,40 +120,72 @@ TEST(CompositeTime, AnInputLeftOutEndsTheJobByNameAndCommitsNothing)
                                       nullptr, nullptr, nullptr));
     }
     const std::string out = folder.File("out.he5");
-    talvtest::WriteText(out, talvtest::ReadText(hourly::Day()[0].l2a));
-    const std::string kept = talvtest::ReadText(out);
+    const std::vector<std::string> others = {hourly::Day()[1].l2a, hourly::Day()[2].l2a};
     const struct {
         std::string input;
-        std::string message;  // the error, or how it starts when a reason follows
+        std::vector<int> products;
+        std::string message;  // the report, or how it starts when a reason follows
     } cases[] = {
-        {folder.File("missing.he5"), "Composite Time: Failed to Read Input File -> " + folder.File("missing.he5") +
-                                         ": Cannot open " + folder.File("missing.he5") + ": No such file or directory"},
-        {maskOnly, "Composite Time: Failed to Read Input File -> " + maskOnly + ": "},
-        {shifted, "Composite Time: Image 48x40 at (2300, 2902) does not hold the composite window 48x40 at (2300, 2900) "
-                  "-> "},
+        {folder.File("missing.he5"), {L2A_CHL, L2A_MASK},
+         "Composite Time: Failed to Read Input File -> " + folder.File("missing.he5") + ": Cannot open " +
+             folder.File("missing.he5") + ": No such file or directory"},
+        {maskOnly, {L2A_CHL}, "Composite Time: Failed to Read Input File -> " + maskOnly + ": "},
+        {shifted, {L2A_CHL, L2A_MASK},
+         "Composite Time: Image 48x40 at (2300, 2902) does not hold the composite window 48x40 at (2300, 2900) -> "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
+        talvtest::WriteText(out, "old composite");
+        std::filesystem::remove(folder.File("oracle_job.txt"));
+        std::filesystem::remove(folder.File("oracle_report.txt"));
         const std::vector<std::string> listing = talvtest::Listing(folder.Path());
         RecordingOwner owner;
         WvProcCompTime job(&owner);
-        job.SetData(TimeRequest(2, 1, hourly::kWidth, 0, out, -999.0f,
-                                {hourly::Day()[1].l2a, c.input, hourly::Day()[2].l2a}, {L2A_CHL}));
+        job.SetData(TimeRequest(2, static_cast<int>(c.products.size()), hourly::kWidth, 0, out, -999.0f,
+                                {others[0], c.input, others[1]}, c.products));
         const std::vector<Notice> notices = RunJob(job, owner);
-        std::vector<Notice> errors;
-        std::copy_if(notices.begin(), notices.end(), std::back_inserter(errors),
+        std::vector<Notice> reports;
+        std::copy_if(notices.begin(), notices.end(), std::back_inserter(reports),
                      [](const Notice& n) { return n.wParam == 1; });
-        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(notices);
-        EXPECT_EQ(errors[0].code, 4);
-        EXPECT_EQ(errors[0].message.rfind(c.message, 0), 0u) << errors[0].message;
+        ASSERT_EQ(reports.size(), 1u) << ::testing::PrintToString(notices);
+        EXPECT_EQ(reports[0].code, 4);
+        EXPECT_EQ(reports[0].message.rfind(c.message, 0), 0u) << reports[0].message;
         if (c.message.back() == ' ')
-            EXPECT_GT(errors[0].message.size(), c.message.size()) << errors[0].message;
+            EXPECT_GT(reports[0].message.size(), c.message.size()) << reports[0].message;
         else
-            EXPECT_EQ(errors[0].message, c.message);
-        EXPECT_EQ(notices.back(), (Notice{0, -1, "Composite Time: None Products Generated"}));
-        EXPECT_EQ(talvtest::ReadText(out), kept);
+            EXPECT_EQ(reports[0].message, c.message);
+        EXPECT_EQ(notices.back(), (Notice{0, 1, "Composite Time: Products Generated"}));
         EXPECT_EQ(talvtest::Listing(folder.Path()), listing);
+        for (int id : c.products)
+            EXPECT_EQ(hourly::Oracle(folder, OracleJob(0, hourly::kWidth, hourly::kHeight, id == L2A_MASK ? "255" : "-999",
+                                                       out, id, others)),
+                      "");
     }
+}
+
+// The first input is the output's template: without it there is no
+// composite, the job fails by its name and the output keeps every byte.
+TEST(CompositeTime, AnUnreadableFirstInputFailsAndCommitsNothing)
+{
+    const talvtest::TempFolder folder;
+    const std::string out = folder.File("out.he5");
+    talvtest::WriteText(out, "old composite");
+    const std::vector<std::string> listing = talvtest::Listing(folder.Path());
+    RecordingOwner owner;
+    WvProcCompTime job(&owner);
+    job.SetData(TimeRequest(2, 1, hourly::kWidth, 0, out, -999.0f,
+                            {folder.File("missing.he5"), hourly::Day()[1].l2a}, {L2A_CHL}));
+    const std::vector<Notice> notices = RunJob(job, owner);
+    EXPECT_TRUE(std::find_if(notices.begin(), notices.end(), [&](const Notice& n) {
+                    return n.wParam == 1 &&
+                           n.message.rfind("Composite Time: Failed to Read Input File -> " + folder.File("missing.he5") +
+                                               ": ",
+                                           0) == 0;
+                }) != notices.end())
+        << ::testing::PrintToString(notices);
+    EXPECT_EQ(notices.back(), (Notice{0, -1, "Composite Time: None Products Generated"}));
+    EXPECT_EQ(talvtest::ReadText(out), "old composite");
+    EXPECT_EQ(talvtest::Listing(folder.Path()), listing);
 }
 
 TEST(CompositeTime, SizesThatDoNotMatchTheWindowOrUnknownKindsFail)

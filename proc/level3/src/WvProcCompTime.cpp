@@ -70,8 +70,9 @@ int WvProcCompTime::WriteAttributes(WvDataSet& output)
 {
     std::string first, last;
     CStringArray inputs;
-    for (const CString& path : m_request.files) {
-        std::unique_ptr<WvDataSet> input = OpenDataSetRead(path);
+    for (size_t i = 0; i < m_request.files.size(); ++i) {
+        const CString& path = m_request.files[i];
+        std::unique_ptr<WvDataSet> input = WasMerged(i) ? OpenDataSetRead(path) : nullptr;
         if (!input)
             continue;
         inputs.Add(WvDataSetUtil::GetFileTokenName(path));
@@ -127,7 +128,7 @@ bool WvProcCompTime::PlaceInput(WvDataSet& input, const WvDataSet& output, int i
         text.Format("Image %dx%d at (%d, %d) does not hold the composite window %dx%d at (%d, %d) -> %s",
                     input.GetXDim(), input.GetYDim(), input.GetStartX(), input.GetStartY(), m_request.edge[0],
                     m_request.edge[1], output.GetStartX(), output.GetStartY(), input.GetFileName().GetString());
-        SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, text);
+        ReportSkipped(text);
         refused = true;
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include "platform/atomicfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -39,9 +40,15 @@ void WvProcComposite::SendWriteError(const char* what, const CString& reason)
 
 void WvProcComposite::SendInputError(const CString& path, const CString& reason)
 {
-    m_bInputFailed = true;
-    SendErrorMessage(RESULT_IMAGE_LOAD_ERROR,
-                     "Failed to Read Input File -> " + path + ": " + (reason.IsEmpty() ? CString("unreadable") : reason));
+    ReportSkipped("Failed to Read Input File -> " + path + ": " + (reason.IsEmpty() ? CString("unreadable") : reason));
+}
+
+void WvProcComposite::ReportSkipped(const CString& text)
+{
+    if (std::find(m_skipped.begin(), m_skipped.end(), text) != m_skipped.end())
+        return;
+    m_skipped.push_back(text);
+    SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, text);
 }
 
 const char* WvProcComposite::WriteFailedText() const { return "Failed to Write L2 Composite Area Image"; }
@@ -82,10 +89,11 @@ int WvProcComposite::Calculate()
     if (!output)
         return 0;
     int failed = 0;
-    m_bInputFailed = false;
+    m_skipped.clear();
+    m_merged.assign(m_request.files.size(), 0);
     bool written = true;  // the first failed write ends the run: the rest would fail alike
     const int n = static_cast<int>(m_request.products.size());
-    for (int r = 0; r < n && written && !m_bInputFailed; ++r) {
+    for (int r = 0; r < n && written; ++r) {
         const int id = m_request.products[r];
         int done = -1;  // -1: a data type the compositor does not take
         m_pCanvas = nullptr;
@@ -95,9 +103,7 @@ int WvProcComposite::Calculate()
         case PRODUCT_FLOAT32: done = CalculateF(r, output.get()); break;
         default: break;
         }
-        if (done == 0 && m_bInputFailed) {
-            ++failed;  // said with the input's name and reason
-        } else if (done == 0) {
+        if (done == 0) {
             SendErrorMessage(RESULT_IMAGE_CALCULATE_ERROR,
                              "Failed to Composite Image -> " + output->GetProductName(id));
             ++failed;
@@ -205,7 +211,7 @@ bool WvProcComposite::SameDataType(const WvDataSet& input, const WvDataSet& outp
         return true;
     CString text;
     text.Format("Data type %d is not the composite's %d -> %s", type, wanted, input.GetFileName().GetString());
-    SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, text);
+    ReportSkipped(text);
     return false;
 }
 
@@ -235,8 +241,8 @@ int WvProcComposite::CalculateT(int index, WvDataSet* output, const char* routin
         composite.SetDomain(m_request.count, m_request.width, m_request.height, FillOf<T>(*output, id));
 
     int merged = 0;
-    // An input left out would make another composite than the one asked
-    // for: the run ends with the input's name and why.
+    // An input that cannot be read is left out by name; the others still
+    // make the composite.
     for (size_t i = 0; i < m_request.files.size(); ++i) {
         CString reason;
         std::unique_ptr<WvDataSet> input = OpenDataSetRead(m_request.files[i], &reason);
@@ -244,13 +250,12 @@ int WvProcComposite::CalculateT(int index, WvDataSet* output, const char* routin
         bool refused = false;
         if (!input) {
             SendInputError(m_request.files[i], reason);
-            return 0;
+            continue;
         }
         if (!PlaceInput(*input, *output, id, placement, refused)) {
             if (!refused)
                 SendInputError(m_request.files[i], input->GetLastError());
-            m_bInputFailed = true;
-            return 0;
+            continue;
         }
         composite.SetDomain(m_request.count, m_request.width, m_request.height, FillOf<T>(*input, id));
         const int stage = merged == 0 ? 0 : 2;
@@ -258,7 +263,11 @@ int WvProcComposite::CalculateT(int index, WvDataSet* output, const char* routin
                                  static_cast<const T*>(placement.buffer), canvas, counts.data(), m_request.mode, stage))
             return 0;
         ++merged;
+        ++m_merged[i];
         input->RemoveProduct(id);
     }
+    // Of no input at all there is no composite.
+    if (merged == 0)
+        return 0;
     return composite.Composite(0, 0, 0, 0, nullptr, canvas, counts.data(), m_request.mode, 1);
 }

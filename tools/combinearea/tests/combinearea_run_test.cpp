@@ -1,7 +1,8 @@
 // The composite of the opened area files: the option dialog, the run
 // through the area-composite job checked against a NumPy composite of the
-// inputs read with h5py (window and values), a run that fails reported as a
-// failure, and the window that will not close while a job runs.
+// inputs read with h5py (window and values), an input gone named in the
+// finished box and left out, a run that fails reported as a failure, and
+// the window that will not close while a job runs.
 #include "CombineAreaFixture.h"
 
 #include "WvUIDlgCompositeAreaOption.h"
@@ -145,9 +146,9 @@ TEST_F(CombineAreaTest, ARunThatFailsIsReportedAsAFailure)
         const char* name;
         std::function<std::string()> prepare;  // the output path
     } cases[] = {
-        {"input gone after opening",
+        {"first input, the output's template, gone after opening",
          [this] {
-             std::filesystem::remove(Path("b.he5"));
+             std::filesystem::remove(Path("a.he5"));
              return Path("out.he5");
          }},
     };
@@ -162,7 +163,32 @@ TEST_F(CombineAreaTest, ARunThatFailsIsReportedAsAFailure)
         ASSERT_EQ(Texts().size(), 1u) << c.name;
         EXPECT_EQ(Texts()[0].rfind("Combine Failed", 0), 0u) << c.name << ": " << Texts()[0];
         EXPECT_EQ(std::string(View()->GetLastOutcome().GetString()), Texts()[0]);
+        EXPECT_FALSE(talvtest::Exists(Path("out.he5")));
     }
+}
+
+// An input gone after opening is left out: the finished box names it and
+// why, once and without progress lines, and the output is the composite
+// of the others over the same extent.
+TEST_F(CombineAreaTest, AVanishedInputIsNamedInTheFinishedBoxAndLeftOut)
+{
+    ASSERT_EQ(Add("a.he5", {2600, 2700, 60, 40}, 1), 1);
+    ASSERT_EQ(Add("b.he5", {2660, 2700, 50, 30}, 2), 1);
+    // Inside the extent of the other two, so that it stays the same.
+    ASSERT_EQ(Add("c.he5", {2620, 2710, 20, 20}, 3), 1);
+    std::filesystem::remove(Path("c.he5"));
+    const std::string out = Path("out.he5");
+    ASSERT_TRUE(View()->RunCombine(out.c_str()));
+    WaitIdle();
+    ASSERT_EQ(Texts().size(), 1u);
+    const std::string outcome = Texts()[0];
+    EXPECT_EQ(outcome.rfind("Combine Finished\n", 0), 0u) << outcome;
+    EXPECT_EQ(std::count(outcome.begin(), outcome.end(), '\n'), 1) << outcome;
+    EXPECT_NE(outcome.find("Failed to Read Input File -> " + Path("c.he5") + ": "), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find("No such file or directory"), std::string::npos) << outcome;
+    EXPECT_EQ(outcome.find("Running"), std::string::npos) << outcome;
+    EXPECT_EQ(std::string(View()->GetLastOutcome().GetString()), outcome);
+    EXPECT_EQ(Oracle(0, out, {L2A_CHL, L2A_TSS, L2A_MASK}, {"a.he5", "b.he5"}), "");
 }
 
 // Run on a small disk of its own (combinearea_tests_full_disk): the file the

@@ -136,16 +136,20 @@ BOOL WvUICompositeAreaView::Enqueue(std::unique_ptr<WvProcessGUI> job, WvJobRunn
 
 void WvUICompositeAreaView::OnJobFailed(WvProcessGUI* job)
 {
-    // Kept for the outcome: a composite that reported an error failed.
+    // Kept for the outcome: the inputs left out of a written composite, or
+    // why one failed.
     if (job != m_pComposite)
         return;
-    // An unreadable input is announced without a text of its own.
+    // A notice without a text of its own holds a progress line, no reason.
     const int code = job->GetErrorCode();
     const bool own =
         code != RESULT_STARTED && code != RESULT_FINISHED && code != RESULT_NO_ERROR && code != RESULT_PROCESSING;
+    const CString text = own ? job->GetErrorMessage() : CString("Composite Area: an input file could not be read");
     if (!m_strErrors.IsEmpty())
         m_strErrors += "\n";
-    m_strErrors += own ? job->GetErrorMessage() : CString("Composite Area: an input file could not be read");
+    m_strErrors += text;
+    // Shown while the composite goes on, as the time compositor does.
+    m_runner.ShowInfo(text);
 }
 
 int WvUICompositeAreaView::GetFileCount() const { return m_pFiles->GetCount(); }

@@ -113,7 +113,8 @@ public:
     WvDataParmCA* GetOptionRecord() const { return m_pOptions.get(); }
     WvDataParmAnnotation* GetAnnotations() { return &m_annotations; }
     bool HasBaseMap() const { return m_pBaseMap != nullptr; }
-    // The outcome text of the last composite ("Combine Finished" or the failure).
+    // The outcome text of the last composite: "Combine Finished" with the
+    // inputs left out, or the failure.
     CString GetLastOutcome() const { return m_strLastOutcome; }
     // Client point to canvas point.
     CPoint ClientToCanvas(CPoint point) const { return ClientToPicture(point); }

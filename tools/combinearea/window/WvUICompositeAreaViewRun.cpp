@@ -108,11 +108,15 @@ BOOL WvUICompositeAreaView::RunCombine(const CString& output)
                                        [this](WvProcCompArea& done, int result) { ReportComposite(done, result); }));
 }
 
+// A composite that was written is finished, with the inputs it left out;
+// one that failed wrote nothing and says why.
 void WvUICompositeAreaView::ReportComposite(WvProcCompArea& job, int result)
 {
     m_pComposite = nullptr;
-    if (result == RESULT_FINISHED && m_strErrors.IsEmpty()) {
+    if (result == RESULT_FINISHED) {
         m_strLastOutcome = "Combine Finished";
+        if (!m_strErrors.IsEmpty())
+            m_strLastOutcome += "\n" + m_strErrors;
         WvUtil::AfxMessageBox("%s", m_strLastOutcome.GetString());
         return;
     }

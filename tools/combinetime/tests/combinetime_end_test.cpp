@@ -2,7 +2,7 @@
 // program's own message boxes (no hook): the read-out over a playing
 // animation reads the frame on screen and its pane shows it whole; a typed
 // save path naming an existing file asks before it is replaced, and the
-// window answers afterwards.
+// window answers afterwards; an input gone is named in the finished box.
 #include "CombineTimeFixture.h"
 
 #include "WvUIDlgCompositeTimeRun.h"
@@ -224,21 +224,22 @@ TEST_F(CombineTimeEnd, AFullDiskKeepsTheProductInOneFailureBox)
 }
 
 // An input gone after it was added is named with its reason in the one
-// failure box; the product agreed to be replaced keeps every byte.
-TEST_F(CombineTimeEnd, AVanishedInputIsNamedAndTheProductKept)
+// finished box; the composite of the other files replaces the product.
+TEST_F(CombineTimeEnd, AVanishedInputIsNamedInTheFinishedBox)
 {
     AddSeries();
-    const std::string kept = Path("kept.he5");
-    std::filesystem::copy_file(File(2), kept);
-    const std::string before = talvtest::ReadText(kept);
+    const std::string output = Path("kept.he5");
+    std::filesystem::copy_file(File(2), output);
+    const std::string before = talvtest::ReadText(output);
     std::filesystem::remove(File(1));
-    RunInto(kept);
+    RunInto(output);
     ASSERT_EQ(m_texts.size(), 2u);
-    EXPECT_EQ(m_texts[1].rfind("Composite Time Failed\n", 0), 0u) << m_texts[1];
+    EXPECT_EQ(m_texts[1].rfind("Composite Time Finished\n", 0), 0u) << m_texts[1];
     EXPECT_NE(m_texts[1].find(File(1) + ": "), std::string::npos) << m_texts[1];
     EXPECT_NE(m_texts[1].find("No such file or directory"), std::string::npos) << m_texts[1];
-    EXPECT_EQ(m_icons[1], QMessageBox::Critical);
-    EXPECT_EQ(talvtest::ReadText(kept), before);
+    EXPECT_EQ(m_texts[1].find("Running"), std::string::npos) << m_texts[1];
+    EXPECT_EQ(m_icons[1], QMessageBox::Information);
+    EXPECT_NE(talvtest::ReadText(output), before);
     ExpectAnswering();
 }
 

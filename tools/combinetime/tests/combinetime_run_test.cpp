@@ -1,8 +1,8 @@
 // The time composite run from the view: three files composited as maximum,
 // minimum and average equal a NumPy composite of the same files read with
 // h5py; the result shown joins the list; a composite that fails (a full
-// disk, an input gone) is told as a failure and leaves the file it was to
-// replace byte for byte; the job's band count is its id list; the run
+// disk) is told as a failure and leaves the file it was to replace byte
+// for byte, while an input gone is named in the finished box and left out; the job's band count is its id list; the run
 // dialog's checks.
 #include "CombineTimeFixture.h"
 
@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -210,28 +211,30 @@ TEST_F(CombineTimeRunTest, AFullDiskKeepsTheReplacedProductAndSaysWhyOnce)
     }
 }
 
-// An input gone after it was added: the box names it and why, and the
-// product the user agreed to replace keeps every byte; no composite of the
-// other files takes its place, and nothing is left beside it.
-TEST_F(CombineTimeRunTest, AVanishedInputIsNamedAndNothingIsReplaced)
+// An input gone after it was added is left out: the finished box names it
+// and why, once and without progress lines, and the composite of the
+// other files replaces the product the user agreed to replace and joins
+// the list.
+TEST_F(CombineTimeRunTest, AVanishedInputIsNamedAndTheOthersComposited)
 {
     AddSeries();
-    const std::string kept = Path("kept.he5");
-    std::filesystem::copy_file(File(0), kept);
-    const std::string before = talvtest::ReadText(kept);
-    const std::vector<std::string> listing = talvtest::Listing(Dir().string());
+    const std::string output = Path("kept.he5");
+    std::filesystem::copy_file(File(0), output);
     std::filesystem::rename(File(1), Path("moved.he5"));
     talvtest::AnswerYes answers;
-    Run(kept, false);
+    Run(output, true);
     ASSERT_FALSE(answers.texts().empty());
     const std::string& outcome = answers.texts().back();
-    EXPECT_EQ(outcome.rfind("Composite Time Failed\n", 0), 0u) << outcome;
-    EXPECT_NE(outcome.find(File(1) + ": "), std::string::npos) << outcome;
+    EXPECT_EQ(outcome.rfind("Composite Time Finished\n", 0), 0u) << outcome;
+    EXPECT_EQ(std::count(outcome.begin(), outcome.end(), '\n'), 1) << outcome;
+    EXPECT_NE(outcome.find("Failed to Read Input File -> " + File(1) + ": "), std::string::npos) << outcome;
     EXPECT_NE(outcome.find("No such file or directory"), std::string::npos) << outcome;
     EXPECT_EQ(outcome.find("Running"), std::string::npos) << outcome;
-    EXPECT_EQ(talvtest::ReadText(kept), before);
+    const int mode = View()->GetCompositeOptions()->GetMode();
+    EXPECT_EQ(Oracle(m_folder, mode, "-999", output, L2A_CHL, {File(0), File(2)}), "");
+    EXPECT_EQ(Oracle(m_folder, mode, "255", output, L2A_MASK, {File(0), File(2)}), "");
+    EXPECT_EQ(View()->GetFileCount(), 4);
     std::filesystem::rename(Path("moved.he5"), File(1));
-    EXPECT_EQ(talvtest::Listing(Dir().string()), listing);
 }
 
 // A file open in the compositor but not ticked is no output: it is

@@ -30,18 +30,20 @@ void WvUICompositeTimeView::OnCompositeOption()
     dialog.exec();
 }
 
-// A composite that reported an error is told as a failure, with its
-// errors, and its output is not taken into the list.
+// A composite that failed wrote nothing: it is told as a failure with its
+// errors. One that was written is told finished, with the inputs it left
+// out, and only then is its output taken into the list.
 void WvUICompositeTimeView::OnRunComposite()
 {
     WvUIDlgCompositeTimeRun dialog(m_pFiles.get(), &m_options);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (dialog.IsFailed()) {
+    if (dialog.IsFailed())
         wvkit::ShowError("Composite Time Failed\n" + dialog.GetErrors().join("\n"));
+    if (dialog.GetWrittenCount() == 0)
         return;
-    }
-    WvUtil::AfxMessageBox("%s", "Composite Time Finished");
+    const QStringList finished = QStringList{"Composite Time Finished"} + dialog.GetSkipped();
+    WvUtil::AfxMessageBox("%s", ToCString(finished.join("\n")).GetString());
     if (dialog.IsShowResult()) {
         CString folder, name;
         WvUIUtil::FilterFolderandFilename(dialog.GetOutputPath(), &folder, &name);

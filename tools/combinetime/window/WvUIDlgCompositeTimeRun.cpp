@@ -95,9 +95,10 @@ WvUIDlgCompositeTimeRun::WvUIDlgCompositeTimeRun(WvUIDataHeaderManager* files, W
         }
     });
 
-    // Every error is kept for the outcome and shown while the job goes on.
-    connect(&m_runner, &WvJobRunner::Failed, this, [this](WvProcessGUI*, const QString& message) {
-        m_errors.append(message);
+    // Every error is shown while the job goes on and kept with its job:
+    // the job's end tells whether it left an input out or failed.
+    connect(&m_runner, &WvJobRunner::Failed, this, [this](WvProcessGUI* job, const QString& message) {
+        m_reports[job].append(message);
         m_runner.ShowInfo(ToCString(message));
     });
     connect(&m_runner, &WvJobRunner::Finished, this, &WvUIDlgCompositeTimeRun::OnCompositeEnded);
@@ -269,8 +270,15 @@ bool WvUIDlgCompositeTimeRun::MayReplace(const CString& output)
 
 void WvUIDlgCompositeTimeRun::OnCompositeEnded(WvProcessGUI* job, int result)
 {
-    if (result != RESULT_FINISHED && !m_errors.contains(ToQString(job->GetErrorMessage())))
-        m_errors.append(ToQString(job->GetErrorMessage()));
+    const QStringList reports = m_reports.take(job);
+    if (result == RESULT_FINISHED) {
+        ++m_nWritten;
+        m_skipped.append(reports);
+    } else {
+        m_errors.append(reports);
+        if (!m_errors.contains(ToQString(job->GetErrorMessage())))
+            m_errors.append(ToQString(job->GetErrorMessage()));
+    }
     if (!m_runner.IsRunning())
         accept();
 }

@@ -1,8 +1,8 @@
 // "Run Composite Time-Series": the files and bands to combine, ticked in
 // two lists, and the output path; OK starts the time-composite job under a
 // progress dialog, and the dialog closes by itself (OK) once its last job
-// has ended. Every error a job reported is kept, so a failed composite is
-// told as a failure.
+// has ended. What a job reported is kept by its end: the errors of a job
+// that failed, the inputs left out of a composite that was written.
 #pragma once
 
 #include "WvCommonCtrl/WvDataDialog.h"
@@ -11,6 +11,7 @@
 
 #include "platform/afx.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -56,9 +57,12 @@ public:
     void SetOutputPath(const QString& path);
     CString GetOutputPath() const;
     BOOL IsShowResult() const;
-    // Some job reported an error or did not finish its products.
+    // Some job failed: its output was not written.
     bool IsFailed() const { return !m_errors.isEmpty(); }
     QStringList GetErrors() const { return m_errors; }
+    // Jobs whose output was written, and the inputs they left out.
+    int GetWrittenCount() const { return m_nWritten; }
+    QStringList GetSkipped() const { return m_skipped; }
     int GetRunningCount() const { return m_runner.GetCount(); }
 
     WvTickList* GetFileList() const { return m_pFiles; }
@@ -85,6 +89,9 @@ private:
     WvUIDataHeaderManager* m_pHeaders;
     WvDataParmCT* m_pOptions;
     QStringList m_errors;
+    QStringList m_skipped;
+    int m_nWritten = 0;
+    QHash<WvProcessGUI*, QStringList> m_reports;  // of the jobs running
     // The output path the user agreed to replace.
     CString m_strConfirmed;
     QLineEdit* m_pOutput;

@@ -1,12 +1,12 @@
 // Composites product files of one area taken at different times: every
 // input is read over the window (start, edge) and laid on the same place
 // of the canvas, which is that window of the output. All inputs must cover
-// the grid window of the first; one that does not is refused.
+// the grid window of the first; one that does not is left out.
 //
 // The output says what it holds: its scan runs from the earliest input's
 // scan start to the latest input's scan end (centre halfway), its
 // description names the method and the number of inputs, and its
-// provenance lists the inputs, the processing time and the method, as the
+// provenance lists the inputs composited, the processing time and the method, as the
 // generator's products do.
 #pragma once
 

@@ -5,13 +5,14 @@
 // where they read and place each input.
 //
 // An input that cannot be opened or read, or whose grid or data type does
-// not fit the composite, is reported with its name and reason and ends the
-// job: a composite of the other inputs is not the one asked for. Every
-// canvas is initialised before its first merged input and finalised after
-// the last input. A product that cannot be composited (no canvas, no
-// memory) is reported by name and fails the job while the other products
-// are still made; the first failed write ends it. A failed job commits
-// nothing: the output's name keeps what it held.
+// not fit the composite, is left out: it is reported once (WM_WORK_STAT 1)
+// with its name and reason and the others are composited. Every canvas is
+// initialised before its first merged input and finalised after the last,
+// so a left-out first or last input changes nothing but its own share. A
+// product that cannot be composited (no canvas, no memory, no input read)
+// is reported by name and fails the job while the other products are still
+// made; the first failed write ends it. A failed job commits nothing: the
+// output's name keeps what it held.
 #pragma once
 
 #include "WvProc/WvProcessGUI.h"
@@ -84,6 +85,10 @@ protected:
     // Refuses an input whose product is of another data type than the
     // output's, with a message; true when it fits.
     bool SameDataType(const WvDataSet& input, const WvDataSet& output, int id);
+    // Reports an input left out, once a run however many products miss it.
+    void ReportSkipped(const CString& text);
+    // Whether input i went into some product of the run.
+    bool WasMerged(size_t i) const { return i < m_merged.size() && m_merged[i] > 0; }
 
     WvCompositeRequest m_request;
 
@@ -92,9 +97,10 @@ private:
     int CalculateT(int index, WvDataSet* output, const char* routine);
     // "<what> -> <output>: <reason>".
     void SendWriteError(const char* what, const CString& reason);
-    // "Failed to Read Input File -> <path>: <reason>"; the job ends.
+    // "Failed to Read Input File -> <path>: <reason>"; the input is left out.
     void SendInputError(const CString& path, const CString& reason);
-    bool m_bInputFailed = false;
+    std::vector<CString> m_skipped;  // the texts reported this run
+    std::vector<int> m_merged;       // per input, the products it went into
     void* m_pCanvas = nullptr;  // the output's, of the product being composited
     // The class name of the job in log lines.
     const char* m_pClassName;
