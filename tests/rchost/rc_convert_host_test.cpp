@@ -55,7 +55,9 @@ TEST_F(ConvertHostTest, ConvertsTheObservationAndTellsTheHostEachSlot)
     EXPECT_TRUE(talvtest::Exists(Path("l1a/VEXA_1A_2010-08-20.01-16-41_2.pxl")));
 }
 
-TEST_F(ConvertHostTest, ADamagedSlotFailsTheRunAfterTheOthersAreConverted)
+// The run ends at the damaged slot: the one before it keeps its files, none
+// after it is written.
+TEST_F(ConvertHostTest, ADamagedSlotEndsTheRunAfterTheEarlierOnesAreConverted)
 {
     std::filesystem::resize_file(Dir() / "l0" / (kStem + "1.pxl"), 1000);
     int exitCode = -1;
@@ -63,9 +65,9 @@ TEST_F(ConvertHostTest, ADamagedSlotFailsTheRunAfterTheOthersAreConverted)
     EXPECT_EQ(exitCode, 1) << out;
     EXPECT_NE(out.find("L0toL1A - Fail"), std::string::npos) << out;
     EXPECT_NE(out.find("[RC L0toL1A]: Failed, None Products Generated"), std::string::npos) << out;
-    EXPECT_TRUE(talvtest::Exists(Path("l1a/VEXA_1A_2010-08-20.01-16-41_0.pxl")));
-    EXPECT_TRUE(talvtest::Exists(Path("l1a/VEXA_1A_2010-08-20.01-16-41_2.pxl")));
-    EXPECT_FALSE(talvtest::Exists(Path("l1a/VEXA_1A_2010-08-20.01-16-41_1.pxl")));
+    EXPECT_EQ(talvtest::Listing(Path("l1a")),
+              (std::vector<std::string>{"VEXA_1A_2010-08-20.01-16-41_0.aux", "VEXA_1A_2010-08-20.01-16-41_0.ax2",
+                                        "VEXA_1A_2010-08-20.01-16-41_0.hdr", "VEXA_1A_2010-08-20.01-16-41_0.pxl"}));
 }
 
 // An output folder that cannot take the files fails the run with its
