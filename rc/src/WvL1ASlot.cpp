@@ -129,7 +129,10 @@ int WvL1ASlot::Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table)
         std::function<int(int fd)> write;
     };
     constexpr int kLogged = -1;
-    const auto all = [](int fd, const void* data, size_t bytes) { return WriteAll(fd, data, bytes) ? 0 : errno; };
+    const auto all = [](int fd, const void* data, size_t bytes) {
+        errno = 0;
+        return WriteAll(fd, data, bytes) ? 0 : errno != 0 ? errno : EIO;
+    };
     const Part parts[] = {
         {"aux", m_strAuxFile, [&](int fd) { return all(fd, l0.GetAux().GetData(), WvL1AAux::kSize); }},
         {"ax2", m_strAx2File,
