@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -28,8 +29,12 @@ bool Correct(const std::string& folder, const std::string& header, const WvL1AGa
 {
     WvL0Slot l0;
     WvL1ASlot l1a;
-    return l0.Create(folder.c_str(), header.c_str()) && l1a.Create(l0) && l0.Calc(l1a, gain) &&
-           l1a.Save(out.c_str(), l0, table);
+    if (!l0.Create(folder.c_str(), header.c_str()))
+        return false;
+    // A save never replaces a slot file: the last round's go first.
+    for (const CString& file : WvL1ASlot::Files(out.c_str(), l0))
+        std::filesystem::remove(file.str());
+    return l1a.Create(l0) && l0.Calc(l1a, gain) && l1a.Save(out.c_str(), l0, table);
 }
 
 }  // namespace

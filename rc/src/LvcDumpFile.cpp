@@ -91,14 +91,25 @@ void LvcDumpFile::PrintLine(const float* values, int count, bool asInteger)
     }
 }
 
-int LvcDumpFile::Close()
+int LvcDumpFile::Finish()
 {
     bool ok = m_File && !m_Failed;
     if (m_File) {
         ok = std::fclose(m_File) == 0 && ok;
         m_File = nullptr;
     }
-    if (!ok || m_Staged.Commit() != 0) {
+    if (!ok) {
+        WvRCPrintLog("Failed to write dump file. [file=%s]", m_Path.GetString());
+        return 0;
+    }
+    return 1;
+}
+
+int LvcDumpFile::Close()
+{
+    if (!Finish())
+        return 0;
+    if (m_Staged.Commit() != 0) {
         WvRCPrintLog("Failed to write dump file. [file=%s]", m_Path.GetString());
         return 0;
     }

@@ -22,6 +22,11 @@ public:
     // into a fixed buffer: a slot's millions of values allocate nothing.
     void PrintLine(const WORD* values, int count);
     void PrintLine(const float* values, int count, bool asInteger);
+    // 1 when every line reached the staged file, which is then ready to be
+    // put in place (by Close, or with others of a set through Staged());
+    // else 0 with a log line.
+    int Finish();
+    platform::StagedFile& Staged() { return m_Staged; }
     // 1 when every line reached the file and it is in place; else 0 with a
     // log line, the target untouched.
     int Close();

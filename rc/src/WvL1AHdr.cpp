@@ -6,9 +6,14 @@
 #include "WvUtil/WvImager.h"
 #include "WvUtil/WvProfile.h"
 
+#include "platform/inputfile.h"
 #include "platform/profile.h"
+#include "platform/syserror.h"
+#include "platform/tempfile.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 using namespace rchdr;
 
@@ -106,6 +111,27 @@ int WvL1AHdr::Save(CString path, CString imageRef, int block, CSize size)
         return 0;
     }
     return 1;
+}
+
+int WvL1AHdr::Text(CString imageRef, int block, CSize size, std::string& text)
+{
+    // The INI writer writes files by name: the header is written into a
+    // private folder of its own and read back.
+    const std::string folder = platform::MakeTempDir("talv-l1a-hdr-");
+    if (folder.empty()) {
+        WvRCPrintLog("Failed to write hdr file. [file=%s] %s", platform::TempDir().c_str(),
+                     std::strerror(platform::LastErrorCode()));
+        return 0;
+    }
+    const std::string draft = folder + "/draft.hdr";
+    int error = 0;
+    const int saved = Save(draft.c_str(), imageRef, block, size);
+    if (saved && (error = platform::ReadWholeFile(draft, &text)) != 0)
+        WvRCPrintLog("Failed to write hdr file. [file=%s] %s", draft.c_str(), std::strerror(error));
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    m_strHdrFile.Empty();
+    return saved && error == 0 ? 1 : 0;
 }
 
 int WvL1AHdr::WriteGeneral(WvProfile& profile)

@@ -7,10 +7,13 @@
 #include "WvUtil/WvImager.h"
 #include "WvUtil/WvUtil.h"
 #include "platform/atomicfile.h"
+#include "platform/commitset.h"
 
 #include <cerrno>
 #include <cfloat>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -113,45 +116,64 @@ int WvL1ASlot::Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table)
             l1aBands.Add(GetBand(i));
         }
     }
-    // The three data files are all made ready before any is put in place,
-    // and the header, which names them, comes last: a failure leaves no
-    // part of the slot under its names (a rename failing between two of
-    // them aside).
-    platform::StagedFile pxl(m_strPxlFile.GetString());
-    platform::StagedFile aux(m_strAuxFile.GetString());
-    platform::StagedFile ax2File(m_strAx2File.GetString());
-    const bool opened = pxl.Error() == 0 && aux.Error() == 0 && ax2File.Error() == 0;
-    if (!opened)
-        WvRCPrintLog("Failed to open %s file. [file=%s] %s", pxl.Error() ? "pxl" : aux.Error() ? "aux" : "ax2",
-                     (pxl.Error() ? m_strPxlFile : aux.Error() ? m_strAuxFile : m_strAx2File).GetString(),
-                     std::strerror(pxl.Error() ? pxl.Error() : aux.Error() ? aux.Error() : ax2File.Error()));
-    // The errno value of the step that failed, for the log; the pixel
-    // writer names its own.
-    int error = 0;
-    const auto wrote = [&error](bool ok) {
-        error = ok ? 0 : errno;
-        return ok;
-    };
-    const auto done = [&error](int result) {
-        error = result;
-        return result == 0;
-    };
-    const bool data =
-        opened &&
-        WvL1APxl::Write(pxl.Descriptor(), m_strPxlFile, l0Bands, l1aBands, table, CSize(m_nCells, m_nLines)) &&
-        wrote(WriteAll(aux.Descriptor(), l0.GetAux().GetData(), WvL1AAux::kSize)) && WvL1AAx2::Bytes(records, ax2) &&
-        wrote(WriteAll(ax2File.Descriptor(), ax2.data(), ax2.size())) && done(pxl.Prepare()) && done(aux.Prepare()) &&
-        done(ax2File.Prepare()) && done(pxl.Commit()) && done(aux.Commit()) && done(ax2File.Commit());
-    if (!data) {
-        if (error != 0)
-            WvRCPrintLog("Failed to L1A save. [file=%s] %s", folder.GetString(), std::strerror(error));
-        else
-            WvRCPrintLog("Failed to L1A save. [file=%s]", folder.GetString());
-        return 0;
-    }
+    // The four files are one set: each is staged whole, in the order they
+    // are written, and all are put in place together, under new names
+    // only, so a failed slot leaves nothing of itself and touches no file
+    // that was there.
     WvL1AHdr hdr;
-    if (!hdr.Save(m_strHdrFile, l0.GetHdr().GetImageRef(), l0.GetHdr().GetImageRefBlock(),
-                  CSize(m_nCells, m_nLines))) {
+    std::string text;
+    struct Part {
+        const char* kind;
+        const CString& path;
+        // 0, an errno value, or kLogged when the writer named its reason.
+        std::function<int(int fd)> write;
+    };
+    constexpr int kLogged = -1;
+    const auto all = [](int fd, const void* data, size_t bytes) {
+        errno = 0;
+        return WriteAll(fd, data, bytes) ? 0 : errno != 0 ? errno : EIO;
+    };
+    const Part parts[] = {
+        {"aux", m_strAuxFile, [&](int fd) { return all(fd, l0.GetAux().GetData(), WvL1AAux::kSize); }},
+        {"ax2", m_strAx2File,
+         [&](int fd) { return WvL1AAx2::Bytes(records, ax2) ? all(fd, ax2.data(), ax2.size()) : EINVAL; }},
+        {"pxl", m_strPxlFile,
+         [&](int fd) {
+             return WvL1APxl::Write(fd, m_strPxlFile, l0Bands, l1aBands, table, CSize(m_nCells, m_nLines)) ? 0
+                                                                                                         : kLogged;
+         }},
+        {"hdr", m_strHdrFile,
+         [&](int fd) {
+             return !hdr.Text(l0.GetHdr().GetImageRef(), l0.GetHdr().GetImageRefBlock(), CSize(m_nCells, m_nLines),
+                              text)
+                        ? kLogged
+                        : all(fd, text.data(), text.size());
+         }},
+    };
+    platform::AtomicWriteOptions fresh;
+    fresh.replace = false;
+    std::vector<std::unique_ptr<platform::StagedFile>> staged;
+    platform::CommitSet set;
+    int error = 0;
+    for (const Part& part : parts) {
+        staged.push_back(std::make_unique<platform::StagedFile>(part.path.str(), fresh));
+        platform::StagedFile& file = *staged.back();
+        if ((error = file.Error()) != 0) {
+            WvRCPrintLog("Failed to open %s file. [file=%s] %s", part.kind, part.path.GetString(), std::strerror(error));
+            break;
+        }
+        if ((error = part.write(file.Descriptor())) != 0) {
+            if (error != kLogged)
+                WvRCPrintLog("Failed to write %s file. [file=%s] %s", part.kind, part.path.GetString(),
+                             std::strerror(error));
+            break;
+        }
+        set.Add(file);
+    }
+    if (error == 0 && (error = set.Commit()) != 0)
+        WvRCPrintLog("Failed to put the slot's files in place. [file=%s] %s", m_strHdrFile.GetString(),
+                     std::strerror(error));
+    if (error != 0) {
         WvRCPrintLog("Failed to L1A save. [file=%s]", folder.GetString());
         return 0;
     }

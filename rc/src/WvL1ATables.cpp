@@ -5,6 +5,7 @@
 #include "WvRC/WvRC.h"
 #include "WvUtil/WvLastError.h"
 #include "WvUtil/WvQRTSData.h"
+#include "platform/commitset.h"
 
 #include <cmath>
 #include <cstdint>
@@ -82,8 +83,19 @@ int WvL1AGain::Dump() const
                 out.PrintLine(plane + static_cast<size_t>(l) * m_nCells, m_nCells, false);
         }
     }
-    const int g = files[0].Close();
-    return files[1].Close() && g;
+    // Put in place together: never one plane's dump beside the other's of
+    // an earlier run, nor alone.
+    if (!files[0].Finish() || !files[1].Finish())
+        return 0;
+    platform::CommitSet set;
+    for (LvcDumpFile& file : files)
+        set.Add(file.Staged());
+    if (const int error = set.Commit(); error != 0) {
+        WvRCPrintLog("Failed to write dump file. [file=%s] %s", (m_strPath + "_dump_G.txt").GetString(),
+                     std::strerror(error));
+        return 0;
+    }
+    return 1;
 }
 
 void WvL1AGain::Destroy()

@@ -11,6 +11,7 @@
 #include "WvRC/WvRC.h"
 #include "platform/atomicfile.h"
 
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +135,43 @@ TEST(L1ATableDumps, GainDumpIsTheTextOfItsPlanes)
     EXPECT_EQ(std::string(WvRCGetLastError().GetString()),
               "Failed to write dump file. [file=" + moved + "_dump_b.txt]");
     EXPECT_FALSE(talvtest::Exists(folder.File("gone")));
+}
+
+// The two dumps of a gain file are put in place together: a disk that fills
+// while either is written, or while they are put in place, leaves neither
+// and no temporary beside the gain file.
+TEST(L1ATableDumps, FullDiskLeavesNeitherGainDump)
+{
+    const std::string disk = talvtest::SmallDisk();
+    if (disk.empty())
+        GTEST_SKIP() << "run on a small disk of its own";
+    const std::string path = disk + "/small.qrts";
+    ASSERT_EQ(RunCheck({"small-gain", path, "3", "5", "4"}), 0);
+    WvL1AGain gain;
+    ASSERT_EQ(gain.Load(path.c_str(), 8, 3, 5), 1);
+    // Each dump takes one page.
+    const uintmax_t page = static_cast<uintmax_t>(sysconf(_SC_PAGESIZE));
+    const std::pair<const char*, uintmax_t> sweep[] = {
+        {"while writing G", 0}, {"while writing b", page}, {"while putting them in place", 2 * page}};
+    for (const auto& [when, free] : sweep) {
+        SCOPED_TRACE(when);
+        struct statvfs room {};
+        ASSERT_EQ(::statvfs(disk.c_str(), &room), 0);
+        const uintmax_t left = static_cast<uintmax_t>(room.f_bavail) * room.f_frsize;
+        ASSERT_GT(left, free);
+        const int fd = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::posix_fallocate(fd, 0, static_cast<off_t>(left - free)), 0);
+        ::close(fd);
+        EXPECT_EQ(gain.Dump(), 0);
+        EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"filler", "small.qrts"}));
+        std::filesystem::remove(disk + "/filler");
+    }
+    ASSERT_EQ(gain.Dump(), 1);
+    EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"small.qrts", "small.qrts_dump_G.txt",
+                                                                  "small.qrts_dump_b.txt"}));
+    for (const std::string& name : talvtest::Listing(disk))
+        std::filesystem::remove(disk + "/" + name);
 }
 
 TEST(L1APixelCodec, EdgesMatchAnIndependentEncoder)

@@ -163,9 +163,13 @@ TEST_F(L0toL1AJob, DamagedSlotEndsTheRun)
     for (const char* ext : {".hdr", ".pxl", ".aux", ".ax2"})
         EXPECT_TRUE(talvtest::Exists(L1A(out, 0, ext))) << ext;
     EXPECT_EQ(Expect(in, 0, out), 0);
-    // Nothing of slots 1 to 4 (the header writer's lock files aside).
+    // Nothing of slots 1 to 4, and nothing else.
+    std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(out))
-        EXPECT_NE(entry.path().filename().string().find("_0."), std::string::npos) << entry.path();
+        left.push_back(entry.path().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{L1A(out, 0, ".aux"), L1A(out, 0, ".ax2"), L1A(out, 0, ".hdr"),
+                                              L1A(out, 0, ".pxl")}));
 }
 
 // Runs that end before any slot: the reason, then "L0toL1A - Fail".

@@ -6,6 +6,8 @@
 
 #include "platform/afx.h"
 
+#include <string>
+
 class WvProfile;
 
 class WvL1AHdr {
@@ -19,6 +21,10 @@ public:
     // keys an existing file holds stay). 0 when the image reference does not
     // make a plain file name or the file cannot be written (logged).
     int Save(CString path, CString imageRef, int block, CSize size);
+    // The text Save writes into a new file, for a writer that puts the
+    // header in place together with the files it names. 0 (logged) when it
+    // could not be made.
+    int Text(CString imageRef, int block, CSize size, std::string& text);
 
     int ReadGeneral(WvProfile& profile);
     int ReadRadiometry(WvProfile& profile);

@@ -30,9 +30,9 @@ public:
     void DestroyAllSlot();
     void Destroy() { DestroyAllSlot(); }
 
-    // Writes the four files into folder. The data files come first and the
-    // header, which names them, only when all three were written; 0
-    // (logged) when any file failed.
+    // Writes the four files into folder as one set: all are put in place
+    // together once each is whole, or none is (0, logged). A file of the
+    // set that is there already is never replaced: the save then fails.
     int Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table);
     // The four files Save writes into folder for l0: pixel, aux, ax2, header.
     static std::vector<CString> Files(CString folder, const WvL0Slot& l0);
