@@ -363,28 +363,24 @@ TEST_F(SupplementEditor, NonNumberIsRefusedAndNothingIsWritten)
 
 TEST_F(SupplementEditor, UnreadableFileLeavesItsPageWithoutRecord)
 {
-    // A folder where the file should be: neither readable nor creatable.
+    // A folder where the file should be: neither readable nor creatable, and
+    // no missing file whose defaults could be shown.
     for (const WvParmPageLayout* layout : {&pages::kCHL, &pages::kBF})
         std::filesystem::create_directories(Inter(*layout));
     RunEditor([&](QDialog* sheet) {
-        // The bidirectional record cannot be read: its page has none.
-        WvUIViewParm* bf = Page(sheet, pages::kBF);
-        EXPECT_EQ(bf->GetRecord(), nullptr);
-        EXPECT_EQ(Control<QLineEdit>(bf, 23285)->text(), "");
-        Click(bf, pages::kBF.saveId);
-        EXPECT_EQ(Texts().back(), "There is no selected parameter");
-        // The chlorophyll record takes a missing file as its defaults, so the
-        // page shows them, and saving them says it failed.
-        WvUIViewParm* chl = Page(sheet, pages::kCHL);
-        ASSERT_NE(chl->GetRecord(), nullptr);
-        EXPECT_EQ(Control<QLineEdit>(chl, 23012)->text().toFloat(), WvDataParmCHL("", 1).GetOC2Coeff(0));
-        Click(chl, pages::kCHL.saveId);
-        EXPECT_EQ(Texts().back(), "Save failed.");
+        for (const WvParmPageLayout* layout : {&pages::kBF, &pages::kCHL}) {
+            WvUIViewParm* page = Page(sheet, *layout);
+            EXPECT_EQ(page->GetRecord(), nullptr);
+            Click(page, layout->saveId);
+            EXPECT_EQ(Texts().back(), "There is no selected parameter");
+        }
+        EXPECT_EQ(Control<QLineEdit>(Page(sheet, pages::kBF), 23285)->text(), "");
         // The other pages work.
         EXPECT_NE(Page(sheet, pages::kKD)->GetRecord(), nullptr);
     });
     const std::vector<std::string> expected = {"Can't read parameter file. (file=" + Inter(pages::kBF) + ")",
                                                "Can't load selected parameter file.",
-                                               "There is no selected parameter", "Save failed."};
+                                               "Can't read parameter file. (file=" + Inter(pages::kCHL) + ")",
+                                               "There is no selected parameter", "There is no selected parameter"};
     EXPECT_EQ(Texts(), expected);
 }

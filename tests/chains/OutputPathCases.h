@@ -281,7 +281,7 @@ protected:
         Declined::Agree() = true;
         const Outcome o = w.run(output);
         Declined::Agree() = false;
-        EXPECT_NE(o.texts.find("Two output files are one file"), std::string::npos) << o.texts;
+        EXPECT_NE(o.texts.find("Two outputs of this run are one file"), std::string::npos) << o.texts;
         if (w.unattended) {
             EXPECT_NE(o.status, 0) << o.texts;
         }

@@ -84,7 +84,8 @@ TEST_F(PipeOpen, EveryOpenerRefusesAPipeNamedLikeItsFileAtOnce)
          },
          " is not a regular file"},
         {"the product check", WV_PRODUCT_CHECK, "TRUTH_L2A_GA_20071018030000.he5",
-         [](const std::string& pipe, const std::string&) { return std::vector<std::string>{pipe}; }, ""},
+         [](const std::string& pipe, const std::string&) { return std::vector<std::string>{pipe}; },
+         " is not a regular file"},
         {"the generator's level-2 batch run on a level-1B file", WV_L2GENERATOR,
          "ARDE_VEXA_L1B_GA_20071018030000.he5",
          [](const std::string& pipe, const std::string& out) {

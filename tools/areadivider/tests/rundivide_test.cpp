@@ -94,15 +94,14 @@ TEST_F(AreaDividerTest, RunDivideWritesEveryAreaThenOK)
 }
 
 // A division that cannot write one of its files: that file is not there,
-// the failure and its reason are shown, and no "OK". (A link into a folder
-// that is gone passes the check made before the run.)
+// the failure and its reason are shown, and no "OK". (A name too long for
+// the file system passes the check made before the run.)
 TEST_F(AreaDividerTest, FailedDivisionIsReportedNotOK)
 {
     Open();
     Areas()->AddArea(0, 0, 9, 4);
     Areas()->AddArea(10, 10, 19, 19);
-    const std::string good = Path("good.he5"), bad = Path("bad.he5");
-    std::filesystem::create_symlink(Path("nowhere/bad.he5"), bad);
+    const std::string good = Path("good.he5"), bad = Path(std::string(300, 'b') + ".he5");
     const int result = guitest::RunModal([&] { return View()->RunDivide(CString()); }, [&](QDialog* dialog) {
         auto* list = dialog->findChild<QTableWidget*>("idc_1005");
         ASSERT_NE(list, nullptr);
@@ -114,9 +113,8 @@ TEST_F(AreaDividerTest, FailedDivisionIsReportedNotOK)
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_EQ(Texts()[0].rfind("Divide Failed.\n", 0), 0u) << Texts()[0];
     EXPECT_NE(Texts()[0].find(bad), std::string::npos) << Texts()[0];
-    EXPECT_NE(Texts()[0].find("No such file or directory"), std::string::npos) << Texts()[0];
+    EXPECT_NE(Texts()[0].find("File name too long"), std::string::npos) << Texts()[0];
     EXPECT_TRUE(talvtest::Exists(good));
-    EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
 }
 
 // Run Divide as the menu gives it, driven in its dialog: the output paths
