@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -28,24 +29,11 @@ protected:
             GTEST_SKIP() << "no X server (DISPLAY unset); ctest gives these one of their own";
         WizardTest::SetUp();
         WvMessageBoxPresenter::Install();
-        // Answers every box as a user does, noting its text and icon.
-        m_poll.setInterval(20);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (box == nullptr || !box->isVisible() || m_answered.contains(box))
-                    continue;
-                m_answered.append(box);
-                m_boxes.push_back({box->text().toStdString(), box->icon()});
-                QAbstractButton* answer = box->button(m_answer);
-                (answer ? answer : box->buttons().front())->click();
-            }
-        });
-        m_poll.start();
+        m_screen.emplace(QMessageBox::No);
     }
     void TearDown() override
     {
-        m_poll.stop();
+        m_screen.reset();
         WvMessageBoxPresenter::Uninstall();
         WizardTest::TearDown();
     }
@@ -65,19 +53,12 @@ protected:
     }
     void ClickStart(WvDlgRunL2* wizard)
     {
-        m_answered.clear();
-        m_boxes.clear();
+        m_screen->Clear();
         wizard->findChild<QAbstractButton*>("idc_1002")->click();
     }
 
-    struct Box {
-        std::string text;
-        QMessageBox::Icon icon;
-    };
-    QTimer m_poll;
-    QList<QMessageBox*> m_answered;
-    std::vector<Box> m_boxes;
-    QMessageBox::StandardButton m_answer = QMessageBox::No;
+    const std::vector<guitest::ScreenBoxes::Box>& Boxes() const { return m_screen->boxes(); }
+    std::optional<guitest::ScreenBoxes> m_screen;
 };
 
 TEST_F(WizardOnScreen, DividingFirstAsksOnceAndAMissingFolderIsRefused)
@@ -87,8 +68,8 @@ TEST_F(WizardOnScreen, DividingFirstAsksOnceAndAMissingFolderIsRefused)
     const std::string cut = Work() + "/A_L1B.he5_area.he5";
     talvtest::WriteText(cut, "someone's own file");
     ClickStart(wizard);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, cut + " already exists.\nDo you want to replace it?");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, cut + " already exists.\nDo you want to replace it?");
     EXPECT_EQ(wizard->GetRunningCount(), 0);
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(talvtest::ReadText(cut), "someone's own file");
@@ -96,8 +77,8 @@ TEST_F(WizardOnScreen, DividingFirstAsksOnceAndAMissingFolderIsRefused)
     const std::string missing = Work() + "/missing";
     wizard->SetWorkPath(missing.c_str());
     ClickStart(wizard);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, "The work folder cannot be used: " + missing + ": No such file or directory");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "The work folder cannot be used: " + missing + ": No such file or directory");
     EXPECT_EQ(wizard->GetRunningCount(), 0);
     EXPECT_TRUE(Calls().empty());
 
@@ -106,7 +87,7 @@ TEST_F(WizardOnScreen, DividingFirstAsksOnceAndAMissingFolderIsRefused)
     std::filesystem::remove(cut);
     ClickStart(wizard);
     ASSERT_TRUE(WaitIdle(wizard));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Statuses(wizard), (std::vector<std::string>{"Finish", "Finish"}));
 }
 
@@ -119,15 +100,15 @@ TEST_F(WizardOnScreen, TheCloseBoxDuringARunSaysWhyAndMayStopIt)
     auto* wizard = Shown({"SLOW1_L1B.he5", "SLOW2_L1B.he5", "SLOW3_L1B.he5", "SLOW4_L1B.he5"});
     wizard->SetProcessors(1);
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-        m_answer = answer;
+        m_screen->SetAnswer(answer);
         ResetCalls();
         ClickStart(wizard);
         ASSERT_GT(wizard->GetRunningCount(), 0);
         wizard->close();
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].text,
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text,
                   "The run is still going; the wizard closes when it has ended.\nDo you want to stop the run?");
-        EXPECT_EQ(m_boxes[0].icon, QMessageBox::Question);
+        EXPECT_EQ(Boxes()[0].icon, QMessageBox::Question);
         EXPECT_TRUE(wizard->isVisible());
         ASSERT_TRUE(WaitIdle(wizard));
         const std::vector<std::string> statuses = Statuses(wizard);

@@ -59,35 +59,6 @@ void Click(QWidget* parent, const char* id)
     button->click();
 }
 
-// Answers the program's boxes as a user does: finds each shown box among
-// the top-level windows, notes its text and whether it lives on the GUI
-// thread, and presses its first button.
-class BoxAnswerer {
-public:
-    BoxAnswerer()
-    {
-        m_poll.setInterval(20);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || !box->isVisible() || m_answered.contains(box))
-                    continue;
-                m_answered.append(box);
-                texts.push_back(box->text().toStdString());
-                onGuiThread.push_back(box->thread() == QApplication::instance()->thread());
-                if (!box->buttons().isEmpty())
-                    box->buttons().front()->click();
-            }
-        });
-        m_poll.start();
-    }
-    std::vector<std::string> texts;
-    std::vector<bool> onGuiThread;
-
-private:
-    QTimer m_poll;
-    QList<QMessageBox*> m_answered;
-};
 
 class RunEnd : public ::testing::Test {
 protected:
@@ -157,16 +128,17 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ShowView());
         WvL2GeneratorView& view = *m_view;
-        BoxAnswerer boxes;
+        guitest::ScreenBoxes boxes;
         guitest::RunModal([&] {
             view.Commands()->Action(command)->trigger();
             return 1;
         }, drive);
-        const bool ended = QTest::qWaitFor([&] { return !boxes.texts.empty(); }, 300000);
+        const bool ended = QTest::qWaitFor([&] { return !boxes.boxes().empty(); }, 300000);
         ASSERT_TRUE(ended) << view.LogView()->toPlainText().toStdString();
-        EXPECT_EQ(boxes.texts, std::vector<std::string>{"All processes ended."})
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{"All processes ended."})
             << view.LogView()->toPlainText().toStdString();
-        EXPECT_EQ(boxes.onGuiThread, std::vector<bool>{true});
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_TRUE(boxes.boxes().front().onGuiThread);
         EXPECT_TRUE(view.Engine().IsIdle());
         EXPECT_EQ(view.Engine().IsRunFailed(), 0) << view.LogView()->toPlainText().toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return view.Commands()->Action(command)->isEnabled(); }, 2000));
@@ -254,7 +226,7 @@ TEST_F(RunEnd, CurrentVectorDialogOk)
 TEST_F(RunEnd, AutorunWithAMissingFileTellsAndGoesOn)
 {
     ASSERT_NO_FATAL_FAILURE(ShowView());
-    BoxAnswerer boxes;
+    guitest::ScreenBoxes boxes;
     bool wizardOpened = false, fieldEmpty = false;
     QTimer wizardPoll;
     wizardPoll.setInterval(20);
@@ -271,9 +243,9 @@ TEST_F(RunEnd, AutorunWithAMissingFileTellsAndGoesOn)
     wizardPoll.stop();
     EXPECT_TRUE(wizardOpened);
     EXPECT_TRUE(fieldEmpty);
-    ASSERT_FALSE(boxes.texts.empty());
-    EXPECT_EQ(boxes.texts.front(), "Can't read file. check source file\n" + missing + "\nNo such file or directory");
-    EXPECT_EQ(boxes.onGuiThread.front(), true);
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().front().text, "Can't read file. check source file\n" + missing + "\nNo such file or directory");
+    EXPECT_TRUE(boxes.boxes().front().onGuiThread);
     ExpectAnswersAndCloses();
 }
 

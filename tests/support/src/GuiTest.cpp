@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
@@ -52,6 +53,46 @@ QApplication& App()
         g_app = new QApplication(argc, argv);
     }
     return *g_app;
+}
+
+ScreenBoxes::ScreenBoxes(QMessageBox::StandardButton answer) : m_answer(answer), m_poll(new QTimer)
+{
+    m_poll->setInterval(20);
+    QObject::connect(m_poll, &QTimer::timeout, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box == nullptr || !box->isVisible() || m_answered.contains(box))
+                continue;
+            m_answered.append(box);
+            m_boxes.push_back({box->text().toStdString(), box->icon(),
+                               box->thread() == QApplication::instance()->thread()});
+            QAbstractButton* button = m_answer != QMessageBox::NoButton ? box->button(m_answer) : nullptr;
+            if (button == nullptr && !box->buttons().isEmpty())
+                button = box->buttons().front();
+            if (button != nullptr)
+                button->click();
+        }
+    });
+    m_poll->start();
+}
+
+ScreenBoxes::~ScreenBoxes()
+{
+    delete m_poll;
+}
+
+void ScreenBoxes::Clear()
+{
+    m_boxes.clear();
+    m_answered.clear();
+}
+
+std::vector<std::string> ScreenBoxes::texts() const
+{
+    std::vector<std::string> texts;
+    for (const Box& box : m_boxes)
+        texts.push_back(box.text);
+    return texts;
 }
 
 MessageBoxRecorder::MessageBoxRecorder()

@@ -214,7 +214,7 @@ TEST_F(AreaDividerTest, AFileThatCannotBeOpenedIsToldAndChangesNothing)
         const size_t boxes = Texts().size();
         EXPECT_FALSE(View()->OpenFile(refused.path.c_str()));
         ASSERT_EQ(Texts().size(), boxes + 1);
-        EXPECT_EQ(Texts().back().rfind("Cannot open " + refused.path + "\n", 0), 0u) << Texts().back();
+        EXPECT_TRUE(talvtest::NamesTheFileOnce(Texts().back(), refused.path)) << Texts().back();
         EXPECT_NE(Texts().back().find(refused.reason), std::string::npos) << Texts().back();
         EXPECT_EQ(Bands()->GetList()->rowCount(), 3);
         EXPECT_EQ(Areas()->GetAreaCount(), 1);

@@ -48,23 +48,7 @@ TEST_F(RunDivideEnd, ProgressFollowsTheDivisionThenOKAndTheWindowAnswers)
     Areas()->AddArea(0, 0, 9, 4);
 
     // Answers the boxes as a user does, noting their texts and thread.
-    std::vector<std::string> texts;
-    bool onGuiThread = true;
-    QList<QMessageBox*> answered;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (box == nullptr || !box->isVisible() || answered.contains(box))
-                continue;
-            answered.append(box);
-            texts.push_back(box->text().toStdString());
-            onGuiThread = onGuiThread && box->thread() == QApplication::instance()->thread();
-            box->buttons().front()->click();
-        }
-    });
-    poll.start();
+    guitest::ScreenBoxes screen;
 
     QString progressTitle;
     bool progressVisible = false;
@@ -83,12 +67,12 @@ TEST_F(RunDivideEnd, ProgressFollowsTheDivisionThenOKAndTheWindowAnswers)
                 progressVisible = progress->isVisible();
             }
         });
-    QTRY_VERIFY_WITH_TIMEOUT(!texts.empty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen.boxes().empty(), 15000);
     QTest::qWait(100);  // a second box, if any, would be up by now
     EXPECT_EQ(progressTitle, "Divide Area");
     EXPECT_TRUE(progressVisible);
-    EXPECT_EQ(texts, std::vector<std::string>{"OK"});
-    EXPECT_TRUE(onGuiThread);
+    EXPECT_EQ(screen.texts(), std::vector<std::string>{"OK"});
+    EXPECT_TRUE(screen.boxes().front().onGuiThread);
 
     const std::string file = Dir().string() + "/ARDE_VEXA_L2A_GA_20071018030000_Area #1.he5";
     EXPECT_EQ(H5Value(m_folder, file, "CHL Image Pixel Values", 9, 4), Value(0, 9, 4));
@@ -117,25 +101,8 @@ TEST_F(RunDivideEnd, RefusedOutputsAreSaidWithTheErrorIcon)
     const std::string input = (meta->GetFilePath() + "/" + meta->GetFilename()).GetString();
     std::filesystem::create_directory(Path("d2"));
     std::filesystem::create_directory_symlink(Path("d2"), Path("d2link"));
-    struct Box {
-        std::string text;
-        QMessageBox::Icon icon;
-    };
-    std::vector<Box> boxes;
-    QList<QMessageBox*> answered;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (box == nullptr || !box->isVisible() || answered.contains(box))
-                continue;
-            answered.append(box);
-            boxes.push_back({box->text().toStdString(), box->icon()});
-            box->buttons().front()->click();
-        }
-    });
-    poll.start();
+    guitest::ScreenBoxes screen;
+    const auto& boxes = screen.boxes();
     const struct {
         std::string first, second, text;
     } cases[] = {
@@ -146,7 +113,7 @@ TEST_F(RunDivideEnd, RefusedOutputsAreSaidWithTheErrorIcon)
     const std::string before = talvtest::ReadText(input);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        boxes.clear();
+        screen.Clear();
         guitest::RunModal([&] { return View()->RunDivide(CString()); },
                           [&](QDialog* dialog) {
                               auto* list = dialog->findChild<QTableWidget*>("idc_1005");

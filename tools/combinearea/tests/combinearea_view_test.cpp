@@ -232,7 +232,7 @@ TEST_F(CombineAreaTest, FilesThatCannotBeCompositedWithTheFirstAreRefusedWithThe
         const size_t boxes = Texts().size();
         EXPECT_EQ(View()->AddFiles({QString::fromStdString(refused.path)}), 0);
         ASSERT_EQ(Texts().size(), boxes + 1);
-        EXPECT_EQ(Texts().back().rfind("Cannot open " + refused.path + "\n", 0), 0u) << Texts().back();
+        EXPECT_TRUE(talvtest::NamesTheFileOnce(Texts().back(), refused.path)) << Texts().back();
         EXPECT_NE(Texts().back().find(refused.reason), std::string::npos) << Texts().back();
     }
     EXPECT_EQ(View()->AddFiles({QString::fromStdString(Path("missing.he5")), QString::fromStdString(Path("first.he5"))}),

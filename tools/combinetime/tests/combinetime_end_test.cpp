@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace timetest {
 namespace {
@@ -37,25 +38,11 @@ protected:
         CombineTimeTest::SetUp();
         m_boxes.reset();
         WvMessageBoxPresenter::Install();
-        // Answers every box as a user does, noting its text.
-        m_poll.setInterval(20);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (box == nullptr || !box->isVisible() || m_answered.contains(box))
-                    continue;
-                m_answered.append(box);
-                m_texts.push_back(box->text().toStdString());
-                m_icons.push_back(box->icon());
-                QAbstractButton* answer = box->button(m_answer);
-                (answer ? answer : box->buttons().front())->click();
-            }
-        });
-        m_poll.start();
+        m_screen.emplace(QMessageBox::No);
     }
     void TearDown() override
     {
-        m_poll.stop();
+        m_screen.reset();
         WvMessageBoxPresenter::Uninstall();
         CombineTimeTest::TearDown();
     }
@@ -71,17 +58,15 @@ protected:
         return m_frame->GetStatusText(2).GetString();
     }
 
-    QTimer m_poll;
-    QList<QMessageBox*> m_answered;
-    std::vector<std::string> m_texts;
-    std::vector<QMessageBox::Icon> m_icons;
-    QMessageBox::StandardButton m_answer = QMessageBox::No;
+    std::optional<guitest::ScreenBoxes> m_screen;
+    std::vector<std::string> Texts() const { return m_screen->texts(); }
+    QMessageBox::Icon Icon(size_t box) const { return m_screen->boxes().at(box).icon; }
 
     // The run command with output typed and agreed to replace; the view's
     // outcome box is the last text.
     void RunInto(const std::string& output)
     {
-        m_answer = QMessageBox::Yes;
+        m_screen->SetAnswer(QMessageBox::Yes);
         guitest::RunModal([&] { View()->OnRunComposite(); return 0; },
                           [&](QDialog* d) {
                               QTest::keyClicks(d->findChild<QLineEdit*>("idc_25037"), QString::fromStdString(output));
@@ -161,7 +146,7 @@ TEST_F(CombineTimeEnd, TheReadOutOfAPlayingAnimationIsTheFrameShown)
         if (!state.display)
             break;
     }
-    EXPECT_TRUE(m_texts.empty());
+    EXPECT_TRUE(Texts().empty());
 }
 
 // A typed save path naming an existing file asks the chooser's question:
@@ -173,16 +158,15 @@ TEST_F(CombineTimeEnd, ATypedPathOfAnExistingFileIsReplacedOnlyAfterAsking)
     talvtest::WriteText(kept, "a file of the user's");
     const std::string before = talvtest::ReadText(kept);
     for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-        m_answer = answer;
-        m_texts.clear();
-        m_answered.clear();  // a new box may take a gone one's address
+        m_screen->SetAnswer(answer);
+        m_screen->Clear();
         WvUIDlgCompositeTimeRun dialog(View()->GetFiles(), View()->GetCompositeOptions(), m_frame.get());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         QTest::keyClicks(dialog.findChild<QLineEdit*>("idc_25037"), QString::fromStdString(kept));
         dialog.findChild<QPushButton*>("IDOK")->click();
-        ASSERT_EQ(m_texts.size(), 1u);
-        EXPECT_EQ(m_texts[0], kept + " already exists.\nDo you want to replace it?");
+        ASSERT_EQ(Texts().size(), 1u);
+        EXPECT_EQ(Texts()[0], kept + " already exists.\nDo you want to replace it?");
         if (answer == QMessageBox::No) {
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(dialog.GetRunningCount(), 0);
@@ -215,11 +199,11 @@ TEST_F(CombineTimeEnd, AFullDiskKeepsTheProductInOneFailureBox)
     const std::string before = talvtest::ReadText(old);
     talvtest::FillDisk(disk);
     RunInto(old);
-    ASSERT_EQ(m_texts.size(), 2u);
-    EXPECT_EQ(m_texts[0], old + " already exists.\nDo you want to replace it?");
-    EXPECT_EQ(m_texts[1].rfind("Composite Time Failed\n", 0), 0u) << m_texts[1];
-    EXPECT_EQ(m_icons[1], QMessageBox::Critical);
-    talvtest::ExpectKeptOnFullDisk(disk, "old.he5", before, m_texts[1]);
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[0], old + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(Texts()[1].rfind("Composite Time Failed\n", 0), 0u) << Texts()[1];
+    EXPECT_EQ(Icon(1), QMessageBox::Critical);
+    talvtest::ExpectKeptOnFullDisk(disk, "old.he5", before, Texts()[1]);
     ExpectAnswering();
 }
 
@@ -233,12 +217,12 @@ TEST_F(CombineTimeEnd, AVanishedInputIsNamedInTheFinishedBox)
     const std::string before = talvtest::ReadText(output);
     std::filesystem::remove(File(1));
     RunInto(output);
-    ASSERT_EQ(m_texts.size(), 2u);
-    EXPECT_EQ(m_texts[1].rfind("Composite Time Finished\n", 0), 0u) << m_texts[1];
-    EXPECT_NE(m_texts[1].find(File(1) + ": "), std::string::npos) << m_texts[1];
-    EXPECT_NE(m_texts[1].find("No such file or directory"), std::string::npos) << m_texts[1];
-    EXPECT_EQ(m_texts[1].find("Running"), std::string::npos) << m_texts[1];
-    EXPECT_EQ(m_icons[1], QMessageBox::Information);
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[1].rfind("Composite Time Finished\n", 0), 0u) << Texts()[1];
+    EXPECT_NE(Texts()[1].find(File(1) + ": "), std::string::npos) << Texts()[1];
+    EXPECT_NE(Texts()[1].find("No such file or directory"), std::string::npos) << Texts()[1];
+    EXPECT_EQ(Texts()[1].find("Running"), std::string::npos) << Texts()[1];
+    EXPECT_EQ(Icon(1), QMessageBox::Information);
     EXPECT_NE(talvtest::ReadText(output), before);
     ExpectAnswering();
 }

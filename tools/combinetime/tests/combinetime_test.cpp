@@ -83,7 +83,7 @@ TEST_F(CombineTimeTest, FilesUnlikeTheFirstAreRefusedWithTheirMessage)
         const size_t before = Texts().size();
         EXPECT_EQ(View()->AddFiles({QString::fromStdString(refused.path)}), 0);
         ASSERT_EQ(Texts().size(), before + 1);
-        EXPECT_EQ(Texts().back().rfind("Cannot open " + refused.path + "\n", 0), 0u) << Texts().back();
+        EXPECT_TRUE(talvtest::NamesTheFileOnce(Texts().back(), refused.path)) << Texts().back();
         EXPECT_NE(Texts().back().find(refused.reason), std::string::npos) << Texts().back();
         EXPECT_EQ(View()->GetFileCount(), 1);
         EXPECT_EQ(Pane()->GetList()->rowCount(), 1);

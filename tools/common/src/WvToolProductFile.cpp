@@ -38,7 +38,11 @@ BOOL WvToolReadProductFile(WvUIDataHeader& header, const CString& folder, const 
     const CString path = folder.IsEmpty() ? name : folder + "/" + name;
     const CString reason = WvToolProductOpenError(path);
     if (!reason.IsEmpty()) {
-        LogMessage("Cannot open %s\n%s", path.GetString(), reason.GetString());
+        // The reader's reason names the file itself as a rule: said once.
+        if (reason.Find(path) >= 0)
+            LogMessage("%s", reason.GetString());
+        else
+            LogMessage("Cannot open %s\n%s", path.GetString(), reason.GetString());
         return 0;
     }
     if (header.ReadFile(folder, name, colorFile, colorTables))

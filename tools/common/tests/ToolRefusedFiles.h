@@ -31,4 +31,11 @@ inline std::vector<RefusedFile> MakeRefusedFiles(const TempFolder& folder, const
                       " of its " + std::to_string(whole.size()) + " bytes"}};
 }
 
+// The refusal names the file once, at its start.
+inline bool NamesTheFileOnce(const std::string& text, const std::string& path)
+{
+    const std::string opening = "Cannot open " + path;
+    return text.rfind(opening, 0) == 0 && text.find(opening, opening.size()) == std::string::npos;
+}
+
 }  // namespace talvtest

@@ -8,8 +8,11 @@
 #include <QColor>
 #include <QDialog>
 #include <QImage>
+#include <QList>
+#include <QMessageBox>
 #include <QPoint>
 
+class QTimer;
 class QToolBar;
 
 #include <functional>
@@ -36,6 +39,35 @@ public:
 private:
     platform::MessageBoxHandler m_previous;
     std::vector<std::string> m_texts;
+};
+
+// Answers the boxes shown on screen as a user does, with no hook in the
+// program: every 20 ms it finds each new visible box among the top-level
+// windows, notes its text, icon and whether it lives on the GUI thread, and
+// presses the button answer (the first button when the box has none such).
+class ScreenBoxes {
+public:
+    struct Box {
+        std::string text;
+        QMessageBox::Icon icon;
+        bool onGuiThread;
+    };
+    explicit ScreenBoxes(QMessageBox::StandardButton answer = QMessageBox::NoButton);
+    ~ScreenBoxes();
+    ScreenBoxes(const ScreenBoxes&) = delete;
+    ScreenBoxes& operator=(const ScreenBoxes&) = delete;
+
+    void SetAnswer(QMessageBox::StandardButton answer) { m_answer = answer; }
+    // Forgets the boxes seen so far (a new box may take a gone one's address).
+    void Clear();
+    const std::vector<Box>& boxes() const { return m_boxes; }
+    std::vector<std::string> texts() const;
+
+private:
+    QMessageBox::StandardButton m_answer;
+    std::vector<Box> m_boxes;
+    QList<QMessageBox*> m_answered;
+    QTimer* m_poll;
 };
 
 // Calls open, which shows a modal dialog and returns its result; drive gets
