@@ -276,10 +276,10 @@ TEST_F(WorkbenchUserTest, AFileThatCannotOpenIsNamedOnceWithItsReason)
         EXPECT_EQ(Open(c.path), 0);
         ASSERT_EQ(watcher.Boxes().size(), 1u);
         const std::string& box = watcher.Boxes().front();
-        EXPECT_NE(box.find(c.path), std::string::npos) << box;
-        const size_t reason = box.find('\n');
-        ASSERT_NE(reason, std::string::npos) << box;
-        EXPECT_GT(box.size(), reason + 3) << "no reason: " << box;
+        const size_t named = box.find(c.path);
+        ASSERT_NE(named, std::string::npos) << box;
+        EXPECT_EQ(box.find(c.path, named + 1), std::string::npos) << "named twice: " << box;
+        EXPECT_GT(box.size(), named + c.path.size() + 3) << "no reason: " << box;
         EXPECT_EQ(frame_->GetTree()->topLevelItemCount(), 0);
         ExpectAnswering();
     }
@@ -616,33 +616,22 @@ TEST_F(WorkbenchUserTest, FirstNavigationOverAZoomedViewShowsAndDragsThePartShow
     ExpectAnswering();
 }
 
-// Save As of a result the workbench made, held at the start of the file's
-// copy (the file's name is a pipe until the test lets go): the window waits
-// greyed and keeps painting, and its progress window says "Save As" and the
-// file's name whole in its own title bar while the picture turns. Let go,
-// the copy finds no regular file: the failure is named and the result stays.
+// Save As of a large result the workbench made: while the file is copied
+// the window waits greyed and keeps painting, and its progress window says
+// "Save As" and the file's name whole in its own title bar while the
+// picture turns; the result is kept where the user saved it.
 TEST_F(WorkbenchUserTest, SaveAsShowsItsProgressWhileTheFileMoves)
 {
     const fs::path temp = frame_->GetTempFolder().GetString();
     const std::string file = threeband::MakeLevel2(temp.string(), "20071018030000", 40, 30, 1);
+    // Zeros after the product's end: the copy writes them all, long enough
+    // for the window to be seen.
+    fs::resize_file(file, fs::file_size(file) + (512u << 20));
     CStringArray paths;
     paths.Add(file.c_str());
     ASSERT_EQ(frame_->AddDataFiles(paths, 1), 1);
     WvUIDataHeader* header = WvTreeControl::HeaderOf(frame_->GetTree()->topLevelItem(0));
-    fs::rename(file, file + ".whole");
-    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-    fs::create_hard_link(file, file + ".pipe");  // the pipe, once the file is back
-    std::atomic<bool> seenEnough{false};
-    // Lets the copy go once the window was seen, or at the latest after a
-    // while (a move on the window's own thread never lets it be seen).
-    std::thread release([&] {
-        for (int k = 0; k < 600 && !seenEnough; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        fs::rename(file + ".whole", file);
-        const int writer = ::open((file + ".pipe").c_str(), O_WRONLY | O_CLOEXEC);
-        if (writer >= 0)
-            ::close(writer);
-    });
+    bool seenEnough = false;
 
     struct Seen {
         std::string title, caption;
@@ -676,26 +665,18 @@ TEST_F(WorkbenchUserTest, SaveAsShowsItsProgressWhileTheFileMoves)
     const std::string name = "kept.he5";
     const int moved = frame_->SaveFileAs(header, Dir().c_str(), name.c_str());
     look.stop();
-    seenEnough = true;
-    release.join();
 
     EXPECT_EQ(seen.title, "Save As" + name);
     EXPECT_EQ(seen.caption, "Save As" + name);
     EXPECT_TRUE(seen.whole) << "the title bar cuts the title";
     EXPECT_TRUE(seen.greyed) << "the window waits for the move";
     EXPECT_TRUE(seen.turned) << "the picture turns while the file moves";
-    EXPECT_EQ(moved, 0);
-    ASSERT_EQ(watcher.Boxes().size(), 1u);
-    EXPECT_NE(watcher.Boxes()[0].find("Save As failed"), std::string::npos) << watcher.Boxes()[0];
-    EXPECT_TRUE(header->GetMeta()->IsTempFile());
-    EXPECT_TRUE(fs::is_regular_file(file));
-    EXPECT_FALSE(fs::exists(Dir() / name));
+    EXPECT_EQ(moved, 1);
+    EXPECT_TRUE(watcher.Boxes().empty()) << watcher.Boxes().front();
+    EXPECT_FALSE(header->GetMeta()->IsTempFile());
+    EXPECT_TRUE(fs::is_regular_file(Dir() / name));
     EXPECT_TRUE(frame_->isEnabled());
     ExpectAnswering();
-    // The unsaved result goes with the temporary folder at the end.
-    ScreenWatcher closing;
-    closing.AnswerYes();
-    frame_.reset();
 }
 
 // After Save As of a result with its image window open: a double click on
