@@ -23,7 +23,9 @@ InputFile::InputFile(const std::string& path, int flags) : m_path(path)
     // reads the same with it.
     const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        m_error = errno;
+        // A socket (or a device without its driver) cannot even be opened:
+        // it is no regular file either.
+        m_error = errno == ENXIO ? EINVAL : errno;
         return;
     }
     struct stat st {};

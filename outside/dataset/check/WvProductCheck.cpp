@@ -15,7 +15,6 @@
 // memory and processor limits it sets itself before the walk.
 #include "ProductWalk.h"
 
-#include "WvHdfEos/InputRefusal.h"
 
 #include <platform/inputfile.h>
 
@@ -126,11 +125,11 @@ int main(int argc, char** argv)
     } else {
         file = platform::InputFile(path);
     }
-    std::string reason = hdfeos::NotRegularText(file);
-    if (!reason.empty()) {
-        std::printf("%s\n", reason.c_str());
+    if (file.NotRegular()) {
+        std::printf("%s\n", file.Message().c_str());
         return 1;
     }
+    std::string reason;
     int code = 1;
     switch (productcheck::WalkProductFile(file, path, reason)) {
     case productcheck::Verdict::kSound: code = 0; break;

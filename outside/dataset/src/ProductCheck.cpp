@@ -3,7 +3,6 @@
 #include "CheckRecord.h"
 #include "FileNames.h"
 
-#include "WvHdfEos/InputRefusal.h"
 #include "WvHdfEos/He5Signature.h"
 
 #include <platform/process.h>
@@ -333,8 +332,7 @@ CheckResult CheckFile(const std::string& path)
 {
     const platform::InputFile file(path);
     if (file.Open()) return CheckFile(path, file.Descriptor());
-    const std::string refusal = hdfeos::NotRegularText(file);
-    if (!refusal.empty()) return {CheckResult::Kind::kNotRegular, refusal, true};
+    if (file.NotRegular()) return {CheckResult::Kind::kNotRegular, file.Message(), true};
     return {CheckResult::Kind::kSound, {}, true};
 }
 

@@ -1,6 +1,5 @@
 #include "NOVUDataSetRefusal.h"
 
-#include <WvHdfEos/InputRefusal.h>
 #include <WvHdfEos/NcDoor.h>
 #include <WvHdfEos/He5Signature.h>
 
@@ -22,7 +21,7 @@ constexpr unsigned char kHdf4Signature[4] = {0x0e, 0x03, 0x13, 0x01};
 std::string Refusal(const platform::InputFile& file)
 {
     if (!file.Open())
-        return hdfeos::RefusalReason(file);
+        return file.Reason();
     const int fd = file.Descriptor();
     const auto size = static_cast<std::uint64_t>(file.Size());
     if (size == 0)

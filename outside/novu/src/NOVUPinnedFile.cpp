@@ -1,6 +1,5 @@
 #include "NOVUPinnedFile.h"
 
-#include <WvHdfEos/InputRefusal.h>
 
 #include <platform/syserror.h>
 #include <platform/tempfile.h>
@@ -24,7 +23,7 @@ bool PinnedFile::Hold(const std::string& path, std::string& reason)
 {
     m_held = platform::InputFile(path);
     if (!m_held.Open()) {
-        reason = hdfeos::RefusalReason(m_held);
+        reason = m_held.Reason();
         return false;
     }
     m_folder = platform::MakeTempDir("talv-novu-");

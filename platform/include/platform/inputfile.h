@@ -6,6 +6,7 @@
 // a name) reads that one descriptor.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -32,8 +33,10 @@ public:
 
     bool Open() const { return m_fd >= 0; }
     // 0, or an errno value: the open's own, EISDIR for a folder and EINVAL
-    // for anything else that is no regular file.
+    // for anything else that is no regular file (a socket included).
     int Error() const { return m_error; }
+    // Refused as no regular file (EISDIR or EINVAL), not for want of it.
+    bool NotRegular() const { return m_error == EISDIR || m_error == EINVAL; }
     // Why it could not be opened, without the name: "it is a folder", "it
     // is not a regular file", or the system's text ("No such file or
     // directory"); empty when open.

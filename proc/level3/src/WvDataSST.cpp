@@ -8,7 +8,6 @@
 #include "WvUtil/WvUtil.h"
 
 #include "WvHdfEos/He5Door.h"
-#include "WvHdfEos/InputRefusal.h"
 #include "WvHdfEos/NcDoor.h"
 
 #include <fcntl.h>
@@ -166,7 +165,7 @@ int WvDataSST::ReadContained(const CString& path, short* shared, CPoint origin, 
     // Opened once: the check and the library read this file, whatever the
     // path names meanwhile (a pipe put there never makes the read wait).
     const platform::InputFile source(path.str());
-    std::string why = source.Open() ? std::string() : hdfeos::RefusalReason(source);
+    std::string why = source.Open() ? std::string() : source.Reason();
     if (!source.Open() || !sourcecheck::CheckNetcdf(source.HeldName(), &why)) {
         HandleError("Import failed: %s %s", path.GetString(), why.c_str());
         return 0;

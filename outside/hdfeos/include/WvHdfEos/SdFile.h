@@ -3,7 +3,6 @@
 // through platform::InputFile by its descriptor's name, never the path.
 #pragma once
 
-#include "WvHdfEos/InputRefusal.h"
 
 #include <platform/inputfile.h>
 
@@ -24,7 +23,7 @@ public:
 
     bool IsOpen() const { return m_sd != FAIL; }
     // ": <why>" when the path could not be opened at all, else "".
-    std::string Refusal() const { return m_held.Open() ? std::string() : ": " + hdfeos::RefusalReason(m_held); }
+    std::string Refusal() const { return m_held.Open() ? std::string() : ": " + m_held.Reason(); }
     int32 Id() const { return m_sd; }
     int32 Sds() const { return m_sds; }
     bool Select(const char* name)

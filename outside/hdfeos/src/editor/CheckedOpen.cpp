@@ -1,7 +1,6 @@
 #include "CheckedOpen.h"
 
 #include "WvHdfEos/He5Door.h"
-#include "WvHdfEos/InputRefusal.h"
 #include "WvHdfEos/He5Lock.h"
 #include "WvHdfEos/He5Signature.h"
 #include "WvHdfEos/WvHdfBase.h"
@@ -42,7 +41,7 @@ hid_t OpenCheckedFile(const std::string& path, std::string& failure, bool& refus
     const std::string opening = "Cannot open the HDF-EOS5 file " + path + ": ";
     const platform::InputFile held(path);
     if (!held.Open()) {
-        failure = opening + RefusalReason(held);
+        failure = opening + held.Reason();
         return -1;
     }
     if (const CString refusal = Check(path, held.Descriptor()); !refusal.IsEmpty()) {
