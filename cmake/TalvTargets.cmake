@@ -114,6 +114,7 @@ function(talv_add_test name)
   add_executable(${name} ${T_SOURCES})
   talv_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} TalvTestSupport TalvTestEnvironment GTest::gtest GTest::gtest_main)
+  set_property(GLOBAL APPEND PROPERTY TALV_TEST_TARGETS ${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   # A fixture of one file deriving from a type of its own unnamed namespace
@@ -145,6 +146,41 @@ function(talv_add_test name)
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   endif()
+endfunction()
+
+# talv_relocate_test_paths(): the paths of files of the checkout and of the
+# build folder that tests are compiled with (scripts, oracles, the programs
+# they start) become calls that resolve them at run time from relative
+# names, so a test compiles to the same bytes in every clone and the
+# compiler cache serves a clone in another folder. Called once, after
+# every folder is added.
+function(talv_relocate_test_paths)
+  get_property(targets GLOBAL PROPERTY TALV_TEST_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+    if(NOT definitions)
+      continue()
+    endif()
+    set(relocated)
+    set(moved FALSE)
+    foreach(definition IN LISTS definitions)
+      if(definition MATCHES "^([A-Za-z0-9_]+)=\"\\$<TARGET_FILE:([^>]+)>\"$")
+        set(definition "${CMAKE_MATCH_1}=::talvtest::BuildPath(\"$<PATH:RELATIVE_PATH,$<TARGET_FILE:${CMAKE_MATCH_2}>,${CMAKE_BINARY_DIR}>\")")
+      elseif(definition MATCHES "^([A-Za-z0-9_]+)=\"${CMAKE_BINARY_DIR}/?([^\"]*)\"$")
+        set(definition "${CMAKE_MATCH_1}=::talvtest::BuildPath(\"${CMAKE_MATCH_2}\")")
+      elseif(definition MATCHES "^([A-Za-z0-9_]+)=\"${CMAKE_SOURCE_DIR}/?([^\"]*)\"$")
+        set(definition "${CMAKE_MATCH_1}=::talvtest::SourcePath(\"${CMAKE_MATCH_2}\")")
+      endif()
+      if(definition MATCHES "::talvtest::")
+        set(moved TRUE)
+      endif()
+      list(APPEND relocated "${definition}")
+    endforeach()
+    set_property(TARGET ${target} PROPERTY COMPILE_DEFINITIONS "${relocated}")
+    if(moved)
+      target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/include/TalvTest/BuildPaths.h)
+    endif()
+  endforeach()
 endfunction()
 
 # talv_add_small_disk_test(<test program> <size> [SMOKE]): the program's

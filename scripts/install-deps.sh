@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git python3 tzdata
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libhdf5-dev hdf5-tools libhe5-hdfeos-dev libgctp-dev
   libhdf4-alt-dev libnetcdf-dev netcdf-bin

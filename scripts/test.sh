@@ -2,7 +2,25 @@
 # Installs what is missing, builds, and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+# Each phase's wall time, printed as it ends and once more at the end (also
+# when a phase fails), so that one growing is seen before CI's limit is.
+phases=()
+began=$SECONDS
+phase() {
+  local name=$1 start=$SECONDS rc=0
+  shift
+  "$@" || rc=$?
+  phases+=("$(printf '%6d s  %s' $((SECONDS - start)) "$name")")
+  echo "phase: $name took $((SECONDS - start)) s"
+  return "$rc"
+}
+summary() {
+  echo "Phase times:"
+  printf '%s\n' "${phases[@]}"
+  printf '%6d s  total\n' $((SECONDS - began))
+}
+trap summary EXIT
+phase install "$root/scripts/install-deps.sh"
 # Code, tests and scripts speak in the system's own words: no references to
 # the numbered sections of the documents they were built from, nor to what
 # came before this system or the platform it once ran on.
@@ -15,12 +33,12 @@ if git -C "$root" grep -nE "$words" -- . ':!*.md'; then
 fi
 # Every file is opened through the one door (platform/inputfile.h to read,
 # platform/atomicfile.h to write).
-"$root/scripts/check-door.sh"
-"$root/scripts/build.sh"
+phase "door check" "$root/scripts/check-door.sh"
+phase build "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -LE smoke \
+phase tests ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -LE smoke \
   --output-junit "$build/ctest-times.xml" || status=$?
 # The ten slowest tests, so that one growing slow is seen before CI's limit is.
 python3 - "$build/ctest-times.xml" <<'PY'
@@ -37,9 +55,10 @@ PY
 # of its own): as they open on a bare server, then under a window manager.
 for wm in "" openbox; do
   echo "Smoke tests${wm:+ under $wm}:"
-  TALV_SMOKE_WM=$wm ctest --test-dir "$build" --output-on-failure --timeout 600 -L smoke
+  phase "smoke tests${wm:+ under $wm}" \
+    env TALV_SMOKE_WM="$wm" ctest --test-dir "$build" --output-on-failure --timeout 600 -L smoke
 done
 # The worker-process framework once more, under ThreadSanitizer.
-"$root/scripts/tsan-framework.sh"
+phase ThreadSanitizer "$root/scripts/tsan-framework.sh"
 # Every reader of outside bytes under its fuzzer, a few seconds each.
-"$root/scripts/fuzz.sh"
+phase fuzz "$root/scripts/fuzz.sh"

@@ -98,7 +98,7 @@ protected:
     static void Click(QWidget* w, const char* id) { w->findChild<QPushButton*>(id)->click(); }
     std::string Oracle(const std::string& ini)
     {
-        EXPECT_EQ(talvtest::RunPython(ANNOTATION_TEST_DIR "/annotation_list_oracle.py", {Path("ini.txt"), ini}), 0);
+        EXPECT_EQ(talvtest::RunPython(std::string(ANNOTATION_TEST_DIR) + "/annotation_list_oracle.py", {Path("ini.txt"), ini}), 0);
         return talvtest::ReadText(Path("ini.txt"));
     }
 

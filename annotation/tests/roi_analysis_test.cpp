@@ -78,7 +78,7 @@ protected:
                                          std::to_string(b.bottom), s.kind};
         for (int v : s.verts)
             args.push_back(std::to_string(v));
-        EXPECT_EQ(talvtest::RunPython(std::string(ANNOTATION_TEST_DIR "/roi_oracle.py"),
+        EXPECT_EQ(talvtest::RunPython(std::string(std::string(ANNOTATION_TEST_DIR) + "/roi_oracle.py"),
                                       [&] { args.insert(args.begin(), Path("oracle.txt")); return args; }()),
                   0)
             << s.label;

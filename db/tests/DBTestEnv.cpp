@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace dbtest {
@@ -143,17 +147,29 @@ bool PostgresServer::Start(std::string* why)
         return false;
     if (m_port == 0)
         m_port = talvtest::FreePort();
-    int startCode = -1;
-    talvtest::RunProgram(AsOwner({m_bin + "/pg_ctl", "-D", m_dir + "/data", "-l", m_dir + "/server.log", "-w",
-                     "-t", "60", "-o",
-                     "-p " + std::to_string(m_port) + " -k " + m_dir +
-                         " -c listen_addresses=127.0.0.1 -F",
-                     "start"}), &startCode);
-    if (startCode != 0) {
-        *why = "pg_ctl start failed: " + talvtest::ReadText(m_dir + "/server.log");
+    // The server is this program's child, tied to it: it ends with the
+    // test program however that ends, its time limit included.
+    const passwd* owner = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+    const std::string log = m_dir + "/server.log";
+    m_pid = talvtest::StartTiedChild({m_bin + "/postgres", "-D", m_dir + "/data", "-p", std::to_string(m_port),
+                                      "-k", m_dir, "-c", "listen_addresses=127.0.0.1", "-F"},
+                                     nullptr, SIGQUIT, owner, log.c_str());
+    bool ready = false;
+    for (int attempt = 0; m_pid > 0 && attempt < 1200 && !ready; ++attempt) {
+        int code = -1;
+        talvtest::RunProgram({m_bin + "/pg_isready", "-q", "-h", "127.0.0.1", "-p", std::to_string(m_port)},
+                             &code);
+        ready = code == 0;
+        if (!ready && waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+            m_pid = -1;
+        else if (!ready)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ready) {
+        Stop();
+        *why = "the server did not start: " + talvtest::ReadText(log);
         return false;
     }
-    m_running = true;
     if (m_created)
         return true;
     const talvtest::ScopedEnv password("PGPASSWORD", kPassword);
@@ -180,12 +196,14 @@ bool PostgresServer::Start(std::string* why)
 
 bool PostgresServer::Stop()
 {
-    if (!m_running)
+    if (m_pid <= 0)
         return true;
-    m_running = false;
-    int code = -1;
-    talvtest::RunProgram(AsOwner({m_bin + "/pg_ctl", "-D", m_dir + "/data", "-m", "fast", "-w", "stop"}), &code);
-    return code == 0;
+    // SIGINT: the fast shutdown, sessions ended and the server gone on return.
+    kill(m_pid, SIGINT);
+    int status = 0;
+    const bool stopped = waitpid(m_pid, &status, 0) == m_pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    m_pid = -1;
+    return stopped;
 }
 
 WvDBConnectInfo PostgresServer::Info() const

@@ -5,6 +5,7 @@
 #include "WvDB/WvDBConnectInfo.h"
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace dbtest {
@@ -37,7 +38,7 @@ private:
     std::string m_bin;
     std::string m_dir;
     int m_port = 0;
-    bool m_running = false;
+    pid_t m_pid = -1;
     bool m_created = false;
 };
 

@@ -12,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -200,3 +204,39 @@ TEST(Server, ALostConnectionGivesAClearErrorAndReconnects)
 }
 
 }  // namespace
+
+// A server the tests start ends with the test program however that ends:
+// a program ended at its time limit leaves nothing listening for the next run.
+TEST(TiedServer, EndsWithTheTestProgramThatStartedIt)
+{
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        const pid_t server = talvtest::StartTiedChild({"/bin/sleep", "600"}, nullptr, SIGKILL);
+        const ssize_t written = write(pipeFds[1], &server, sizeof server);
+        (void)written;
+        pause();
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    pid_t server = -1;
+    ASSERT_EQ(read(pipeFds[0], &server, sizeof server), static_cast<ssize_t>(sizeof server));
+    close(pipeFds[0]);
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(kill(server, 0), 0);
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    // The server was the killed program's child: gone, or a zombie left
+    // for whoever reaps orphans here.
+    const auto dead = [server] {
+        const std::string stat = talvtest::ReadText("/proc/" + std::to_string(server) + "/stat");
+        const size_t end = stat.rfind(')');
+        return end == std::string::npos || stat.compare(end, 3, ") Z") == 0;
+    };
+    bool gone = false;
+    for (int attempt = 0; attempt < 200 && !(gone = dead()); ++attempt)
+        usleep(50000);
+    EXPECT_TRUE(gone) << "the server outlived the program that started it";
+}

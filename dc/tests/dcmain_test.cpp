@@ -89,7 +89,7 @@ TEST(WvDCColorMap, EveryPixelEqualsTheNumpyColourMapping)
         WriteRaw(folder.File("palette.u32"), palette, 256);
         const float lo = c.autoRange ? c.min : 3.0f;
         const float hi = c.autoRange ? c.max : 40.0f;
-        ASSERT_EQ(talvtest::RunPython(DC_TEST_DIR "/colormap_oracle.py",
+        ASSERT_EQ(talvtest::RunPython(std::string(DC_TEST_DIR) + "/colormap_oracle.py",
                                       {folder.File("expected"), folder.File("band.f32"), folder.File("palette.u32"),
                                        std::to_string(W), std::to_string(H), std::to_string(lo), std::to_string(hi),
                                        std::to_string(fill), std::to_string(RGB(1, 2, 3)),
@@ -179,7 +179,7 @@ TEST(WvDCColorMap, ScenePicturesEqualTheNumpyColourMappingAtEveryPaletteStep)
             out << v;
             return out.str();
         };
-        ASSERT_EQ(talvtest::RunPython(DC_TEST_DIR "/colormap_oracle.py",
+        ASSERT_EQ(talvtest::RunPython(std::string(DC_TEST_DIR) + "/colormap_oracle.py",
                                       {folder.File("expected"), folder.File("band.f32"), folder.File("palette.u32"),
                                        std::to_string(W), std::to_string(H), text(c.min), text(c.max), text(c.fill),
                                        std::to_string(RGB(1, 2, 3)), c.logScale ? "1" : "0"}),
@@ -561,7 +561,7 @@ TEST(WvDCMain, GraticuleCrossingsLieWherePyprojPutsThem)
 {
     constexpr int cols = 4, rows = 4, W = 5567, H = 5685;
     TempFolder folder;
-    ASSERT_EQ(talvtest::RunPython(DC_TEST_DIR "/grid_oracle.py",
+    ASSERT_EQ(talvtest::RunPython(std::string(DC_TEST_DIR) + "/grid_oracle.py",
                                   {folder.File("nodes"), std::to_string(cols), std::to_string(rows), "124", "2", "39",
                                    "2", std::to_string(W), std::to_string(H)}),
               0);

@@ -26,7 +26,7 @@ protected:
     // numpy's histogram of a fixed mixture of two normal distributions.
     void Counts(int bins, std::vector<float>& x, std::vector<float>& counts)
     {
-        ASSERT_EQ(talvtest::RunPython(DC_TEST_DIR "/chart_oracle.py",
+        ASSERT_EQ(talvtest::RunPython(std::string(DC_TEST_DIR) + "/chart_oracle.py",
                                       {"histogram", Path("counts.txt"), "11", std::to_string(bins), "0", "10"}),
                   0);
         std::istringstream in(talvtest::ReadText(Path("counts.txt")));
@@ -52,7 +52,7 @@ protected:
             o << v;
             return o.str();
         };
-        EXPECT_EQ(talvtest::RunPython(DC_TEST_DIR "/chart_oracle.py",
+        EXPECT_EQ(talvtest::RunPython(std::string(DC_TEST_DIR) + "/chart_oracle.py",
                                       {"points", Path("pixels.txt"), Path("values.txt"), s(range.GetXMin()),
                                        s(range.GetYMin()), s(range.GetXMax()), s(range.GetYMax()),
                                        std::to_string(plot.left), std::to_string(plot.top),

@@ -72,7 +72,7 @@ protected:
     std::string Oracle(std::vector<std::string> args)
     {
         args.insert(args.begin(), Path("oracle.out"));
-        EXPECT_EQ(talvtest::RunPython(DC_TEST_DIR "/pixel_oracle.py", args), 0);
+        EXPECT_EQ(talvtest::RunPython(std::string(DC_TEST_DIR) + "/pixel_oracle.py", args), 0);
         return talvtest::ReadText(Path("oracle.out"));
     }
 };

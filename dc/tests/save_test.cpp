@@ -41,7 +41,7 @@ protected:
     // "FORMAT W H" and the pixels, as Pillow reads the file.
     std::pair<std::string, std::string> Pillow(const std::string& file)
     {
-        EXPECT_EQ(talvtest::RunPython(DC_TEST_DIR "/pil_read.py", {Path("pil.out"), file}), 0);
+        EXPECT_EQ(talvtest::RunPython(std::string(DC_TEST_DIR) + "/pil_read.py", {Path("pil.out"), file}), 0);
         const std::string text = talvtest::ReadText(Path("pil.out"));
         const std::size_t line = text.find('\n');
         return {text.substr(0, line), text.substr(line + 1)};

@@ -65,7 +65,7 @@ inline std::vector<std::string> Oracle(const talvtest::TempFolder& folder, const
     for (const std::string& o : outputs)
         paths.push_back(folder.File(o));
     args.insert(args.begin(), paths.begin(), paths.end());
-    EXPECT_EQ(talvtest::RunPython(std::string(MASK_TEST_DIR "/") + script, args), 0) << script;
+    EXPECT_EQ(talvtest::RunPython(std::string(std::string(MASK_TEST_DIR) + "/") + script, args), 0) << script;
     std::vector<std::string> contents;
     for (const std::string& p : paths)
         contents.push_back(talvtest::Exists(p) ? talvtest::ReadText(p) : std::string());

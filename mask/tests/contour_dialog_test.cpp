@@ -51,7 +51,7 @@ protected:
     // numpy's levels, highest first as the list keeps them.
     std::vector<float> Numpy(float min, float max, int n)
     {
-        EXPECT_EQ(talvtest::RunPython(MASK_TEST_DIR "/contour_oracle.py",
+        EXPECT_EQ(talvtest::RunPython(std::string(MASK_TEST_DIR) + "/contour_oracle.py",
                                       {Path("levels.txt"), std::to_string(min), std::to_string(max),
                                        std::to_string(n)}),
                   0);

@@ -74,7 +74,7 @@ protected:
         const std::vector<std::string> args = {Path("out"), "rotate", std::to_string(width), std::to_string(height),
                                                Path("src"), Hex(std::cos(radians)), Hex(std::sin(radians)),
                                                HexColour(background)};
-        ASSERT_EQ(talvtest::RunPython(DC_TEST_DIR "/pixel_oracle.py", args), 0);
+        ASSERT_EQ(talvtest::RunPython(std::string(DC_TEST_DIR) + "/pixel_oracle.py", args), 0);
         const std::string expected = talvtest::ReadText(Path("out"));
         ASSERT_GE(expected.size(), 8u);
         int32_t nw = 0, nh = 0;

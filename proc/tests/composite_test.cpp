@@ -105,7 +105,7 @@ protected:
         WriteRaw(Path("stack"), stack);
         char fillText[64];
         std::snprintf(fillText, sizeof fillText, "%.9g", static_cast<double>(fill));
-        ASSERT_EQ(talvtest::RunPython(LEVEL3_SCRIPT_DIR "/composite_oracle.py",
+        ASSERT_EQ(talvtest::RunPython(std::string(LEVEL3_SCRIPT_DIR) + "/composite_oracle.py",
                                       {"raw", c.dtype, std::to_string(kW), std::to_string(kH), std::to_string(kN),
                                        std::to_string(c.mode), fillText, Path("stack"), Path("want"), Path("counts")}),
                   0);

@@ -63,7 +63,7 @@ protected:
     // "x y" grid positions of the targets by the Python oracle.
     std::vector<double> Positions(const char* kind, const char* cell)
     {
-        EXPECT_EQ(talvtest::RunPython(LEVEL3_SCRIPT_DIR "/grid_oracle.py",
+        EXPECT_EQ(talvtest::RunPython(std::string(LEVEL3_SCRIPT_DIR) + "/grid_oracle.py",
                                       {"position", kind, std::to_string(kCentreLon), std::to_string(kCentreLat),
                                        std::to_string(kNoaaSstColumns), std::to_string(kNoaaSstRows), cell, Path("lon.f32"),
                                        Path("lat.f32"), Path("positions.txt")}),

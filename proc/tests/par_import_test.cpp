@@ -91,7 +91,7 @@ TEST_F(ParImport, GridEqualsBilinearEvaluationAtProjPositions)
     for (int d = -300; d <= 300; d += 50)
         pixels.push_back({static_cast<int>(column) + d, static_cast<int>(row) - d / 3});
     importtest::WritePixels(Path("pixels.txt"), pixels);
-    ASSERT_EQ(talvtest::RunPython(LEVEL3_SCRIPT_DIR "/grid_oracle.py",
+    ASSERT_EQ(talvtest::RunPython(std::string(LEVEL3_SCRIPT_DIR) + "/grid_oracle.py",
                                   {"bilinear", Path("cells.f32"), "360", "180", "-180", "90", "1", "1",
                                    "-32767", Path("pixels.txt"), Path("expected.txt")}),
               0);

@@ -124,7 +124,7 @@ TEST_F(SstImport, GridEqualsBilinearEvaluationAtProjPositions)
     for (int d = -150; d <= 150; d += 25)
         pixels.push_back({static_cast<int>(column) + d, static_cast<int>(row) + d / 2});
     importtest::WritePixels(Path("pixels.txt"), pixels);
-    ASSERT_EQ(talvtest::RunPython(LEVEL3_SCRIPT_DIR "/grid_oracle.py",
+    ASSERT_EQ(talvtest::RunPython(std::string(LEVEL3_SCRIPT_DIR) + "/grid_oracle.py",
                                   {"bilinear", Path("cells.f32"), "720", "320", "-180", "80", "0.5",
                                    "0.5", "-32768", Path("pixels.txt"), Path("expected.txt")}),
               0);

@@ -26,7 +26,7 @@ std::vector<QJsonObject> ParseWithPython(const std::string& kind,
 {
     std::vector<std::string> args{kind};
     args.insert(args.end(), files.begin(), files.end());
-    EXPECT_EQ(talvtest::RunPython(UTIL_FILES_SCRIPT_DIR "/addfile_reader.py", args), 0);
+    EXPECT_EQ(talvtest::RunPython(std::string(UTIL_FILES_SCRIPT_DIR) + "/addfile_reader.py", args), 0);
     std::vector<QJsonObject> headers;
     for (const std::string& file : files)
         headers.push_back(

@@ -238,7 +238,7 @@ public:
     {
         const std::string jobs = dir_ + "/jobs.json";
         WriteText(jobs, QJsonDocument(jobs_).toJson().toStdString());
-        ASSERT_EQ(talvtest::RunPython(UTIL_FILES_SCRIPT_DIR "/typed_text_reader.py", {jobs}), 0);
+        ASSERT_EQ(talvtest::RunPython(std::string(UTIL_FILES_SCRIPT_DIR) + "/typed_text_reader.py", {jobs}), 0);
         for (const auto& [file, bytes] : expected_)
             EXPECT_EQ(ReadText(file + ".bin"), bytes) << ReadText(file);
     }
@@ -369,7 +369,7 @@ TEST_F(ArrayFileTest, SortStringMatchesPythonsCaseInsensitiveSort)
             got += target[i].str() + "\n";
 
         const std::string out = Path(std::string("sorted_") + order + ".txt");
-        ASSERT_EQ(talvtest::RunPython(UTIL_FILES_SCRIPT_DIR "/sort_reference.py", {in, out, order}), 0);
+        ASSERT_EQ(talvtest::RunPython(std::string(UTIL_FILES_SCRIPT_DIR) + "/sort_reference.py", {in, out, order}), 0);
         EXPECT_EQ(got, ReadText(out));
     }
     WvSort::m_bIsAscending = 1;

@@ -48,7 +48,7 @@ TEST_F(EnvTest, WrittenFileHoldsBothSectionsInIndexOrder)
     ASSERT_EQ(env.WriteWvMonitorSection(file.c_str()), 1);
 
     const std::string out = file + ".json";
-    ASSERT_EQ(talvtest::RunPython(UTIL_FILES_SCRIPT_DIR "/ini_dump.py", {file, out}), 0);
+    ASSERT_EQ(talvtest::RunPython(std::string(UTIL_FILES_SCRIPT_DIR) + "/ini_dump.py", {file, out}), 0);
     QJsonArray algorism;
     for (int i = 0; i < 22; ++i)
         algorism.append(QJsonArray{kKeys[i], i % 3 == 0 ? "1" : "0"});

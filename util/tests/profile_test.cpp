@@ -258,7 +258,7 @@ TEST_F(ProfileTest, WritesAsConfigparserReadsThem)
     EXPECT_NE(profile.WriteBinary("T", "BLOB", blob, 3), 0);
 
     const std::string out = file + ".json";
-    ASSERT_EQ(talvtest::RunPython(UTIL_FILES_SCRIPT_DIR "/ini_dump.py", {file, out}), 0);
+    ASSERT_EQ(talvtest::RunPython(std::string(UTIL_FILES_SCRIPT_DIR) + "/ini_dump.py", {file, out}), 0);
     const QJsonArray dump = QJsonDocument::fromJson(QByteArray::fromStdString(ReadText(out))).array();
     const QJsonArray expected = QJsonDocument::fromJson(R"([
         ["S", [["EMPTY_INTS", "untouched"], ["INT", "-7"], ["DOUBLE", "0.30000000000000004"],

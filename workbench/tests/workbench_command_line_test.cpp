@@ -329,7 +329,7 @@ TEST_F(WorkbenchCommandLineTest, AnInputThatCannotBeReadIsNamedWithItsReason)
     talvtest::WriteText(incoming, "");
     std::string messages;
     EXPECT_EQ(Run({"-convert_envi", "-" + swapped, "-" + out, "-0"}, &messages,
-                  {"env", "LD_PRELOAD=" SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming, "TALV_SWAP_TO=" + swapped,
+                  {"env", std::string("LD_PRELOAD=") + SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming, "TALV_SWAP_TO=" + swapped,
                    "TALV_SWAP_AT=2"}),
               1);
     EXPECT_FALSE(talvtest::Exists(incoming)) << "the swap did not happen";
@@ -368,7 +368,7 @@ TEST_F(WorkbenchCommandLineTest, AReadingThatFailsAfterASwapSaysWhy)
         talvtest::WriteText(incoming, "");
         std::string messages;
         const int status = Run({"-convert_envi", "-" + swapped, "-" + out, "-0"}, &messages,
-                               {"env", "LD_PRELOAD=" SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming,
+                               {"env", std::string("LD_PRELOAD=") + SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming,
                                 "TALV_SWAP_TO=" + swapped, "TALV_SWAP_AT=" + std::to_string(at)});
         if (status == 0)
             continue;

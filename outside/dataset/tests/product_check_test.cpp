@@ -332,7 +332,7 @@ TEST_F(ProductCheck, AFilePutInPlaceAfterTheCheckIsNeverRead)
         fs::copy_file(sound, path, fs::copy_options::overwrite_existing);
         fs::copy_file(replacement, incoming, fs::copy_options::overwrite_existing);
         int code = -2;
-        const std::string said = talvtest::RunProgram({"env", "LD_PRELOAD=" SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming,
+        const std::string said = talvtest::RunProgram({"env", std::string("LD_PRELOAD=") + SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming,
                                                        "TALV_SWAP_TO=" + path, PRODUCT_OPEN_CHILD, path},
                                                       &code);
         EXPECT_FALSE(fs::exists(incoming)) << "the swap did not happen";

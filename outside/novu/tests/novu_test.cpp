@@ -249,7 +249,7 @@ TEST_F(NovuFiles, AFileRenamedOverTheJudgedOneIsNeverRead)
     ASSERT_NE(judged, TopNodes(incoming));
     int code = -2;
     const std::string said = talvtest::RunProgram(
-        {"env", "LD_PRELOAD=" SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming, "TALV_SWAP_TO=" + path, NOVU_OPEN_CHILD, path},
+        {"env", std::string("LD_PRELOAD=") + SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming, "TALV_SWAP_TO=" + path, NOVU_OPEN_CHILD, path},
         &code);
     EXPECT_FALSE(std::filesystem::exists(incoming)) << "the swap did not happen";
     EXPECT_EQ(code, 0) << said;  // -1: ended by a signal

@@ -141,10 +141,10 @@ bool VsftpdServer::Start(bool tls, int maxRate)
         m_port = talvtest::FreePort();
         const std::string file = m_folder.File("vsftpd.conf");
         talvtest::WriteText(file, config + "listen_port=" + std::to_string(m_port) + "\n");
-        std::string program = kVsftpd;
-        std::vector<char*> argv{program.data(), const_cast<char*>(file.c_str()), nullptr};
-        if (posix_spawn(&m_pid, kVsftpd, nullptr, nullptr, argv.data(), envp.data()) != 0) {
-            m_pid = -1;
+        // Tied to the test program, so a test ended at its time limit
+        // leaves no server listening.
+        m_pid = talvtest::StartTiedChild({kVsftpd, file}, envp.data(), SIGTERM);
+        if (m_pid <= 0) {
             m_reason = "vsftpd could not be started";
             return false;
         }

@@ -100,7 +100,7 @@ inline std::string Oracle(const talvtest::TempFolder& folder, const std::string&
 {
     const std::string path = folder.File("oracle_job.txt"), report = folder.File("oracle_report.txt");
     talvtest::WriteText(path, job + "report " + report + "\n");
-    const int status = talvtest::RunPython(LEVEL3_SCRIPT_DIR "/composite_oracle.py", {"files", path});
+    const int status = talvtest::RunPython(std::string(LEVEL3_SCRIPT_DIR) + "/composite_oracle.py", {"files", path});
     if (status == 0)
         return {};
     return "oracle exit " + std::to_string(status) + ":\n" +

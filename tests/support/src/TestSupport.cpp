@@ -6,9 +6,12 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +22,8 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -167,6 +172,30 @@ std::string IniValue(const std::string& file, const char* section, const char* k
     return buffer.data();
 }
 
+namespace {
+
+const char* Resolved(const char* root, const char* relative)
+{
+    // Node-based, so a returned text stays valid while others are added.
+    static std::mutex mutex;
+    static std::map<std::string, std::string> paths;
+    std::string key = *relative != '\0' ? std::string(root) + "/" + relative : std::string(root);
+    const std::lock_guard<std::mutex> lock(mutex);
+    return paths.try_emplace(key, key).first->second.c_str();
+}
+
+}  // namespace
+
+const char* SourcePath(const char* relative)
+{
+    return Resolved(TALV_SOURCE_ROOT, relative);
+}
+
+const char* BuildPath(const char* relative)
+{
+    return Resolved(TALV_BUILD_ROOT, relative);
+}
+
 std::string RunProgram(const std::vector<std::string>& args, int* exitCode)
 {
     if (exitCode)
@@ -200,6 +229,43 @@ std::string RunProgram(const std::vector<std::string>& args, int* exitCode)
             *exitCode = WEXITSTATUS(raw);
     }
     return text;
+}
+
+pid_t StartTiedChild(const std::vector<std::string>& args, char** envp, int deathSignal, const passwd* asUser,
+                     const char* logFile)
+{
+    // Everything the child needs is made before the fork: between fork and
+    // exec a threaded parent's child may only make async-signal-safe calls.
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (std::string& arg : copy)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    char** const env = envp != nullptr ? envp : environ;
+    const pid_t parent = getpid();
+    int log = -1;
+    if (logFile != nullptr && (log = open(logFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)) < 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        if (log >= 0) {
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
+        }
+        if (asUser != nullptr &&
+            (setgroups(0, nullptr) != 0 || setgid(asUser->pw_gid) != 0 || setuid(asUser->pw_uid) != 0))
+            _exit(126);
+        // Set after the change of user, which clears it; a parent that died
+        // before this line is seen by getppid.
+        if (prctl(PR_SET_PDEATHSIG, deathSignal) != 0 || getppid() != parent)
+            _exit(125);
+        execve(argv[0], argv.data(), env);
+        _exit(127);
+    }
+    if (log >= 0)
+        close(log);
+    return pid;
 }
 
 std::string Shell(const std::string& command)

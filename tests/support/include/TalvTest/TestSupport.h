@@ -5,6 +5,7 @@
 // first test (Environment.cpp), so no test touches the user's settings.
 #pragma once
 
+#include "TalvTest/BuildPaths.h"
 #include "platform/ctime.h"
 #include "platform/geometry.h"
 
@@ -18,6 +19,8 @@
 #include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+struct passwd;
 
 namespace talvtest {
 
@@ -130,6 +133,13 @@ std::string IniValue(const std::string& file, const char* section, const char* k
 // Runs argv (no shell; argv[0] looked up on PATH) and returns its standard
 // output; *exitCode gets the exit code, -1 when it did not exit normally.
 std::string RunProgram(const std::vector<std::string>& argv, int* exitCode = nullptr);
+// Starts a server for the test program: argv[0] by path, with envp (null:
+// this process's), as the user uid/gid when asUser, its output to logFile
+// (null: inherited). It gets deathSignal when this test program dies, killed
+// at its time limit included, so no server outlives its test. The child's
+// pid, or -1.
+pid_t StartTiedChild(const std::vector<std::string>& argv, char** envp, int deathSignal,
+                     const passwd* asUser = nullptr, const char* logFile = nullptr);
 // Output of a command line run through the shell, without its last line end.
 std::string Shell(const std::string& command);
 
