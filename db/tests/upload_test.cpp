@@ -172,6 +172,45 @@ TEST_P(Upload, RadiometricFilesReportEveryReadAndAnExistingFileAsProgress)
     EXPECT_EQ(CliCount("SELECT COUNT(*) FROM MTDATARCUSER"), 1);
 }
 
+// The report step is the block count times 0.01 in single precision,
+// truncated: at 100 blocks (0.99999998) there is no step, so a user file
+// reports after its first read only and a radiometric file after every
+// read; at 200 blocks (1.99999996) both report after every read. Each run
+// also reports 0 % and 100 %.
+TEST_P(Upload, ProgressFollowsTheReportStepAtOneAndTwoHundredBlocks)
+{
+    struct Case {
+        std::size_t blocks;
+        int userReports;
+        int radiometricReports;
+    };
+    const Case cases[] = {{100, 1, 100}, {200, 200, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocks);
+        // (size + 4096) / 4096 blocks, the last read 4095 bytes.
+        const std::size_t size = c.blocks * 4096 - 1;
+        const std::string hour = c.blocks == 100 ? "05" : "06";
+        const std::string user = "ARDE_VEXA_L2A_GA1_20071018" + hour + "0000.he5";
+        const std::string radiometric = "ARDE_VEXA_RC_GA_X_20071018_" + hour + "0000.he5";
+        WriteRandomFile(m_local / user, size, 41);
+        WriteRandomFile(m_local / radiometric, size, 42);
+        {
+            RecordingOwner owner;
+            WvProcUploadMtdatauser job(&owner);
+            const std::vector<Notice> notices = Run(job, owner, {user});
+            EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, 1, "FTP for GUI: Products Generated"}));
+            EXPECT_EQ(CountOf(notices, WORK_STAT_PROGRESS, "FTP for GUI: "), c.userReports + 2);
+        }
+        RecordingOwner owner;
+        WvProcUploadMtdatarcuser job(&owner);
+        const std::vector<Notice> notices = Run(job, owner, {radiometric});
+        EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, 1, "FTP for GUI: Products Generated"}));
+        EXPECT_EQ(CountOf(notices, WORK_STAT_PROGRESS, "FTP for GUI: "), c.radiometricReports + 2);
+        EXPECT_EQ(Sha256(Remote(user)), Sha256(m_local / user));
+        EXPECT_EQ(Sha256(Remote(radiometric)), Sha256(m_local / radiometric));
+    }
+}
+
 TEST_P(Upload, NoDatabaseMeansNothingIsSent)
 {
     WriteRandomFile(m_local / "a.he5", 10, 1);
