@@ -53,7 +53,8 @@ protected:
     }
 
     template <class Job>
-    std::vector<Notice> Run(Job& job, RecordingOwner& owner, std::vector<std::string> names)
+    std::vector<Notice> Run(Job& job, RecordingOwner& owner, std::vector<std::string> names,
+                            const CString& description = "test upload")
     {
         CStringArray folders;
         CStringArray files;
@@ -61,7 +62,7 @@ protected:
             folders.Add(m_local.Path().c_str());
             files.Add(n.c_str());
         }
-        job.SetData(&m_entry, "user", folders, files, m_info, "test upload", "20261214230000");
+        job.SetData(&m_entry, "user", folders, files, m_info, description, "20261214230000");
         job.Start();
         EXPECT_TRUE(owner.WaitForExit(std::chrono::seconds(60)));
         return owner.Notices();
@@ -208,6 +209,37 @@ TEST_P(Upload, ProgressFollowsTheReportStepAtOneAndTwoHundredBlocks)
         EXPECT_EQ(CountOf(notices, WORK_STAT_PROGRESS, "FTP for GUI: "), c.radiometricReports + 2);
         EXPECT_EQ(Sha256(Remote(user)), Sha256(m_local / user));
         EXPECT_EQ(Sha256(Remote(radiometric)), Sha256(m_local / radiometric));
+    }
+}
+
+// A description with a Latin-1 byte and one longer than FILE_DESC whose
+// 256th byte falls inside a character: both rows are stored, the byte as
+// U+FFFD and the long text cut to its first 256 characters.
+TEST_P(Upload, DescriptionsOfAnyBytesAreStored)
+{
+    const bool server = GetParam() == Db::PostgreSQL;
+    std::string longText = "x";
+    for (int i = 0; i < 300; ++i)
+        longText += "\xC3\xA9";
+    const struct {
+        std::string name, description, stored;  // stored: hex, or "<characters> <bytes>"
+    } cases[] = {
+        {"ARDE_VEXA_L2A_GA1_20071018050000.he5", "caf\xE9", "636166efbfbd"},
+        {"ARDE_VEXA_L2A_GA1_20071018060000.he5", longText, "256 511"},
+    };
+    for (const auto& c : cases) {
+        WriteRandomFile(m_local / c.name, 100, 7);
+        RecordingOwner owner;
+        WvProcUploadMtdatauser job(&owner);
+        const std::vector<Notice> notices = Run(job, owner, {c.name}, CString(c.description));
+        EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, 1, "FTP for GUI: Products Generated"}));
+        const std::string what =
+            c.stored.find(' ') == std::string::npos
+                ? (server ? "encode(convert_to(FILE_DESC, 'UTF8'), 'hex')" : "lower(hex(FILE_DESC))")
+                : (server ? "char_length(FILE_DESC) || ' ' || octet_length(FILE_DESC)"
+                          : "length(FILE_DESC) || ' ' || length(CAST(FILE_DESC AS BLOB))");
+        EXPECT_EQ(Cli("SELECT " + what + " FROM MTDATAUSER WHERE FILE_NM = '" + c.name + "'"), c.stored)
+            << Cli("SELECT FILE_NM || ' ' || length(FILE_DESC) || ' ' || substr(FILE_DESC, 1, 3) FROM MTDATAUSER");
     }
 }
 
