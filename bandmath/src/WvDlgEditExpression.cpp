@@ -228,9 +228,7 @@ void WvDlgEditExpression::OnVariable(int slot)
         OnChoose(slot);
         return;
     }
-    CString token;
-    token.Format("<%c>", 'A' + slot);
-    SetEingabe(token);
+    SetEingabe("<" + WvDataBandMath::StrChar(static_cast<unsigned char>('A' + slot)) + ">");
 }
 
 void WvDlgEditExpression::OnChoose(int slot)

@@ -5,6 +5,8 @@
 
 #include "WvUtil/WvUtil.h"
 
+#include <string_view>
+
 IMPLEMENT_DYNAMIC(WvDAO, CObject)
 
 WvDAO::WvDAO() : m_database(std::make_unique<wvdb::Connection>()) {}
@@ -154,19 +156,37 @@ Query Conditions::PageQuery(std::string sql, int first, int last) const
     return q;
 }
 
-int DAOAccess::Execute(WvDAO& dao, const Query& query)
+namespace {
+
+// SQLSTATE classes that say nothing about a statement's values: the link
+// (08), a rolled-back transaction (40), the statement itself (42), the
+// server's resources or state (53, 57, 58) and timeouts (HYT00, HYT01).
+bool NotTheValues(const CString& state)
+{
+    static constexpr std::string_view kClasses[] = {"08", "40", "42", "53", "57", "58", "HYT"};
+    for (std::string_view c : kClasses) {
+        if (state.str().starts_with(c))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+DAOAccess::Ran DAOAccess::Run(WvDAO& dao, const Query& query)
 {
     if (!dao.ConnectDB())
-        return 0;
+        return Ran::NotRun;
     try {
         Statement statement(*dao.m_database, query.sql);
         for (const Param& p : query.params)
             statement.Bind(p);
         statement.Execute();
-        return 1;
+        return Ran::Done;
     } catch (CDBException* e) {
+        const bool notRun = dao.m_database->IsLost() || NotTheValues(e->m_strSqlState);
         Report(dao, e);
-        return 0;
+        return notRun ? Ran::NotRun : Ran::Refused;
     }
 }
 

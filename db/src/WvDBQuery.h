@@ -91,8 +91,21 @@ Query InsertQuery(const Dialect& dialect, const char* table, const Row& row,
 
 // What the table access objects do through their base.
 struct DAOAccess {
+    // How a statement ended.
+    enum class Ran {
+        Done,
+        // The server refused it for the values it carried (a byte, a length,
+        // a constraint), on a link that still holds.
+        Refused,
+        // Not for its values: no connection, the link lost, the server's
+        // state (resources, shutdown, a rolled-back transaction, a timeout)
+        // or a statement it cannot take at all.
+        NotRun,
+    };
+    // Runs the statement; a failure is recorded.
+    static Ran Run(WvDAO& dao, const Query& query);
     // 1 when the statement ran; 0 with the error recorded.
-    static int Execute(WvDAO& dao, const Query& query);
+    static int Execute(WvDAO& dao, const Query& query) { return Run(dao, query) == Ran::Done ? 1 : 0; }
 
     // The rows of the query as a new list of new rows, null when there is
     // none. A database error ends the reading: it is recorded and the rows

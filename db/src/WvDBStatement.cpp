@@ -1,4 +1,5 @@
 #include "WvDBConnection.h"
+#include "WvDBText.h"
 
 #include <cstring>
 #include <ctime>
@@ -83,8 +84,11 @@ void Statement::Execute()
             sqlType = SQL_REAL;
             size = 7;
         } else if (const auto* s = std::get_if<CString>(&p.value)) {
-            p.buffer.assign(s->GetString(), s->GetString() + s->GetLength() + 1);
-            size = static_cast<SQLULEN>(std::max(s->GetLength(), 1));
+            // Texts the setters did not cut (and conditions) too: bytes of
+            // no UTF-8 character would make a UTF-8 server refuse the row.
+            const std::string text = ValidUtf8(s->str());
+            p.buffer.assign(text.c_str(), text.c_str() + text.size() + 1);
+            size = static_cast<SQLULEN>(std::max<size_t>(text.size(), 1));
         } else if (const auto* t = std::get_if<CTime>(&p.value);
                    t != nullptr && m_connection.GetDialect().TimesAsText()) {
             const CString text = t->Format("%Y-%m-%d %H:%M:%S");

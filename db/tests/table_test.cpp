@@ -53,6 +53,45 @@ TEST(WvTable, TextLimitsAndDefaults)
     EXPECT_EQ(log.GetLogmachine(), "abcdefghijklmnop");
 }
 
+// Limits count UTF-8 characters and never split one; a byte that belongs
+// to no character (a Latin-1 letter, an overlong form, a surrogate, a cut
+// sequence) counts as one and is kept as U+FFFD.
+TEST(WvTable, TextLimitsCutBetweenCharactersAndReplaceStrayBytes)
+{
+    const std::string e = "\xC3\xA9";      // U+00E9
+    const std::string fffd = "\xEF\xBF\xBD";  // U+FFFD
+    std::string es70, es71;
+    for (int i = 0; i < 70; ++i)
+        es70 += e;
+    es71 = es70 + e;
+    const struct {
+        std::string in;
+        std::string out;  // FILE_NM, 70 characters
+    } cases[] = {
+        {"/data/caf\xE9/x.he5", "/data/caf" + fffd + "/x.he5"},
+        {es71, es70},
+        {"x" + es71, "x" + es70.substr(0, es70.size() - e.size())},
+        {"\xC0\xAF" "a", fffd + fffd + "a"},
+        {"\xED\xA0\x80", fffd + fffd + fffd},
+        {"\xF0\x9F\x8C\x8A wave", "\xF0\x9F\x8C\x8A wave"},
+        {"ab\xE2\x82", "ab" + fffd + fffd},
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+    };
+    for (const auto& c : cases) {
+        WvTableMtorg org;
+        org.SetFilenm(CString(c.in));
+        EXPECT_EQ(org.GetFilenm().str(), c.out) << c.in;
+    }
+    std::string text = "x";
+    for (int i = 0; i < 1200; ++i)
+        text += e;
+    WvTableLogtalv log;
+    log.SetLogmsg(CString(text));
+    EXPECT_EQ(log.GetLogmsg().str(), text.substr(0, 1 + 999 * e.size()));
+    log.SetLogmachine(CString(std::string(20, 'm') + e));
+    EXPECT_EQ(log.GetLogmachine().str(), std::string(16, 'm'));
+}
+
 TEST(WvTable, CopiesCarryReadOnlyMembers)
 {
     WvTableMtdata row(1, CTime(100), 2, 3, 4, 5, CTime(200), "f", "q", "Y", "N", 6, 7, 8);

@@ -53,7 +53,8 @@ protected:
     }
 
     template <class Job>
-    std::vector<Notice> Run(Job& job, RecordingOwner& owner, std::vector<std::string> names)
+    std::vector<Notice> Run(Job& job, RecordingOwner& owner, std::vector<std::string> names,
+                            const CString& description = "test upload")
     {
         CStringArray folders;
         CStringArray files;
@@ -61,7 +62,7 @@ protected:
             folders.Add(m_local.Path().c_str());
             files.Add(n.c_str());
         }
-        job.SetData(&m_entry, "user", folders, files, m_info, "test upload", "20261214230000");
+        job.SetData(&m_entry, "user", folders, files, m_info, description, "20261214230000");
         job.Start();
         EXPECT_TRUE(owner.WaitForExit(std::chrono::seconds(60)));
         return owner.Notices();
@@ -170,6 +171,76 @@ TEST_P(Upload, RadiometricFilesReportEveryReadAndAnExistingFileAsProgress)
     EXPECT_TRUE(Has(notices, WORK_STAT_PROGRESS, 12, "FTP for GUI: File is already exist"));
     EXPECT_TRUE(Has(notices, WORK_STAT_ERROR, 5, "FTP for GUI: Upload Failed"));
     EXPECT_EQ(CliCount("SELECT COUNT(*) FROM MTDATARCUSER"), 1);
+}
+
+// The report step is the block count times 0.01 in single precision,
+// truncated: at 100 blocks (0.99999998) there is no step, so a user file
+// reports after its first read only and a radiometric file after every
+// read; at 200 blocks (1.99999996) both report after every read. Each run
+// also reports 0 % and 100 %.
+TEST_P(Upload, ProgressFollowsTheReportStepAtOneAndTwoHundredBlocks)
+{
+    struct Case {
+        std::size_t blocks;
+        int userReports;
+        int radiometricReports;
+    };
+    const Case cases[] = {{100, 1, 100}, {200, 200, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocks);
+        // (size + 4096) / 4096 blocks, the last read 4095 bytes.
+        const std::size_t size = c.blocks * 4096 - 1;
+        const std::string hour = c.blocks == 100 ? "05" : "06";
+        const std::string user = "ARDE_VEXA_L2A_GA1_20071018" + hour + "0000.he5";
+        const std::string radiometric = "ARDE_VEXA_RC_GA_X_20071018_" + hour + "0000.he5";
+        WriteRandomFile(m_local / user, size, 41);
+        WriteRandomFile(m_local / radiometric, size, 42);
+        {
+            RecordingOwner owner;
+            WvProcUploadMtdatauser job(&owner);
+            const std::vector<Notice> notices = Run(job, owner, {user});
+            EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, 1, "FTP for GUI: Products Generated"}));
+            EXPECT_EQ(CountOf(notices, WORK_STAT_PROGRESS, "FTP for GUI: "), c.userReports + 2);
+        }
+        RecordingOwner owner;
+        WvProcUploadMtdatarcuser job(&owner);
+        const std::vector<Notice> notices = Run(job, owner, {radiometric});
+        EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, 1, "FTP for GUI: Products Generated"}));
+        EXPECT_EQ(CountOf(notices, WORK_STAT_PROGRESS, "FTP for GUI: "), c.radiometricReports + 2);
+        EXPECT_EQ(Sha256(Remote(user)), Sha256(m_local / user));
+        EXPECT_EQ(Sha256(Remote(radiometric)), Sha256(m_local / radiometric));
+    }
+}
+
+// A description with a Latin-1 byte and one longer than FILE_DESC whose
+// 256th byte falls inside a character: both rows are stored, the byte as
+// U+FFFD and the long text cut to its first 256 characters.
+TEST_P(Upload, DescriptionsOfAnyBytesAreStored)
+{
+    const bool server = GetParam() == Db::PostgreSQL;
+    std::string longText = "x";
+    for (int i = 0; i < 300; ++i)
+        longText += "\xC3\xA9";
+    const struct {
+        std::string name, description, stored;  // stored: hex, or "<characters> <bytes>"
+    } cases[] = {
+        {"ARDE_VEXA_L2A_GA1_20071018050000.he5", "caf\xE9", "636166efbfbd"},
+        {"ARDE_VEXA_L2A_GA1_20071018060000.he5", longText, "256 511"},
+    };
+    for (const auto& c : cases) {
+        WriteRandomFile(m_local / c.name, 100, 7);
+        RecordingOwner owner;
+        WvProcUploadMtdatauser job(&owner);
+        const std::vector<Notice> notices = Run(job, owner, {c.name}, CString(c.description));
+        EXPECT_EQ(notices.back(), (Notice{WORK_STAT_EXIT, 1, "FTP for GUI: Products Generated"}));
+        const std::string what =
+            c.stored.find(' ') == std::string::npos
+                ? (server ? "encode(convert_to(FILE_DESC, 'UTF8'), 'hex')" : "lower(hex(FILE_DESC))")
+                : (server ? "char_length(FILE_DESC) || ' ' || octet_length(FILE_DESC)"
+                          : "length(FILE_DESC) || ' ' || length(CAST(FILE_DESC AS BLOB))");
+        EXPECT_EQ(Cli("SELECT " + what + " FROM MTDATAUSER WHERE FILE_NM = '" + c.name + "'"), c.stored)
+            << Cli("SELECT FILE_NM || ' ' || length(FILE_DESC) || ' ' || substr(FILE_DESC, 1, 3) FROM MTDATAUSER");
+    }
 }
 
 TEST_P(Upload, NoDatabaseMeansNothingIsSent)

@@ -10,10 +10,13 @@
 #include "WvDB/WvProcLogtalv.h"
 #include "WvDB/WvProcUploaderLogtalv.h"
 
+#include "WvUtil/TALVLog.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -185,6 +188,59 @@ TEST_P(Uploader, StoresEveryEligibleRecordOnceAndThenOnlyNewLines)
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     EXPECT_EQ(Rows(), now);
     EXPECT_EQ(up->GetPendingCount(), 0);
+}
+
+// A path with a byte of no UTF-8 character, a UTF-8 text longer than
+// LOG_MSG whose 1000th byte falls inside a character, and a record the
+// server refuses for its text (a check the test adds): the first two are
+// stored (U+FFFD for the byte, the first 1000 characters), the third is set
+// aside with its reason in the daily log, and every record after them
+// arrives, also one appended later.
+TEST_P(Uploader, ARecordTheServerRefusesHoldsUpNoOther)
+{
+    const bool server = GetParam() == Db::PostgreSQL;
+    Cli(server ? "ALTER TABLE LOGTALV ADD CONSTRAINT LOGTALV_REFUSE CHECK (LOG_MSG <> 'refused')"
+               : "CREATE TRIGGER LOGTALV_REFUSE BEFORE INSERT ON LOGTALV WHEN NEW.LOG_MSG = 'refused'"
+                 " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    struct Undo {
+        std::function<void()> run;
+        ~Undo() { run(); }
+    } undo{[&] {
+        Cli(server ? "ALTER TABLE LOGTALV DROP CONSTRAINT LOGTALV_REFUSE" : "DROP TRIGGER LOGTALV_REFUSE");
+        TALVLog::SetLogPath("");
+    }};
+    TALVLog::SetLogPath(m_scratch.Path().c_str());
+
+    std::string longText = "x";
+    for (int i = 0; i < 1200; ++i)
+        longText += "\xC3\xA9";  // U+00E9, two bytes
+    Append("00", Line(10, 0, 0, 1, "/data/caf\xE9/x.he5") + Line(11, 0, 0, 1, longText) +
+                     Line(12, 0, 0, -1, "refused") + Line(13, 0, 0, 1, "after them"));
+    auto up = StartUploader();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && up->IsIdle() && up->GetPendingCount() == 0; })) << Rows();
+    Append("00", Line(20, 0, 0, 1, "appended later"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 4; })) << Rows();
+
+    const std::string hex = server ? "encode(convert_to(LOG_MSG, 'UTF8'), 'hex')" : "lower(hex(LOG_MSG))";
+    // "/data/caf", U+FFFD, "/x.he5".
+    EXPECT_EQ(Cli("SELECT " + hex + " FROM LOGTALV WHERE LOG_MSG LIKE '/data/caf%'"),
+              "2f646174612f636166efbfbd2f782e686535");
+    const std::string lengths = server ? "char_length(LOG_MSG) || ' ' || octet_length(LOG_MSG)"
+                                       : "length(LOG_MSG) || ' ' || length(CAST(LOG_MSG AS BLOB))";
+    EXPECT_EQ(Cli("SELECT " + lengths + " FROM LOGTALV WHERE LOG_MSG LIKE 'x%'"), "1000 1999");
+    EXPECT_EQ(Cli("SELECT COUNT(*) FROM LOGTALV WHERE LOG_MSG IN ('after them', 'appended later', 'refused')"), "2");
+    EXPECT_EQ(up->GetPendingCount(), 0);
+
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(m_scratch.Path()))
+        if (entry.path().filename().string().starts_with("TALV_"))
+            log += talvtest::ReadText(entry.path().string());
+    const std::string when = std::string((m_month + CTimeSpan(0, 0, 0, 12)).Format("%Y-%m-%d %H:%M:%S").str());
+    const size_t line = log.find("LOGTALV record of " + when + " from \"Unknown\" set aside: ");
+    ASSERT_NE(line, std::string::npos) << log;
+    EXPECT_NE(log.find(server ? "logtalv_refuse" : "refused by the test", line), std::string::npos) << log;
+    // Set aside once, not on every pass.
+    EXPECT_EQ(log.find("set aside", log.find('\n', line)), std::string::npos) << log;
 }
 
 TEST_P(Uploader, ReadsNoFileThroughALinkOutOfTheLogFolder)

@@ -122,8 +122,8 @@ const WvL2GeneratorEngine::L2Runner* WvL2GeneratorEngine::FindL2Runner(int step)
          }},
         {"PrepareL2VIS", {N::L2A}, 1,
          [](C& c) {
-             return c.Queue<WvProcL2VIS>(c.Parameter("L2ParameterVIS.ini"), c.e.m_pL2A.get(), c.e.m_nStart,
-                                         c.e.m_nEdge);
+             return c.Queue<WvProcL2VIS>(c.Parameter("L2ParameterVIS.ini"), c.e.m_pL2A.get(), c.e.m_pL2B.get(),
+                                         c.e.m_nStart, c.e.m_nEdge);
          }},
         {"PrepareL2RI", {N::L2A}, 1,
          [](C& c) {

@@ -102,10 +102,14 @@ std::unique_ptr<WvDataSet> WvProcConvertMap::Convert(double refLon, double refLa
     SendProgress(CString("Initializing dataset..."));
     const int count = source->GetImageCount();
     std::vector<int> ids(static_cast<size_t>(count));
+    for (int m = 0; m < count; ++m)
+        ids[m] = source->GetProductIndex(m);
+    // The products' fill values and names here, the source's area and
+    // scene by the creation from it.
+    SendProgress(CString("Copy attribute from source to output dataset..."));
     std::vector<double> fills(ids.size());
     CStringArray names;
     for (int m = 0; m < count; ++m) {
-        ids[m] = source->GetProductIndex(m);
         fills[m] = source->GetProductFillValue(ids[m]);
         names.Add(source->GetImageName(m));
     }

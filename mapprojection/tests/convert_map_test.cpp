@@ -70,6 +70,16 @@ TEST(ConvertMapTest, EveryProjectionAgreesWithProjAndANearestLookup)
         job.SetData({path, scene.Header(), refX, refY, c.gctpCode, 40.0f, 30.0f, "converted"});
         const StepRun run = RunToExit(job, owner);
         ASSERT_EQ(run.result, RESULT_FINISHED) << ::testing::PrintToString(run.notices);
+        // The steps as the progress tells them, percentages aside.
+        std::vector<std::string> steps;
+        const std::string prefix = "[Convert Map Projection]: ";
+        for (const Notice& n : run.notices)
+            if (n.wParam == 2 && n.message.rfind(prefix, 0) == 0 && n.message.find('%') == std::string::npos)
+                steps.push_back(n.message.substr(prefix.size()));
+        EXPECT_EQ(steps, (std::vector<std::string>{"Prepare dataset", "Initializing dataset...",
+                                                   "Copy attribute from source to output dataset...",
+                                                   "Create output dataset...", "Calculate output dataset LL...",
+                                                   "Preparing copy image", "Finishing Convert Map Projection."}));
         std::unique_ptr<WvDataSet> output(job.TakeOutput());
         ASSERT_NE(output, nullptr);
         WvDataSetL2 written(WvDataSet::kModeRead, "");

@@ -77,6 +77,43 @@ std::string MakeTempFile(const std::string& prefix, const std::string& folder)
     return name;
 }
 
+FILE* OpenTempStream(const std::string& path, const char* mode)
+{
+    if (mode == nullptr || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const bool update = std::strchr(mode, '+') != nullptr;
+    int flags = (update ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    if (mode[0] == 'w')
+        flags |= O_TRUNC;
+    if (mode[0] == 'a')
+        flags |= O_APPEND;
+    // Opened without truncating first: a file that is not ours stays whole.
+    const int fd = ::open(path.c_str(), flags & ~O_TRUNC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
+        close(fd);
+        errno = EPERM;
+        return nullptr;
+    }
+    if ((flags & O_TRUNC) != 0 && ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    FILE* stream = fdopen(fd, mode);
+    if (stream == nullptr) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return stream;
+}
+
 std::string MakeTempDir(const std::string& prefix, const std::string& folder)
 {
     std::string name = NameTemplate(prefix, folder);

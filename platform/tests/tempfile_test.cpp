@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using talvtest::ScopedEnv;
 using talvtest::TempFolder;
@@ -106,4 +109,40 @@ TEST(SystemError, DiskErrorSuffixNamesOnlyFaultsOfTheDisk)
         errno = c.code;
         EXPECT_EQ(platform::DiskErrorSuffix(), c.suffix) << c.code;
     }
+}
+
+// A scratch file MakeTempFile made opens for reading and writing; a link, a
+// second name, a pipe or a missing file does not, and nothing is made or
+// truncated on the way.
+TEST(TempFile, OpensOnlyItsOwnScratchFileAsAStream)
+{
+    TempFolder dir;
+    const std::string made = platform::MakeTempFile("IOP", dir.Path());
+    ASSERT_FALSE(made.empty());
+    FILE* stream = platform::OpenTempStream(made, "wb+");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(std::fwrite("scratch", 1, 7, stream), 7u);
+    std::rewind(stream);
+    char back[8] = {};
+    ASSERT_EQ(std::fread(back, 1, 7, stream), 7u);
+    EXPECT_STREQ(back, "scratch");
+    std::fclose(stream);
+
+    const std::string other = dir.File("other");
+    talvtest::WriteText(other, "kept");
+    const std::string link = dir.File("link");
+    ASSERT_EQ(symlink(other.c_str(), link.c_str()), 0);
+    const std::string second = dir.File("second");
+    const std::string twice = platform::MakeTempFile("IOP", dir.Path());
+    ASSERT_EQ(::link(twice.c_str(), second.c_str()), 0);
+    const std::string pipe = dir.File("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {link, twice, pipe, dir.File("missing")}) {
+        errno = 0;
+        EXPECT_EQ(platform::OpenTempStream(path, "wb+"), nullptr) << path;
+        EXPECT_NE(errno, 0) << path;
+    }
+    EXPECT_EQ(talvtest::ReadText(other), "kept");
+    EXPECT_FALSE(talvtest::Exists(dir.File("missing")));
+    EXPECT_EQ(platform::OpenTempStream(made, "x"), nullptr);
 }

@@ -211,6 +211,23 @@ TEST(BandMath, Normalisation)
     EXPECT_EQ(out, 2);
 }
 
+// One character as text; the end marker (0) is the empty text and adds
+// nothing to a text built of characters.
+TEST(BandMath, StrCharIsTheCharactersOwnTextAndZeroTheEnd)
+{
+    const struct {
+        unsigned char c;
+        std::string text;
+    } cases[] = {{'A', "A"}, {'<', "<"}, {' ', " "}, {0xE9, "\xE9"}, {0, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WvDataBandMath::StrChar(c.c).str(), c.text) << int(c.c);
+    CString rebuilt;
+    for (const unsigned char c : {'<', 'H', '>', '\0', '+'})
+        rebuilt += WvDataBandMath::StrChar(c);
+    EXPECT_EQ(rebuilt.str(), "<H>+");
+    EXPECT_EQ(rebuilt.GetLength(), 4);
+}
+
 TEST(BandMath, WithoutNormalisationAndEmpty)
 {
     float a = 4, out = 77;

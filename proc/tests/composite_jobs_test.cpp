@@ -8,6 +8,7 @@
 #include "WvProc/WvProcCompArea.h"
 #include "WvProc/WvProcCompTime.h"
 
+#include "TalvTest/FileSizeLimit.h"
 #include "TalvTest/RecordingOwner.h"
 #include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,40 @@ TEST(CompositeTime, AnUnreadableFirstInputFailsAndCommitsNothing)
                            n.message.rfind("Composite Time: Failed to Read Input File -> " + folder.File("missing.he5") +
                                                ": ",
                                            0) == 0;
+                }) != notices.end())
+        << ::testing::PrintToString(notices);
+    EXPECT_EQ(notices.back(), (Notice{0, -1, "Composite Time: None Products Generated"}));
+    EXPECT_EQ(talvtest::ReadText(out), "old composite");
+    EXPECT_EQ(talvtest::Listing(folder.Path()), listing);
+}
+
+// A product that cannot be written (the disk full once the first one is
+// in): the time job says so in the words both jobs use, the reason after
+// them, and the output keeps every byte.
+TEST(CompositeTime, AFailedWriteIsToldInTheWordsOfBothJobs)
+{
+    const talvtest::TempFolder folder;
+    const std::string out = folder.File("out.he5");
+    talvtest::WriteText(out, "old composite");
+    const std::vector<std::string> listing = talvtest::Listing(folder.Path());
+    std::optional<talvtest::FileSizeLimit> full;
+    RecordingOwner owner;
+    owner.then = [&](WPARAM wParam, WvProcess*) {
+        if (wParam != 2 || full || owner.Notices().back().message.find('%') == std::string::npos)
+            return;
+        // The staged composite may grow no further.
+        for (const std::string& name : talvtest::Listing(folder.Path()))
+            if (std::find(listing.begin(), listing.end(), name) == listing.end())
+                full.emplace(std::filesystem::file_size(folder.File(name)));
+    };
+    WvProcCompTime job(&owner);
+    job.SetData(TimeRequest(2, 2, hourly::kWidth, 0, out, -999.0f, {hourly::Day()[0].l2a, hourly::Day()[1].l2a},
+                            {L2A_MASK, L2A_CHL}));
+    const std::vector<Notice> notices = RunJob(job, owner);
+    full.reset();
+    const std::string said = "Composite Time: Failed to Write L2 Composite Area Image -> " + out + ": ";
+    EXPECT_TRUE(std::find_if(notices.begin(), notices.end(), [&](const Notice& n) {
+                    return n.wParam == 1 && n.code == 5 && n.message.rfind(said, 0) == 0 && n.message.size() > said.size();
                 }) != notices.end())
         << ::testing::PrintToString(notices);
     EXPECT_EQ(notices.back(), (Notice{0, -1, "Composite Time: None Products Generated"}));

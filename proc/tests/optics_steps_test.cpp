@@ -13,9 +13,12 @@
 #include "TalvTest/TestSupport.h"
 
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvParm/WvDataParmIOP.h"
+#include "WvUtil/WvUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -138,11 +141,12 @@ protected:
         return owner.Notices();
     }
 
-    std::vector<Notice> RunVis(const tagWvParmWork& work)
+    std::vector<Notice> RunVis(const tagWvParmWork& work, WvDataSetL2* l2b)
     {
         RecordingOwner owner;
         WvProcL2VIS step(&owner, &work);
-        step.Create(8, kWidth, kHeight, m_folder.File("L2ParameterVIS.ini").c_str(), m_l2a.get(), m_start, m_edge);
+        step.Create(8, kWidth, kHeight, m_folder.File("L2ParameterVIS.ini").c_str(), m_l2a.get(), l2b, m_start,
+                    m_edge);
         step.Start();
         EXPECT_TRUE(owner.WaitForExit());
         DWORD exitCode = 1;
@@ -151,10 +155,11 @@ protected:
     }
 
     // The product as stored, read back through a data set of its own.
-    std::vector<float> Stored(int id, const char* suffix = "")
+    std::vector<float> Stored(int id, const char* suffix = "") { return Stored(*m_l2a, 4, id, suffix); }
+    std::vector<float> Stored(WvDataSetL2& of, int kind, int id, const char* suffix = "")
     {
         WvDataSetL2 set(3, "");
-        if (!set.OpenDataSet(m_l2a->MakeGridFileName(id, suffix, "he5"), 4))
+        if (!set.OpenDataSet(of.MakeGridFileName(id, suffix, "he5"), kind))
             return {};
         const auto* values = static_cast<const float*>(set.ReadProduct(id, nullptr, nullptr, nullptr));
         return values ? std::vector<float>(values, values + set.GetTotalDim()) : std::vector<float>();
@@ -298,7 +303,10 @@ TEST_F(OpticsSteps, VisibilityFromAttenuation)
     kd[2] = kOpticsStepsFill;  // no attenuation
     kd[3] = 0.3f;
     ASSERT_TRUE(m_l2a->WriteProductFile(kKd, nullptr, nullptr, kd.data(), ""));
-    const auto notices = RunVis(Work(2, 0xff));
+    // The level-2B set is kept by the step, never read or written.
+    const std::string l2b = talvtest::ReadText(m_l2bFile);
+    const auto notices = RunVis(Work(2, 0xff), m_l2b.get());
+    EXPECT_EQ(talvtest::ReadText(m_l2bFile), l2b);
     ASSERT_EQ(notices.size(), 4u) << ::testing::PrintToString(notices);
     EXPECT_EQ(notices[1], (Notice{2, 12, "[L2 VIS]: [ROW]=2 [COL]=3 [c1]=13.175000 [c2]=-27.497999 [Kd490]=0.100000"}));
     EXPECT_EQ(notices[2], (Notice{2, 12, "[L2 VIS]: [ROW]=2 [COL]=3 >> [VIS]=10.425200"}));
@@ -324,10 +332,11 @@ TEST_F(OpticsSteps, VisibilityFromAttenuation)
     for (const auto& a : attributes)
         EXPECT_NE(Attribute(m_l2aFile, "VIS Image Pixel Values", a.name).find(a.value), std::string::npos) << a.name;
 
-    // Without Kd the step fails with its report.
+    // Without Kd the step fails with its report (here also without the
+    // level-2B set, which it does not need).
     fs::remove(m_l2a->MakeGridFileName(kKd, "", "he5").GetString());
     fs::remove(m_l2a->MakeGridFileName(kVis, "", "he5").GetString());
-    EXPECT_EQ(RunVis(Work(0, 0)), (std::vector<Notice>{{2, 0, "[L2 VIS]: Process Started"},
+    EXPECT_EQ(RunVis(Work(0, 0), nullptr), (std::vector<Notice>{{2, 0, "[L2 VIS]: Process Started"},
                                                        {1, 4, "[L2 VIS]: Failed to Load Image -> L2A_KD"},
                                                        {0, -1, "[L2 VIS]: Failed, None Products Generated"}}));
     EXPECT_FALSE(Exists(*m_l2a, kVis, ""));
@@ -340,7 +349,8 @@ TEST_F(OpticsSteps, InherentOpticalPropertiesStepAndCalculation)
         RecordingOwner owner;
         const tagWvParmWork work{};
         WvProcL2IOP step(&owner, &work);
-        step.Create(8, kWidth, kHeight, m_folder.File("L2ParameterIOP.ini").c_str());
+        step.Create(8, kWidth, kHeight, m_folder.File("L2ParameterIOP.ini").c_str(), m_l2a.get(), m_l2p.get(),
+                    m_l2b.get(), m_start, m_edge, m_folder.File("scratch").c_str());
         step.Start();
         EXPECT_TRUE(owner.WaitForExit());
         DWORD exitCode = 1;
@@ -395,6 +405,84 @@ TEST_F(OpticsSteps, InherentOpticalPropertiesStepAndCalculation)
                                    nullptr),
               1);
     EXPECT_EQ(fileA, a);
+}
+
+// The earlier level-2B computation, which the generator never runs, run
+// directly: each band's absorption, its three parts and the particulate
+// backscattering against the formulas in double precision; masked and fill
+// pixels hold the fill value; the scratch files are gone afterwards from
+// the folder Create made.
+TEST_F(OpticsSteps, EarlierAbsorptionAndBackscatteringOfLevelTwoB)
+{
+    StoreInputs();
+    constexpr int kRrs1 = 0, kCdom = 17;
+    std::vector<float> rrs1(kPixels), cdom(kPixels);
+    for (int p = 0; p < kPixels; ++p) {
+        rrs1[p] = 0.004f + 0.0001f * static_cast<float>(p);
+        cdom[p] = 0.02f + 0.001f * static_cast<float>(p);
+    }
+    cdom[4] = kOpticsStepsFill;
+    ASSERT_TRUE(m_l2p->WriteProductFile(kRrs1, nullptr, nullptr, rrs1.data(), ""));
+    ASSERT_TRUE(m_l2a->WriteProductFile(kCdom, nullptr, nullptr, cdom.data(), ""));
+
+    const std::string scratch = m_folder.File("scratch");
+    const std::string parameters = m_folder.File("L2ParameterIOP.ini");
+    RecordingOwner owner;
+    const tagWvParmWork work = Work(0, 0);
+    WvProcL2IOP step(&owner, &work);
+    ASSERT_EQ(step.Create(8, kWidth, kHeight, parameters.c_str(), m_l2a.get(), m_l2p.get(), m_l2b.get(), m_start,
+                          m_edge, scratch.c_str()),
+              1);
+    EXPECT_TRUE(fs::is_directory(scratch));
+    ASSERT_EQ(step.GenerateL2_Old(), 1) << ::testing::PrintToString(owner.Notices());
+    EXPECT_TRUE(fs::is_empty(scratch));
+
+    WvDataParmIOP record(parameters.c_str(), 1);
+    ASSERT_TRUE(record.ReadParameters());
+    const double c1 = record.GetDom1Coeff(0), c2 = record.GetDom1Coeff(1), s = record.GetDomSlope();
+    for (int band = 0; band < 4; ++band) {
+        SCOPED_TRACE(band);
+        const std::vector<float> a = Stored(*m_l2b, 5, band), phyto = Stored(*m_l2b, 5, 8 + band),
+                                 sedi = Stored(*m_l2b, 5, 16 + band), dissolved = Stored(*m_l2b, 5, 24 + band),
+                                 bb = Stored(*m_l2b, 5, 32 + band);
+        ASSERT_EQ(a.size(), static_cast<size_t>(kPixels));
+        ASSERT_EQ(phyto.size(), a.size());
+        ASSERT_EQ(sedi.size(), a.size());
+        ASSERT_EQ(dissolved.size(), a.size());
+        ASSERT_EQ(bb.size(), a.size());
+        const double lambda = WvUtil::GetWavelength(band);
+        for (int p = 0; p < kPixels; ++p) {
+            const double r3 = m_rrs[0][p], r4 = m_rrs[1][p];
+            const bool none = m_mask[p] != 0 || r4 == 0.0 || cdom[p] == kOpticsStepsFill;
+            if (none) {
+                EXPECT_EQ(a[p], kOpticsStepsFill) << p;
+                EXPECT_EQ(dissolved[p], kOpticsStepsFill) << p;
+            } else {
+                const double r34 = r3 / r4, r14 = rrs1[p] / r4;
+                const double slope = std::log(c1 * std::pow(r14, c2) / cdom[p]) / s;
+                const double ePhyto = record.GetChlAlpha(band) * std::pow(r34, record.GetChlBeta(band));
+                const double eSedi = record.GetTssAlpha(band) * std::pow(r14, record.GetTssBeta(band));
+                const double eCdom = cdom[p] * std::exp(-slope * (lambda - 400.0));
+                EXPECT_NEAR(phyto[p], ePhyto, 1e-4 * std::abs(ePhyto)) << p;
+                EXPECT_NEAR(sedi[p], eSedi, 1e-4 * std::abs(eSedi)) << p;
+                EXPECT_NEAR(dissolved[p], eCdom, 1e-4 * std::abs(eCdom)) << p;
+                EXPECT_NEAR(a[p], ePhyto + eSedi + eCdom, 1e-4 * std::abs(ePhyto + eSedi + eCdom)) << p;
+            }
+            if (m_mask[p] != 0 || m_chl[p] == kOpticsStepsFill) {
+                EXPECT_EQ(bb[p], kOpticsStepsFill) << p;
+            } else {
+                const double chl = m_chl[p];
+                const double b = record.GetBCoeff(0) * std::pow(chl, record.GetBCoeff(1));
+                const double e = ((record.GetBbCoeff(3) * std::log(chl) + record.GetBbCoeff(2)) * record.GetBbCoeff(1) *
+                                      (550.0 / lambda) +
+                                  record.GetBbCoeff(0)) *
+                                 b;
+                EXPECT_NEAR(bb[p], e, 1e-4 * std::abs(e)) << p;
+            }
+        }
+    }
+    // Bands 1 to 4 only, as the mode is not 1.
+    EXPECT_FALSE(Exists(*m_l2b, 4, ""));
 }
 
 }  // namespace

@@ -240,11 +240,12 @@ TEST_F(Level2Chain, OpticalProductsAfterTheCorrection)
     ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2KD>(Work(WvProcL2KD::MODE_LEE, 0b011), [&](WvProcL2KD& step, Files& f) {
         step.Create(8, kW, kH, Parameters("L2ParameterKD.ini"), &f.l2p, &f.l2a, &f.l2b, start, edge);
     }));
-    ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2IOP>(Work(0), [&](WvProcL2IOP& step, Files&) {
-        step.Create(8, kW, kH, Parameters("L2ParameterIOP.ini"));
+    ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2IOP>(Work(0), [&](WvProcL2IOP& step, Files& f) {
+        step.Create(8, kW, kH, Parameters("L2ParameterIOP.ini"), &f.l2a, &f.l2p, &f.l2b, start, edge,
+                    dir.File("temp").c_str());
     }));
     ASSERT_NO_FATAL_FAILURE(RunStep<WvProcL2VIS>(Work(0), [&](WvProcL2VIS& step, Files& f) {
-        step.Create(8, kW, kH, Parameters("L2ParameterVIS.ini"), &f.l2a, start, edge);
+        step.Create(8, kW, kH, Parameters("L2ParameterVIS.ini"), &f.l2a, &f.l2b, start, edge);
     }));
 
     const auto truthMask = Truth<unsigned char>("L2A", 4, 26);

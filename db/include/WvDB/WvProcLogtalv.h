@@ -6,6 +6,8 @@
 #include "WvDB/WvDataLogtalv.h"
 #include "WvDB/WvProcessDB.h"
 
+#include <functional>
+
 class WvProcLogtalv : public WvProcessDB {
     DECLARE_DYNAMIC(WvProcLogtalv)
 public:
@@ -29,7 +31,9 @@ private:
 };
 
 namespace wvdb {
-// Inserts rows of data in order, from the first; stops at the first
-// failure, recording it in dao. The number inserted.
-int InsertLogRows(WvDAO& dao, WvDataLogtalv& data);
+// Inserts rows of data in order, from the first, until one fails, and
+// records the failure in dao. A row the server refuses for its values goes
+// to `refused`, when given, and the rows after it go on. The number of
+// rows before the one that stopped the insert (all of them when none did).
+int InsertLogRows(WvDAO& dao, WvDataLogtalv& data, const std::function<void(int index)>& refused = {});
 }  // namespace wvdb

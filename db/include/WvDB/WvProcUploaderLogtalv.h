@@ -7,8 +7,11 @@
 // Nothing is lost or stored twice: each file's read position is kept in
 // lines; a file first read skips the records of its machine that are not
 // newer than the newest row the table held for that machine; rows that
-// could not be inserted (no connection, a failed statement) stay queued and
-// are tried again by the next pass, in order.
+// could not be inserted for want of the server (no connection, a link
+// lost, a server out of room) stay queued and are tried again by the next
+// pass, in order. A row the server refuses for its values is set aside, its
+// reason in the daily log, and the rows after it go on. Texts go as UTF-8,
+// a byte of no character as U+FFFD, LOG_MSG cut to 1000 characters.
 //
 // A pass costs what is new: each machine's newest time moves on to its
 // newest record found, so later passes search only the months from the

@@ -17,7 +17,9 @@ protected:
     WvTable(const WvTable&) = default;
     WvTable& operator=(const WvTable&) = default;
 
-    // The first limit characters of text (text setters keep no more).
-    static CString Limit(const CString& text, int limit) { return text.Left(limit); }
+    // The first limit characters of text as UTF-8 (text setters keep no
+    // more); a byte of no UTF-8 character counts as one and is stored as
+    // U+FFFD, so a cut never splits a character and every server takes it.
+    static CString Limit(const CString& text, int limit);
     static CString FieldName(const char* const* names, int count, int index);
 };

@@ -19,17 +19,20 @@ wvdb::Conditions LogConditions(const WvDataLogtalv& data)
 
 namespace wvdb {
 
-int InsertLogRows(WvDAO& dao, WvDataLogtalv& data)
+int InsertLogRows(WvDAO& dao, WvDataLogtalv& data, const std::function<void(int index)>& refused)
 {
     if (!dao.ConnectDB())
         return 0;
     const Dialect& dialect = DAOAccess::GetDialect(dao);
-    int inserted = 0;
-    for (; inserted < data.GetDataCount(); ++inserted) {
-        if (!DAOAccess::Execute(dao, InsertQuery(dialect, "LOGTALV", *data.GetData(inserted))))
+    int done = 0;
+    for (; done < data.GetDataCount(); ++done) {
+        const DAOAccess::Ran ran = DAOAccess::Run(dao, InsertQuery(dialect, "LOGTALV", *data.GetData(done)));
+        if (ran == DAOAccess::Ran::NotRun || (ran == DAOAccess::Ran::Refused && !refused))
             break;
+        if (ran == DAOAccess::Ran::Refused)
+            refused(done);
     }
-    return inserted;
+    return done;
 }
 
 }  // namespace wvdb

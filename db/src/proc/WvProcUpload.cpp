@@ -161,9 +161,11 @@ int UploadRun::UploadFile(const CString& folder, const CString& name, const Reco
     }
     const std::uint64_t size = static_cast<std::uint64_t>(held.Size());
 
-    // About one progress report per hundredth of the blocks.
+    // About one progress report per hundredth of the blocks: 0.01 as a float
+    // holds 0.009999999776482582, and the product in double stays below a
+    // whole number, so 100 blocks give a step of 0 and 200 a step of 1.
     const std::uint64_t blocks = (size + kBlock) / kBlock;
-    std::uint64_t step = static_cast<std::uint64_t>(static_cast<float>(blocks) * 0.01f);
+    std::uint64_t step = static_cast<std::uint64_t>(static_cast<double>(blocks) * static_cast<double>(0.01f));
     if (step < 1)
         step = m_rules.progressEveryRead ? 1 : blocks;
     std::uint64_t reads = 0;

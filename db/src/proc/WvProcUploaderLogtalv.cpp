@@ -3,6 +3,7 @@
 #include "WvDB/WvDBUtil.h"
 #include "WvDB/WvProcLogtalv.h"
 
+#include "WvDBLog.h"
 #include "WvDBQuery.h"
 
 #include "WvParm/WvDataServerSchedule.h"
@@ -254,8 +255,14 @@ void WvProcUploaderLogtalv::ReadFile(const CString& path, std::map<std::string, 
 
 int WvProcUploaderLogtalv::ExecuteInsert()
 {
-    const int inserted = wvdb::InsertLogRows(Database(), *m_pRows);
-    m_pRows->RemoveHead(inserted);
+    // A row the server refuses for its values would be refused on every
+    // pass and hold up every row after it: it is set aside with its reason.
+    const int done = wvdb::InsertLogRows(Database(), *m_pRows, [this](int index) {
+        const WvTableLogtalv* row = m_pRows->GetData(index);
+        WvDBLog("LOGTALV record of %s from \"%s\" set aside: %s", row->GetLogtime().Format("%Y-%m-%d %H:%M:%S").GetString(),
+                row->GetLogmachine().GetString(), Database().GetError().GetString());
+    });
+    m_pRows->RemoveHead(done);
     m_nPending.store(m_pRows->GetDataCount(), std::memory_order_release);
     return m_pRows->GetDataCount() == 0 ? 1 : 0;
 }

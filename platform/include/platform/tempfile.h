@@ -1,6 +1,7 @@
 // Temporary files and folders with unpredictable names (mkstemp/mkdtemp).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ std::string TempDir();
 // Returns its full name, or an empty text with LastErrorCode() set.
 // Separators in prefix are replaced, so the file always lands in folder.
 std::string MakeTempFile(const std::string& prefix, const std::string& folder = {});
+
+// Opens a scratch file that MakeTempFile made as a C stream with an fopen
+// mode ("wb+", "rb", ...). Only a regular file of this user's with no
+// other name is opened, never through a link and never made anew: null
+// with errno set otherwise.
+FILE* OpenTempStream(const std::string& path, const char* mode);
 
 // As MakeTempFile, for a new folder of mode 0700.
 std::string MakeTempDir(const std::string& prefix, const std::string& folder = {});

@@ -36,8 +36,9 @@ const OceanStep kVisStep = {.processName = "[L2 VIS]",
 
 WvProcL2VIS::WvProcL2VIS(WvWorkStatOwner* owner, const tagWvParmWork* work) : WvProcL2Ocean(owner, work, kVisStep) {}
 
-int WvProcL2VIS::Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2a, const int start[2],
-                        const int edge[2])
+int WvProcL2VIS::Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2a, WvDataSetL2* l2b,
+                        const int start[2], const int edge[2])
 {
+    m_pL2B = l2b;
     return WvProcL2Ocean::Create(bands, xdim, ydim, parameterFile, nullptr, l2a, start, edge);
 }

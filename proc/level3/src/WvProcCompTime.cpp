@@ -64,8 +64,6 @@ int WvProcCompTime::Calculate()
     return WvProcComposite::Calculate();
 }
 
-const char* WvProcCompTime::WriteFailedText() const { return "Failed to Write L2 Composite Time-series Image"; }
-
 int WvProcCompTime::WriteAttributes(WvDataSet& output)
 {
     std::string first, last;

@@ -19,6 +19,8 @@ IMPLEMENT_DYNAMIC(WvProcComposite, WvProcessGUI)
 namespace {
 
 constexpr const char* kFileFailed = "Failed to Write Composite File";
+// Both jobs say so of a product they could not write.
+constexpr const char* kProductFailed = "Failed to Write L2 Composite Area Image";
 
 template <class T>
 T FillOf(const WvDataSet& set, int id)
@@ -50,8 +52,6 @@ void WvProcComposite::ReportSkipped(const CString& text)
     m_skipped.push_back(text);
     SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, text);
 }
-
-const char* WvProcComposite::WriteFailedText() const { return "Failed to Write L2 Composite Area Image"; }
 
 int WvProcComposite::WriteAttributes(WvDataSet&) { return 1; }
 
@@ -108,7 +108,7 @@ int WvProcComposite::Calculate()
                              "Failed to Composite Image -> " + output->GetProductName(id));
             ++failed;
         } else if (done > 0 && !output->WriteProduct(id, m_request.start, m_request.edge, m_pCanvas)) {
-            SendWriteError(WriteFailedText(), output->GetLastError());
+            SendWriteError(kProductFailed, output->GetLastError());
             ++failed;
             written = false;
         }

@@ -13,6 +13,14 @@
 WvDataBandMath::WvDataBandMath() = default;
 WvDataBandMath::~WvDataBandMath() = default;
 
+CString WvDataBandMath::StrChar(unsigned char c)
+{
+    CString text;
+    if (c != 0)
+        text.Format("%c", c);
+    return text;
+}
+
 int WvDataBandMath::SetFunctBand(int index, float* data)
 {
     if (index < 1 || index > 9)

@@ -69,8 +69,9 @@ void RewriteLetters(std::string& s)
     for (char letter = 'A'; letter <= 'I'; ++letter) {
         for (const auto& rule : kRules) {
             std::string find = rule[0], by = rule[1];
-            find[find.find('X')] = letter;
-            by[by.find('X')] = letter;
+            const std::string x = WvDataBandMath::StrChar(static_cast<unsigned char>(letter)).str();
+            find.replace(find.find('X'), 1, x);
+            by.replace(by.find('X'), 1, x);
             ReplaceAll(s, find, by);
         }
     }

@@ -12,7 +12,11 @@ public:
     WvProcL2VIS(WvWorkStatOwner* owner, const tagWvParmWork* work);
 
     // Binds the step to the caller's level-2A data set (mask and Kd in, the
-    // product out), which outlives it. Returns 1.
-    int Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2a, const int start[2],
-               const int edge[2]);
+    // product out) and level-2B data set (kept, not read), which outlive
+    // it. Returns 1.
+    int Create(int bands, int xdim, int ydim, CString parameterFile, WvDataSetL2* l2a, WvDataSetL2* l2b,
+               const int start[2], const int edge[2]);
+
+protected:
+    WvDataSetL2* m_pL2B = nullptr;  // not owned
 };

@@ -31,7 +31,6 @@ protected:
     int Calculate() override;
     // The output's description, scan and provenance.
     int WriteAttributes(WvDataSet& output) override;
-    const char* WriteFailedText() const override;
     void* GetCanvas(WvDataSet* output, int id) override;
     void OutputOrigin(const WvDataSet& source, int& x, int& y) const override;
     bool PlaceInput(WvDataSet& input, const WvDataSet& output, int id, Placement& placement, bool& refused) override;

@@ -80,8 +80,6 @@ protected:
     // What the output says beyond its products, written into the staged
     // file before it takes the output's name; 0 when that fails.
     virtual int WriteAttributes(WvDataSet& output);
-    // The text of a failed product write.
-    virtual const char* WriteFailedText() const;
     // Refuses an input whose product is of another data type than the
     // output's, with a message; true when it fits.
     bool SameDataType(const WvDataSet& input, const WvDataSet& output, int id);

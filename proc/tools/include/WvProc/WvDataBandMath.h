@@ -49,6 +49,9 @@ public:
     // parentheses, factors of one and redundant parentheses dropped where
     // that cannot change the value.
     static void StripEquation(CString& text);
+    // The one-character text of c ("%c"); StrChar(0), the end marker, is
+    // the empty text.
+    static CString StrChar(unsigned char c);
 
 private:
     static constexpr int kOutSlot = 0;  // slots 1..9 are the input bands
