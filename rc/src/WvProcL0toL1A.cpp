@@ -54,7 +54,7 @@ int WvProcL0toL1A::GenerateRC()
     if (!Convert(kept)) {
         WvRCPrintLog("L0toL1A - Fail");
         if (kept.GetSize() > 0)
-            m_strFailureText = "Failed; the slots before it are kept whole in " + m_strOutFolder + ": " + Joined(kept);
+            m_strFailureText = "Failed; these slots are kept whole in " + m_strOutFolder + ": " + Joined(kept);
         return 0;
     }
     WvRCPrintLog("L0toL1A - End");

@@ -152,7 +152,7 @@ TEST_F(L0toL1AJob, DamagedSlotEndsTheRun)
 
     // The outcome names the slot kept.
     std::vector<Notice> keptSlot0 = kFailed;
-    keptSlot0.back().message = "[RC L0toL1A]: Failed; the slots before it are kept whole in " + out + ": VEXA_1A_" +
+    keptSlot0.back().message = "[RC L0toL1A]: Failed; these slots are kept whole in " + out + ": VEXA_1A_" +
                             rctest::kTime + "_0";
     EXPECT_EQ(Run(in, Table("gain.qrts"), out), keptSlot0);
     const std::string failed = "Failed to convert slot. [file=" + rctest::Stem(1) + ".hdr]";

@@ -94,7 +94,7 @@ TEST_F(ConvertHostTest, ADamagedSlotEndsTheRunAfterTheEarlierOnesAreConverted)
     EXPECT_EQ(exitCode, 1) << out;
     EXPECT_NE(out.find("L0toL1A - Fail"), std::string::npos) << out;
     // The last line says which slots are kept.
-    EXPECT_NE(out.find("[RC L0toL1A]: Failed; the slots before it are kept whole in " + Path("l1a") +
+    EXPECT_NE(out.find("[RC L0toL1A]: Failed; these slots are kept whole in " + Path("l1a") +
                        ": VEXA_1A_2010-08-20.01-16-41_0\n"),
               std::string::npos)
         << out;
@@ -297,7 +297,7 @@ TEST_F(ConvertHostTest, ASlotFileThatIsNoRegularFileIsNamedWithItsReason)
             EXPECT_NE(out.find("Failed to convert slot. [file=" + kStem + "1.hdr]\nL0toL1A - Fail\n"),
                       std::string::npos)
                 << out;
-            EXPECT_NE(out.find("[RC L0toL1A]: Failed; the slots before it are kept whole in " + Path("l1a") + ": " +
+            EXPECT_NE(out.find("[RC L0toL1A]: Failed; these slots are kept whole in " + Path("l1a") + ": " +
                                kL1AStem + "0\n"),
                       std::string::npos)
                 << out;
