@@ -94,38 +94,11 @@ int TakeLock(const std::string& path)
     return -1;
 }
 
-std::string Joined(const std::vector<std::string>& paths)
-{
-    std::string text;
-    for (const std::string& path : paths)
-        text += (text.empty() ? "" : ", ") + fs::path(path).filename().string();
-    return text;
-}
-
 }  // namespace
 
 std::vector<std::string> WvRunOutputs::Settle(const std::string& folder)
 {
-    std::vector<platform::SettledSet> settled;
-    platform::RecoverCommitSets(folder, &settled);
-    std::vector<std::string> lines;
-    for (const platform::SettledSet& set : settled) {
-        switch (set.outcome) {
-        case platform::SettledSet::kCompleted:
-            lines.push_back("Completed the products a stopped run was putting in place in " + folder + ": " +
-                            Joined(set.targets));
-            break;
-        case platform::SettledSet::kTakenBack:
-            lines.push_back("Took back the products a stopped run was putting in place in " + folder + ": " +
-                            Joined(set.targets) + "; they could not be completed (" + set.reason + ")");
-            break;
-        case platform::SettledSet::kRemoved:
-            lines.push_back("Removed the products a stopped run had half put in place in " + folder + ": " +
-                            Joined(set.targets) + "; they could not be completed (" + set.reason + ")");
-            break;
-        }
-    }
-    return lines;
+    return platform::SettleCommitSets(folder, "products");
 }
 
 WvRunOutputs::~WvRunOutputs()

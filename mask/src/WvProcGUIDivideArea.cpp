@@ -6,6 +6,8 @@
 #include "WvParm/WvDataParmDP.h"
 
 #include "platform/atomicfile.h"
+#include "platform/commitset.h"
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -54,24 +56,37 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
     const CString baseName = m_strProcessName;
     int failed = 0;
     CString firstFailure;
+    // The areas' files are one set: staged one by one, put in place
+    // together once every area is written, so a run that fails changes no
+    // file that was there.
+    std::vector<std::unique_ptr<platform::StagedFile>> staged;
     for (int s = 0; s < areas; ++s) {
         const WvArea* area = m_request.areas->GetParameter(s);
         m_strProcessName.Format("[Divide Area : Divide %s - %d/%d]", area ? area->m_strName.GetString() : "",
                                 s + 1, areas);
-        const CString failure = DivideOne(source, s, ids.data(), fills.data());
+        const CString failure = DivideOne(source, s, ids.data(), fills.data(), staged);
         if (!failure.IsEmpty() && failed++ == 0)
             firstFailure = failure;
     }
     m_strProcessName = baseName;
     // The last message is what a batch caller is told: it names the reason.
     if (failed > 0) {
-        SendErrorMessage("%d of %d areas could not be divided: %s", failed, areas, firstFailure.GetString());
+        SendErrorMessage("%d of %d areas could not be divided: %s\nNo area was written.", failed, areas,
+                         firstFailure.GetString());
+        return 0;
+    }
+    platform::CommitSet set;
+    for (const std::unique_ptr<platform::StagedFile>& file : staged)
+        set.Add(*file);
+    if (const int committed = set.Empty() ? 0 : set.Commit(); committed != 0) {
+        SendErrorMessage("The areas could not be put in place: %s\nNo area was written.", std::strerror(committed));
         return 0;
     }
     return 1;
 }
 
-CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, const double* fills)
+CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, const double* fills,
+                                       std::vector<std::unique_ptr<platform::StagedFile>>& staged)
 {
     const WvArea* area = m_request.areas->GetParameter(s);
     if (area == nullptr || static_cast<size_t>(s) >= m_request.outputs.size()) {
@@ -89,17 +104,16 @@ CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids,
         SendErrorCalcData(failure);
         return failure;
     }
-    // Written beside the target and put in place whole: a failed write
-    // leaves an earlier file of that name as it was. A file that cannot be
-    // made is a failed write, with the system's reason.
-    platform::StagedFile staged(path.GetString());
-    if (staged.Error() != 0) {
-        const CString failure = path + ": " + std::strerror(staged.Error());
+    // Written beside the target; a file that cannot be made is a failed
+    // write, with the system's reason.
+    auto file = std::make_unique<platform::StagedFile>(path.GetString());
+    if (file->Error() != 0) {
+        const CString failure = path + ": " + std::strerror(file->Error());
         SendErrorWriteImage(failure, -1);
         return failure;
     }
     std::unique_ptr<WvDataSet> out = NewDataSet(m_request.kind, WvDataSet::kModeCreate);
-    out->SetFileName(staged.TempPath().c_str());
+    out->SetFileName(file->TempPath().c_str());
     const int x = start[0] + source.GetStartX(), y = start[1] + source.GetStartY();
     const int kind = source.GetDataSetTypeSub();
     const int created =
@@ -127,9 +141,14 @@ CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids,
     if (!out->CloseFile() && failure.IsEmpty())
         failure = path + ": " + out->GetLastError();
     out.reset();
-    if (const int committed = failure.IsEmpty() ? staged.Commit() : 0; committed != 0)
-        failure = path + ": " + std::strerror(committed);
-    if (!failure.IsEmpty())
+    if (failure.IsEmpty()) {
+        if (const int prepared = file->Prepare(); prepared != 0)
+            failure = path + ": " + std::strerror(prepared);
+    }
+    if (!failure.IsEmpty()) {
         SendErrorWriteImage(failure, -1);
+        return failure;
+    }
+    staged.push_back(std::move(file));
     return failure;
 }

@@ -149,28 +149,39 @@ TEST(DivideAreaTest, EveryAreaIsTheSourceHyperslabWithTheBandsOwnFill)
     EXPECT_TRUE(r.run.Reported("[Divide Area : Divide corner - 2/3]: 50.00%")) << ::testing::PrintToString(r.run.notices);
 }
 
+// The areas' files are one set: an area that fails, after those before it
+// are written, fails the job and no area's file is made or replaced; a
+// real product at the first area's name keeps every byte.
 TEST(DivideAreaTest, AFailingAreaLeavesNoFileAndFailsTheJob)
 {
     talvtest::TempFolder folder;
     const std::string source = MakeSource(folder);
+    const std::string kept = folder / "kept.he5";
     struct Case {
         const char* name;
         std::vector<Area> areas;
         std::vector<std::string> outputs;  // empty: beside the source
-        int failing;
     };
     const Case cases[] = {
-        {"area leaves the image", {{"a", 0, 0, 4, 4}, {"b", 35, 25, 40, 29}, {"c", 5, 5, 9, 9}}, {}, 1},
+        {"area leaves the image", {{"a", 0, 0, 4, 4}, {"b", 35, 25, 40, 29}, {"c", 5, 5, 9, 9}}, {}},
         {"output cannot be made", {{"a", 0, 0, 4, 4}, {"b", 5, 5, 9, 9}},
-         {folder / "a.he5", folder / "no/such/folder/b.he5"}, 1},
+         {folder / "a.he5", folder / "no/such/folder/b.he5"}},
+        {"the first replaces a product", {{"a", 0, 0, 4, 4}, {"b", 5, 5, 9, 9}},
+         {kept, folder / "no/such/folder/b.he5"}},
     };
+    std::filesystem::copy_file(source, kept);
+    const std::string keptSum = talvtest::Shell("sha256sum < '" + kept + "'");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Division r = Divide(folder, source, c.areas, {kChl}, c.outputs);
         EXPECT_EQ(r.run.result, RESULT_FAILED);
         EXPECT_TRUE(r.run.Reported("1 of " + std::to_string(c.areas.size()) + " areas could not be divided")) << ::testing::PrintToString(r.run.notices);
-        for (size_t i = 0; i < c.areas.size(); ++i)
-            EXPECT_EQ(talvtest::Exists(r.outputs[i]), static_cast<int>(i) != c.failing) << r.outputs[i];
+        EXPECT_TRUE(r.run.Reported("No area was written.")) << ::testing::PrintToString(r.run.notices);
+        for (const std::string& output : r.outputs)
+            EXPECT_EQ(talvtest::Exists(output), output == kept) << output;
+        EXPECT_EQ(talvtest::Shell("sha256sum < '" + kept + "'"), keptSum);
+        // Nothing beside the files: no temporary, no journal.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);  // source, kept
     }
 }
 

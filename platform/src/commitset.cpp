@@ -402,4 +402,32 @@ int RecoverCommitSets(const std::string& folder, std::vector<SettledSet>* settle
     return settled;
 }
 
+std::vector<std::string> SettleCommitSets(const std::string& folder, const char* what)
+{
+    std::vector<SettledSet> settled;
+    RecoverCommitSets(folder, &settled);
+    std::vector<std::string> lines;
+    for (const SettledSet& set : settled) {
+        std::string names;
+        for (const std::string& path : set.targets)
+            names += (names.empty() ? "" : ", ") + fs::path(path).filename().string();
+        const std::string why = "; they could not be completed (" + set.reason + ")";
+        switch (set.outcome) {
+        case SettledSet::kCompleted:
+            lines.push_back("Completed the " + std::string(what) + " a stopped run was putting in place in " +
+                            folder + ": " + names);
+            break;
+        case SettledSet::kTakenBack:
+            lines.push_back("Took back the " + std::string(what) + " a stopped run was putting in place in " +
+                            folder + ": " + names + why);
+            break;
+        case SettledSet::kRemoved:
+            lines.push_back("Removed the " + std::string(what) + " a stopped run had half put in place in " +
+                            folder + ": " + names + why);
+            break;
+        }
+    }
+    return lines;
+}
+
 }  // namespace platform

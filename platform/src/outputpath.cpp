@@ -1,5 +1,7 @@
 #include "platform/outputpath.h"
 
+#include "platform/commitset.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -107,6 +109,12 @@ OutputPathCheck CheckOutputs(const OutputSet& set)
                 result.text = "Two outputs of this run are one file:\n" + names[i] + "\n" + names[j];
                 return result;
             }
+    // What a stopped writer left half in place is settled first, so that
+    // the names are judged as they will stand.
+    for (const std::string& name : names) {
+        std::error_code ignored;
+        RecoverCommitSets(std::filesystem::absolute(name, ignored).parent_path().string());
+    }
     for (const std::string& name : names) {
         OutputPathCheck check = CheckOne(name, set);
         if (check.Refused())

@@ -3,6 +3,7 @@
 // writer in the folder completes or takes back, never a mixed one.
 #include "platform/atomicfile.h"
 #include "platform/commitset.h"
+#include "platform/outputpath.h"
 
 #include "TalvTest/TestSupport.h"
 
@@ -156,6 +157,36 @@ TEST(CommitSet, AWriterKilledBetweenItsMovesLeavesAWholeSet)
         }
         EXPECT_EQ(Contents(dir.Path()), after);
         EXPECT_EQ(platform::RecoverCommitSets(dir.Path()), 0);
+    }
+}
+
+// A writer that checks its names before it stages meets the set a killed
+// writer left as it will stand: settled first, so the check names every
+// file of it, and the user is told what was done.
+TEST(CommitSet, AnOutputCheckSettlesTheFolderFirst)
+{
+    if (!HaveStrace())
+        GTEST_SKIP() << "strace cannot trace here";
+    for (const bool lines : {false, true}) {
+        SCOPED_TRACE(lines ? "settled with lines for the user" : "settled by the output check");
+        TempFolder dir("talv-commitset-");
+        const int status = RunChild({"new", dir.Path(), "a.img=new data", "a.hdr=new header"}, 2);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_FALSE(fs::exists(dir.Path() + "/a.hdr"));
+        if (lines) {
+            EXPECT_EQ(platform::SettleCommitSets(dir.Path(), "files"),
+                      std::vector<std::string>{"Completed the files a stopped run was putting in place in " +
+                                               dir.Path() + ": a.img, a.hdr"});
+        } else {
+            platform::OutputSet set;
+            set.output = dir.Path() + "/a.img";
+            set.derived = {dir.Path() + "/a.hdr"};
+            const platform::OutputPathCheck check = platform::CheckOutputs(set);
+            EXPECT_EQ(check.kind, platform::OutputPathCheck::kExists);
+            EXPECT_EQ(check.existing, (std::vector<std::string>{set.output, set.derived[0]}));
+        }
+        EXPECT_EQ(Contents(dir.Path()),
+                  (std::map<std::string, std::string>{{"a.hdr", "new header"}, {"a.img", "new data"}}));
     }
 }
 

@@ -22,7 +22,7 @@ int WvL0Pxl::Load(CString path, const CArray<WORD*>& planes, CSize size)
 {
     SlotPixelFile file;
     if (!file.Open(path)) {
-        WvRCPrintLog("Failed to open pxl file. [file=%s]", path.GetString());
+        WvRCPrintLog("Failed to open pxl file. [file=%s] %s", path.GetString(), file.Message().c_str());
         return 0;
     }
     const int64_t plane = PlaneBytes(size);
@@ -51,7 +51,7 @@ int WvL0Aux::Load(CString path)
 {
     SlotPixelFile file;
     if (!file.Open(path)) {
-        WvRCPrintLog("Failed to open aux file. [file=%s]", path.GetString());
+        WvRCPrintLog("Failed to open aux file. [file=%s] %s", path.GetString(), file.Message().c_str());
         return 0;
     }
     const int64_t bytes = std::min<int64_t>(file.Size(), kSize);
@@ -71,7 +71,7 @@ int WvL0Ax2::Load(CString path, const CArray<tagL0HDR_S*>& records, WORD* darkA,
         return 0;
     SlotPixelFile file;
     if (!file.Open(path)) {
-        WvRCPrintLog("Failed to open ax2 file. [file=%s]", path.GetString());
+        WvRCPrintLog("Failed to open ax2 file. [file=%s] %s", path.GetString(), file.Message().c_str());
         return 0;
     }
     const int64_t recordBytes = int64_t{count} * static_cast<int64_t>(sizeof(tagL0HDR_S));

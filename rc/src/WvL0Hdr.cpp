@@ -4,6 +4,7 @@
 #include "WvRC/WvRC.h"
 #include "WvRC/tagL0HDR_S.h"
 #include "WvSlot/SlotPixelFile.h"
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvProfile.h"
 #include "WvUtil/WvUtil.h"
 
@@ -15,8 +16,10 @@ int WvL0Hdr::Load(CString path)
 {
     m_strHdrFile = path;
     WvProfile profile;
-    if (!profile.Create(path, 0))
+    if (!profile.Create(path, 0)) {
+        WvRCPrintLog("Failed to open hdr file. [file=%s] %s", path.GetString(), WvUtil_GetLastError().GetString());
         return 0;
+    }
     if (!ReadGeneral(profile))
         return SectionFailed("GENERAL", path);
     if (!ReadRadiometry(profile))
@@ -99,7 +102,7 @@ int CheckFile(const CString& folder, const CString& name, int64_t needed, const 
     const CString path = folder + name;
     SlotPixelFile file;
     if (!file.Open(path)) {
-        WvRCPrintLog("Failed to match slot files with header: %s cannot be opened. [file=%s]", path.GetString(),
+        WvRCPrintLog("Failed to match slot files with header: %s. [file=%s]", file.Message().c_str(),
                      header.GetString());
         return 0;
     }

@@ -6,6 +6,7 @@
 #include "WvRC/WvL1ASlot.h"
 #include "WvRC/WvRC.h"
 #include "WvUtil/WvImager.h"
+#include "platform/commitset.h"
 
 #include <sys/stat.h>
 
@@ -13,6 +14,21 @@
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(WvProcL0toL1A, WvProcRC)
+
+namespace {
+
+// The level-1A stem of a level-0 header "VEXA_LV0_<ref>_<n>.hdr".
+CString L1AStem(const CString& hdrName) { return "VEXA_1A_" + hdrName.Mid(9, hdrName.GetLength() - 13); }
+
+CString Joined(const CStringArray& names)
+{
+    CString text;
+    for (INT_PTR i = 0; i < names.GetSize(); ++i)
+        text += (i == 0 ? "" : ", ") + names[i];
+    return text;
+}
+
+}  // namespace
 
 WvProcL0toL1A::WvProcL0toL1A(WvWorkStatOwner* owner) : WvProcRC(owner) { m_strProcessName = "[RC L0toL1A]"; }
 
@@ -33,15 +49,19 @@ int WvProcL0toL1A::Create(CString l0Folder, CString gainFile, CString convFile, 
 int WvProcL0toL1A::GenerateRC()
 {
     WvRCPrintLog("L0toL1A - Start");
-    if (!Convert()) {
+    m_strFailureText.Empty();
+    CStringArray kept;
+    if (!Convert(kept)) {
         WvRCPrintLog("L0toL1A - Fail");
+        if (kept.GetSize() > 0)
+            m_strFailureText = "Failed; these slots are kept whole in " + m_strOutFolder + ": " + Joined(kept);
         return 0;
     }
     WvRCPrintLog("L0toL1A - End");
     return 1;
 }
 
-bool WvProcL0toL1A::Convert()
+bool WvProcL0toL1A::Convert(CStringArray& kept)
 {
     if (m_strL0Folder.IsEmpty() || m_strGainFile.IsEmpty() || m_strConvFile.IsEmpty() || m_strOutFolder.IsEmpty())
         return false;
@@ -55,8 +75,12 @@ bool WvProcL0toL1A::Convert()
         WvRCPrintLog("The output folder cannot be used: %s: %s", m_strOutFolder.GetString(), std::strerror(error));
         return false;
     }
+    // A slot a stopped run was putting in place is settled before any name
+    // is judged: it is then whole, or gone.
+    for (const std::string& line : platform::SettleCommitSets(m_strOutFolder.str(), "files"))
+        WvRCPrintLog("%s", line.c_str());
     CStringArray names;
-    if (!WvL0Slot::FindL0HeaderFile(m_strL0Folder, names))
+    if (!WvL0Slot::FindL0HeaderFile(m_strL0Folder, names) || !NoSlotIsThere(names))
         return false;
     WvL1AGain gain;
     if (!gain.Load(m_strGainFile, WvImager::kBandCount, WvImager::kSlotLines, WvImager::kSlotCells))
@@ -82,6 +106,7 @@ bool WvProcL0toL1A::Convert()
             WvRCPrintLog("Failed to convert slot. [file=%s]", name.GetString());
             return false;
         }
+        kept.Add(L1AStem(name));
     }
     return dumped;
 }
@@ -103,4 +128,24 @@ bool WvProcL0toL1A::MayWriteSlot(const WvL0Slot& l0) const
     inputs.push_back(m_strGainFile);
     inputs.push_back(m_strConvFile);
     return MayWrite(files.front(), std::vector<CString>(files.begin() + 1, files.end()), inputs, false);
+}
+
+bool WvProcL0toL1A::NoSlotIsThere(const CStringArray& names) const
+{
+    CStringArray there;
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+        const CString stem = L1AStem(names[i]);
+        for (const char* ext : {".pxl", ".aux", ".ax2", ".hdr"}) {
+            struct stat st {};
+            if (::lstat((m_strOutFolder + "/" + stem + ext).GetString(), &st) == 0) {
+                there.Add(stem);
+                break;
+            }
+        }
+    }
+    if (there.GetSize() == 0)
+        return true;
+    WvRCPrintLog("These slots are already in %s; they are not replaced: %s", m_strOutFolder.GetString(),
+                 Joined(there).GetString());
+    return false;
 }

@@ -200,7 +200,12 @@ TEST_F(RcSlotFilesTest, ShortFilesAreRefusedBeforeAnythingIsRead)
             std::memset(slot->bands[b].GetL0Hdr(), 0xAB, sizeof(tagL0HDR_S));
         }
         EXPECT_EQ(slot->Read(Dir().string(), header), 0) << c.file << " " << c.size;
-        EXPECT_EQ(WvRCGetLastError(), std::string(c.line) + " [file=" + file + "]") << c.file << " " << c.size;
+        // A file that cannot be opened is followed by the read door's reason.
+        const std::string reason = c.size == -1   ? " " + file + ": No such file or directory"
+                                   : c.size == -2 ? " " + file + " is not a regular file"
+                                                  : "";
+        EXPECT_EQ(WvRCGetLastError(), std::string(c.line) + " [file=" + file + "]" + reason)
+            << c.file << " " << c.size;
         // The refused file's buffers, and the pixel planes read after it.
         const bool ax2 = std::string(c.file) == ".ax2";
         for (int b = 0; b < 10; ++b) {

@@ -150,7 +150,11 @@ TEST_F(L0toL1AJob, DamagedSlotEndsTheRun)
     std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
     ASSERT_EQ(platform::MakeDirectories(out), 0);
 
-    EXPECT_EQ(Run(in, Table("gain.qrts"), out), kFailed);
+    // The outcome names the slot kept.
+    std::vector<Notice> keptSlot0 = kFailed;
+    keptSlot0.back().message = "[RC L0toL1A]: Failed; these slots are kept whole in " + out + ": VEXA_1A_" +
+                            rctest::kTime + "_0";
+    EXPECT_EQ(Run(in, Table("gain.qrts"), out), keptSlot0);
     const std::string failed = "Failed to convert slot. [file=" + rctest::Stem(1) + ".hdr]";
     std::vector<std::string> steps = {"L0toL1A - Start", Processing(0), Processing(1), failed, "L0toL1A - Fail"};
     for (int slot = 2; slot < 5; ++slot)

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -118,6 +119,10 @@ struct Writer {
     // A name the writer derives from its output (a header, a file per
     // band); null when it writes the output alone.
     std::function<std::string(const std::string& output)> derived = nullptr;
+    // A second file the run writes that the user names too (a second
+    // area's), for the run of several outputs; null where there is none
+    // but the derived name.
+    std::function<std::string(const std::string& output)> alsoWrites = nullptr;
     // The first name it writes where that is not the output (an image per
     // band); null for the output.
     std::function<std::string(const std::string& output)> first = nullptr;
@@ -328,6 +333,87 @@ protected:
                 std::filesystem::remove(disk + "/filler");
                 std::filesystem::remove(old);
             }
+        }
+        Declined::Agree() = false;
+    }
+
+    // A run of several outputs, on a small tmpfs of the test's own holding
+    // a real product at each of its names, which the user agrees to
+    // replace: with room for the larger of two files and half of the
+    // smaller, whichever it writes first is written whole and the second
+    // meets the full disk. A writer whose first file is larger than the disk
+    // writes that file through a link into the test's own folder, and has
+    // room for half of the second. The run fails with the system's reason
+    // and every kept file keeps every byte: the outputs of a run are put in
+    // place together or not at all.
+    void ExpectAFailedRunOfSeveralKeepsEveryFile(const std::vector<Writer>& writers)
+    {
+        const std::string disk = talvtest::SmallDisk();
+        if (disk.empty())
+            GTEST_SKIP() << "run on a small disk of its own";
+        Declined::Agree() = true;
+        const auto empty = [&disk] {
+            for (const auto& entry : std::filesystem::directory_iterator(disk))
+                std::filesystem::remove_all(entry.path());
+        };
+        for (const Writer& w : writers) {
+            const auto& second = w.derived ? w.derived : w.alsoWrites;
+            if (!w.writes || !second)
+                continue;
+            SCOPED_TRACE(w.name);
+            const std::string output = disk + "/old" + w.extension, away = Path("first-of-the-set");
+            const std::vector<std::string> names = {w.first ? w.first(output) : output, second(output)};
+            const auto place = [&](bool linked) {
+                std::filesystem::remove(away);
+                if (linked) {
+                    std::filesystem::copy_file(product_, away);
+                    std::filesystem::create_symlink(away, names[0]);
+                }
+            };
+            // What each file takes, from a run with room.
+            bool linked = false;
+            place(linked);
+            Outcome made = w.run(output);
+            if (made.texts.find("No space left on device") != std::string::npos) {
+                empty();
+                place(linked = true);
+                made = w.run(output);
+            }
+            std::vector<uintmax_t> taken;
+            for (const std::string& name : names) {
+                struct stat st {};
+                ASSERT_EQ(::stat(name.c_str(), &st), 0) << name << "\n" << made.texts;
+                taken.push_back(static_cast<uintmax_t>(st.st_blocks) * 512);
+            }
+            empty();
+            place(linked);
+            std::vector<std::string> sums, listing = {"filler"};
+            for (const std::string& name : names) {
+                if (!std::filesystem::exists(name))
+                    std::filesystem::copy_file(product_, name);
+                sums.push_back(Sum(name));
+                listing.push_back(std::filesystem::path(name).filename().string());
+            }
+            std::sort(listing.begin(), listing.end());
+            const uintmax_t page = static_cast<uintmax_t>(sysconf(_SC_PAGESIZE));
+            const uintmax_t larger = std::max(taken[0], taken[1]), smaller = std::min(taken[0], taken[1]);
+            LeaveFree(disk, linked ? taken[1] / 2 / page * page : larger + smaller / 2 / page * page);
+            const Outcome o = w.run(output);
+            EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
+            if (w.unattended) {
+                EXPECT_NE(o.status, 0) << o.texts;
+            }
+            for (size_t i = 0; i < names.size(); ++i)
+                EXPECT_EQ(Sum(names[i]), sums[i]) << names[i] << "\n" << o.texts;
+            EXPECT_EQ(talvtest::Listing(disk), listing) << o.texts;
+            if (linked) {
+                EXPECT_TRUE(std::filesystem::is_symlink(names[0]));
+                // No temporary left beside the linked file.
+                for (const std::string& name : talvtest::Listing(Dir()))
+                    EXPECT_NE(name.rfind(".first-of-the-set", 0), 0u) << name;
+            }
+            empty();
+            std::filesystem::remove(away);
         }
         Declined::Agree() = false;
     }

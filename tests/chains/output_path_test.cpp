@@ -214,6 +214,11 @@ public:
         };
         return {
             {"divider window", false, [this](const std::string& o) { return DividerWindow(o); }},
+            // Two areas, the second's file named after the first's.
+            {.name = "divider window, two areas",
+             .unattended = false,
+             .run = [this](const std::string& o) { return DividerWindow(std::vector<std::string>{o, o + "_2.he5"}); },
+             .alsoWrites = [](const std::string& o) { return o + "_2.he5"; }},
             {"divider batch form", true,
              [this](const std::string& o) {
                  return Unattended({WV_AREA_DIVIDER, "-batchfile", "-" + input_, "-" + o, "-0,0,9,9"});
@@ -296,6 +301,11 @@ TEST_P(WriterTable, NoWriterLosesAFile) { ExpectNothingLost(Writers()); }
 TEST_P(WriterTable, FullDiskLosesNoFile) { ExpectAFullDiskLosesNothing(Writers()); }
 
 TEST_P(WriterTable, ReadOnlyFolderLosesNoFile) { ExpectAReadOnlyFolderLosesNothing(Writers()); }
+
+TEST_P(WriterTable, FullDiskAfterTheFirstOfSeveralOutputsLosesNoFile)
+{
+    ExpectAFailedRunOfSeveralKeepsEveryFile(Writers());
+}
 
 INSTANTIATE_TEST_SUITE_P(Programs, WriterTable,
                          ::testing::Values(Program{"Unattended_Divider_Tools", &WriterTest::OwnWriters},

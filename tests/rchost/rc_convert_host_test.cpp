@@ -7,18 +7,41 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
 
 const std::string kStem = "VEXA_LV0_2010-08-20.01-16-41_";
+const std::string kL1AStem = "VEXA_1A_2010-08-20.01-16-41_";
+
+// A slot's files as its commit moves them.
+const char* const kSlotFiles[] = {".aux", ".ax2", ".pxl", ".hdr"};
+
+std::vector<std::string> SlotNames(int slots)
+{
+    std::vector<std::string> names;
+    for (int slot = 0; slot < slots; ++slot)
+        for (const char* ext : kSlotFiles)
+            names.push_back(kL1AStem + std::to_string(slot) + ext);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool HaveStrace() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
 
 class ConvertHostTest : public talvtest::TempFolderTest {
 protected:
@@ -32,11 +55,17 @@ protected:
         std::filesystem::create_directories(Dir() / "l1a");
     }
 
-    std::string Convert(int* exitCode, const std::string& output = "")
+    // killAt: the slot commits' move (a link, the files being new) at which
+    // strace kills the run, counted over the run; 0 runs it whole.
+    std::string Convert(int* exitCode, const std::string& output = "", int killAt = 0)
     {
-        return talvtest::RunProgram({RC_HOST, "convert", Path("l0"), m_tables + "/gain.qrts", m_tables + "/conv.qrts",
-                                     output.empty() ? Path("l1a") : output},
-                                    exitCode);
+        std::vector<std::string> argv = {"timeout", "120"};
+        if (killAt > 0)
+            argv.insert(argv.end(), {"strace", "-f", "-o", "/dev/null", "-e", "trace=link,linkat", "-e",
+                                     "inject=link,linkat:signal=SIGKILL:when=" + std::to_string(killAt)});
+        argv.insert(argv.end(), {RC_HOST, "convert", Path("l0"), m_tables + "/gain.qrts", m_tables + "/conv.qrts",
+                                 output.empty() ? Path("l1a") : output});
+        return talvtest::RunProgram(argv, exitCode);
     }
 
     std::string m_tables;
@@ -64,7 +93,11 @@ TEST_F(ConvertHostTest, ADamagedSlotEndsTheRunAfterTheEarlierOnesAreConverted)
     const std::string out = Convert(&exitCode);
     EXPECT_EQ(exitCode, 1) << out;
     EXPECT_NE(out.find("L0toL1A - Fail"), std::string::npos) << out;
-    EXPECT_NE(out.find("[RC L0toL1A]: Failed, None Products Generated"), std::string::npos) << out;
+    // The last line says which slots are kept.
+    EXPECT_NE(out.find("[RC L0toL1A]: Failed; these slots are kept whole in " + Path("l1a") +
+                       ": VEXA_1A_2010-08-20.01-16-41_0\n"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(talvtest::Listing(Path("l1a")),
               (std::vector<std::string>{"VEXA_1A_2010-08-20.01-16-41_0.aux", "VEXA_1A_2010-08-20.01-16-41_0.ax2",
                                         "VEXA_1A_2010-08-20.01-16-41_0.hdr", "VEXA_1A_2010-08-20.01-16-41_0.pxl"}));
@@ -153,6 +186,124 @@ TEST_F(ConvertHostTest, AFullDiskLeavesNothingOfTheFailedSlot)
         fs::remove(disk + "/filler");
     }
     fs::remove(disk + "/kept.txt");
+}
+
+// Killed inside a slot's commit, before its second, third or fourth move
+// (slot 0), or before the second move of slot 1: part of the slot stands
+// at its final names beside its temporaries and the commit's journal. The
+// next run first completes that slot, then refuses as a whole, naming the
+// slots already there: the folder then holds whole slots only, each the
+// same bytes as an uninterrupted run writes.
+TEST_F(ConvertHostTest, ARunKilledInsideASlotsCommitIsSettledByTheNextRun)
+{
+    if (!HaveStrace())
+        GTEST_SKIP() << "strace cannot trace here";
+    namespace fs = std::filesystem;
+    // Two slots, and what a whole run writes.
+    fs::remove(Dir() / "l0" / (kStem + "2.hdr"));
+    fs::create_directory(Path("whole"));
+    int exitCode = -1;
+    std::string out = Convert(&exitCode, Path("whole"));
+    ASSERT_EQ(exitCode, 0) << out;
+    ASSERT_EQ(talvtest::Listing(Path("whole")), SlotNames(2)) << out;
+
+    const struct Case {
+        int killAt;
+        int slots;  // whole after the settling
+    } cases[] = {{2, 1}, {3, 1}, {4, 1}, {6, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("killed at move " + std::to_string(c.killAt));
+        fs::remove_all(Path("l1a"));
+        fs::create_directory(Path("l1a"));
+        out = Convert(&exitCode, "", c.killAt);
+        ASSERT_NE(exitCode, 0) << out;
+        const std::vector<std::string> left = talvtest::Listing(Path("l1a"));
+        EXPECT_TRUE(std::any_of(left.begin(), left.end(),
+                                [](const std::string& n) { return n.rfind(".talv-commit.", 0) == 0; }))
+            << ::testing::PrintToString(left);
+
+        out = Convert(&exitCode);
+        EXPECT_EQ(exitCode, 1) << out;
+        EXPECT_NE(out.find("Completed the files a stopped run was putting in place in " + Path("l1a") + ": " +
+                           kL1AStem + std::to_string(c.slots - 1) + ".aux"),
+                  std::string::npos)
+            << out;
+        std::string there;
+        for (int slot = 0; slot < c.slots; ++slot)
+            there += (slot ? ", " : "") + kL1AStem + std::to_string(slot);
+        EXPECT_NE(out.find("These slots are already in " + Path("l1a") + "; they are not replaced: " + there + "\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("processing "), std::string::npos) << out;
+        EXPECT_EQ(talvtest::Listing(Path("l1a")), SlotNames(c.slots)) << out;
+        for (const std::string& name : SlotNames(c.slots))
+            EXPECT_EQ(talvtest::Shell("cmp '" + Path("l1a/" + name) + "' '" + Path("whole/" + name) + "' && echo same"),
+                      "same")
+                << name;
+    }
+}
+
+// A slot's pixel file or header that is no regular file ends the run with
+// the file named and why, at once; the last line names the slot kept
+// before it, and nothing of the failed slot is made.
+TEST_F(ConvertHostTest, ASlotFileThatIsNoRegularFileIsNamedWithItsReason)
+{
+    namespace fs = std::filesystem;
+    const auto socketAt = [](const std::string& path) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return bound;
+    };
+    const struct Kind {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+        const char* reason;
+    } kinds[] = {
+        {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, " is not a regular file"},
+        {"a socket", socketAt, " is not a regular file"},
+        {"a device",
+         [](const std::string& p) {
+             return ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0 || ::symlink("/dev/null", p.c_str()) == 0;
+         },
+         " is not a regular file"},
+        {"a folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }, " is a folder"},
+        {"a link to /dev/zero", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; },
+         " is not a regular file"},
+    };
+    const struct File {
+        const char* ext;
+        const char* logged;  // the line's start
+    } files[] = {{".pxl", "Failed to match slot files with header: "}, {".hdr", "Failed to open hdr file. "}};
+    for (const File& f : files)
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(f.ext) + " is " + k.name);
+            const std::string path = Path("l0/" + kStem + "1" + f.ext);
+            fs::rename(path, Path("kept"));
+            ASSERT_TRUE(k.make(path));
+            fs::remove_all(Path("l1a"));
+            fs::create_directory(Path("l1a"));
+            int exitCode = -1;
+            const std::string out = Convert(&exitCode);
+            fs::remove_all(path);
+            fs::rename(Path("kept"), path);
+            EXPECT_EQ(exitCode, 1) << out;
+            const size_t line = out.find(f.logged);
+            ASSERT_NE(line, std::string::npos) << out;
+            EXPECT_NE(out.substr(line, out.find('\n', line) - line).find(path + k.reason), std::string::npos) << out;
+            EXPECT_NE(out.find("Failed to convert slot. [file=" + kStem + "1.hdr]\nL0toL1A - Fail\n"),
+                      std::string::npos)
+                << out;
+            EXPECT_NE(out.find("[RC L0toL1A]: Failed; these slots are kept whole in " + Path("l1a") + ": " +
+                               kL1AStem + "0\n"),
+                      std::string::npos)
+                << out;
+            EXPECT_EQ(out.find("processing " + kStem + "2.hdr"), std::string::npos) << out;
+            EXPECT_EQ(talvtest::Listing(Path("l1a")), SlotNames(1)) << out;
+        }
 }
 
 }  // namespace

@@ -3,15 +3,19 @@
 // each band's own fill value. Only one band of one area is held at a time.
 //
 // An area whose file cannot be made or whose band cannot be read or written
-// leaves no file at its path; it is reported (WM_WORK_STAT 1) and the job
-// ends as failed, after the other areas have been written, naming the first
-// failure's file and reason.
+// is reported (WM_WORK_STAT 1) and the job ends as failed, naming the first
+// failure's file and reason. The areas' files are put in place together
+// once every one is written: a failed job writes or replaces none.
 #pragma once
 
 #include "WvProc/WvProcessGUI.h"
 
+#include <memory>
 #include <vector>
 
+namespace platform {
+class StagedFile;
+}
 class WvDataParmDP;
 class WvDataSet;
 
@@ -40,9 +44,10 @@ protected:
 
 private:
     int Divide(WvDataSet& source);
-    // Writes one area's file; the reason, reported and the file removed,
-    // when it failed; "" when it was written.
-    CString DivideOne(WvDataSet& source, int area, const int* ids, const double* fills);
+    // Writes one area's file into a staged copy, added to staged; the
+    // reason, reported, when it failed; "" when it was written.
+    CString DivideOne(WvDataSet& source, int area, const int* ids, const double* fills,
+                      std::vector<std::unique_ptr<platform::StagedFile>>& staged);
 
     WvDivideAreaRequest m_request;
 };

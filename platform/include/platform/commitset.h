@@ -77,4 +77,9 @@ struct SettledSet {
 // processes are left alone.
 int RecoverCommitSets(const std::string& folder, std::vector<SettledSet>* settled = nullptr);
 
+// Settles folder's sets as RecoverCommitSets does, before a writer checks
+// which of its names are there: one line per set for the user, saying what
+// was done with the files (what, e.g. "products") and why.
+std::vector<std::string> SettleCommitSets(const std::string& folder, const char* what);
+
 }  // namespace platform

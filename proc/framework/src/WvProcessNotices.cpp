@@ -30,7 +30,8 @@ DWORD WvProcessNotices::ThreadHandler()
                               if (ok)
                                   SetResult(RESULT_FINISHED, Text(m_rules.successText));
                               else
-                                  SetResult(RESULT_FAILED, Text(m_rules.failureText));
+                                  SetResult(RESULT_FAILED, Text(m_strFailureText.IsEmpty() ? CString(m_rules.failureText)
+                                                                                     : m_strFailureText));
                           });
 }
 

@@ -5,6 +5,7 @@
 #include "WvProc/WvProcLog.h"
 #include "WvUtil/WvLastError.h"
 #include "platform/atomicfile.h"
+#include "platform/commitset.h"
 
 #include <cerrno>
 #include <climits>
@@ -251,15 +252,13 @@ int WvShapeFile::Close()
                 rc = errno != 0 ? errno : EIO;
             *f = nullptr;
         }
-        // Both copies are made ready before either replaces its file.
-        if (rc == 0)
-            rc = m_stagedShp->Prepare();
-        if (rc == 0)
-            rc = m_stagedShx->Prepare();
-        if (rc == 0)
-            rc = m_stagedShp->Commit();
-        if (rc == 0)
-            rc = m_stagedShx->Commit();
+        // The two files are one set: neither replaces its file alone.
+        if (rc == 0) {
+            platform::CommitSet set;
+            set.Add(*m_stagedShp);
+            set.Add(*m_stagedShx);
+            rc = set.Commit();
+        }
         if (rc != 0) {
             WvUtil_SetLastError("WvShapeFile::Close() [%s: %s]", m_strBaseName.GetString(), std::strerror(rc));
             result = 0;

@@ -4,7 +4,9 @@
 // per run. Log lines: "L0toL1A - Start", "processing <header>" per slot,
 // then "L0toL1A - End", or "L0toL1A - Fail" when anything failed. Slots
 // are converted one at a time in list order; the first that fails ends the
-// run and the slots after it are not converted.
+// run and the slots after it are not converted. Before any slot, what a
+// stopped run left in the output folder is settled, and a run whose slots
+// are already there is refused whole.
 #pragma once
 
 #include "WvRC/WvProcRC.h"
@@ -30,11 +32,15 @@ protected:
     int GenerateRC() override;
 
 private:
-    bool Convert();
+    // The slots converted whole go to kept, also when a later one fails.
+    bool Convert(CStringArray& kept);
     bool ConvertSlot(const CString& hdrName, const WvL1AGain& gain, const WvL1AConvTable& table);
     // The slot's files are names of the conversion's own: never one of its
     // inputs however spelled, and never over a file already there (logged).
     bool MayWriteSlot(const WvL0Slot& l0) const;
+    // The run is refused as a whole, naming them, when files of any of its
+    // slots are in the output folder (a slot a stopped run left included).
+    bool NoSlotIsThere(const CStringArray& names) const;
 
     CString m_strL0Folder;
     CString m_strGainFile;

@@ -14,6 +14,8 @@ class SlotPixelFile
 public:
     // Opens a regular file; false (the reason in the last error) otherwise.
     bool Open(const CString& path);
+    // Why Open failed, the path named: "<path> is not a regular file".
+    std::string Message() const { return m_file.Message(); }
     int64_t Size() const { return m_file.Size(); }
     // Reads exactly bytes bytes at offset; false when the file ends first.
     bool ReadAt(int64_t offset, void* out, int64_t bytes) const;

@@ -114,7 +114,9 @@ TEST_F(AreaDividerTest, FailedDivisionIsReportedNotOK)
     EXPECT_EQ(Texts()[0].rfind("Divide Failed.\n", 0), 0u) << Texts()[0];
     EXPECT_NE(Texts()[0].find(bad), std::string::npos) << Texts()[0];
     EXPECT_NE(Texts()[0].find("File name too long"), std::string::npos) << Texts()[0];
-    EXPECT_TRUE(talvtest::Exists(good));
+    // The areas are one set: the one that could be written is not either.
+    EXPECT_NE(Texts()[0].find("No area was written."), std::string::npos) << Texts()[0];
+    EXPECT_FALSE(talvtest::Exists(good));
 }
 
 // Run Divide as the menu gives it, driven in its dialog: the output paths

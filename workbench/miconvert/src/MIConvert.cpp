@@ -6,9 +6,11 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 #include "WvHdfEos/WvProjTALV.h"
+#include "platform/commitset.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -84,7 +86,7 @@ size_t LargestChannel(const std::vector<MIDataset>& datasets)
 }
 
 bool WriteGridFile(const MIConvertRequest& request, const std::vector<MIAttr>& attrs, float* channel,
-                   std::string& message)
+                   std::unique_ptr<MIProductFile>& file, std::string& message)
 {
     std::vector<uint8_t> bits;
     GridMask mask;
@@ -97,7 +99,7 @@ bool WriteGridFile(const MIConvertRequest& request, const std::vector<MIAttr>& a
     std::vector<ProductField> fields;
     for (const MIDataset& d : request.datasets)
         fields.push_back({d.name, WvProjTALV::kColumns, WvProjTALV::kRows, kFillValue});
-    std::unique_ptr<MIProductFile> file = MIProductFile::Create(request.gridPath, fields, true, message);
+    file = MIProductFile::Create(request.gridPath, fields, true, message);
     if (!file)
         return false;
     for (size_t i = 0; i < request.datasets.size(); ++i) {
@@ -113,25 +115,25 @@ bool WriteGridFile(const MIConvertRequest& request, const std::vector<MIAttr>& a
                 return false;
         }
     }
-    return file->Commit(message);
+    return file->Finish(message);
 }
 
 bool WriteUnprojectedFile(const MIConvertRequest& request, const std::string& path, const std::vector<MIAttr>& attrs,
-                          float* channel, std::string& message)
+                          float* channel, std::unique_ptr<MIProductFile>& file, std::string& message)
 {
     std::vector<ProductField> fields;
     for (size_t i = 0; i < request.datasets.size(); ++i) {
         const MIDataset& d = request.datasets[i];
         fields.push_back({d.name, d.columns, d.rows, static_cast<float>(attrs[i].fill)});
     }
-    std::unique_ptr<MIProductFile> file = MIProductFile::Create(path, fields, false, message);
+    file = MIProductFile::Create(path, fields, false, message);
     if (!file)
         return false;
     for (size_t i = 0; i < request.datasets.size(); ++i)
         if (!MI_ReadDataset(request.miPath, kProductGroup, request.datasets[i], channel, message) ||
             !file->WriteField(i, channel, message))
             return false;
-    return file->Commit(message);
+    return file->Finish(message);
 }
 
 }  // namespace
@@ -174,15 +176,25 @@ int MIConvert(const MIConvertRequest& request, std::string& message)
     const std::unique_ptr<float[]> channel = Allocate(LargestChannel(request.datasets), message);
     if (!channel)
         return 0;
+    // The grid and its unprojected copy are one set: both are put in place
+    // once both are written, so a failed run changes neither file.
     std::string reason;
-    if (!WriteGridFile(request, attrs, channel.get(), reason)) {
+    std::unique_ptr<MIProductFile> grid, unprojected;
+    if (!WriteGridFile(request, attrs, channel.get(), grid, reason)) {
         message = reason.empty() ? std::string("Failed to convert.") : reason;
         return 0;
     }
     const std::string original = OriginalPath(request.gridPath);
-    if (!WriteUnprojectedFile(request, original, attrs, channel.get(), reason)) {
+    if (!WriteUnprojectedFile(request, original, attrs, channel.get(), unprojected, reason)) {
         message = "Failed to write the unprojected grid.\n - out file=" + request.gridPath +
-                  "\n - unprojected file=" + original + "\n" + reason;
+                  "\n - unprojected file=" + original + "\n" + reason + "\nNeither file was written.";
+        return 0;
+    }
+    platform::CommitSet set;
+    set.Add(grid->Staged());
+    set.Add(unprojected->Staged());
+    if (const int rc = set.Commit(); rc != 0) {
+        message = "Cannot put " + request.gridPath + " and " + original + " in place: " + std::strerror(rc);
         return 0;
     }
     message = "Generate success.\n - out file=" + request.gridPath + "\n - original file=" + original;

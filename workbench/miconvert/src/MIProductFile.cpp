@@ -91,7 +91,7 @@ bool MIProductFile::WriteRows(size_t i, int firstRow, int count, const float* da
     return true;
 }
 
-bool MIProductFile::Commit(std::string& error)
+bool MIProductFile::Finish(std::string& error)
 {
     hdfeos::He5Lock lock;
     // Both are closed whatever the first gives.
@@ -102,9 +102,8 @@ bool MIProductFile::Commit(std::string& error)
         error = "Cannot complete " + m_path + platform::DiskErrorSuffix();
         return false;
     }
-    const int rc = m_staged.Commit();
-    if (rc != 0) {
-        error = "Cannot put " + m_path + " in place: " + std::strerror(rc);
+    if (const int rc = m_staged.Prepare(); rc != 0) {
+        error = "Cannot complete " + m_path + ": " + std::strerror(rc);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // The product files the converter writes: one HDF-EOS5 grid "Image Data"
-// of float fields, each field of its own size, staged beside the target
-// and put in place whole only when every field was written.
+// of float fields, each field of its own size, staged beside the target;
+// the caller puts it in place with the run's other files once every field
+// was written.
 #pragma once
 
 #include "platform/atomicfile.h"
@@ -34,8 +35,9 @@ public:
     bool WriteField(size_t i, const float* data, std::string& error);
     // Rows firstRow .. firstRow + count - 1 of field i.
     bool WriteRows(size_t i, int firstRow, int count, const float* data, std::string& error);
-    // Closes the file and puts it in place; false leaves nothing behind.
-    bool Commit(std::string& error);
+    // Closes the file and makes the staged copy ready to be put in place.
+    bool Finish(std::string& error);
+    platform::StagedFile& Staged() { return m_staged; }
 
 private:
     MIProductFile(const std::string& path) : m_staged(path), m_path(path) {}

@@ -72,6 +72,9 @@ protected:
     WvWorkStatOwner* m_pOwner;
     CString m_strProcessName;    // prefixes every text: "[L2 CHL]" and the like
     CString m_strParameterFile;  // named by SendErrorReadParm
+    // When set, the outcome of a failed run in place of the rules' text:
+    // a run that failed after keeping some of its products says which.
+    CString m_strFailureText;
 
 private:
     // The text as the owner sees it: after the process name, by the rules.
