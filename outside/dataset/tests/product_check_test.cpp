@@ -242,12 +242,22 @@ TEST_F(ProductCheck, RunByHandItSaysWhyInOneLine)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     fs::create_directory(folder);
     const std::string damagedFile = s_damaged.at(0).path;
+    // A field never written has no place in the file and reads as its fill value.
+    const std::string unwritten = Path("unwritten.h5");
+    int made = -1;
+    talvtest::RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, h5py\n"
+                          "with h5py.File(sys.argv[1], 'w') as f: f.create_dataset('g/field', (4, 4), 'f4')\n",
+                          unwritten},
+                         &made);
+    ASSERT_EQ(made, 0);
     const struct {
         std::vector<std::string> args;
         int code;
         std::string said;  // on the error output; the start of it for the damaged file
     } cases[] = {
         {{sound}, 0, ""},
+        {{unwritten}, 0, ""},
         {{cut}, 2,
          "Cannot open " + cut + ": the HDF5 file is cut short: " + std::to_string(bytes.size() / 2) + " of its " +
              std::to_string(bytes.size()) + " bytes\n"},
@@ -280,6 +290,32 @@ TEST_F(ProductCheck, RunByHandItSaysWhyInOneLine)
     const std::string use = talvtest::RunProgram({dataset::ProductChecker(), "--help"}, &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(use.rfind("usage: WvProductCheck [--memory MIB] [--seconds N] FILE\n", 0), 0u) << use;
+}
+
+// A file whose fields read from a pipe, taken unchecked (as a file this
+// process wrote is): the library's own open refuses it with the place, at
+// once, for reading and for update.
+TEST_F(ProductCheck, AFileNamingAnotherIsRefusedAlsoUnchecked)
+{
+    const std::string pipe = Path("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const char* kind : {"external", "link"}) {
+        SCOPED_TRACE(kind);
+        const std::string copy = Path(std::string(kind) + ".he5");
+        int status = -1;
+        const std::string made = talvtest::RunProgram(
+            {"/usr/bin/python3", NAME_OTHER_FILE, Scene("TRUTH_L2A_GA_20071018030000.he5"), copy, kind, pipe}, &status);
+        ASSERT_EQ(status, 0) << made;
+        const platform::InputFile held(copy);
+        dataset::TrustWrittenFile(held.Descriptor());
+        for (const int mode : {WvDataSet::kModeRead, WvDataSet::kModeUpdate}) {
+            WvDataSetL2 set(mode, "");
+            EXPECT_FALSE(set.OpenDataSet(copy.c_str(), 0));
+            const std::string error = set.GetLastError().GetString();
+            EXPECT_EQ(error.rfind(copy + " is damaged: /HDFEOS/GRIDS/Image Data/Data Fields/", 0), 0u) << error;
+            EXPECT_NE(error.find(" reads its data from another file"), std::string::npos) << error;
+        }
+    }
 }
 
 // A spare whose program ends without a file ends too, and says nothing.
