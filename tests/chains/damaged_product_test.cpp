@@ -111,10 +111,10 @@ TEST_F(DamagedProductRuns, EachProgramExitsWithOneMessageNamingTheFile)
     }
 }
 
-// The workbench's conversion says why a file is refused once, in the words
-// of the one open that looked at it: a damaged file is never also called
-// no product file of the system, which only a file that opened and holds no
-// data-set kind is. Bits flipped over the metadata of a level-2A file (as
+// The workbench's conversion and the divider's batch form say why a file
+// is refused once, in the words of the open that looked for its kind: a
+// damaged file is never also called no product file of the system, which
+// only a file that opened and holds no data-set kind is. Bits flipped over the metadata of a level-2A file (as
 // found on damaged copies), a file cut short, text, and a level-2A file
 // without its kind.
 TEST_F(DamagedProductRuns, TheWorkbenchSaysWhyFromTheFileItHolds)
@@ -168,6 +168,14 @@ TEST_F(DamagedProductRuns, TheWorkbenchSaysWhyFromTheFileItHolds)
         EXPECT_EQ(Count(text, c.path), 2u) << text;
         EXPECT_NE(text.find("Failed to open file. (file=" + c.path + ")"), std::string::npos) << text;
         EXPECT_FALSE(fs::exists(image)) << text;
+
+        const std::string area = Path("area.he5");
+        const std::string divided = Run(WV_AREA_DIVIDER, {"-batchfile", "-" + c.path, "-" + area, "-0,0,10,10"}, &status);
+        EXPECT_GT(status, 0) << divided;
+        EXPECT_EQ(Count(divided, noKind), c.noKind ? 1u : 0u) << divided;
+        EXPECT_EQ(Count(divided, "not a level-1B or level-2 product file"), 0u) << divided;
+        EXPECT_LE(Count(divided, c.path + " is damaged: "), 1u) << divided;
+        EXPECT_FALSE(fs::exists(area)) << divided;
     }
     EXPECT_GE(refused, 12);
 }
