@@ -17,17 +17,6 @@ IMPLEMENT_DYNAMIC(WvObjectHDFMeta, CObject)
 
 namespace {
 
-// The data-set library's own words for a file it cannot read.
-CString ReadFailure(const CString& path)
-{
-    CString folder, name;
-    WvUtil::ExtractFileName(path, folder, name, 0);
-    WvDataSetL2 probe(WvDataSet::kModeRead, CString());
-    if (!probe.OpenDataSet(folder, name, 0))
-        return probe.GetLastError();
-    return "Not a VEXA L1B/L2/L3 product file (unknown data-set type).";
-}
-
 CString JoinPath(const CString& folder, const CString& name)
 {
     return folder + "/" + name;
@@ -75,7 +64,8 @@ BOOL WvObjectHDFMeta::ReadFileMeta(CString folder, CString name)
     }
     const int mode = IsComposite(WvDataSetUtil::ReadDataSetTypeSub(path)) ? WvDataSet::kModeUpdate
                                                                          : WvDataSet::kModeRead;
-    m_dataSetType = WvDataSetUtil::ReadDataSetType(path);
+    CString unread;
+    m_dataSetType = WvDataSetUtil::ReadDataSetType(path, unread);
     DeleteDataSet();
     if (m_dataSetType == 1)
         m_dataSet = new WvDataSetL1B(mode);
@@ -85,7 +75,7 @@ BOOL WvObjectHDFMeta::ReadFileMeta(CString folder, CString name)
         // A file put in the checked one's place since its check says why it
         // cannot be read; one not there at all is its caller's to mention
         // (an optional base map is looked for this way).
-        return WvUtil::IsExistFile(path) ? DoPrintError(ReadFailure(path)) : 0;
+        return WvUtil::IsExistFile(path) ? DoPrintError(unread) : 0;
     return ReadFileMeta(mode);
 }
 
@@ -175,7 +165,8 @@ void WvObjectHDFMeta::AddCoastData(CPoint* points, int count)
 
 CString WvObjectHDFMeta::GetProductFileError(const CString& path)
 {
-    return WvDataSetUtil::ReadDataSetType(path) != 0 ? CString() : ReadFailure(path);
+    CString error;
+    return WvDataSetUtil::ReadDataSetType(path, error) != 0 ? CString() : error;
 }
 
 int WvObjectHDFMeta::DoPrintError(CString text)

@@ -111,6 +111,75 @@ TEST_F(DamagedProductRuns, EachProgramExitsWithOneMessageNamingTheFile)
     }
 }
 
+// The workbench's conversion and the divider's batch form say why a file
+// is refused once, in the words of the open that looked for its kind: a
+// damaged file is never also called no product file of the system, which
+// only a file that opened and holds no data-set kind is. Bits flipped over the metadata of a level-2A file (as
+// found on damaged copies), a file cut short, text, and a level-2A file
+// without its kind.
+TEST_F(DamagedProductRuns, TheWorkbenchSaysWhyFromTheFileItHolds)
+{
+    const std::string sound = s_folder->File("scene/TRUTH_L2A_GA_20071018030000.he5");
+    const std::vector<char> bytes = damaged::ReadBytes(sound);
+    ASSERT_GT(bytes.size(), 65536u);
+    struct Case {
+        std::string path;
+        bool noKind;
+    };
+    std::vector<Case> cases;
+    for (int i = 0; i < 24; ++i) {
+        std::vector<char> flipped = bytes;
+        // Spread over the first 64 KiB, where the groups, headers and heaps are.
+        flipped[(i * 2731 + 97) % 65536] ^= static_cast<char>(1 << (i % 8));
+        cases.push_back({Path("flip" + std::to_string(i) + ".he5"), false});
+        ASSERT_TRUE(damaged::WriteBytes(cases.back().path, flipped, flipped.size()));
+    }
+    cases.push_back({Path("cut.he5"), false});
+    ASSERT_TRUE(damaged::WriteBytes(cases.back().path, bytes, bytes.size() / 3));
+    cases.push_back({Path("text.he5"), false});
+    talvtest::WriteText(cases.back().path, "not a product\n");
+    cases.push_back({Path("nokind.he5"), true});
+    fs::copy_file(sound, cases.back().path);
+    int status = -1;
+    const std::string removed = talvtest::RunProgram(
+        {"/usr/bin/python3", "-c",
+         "import sys, h5py\n"
+         "with h5py.File(sys.argv[1], 'r+') as f: del f['HDFEOS/ADDITIONAL/FILE_ATTRIBUTES'].attrs['DataSetTypeSub']\n",
+         cases.back().path},
+        &status);
+    ASSERT_EQ(status, 0) << removed;
+    const std::string noKind = "Not a VEXA L1B/L2/L3 product file (unknown data-set type).";
+    int refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string image = Path("out.img");
+        const std::string text = Run(TALV, {"-convert_envi", "-" + c.path, "-" + image, "-0"}, &status);
+        if (status == 0) {  // a flip HDF5 and the reader never meet
+            EXPECT_TRUE(fs::exists(image)) << text;
+            fs::remove(image);
+            fs::remove(Path("out.hdr"));
+            continue;
+        }
+        ++refused;
+        EXPECT_GT(status, 0) << text;
+        EXPECT_EQ(Count(text, noKind), c.noKind ? 1u : 0u) << text;
+        // One reason, naming the file once before the conversion's last word.
+        EXPECT_EQ(Count(text, "TALV Message: "), 2u) << text;
+        EXPECT_EQ(Count(text, c.path), 2u) << text;
+        EXPECT_NE(text.find("Failed to open file. (file=" + c.path + ")"), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists(image)) << text;
+
+        const std::string area = Path("area.he5");
+        const std::string divided = Run(WV_AREA_DIVIDER, {"-batchfile", "-" + c.path, "-" + area, "-0,0,10,10"}, &status);
+        EXPECT_GT(status, 0) << divided;
+        EXPECT_EQ(Count(divided, noKind), c.noKind ? 1u : 0u) << divided;
+        EXPECT_EQ(Count(divided, "not a level-1B or level-2 product file"), 0u) << divided;
+        EXPECT_LE(Count(divided, c.path + " is damaged: "), 1u) << divided;
+        EXPECT_FALSE(fs::exists(area)) << divided;
+    }
+    EXPECT_GE(refused, 12);
+}
+
 // A sound file converted once (so the user's record keeps it as checked),
 // then a damaged file of the same size copied over it with its times kept,
 // as `cp --preserve=timestamps` does: the next run checks it again and

@@ -110,7 +110,10 @@ private:
                 Id object(H5Oopen(group, name.c_str(), H5P_DEFAULT));
                 if (!object.ok()) return Fail("the object " + at + " cannot be opened");
                 if (!Object(object.get(), at, depth + 1)) return false;
-            } else if (byName.type == H5L_TYPE_SOFT || byName.type == H5L_TYPE_EXTERNAL) {
+            } else if (byName.type != H5L_TYPE_SOFT) {
+                // An external link (or one of a kind of its own) names another file.
+                return Fail(hdfeos::OtherFileText(at));
+            } else {
                 // Read, never followed: the reader's paths hold none.
                 if (byName.u.val_size > static_cast<std::size_t>(kMaxName))
                     return Fail("the link " + at + " is too long");
@@ -201,11 +204,16 @@ private:
         switch (H5Pget_layout(create.get())) {
         case H5D_CHUNKED: return Chunks(dataset, space.get(), create.get(), rank, dims, filters, type.get(), where);
         case H5D_CONTIGUOUS: {
+            // Values kept in files of their own have no place in this one.
+            if (H5Pget_external_count(create.get()) != 0) return Fail(hdfeos::OtherFileText(where));
             const haddr_t at = H5Dget_offset(dataset);
             const hsize_t stored = H5Dget_storage_size(dataset);
-            return at == HADDR_UNDEF || (at <= m_fileSize && stored <= m_fileSize - at) ||
+            // No place: never written, so read as its fill value, and nothing stored.
+            if (at == HADDR_UNDEF) return stored == 0 || Fail("the values of " + where + " have no place in the file");
+            return (at <= m_fileSize && stored <= m_fileSize - at) ||
                    Fail("the values of " + where + " lie beyond the end of the file");
         }
+        case H5D_VIRTUAL: return Fail(hdfeos::OtherFileText(where));
         case H5D_COMPACT: return true;
         default: return Fail("the storage of " + where + " is damaged");
         }
@@ -297,10 +305,11 @@ Verdict WalkProductFile(const platform::InputFile& file, const std::string& name
     // Only read: HDF5's lock would only refuse a file another program is writing.
     Id access(H5Pcreate(H5P_FILE_ACCESS));
     H5Pset_file_locking(access.get(), 0, 1);
-    const hid_t opened = hdfeos::OpenHeld(file, access.get());
+    std::string otherFile;
+    const hid_t opened = hdfeos::OpenHeld(file, access.get(), &otherFile);
     if (opened < 0) {
-        reason = "HDF5 cannot open it";
-        return Verdict::kNotHdf5;
+        reason = otherFile.empty() ? "HDF5 cannot open it" : otherFile;
+        return otherFile.empty() ? Verdict::kNotHdf5 : Verdict::kDamaged;
     }
     bool sound = false;
     {

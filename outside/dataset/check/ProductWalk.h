@@ -28,7 +28,9 @@ void PrepareAhead();
 // Walks the held file (name is how reasons name it): every group's links (by index and by name) and
 // their names, every object header and its attributes (read whole), each
 // dataset's type, space, layout, filters and chunk index, every chunk lying
-// inside the file. Raw values are not read.
+// inside the file; a link to another file, or values kept in or taken from
+// another file, refuse it ("<where> reads its data from another file").
+// Raw values are not read.
 Verdict WalkProductFile(const platform::InputFile& file, const std::string& name, std::string& reason);
 
 }  // namespace productcheck

@@ -12,9 +12,12 @@
 // before anything could wait on it. 2: HDF5 does
 // not open it at all (no HDF5 file, one cut short, or nothing there). 64:
 // wrong command line, or no path came. The caller kills it after its own time limit; the
-// memory and processor limits it sets itself before the walk.
+// memory and processor limits it sets itself before the walk. A FILE named
+// on the command line that is refused is also said in one line on standard
+// error, for whoever runs it by hand; a program says it in its own words.
 #include "ProductWalk.h"
 
+#include "WvHdfEos/He5Signature.h"
 
 #include <platform/inputfile.h>
 
@@ -78,6 +81,26 @@ platform::InputFile FileFromInput(std::string& path)
     return file;
 }
 
+constexpr const char* kUse =
+    "usage: WvProductCheck [--memory MIB] [--seconds N] FILE\n"
+    "Walks the product file FILE as a program of the system reads it, in this\n"
+    "process alone, under MIB MiB more address space (1024) and N s of\n"
+    "processor time (30). FILE - takes the file a program sends on standard input.\n"
+    "Exit 0: sound. 1: damaged, the reason on standard output. 2: not an HDF5\n"
+    "file, or one cut short. 64: wrong command line.\n";
+
+// The one line a refusal of the file named on the command line is said in.
+std::string Refusal(const platform::InputFile& file, const std::string& path, productcheck::Verdict verdict,
+                    const std::string& reason)
+{
+    if (file.NotRegular()) return file.Message();
+    if (!file.Open()) return "Cannot open " + path + ": " + file.Reason();
+    if (verdict == productcheck::Verdict::kDamaged) return path + " is damaged: " + reason;
+    const std::string why =
+        hdfeos::Hdf5Refusal(file.Descriptor(), static_cast<std::uint64_t>(file.Size()), "HDF5 file");
+    return "Cannot open " + path + ": " + (why.empty() ? "it is not an HDF5 file" : why);
+}
+
 bool Number(const char* text, unsigned long& value)
 {
     char* end = nullptr;
@@ -104,8 +127,12 @@ int main(int argc, char** argv)
                                                                           : nullptr;
         if (value == nullptr || !Number(argv[at + 1], *value)) break;
     }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUse, stdout);
+        return 0;
+    }
     if (at + 1 != argc) {
-        std::fputs("usage: WvProductCheck [--memory MIB] [--seconds N] FILE\n", stderr);
+        std::fputs(kUse, stderr);
         return kUsage;
     }
     const rlimit memory{AddressSpace() + (std::uint64_t{memoryMiB} << 20), AddressSpace() + (std::uint64_t{memoryMiB} << 20)};
@@ -125,16 +152,16 @@ int main(int argc, char** argv)
     } else {
         file = platform::InputFile(path);
     }
-    if (file.NotRegular()) {
-        std::printf("%s\n", file.Message().c_str());
-        return 1;
-    }
+    const bool named = std::strcmp(argv[at], "-") != 0;
     std::string reason;
-    int code = 1;
-    switch (productcheck::WalkProductFile(file, path, reason)) {
-    case productcheck::Verdict::kSound: code = 0; break;
-    case productcheck::Verdict::kNotHdf5: code = 2; break;
-    case productcheck::Verdict::kDamaged: std::printf("%s\n", reason.c_str()); break;
-    }
-    return code;
+    auto verdict = productcheck::Verdict::kDamaged;
+    if (file.NotRegular())
+        reason = file.Message();
+    else
+        verdict = productcheck::WalkProductFile(file, path, reason);
+    if (verdict == productcheck::Verdict::kSound) return 0;
+    if (named) std::fprintf(stderr, "%s\n", Refusal(file, path, verdict, reason).c_str());
+    if (verdict == productcheck::Verdict::kNotHdf5) return 2;
+    std::printf("%s\n", reason.c_str());
+    return 1;
 }

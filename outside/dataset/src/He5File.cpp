@@ -413,8 +413,9 @@ bool He5File::OpenIds(Access access, std::string& error)
     if (access != Access::Define) {
         // HDF5's own file locking, as HDF-EOS5 opens files with it: a file
         // opened both ways in one process must agree on it.
-        m_h5File = hdfeos::HeldIsHdf5(m_held) ? hdfeos::OpenHeld(m_held) : -1;
-        if (m_h5File < 0) error = NotHdf5Text(m_held);
+        std::string otherFile;
+        m_h5File = hdfeos::HeldIsHdf5(m_held) ? hdfeos::OpenHeld(m_held, H5P_DEFAULT, &otherFile) : -1;
+        if (m_h5File < 0) error = otherFile.empty() ? NotHdf5Text(m_held) : m_path + " is damaged: " + otherFile;
         return m_h5File >= 0;
     }
     m_he5File = hdfeos::He5OpenHeld(m_held);

@@ -18,13 +18,25 @@ std::vector<CString> WvDataSetUtil::GetImageNames(int subType)
     return names;
 }
 
+namespace {
+
+// The kind the file holds, -1 with why in error when none: the open's own
+// reason, or that the file opened holds no kind of the system.
+int KindOf(const CString& path, std::string& error)
+{
+    auto file = He5File::Open(path.str(), He5File::Access::ReadOnly, error);
+    int32_t kind = -1;
+    if (file && file->ReadInts("", "DataSetTypeSub", &kind, 1, error) && FindKind(kind)) return kind;
+    if (file) error = "Not a VEXA L1B/L2/L3 product file (unknown data-set type).";
+    return -1;
+}
+
+}  // namespace
+
 int WvDataSetUtil::ReadDataSetTypeSub(const CString& path)
 {
     std::string error;
-    auto file = He5File::Open(path.str(), He5File::Access::ReadOnly, error);
-    int32_t kind = -1;
-    if (!file || !file->ReadInts("", "DataSetTypeSub", &kind, 1, error) || !FindKind(kind)) return -1;
-    return kind;
+    return KindOf(path, error);
 }
 
 CString WvDataSetUtil::CheckProductFile(const CString& path)
@@ -41,7 +53,15 @@ void WvDataSetUtil::PrepareProductCheck() { dataset::PrepareProductCheck(); }
 
 int WvDataSetUtil::ReadDataSetType(const CString& path)
 {
-    const KindInfo* info = FindKind(ReadDataSetTypeSub(path));
+    CString error;
+    return ReadDataSetType(path, error);
+}
+
+int WvDataSetUtil::ReadDataSetType(const CString& path, CString& error)
+{
+    std::string why;
+    const KindInfo* info = FindKind(KindOf(path, why));
+    if (info == nullptr) error = why.c_str();
     return info ? info->setType : 0;
 }
 

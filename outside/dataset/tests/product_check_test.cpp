@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -225,6 +226,96 @@ TEST_F(ProductCheck, TheCheckerNamesWhatIsNoRegularFile)
         EXPECT_EQ(result.reason, said);
     }
     close(listener);
+}
+
+// Run by hand on a file it refuses, the checker says why in one line on its
+// error output; a sound file gets no word; --help prints its use.
+TEST_F(ProductCheck, RunByHandItSaysWhyInOneLine)
+{
+    const std::string sound = Scene("TRUTH_L2A_GA_20071018030000.he5");
+    const std::vector<char> bytes = damaged::ReadBytes(sound);
+    const std::string cut = Path("cut.he5"), text = Path("text.he5"), empty = Path("empty.he5"),
+                      missing = Path("missing.he5"), pipe = Path("pipe.he5"), folder = Path("folder.he5");
+    ASSERT_TRUE(damaged::WriteBytes(cut, bytes, bytes.size() / 2));
+    talvtest::WriteText(text, "not a product\n");
+    talvtest::WriteText(empty, "");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directory(folder);
+    const std::string damagedFile = s_damaged.at(0).path;
+    // A field never written has no place in the file and reads as its fill value.
+    const std::string unwritten = Path("unwritten.h5");
+    int made = -1;
+    talvtest::RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, h5py\n"
+                          "with h5py.File(sys.argv[1], 'w') as f: f.create_dataset('g/field', (4, 4), 'f4')\n",
+                          unwritten},
+                         &made);
+    ASSERT_EQ(made, 0);
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string said;  // on the error output; the start of it for the damaged file
+    } cases[] = {
+        {{sound}, 0, ""},
+        {{unwritten}, 0, ""},
+        {{cut}, 2,
+         "Cannot open " + cut + ": the HDF5 file is cut short: " + std::to_string(bytes.size() / 2) + " of its " +
+             std::to_string(bytes.size()) + " bytes\n"},
+        {{text}, 2, "Cannot open " + text + ": it is not an HDF5 file\n"},
+        {{empty}, 2, "Cannot open " + empty + ": it is not an HDF5 file\n"},
+        {{missing}, 2, "Cannot open " + missing + ": No such file or directory\n"},
+        {{pipe}, 1, pipe + " is not a regular file\n"},
+        {{folder}, 1, folder + " is a folder\n"},
+        {{damagedFile}, 1, damagedFile + " is damaged: "},
+        {{"--memory", "0", sound}, 64, "usage: WvProductCheck [--memory MIB] [--seconds N] FILE\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args{"timeout", "-s", "KILL", "20", "sh", "-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null",
+                                      dataset::ProductChecker()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        int code = -2;
+        const std::string error = talvtest::RunProgram(args, &code);
+        EXPECT_EQ(code, c.code);
+        if (c.code == 1 && c.said.back() != '\n') {
+            EXPECT_EQ(error.rfind(c.said, 0), 0u) << error;
+            EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        } else if (c.code == 64) {
+            EXPECT_EQ(error.rfind(c.said, 0), 0u) << error;
+        } else {
+            EXPECT_EQ(error, c.said);
+        }
+    }
+    int code = -2;
+    const std::string use = talvtest::RunProgram({dataset::ProductChecker(), "--help"}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(use.rfind("usage: WvProductCheck [--memory MIB] [--seconds N] FILE\n", 0), 0u) << use;
+}
+
+// A file whose fields read from a pipe, taken unchecked (as a file this
+// process wrote is): the library's own open refuses it with the place, at
+// once, for reading and for update.
+TEST_F(ProductCheck, AFileNamingAnotherIsRefusedAlsoUnchecked)
+{
+    const std::string pipe = Path("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const char* kind : {"external", "link"}) {
+        SCOPED_TRACE(kind);
+        const std::string copy = Path(std::string(kind) + ".he5");
+        int status = -1;
+        const std::string made = talvtest::RunProgram(
+            {"/usr/bin/python3", NAME_OTHER_FILE, Scene("TRUTH_L2A_GA_20071018030000.he5"), copy, kind, pipe}, &status);
+        ASSERT_EQ(status, 0) << made;
+        const platform::InputFile held(copy);
+        dataset::TrustWrittenFile(held.Descriptor());
+        for (const int mode : {WvDataSet::kModeRead, WvDataSet::kModeUpdate}) {
+            WvDataSetL2 set(mode, "");
+            EXPECT_FALSE(set.OpenDataSet(copy.c_str(), 0));
+            const std::string error = set.GetLastError().GetString();
+            EXPECT_EQ(error.rfind(copy + " is damaged: /HDFEOS/GRIDS/Image Data/Data Fields/", 0), 0u) << error;
+            EXPECT_NE(error.find(" reads its data from another file"), std::string::npos) << error;
+        }
+    }
 }
 
 // A spare whose program ends without a file ends too, and says nothing.

@@ -86,7 +86,7 @@ int WvHdf4::ReadImage(const CString& path, const CString& name, long* start, lon
     SdFile file(path.GetString());
     if (!file.IsOpen()) return Fail("Cannot open HDF4 file %s%s", path.GetString(), file.Refusal().c_str());
     if (!file.Select(name.GetString()))
-        return Fail("No data set %s in %s", name.GetString(), path.GetString());
+        return Fail("%s", file.SelectFailure(name.GetString(), path.GetString()).c_str());
 
     char sdsName[H4_MAX_NC_NAME + 1] = {};
     int32 rank = 0, type = 0, attributes = 0;
@@ -131,7 +131,7 @@ int WvHdf4::ReadImageInfo(const CString& path, const CString& name, int maxRank,
     SdFile file(path.GetString());
     if (!file.IsOpen()) return Fail("Cannot open HDF4 file %s%s", path.GetString(), file.Refusal().c_str());
     if (!file.Select(name.GetString()))
-        return Fail("No data set %s in %s", name.GetString(), path.GetString());
+        return Fail("%s", file.SelectFailure(name.GetString(), path.GetString()).c_str());
     char sdsName[H4_MAX_NC_NAME + 1] = {};
     int32 sdsRank = 0, type = 0, attributes = 0;
     int32 sizes[H4_MAX_VAR_DIMS] = {};

@@ -166,6 +166,28 @@ TEST_F(Hdf4Read, RefusalsLeaveTheBufferAlone)
     EXPECT_FALSE(WvHdf4::ReadAttr(m_path.c_str(), "End Year", &tooSmall, sizeof tooSmall));
 }
 
+// HDF4 reads an external element by the name written in the file: such a
+// data set is refused, its values (the other file's bytes) never read.
+TEST_F(Hdf4Read, ADataSetKeptInAnotherFileIsRefused)
+{
+    const std::string path = Path("external.hdf");
+    const int32 sd = SDstart(path.c_str(), DFACC_CREATE);
+    ASSERT_NE(sd, kFail);
+    int32 dims[2] = {4, 6};
+    const int32 sds = SDcreate(sd, "l3m_data", DFNT_FLOAT32, 2, dims);
+    ASSERT_NE(SDsetexternalfile(sds, Path("other.dat").c_str(), 0), kFail);
+    std::vector<float> values(24, 4321.0f);
+    int32 start[2] = {0, 0};
+    ASSERT_NE(SDwritedata(sds, start, nullptr, dims, values.data()), kFail);
+    SDendaccess(sds);
+    SDend(sd);
+    std::vector<float> all(24, -1.0f);
+    EXPECT_FALSE(WvHdf4::ReadImage(path.c_str(), "l3m_data", nullptr, nullptr, all.data(), all.size() * sizeof(float)));
+    EXPECT_STREQ(WvHdf4::GetLastError().GetString(),
+                 ("The data set l3m_data of " + path + " reads its data from another file").c_str());
+    EXPECT_EQ(all[0], -1.0f);
+}
+
 TEST_F(Hdf4Read, DamagedFilesGiveErrors)
 {
     std::vector<char> bytes;

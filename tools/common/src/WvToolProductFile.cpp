@@ -19,17 +19,20 @@ CString WvToolProductOpenError(const CString& path)
     struct stat info {};
     if (::stat(path.GetString(), &info) != 0)
         return std::strerror(errno);
-    // A file of no product kind is opened as level 2 for the library's
-    // words on it.
+    // Why not, in the words of the open that looked for the file's kind.
+    CString why;
+    const int type = WvDataSetUtil::ReadDataSetType(path, why);
+    if (type == DATASET_NONE)
+        return why;
     std::unique_ptr<WvDataSet> probe;
-    if (WvDataSetUtil::ReadDataSetType(path) == DATASET_L1B)
+    if (type == DATASET_L1B)
         probe = std::make_unique<WvDataSetL1B>(WvDataSet::kModeRead);
     else
         probe = std::make_unique<WvDataSetL2>(WvDataSet::kModeRead, CString());
     if (!probe->OpenDataSet(path, 0))
         return probe->GetLastError();
     probe->CloseFile();
-    return WvDataSetUtil::ReadDataSetType(path) == DATASET_NONE ? CString("not a level-1B or level-2 product file") : CString();
+    return CString();
 }
 
 BOOL WvToolReadProductFile(WvUIDataHeader& header, const CString& folder, const CString& name,

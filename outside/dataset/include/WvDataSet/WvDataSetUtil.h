@@ -9,6 +9,9 @@ class WvDataSetUtil {
 public:
     // 1 for a level-1B family file, 2 for a level-2/3 file, 0 for anything else.
     static int ReadDataSetType(const CString& path);
+    // The same, and when 0 why in error, from the one open that looked:
+    // the reason the file is refused, or that it holds no kind of the system.
+    static int ReadDataSetType(const CString& path, CString& error);
     // The data-set kind (sub-type) of the file; -1 when it is no product file.
     static int ReadDataSetTypeSub(const CString& path);
     // Why an existing HDF5 file is refused before anything reads it: its

@@ -16,6 +16,24 @@ namespace hdfeos {
 
 // HDF5's opens live in Hdf5Door.cpp (the product checker links HDF5
 // alone), HDF-EOS5's in He5Door.cpp.
+//
+// No name written inside a file is followed: the product family writes no
+// external link, external raw storage or virtual field, so every open here
+// refuses a file holding one, and HDF5's traversal of an external link
+// fails in a process once it opened a file here.
+
+// HDF5 follows an external link by the name written in the file, whichever
+// library of the process asks (HDF-EOS5 and netCDF too): its class is
+// replaced, once a process, by one whose traversal fails. Every open here
+// does so first.
+void DenyExternalLinks();
+
+// "<where> reads its data from another file".
+std::string OtherFileText(const std::string& where);
+
+// True, with OtherFileText in refusal when given, when a link of the open
+// file leads to another file or a field's values are read from one.
+bool NamesOtherFile(hid_t file, std::string* refusal = nullptr);
 
 // Whether the file was opened with InputFile::ForUpdate.
 bool HeldForUpdate(const platform::InputFile& file);
@@ -26,19 +44,22 @@ bool HeldIsHdf5(const platform::InputFile& file);
 // HDF5's id of the held file: for update when it was opened with
 // InputFile::ForUpdate, else read-only (through HDF5's stdio driver, which
 // reads the held file also after its name was taken by another); -1 when
-// HDF5 refuses it. access is copied, never changed.
-hid_t OpenHeld(const platform::InputFile& file, hid_t access = H5P_DEFAULT);
+// HDF5 refuses it, or when it names another file (why in refusal, when
+// given). access is copied, never changed.
+hid_t OpenHeld(const platform::InputFile& file, hid_t access = H5P_DEFAULT, std::string* refusal = nullptr);
 
 // HDF-EOS5's id of the held file, opened with InputFile::ForUpdate, for
 // adding fields; -1 when it refuses it (also when the file's name was
-// taken by another since: HDF-EOS5 opens with HDF5's default driver).
+// taken by another since: HDF-EOS5 opens with HDF5's default driver) or
+// it names another file.
 hid_t He5OpenHeld(const platform::InputFile& file);
 
 // A new HDF-EOS5 file made at temporary, the writer's own staged file
 // (StagedFile::TempPath()), never a file another has.
 hid_t He5CreateStaged(const std::string& temporary);
 
-// HDF5's id of a staged temporary for update; -1 when it refuses it.
+// HDF5's id of a staged temporary for update; -1 when it refuses it or it
+// names another file.
 hid_t OpenStaged(const std::string& temporary);
 
 // A new HDF5 file kept in memory alone: access must set the core driver

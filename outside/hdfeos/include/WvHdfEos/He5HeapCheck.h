@@ -12,7 +12,7 @@ namespace hdfeos {
 
 // False, with the reason in error, when a collection of the open HDF5 file
 // (name is how the reason names it) would stall or overrun that walk.
-// Reads the whole file once.
+// Reads the whole file once, through the descriptor HDF5 holds.
 bool He5HeapsWalkable(std::int64_t file, const std::string& name, std::string& error);
 
 }  // namespace hdfeos

@@ -26,11 +26,24 @@ public:
     std::string Refusal() const { return m_held.Open() ? std::string() : ": " + m_held.Reason(); }
     int32 Id() const { return m_sd; }
     int32 Sds() const { return m_sds; }
+    // False also for a data set whose values are kept in another file,
+    // which HDF4 would open by the name written in this one.
     bool Select(const char* name)
     {
         const int32 index = SDnametoindex(m_sd, name);
         m_sds = index == FAIL ? FAIL : SDselect(m_sd, index);
+        m_otherFile = m_sds != FAIL && SDgetexternalinfo(m_sds, 0, nullptr, nullptr, nullptr) != 0;
+        if (m_otherFile) {
+            SDendaccess(m_sds);
+            m_sds = FAIL;
+        }
         return m_sds != FAIL;
+    }
+    // Why Select failed, for the data set name of the file at path.
+    std::string SelectFailure(const std::string& name, const std::string& path) const
+    {
+        return m_otherFile ? "The data set " + name + " of " + path + " reads its data from another file"
+                           : "No data set " + name + " in " + path;
     }
     // Ends both accesses; false when either fails, as a read that ends
     // badly may not have delivered its values.
@@ -47,4 +60,5 @@ private:
     platform::InputFile m_held;
     int32 m_sd;
     int32 m_sds = FAIL;
+    bool m_otherFile = false;
 };

@@ -49,12 +49,17 @@ hid_t OpenCheckedFile(const std::string& path, std::string& failure, bool& refus
         return -1;
     }
     hid_t file = -1;
+    std::string otherFile;
     {
         hdfeos::He5Lock lock;
-        H5E_BEGIN_TRY { file = OpenHeld(held); }
+        H5E_BEGIN_TRY { file = OpenHeld(held, H5P_DEFAULT, &otherFile); }
         H5E_END_TRY;
     }
     if (file >= 0) return file;
+    if (!otherFile.empty()) {
+        failure = path + " is damaged: " + otherFile;
+        return -1;
+    }
     refused = false;
     const std::string why = Hdf5Refusal(held.Descriptor(), static_cast<std::uint64_t>(held.Size()), "HDF5 file");
     failure = opening + (why.empty() ? "it is not an HDF5 file" : why);
