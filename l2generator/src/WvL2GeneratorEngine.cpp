@@ -206,6 +206,8 @@ int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
     m_failedSteps.clear();
     ClearQueue();
     ReleaseDataSets();
+    const std::string l1b = (std::filesystem::path(files.l1bFolder.GetString()) / files.l1bName.GetString()).string();
+    m_runInputs = platform::RunInputs({l1b});
 
     CString error;
     if (!ValidateRun(&error)) {
@@ -213,8 +215,7 @@ int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
         AbortRun("Failed to Prepare to Run L2");
         return 0;
     }
-    m_l1bPrefetch = std::make_unique<platform::FilePrefetch>(
-        (std::filesystem::path(files.l1bFolder.GetString()) / files.l1bName.GetString()).string());
+    m_l1bPrefetch = std::make_unique<platform::FilePrefetch>(l1b);
     const int create = env ? env->IsAlgEnable(kFileCheckFlag) : 1;
     if (!ClaimOutputs(L2OutputNames(), create, BrowseImageNames())) {
         AbortRun("Failed to Create New Files");
@@ -432,6 +433,7 @@ void WvL2GeneratorEngine::CompleteRun()
     if (m_pL2B || m_bLevel2Run)
         RemoveWorkFiles();
     ReleaseDataSets();
+    m_runInputs.Release();
     const bool claimed = m_pOutputs != nullptr;
     SettleOutputs(!m_nRunFailed);
     SetStatus("All processes ended.");
@@ -480,6 +482,7 @@ void WvL2GeneratorEngine::AbortRun(const CString& reason)
     PrintLog("Run failed: " + reason + "; no product of the run was kept");
     ClearQueue();
     ReleaseDataSets();
+    m_runInputs.Release();
     // Nothing ran: the files this run made hold nothing.
     SettleOutputs(false);
     m_nRunFailed = 1;

@@ -134,6 +134,10 @@ int WvL2GeneratorEngine::RunL3(CString outputFolder, CString l3Name, CString l3p
     m_failedSteps.clear();
     ClearQueue();
     ReleaseDataSets();
+    std::vector<std::string> inputs {sstPath.str(), parPath.str()};
+    for (const CString& path : l2aPaths)
+        inputs.push_back(path.str());
+    m_runInputs = platform::RunInputs(inputs);
 
     CString error;
     if (!ValidateL3Run(&error)) {
@@ -330,6 +334,7 @@ int WvL2GeneratorEngine::RunCurrentVector(CString firstPath, CString secondPath,
 {
     RunLock lock(*this);
     auto refuse = [this](const CString& text) {
+        m_runInputs.Release();
         Notify(text, MB_OK | MB_ICONERROR);
         return 0;
     };
@@ -341,6 +346,7 @@ int WvL2GeneratorEngine::RunCurrentVector(CString firstPath, CString secondPath,
     }
     if (!m_pScheduleDaily || !m_pServerSchedule || !m_pOptions)
         return refuse("The daily schedule, the server plan or the system folders are not loaded");
+    m_runInputs = platform::RunInputs({firstPath.str(), secondPath.str()});
     int size[2][2] = {};
     const CString* paths[2] = {&firstPath, &secondPath};
     static constexpr const char* kOpenFailure[2] = {"Failed to Open 1st L2A DataSet (file=%s)",
@@ -380,6 +386,7 @@ int WvL2GeneratorEngine::RunCurrentVector(CString firstPath, CString secondPath,
         // Nothing was queued: the scenes and the auxiliary set it opened go.
         PrintLog(failure);
         ReleaseDataSets();
+        m_runInputs.Release();
         m_nRunFailed = 1;
     }
     return started;

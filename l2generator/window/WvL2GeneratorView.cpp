@@ -167,6 +167,15 @@ int WvL2GeneratorView::IsScheduleThere(const CString& path)
 
 int WvL2GeneratorView::RunCommand(const WvL2GeneratorCommand& command)
 {
+    // The level-1B file, or the grids and the hours; never a schedule,
+    // environment file or output folder.
+    const bool level2 = command.form == WvL2GeneratorCommand::L2BAT || command.form == WvL2GeneratorCommand::L2;
+    const bool level3 = command.form == WvL2GeneratorCommand::L3BAT || command.form == WvL2GeneratorCommand::L3;
+    std::vector<std::string> inputs;
+    for (size_t i = 0; i < command.values.size(); ++i)
+        if ((level2 && i == 0) || (level3 && i != 2 && i != 3))
+            inputs.push_back(command.values[i]);
+    m_commandInputs = platform::RunInputs(inputs);
     switch (command.form) {
     case WvL2GeneratorCommand::L2BAT:
         return RunL2BAT(command);

@@ -11,6 +11,8 @@
 #include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
 #include "WvUtil/TALVEnv.h"
 
+#include "platform/runinputs.h"
+
 #include <QElapsedTimer>
 #include <QMainWindow>
 
@@ -84,6 +86,9 @@ private:
     // A schedule file named by the caller must exist.
     static int IsScheduleThere(const CString& path);
 
+    // A command's input files, taken before they are checked; they outlive
+    // the engine's steps.
+    platform::RunInputs m_commandInputs;
     WvL2GeneratorEngine m_engine{this};
     TALVEnv m_env;
     CString m_strConfigFolder, m_strHelpFolder;

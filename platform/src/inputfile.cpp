@@ -1,6 +1,8 @@
 #include "platform/inputfile.h"
 
+#include "platform/runinputs.h"
 #include "platform/syserror.h"
+#include "runinputs_table.h"
 
 #include <cerrno>
 #include <utility>
@@ -19,9 +21,14 @@ InputFile InputFile::ForUpdate(const std::string& path)
 
 InputFile::InputFile(const std::string& path, int flags) : m_path(path)
 {
+    // A name the run holds reaches the file it took, never what the name
+    // holds now.
+    struct stat taken {};
+    const int held = flags == O_RDONLY ? runinputs::Find(path, &taken) : -1;
+    const std::string opened = held >= 0 ? "/proc/self/fd/" + std::to_string(held) : path;
     // O_NONBLOCK only keeps the open itself from waiting: a regular file
     // reads the same with it.
-    const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = open(opened.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         // A socket (or a device without its driver) cannot even be opened:
         // it is no regular file either.
@@ -36,6 +43,11 @@ InputFile::InputFile(const std::string& path, int flags) : m_path(path)
     }
     if (!S_ISREG(st.st_mode)) {
         m_error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        return;
+    }
+    if (held >= 0 && !runinputs::Same(st, taken)) {
+        m_error = ESTALE;
         close(fd);
         return;
     }
@@ -81,6 +93,8 @@ std::string InputFile::Reason() const
         return "it is a folder";
     if (m_error == EINVAL)
         return "it is not a regular file";
+    if (m_error == ESTALE)
+        return kInputChanged;
     return SystemErrorText(m_error);
 }
 
@@ -92,7 +106,7 @@ std::string InputFile::Message() const
         return m_path + " is a folder";
     if (m_error == EINVAL)
         return m_path + " is not a regular file";
-    return m_path + ": " + SystemErrorText(m_error);
+    return m_path + ": " + Reason();
 }
 
 std::string InputFile::HeldName() const

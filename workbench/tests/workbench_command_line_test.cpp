@@ -308,8 +308,8 @@ TEST_F(WorkbenchCommandLineTest, FailuresExitNonZeroWithAMessage)
     }
 }
 
-// An input no product can be read at is refused with the system's reason,
-// and so is a file put in its place between the check and the reading.
+// An input no product can be read at is refused with the system's reason;
+// a file put in its place between the check and the reading is never read.
 TEST_F(WorkbenchCommandLineTest, AnInputThatCannotBeReadIsNamedWithItsReason)
 {
     const std::string out = Path("out.img");
@@ -323,7 +323,10 @@ TEST_F(WorkbenchCommandLineTest, AnInputThatCannotBeReadIsNamedWithItsReason)
     }
 
     // The check and the first reading pass the product; an empty file
-    // takes its place before the second.
+    // takes its place before the second, and the run goes on with the
+    // product it checked.
+    const std::string reference = Path("reference.img");
+    ASSERT_EQ(Run({"-convert_envi", "-" + input_, "-" + reference, "-0"}), 0);
     const std::string swapped = Path("swapped.he5"), incoming = Path("incoming.he5");
     std::filesystem::copy_file(input_, swapped);
     talvtest::WriteText(incoming, "");
@@ -331,10 +334,10 @@ TEST_F(WorkbenchCommandLineTest, AnInputThatCannotBeReadIsNamedWithItsReason)
     EXPECT_EQ(Run({"-convert_envi", "-" + swapped, "-" + out, "-0"}, &messages,
                   {"env", std::string("LD_PRELOAD=") + SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming, "TALV_SWAP_TO=" + swapped,
                    "TALV_SWAP_AT=2"}),
-              1);
+              0)
+        << messages;
     EXPECT_FALSE(talvtest::Exists(incoming)) << "the swap did not happen";
-    EXPECT_NE(messages.find(swapped + " is empty"), std::string::npos) << messages;
-    EXPECT_FALSE(talvtest::Exists(out));
+    EXPECT_EQ(talvtest::ReadText(out), talvtest::ReadText(reference));
 }
 
 // A product cut short is named once, with how much of it is there.
@@ -356,12 +359,15 @@ TEST_F(WorkbenchCommandLineTest, ATruncatedInputIsToldCutShortOnce)
     EXPECT_FALSE(talvtest::Exists(out));
 }
 
-// An empty file put in the product's place at each of its opens in turn: a
-// run that fails says why, also when a band's reading is what fails.
-TEST_F(WorkbenchCommandLineTest, AReadingThatFailsAfterASwapSaysWhy)
+// An empty file put in the product's place at each of its opens in turn:
+// the run reads the product it took, its bands too, and writes what that
+// holds.
+TEST_F(WorkbenchCommandLineTest, AFilePutInTheProductsPlaceAtAnyOpenIsNeverRead)
 {
     const std::string swapped = Path("swapped.he5"), incoming = Path("incoming.he5"), out = Path("out.img");
-    bool bandRead = false;
+    const std::string reference = Path("reference.img");
+    ASSERT_EQ(Run({"-convert_envi", "-" + input_, "-" + reference, "-0"}), 0);
+    int swaps = 0;
     for (int at = 1; at <= 8; ++at) {
         SCOPED_TRACE(at);
         std::filesystem::copy_file(input_, swapped, std::filesystem::copy_options::overwrite_existing);
@@ -370,14 +376,11 @@ TEST_F(WorkbenchCommandLineTest, AReadingThatFailsAfterASwapSaysWhy)
         const int status = Run({"-convert_envi", "-" + swapped, "-" + out, "-0"}, &messages,
                                {"env", std::string("LD_PRELOAD=") + SWAP_ON_OPEN, "TALV_SWAP_FROM=" + incoming,
                                 "TALV_SWAP_TO=" + swapped, "TALV_SWAP_AT=" + std::to_string(at)});
-        if (status == 0)
-            continue;
-        EXPECT_EQ(status, 1) << messages;
-        EXPECT_NE(messages.find(swapped + " is empty"), std::string::npos) << messages;
-        bandRead = bandRead ||
-                   messages.find("Cannot read Band 1 Image Pixel Values: " + swapped + " is empty") != std::string::npos;
+        swaps += !talvtest::Exists(incoming);
+        EXPECT_EQ(status, 0) << messages;
+        EXPECT_EQ(talvtest::ReadText(out), talvtest::ReadText(reference));
     }
-    EXPECT_TRUE(bandRead) << "no swap came between the opening and a band's reading";
+    EXPECT_GE(swaps, 2) << "no swap came between the opening and a band's reading";
 }
 
 }  // namespace

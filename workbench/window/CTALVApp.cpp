@@ -7,6 +7,7 @@
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvUtil/WvUtil.h"
 #include "platform/outputpath.h"
+#include "platform/runinputs.h"
 
 #include <strings.h>
 
@@ -112,6 +113,8 @@ int CTALVApp::ProcessCommandLine(CMainFrame& frame, const std::vector<std::strin
             return Fail(kExitUsage, "Window size out of range (%s)", count == 7 ? args[6].c_str() : "");
     }
 
+    // Every step of the conversion reads the file taken here.
+    const platform::RunInputs held({input.str()});
     // Refused before anything is read or written: a conversion into its
     // own input would replace the product. An existing other file is the
     // caller's to name and is replaced whole.

@@ -25,6 +25,7 @@
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 #include "platform/prefetch.h"
+#include "platform/runinputs.h"
 
 #include <sys/types.h>
 
@@ -300,6 +301,8 @@ private:
     // The chain reads the whole level-1B; it comes from the disk while the
     // files are made and the geometry computed.
     std::unique_ptr<platform::FilePrefetch> m_l1bPrefetch;
+    // The run's input files, taken when it starts: every step reads those.
+    platform::RunInputs m_runInputs;
     std::unique_ptr<WvDataSetL2> m_pL2A, m_pL2B, m_pL2C, m_pL2P, m_pL2AUX;
     std::unique_ptr<WvDataSetL2> m_pL3, m_pL3P;
     // The opened level-2A sets of a level-3 run; no list until one is built.

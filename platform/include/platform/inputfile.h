@@ -32,14 +32,16 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     bool Open() const { return m_fd >= 0; }
-    // 0, or an errno value: the open's own, EISDIR for a folder and EINVAL
-    // for anything else that is no regular file (a socket included).
+    // 0, or an errno value: the open's own, EISDIR for a folder, EINVAL
+    // for anything else that is no regular file (a socket included) and
+    // ESTALE for a name the run holds (platform/runinputs.h) whose file was
+    // written since it was taken.
     int Error() const { return m_error; }
     // Refused as no regular file (EISDIR or EINVAL), not for want of it.
     bool NotRegular() const { return m_error == EISDIR || m_error == EINVAL; }
     // Why it could not be opened, without the name: "it is a folder", "it
-    // is not a regular file", or the system's text ("No such file or
-    // directory"); empty when open.
+    // is not a regular file", "the input changed during the run", or the
+    // system's text ("No such file or directory"); empty when open.
     std::string Reason() const;
     // "<path> is not a regular file", "<path> is a folder" or
     // "<path>: <system text>"; empty when open.

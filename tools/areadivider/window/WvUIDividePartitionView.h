@@ -13,6 +13,7 @@
 #include "WvParm/WvDataParmAnnotation.h"
 
 #include "platform/afx.h"
+#include "platform/runinputs.h"
 
 
 #include <memory>
@@ -158,6 +159,9 @@ private:
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bBatchMode = false;
     std::unique_ptr<WvDataParmBatch> m_pBatch;
+    // The files the batch's entries divide, each taken when its entry
+    // opens it, until the batch ends.
+    platform::RunInputs m_batchInputs;
     CString m_strBatchList;  // the list a batch run reads its entries from
     CString m_strDivideFailure;  // why the last division wrote not every file
 };

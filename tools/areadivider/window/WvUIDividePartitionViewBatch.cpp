@@ -102,6 +102,7 @@ BOOL WvUIDividePartitionView::RunBatchStep(int stage)
     where.Format("batch entry %d of %d", index + 1, m_pBatch->GetCount());
 
     if (stage == 0) {
+        m_batchInputs.Hold(entry->m_strOpenFile.str());
         if (!OpenFile(entry->m_strOpenFile))
             return EndBatch(1, where + ": cannot open " + (entry->m_strOpenFile.IsEmpty() ? CString("(no file)")
                                                                                           : entry->m_strOpenFile));
@@ -147,6 +148,7 @@ void WvUIDividePartitionView::ApplyBatchEntry(const WvParmBatch& entry)
 BOOL WvUIDividePartitionView::EndBatch(int status, const CString& reason)
 {
     m_bBatchMode = false;
+    m_batchInputs.Release();
     emit BatchEnded(status, ToQString(reason));
     return status == 0;
 }
