@@ -27,6 +27,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,32 @@ TEST_F(GeneratorTexts, LogWindowIsEmptiedPastItsLimit)
     }
     EXPECT_TRUE(log->toPlainText().startsWith("line 1002\n"));
     Shoot(&view, "log");
+}
+
+// The status bar holds the message pane, the blank pane and the three lock
+// panes, left to right, each whole within the window.
+TEST_F(GeneratorTexts, StatusBarShowsItsFivePanes)
+{
+    WvL2GeneratorView view;
+    view.resize(800, 500);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QStatusBar* bar = view.statusBar();
+    EXPECT_EQ(bar->currentMessage(), "Ready");
+    int left = 0;
+    for (const char* name : {"ID_INDICATOR_STRING1", "ID_INDICATOR_CAPS", "ID_INDICATOR_NUM", "ID_INDICATOR_SCRL"}) {
+        auto* pane = bar->findChild<QLabel*>(name);
+        ASSERT_NE(pane, nullptr) << name;
+        EXPECT_TRUE(pane->isVisible()) << name;
+        const QRect place(pane->mapTo(&view, QPoint(0, 0)), pane->size());
+        EXPECT_GT(place.left(), left) << name;
+        EXPECT_TRUE(view.rect().contains(place)) << name;
+        left = place.right();
+    }
+    const QLabel* blank = bar->findChild<QLabel*>("ID_INDICATOR_STRING1");
+    EXPECT_TRUE(blank->text().isEmpty());
+    EXPECT_GE(blank->width(), blank->fontMetrics().horizontalAdvance(QString(40, QChar(' ')) + "."));
+    Shoot(&view, "status_bar");
 }
 
 // During a run, closing the window is refused with one box, and a

@@ -17,6 +17,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 class QWidget;
 
 namespace wvkit {
@@ -99,6 +100,10 @@ void ShowError(const QString& text);
 // A label for a text the system composes (a message, a reason, a file's
 // name): shown as it stands, never taken for markup, so "<A>" reads "<A>".
 QLabel* PlainLabel(const QString& text = {});
+
+// An empty sunken pane at the right of bar, as wide as sizedBy is drawn
+// (a status-bar pane sized by a text of blanks).
+QLabel* AddSizedStatusPane(QStatusBar* bar, const char* name, const QString& sizedBy);
 
 // A read-out label that keeps, from the start, the room of its widest text
 // (lines included), so the dialog does not grow when the text appears.
