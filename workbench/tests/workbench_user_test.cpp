@@ -17,6 +17,7 @@
 #include "TALVCommandIds.h"
 #include "ThreeBandFixture.h"
 #include "WvDlgBrowsingImage.h"
+#include "WvDlgMI2VEXA.h"
 #include "WvUIDlgConfigGraticule.h"
 #include "WvTreeControl.h"
 
@@ -31,6 +32,7 @@
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
+#include "WvCommonObj/WvUITALVOption.h"
 #include "WvParm/WvDataParmColorTable.h"
 #include "WvUtil/WvMessageBoxPresenter.h"
 
@@ -41,6 +43,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImage>
@@ -51,6 +54,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -254,6 +258,31 @@ TEST_F(WorkbenchUserTest, ColorScaleOpensWithTheTables)
     EXPECT_GT(listed, 0);
     EXPECT_TRUE(watcher.Boxes().empty()) << watcher.Boxes().front();
     ExpectAnswering();
+}
+
+// Before an MI file is chosen the converter shows empty paths and zeros,
+// and its two browse buttons read "file..." whole.
+TEST_F(WorkbenchUserTest, TheMIConverterOpensEmptyWithItsFileButtons)
+{
+    WvUITALVOption option;
+    WvDlgMI2VEXA dialog(&option, frame_.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const char* id : {"idc_1164", "idc_1165"}) {
+        auto* button = dialog.findChild<QPushButton*>(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->text(), "file...") << id;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << id;
+    }
+    for (const char* id : {"idc_1167", "idc_1166"})
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(id)->text(), "") << id;
+    for (const char* id : {"idc_1168", "idc_1169", "idc_1170", "idc_1171"})
+        EXPECT_EQ(dialog.findChild<QSpinBox*>(id)->value(), 0) << id;
+    for (const char* id : {"idc_1172", "idc_1174", "idc_1175"})
+        EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>(id)->value(), 0.0) << id;
+    const fs::path shots = fs::path(TALV_BUILD_DIR) / "tests" / "smoke";
+    fs::create_directories(shots);
+    dialog.grab().save(QString::fromStdString((shots / "TALV_mi_converter.png").string()));
 }
 
 TEST_F(WorkbenchUserTest, AFileThatCannotOpenIsNamedOnceWithItsReason)

@@ -67,9 +67,10 @@ struct PathField {
     PathKind kind;
     QString caption;
     QString filter;  // file kinds, "L1B file(*.he5);;All Files(*.*)"; unused for a folder
+    QString browseText = "...";
 };
 
-// Adds a path edit and its "..." button; the button opens the chooser at the
+// Adds a path edit and its browse button; the button opens the chooser at the
 // edit's text and puts a choice into the edit, then calls chosen with it.
 // A cancelled chooser changes nothing.
 QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& field,

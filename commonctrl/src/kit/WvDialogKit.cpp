@@ -93,7 +93,7 @@ QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& 
         if (chosen)
             chosen(path);
     };
-    AddFormRow(form, label, edit, {{field.browseId, "...", browse}});
+    AddFormRow(form, label, edit, {{field.browseId, field.browseText, browse}});
     return edit;
 }
 
