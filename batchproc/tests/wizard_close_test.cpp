@@ -5,6 +5,7 @@
 // stop the run; the wizard answers afterwards.
 #include "wizard_fixture.h"
 
+#include "WvDlgRunDivide.h"
 #include "WvDlgRunL2.h"
 
 #include "WvUtil/WvMessageBoxPresenter.h"
@@ -12,7 +13,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -79,6 +82,7 @@ TEST_F(WizardOnScreen, DividingFirstAsksOnceAndAMissingFolderIsRefused)
     ClickStart(wizard);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, "The work folder cannot be used: " + missing + ": No such file or directory");
+    EXPECT_EQ(Boxes()[0].icon, QMessageBox::Critical);
     EXPECT_EQ(wizard->GetRunningCount(), 0);
     EXPECT_TRUE(Calls().empty());
 
@@ -94,6 +98,40 @@ TEST_F(WizardOnScreen, DividingFirstAsksOnceAndAMissingFolderIsRefused)
 // The close box during a run: the wizard stays and says why, offering to
 // stop; declined, the run goes on to its end; agreed to, it stops. Once the
 // run has ended the close box closes it.
+// The Divide Area Wizard fits the screen whole, and "Select All" follows
+// the band ticks: ticked once every band is, whichever way they came.
+TEST_F(WizardOnScreen, DivideWizardFitsTheScreenAndSelectAllFollowsTheTicks)
+{
+    MakeProducts({{"a.he5", 2, "2011-04-01T03:05:00", 5}});
+    auto* wizard = Make<WvDlgRunDivide>();
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
+    wizard->AddFiles(Paths({In("a.he5")}));
+    Select(wizard, {0});
+    const QRect screen = wizard->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(wizard->frameGeometry()))
+        << wizard->frameGeometry().width() << "x" << wizard->frameGeometry().height() << " on " << screen.width()
+        << "x" << screen.height();
+    auto* bands = wizard->findChild<QListWidget*>("idc_1074");
+    auto* all = wizard->findChild<QCheckBox*>("idc_1076");
+    ASSERT_NE(bands, nullptr);
+    ASSERT_NE(all, nullptr);
+    ASSERT_GT(bands->count(), 1);
+    for (int i = 0; i < bands->count(); ++i)
+        bands->item(i)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(all->isChecked());
+    for (int i = 0; i < bands->count(); ++i) {
+        EXPECT_FALSE(all->isChecked()) << i;
+        bands->item(i)->setCheckState(Qt::Checked);
+    }
+    EXPECT_TRUE(all->isChecked());
+    bands->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(all->isChecked());
+    all->click();
+    EXPECT_TRUE(all->isChecked());
+    EXPECT_EQ(bands->item(0)->checkState(), Qt::Checked);
+}
+
 TEST_F(WizardOnScreen, TheCloseBoxDuringARunSaysWhyAndMayStopIt)
 {
     MakeProducts({{"SLOW1_L1B.he5", 1}, {"SLOW2_L1B.he5", 1}, {"SLOW3_L1B.he5", 1}, {"SLOW4_L1B.he5", 1}});

@@ -274,6 +274,23 @@ TEST_F(GeneratorTexts, FieldsLookAsTheyBehave)
     wcv.hide();
 }
 
+// The current-vector dialog's "WCV File" field takes what is typed, and
+// that is the output the dialog hands on.
+TEST_F(GeneratorTexts, WcvFileFieldTakesWhatIsTyped)
+{
+    WvUIGenerateL2WCV wcv;
+    wcv.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wcv));
+    auto* field = wcv.findChild<QLineEdit*>("idc_139");
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    const QString typed = QString::fromStdString(s_dir->Path() + "/vectors.txt");
+    QTest::keyClicks(field, typed);
+    EXPECT_EQ(field->text(), typed);
+    EXPECT_EQ(wcv.GetData().output, ToCString(typed));
+    wcv.hide();
+}
+
 // A name typed into the source field is opened as one chosen with "...":
 // in the folder of the last choice, or a path as typed; one that does not
 // open is told and keeps the page.

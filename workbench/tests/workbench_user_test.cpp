@@ -387,6 +387,7 @@ TEST_F(WorkbenchUserTest, AFileThatCannotOpenIsNamedOnceWithItsReason)
         ASSERT_NE(named, std::string::npos) << box;
         EXPECT_EQ(box.find(c.path, named + 1), std::string::npos) << "named twice: " << box;
         EXPECT_GT(box.size(), named + c.path.size() + 3) << "no reason: " << box;
+        EXPECT_EQ(watcher.Icons().front(), QMessageBox::Critical);
         EXPECT_EQ(frame_->GetTree()->topLevelItemCount(), 0);
         ExpectAnswering();
     }
@@ -619,6 +620,7 @@ TEST_F(WorkbenchUserTest, ColorScaleImportOfAPipeIsRefusedAtOnceWithItsReason)
     frame_->Commands()->Refresh();
     Command(ID_COLOR_SCALE)->trigger();
     EXPECT_EQ(watcher.Boxes(), std::vector<std::string>{"Import Failed: " + pipe.string() + " is not a regular file"});
+    EXPECT_EQ(watcher.Icons(), std::vector<QMessageBox::Icon>{QMessageBox::Critical});
     ExpectAnswering();
 }
 
