@@ -133,7 +133,7 @@ TEST_F(ExportWizardTest, ObservationStartChecksAndReaderMessages)
     wizard->OnStart();
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Observation file is empty.", "Data file is empty.",
                                                        "There is no observational information.",
-                                                       "Could not open file [file:" + Path("missing.txt") + "]"}));
+                                                       "Could not open file [file:" + Path("missing.txt") + "] No such file or directory"}));
     EXPECT_EQ(wizard->GetRunningCount(), 0);
     EXPECT_TRUE(Calls().empty());
 }
