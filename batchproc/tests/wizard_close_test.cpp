@@ -5,12 +5,15 @@
 // stop the run; the wizard answers afterwards.
 #include "wizard_fixture.h"
 
+#include "CMainFrame.h"
 #include "WvDlgRunDivide.h"
 #include "WvDlgRunL2.h"
 
+#include "WvCommonCtrl/WvCommandTable.h"
 #include "WvUtil/WvMessageBoxPresenter.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
@@ -130,6 +133,22 @@ TEST_F(WizardOnScreen, DivideWizardFitsTheScreenAndSelectAllFollowsTheTicks)
     all->click();
     EXPECT_TRUE(all->isChecked());
     EXPECT_EQ(bands->item(0)->checkState(), Qt::Checked);
+
+    // Opened from the menu, over the runner's window, it settles on the screen whole.
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    m_frame->Commands()->Action("ID_RUN_DIVIDE_WIZARD")->trigger();
+    QWidget* opened = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != wizard && w->isVisible() && dynamic_cast<WvDlgRunDivide*>(w) != nullptr)
+            opened = w;
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
+    // The window manager frames and places it in its own time.
+    QTest::qWait(1000);
+    EXPECT_TRUE(screen.contains(opened->frameGeometry()))
+        << opened->frameGeometry().x() << "," << opened->frameGeometry().y() << " "
+        << opened->frameGeometry().width() << "x" << opened->frameGeometry().height();
 }
 
 TEST_F(WizardOnScreen, TheCloseBoxDuringARunSaysWhyAndMayStopIt)

@@ -30,6 +30,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWizardPage>
 
@@ -75,6 +76,17 @@ void WvDlgRunFrame::setVisible(bool visible)
         wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
     resize(wanted.expandedTo(size()));
     WidenForColumns();
+    // A window manager frames, sizes and places the window after it is
+    // shown, in its own time: the size it settles at is kept on the screen.
+    m_settling = true;
+    QTimer::singleShot(2000, this, [this] { m_settling = false; });
+}
+
+void WvDlgRunFrame::resizeEvent(QResizeEvent* event)
+{
+    WvPropertySheet::resizeEvent(event);
+    if (m_settling)
+        PlaceInScreen();
 }
 
 void WvDlgRunFrame::WidenForColumns()
