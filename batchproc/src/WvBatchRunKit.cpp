@@ -1,5 +1,6 @@
 #include "WvBatchRunKit.h"
 
+#include "WvUtil/TALVLog.h"
 #include "WvUtil/WvUtil.h"
 #include "platform/atomicfile.h"
 
@@ -93,7 +94,10 @@ CString StatusCounts(const std::vector<CString>& statuses, const CString& stage)
 
 void LogOutcome(const Log& log, const CString& path, const CString& status, const CString& why)
 {
-    log(status + ": " + path + (why.IsEmpty() ? CString() : " (" + why + ")"));
+    const CString line = status + ": " + path + (why.IsEmpty() ? CString() : " (" + why + ")");
+    // The run's window goes with the runner; the daily log keeps every outcome.
+    TALVLog::PrintTagged("WvBatchProc", "%s", line.GetString());
+    log(line);
 }
 
 std::vector<int> ClaimDayGroup(WvBatchFileList& list, const std::function<CString(int row)>& inputOf,

@@ -68,9 +68,7 @@ int ReadObservationFile(const CString& path, std::vector<WvObserverData>& record
         const platform::InputFile file(path.str());
         std::string content;
         if (!file.Open()) {
-            text.Format("Could not open file [file:%s]", path.GetString());
-            if (file.Error() != ENOENT)
-                text += " " + CString(file.Message().c_str());
+            text.Format("Could not open file [file:%s] %s", path.GetString(), file.Reason().c_str());
         } else if (const int rc = file.ReadAll(&content); rc != 0) {
             text.Format("Could not open file [file:%s] %s", path.GetString(), std::strerror(rc));
         } else {

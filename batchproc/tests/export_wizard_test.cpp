@@ -133,7 +133,7 @@ TEST_F(ExportWizardTest, ObservationStartChecksAndReaderMessages)
     wizard->OnStart();
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Observation file is empty.", "Data file is empty.",
                                                        "There is no observational information.",
-                                                       "Could not open file [file:" + Path("missing.txt") + "]"}));
+                                                       "Could not open file [file:" + Path("missing.txt") + "] No such file or directory"}));
     EXPECT_EQ(wizard->GetRunningCount(), 0);
     EXPECT_TRUE(Calls().empty());
 }
@@ -172,9 +172,11 @@ TEST_F(ExportWizardTest, ListAddRemoveAndBandSelection)
     wizard->OnApply();
     EXPECT_EQ(Column(wizard, 2)[1], "All Bands");
     EXPECT_EQ(wizard->List()->GetItemData(1), -1);
+    // "Select All" shows that every band is ticked; a click unticks them all.
     auto* selectAll = wizard->findChild<QCheckBox*>("idc_1076");
+    EXPECT_TRUE(selectAll->isChecked());
     selectAll->click();
-    selectAll->click();
+    EXPECT_FALSE(selectAll->isChecked());
     wizard->OnApply();
     EXPECT_EQ(Column(wizard, 2)[0], "");
     EXPECT_EQ(wizard->List()->GetItemData(0), 0);

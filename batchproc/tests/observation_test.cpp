@@ -65,7 +65,7 @@ TEST_F(ObservationFileRead, ReportsWhyNothingWasRead)
         std::string message;
     } cases[] = {
         {"", 0, "Observation file is empty."},
-        {missing, 0, "Could not open file [file:" + missing + "]"},
+        {missing, 0, "Could not open file [file:" + missing + "] No such file or directory"},
         {Path("bad.txt"), 0, "There is no observational information."},
         {Path("good.txt"), 1, ""},
     };

@@ -245,6 +245,9 @@ TEST_F(StageRunTest, ObservationPointSkipsUnheldRowsAndRunsEachPoint)
     WvBatchFileList list = List({"/in/a.he5", "/in/b.he5", "/in/c.he5"}, 1);
     Run(list, 3);
     EXPECT_EQ(Statuses(list), (std::vector<std::string>{"Finish", "Skip", "Finish"}));
+    // The skipped row's reason stays in the daily log.
+    EXPECT_NE(talvtest::LogText().find("Skip: /in/b.he5 (no observation point in its hour)"), std::string::npos)
+        << talvtest::LogText();
     const std::string t = P("TALV");
     const std::string obs1 = "-/out/OBS_" + std::string(CTime(2011, 4, 1, 1, 0, 0).Format("%Y%m%d%H%M%S").GetString()) + ".txt";
     const std::string obs2 = "-/out/OBS_" + std::string(CTime(2011, 4, 1, 2, 0, 0).Format("%Y%m%d%H%M%S").GetString()) + ".txt";

@@ -5,14 +5,20 @@
 // stop the run; the wizard answers afterwards.
 #include "wizard_fixture.h"
 
+#include "CMainFrame.h"
+#include "WvDlgRunDivide.h"
 #include "WvDlgRunL2.h"
 
+#include "WvCommonCtrl/WvCommandTable.h"
 #include "WvUtil/WvMessageBoxPresenter.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -79,6 +85,7 @@ TEST_F(WizardOnScreen, DividingFirstAsksOnceAndAMissingFolderIsRefused)
     ClickStart(wizard);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, "The work folder cannot be used: " + missing + ": No such file or directory");
+    EXPECT_EQ(Boxes()[0].icon, QMessageBox::Critical);
     EXPECT_EQ(wizard->GetRunningCount(), 0);
     EXPECT_TRUE(Calls().empty());
 
@@ -94,6 +101,56 @@ TEST_F(WizardOnScreen, DividingFirstAsksOnceAndAMissingFolderIsRefused)
 // The close box during a run: the wizard stays and says why, offering to
 // stop; declined, the run goes on to its end; agreed to, it stops. Once the
 // run has ended the close box closes it.
+// The Divide Area Wizard fits the screen whole, and "Select All" follows
+// the band ticks: ticked once every band is, whichever way they came.
+TEST_F(WizardOnScreen, DivideWizardFitsTheScreenAndSelectAllFollowsTheTicks)
+{
+    MakeProducts({{"a.he5", 2, "2011-04-01T03:05:00", 5}});
+    auto* wizard = Make<WvDlgRunDivide>();
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
+    wizard->AddFiles(Paths({In("a.he5")}));
+    Select(wizard, {0});
+    const QRect screen = wizard->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(wizard->frameGeometry()))
+        << wizard->frameGeometry().width() << "x" << wizard->frameGeometry().height() << " on " << screen.width()
+        << "x" << screen.height();
+    auto* bands = wizard->findChild<QListWidget*>("idc_1074");
+    auto* all = wizard->findChild<QCheckBox*>("idc_1076");
+    ASSERT_NE(bands, nullptr);
+    ASSERT_NE(all, nullptr);
+    ASSERT_GT(bands->count(), 1);
+    for (int i = 0; i < bands->count(); ++i)
+        bands->item(i)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(all->isChecked());
+    for (int i = 0; i < bands->count(); ++i) {
+        EXPECT_FALSE(all->isChecked()) << i;
+        bands->item(i)->setCheckState(Qt::Checked);
+    }
+    EXPECT_TRUE(all->isChecked());
+    bands->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(all->isChecked());
+    all->click();
+    EXPECT_TRUE(all->isChecked());
+    EXPECT_EQ(bands->item(0)->checkState(), Qt::Checked);
+
+    // Opened from the menu, over the runner's window, it settles on the screen whole.
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    m_frame->Commands()->Action("ID_RUN_DIVIDE_WIZARD")->trigger();
+    QWidget* opened = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != wizard && w->isVisible() && dynamic_cast<WvDlgRunDivide*>(w) != nullptr)
+            opened = w;
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
+    // The window manager frames and places it in its own time.
+    QTest::qWait(1000);
+    EXPECT_TRUE(screen.contains(opened->frameGeometry()))
+        << opened->frameGeometry().x() << "," << opened->frameGeometry().y() << " "
+        << opened->frameGeometry().width() << "x" << opened->frameGeometry().height();
+}
+
 TEST_F(WizardOnScreen, TheCloseBoxDuringARunSaysWhyAndMayStopIt)
 {
     MakeProducts({{"SLOW1_L1B.he5", 1}, {"SLOW2_L1B.he5", 1}, {"SLOW3_L1B.he5", 1}, {"SLOW4_L1B.he5", 1}});

@@ -122,7 +122,7 @@ void CMainFrame::OnHelpContents()
 {
     const CString page = m_view->GetHelpPath() + "/TALV_HELP.html";
     if (!WvUtil::IsExistFile(page)) {
-        LogMessage("Cannot find the help file %s", page.GetString());
+        LogError("Cannot find the help file %s", page.GetString());
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(page)));
@@ -147,14 +147,14 @@ void CMainFrame::OnFileOpen()
 {
     const QString path = ChooseTextFile(this, false);
     if (!path.isEmpty() && !m_doc->Open(path))
-        LogMessage("Cannot open the log file %s", WvUtil_GetLastError().GetString());
+        LogError("Cannot open the log file %s", WvUtil_GetLastError().GetString());
 }
 
 void CMainFrame::OnFileSave()
 {
     const QString path = ChooseTextFile(this, true);
     if (!path.isEmpty() && !m_doc->Save(path))
-        LogMessage("Cannot save the log file %s", WvUtil_GetLastError().GetString());
+        LogError("Cannot save the log file %s", WvUtil_GetLastError().GetString());
 }
 
 void CMainFrame::OnFilePrint()
@@ -177,14 +177,14 @@ void CMainFrame::PrintLog(QPrinter& printer)
                                                           return true;
                                                       });
         !failure.empty())
-        LogMessage("%s", failure.c_str());
+        LogError("%s", failure.c_str());
 }
 
 void CMainFrame::OnFilePrintDirect()
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        LogMessage("%s", "No default printer is set up.");
+        LogError("%s", "No default printer is set up.");
         return;
     }
     QPrinter printer(info, QPrinter::HighResolution);

@@ -24,6 +24,11 @@ void LogMessage(const char* format, ...)
     WVLOG_AND_SHOW_BODY("WvBatchProc", kAfxMessageBox, format);
 }
 
+void LogError(const char* format, ...)
+{
+    WVLOG_AND_SHOW_BODY("WvBatchProc", (WvShownBox{nullptr, MB_OK | MB_ICONERROR}), format);
+}
+
 void LogToView(const char* format, ...)
 {
     char text[8192];

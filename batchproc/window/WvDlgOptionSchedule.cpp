@@ -9,7 +9,7 @@
 bool WvCopyOptionSchedule(const CString& path, const CString& batchPath)
 {
     if (path != batchPath && !WvUtil::CopyFile(path, batchPath, 0)) {
-        LogMessage("Could not save the batch schedule [file:%s] %s", batchPath.GetString(),
+        LogError("Could not save the batch schedule [file:%s] %s", batchPath.GetString(),
                    WvUtil::GetLastError().GetString());
         return false;
     }

@@ -287,7 +287,7 @@ void WvDlgRunBat::OnOptionExport()
         return;
     g_pBatchProcView->SetExportCodes(m_exportCodes);
     if (!g_pBatchProcView->ExportCodeList(g_pBatchProcView->Settings().GetExportCodesPath(), m_exportCodes))
-        LogMessage("Could not write %s", g_pBatchProcView->Settings().GetExportCodesPath().GetString());
+        LogError("Could not write %s", g_pBatchProcView->Settings().GetExportCodesPath().GetString());
 }
 
 void WvDlgRunBat::OnOptionObserver()
@@ -296,7 +296,7 @@ void WvDlgRunBat::OnOptionObserver()
         return;
     g_pBatchProcView->SetObserverCodes(m_observerCodes);
     if (!g_pBatchProcView->ExportCodeList(g_pBatchProcView->Settings().GetObserverCodesPath(), m_observerCodes))
-        LogMessage("Could not write %s", g_pBatchProcView->Settings().GetObserverCodesPath().GetString());
+        LogError("Could not write %s", g_pBatchProcView->Settings().GetObserverCodesPath().GetString());
 }
 
 void WvDlgRunBat::OnSstPath()

@@ -121,7 +121,7 @@ bool WvDlgRunObserver::PrepareStart()
     m_job.points.clear();
     CString message;
     if (!ReadObservationFile(ToCString(m_file->text()), m_job.points, &message)) {
-        LogMessage("%s", message.GetString());
+        LogError("%s", message.GetString());
         return false;
     }
     if (!MatchObservationFiles())

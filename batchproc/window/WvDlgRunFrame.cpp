@@ -30,6 +30,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWizardPage>
 
@@ -75,6 +76,17 @@ void WvDlgRunFrame::setVisible(bool visible)
         wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
     resize(wanted.expandedTo(size()));
     WidenForColumns();
+    // A window manager frames, sizes and places the window after it is
+    // shown, in its own time: the size it settles at is kept on the screen.
+    m_settling = true;
+    QTimer::singleShot(2000, this, [this] { m_settling = false; });
+}
+
+void WvDlgRunFrame::resizeEvent(QResizeEvent* event)
+{
+    WvPropertySheet::resizeEvent(event);
+    if (m_settling)
+        PlaceInScreen();
 }
 
 void WvDlgRunFrame::WidenForColumns()
@@ -180,6 +192,13 @@ void WvDlgRunFrame::Build()
         m_selectAll = wvkit::Named(new QCheckBox("Select All"), "idc_1076");
         m_apply = wvkit::NamedButton("idc_1078", "Apply");
         connect(m_selectAll, &QCheckBox::clicked, this, [this] { OnSelectAll(); });
+        // "Select All" says whether every band is ticked, however the ticks came.
+        connect(m_bands, &QListWidget::itemChanged, this, [this] {
+            bool all = m_bands->count() > 0;
+            for (int i = 0; all && i < m_bands->count(); ++i)
+                all = m_bands->item(i)->checkState() == Qt::Checked;
+            m_selectAll->setChecked(all);
+        });
         connect(m_apply, &QPushButton::clicked, this, [this] { OnApply(); });
         auto* side = new QVBoxLayout;
         side->addWidget(new QLabel("Select Band"));
@@ -281,7 +300,7 @@ bool WvDlgRunFrame::PassWorkFolder() const
     const int error = ::stat(folder.GetString(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     if (error == 0)
         return true;
-    LogMessage("The work folder cannot be used: %s: %s", folder.GetString(), std::strerror(error));
+    LogError("The work folder cannot be used: %s: %s", folder.GetString(), std::strerror(error));
     return false;
 }
 
@@ -290,7 +309,7 @@ bool WvDlgRunFrame::PassDayIndex(const char* kind, const CString& folder, std::m
     index.clear();
     if (WvBatchBuildDayIndex(folder, (CString(kind) + "_").GetString(), index) != 0)
         return true;
-    LogMessage("%s file is empty.\nThe %s folder holds no %s file of a day (%s_YYYYMMDD...):\n%s", kind, kind, kind,
+    LogError("%s file is empty.\nThe %s folder holds no %s file of a day (%s_YYYYMMDD...):\n%s", kind, kind, kind,
                kind, folder.GetString());
     return false;
 }
@@ -299,7 +318,7 @@ bool WvDlgRunFrame::PassChecks(std::initializer_list<std::pair<bool, const char*
 {
     for (const auto& [fault, text] : faults) {
         if (fault) {
-            LogMessage("%s", text);
+            LogError("%s", text);
             return false;
         }
     }
@@ -349,7 +368,7 @@ void WvDlgRunFrame::AppendFiles(const CStringArray& chosen)
         if (Listed(taken, chosen[i]))
             continue;
         if (WvDataSetUtil::ReadDataSetTypeSub(chosen[i]) < 0) {
-            LogMessage("%s", WvBatchRefusalText(chosen[i], "data", WvBatchUnreadable(chosen[i])).GetString());
+            LogError("%s", WvBatchRefusalText(chosen[i], "data", WvBatchUnreadable(chosen[i])).GetString());
             continue;
         }
         taken.Add(chosen[i]);
@@ -370,7 +389,7 @@ void WvDlgRunFrame::MergeSortedFiles(const CStringArray& chosen, const std::func
         if (accept(chosen[i]))
             paths.Add(chosen[i]);
         else
-            LogMessage("%s", WvBatchRefusalText(chosen[i], what, WvBatchUnreadable(chosen[i])).GetString());
+            LogError("%s", WvBatchRefusalText(chosen[i], what, WvBatchUnreadable(chosen[i])).GetString());
     }
     CStringArray sorted;
     if (!WvSort::SortString(0, paths, sorted) || sorted.GetSize() == 0)
@@ -469,7 +488,7 @@ void WvDlgRunFrame::StartWorkers()
         CString failure;
         if (!m_workers->Start(std::make_unique<WvBatchWorkerJob>(m_workers.get(), request), {}, &failure)) {
             // The workers already started go on and end as usual.
-            LogMessage("Could not start a worker: %s", failure.GetString());
+            LogError("Could not start a worker: %s", failure.GetString());
             break;
         }
     }

@@ -129,6 +129,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     // Rows of chosen paths appended in the order chosen, each path once
     // (case ignored), files no product file of the imager reported.
@@ -189,6 +190,8 @@ private:
     void PlaceInScreen();
 
     bool m_sized = false;
+    // While the window manager frames the first showing: keep it on the screen.
+    bool m_settling = false;
     QVBoxLayout* m_body = nullptr;
     QHBoxLayout* m_topRow = nullptr;
     QLineEdit* m_editWork = nullptr;

@@ -18,11 +18,12 @@ constexpr int kMargin = 10;
 constexpr int kRulerRise = 400;
 constexpr COLORREF kRulerRed = RGB(255, 0, 0);
 
-// Objects may leave the image to the right and below, never to the left or above.
-void MoveClamped(CPoint& position, CSize delta)
+// Objects may leave the image to the right and below, never to the left or
+// above; one placed above it (the colour bar) may come down, not go further up.
+void MoveClamped(CPoint& position, CSize delta, CPoint floor)
 {
-    position.x = std::max(0, static_cast<int>(position.x + delta.cx));
-    position.y = std::max(0, static_cast<int>(position.y + delta.cy));
+    position.x = std::max(static_cast<int>(floor.x), static_cast<int>(position.x + delta.cx));
+    position.y = std::max(static_cast<int>(floor.y), static_cast<int>(position.y + delta.cy));
 }
 
 }  // namespace
@@ -112,6 +113,15 @@ void WvUIDrawingObjectHelper::SetRotate(float degrees)
 
 void WvUIDrawingObjectHelper::OnPaint(WvMemDC* target, BOOL imageSpace)
 {
+    PaintMarks(target, imageSpace);
+    const CRect bar = ScaleInPicture();
+    if (bar.IsRectEmpty())
+        return;
+    PaintScale(target, imageSpace || m_fixed ? bar.TopLeft() : ConvertDrawPoint(m_scalePosition));
+}
+
+void WvUIDrawingObjectHelper::PaintMarks(WvMemDC* target, BOOL imageSpace)
+{
     if (target == nullptr || m_item == nullptr)
         return;
     auto at = [&](CPoint position) { return imageSpace ? position : ConvertDrawPoint(position); };
@@ -125,12 +135,28 @@ void WvUIDrawingObjectHelper::OnPaint(WvMemDC* target, BOOL imageSpace)
         target->MaskDC(p.x, p.y, image.width(), image.height(), keyed, keyed->GetRect().left, keyed->GetRect().top,
                        keyed->GetBkColor());
     }
-    if (m_scale && m_item->IsShowScale()) {
-        const CPoint p = m_fixed ? CPoint(0, 0) : at(m_scalePosition);
-        const CRect r = m_scale->GetRect();
-        target->StretchBltCustom(p.x, p.y, r.Width(), r.Height(), m_scale.get(), r.left, r.top, r.Width(),
-                                 r.Height(), SRCCOPY, 100.0f, FALSE);
-    }
+}
+
+void WvUIDrawingObjectHelper::PaintScale(WvMemDC* target, CPoint at)
+{
+    if (target == nullptr || !m_scale)
+        return;
+    const CRect r = m_scale->GetRect();
+    target->StretchBltCustom(at.x, at.y, r.Width(), r.Height(), m_scale.get(), r.left, r.top, r.Width(), r.Height(),
+                             SRCCOPY, 100.0f, FALSE);
+}
+
+CRect WvUIDrawingObjectHelper::ScaleInPicture() const
+{
+    if (!m_scale || m_item == nullptr || !m_item->IsShowScale())
+        return CRect();
+    CPoint p = m_fixed ? CPoint(0, 0) : m_scalePosition;
+    const float zoom = m_zoom > 0.0f ? m_zoom : 100.0f;
+    if (p.x < 0)
+        p.x = static_cast<int>(p.x * zoom / 100.0f);
+    if (p.y < 0)
+        p.y = static_cast<int>(p.y * zoom / 100.0f);
+    return CRect(p, m_scale->GetRect().Size());
 }
 
 void WvUIDrawingObjectHelper::DrawDragFrame(WvPainter* dc)
@@ -185,6 +211,7 @@ BOOL WvUIDrawingObjectHelper::OnLButtonDown(UINT, CPoint point)
         if (o.surface == nullptr || !o.shown || !Placed(*o.surface, *o.position).PtInRect(point))
             continue;
         *o.dragging = TRUE;
+        m_dragFloor = CPoint(std::min(0, static_cast<int>(o.position->x)), std::min(0, static_cast<int>(o.position->y)));
         Invalidate();
         return TRUE;
     }
@@ -197,7 +224,7 @@ BOOL WvUIDrawingObjectHelper::OnMouseMove(UINT, CPoint point)
     for (const Object& o : Objects()) {
         if (!*o.dragging || o.surface == nullptr)
             continue;
-        MoveClamped(*o.position, c - m_last);
+        MoveClamped(*o.position, c - m_last, m_dragFloor);
         Invalidate();
         break;
     }
@@ -213,7 +240,7 @@ BOOL WvUIDrawingObjectHelper::OnLButtonUp(UINT, CPoint point)
         *o.dragging = FALSE;
         if (o.surface == nullptr)
             return TRUE;
-        MoveClamped(*o.position, ConvertOrgPoint(point) - m_last);
+        MoveClamped(*o.position, ConvertOrgPoint(point) - m_last, m_dragFloor);
         Invalidate();
         return TRUE;
     }

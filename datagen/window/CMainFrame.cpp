@@ -77,11 +77,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_status->setObjectName("IDS_STATUS_MESSAGE");
     statusBar()->addWidget(m_status, 1);
     // The wide pane: room for 104 characters, empty.
-    auto* wide = new QLabel;
-    wide->setObjectName("idc_59142");
-    wide->setMinimumWidth(wide->fontMetrics().horizontalAdvance(QString(104, QChar(' '))));
-    wide->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    statusBar()->addPermanentWidget(wide);
+    wvkit::AddSizedStatusPane(statusBar(), "idc_59142", QString(104, QChar(' ')));
     new WvLockIndicators(statusBar());
     m_bar = new WvMainCtrlBar(this);
     Tree()->SetPopupMenu([this](const QPoint& pos) { ShowTreePopup(pos); });

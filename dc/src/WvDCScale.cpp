@@ -9,6 +9,8 @@
 namespace {
 
 constexpr COLORREF kWindowText = 0x000000;
+// The least room between two labels.
+constexpr int kLabelGap = 6;
 
 }  // namespace
 
@@ -60,10 +62,13 @@ int WvDCScale::PointFromPos(float position) const
     return static_cast<int>(position * (GetRect().Width() - 10)) + 4;
 }
 
+// A label starts where it is drawn (left, centred or right of its anchor);
+// one that would start inside the text of the label before it is skipped.
 void WvDCScale::DrawPegs()
 {
     if (m_gradient == nullptr || m_gradient->GetPegCount() == 0)
         return;
+    SelectFont("tahoma", 13, FW_BOLD);
     const int count = m_gradient->GetPegCount();
     int limit = 0;
     int previous = -1;
@@ -78,25 +83,30 @@ void WvDCScale::DrawPegs()
         else
             text.Format("%.2f", peg.value);
         const CPoint at(PointFromPos(peg.position), m_barHeight + m_marginY + 1);
-        if (at.x < limit)
+        const int w = GetTextExtent(text).cx;
+        const UINT align = LabelAlign(at.x, w);
+        const int left = align == TA_LEFT ? at.x : align == TA_RIGHT ? at.x - w : at.x - w / 2;
+        if (left < limit)
             continue;
         DrawPeg(at, peg.colour, index, text);
-        limit = at.x + GetTextExtent(text).cx;
+        limit = left + w + kLabelGap;
     }
+}
+
+UINT WvDCScale::LabelAlign(int x, int textWidth) const
+{
+    if (x - textWidth / 2 < m_marginX)
+        return TA_LEFT;
+    if (GetRect().Width() - 2 * m_marginX < x + textWidth)
+        return TA_RIGHT;
+    return TA_CENTER;
 }
 
 void WvDCScale::DrawPeg(CPoint at, COLORREF, int, CString text)
 {
     SetBkMode(TRANSPARENT);
     SelectFont("tahoma", 13, FW_BOLD);
-    const int w = GetTextExtent(text).cx;
-    const int width = GetRect().Width();
-    UINT align = TA_CENTER;
-    if (at.x - w / 2 < m_marginX)
-        align = TA_LEFT;
-    else if (width - 2 * m_marginX < at.x + w)
-        align = TA_RIGHT;
-    SetTextAlign(align | TA_TOP);
+    SetTextAlign(LabelAlign(at.x, GetTextExtent(text).cx) | TA_TOP);
     TextOut(at.x, at.y, text);
     SetTextAlign(TA_LEFT | TA_TOP);
 }

@@ -14,6 +14,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -77,6 +78,53 @@ TEST(CompassTest, KeyStaysOutsideTheDiscAndNorthFollowsTheDirection)
         dc.DrawCompass();
         EXPECT_EQ(Count(dc, top, RGB(255, 0, 0)) > 5, direction == 0.0f);
         EXPECT_EQ(Count(dc, right, RGB(255, 0, 0)) > 5, direction == 90.0f);
+    }
+}
+
+// The columns of text under the bar, as runs of inked columns.
+std::vector<std::pair<int, int>> LabelRuns(const WvDCScale& dc, int width)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < width; ++x) {
+        if (Ink(dc, CRect(x, 16, x + 1, 30), RGB(255, 255, 255)) == 0)
+            continue;
+        if (!runs.empty() && runs.back().second >= x - 4)  // letters stand at most 3 columns apart
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+// However narrow the bar, labels stand apart: a label that would meet the
+// one before it is left out, and the first is always there.
+TEST(ColourBarTest, LabelsNeverPrintOverEachOther)
+{
+    CGradient gradient;
+    gradient.SetInterpolationMethod(CGradient::Linear);
+    gradient.AddPeg(RGB(0, 0, 255), 0.0f, 0.8f);
+    gradient.AddPeg(RGB(0, 255, 0), 0.5f, 2.9f);
+    gradient.AddPeg(RGB(255, 0, 0), 1.0f, 5.0f);
+    int single = 0;
+    {
+        const CRect rect(0, 0, 600, 30);
+        WvDCScale dc(nullptr, &rect, FALSE);
+        dc.SetGradient(&gradient);
+        dc.Draw();
+        const auto runs = LabelRuns(dc, 600);
+        ASSERT_EQ(runs.size(), 3u);
+        for (const auto& [left, right] : runs)
+            single = std::max(single, right - left + 1);
+    }
+    for (int width : {40, 64, 80, 100, 120, 150, 200}) {
+        const CRect rect(0, 0, width, 30);
+        WvDCScale dc(nullptr, &rect, FALSE);
+        dc.SetGradient(&gradient);
+        dc.Draw();
+        const auto runs = LabelRuns(dc, width);
+        ASSERT_FALSE(runs.empty()) << width;
+        for (const auto& [left, right] : runs)
+            EXPECT_LE(right - left + 1, single) << width << ": labels run together at " << left;
     }
 }
 

@@ -204,6 +204,8 @@ int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
     m_strOutputFolder = files.outputFolder;
     m_nRunFailed = 0;
     m_failedSteps.clear();
+    m_firstFailure.Empty();
+    m_stepErrors.clear();
     ClearQueue();
     ReleaseDataSets();
     const std::string l1b = (std::filesystem::path(files.l1bFolder.GetString()) / files.l1bName.GetString()).string();
@@ -211,7 +213,7 @@ int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
 
     CString error;
     if (!ValidateRun(&error)) {
-        PrintLog(error);
+        PrintFailure(error);
         AbortRun("Failed to Prepare to Run L2");
         return 0;
     }
@@ -352,11 +354,11 @@ int WvL2GeneratorEngine::RunNextProcess()
             head->Start();
         } catch (WvProcessException* e) {
             // A step that cannot start is a failed step: the chain goes on.
-            PrintLogF("%s: Failed to Start Process: %s", head->GetProcessName().GetString(),
-                      e->GetErrorMsg().GetString());
+            const CString why = "Failed to Start Process: " + e->GetErrorMsg();
+            PrintLogF("%s: %s", head->GetProcessName().GetString(), why.GetString());
             e->Delete();
             m_nRunFailed = 1;
-            m_failedSteps.push_back(head->GetProcessName());
+            NoteFailedStep(head->GetProcessName(), why);
             m_queue.pop_front();
             delete head;
             continue;
@@ -386,8 +388,11 @@ LRESULT WvL2GeneratorEngine::OnWorkStat(WPARAM wParam, LPARAM lParam)
                                   daily->GetSkippedHours().end());
         if (process->GetErrorCode() != RESULT_FINISHED) {
             m_nRunFailed = 1;
-            m_failedSteps.push_back(process->GetProcessName());
+            const auto error = m_stepErrors.find(process);
+            NoteFailedStep(process->GetProcessName(),
+                           error != m_stepErrors.end() ? error->second : process->GetErrorMessage());
         }
+        m_stepErrors.erase(process);
         for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
             if (*it == process) {
                 m_queue.erase(it);
@@ -400,6 +405,9 @@ LRESULT WvL2GeneratorEngine::OnWorkStat(WPARAM wParam, LPARAM lParam)
     }
     case WORK_STAT_ERROR:
     case WORK_STAT_PROGRESS:
+        NoteStepMessage(process, wParam == WORK_STAT_ERROR);
+        ReportStatus(process);
+        break;
     case WORK_STAT_TRANSFER:
         ReportStatus(process);
         break;
@@ -417,6 +425,28 @@ void WvL2GeneratorEngine::OnProcessingStop()
     RunLock lock(*this);
     m_nRunFailed = 1;
     PrintLog("Processing is ending by user. Wait...");
+}
+
+// A step's first error is its reason, unless a message of it says what the
+// system refused ("Cannot write ...: No space left on device"): that one is.
+void WvL2GeneratorEngine::NoteStepMessage(const WvProcL2* process, bool error)
+{
+    const CString text = process->GetErrorMessage();
+    const bool refusal = text.Find("Cannot ") >= 0;
+    auto [held, added] = m_stepErrors.try_emplace(process, CString());
+    if (held->second.Find("Cannot ") >= 0)
+        return;
+    if (refusal || (error && held->second.IsEmpty()))
+        held->second = text;
+    else if (added)
+        m_stepErrors.erase(held);
+}
+
+void WvL2GeneratorEngine::NoteFailedStep(const CString& step, const CString& why)
+{
+    m_failedSteps.push_back(step);
+    if (m_firstFailure.IsEmpty())
+        m_firstFailure = why.IsEmpty() ? step : why;
 }
 
 void WvL2GeneratorEngine::CompleteRun()
@@ -457,7 +487,8 @@ void WvL2GeneratorEngine::CompleteRun()
             PrintLog("Run ended with works " + notRun + skipped + "the products of the works that ran are in " +
                      m_strOutputFolder);
         else if (!failed.IsEmpty())
-            PrintLog("Run failed: " + failed + " failed; " + notRun + "no product of the run was kept");
+            PrintLog("Run failed: " + failed + " failed, the first with: " + m_firstFailure + "; " + notRun +
+                     "no product of the run was kept");
         else
             PrintLog("Run failed: it was stopped or its products could not be kept; " + notRun +
                      "no product of the run was kept");
@@ -479,7 +510,8 @@ void WvL2GeneratorEngine::CompleteRun()
 void WvL2GeneratorEngine::AbortRun(const CString& reason)
 {
     PrintLog(reason);
-    PrintLog("Run failed: " + reason + "; no product of the run was kept");
+    PrintLog("Run failed: " + reason + (m_firstFailure.IsEmpty() ? CString() : ": " + m_firstFailure) +
+             "; no product of the run was kept");
     ClearQueue();
     ReleaseDataSets();
     m_runInputs.Release();
@@ -544,7 +576,7 @@ int WvL2GeneratorEngine::ClaimOutputs(const std::vector<CString>& names, int cre
     for (const std::string& line : claim->Settled())
         PrintLog(line.c_str());
     if (!claimed) {
-        PrintLog(error.c_str());
+        PrintFailure(error.c_str());
         for (const CString& name : hourShared)
             if (error == (name + " file is exist").str())
                 PrintLog(name + " is the browse image of another run of this hour: each area's runs need an output "

@@ -132,7 +132,7 @@ int WvL2GeneratorEngine::CreateL2Files(int create)
         return 0;
     auto l1b = std::make_unique<WvDataSetL1B>(3);
     if (!l1b->OpenDataSet(m_files.l1bFolder, m_files.l1bName, SUBTYPE_L1B)) {
-        PrintLog("Failed to Open DataSet L1B: " + (create ? l1b->GetFileName() : m_files.l1bName));
+        PrintFailure("Failed to Open DataSet L1B: " + (create ? l1b->GetFileName() : m_files.l1bName));
         return 0;
     }
     const CTime fileTime = l1b->GetFileNameTime();
@@ -159,16 +159,16 @@ int WvL2GeneratorEngine::CreateL2Files(int create)
             set->SetFileName(m_strOutputFolder + "/" + *file.name);
             if (!set->CreateDataSet(m_strOutputFolder, fileTime, m_nAreaIndex, file.kind, static_cast<int>(ids.size()),
                                     ids.data(), source.get(), 1, nullptr)) {
-                PrintLog(file.createFailure + set->GetFileName() + " (" + set->GetLastError() + ")");
+                PrintFailure(file.createFailure + set->GetFileName() + " (" + set->GetLastError() + ")");
                 return 0;
             }
             if (!source->CloseFile())
-                PrintLog(file.closeFailure + source->GetFileName());
+                PrintFailure(file.closeFailure + source->GetFileName());
             PrintLog("New File Created: " + *file.name);
             source = std::move(set);
         }
         if (!source->CloseFile())
-            PrintLog("Failed to Close DataSet L2P: " + source->GetFileName());
+            PrintFailure("Failed to Close DataSet L2P: " + source->GetFileName());
     }
     // The schedule's start and finish times are taken now and its first step
     // starts a second later, so every time a step records (to the second)

@@ -132,6 +132,8 @@ int WvL2GeneratorEngine::RunL3(CString outputFolder, CString l3Name, CString l3p
     m_l2aPaths = l2aPaths;
     m_nRunFailed = 0;
     m_failedSteps.clear();
+    m_firstFailure.Empty();
+    m_stepErrors.clear();
     ClearQueue();
     ReleaseDataSets();
     std::vector<std::string> inputs {sstPath.str(), parPath.str()};
@@ -141,7 +143,7 @@ int WvL2GeneratorEngine::RunL3(CString outputFolder, CString l3Name, CString l3p
 
     CString error;
     if (!ValidateL3Run(&error)) {
-        PrintLog(error);
+        PrintFailure(error);
         AbortRun("Failed to Prepare to Run L3");
         return 0;
     }
@@ -219,7 +221,7 @@ int WvL2GeneratorEngine::CreateL3Files(CString firstPath, int create)
         return 0;
     auto l2a = std::make_unique<WvDataSetL2>(3, "");
     if (!l2a->OpenDataSet(firstPath, SUBTYPE_L2A)) {
-        PrintLog("Failed to Open DataSet L2A: " + firstPath);
+        PrintFailure("Failed to Open DataSet L2A: " + firstPath);
         return 0;
     }
     const CTime fileTime = l2a->GetFileNameTime();
@@ -247,19 +249,19 @@ int WvL2GeneratorEngine::CreateL3Files(CString firstPath, int create)
             if (!set->CreateDataSet(m_strOutputFolder, fileTime, m_nAreaIndex, file.kind, file.count, file.ids,
                                     source.get(), 1, nullptr) ||
                 !DescribeDay(*set, fileTime)) {
-                PrintLog(CString("Failed to Create New ") + file.label + " DataSet: " + set->GetFileName() + " (" +
+                PrintFailure(CString("Failed to Create New ") + file.label + " DataSet: " + set->GetFileName() + " (" +
                          set->GetLastError() + ")");
                 return 0;
             }
             PrintLog(CString("Create ") + file.label + " DataSet: " + ShownPath(*file.name));
             if (!source->CloseFile() && file.kind != SUBTYPE_L3) {
-                PrintLog("Failed to Close DataSet L3: " + source->GetFileName());
+                PrintFailure("Failed to Close DataSet L3: " + source->GetFileName());
                 return 0;
             }
             source = std::move(set);
         }
         if (!source->CloseFile()) {
-            PrintLog("Failed to Close DataSet L3P: " + source->GetFileName());
+            PrintFailure("Failed to Close DataSet L3P: " + source->GetFileName());
             return 0;
         }
     }

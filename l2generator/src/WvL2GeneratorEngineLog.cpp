@@ -23,6 +23,13 @@ int WvL2GeneratorEngine::PrintLog(CString text)
     return 1;
 }
 
+int WvL2GeneratorEngine::PrintFailure(CString text)
+{
+    if (m_firstFailure.IsEmpty())
+        m_firstFailure = text;
+    return PrintLog(text);
+}
+
 int WvL2GeneratorEngine::PrintLogF(const char* format, ...)
 {
     CString text;

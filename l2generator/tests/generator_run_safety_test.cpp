@@ -373,7 +373,10 @@ TEST_F(GeneratorSafety, FailingStepLeavesNoProductAndSaysWhichStepFailed)
     int status = -1;
     const std::string text = Generate(L2Args(out.Path(), s_dir->Path() + "/dust.ini"), &status);
     EXPECT_EQ(status, 1) << text;
-    EXPECT_NE(text.find("Run failed: [L2 DUST] failed; no product of the run was kept"), std::string::npos) << text;
+    // The step, and the first reason given.
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex(R"(Run failed: \[L2 DUST\] failed, the first with: \[L2 DUST\]: [^;\n]+; no product of the run was kept)")))
+        << text;
     EXPECT_EQ(text.find("[L2 MERGE]: Success"), std::string::npos) << text;
     EXPECT_NE(text.find("[L2 MERGE]: Failed"), std::string::npos) << text;
     EXPECT_TRUE(Files(out.Path()).empty()) << *Files(out.Path()).begin();
@@ -602,6 +605,11 @@ TEST_F(GeneratorSafety, FullDiskFailsWithItsReasonAndLeavesNoProduct)
             continue;
         ++failed;
         EXPECT_EQ(text.find("[L2 MERGE]: Success"), std::string::npos) << text;
+        // The run's last line names the first reason.
+        const size_t last = text.rfind("Run failed: ");
+        ASSERT_NE(last, std::string::npos) << text;
+        const std::string line = text.substr(last, text.find('\n', last) - last);
+        EXPECT_NE(line.find("No space left on device"), std::string::npos) << line;
         // Where the products themselves no longer fit, the first the disk
         // cannot take is named with its reason.
         if (kib == 600) {

@@ -27,6 +27,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,32 @@ TEST_F(GeneratorTexts, LogWindowIsEmptiedPastItsLimit)
     Shoot(&view, "log");
 }
 
+// The status bar holds the message pane, the blank pane and the three lock
+// panes, left to right, each whole within the window.
+TEST_F(GeneratorTexts, StatusBarShowsItsFivePanes)
+{
+    WvL2GeneratorView view;
+    view.resize(800, 500);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QStatusBar* bar = view.statusBar();
+    EXPECT_EQ(bar->currentMessage(), "Ready");
+    int left = 0;
+    for (const char* name : {"ID_INDICATOR_STRING1", "ID_INDICATOR_CAPS", "ID_INDICATOR_NUM", "ID_INDICATOR_SCRL"}) {
+        auto* pane = bar->findChild<QLabel*>(name);
+        ASSERT_NE(pane, nullptr) << name;
+        EXPECT_TRUE(pane->isVisible()) << name;
+        const QRect place(pane->mapTo(&view, QPoint(0, 0)), pane->size());
+        EXPECT_GT(place.left(), left) << name;
+        EXPECT_TRUE(view.rect().contains(place)) << name;
+        left = place.right();
+    }
+    const QLabel* blank = bar->findChild<QLabel*>("ID_INDICATOR_STRING1");
+    EXPECT_TRUE(blank->text().isEmpty());
+    EXPECT_GE(blank->width(), blank->fontMetrics().horizontalAdvance(QString(40, QChar(' ')) + "."));
+    Shoot(&view, "status_bar");
+}
+
 // During a run, closing the window is refused with one box, and a
 // current-vector job asked for meanwhile is refused in the log without a box.
 // The steps report through this thread's events, so the run cannot end
@@ -244,6 +271,23 @@ TEST_F(GeneratorTexts, FieldsLookAsTheyBehave)
     wcv.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&wcv));
     Shoot(&wcv, "wcv");
+    wcv.hide();
+}
+
+// The current-vector dialog's "WCV File" field takes what is typed, and
+// that is the output the dialog hands on.
+TEST_F(GeneratorTexts, WcvFileFieldTakesWhatIsTyped)
+{
+    WvUIGenerateL2WCV wcv;
+    wcv.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wcv));
+    auto* field = wcv.findChild<QLineEdit*>("idc_139");
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    const QString typed = QString::fromStdString(s_dir->Path() + "/vectors.txt");
+    QTest::keyClicks(field, typed);
+    EXPECT_EQ(field->text(), typed);
+    EXPECT_EQ(wcv.GetData().output, ToCString(typed));
     wcv.hide();
 }
 

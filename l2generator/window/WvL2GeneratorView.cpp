@@ -10,6 +10,8 @@
 
 #include "WvCommonCtrl/WvFrameCommands.h"
 #include "WvCommonCtrl/WvCommandTable.h"
+#include "WvCommonCtrl/WvDialogKit.h"
+#include "WvCommonCtrl/WvLockIndicators.h"
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDataSet/WvProductFileNames.h"
 #include "WvParm/WvDataScheduleL2N.h"
@@ -36,6 +38,9 @@ namespace {
 // The environment flag that decides whether a level-3 run makes new files.
 constexpr int kL3FileCheckFlag = 14;
 
+// The text that sizes the status bar's second pane.
+const QString kStatusPaneText = QString(40, QChar(' ')) + ".";
+
 }  // namespace
 
 WvL2GeneratorView::WvL2GeneratorView(QWidget* parent)
@@ -52,6 +57,8 @@ WvL2GeneratorView::WvL2GeneratorView(QWidget* parent)
     m_toolbar->setObjectName("IDR_MAINFRAME");
     addToolBar(m_toolbar);
     statusBar()->showMessage("Ready");
+    wvkit::AddSizedStatusPane(statusBar(), "ID_INDICATOR_STRING1", kStatusPaneText);
+    new WvLockIndicators(statusBar());
     CreateCommands();
     m_clock.start();
 }

@@ -33,8 +33,11 @@ WvUIGenerateL2WCV::WvUIGenerateL2WCV(QWidget* parent) : WvDataDialog(parent)
     auto* output = new QGroupBox("Output");
     auto* outputForm = new QFormLayout(output);
     const char* ids[3] = {"idc_1011", "idc_138", "idc_139"};
+    // The sources are checked when chosen; the output name may be typed.
     for (int i = 0; i < 3; ++i) {
-        m_edits[i] = wizardpages::ReadOnlyField(wvkit::Named(new QLineEdit, ids[i]));
+        m_edits[i] = wvkit::Named(new QLineEdit, ids[i]);
+        if (i < 2)
+            wizardpages::ReadOnlyField(m_edits[i]);
         // Room for a path of some length; the field scrolls through a longer one.
         m_edits[i]->setMinimumWidth(m_edits[i]->fontMetrics().averageCharWidth() * 48);
     }

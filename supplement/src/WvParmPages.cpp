@@ -155,20 +155,20 @@ const WvParmPageLayout kWCV{
        {23007, "MAX_VELOCITY", "Max Velocity :"},
        {23008, "MIN_VELOCITY", "Min Velocity :"},
        {23009, "CORRTHRED", "Correlation Threshold :"},
-       {23010, "OFFSET_X", "Offset X :"},
-       {23011, "OFFSET_Y", "Offset Y :"},
-       {23012, "RANGE_LEFT", "Range Left :"},
-       {23016, "RANGE_RIGHT", "Range Right :"},
-       {23017, "RANGE_TOP", "Range Top :"},
-       {23013, "RANGE_DOWN", "Range Down :"},
-       {23014, "SEARCH_SCALE_X", "Search Scale X :"},
-       {23015, "SEARCH_SCALE_Y", "Search Scale Y :"},
-       {23018, "CENTER_SCALE_X", "Center Scale X :"},
-       {23019, "CENTER_SCALE_Y", "Center Scale Y :"},
-       {23020, "START_X", "Target StartX :"},
-       {23022, "START_Y", "Target StartY :"},
-       {23023, "WIDTH", "Target Width :"},
-       {23021, "HEIGHT", "Target Height :"}}}}};
+       {23010, "OFFSET_X", "Offset X, Y :"},
+       {23011, "OFFSET_Y", nullptr, true},
+       {23012, "RANGE_LEFT", "Range Lef, Right, Top, Down :"},
+       {23016, "RANGE_RIGHT", nullptr, true},
+       {23017, "RANGE_TOP", nullptr, true},
+       {23013, "RANGE_DOWN", nullptr, true},
+       {23014, "SEARCH_SCALE_X", "Search Scale X, Y :"},
+       {23015, "SEARCH_SCALE_Y", nullptr, true},
+       {23018, "CENTER_SCALE_X", "Center Scale X, Y :"},
+       {23019, "CENTER_SCALE_Y", nullptr, true},
+       {23020, "START_X", "Target StartX, StartY, Width, Height:"},
+       {23022, "START_Y", nullptr, true},
+       {23023, "WIDTH", nullptr, true},
+       {23021, "HEIGHT", nullptr, true}}}}};
 
 const WvParmPageLayout kWQL{
     "WvUIViewWQL", 23036, "L3ParameterWQL", "WQL Analysis", MakeParmRecord<WvDataParmWQL>, 23218, 23219, {},
@@ -187,13 +187,14 @@ const WvParmTable kACTable{
     "Atmospheric Correction Edit"};
 
 const WvParmTable kRRSTable{
-    23108, 8, {{"Band", nullptr, 1, "Band "}, {"F0(λ)", "RADIANCE", 3, "F0(λ) :"}}, "F0(λ) Edit"};
+    23108, 8, {{"Band", nullptr, 1, "Band "}, {"F0(λ)", "RADIANCE", 3, "F0(λ) :"}}, "F0(λ) Edit",
+    "Solar Downwelling Irradiance"};
 
 const WvParmTable kMASKTable{
     23041, 11,
     {{"No.", nullptr, 1, ""}, {"Lower Threshold", "THRESHOLD_COEFF0", 2, "Lower Threshold:"},
      {"Upper Threshold", "THRESHOLD_COEFF1", 2, "Upper Threshold:"}},
-    "Mask Threshold Edit", 23045, "Logical", "FLAG_LOGICAL"};
+    "Mask Threshold Edit", nullptr, 23045, "Logical", "FLAG_LOGICAL"};
 
 // Row 4 m + g is month m, grade g: element 4 m + g + 1 of each array.
 const WvParmTable kFGITable{
@@ -201,7 +202,7 @@ const WvParmTable kFGITable{
     {{"Month", nullptr, 1, "", 4, 12}, {"Grade", nullptr, 1, "", 1, 4}, {"CHL Lower", "CHL_LOWER", 1, "CHL Lower"},
      {"CHL Upper", "CHL_UPPER", 1, "CHL Upper"}, {"SST Lower", "SST_LOWER", 1, "SST Lower"},
      {"SST Upper", "SST_UPPER", 1, "SST Upper"}},
-    "FGI Edit", 0, nullptr, nullptr, 23070, {{"Mackerel", "FGI_MACKEREL"}, {"Squid", "FGI_SQUID"}}};
+    "FGI Edit", nullptr, 0, nullptr, nullptr, 23070, {{"Mackerel", "FGI_MACKEREL"}, {"Squid", "FGI_SQUID"}}};
 
 // The group of CDOM at 412 nm is hidden in the page and bound to nothing.
 const WvParmPageLayout kIOP{

@@ -76,9 +76,14 @@ void WvUIViewParm::Build()
     for (const WvParmGroup& group : m_layout.groups) {
         auto* box = new QGroupBox(QString::fromUtf8(group.title));
         auto* form = new QFormLayout(box);
+        QHBoxLayout* row = nullptr;
         for (const WvParmValue& value : group.values) {
             auto* edit = wvkit::Named(new QLineEdit, value.id);
-            form->addRow(QString::fromUtf8(value.label != nullptr ? value.label : value.key), edit);
+            if (!value.sameRow || row == nullptr) {
+                row = new QHBoxLayout;
+                form->addRow(QString::fromUtf8(value.label != nullptr ? value.label : value.key), row);
+            }
+            row->addWidget(edit);
             m_edits.push_back({&value, edit});
         }
         m_values->addWidget(box);

@@ -77,7 +77,16 @@ WvUIViewTable::WvUIViewTable(const WvParmPageLayout& layout, const WvParmTable& 
     }
     m_list->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditRow(); });
-    ValueArea()->addWidget(m_list);
+    if (table.listText != nullptr) {
+        auto* row = new QHBoxLayout;
+        auto* text = new QLabel(QString::fromUtf8(table.listText));
+        text->setBuddy(m_list);
+        row->addWidget(text, 0, Qt::AlignTop);
+        row->addWidget(m_list, 1);
+        ValueArea()->addLayout(row);
+    } else {
+        ValueArea()->addWidget(m_list);
+    }
     if (table.checkId != 0) {
         m_check = wvkit::Named(new QCheckBox(QString::fromUtf8(table.checkText)), table.checkId);
         ValueArea()->addWidget(m_check);

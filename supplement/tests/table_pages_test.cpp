@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -261,6 +263,54 @@ TEST_F(TablePages, WcvTargetBoxAndSourceFiles)
     EXPECT_EQ(IniMismatches(Inter(layout), {"WCV/START_X=-1", "WCV/START_Y=-1", "WCV/WIDTH=-1", "WCV/HEIGHT=-1",
                                             "WCV/L2A_FILEINDEX1=3"}),
               "");
+}
+
+// The level-3 current-vector page labels its rows, each row's edits in
+// order beside one label; the reflectance list has its text beside it.
+TEST_F(TablePages, PagesLabelTheirRows)
+{
+    using Rows = std::vector<std::pair<QString, QStringList>>;
+    const Rows expected = {
+        {"Time Gap :", {"idc_23006"}},
+        {"Max Velocity :", {"idc_23007"}},
+        {"Min Velocity :", {"idc_23008"}},
+        {"Correlation Threshold :", {"idc_23009"}},
+        {"Offset X, Y :", {"idc_23010", "idc_23011"}},
+        {"Range Lef, Right, Top, Down :", {"idc_23012", "idc_23016", "idc_23017", "idc_23013"}},
+        {"Search Scale X, Y :", {"idc_23014", "idc_23015"}},
+        {"Center Scale X, Y :", {"idc_23018", "idc_23019"}},
+        {"Target StartX, StartY, Width, Height:", {"idc_23020", "idc_23022", "idc_23023", "idc_23021"}},
+    };
+    RunEditor([&](QDialog* sheet) {
+        auto* wcv = sheet->findChild<QWidget*>(pages::kWCV.name);
+        ASSERT_NE(wcv, nullptr);
+        auto* group = wcv->findChild<QGroupBox*>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->title(), "Flags");
+        auto* form = qobject_cast<QFormLayout*>(group->layout());
+        ASSERT_NE(form, nullptr);
+        Rows shown;
+        for (int row = 0; row < form->rowCount(); ++row) {
+            auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+            ASSERT_NE(label, nullptr) << row;
+            QStringList edits;
+            QLayout* field = form->itemAt(row, QFormLayout::FieldRole)->layout();
+            ASSERT_NE(field, nullptr) << row;
+            for (int i = 0; i < field->count(); ++i)
+                edits << field->itemAt(i)->widget()->objectName();
+            shown.emplace_back(label->text(), edits);
+        }
+        EXPECT_EQ(shown, expected);
+
+        auto* rrs = sheet->findChild<QWidget*>(pages::kRRS.name);
+        ASSERT_NE(rrs, nullptr);
+        QLabel* text = nullptr;
+        for (QLabel* label : rrs->findChildren<QLabel*>())
+            if (label->text() == "Solar Downwelling Irradiance")
+                text = label;
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->buddy(), Control<QTreeWidget>(rrs, 23108));
+    });
 }
 
 TEST_F(TablePages, WqlGradesAdjustedAndSavedInTheRecordsOrder)

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
@@ -204,7 +205,7 @@ TEST_F(ImageViewTest, FirstLoadFitsAndTheZoomStepsAsTheCommandsSay)
 // picture's colour, a white frame one pixel outside the image, the
 // background around it, and the red marker when "Draw point" is ticked.
 // The colour bar at several zooms, scrolled to the top: it stands above the
-// image, no wider than the image shows, and every pixel of the image reads
+// image, as wide as the user set it, and every pixel of the image reads
 // as it does without the bar.
 TEST_F(ImageViewTest, TheColourBarCoversNoneOfTheImage)
 {
@@ -233,7 +234,9 @@ TEST_F(ImageViewTest, TheColourBarCoversNoneOfTheImage)
         ASSERT_FALSE(bar.isEmpty()) << "no colour bar drawn";
         EXPECT_FALSE(bar.intersects(image)) << "bar " << bar.x() << "," << bar.y() << " " << bar.width() << "x"
                                             << bar.height();
-        EXPECT_LE(bar.width(), image.width());
+        // As wide as the user set it (600) whatever the zoom, up to the window's edge.
+        EXPECT_EQ(bar.left(), image.left());
+        EXPECT_EQ(bar.width(), std::min(600, bare.width() - image.left()));
     }
     item->SetShowScale(0);
 }

@@ -325,6 +325,38 @@ TEST_F(ViewCommandsTest, JpegQualityReadsBackAndPngHoldsTheViewsPixels)
             EXPECT_EQ(saved.pixel(x, y), shown.pixel(x, y)) << x << "," << y;
 }
 
+// PCX, offered by the save dialog, is written by the surface's own writer:
+// ImageMagick reads back the view's pixels; a folder that is not there
+// fails the job with its reason and leaves no file.
+TEST_F(ViewCommandsTest, PcxHoldsTheViewsPixelsOrNothing)
+{
+    const std::string pcx = Path("screen.pcx");
+    WvProcSaveScreen job(nullptr);
+    job.SetData({item_, pcx.c_str(), view_->GetRenderer(), nullptr, view_->GetWCV()});
+    job.Start();
+    ASSERT_TRUE(WaitFor([&] { return !job.IsAlive(); }));
+    ASSERT_TRUE(job.GetFailure().IsEmpty()) << job.GetFailure().GetString();
+    const std::string png = Path("pcx.png");
+    talvtest::RunProgram({"convert", pcx, png});
+    QImage saved(QString::fromStdString(png));
+    ASSERT_FALSE(saved.isNull());
+    saved = saved.convertToFormat(QImage::Format_RGB32);
+    const QImage shown = view_->GetRenderer()->GetSelectedImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(saved.size(), shown.size());
+    for (int y = 0; y < shown.height(); y += 5)
+        for (int x = 0; x < shown.width(); x += 3)
+            EXPECT_EQ(saved.pixel(x, y), shown.pixel(x, y)) << x << "," << y;
+
+    const std::string nowhere = Path("gone/screen.pcx");
+    WvProcSaveScreen failing(nullptr);
+    failing.SetData({item_, nowhere.c_str(), view_->GetRenderer(), nullptr, view_->GetWCV()});
+    failing.Start();
+    ASSERT_TRUE(WaitFor([&] { return !failing.IsAlive(); }));
+    EXPECT_NE(std::string(failing.GetFailure().GetString()).find(nowhere), std::string::npos)
+        << failing.GetFailure().GetString();
+    EXPECT_FALSE(std::filesystem::exists(Path("gone")));
+}
+
 TEST_F(ViewCommandsTest, UnknownExtensionFailsTheJobAndWritesNothing)
 {
     const std::string path = Path("screen.nothing");

@@ -17,6 +17,7 @@
 #include "TALVCommandIds.h"
 #include "ThreeBandFixture.h"
 #include "WvDlgBrowsingImage.h"
+#include "WvDlgMI2VEXA.h"
 #include "WvUIDlgConfigGraticule.h"
 #include "WvTreeControl.h"
 
@@ -25,12 +26,17 @@
 #include "WvCommonCtrl/CScrollHelper.h"
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvDlgColorTable.h"
+#include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvCommonCtrl/WvUINavigation.h"
 #include "WvCommonCtrl/WvUIProgress.h"
 #include "WvCommonCtrl/WvViewBar.h"
 #include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvConvertImageText/WvProcSaveScreen.h"
 #include "WvCommonObj/WvObjectTreeItem.h"
 #include "WvCommonObj/WvUIDataHeader.h"
+#include "WvCommonObj/WvUITALVOption.h"
+#include "WvDC/WvDCMain.h"
+#include "WvDC/WvDCScale.h"
 #include "WvParm/WvDataParmColorTable.h"
 #include "WvUtil/WvMessageBoxPresenter.h"
 
@@ -41,6 +47,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImage>
@@ -51,6 +58,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -256,6 +264,105 @@ TEST_F(WorkbenchUserTest, ColorScaleOpensWithTheTables)
     ExpectAnswering();
 }
 
+// Before an MI file is chosen the converter shows empty paths and zeros,
+// and its two browse buttons read "file..." whole.
+TEST_F(WorkbenchUserTest, TheMIConverterOpensEmptyWithItsFileButtons)
+{
+    WvUITALVOption option;
+    WvDlgMI2VEXA dialog(&option, frame_.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const char* id : {"idc_1164", "idc_1165"}) {
+        auto* button = dialog.findChild<QPushButton*>(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->text(), "file...") << id;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << id;
+    }
+    for (const char* id : {"idc_1167", "idc_1166"})
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(id)->text(), "") << id;
+    for (const char* id : {"idc_1168", "idc_1169", "idc_1170", "idc_1171"})
+        EXPECT_EQ(dialog.findChild<QSpinBox*>(id)->value(), 0) << id;
+    for (const char* id : {"idc_1172", "idc_1174", "idc_1175"})
+        EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>(id)->value(), 0.0) << id;
+    const fs::path shots = fs::path(TALV_BUILD_DIR) / "tests" / "smoke";
+    fs::create_directories(shots);
+    dialog.grab().save(QString::fromStdString((shots / "TALV_mi_converter.png").string()));
+}
+
+// Save Current Image with the colour bar shown above a 256-wide scene: at
+// 25, 100 and 300 % the saved picture holds the whole bar, its pixels as
+// drawn, as far above the image as the screen shows it, and the image whole
+// below it; a 2-pixel drag moves the bar by 2 pixels.
+TEST_F(WorkbenchUserTest, SavedImageHoldsTheColourBarAsTheScreenShowsIt)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 256, 64, 1);
+    ASSERT_EQ(Open(file), 1);
+    CChildView* view = ShowChlorophyll();
+    ASSERT_NE(view, nullptr);
+    frame_->FindItemWindow(view->GetItem())->showMaximized();
+    QTest::qWait(300);
+    view->GetItem()->SetShowScale(1);
+    WvUIDrawingObjectHelper* objects = view->GetDrawingObjectHelper();
+    auto save = [&](const std::string& name) {
+        ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>&) {
+            if (auto* files = qobject_cast<QFileDialog*>(dialog))
+                guitest::TypeFileName(files, QString::fromStdString(Dir().string()), QString::fromStdString(name));
+        });
+        view->SaveScreen(WvProcSaveScreen::kQualityDefault);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->IsBusy() && fs::exists(Dir() / name); }, 15000)) << name;
+        EXPECT_TRUE(watcher.Boxes().empty()) << watcher.Boxes().front();
+        return QImage(QString::fromStdString((Dir() / name).string())).convertToFormat(QImage::Format_RGB32);
+    };
+    auto expectHolds = [&](const QImage& saved) {
+        const QImage bar = objects->GetScaleDC()->GetSelectedImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = view->GetRenderer()->GetSelectedImage().convertToFormat(QImage::Format_RGB32);
+        // The bar keeps the user's width; it stands at the top, the image under it.
+        ASSERT_EQ(bar.width(), 600);
+        const int rise = -objects->ScaleInPicture().top;
+        ASSERT_GE(rise, bar.height());
+        ASSERT_EQ(saved.size(), QSize(600, image.height() + rise));
+        for (int y = 0; y < bar.height(); y += 2)
+            for (int x = 0; x < bar.width(); x += 3)
+                ASSERT_EQ(saved.pixel(x, y), bar.pixel(x, y)) << "bar " << x << "," << y;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 5)
+                ASSERT_EQ(saved.pixel(x, rise + y), image.pixel(x, y)) << "image " << x << "," << y;
+        // As far above the image as on the screen.
+        const CPoint barOnScreen = objects->ConvertDrawPoint(objects->GetScalePosition());
+        EXPECT_EQ(view->DataToScreen(CPoint(0, 0)).y - barOnScreen.y, rise);
+    };
+    for (float zoom : {25.0f, 100.0f, 300.0f}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoom(zoom, true);
+        view->GetScrollHelper()->ScrollToCustom(0, 0);
+        view->viewport()->repaint();
+        ASSERT_EQ(view->GetZoom(), zoom);
+        const QImage saved = save("bar" + std::to_string(static_cast<int>(zoom)) + ".png");
+        ASSERT_NO_FATAL_FAILURE(expectHolds(saved));
+        const QImage screen = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const CPoint at = objects->ConvertDrawPoint(objects->GetScalePosition());
+        const QImage bar = objects->GetScaleDC()->GetSelectedImage().convertToFormat(QImage::Format_RGB32);
+        for (int x = 0; x < std::min(bar.width(), screen.width() - static_cast<int>(at.x)); x += 7)
+            EXPECT_EQ(screen.pixel(at.x + x, at.y + 10), bar.pixel(x, 10)) << "screen " << x;
+    }
+
+    // At 100 %: a 2-pixel drag down moves the bar by 2 image pixels.
+    view->SetZoom(100.0f, true);
+    view->GetScrollHelper()->ScrollToCustom(0, 0);
+    view->viewport()->repaint();
+    const CPoint before = objects->GetScalePosition();
+    const CPoint grip = objects->ConvertDrawPoint(before) + CPoint(50, 10);
+    const QPoint from(grip.x, grip.y), to(grip.x, grip.y + 2);
+    guitest::SendMouse(view->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
+    guitest::SendMouse(view->viewport(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
+    guitest::SendMouse(view->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+    EXPECT_EQ(objects->GetScalePosition(), CPoint(before.x, before.y + 2));
+    view->viewport()->repaint();
+    const QImage dragged = save("dragged.png");
+    ASSERT_NO_FATAL_FAILURE(expectHolds(dragged));
+    view->GetItem()->SetShowScale(0);
+}
+
 TEST_F(WorkbenchUserTest, AFileThatCannotOpenIsNamedOnceWithItsReason)
 {
     const std::string good = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
@@ -280,6 +387,7 @@ TEST_F(WorkbenchUserTest, AFileThatCannotOpenIsNamedOnceWithItsReason)
         ASSERT_NE(named, std::string::npos) << box;
         EXPECT_EQ(box.find(c.path, named + 1), std::string::npos) << "named twice: " << box;
         EXPECT_GT(box.size(), named + c.path.size() + 3) << "no reason: " << box;
+        EXPECT_EQ(watcher.Icons().front(), QMessageBox::Critical);
         EXPECT_EQ(frame_->GetTree()->topLevelItemCount(), 0);
         ExpectAnswering();
     }
@@ -512,6 +620,7 @@ TEST_F(WorkbenchUserTest, ColorScaleImportOfAPipeIsRefusedAtOnceWithItsReason)
     frame_->Commands()->Refresh();
     Command(ID_COLOR_SCALE)->trigger();
     EXPECT_EQ(watcher.Boxes(), std::vector<std::string>{"Import Failed: " + pipe.string() + " is not a regular file"});
+    EXPECT_EQ(watcher.Icons(), std::vector<QMessageBox::Icon>{QMessageBox::Critical});
     ExpectAnswering();
 }
 

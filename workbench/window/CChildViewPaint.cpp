@@ -79,8 +79,8 @@ void CChildView::FitColorBar()
     const WvDCScale* bar = m_pDrawingObjects->GetScaleDC();
     if (bar == nullptr || m_fZoom <= 0.0f)
         return;
-    const int shown = std::max(1, static_cast<int>(m_nImageWidth * m_fZoom / 100.0f));
-    const CSize size(std::min<int>(m_colorBarSize.cx, shown), m_colorBarSize.cy);
+    // The bar keeps the width the user set whatever the zoom: its labels need it.
+    const CSize size = m_colorBarSize;
     if (bar->GetRect().Size() != size) {
         m_pDrawingObjects->SetScaleSize(size);
         m_pDrawingObjects->DrawScaleColor(m_pItem->IsLogScale());

@@ -12,7 +12,7 @@ void TraceLog(const char* format, ...)
 
 void TraceLogAndShow(const char* format, ...)
 {
-    WVLOG_AND_SHOW_BODY("TALV", (WvShownBox{"TALV Message", MB_OK | MB_ICONWARNING}), format);
+    WVLOG_AND_SHOW_BODY("TALV", (WvShownBox{"TALV Message", MB_OK | MB_ICONERROR}), format);
 }
 
 void TraceLogAndInform(const char* format, ...)

@@ -46,7 +46,7 @@ WvDlgMI2VEXA::WvDlgMI2VEXA(WvUITALVOption* option, QWidget* parent) : WvDataDial
     auto* inputForm = new QFormLayout(input);
     m_editMI = wvkit::AddPathRow(inputForm, "MI file :",
                                  {"idc_1167", "idc_1164", wvkit::PathKind::OpenFile, "Select hdf file.",
-                                  "hdf file(*.h5);;All Files(*.*)"},
+                                  "hdf file(*.h5);;All Files(*.*)", "file..."},
                                  [this](const QString& path) {
                                      if (!ReadMIFile(path))
                                          m_editMI->setText(QString::fromStdString(m_request.miPath));
@@ -76,7 +76,7 @@ WvDlgMI2VEXA::WvDlgMI2VEXA(WvUITALVOption* option, QWidget* parent) : WvDataDial
         if (!path.isEmpty())
             m_editGrid->setText(path);
     };
-    wvkit::AddFormRow(outputForm, "VEXA file: ", m_editGrid, {{"idc_1165", "...", chooseGrid}});
+    wvkit::AddFormRow(outputForm, "VEXA file: ", m_editGrid, {{"idc_1165", "file...", chooseGrid}});
     layout->addWidget(output);
 
     auto* generate = wvkit::Named(new QPushButton("Generate"), "idc_1173");

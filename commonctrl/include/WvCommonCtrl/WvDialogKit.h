@@ -17,6 +17,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 class QWidget;
 
 namespace wvkit {
@@ -66,9 +67,10 @@ struct PathField {
     PathKind kind;
     QString caption;
     QString filter;  // file kinds, "L1B file(*.he5);;All Files(*.*)"; unused for a folder
+    QString browseText = "...";
 };
 
-// Adds a path edit and its "..." button; the button opens the chooser at the
+// Adds a path edit and its browse button; the button opens the chooser at the
 // edit's text and puts a choice into the edit, then calls chosen with it.
 // A cancelled chooser changes nothing.
 QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& field,
@@ -99,6 +101,10 @@ void ShowError(const QString& text);
 // A label for a text the system composes (a message, a reason, a file's
 // name): shown as it stands, never taken for markup, so "<A>" reads "<A>".
 QLabel* PlainLabel(const QString& text = {});
+
+// An empty sunken pane at the right of bar, as wide as sizedBy is drawn
+// (a status-bar pane sized by a text of blanks).
+QLabel* AddSizedStatusPane(QStatusBar* bar, const char* name, const QString& sizedBy);
 
 // A read-out label that keeps, from the start, the room of its widest text
 // (lines included), so the dialog does not grow when the text appears.

@@ -59,6 +59,15 @@ public:
     // Copies the shown objects onto target: at their image positions when
     // imageSpace (target is the whole image at 100 %), else on the screen.
     void OnPaint(WvMemDC* target, BOOL imageSpace);
+    // OnPaint in image space without the colour bar, and the bar alone at
+    // the top-left corner at.
+    void PaintMarks(WvMemDC* target, BOOL imageSpace);
+    void PaintScale(WvMemDC* target, CPoint at);
+    // Where the shown colour bar goes on the whole image at 100 %: a bar
+    // above the image (a negative position) keeps its screen distance from
+    // the image, so it stands beside the picture as on the screen. Empty
+    // when no bar is shown.
+    CRect ScaleInPicture() const;
     // The focus frame of the object being dragged.
     void DrawDragFrame(WvPainter* dc);
 
@@ -88,6 +97,7 @@ private:
     CPoint m_origin{0, 0};
     float m_zoom = 0.0f;
     CPoint m_last{0, 0};
+    CPoint m_dragFloor{0, 0};  // the dragged object goes no further left or up
     WvObjectTreeItem* m_item = nullptr;
     BOOL m_scaleDragging = FALSE;
     CPoint m_scalePosition{0, 0};

@@ -81,13 +81,13 @@ BOOL WvDlgColorTable::ApplyAutoRange()
     if (!UpdateData(TRUE))
         return FALSE;
     if (m_fMin > m_fMax) {
-        WvCommonCtrlMessage("%s", "Invalid min or max value.");
+        WvCommonCtrlError("%s", "Invalid min or max value.");
         return FALSE;
     }
     float lo = m_fMin, hi = m_fMax;
     if (m_bLogScale) {
         if (m_fMin <= 0.0f || m_fMax <= 0.0f) {
-            WvCommonCtrlMessage("%s", "Invalid min or max value.\nLog value should be bigger than 0.");
+            WvCommonCtrlError("%s", "Invalid min or max value.\nLog value should be bigger than 0.");
             return FALSE;
         }
         lo = static_cast<float>(std::log10(static_cast<double>(m_fMin)));
@@ -112,7 +112,7 @@ BOOL WvDlgColorTable::ApplyAutoRange()
             }
         } catch (const std::exception& error) {
             m_pHistogram.reset();
-            WvCommonCtrlMessage("%s", error.what());
+            WvCommonCtrlError("%s", error.what());
             return FALSE;
         }
     }
@@ -333,7 +333,7 @@ void WvDlgColorTable::OnExport()
         exported = ms_pColTable->Export(ToCString(path));
     }
     if (!exported)
-        WvCommonCtrlMessage("Export Failed\n%s", WvUtil_GetLastError().GetString());
+        WvCommonCtrlError("Export Failed\n%s", WvUtil_GetLastError().GetString());
 }
 
 void WvDlgColorTable::OnImport()
@@ -354,7 +354,7 @@ void WvDlgColorTable::OnImport()
     // even when it failed.
     Refill(imported ? 0 : index);
     if (!imported && WvUtil_GetLastError().IsEmpty())
-        WvCommonCtrlMessage("%s", "Import Failed");
+        WvCommonCtrlError("%s", "Import Failed");
     else if (!imported)
-        WvCommonCtrlMessage("Import Failed: %s", WvUtil_GetLastError().GetString());
+        WvCommonCtrlError("Import Failed: %s", WvUtil_GetLastError().GetString());
 }

@@ -84,7 +84,7 @@ bool WvDlgWvOption::OnAccepted(const WvDataPathData& data)
     m_pOption->SetConfigPath(data.configPath);
     m_pOption->SetInterConfigPath(data.interConfigPath);
     if (!m_pOption->SaveParameter()) {
-        WvCommonCtrlMessage("The data paths could not be saved");
+        WvCommonCtrlError("The data paths could not be saved");
         return false;
     }
     return m_pOption->CheckParamater() != 0;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace wvkit {
 
@@ -22,6 +23,16 @@ QLabel* PlainLabel(const QString& text)
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+QLabel* AddSizedStatusPane(QStatusBar* bar, const char* name, const QString& sizedBy)
+{
+    auto* pane = new QLabel;
+    pane->setObjectName(name);
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(sizedBy));
+    pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bar->addPermanentWidget(pane);
+    return pane;
 }
 
 void ReserveTextRoom(QLabel* label, const QString& widest)
@@ -82,7 +93,7 @@ QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const PathField& 
         if (chosen)
             chosen(path);
     };
-    AddFormRow(form, label, edit, {{field.browseId, "...", browse}});
+    AddFormRow(form, label, edit, {{field.browseId, field.browseText, browse}});
     return edit;
 }
 

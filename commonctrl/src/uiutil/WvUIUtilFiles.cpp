@@ -82,7 +82,7 @@ int OpenDocument(const CString& path)
 {
     const QString file = QString::fromUtf8(path.GetString());
     if (!IsDocument(file)) {
-        WvCommonCtrlMessage("Can't open %s: not a document", path.GetString());
+        WvCommonCtrlError("Can't open %s: not a document", path.GetString());
         return 0;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())) ? 1 : 0;
@@ -138,7 +138,7 @@ int WvUIUtil::ViewHelpUrl(CString url)
         return QDesktopServices::openUrl(address) ? 1 : 0;
     if (IsFileExist(url))
         return OpenDocument(url);
-    WvCommonCtrlMessage("Can't open %s", url.GetString());
+    WvCommonCtrlError("Can't open %s", url.GetString());
     return 0;
 }
 

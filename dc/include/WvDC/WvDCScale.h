@@ -19,6 +19,8 @@ protected:
     void DrawGradient();
     void DrawPegs();
     void DrawPeg(CPoint at, COLORREF, int, CString text);
+    // Left, right or centred on x for a text that wide.
+    UINT LabelAlign(int x, int textWidth) const;
     int PointFromPos(float position) const;
     // The stagger level of a peg's label: consecutive pegs within 10
     // pixels, modulo 2.

@@ -137,6 +137,8 @@ public:
     // ---- run log: window, daily log and operation log ----
     void AppendLog(CString text);
     int PrintLog(CString text);
+    // PrintLog of a failure; the run's first is its reason on the last line.
+    int PrintFailure(CString text);
     int PrintLogF(const char* format, ...) __attribute__((format(printf, 2, 3)));
     int WriteWorkLog(tagWvParmWork record, int code, CString text, CString* line);
     int ReportWork(tagWvParmWork record, int code, CString text);
@@ -257,6 +259,9 @@ private:
     bool IsLevel3Run() const { return m_pL3 != nullptr || m_pL3P != nullptr; }
     // Completion of a run that has ended (queue empty).
     void CompleteRun();
+    // A step of the run failed, why: kept for the run's last line.
+    void NoteFailedStep(const CString& step, const CString& why);
+    void NoteStepMessage(const WvProcL2* process, bool error);
     // Back to idle after a refused run: every queued process, every data
     // set, the operation log, the files the run created.
     void AbortRun(const CString& reason);
@@ -344,8 +349,12 @@ private:
     std::chrono::steady_clock::time_point m_firstStepAt;
     // Files of the output folder (name -> inode) when the run began.
     std::map<std::string, ino_t> m_outputFolderBefore;
-    // The steps of the run that failed, for its summary line.
+    // The steps of the run that failed, for its summary line, and the
+    // reason of the first, which that line names.
     std::vector<CString> m_failedSteps;
+    CString m_firstFailure;
+    // The first error each running step reported, its reason if it fails.
+    std::map<const WvProcL2*, CString> m_stepErrors;
     // The works of the run's schedule that did not run, each with the works
     // it waits for, for its summary line.
     std::vector<CString> m_waitingWorks;

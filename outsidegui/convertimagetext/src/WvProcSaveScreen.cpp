@@ -100,8 +100,9 @@ int WvProcSaveScreen::Calculate()
     if (!picture)
         return Fail("No image to save.");
     SendProgress(50.0f, "Save Current Screen");
+    // PCX goes through the surface's own writer; FreeImage writes the rest.
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(m_strPath.GetString());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(format))
+    if (format != FIF_PCX && (format == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(format)))
         return Fail("Unknown image type: " + m_strPath);
     if (!picture->SaveGraph(m_strPath, format == FIF_JPEG ? m_nQuality : 0))
         return Fail(WvUtil_GetLastError());

@@ -48,7 +48,27 @@ std::unique_ptr<WvDCMain> ComposeScreenPicture(WvDCMain* renderer, const WvScree
         o.annotations->SetZoom(zoom);
         o.annotations->DrawAnnotationList();
     }
-    if (o.drawingObjects != nullptr)
-        o.drawingObjects->OnPaint(picture.get(), TRUE);
-    return picture;
+    if (o.drawingObjects == nullptr)
+        return picture;
+    o.drawingObjects->PaintMarks(picture.get(), TRUE);
+    const CRect bar = o.drawingObjects->ScaleInPicture();
+    if (bar.IsRectEmpty())
+        return picture;
+    CRect whole;
+    whole.UnionRect(&rect, &bar);
+    if (whole == rect) {
+        o.drawingObjects->PaintScale(picture.get(), bar.TopLeft());
+        return picture;
+    }
+    // A bar beside the image widens the picture to hold both, on white.
+    const CRect grown(0, 0, whole.Width(), whole.Height());
+    auto framed = std::make_unique<WvDCMain>(nullptr, &grown);
+    framed->CopyAttribute(renderer);
+    framed->SetData(nullptr, grown.Width(), grown.Height(), renderer->GetMinValue(), renderer->GetMaxValue(),
+                    renderer->GetFillValue());
+    framed->FillSolidRect(grown, RGB(255, 255, 255));
+    framed->StretchBltCustom(-whole.left, -whole.top, rect.Width(), rect.Height(), picture.get(), 0, 0, rect.Width(),
+                             rect.Height(), SRCCOPY, 100.0f, FALSE);
+    o.drawingObjects->PaintScale(framed.get(), CPoint(bar.left - whole.left, bar.top - whole.top));
+    return framed;
 }

@@ -27,6 +27,7 @@ struct WvParmValue {
     int id;
     const char* key;              // the record key, "<ARRAY>_<n>" for an element
     const char* label = nullptr;  // the key itself when null
+    bool sameRow = false;         // beside the value before it, under its label
 };
 
 struct WvParmGroup {

@@ -29,6 +29,7 @@ struct WvParmTable {
     int rows;
     std::vector<WvParmColumn> columns;
     const char* editTitle;
+    const char* listText = nullptr;  // the text beside the list
     int checkId = 0;  // a check box on an int key: ticked when the key is 1
     const char* checkText = nullptr;
     const char* checkKey = nullptr;

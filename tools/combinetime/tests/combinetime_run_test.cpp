@@ -357,11 +357,22 @@ TEST_F(CombineTimeRunTest, RunDialogChecksAndTicks)
     EXPECT_EQ(dialog.GetRunningCount(), 0);
 
     // "Select all" off and on; "Show Result" ticks every band.
+    // It starts ticked, as every band is.
     auto* allBands = dialog.findChild<QCheckBox*>("idc_25017");
+    EXPECT_TRUE(allBands->isChecked());
+    allBands->click();
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_25027")->text(), "0");
     allBands->click();
     EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_25027")->text(), "3");
     allBands->click();
     EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_25027")->text(), "0");
+    // A band ticked by hand leaves it unticked until every band is.
+    bands->item(0)->setCheckState(Qt::Checked);
+    EXPECT_FALSE(allBands->isChecked());
+    bands->item(1)->setCheckState(Qt::Checked);
+    bands->item(2)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(allBands->isChecked());
+    allBands->click();
     dialog.findChild<QCheckBox*>("idc_1016")->click();
     EXPECT_EQ(dialog.findChild<QLineEdit*>("idc_25027")->text(), "3");
     for (int r = 0; r < bands->count(); ++r)

@@ -2,6 +2,8 @@
 
 #include "WvUtil/WvQtBridge.h"
 
+#include <QCheckBox>
+
 WvTickList::WvTickList(const char* id, QWidget* parent) : QListWidget(parent)
 {
     setObjectName(id);
@@ -32,6 +34,13 @@ void WvTickList::SetAllTicks(bool on, bool rows)
     m_bSyncing = false;
     // Ticks alone leave the selection: the count is then the ticked rows'.
     emit Counted(rows ? GetSelectedCount() : (on ? count() : 0));
+}
+
+void WvTickList::ShowAllTickedIn(QCheckBox* box)
+{
+    connect(this, &QListWidget::itemChanged, box, [this, box] {
+        box->setChecked(count() > 0 && static_cast<int>(TickedRows().size()) == count());
+    });
 }
 
 std::vector<int> WvTickList::TickedRows() const

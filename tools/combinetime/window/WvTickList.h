@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class QCheckBox;
+
 class WvTickList : public QListWidget {
     Q_OBJECT
 public:
@@ -21,6 +23,8 @@ public:
     // Every row ticked (or not); with rows also their selection.
     void SetAllTicks(bool on, bool rows);
     std::vector<int> TickedRows() const;
+    // box stays ticked exactly while every row is, however the ticks came.
+    void ShowAllTickedIn(QCheckBox* box);
     int GetSelectedCount() const { return static_cast<int>(selectedItems().size()); }
 
 signals:

@@ -85,6 +85,8 @@ WvUIDlgCompositeTimeRun::WvUIDlgCompositeTimeRun(WvUIDataHeaderManager* files, W
     connect(browse, &QPushButton::clicked, this, [this] { OnSavePath(); });
     for (WvTickList* list : {m_pFiles, m_pBands})
         connect(list, &WvTickList::Counted, this, &WvUIDlgCompositeTimeRun::ShowCounts);
+    m_pFiles->ShowAllTickedIn(m_pAllFiles);
+    m_pBands->ShowAllTickedIn(m_pAllBands);
     connect(m_pAllFiles, &QCheckBox::clicked, this, [this](bool on) { m_pFiles->SetAllTicks(on, true); });
     connect(m_pAllBands, &QCheckBox::clicked, this, [this](bool on) { m_pBands->SetAllTicks(on, true); });
     connect(m_pShowResult, &QCheckBox::clicked, this, [this](bool on) {

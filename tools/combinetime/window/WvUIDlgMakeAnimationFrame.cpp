@@ -73,6 +73,7 @@ WvUIDlgMakeAnimationFrame::WvUIDlgMakeAnimationFrame(WvUIDataHeaderManager* file
     foot->button(QDialogButtonBox::Ok)->setText("Make");
 
     connect(m_pFiles, &WvTickList::Counted, this, [this](int n) { m_pCount->setText(QString::number(n)); });
+    m_pFiles->ShowAllTickedIn(m_pAll);
     connect(m_pAll, &QCheckBox::clicked, this, [this](bool on) { m_pFiles->SetAllTicks(on, false); });
     connect(m_pByRatio, &QRadioButton::clicked, this, [this] { SetSizeMode(true); });
     connect(m_pBySize, &QRadioButton::clicked, this, [this] { SetSizeMode(false); });

@@ -10,8 +10,9 @@
 
 #include <cstdarg>
 
-// The box the text goes to: caption and MB_ type; a null caption is
-// WvUtil::AfxMessageBox's information box, which logs the text once more.
+// The box the text goes to: caption and MB_ type; kAfxMessageBox is
+// WvUtil::AfxMessageBox's information box, which logs the text once more;
+// a null caption with a type is the application's name.
 struct WvShownBox {
     const char* caption;
     UINT type;

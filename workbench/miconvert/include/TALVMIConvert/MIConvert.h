@@ -31,8 +31,8 @@ struct MIConvertRequest {
     int columnOffset = 0;
     int lineOffset = 0;
     float subLongitude = 0;
-    float polarRadius = kDefaultPolarRadius;
-    float equatorRadius = kDefaultEquatorRadius;
+    float polarRadius = 0;  // the defaults once an MI file is chosen
+    float equatorRadius = 0;
 };
 
 // Choosing an MI file: its projection (the line factor's magnitude; the
