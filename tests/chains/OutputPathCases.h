@@ -3,7 +3,8 @@
 // symbolic and a hard link, and as a name it derives from the output), a
 // file open in the program, an existing unrelated file, a file in a folder
 // that is not there, a derived name that is the output itself through a
-// link, and, for a real product the user agreed to replace, a full disk at
+// link, a device node, a FIFO and a socket at the output name, and, for a
+// real product the user agreed to replace, a full disk at
 // several sizes of free room and a read-only folder. A window refuses the
 // inputs, the open file, the missing folder and the two names of one file
 // and asks before the unrelated file (declined); an unattended run refuses
