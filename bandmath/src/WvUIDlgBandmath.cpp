@@ -251,7 +251,7 @@ bool WvUIDlgBandmath::CreatDataSet()
     // leaves a file of that name as it was.
     platform::StagedFile staged(path.str());
     if (staged.Error() != 0) {
-        ShowWriteError(kCreateFailed, path + ": " + std::strerror(staged.Error()));
+        ShowWriteError(kCreateFailed, platform::WriteFailureText(path.str(), staged.Error()).c_str());
         return false;
     }
     std::unique_ptr<WvDataSet> out(WvUICommonObjUtil::CreateDataSet(path, WvDataSet::kModeCreate, type));
@@ -280,7 +280,7 @@ bool WvUIDlgBandmath::CreatDataSet()
     ok = out->CloseFile() && ok;
     CString reason = path + ": " + out->GetLastError();
     if (const int committed = ok ? staged.Commit() : 0; committed != 0) {
-        reason = path + ": " + std::strerror(committed);
+        reason = platform::WriteFailureText(path.str(), committed).c_str();
         ok = false;
     }
     if (!ok) {

@@ -5,25 +5,13 @@
 #include "platform/atomicfile.h"
 
 #include <algorithm>
-#include <chrono>
-#include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 
 namespace batchkit {
 
 LockFile::LockFile(const CString& path, int waitMs)
 {
-    m_fd = platform::OpenLockFile(path.str());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    while (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        if (std::chrono::steady_clock::now() >= until) {
-            close(m_fd);
-            m_fd = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    m_fd = platform::TakeLockFile(path.str(), waitMs);
 }
 
 LockFile::~LockFile()

@@ -12,8 +12,8 @@ namespace batchkit {
 
 using Log = std::function<void(const CString&)>;
 
-// An exclusive flock on the lock that stands for path (platform's
-// OpenLockFile: nothing is made at path), waited for at most waitMs; the
+// The exclusive lock that stands for path (platform's TakeLockFile:
+// nothing is made at path), waited for at most waitMs; the
 // system drops it when the holder dies.
 class LockFile {
 public:

@@ -7,7 +7,6 @@
 #include "platform/tempfile.h"
 
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,13 +80,10 @@ int WvBatchSettings::Open(const CString& folder, const CString& interConfigFolde
         return 0;
     }
     // The folder's lock lives with the user's other locks, not in the folder.
-    m_lock = platform::OpenLockFile(folder.str());
-    if (m_lock >= 0 && ::flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
+    m_lock = platform::TakeLockFile(folder.str(), 0);
+    if (m_lock >= 0) {
         m_folder = folder;
     } else {
-        if (m_lock >= 0)
-            ::close(m_lock);
-        m_lock = -1;
         const std::string copy = platform::MakeTempDir("WvBatchProc-");
         if (copy.empty()) {
             WvUtil_SetLastError("Could not make a private settings folder");

@@ -12,6 +12,7 @@
 #include "WvCommonCtrl/WvFrameCommands.h"
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvLockIndicators.h"
+#include "WvCommonCtrl/WvUIUtil.h"
 #include "WvUtil/WvLastError.h"
 #include "WvUtil/WvPrintPages.h"
 #include "WvUtil/WvQtBridge.h"
@@ -136,8 +137,10 @@ QString ChooseTextFile(QWidget* parent, bool save)
     dialog.setObjectName(save ? "ID_FILE_SAVE_DIALOG" : "ID_FILE_OPEN_DIALOG");
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (save)
+    if (save) {
         dialog.setDefaultSuffix("txt");
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the output check asks
+    }
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                    : QString();
 }
@@ -153,7 +156,9 @@ void CMainFrame::OnFileOpen()
 void CMainFrame::OnFileSave()
 {
     const QString path = ChooseTextFile(this, true);
-    if (!path.isEmpty() && !m_doc->Save(path))
+    if (path.isEmpty() || !WvUIUtil::MayWriteOutputs({path.toStdString(), {}, {}, {}}))
+        return;
+    if (!m_doc->Save(path))
         LogError("Cannot save the log file %s", WvUtil_GetLastError().GetString());
 }
 

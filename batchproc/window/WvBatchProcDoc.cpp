@@ -44,7 +44,7 @@ bool WvBatchProcDoc::Save(const QString& path)
     const QByteArray data = m_text->toPlainText().toUtf8();
     if (const int error = platform::WriteFileAtomically(path.toStdString(), {data.constData(), size_t(data.size())});
         error != 0) {
-        WvUtil_SetLastError("%s: %s", path.toUtf8().constData(), std::strerror(error));
+        WvUtil_SetLastError("%s", platform::WriteFailureText(path.toStdString(), error).c_str());
         return false;
     }
     SetModifiedFlag(0);

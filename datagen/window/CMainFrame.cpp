@@ -18,9 +18,11 @@
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvUtil/WvUtil.h"
 
+#include "platform/atomicfile.h"
 #include "platform/contained.h"
 #include "platform/messagebox.h"
 
+#include <cerrno>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -339,6 +341,8 @@ bool CMainFrame::MayWriteNew(const CString& path, const CString& importPath)
         refusal = path.str() + " is the import file: the new file cannot replace it.";
     else if (Tree()->HoldsFile(path))
         refusal = path.str() + " is open in the editor: close it before replacing it.";
+    else if (!platform::MayReplace(path.str()))
+        refusal = platform::WriteFailureText(path.str(), EINVAL);
     if (!refusal.empty()) {
         TraceLog("%s", refusal.c_str());
         platform::MessageBox(refusal, {}, MB_OK | MB_ICONERROR);

@@ -45,21 +45,26 @@ void RemoveTree(const std::string& path)
         fs::remove_all(path, ignored);
 }
 
-// Hidden entries ".NAME.<anything>" of a killed run: its work folder, the
-// staged temporaries of its files. Called under the lock of the outputs.
-void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names)
+// Hidden entries ".NAME.<anything>" of a killed run: its work folder,
+// removed under the lock of the outputs, and the staged temporaries of its
+// files, which another program writing the same name may still be filling:
+// those only when no live write holds them.
+void RemoveStaleWork(const std::string& folder, const std::vector<std::string>& names)
 {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string file = entry.path().filename().string();
         for (const std::string& name : names) {
             const std::string prefix = "." + name + ".";
-            if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0) {
+            if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0
+                && fs::is_directory(fs::symlink_status(entry.path(), ec))) {
                 RemoveTree(entry.path().string());
                 break;
             }
         }
     }
+    for (const std::string& name : names)
+        platform::RemoveStaleTemporaries(folder, name);
 }
 
 // Scratch folders "WvL2Generator-<pid>-XXXXXX" of this user's processes
@@ -78,20 +83,6 @@ void RemoveStaleScratch(const std::string& parent)
         if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
             RemoveTree(entry.path().string());
     }
-}
-
-// Takes the lock that stands for path without waiting; -1 with errno set
-// (EWOULDBLOCK: another process holds it). The lock file lives with the
-// user's other locks: nothing is left beside the outputs.
-int TakeLock(const std::string& path)
-{
-    const int fd = platform::OpenLockFile(path);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return fd;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
 }
 
 }  // namespace
@@ -118,17 +109,19 @@ int WvRunOutputs::Claim(const std::string& folder, const std::vector<std::string
     m_folder = folder;
     m_names = names;
     m_create = create;
-    // Named apart from the outputs, whose own writers lock them by name.
-    m_lockFd = TakeLock(folder + "/." + names.front() + ".lock");
+    // Named apart from the outputs, whose own writers lock them by name;
+    // taken without waiting, and kept with the user's other locks: nothing
+    // is left beside the outputs.
+    std::string why;
+    m_lockFd = platform::TakeLockFile(folder + "/." + names.front() + ".lock", 0, &why);
     if (m_lockFd < 0) {
-        const int reason = errno;
-        *error = reason == EWOULDBLOCK ? "Another run is making " + names.front() + " in " + folder
-                                       : "Cannot lock the outputs in " + folder + ": " + Reason(reason);
+        *error = errno == EWOULDBLOCK ? "Another run is making " + names.front() + " in " + folder
+                                      : "Cannot lock the outputs in " + folder + ": " + why;
         return 0;
     }
     // A killed run's set first: its sources lie in its work folder.
     m_settled = Settle(folder);
-    RemoveStaleTemporaries(folder, names);
+    RemoveStaleWork(folder, names);
     RemoveStaleScratch(scratchParent);
     if (create) {
         for (const std::string& name : names) {

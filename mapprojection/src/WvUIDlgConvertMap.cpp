@@ -276,7 +276,7 @@ void WvUIDlgConvertMap::Finish(WvProcessGUI* job)
     const int committed = m_pOutput && m_pStaged ? m_pStaged->Commit() : 0;
     if (m_pOutput == nullptr || committed != 0) {
         if (committed != 0)
-            m_strLastError = m_strOutputPath + ": " + std::strerror(committed);
+            m_strLastError = platform::WriteFailureText(m_strOutputPath.str(), committed).c_str();
         delete m_pOutput;
         m_pOutput = nullptr;
         DropOutput();

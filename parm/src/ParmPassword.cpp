@@ -52,7 +52,7 @@ bool CreateSecretFile(const CString& path)
                                                  {.newFileMode = 0600, .replace = false});
     if (rc == 0 || rc == EEXIST)
         return true;
-    WvUtil_SetLastError("%s: %s", path.GetString(), platform::SystemErrorText(rc).c_str());
+    WvUtil_SetLastError("%s", platform::WriteFailureText(path.str(), rc).c_str());
     return false;
 }
 

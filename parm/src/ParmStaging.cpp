@@ -10,6 +10,7 @@
 #include "platform/syserror.h"
 #include "platform/tempfile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -22,11 +23,16 @@ int WriteWholeFile(WvDataParm& record, const std::function<int()>& write)
         WvUtil_SetLastError("parameter record without a file name");
         return 0;
     }
+    // A record is never written onto a device, FIFO or socket.
+    if (!platform::MayReplace(target.str())) {
+        WvUtil_SetLastError("%s", platform::WriteFailureText(target.str(), EINVAL).c_str());
+        return 0;
+    }
     platform::ProfileBatch batch(target.GetString());
     if (!write())
         return 0;
     if (const int rc = batch.Commit(); rc != 0) {
-        WvUtil_SetLastError("%s: %s", target.GetString(), platform::SystemErrorText(rc).c_str());
+        WvUtil_SetLastError("%s", platform::WriteFailureText(target.str(), rc).c_str());
         return 0;
     }
     return 1;
@@ -39,6 +45,10 @@ int WriteWholeFile(WvDataParm& record, const std::function<int()>& write)
 // file at path whole.
 int WvParmExport(WvDataParm& record, CString path)
 {
+    if (!platform::MayReplace(path.str())) {
+        WvUtil_SetLastError("%s", platform::WriteFailureText(path.str(), EINVAL).c_str());
+        return 0;
+    }
     const std::string folder = platform::MakeTempDir("talv-export-");
     if (folder.empty()) {
         WvUtil_SetLastError("%s: %s", path.GetString(), platform::SystemErrorText(platform::LastErrorCode()).c_str());
@@ -59,7 +69,7 @@ int WvParmExport(WvDataParm& record, CString path)
     if (rc == 0)
         rc = platform::WriteFileAtomically(path.str(), text);
     if (rc != 0) {
-        WvUtil_SetLastError("%s: %s", path.GetString(), platform::SystemErrorText(rc).c_str());
+        WvUtil_SetLastError("%s", platform::WriteFailureText(path.str(), rc).c_str());
         return 0;
     }
     return 1;

@@ -6,7 +6,7 @@
 
 #include "WvUtil/WvLastError.h"
 
-#include "platform/syserror.h"
+#include "platform/atomicfile.h"
 
 #include <cstring>
 #include <type_traits>
@@ -34,7 +34,7 @@ int WvParmKeys::Finish()
     if (!m_batch)
         return m_result;
     if (const int rc = m_batch->Commit(); rc != 0) {
-        WvUtil_SetLastError("%s: %s", m_record.GetPathname().GetString(), platform::SystemErrorText(rc).c_str());
+        WvUtil_SetLastError("%s", platform::WriteFailureText(m_record.GetPathname().str(), rc).c_str());
         m_result = 0;
     }
     m_batch.reset();

@@ -12,6 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <cstdio>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -227,6 +232,71 @@ TEST_F(TransferList, TheTemporaryOfAKilledWriteGoesWithTheNextWrite)
     WvDataParmTransfer again(path.c_str(), 0);
     ASSERT_EQ(again.ReadParameters(), 1);
     EXPECT_EQ(again.GetCount(), 1);
+}
+
+// Record writes killed at random moments, twenty times: whatever each left
+// (a temporary, aged two days here, or nothing) is gone after the next
+// whole write, and the record reads back whole.
+TEST_F(TransferList, KilledWritesAtRandomMomentsLeaveNothingAfterTheNext)
+{
+    const std::string path = File("transfer.ini");
+    const auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder().Path()))
+            if (entry.path().filename().string().starts_with(".transfer.ini."))
+                found.push_back(entry.path().string());
+        return found;
+    };
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const pid_t child = talvtest::ForkChild([&] {
+            for (int n = 0;; ++n) {
+                WvDataParmTransfer list(path.c_str(), 1);
+                list.AddParameter("Archive", "10.1.2.3", 21, "talv", ("pw" + std::to_string(n)).c_str(), "/in");
+                if (list.WriteParameters() != 1)
+                    return false;
+            }
+        });
+        usleep(static_cast<useconds_t>(2000 + (round * 7919) % 30000));
+        kill(child, SIGKILL);
+        EXPECT_EQ(talvtest::WaitChild(child), -1);
+        const timespec twoDaysAgo[2] = {{time(nullptr) - 2 * 86400, 0}, {time(nullptr) - 2 * 86400, 0}};
+        for (const std::string& left : temporaries())
+            utimensat(AT_FDCWD, left.c_str(), twoDaysAgo, 0);
+        WvDataParmTransfer list(path.c_str(), 1);
+        ASSERT_EQ(list.AddParameter("Archive", "10.1.2.3", 21, "talv", "pw", "/in"), 1);
+        ASSERT_EQ(list.WriteParameters(), 1) << WvUtil_GetLastError().GetString();
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+        WvDataParmTransfer again(path.c_str(), 0);
+        ASSERT_EQ(again.ReadParameters(), 1);
+        EXPECT_EQ(again.GetCount(), 1);
+        std::filesystem::remove(path);
+    }
+}
+
+// A record written onto a FIFO, a socket or a device node is refused with
+// the reason; the special file stays what it was.
+TEST_F(TransferList, ARecordIsNeverWrittenOntoASpecialFile)
+{
+    const std::string fifo = File("fifo.ini"), device = File("device.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const bool hasDevice = mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    for (const std::string& path : {fifo, device}) {
+        SCOPED_TRACE(path);
+        if (path == device && !hasDevice) {
+            std::printf("[ SKIPPED  ] a device node cannot be made here\n");
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        WvDataParmTransfer list(path.c_str(), 1);
+        ASSERT_EQ(list.AddParameter("Archive", "10.1.2.3", 21, "talv", "pw", "/in"), 1);
+        EXPECT_EQ(list.WriteParameters(), 0);
+        EXPECT_EQ(std::string(WvUtil_GetLastError().GetString()), path + " is not a regular file");
+        struct stat after {};
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    }
 }
 
 // A password sealed under another installation's key does not open: the

@@ -5,7 +5,9 @@
 #include "platform/sync.h"
 #include "platform/syserror.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -13,14 +15,12 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -81,11 +81,15 @@ bool IsTemporaryOf(std::string_view name, const std::string& base)
     return letters.find_first_not_of(std::string_view(kLetters, sizeof kLetters - 1)) == std::string_view::npos;
 }
 
-// Removes the temporaries of base that killed writes left in folder, however
-// young. A live write holds its temporary's mark from creation until after
-// the rename; the cleaner takes the mark itself before it removes a file, so
-// a writer that has just made its temporary and not yet marked it finds the
-// mark taken and starts over under another name.
+}  // namespace
+
+// A live write holds two marks from its temporary's creation until after
+// the rename: the mark on the file itself, and the lock that stands for the
+// temporary's name (TakeLockFile), which holds when a library fills the
+// file by name and puts a new file at that name (HDF5 through a staged copy
+// of its own). The cleaner takes both before it removes a file, so a writer
+// that has just made its temporary and not yet marked it finds the mark
+// taken and starts over under another name.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& base)
 {
     DIR* dir = opendir(folder.c_str());
@@ -101,17 +105,26 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base)
         if (fd < 0)
             continue;
         struct flock mark = LiveMark(F_WRLCK);
-        if (fcntl(fd, F_OFD_SETLK, &mark) == 0)
-            unlinkat(dirfd(dir), entry->d_name, 0);
+        if (fcntl(fd, F_OFD_SETLK, &mark) == 0) {
+            // Without a lock folder, the file's own mark is all there is.
+            const int name = TakeLockFile(folder + "/" + entry->d_name, 0);
+            if (name >= 0 || errno != EWOULDBLOCK)
+                unlinkat(dirfd(dir), entry->d_name, 0);
+            if (name >= 0)
+                close(name);
+        }
         close(fd);
     }
     closedir(dir);
 }
 
+namespace {
+
 // A new file with an unpredictable hidden name beside base in folder,
 // created with mode so that the umask applies as to any new file (mkstemp
 // would make it 0600 whatever the umask says).
-int CreateTemporary(const std::string& folder, const std::string& base, mode_t mode, std::string* temp, int* fd)
+int CreateTemporary(const std::string& folder, const std::string& base, mode_t mode, std::string* temp, int* fd,
+                    int* nameLock)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char random[kRandomLetters];
@@ -138,8 +151,19 @@ int CreateTemporary(const std::string& folder, const std::string& base, mode_t m
             close(created);
             continue;
         }
+        // Not waited for: only a cleaner that has just taken the file's mark
+        // holds it, and that cleaner removes the file. Without a lock folder
+        // (refused) the file's own mark is all there is.
+        const int locked = TakeLockFile(name, 0);
+        if ((locked < 0 && errno == EWOULDBLOCK) || fstat(created, &st) != 0 || st.st_nlink == 0) {
+            if (locked >= 0)
+                close(locked);
+            close(created);
+            continue;
+        }
         *temp = std::move(name);
         *fd = created;
+        *nameLock = locked;
         return 0;
     }
     return EEXIST;
@@ -180,6 +204,13 @@ int Abandon(int rc, int* fd, std::string* temp)
     return rc;
 }
 
+void Unlock(int* lock)
+{
+    if (*lock >= 0)
+        close(*lock);
+    *lock = -1;
+}
+
 }  // namespace
 
 StagedFile::StagedFile(const std::string& path, const AtomicWriteOptions& options) : replace_(options.replace)
@@ -202,7 +233,8 @@ StagedFile::StagedFile(const std::string& path, const AtomicWriteOptions& option
             error_ = EISDIR;
             return;
         }
-        if (options.startFromTarget && !S_ISREG(st.st_mode)) {
+        // A device, FIFO or socket is never replaced by a file.
+        if (!S_ISREG(st.st_mode)) {
             error_ = EINVAL;
             return;
         }
@@ -223,14 +255,16 @@ StagedFile::StagedFile(const std::string& path, const AtomicWriteOptions& option
     // A set a dead writer was committing may hold temporaries of base.
     RecoverCommitSets(folder_);
     RemoveStaleTemporaries(folder_, base);
-    if ((error_ = CreateTemporary(folder_, base, options.newFileMode, &temp_, &fd_)) != 0)
+    if ((error_ = CreateTemporary(folder_, base, options.newFileMode, &temp_, &fd_, &nameLock_)) != 0)
         return;
     if (keepMode && fchmod(fd_, st.st_mode & 07777) != 0)
         error_ = errno;
     else if (options.startFromTarget)
         error_ = keepMode ? CopyInto(target_, fd_) : ENOENT;
-    if (error_ != 0)
+    if (error_ != 0) {
         Abandon(error_, &fd_, &temp_);
+        Unlock(&nameLock_);
+    }
 }
 
 StagedFile::~StagedFile()
@@ -239,6 +273,7 @@ StagedFile::~StagedFile()
         close(fd_);
     if (!temp_.empty() && !committed_)
         unlink(temp_.c_str());
+    Unlock(&nameLock_);
 }
 
 int StagedFile::Prepare()
@@ -260,8 +295,10 @@ int StagedFile::Prepare()
         rc = errno;
     if (written >= 0)
         close(written);
-    if (rc != 0)
+    if (rc != 0) {
+        Unlock(&nameLock_);
         return error_ = Abandon(rc, &fd_, &temp_);
+    }
     prepared_ = true;
     return 0;
 }
@@ -286,16 +323,22 @@ int StagedFile::Commit()
     int rc = Prepare();
     if (rc != 0)
         return rc;
-    if (replace_)
+    // Checked again at the rename: something else may stand there by now.
+    if (!MayReplace(target_))
+        rc = EINVAL;
+    else if (replace_)
         rc = rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno;
     else if ((rc = link(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno) == 0)
         unlink(temp_.c_str());
-    if (rc != 0)
+    if (rc != 0) {
+        Unlock(&nameLock_);
         return error_ = Abandon(rc, &fd_, &temp_);
-    // The temporary's lock goes with its descriptor, only now that the name
-    // is the target's: a cleaner never takes a live write for a stale one.
+    }
+    // The temporary's marks go only now that the name is the target's: a
+    // cleaner never takes a live write for a stale one.
     close(fd_);
     fd_ = -1;
+    Unlock(&nameLock_);
     committed_ = true;
     SyncFolder(folder_);
     return 0;
@@ -305,6 +348,7 @@ void StagedFile::Placed()
 {
     close(fd_);
     fd_ = -1;
+    Unlock(&nameLock_);
     committed_ = true;
 }
 
@@ -339,6 +383,19 @@ void SyncFolder(const std::string& folder)
     }
 }
 
+bool MayReplace(const std::string& path)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode) || (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+}
+
+std::string WriteFailureText(const std::string& path, int error)
+{
+    return error == EINVAL ? path + " is not a regular file" : path + ": " + SystemErrorText(error);
+}
+
 int WriteFileAtomically(const std::string& path, std::string_view data, const AtomicWriteOptions& options)
 {
     StagedFile staged(path, options);
@@ -365,33 +422,59 @@ int MakeDirectories(const std::string& folder, mode_t mode)
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-// flock() is tied to an open file description and degrades to per-process
-// fcntl locks on NFS, so threads of one process also queue on a mutex of
-// their own per lock file (found by device and inode, whatever the spelling
-// of the path).
-struct FileLock::Slot {
-    std::pair<dev_t, ino_t> id;
-    std::mutex mutex;
-    int users = 0;
-};
-
 namespace {
 
-struct SlotTable {
-    std::mutex mutex;
-    std::map<std::pair<dev_t, ino_t>, std::unique_ptr<FileLock::Slot>> slots;
-};
+// However many files are written, the locks that stand for them lie in this
+// many files of the private folder; each name takes a byte of its own in
+// one of them, so names that share a file never wait for each other.
+constexpr unsigned kLockStripes = 256;
 
-// Never destroyed: a lock may still be released while statics go away.
-SlotTable& Table()
+// FNV-1a over bytes, going on from hash.
+std::uint64_t Hashed(std::uint64_t hash, const void* bytes, std::size_t size)
 {
-    static auto* table = new SlotTable;
-    return *table;
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ULL;
+    return hash;
+}
+
+struct flock LockByte(short type, off_t byte)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    return lock;
+}
+
+// An open-file-description lock on the byte, waited for at most waitMs
+// (negative: as long as it takes). 0 or an errno value (EWOULDBLOCK when
+// another holds it still).
+int LockTheByte(int fd, off_t byte, int waitMs)
+{
+    struct flock lock = LockByte(F_WRLCK, byte);
+    if (waitMs < 0) {
+        while (fcntl(fd, F_OFD_SETLKW, &lock) != 0)
+            if (errno != EINTR)
+                return errno;
+        return 0;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+        if (fcntl(fd, F_OFD_SETLK, &lock) == 0)
+            return 0;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            return errno;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until)
+            return EWOULDBLOCK;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, until - now));
+    }
 }
 
 }  // namespace
 
-int OpenLockFile(const std::string& path)
+int OpenLockFile(const std::string& path, off_t* byte, std::string* reason)
 {
     std::string target;
     if (const int rc = ResolveTarget(path, &target); rc != 0) {
@@ -406,71 +489,59 @@ int OpenLockFile(const std::string& path)
         return -1;
     const std::string locks = RuntimeDir();
     if (locks.empty()) {
-        errno = LastErrorCode() != 0 ? LastErrorCode() : EACCES;
+        const int error = LastErrorCode() != 0 ? LastErrorCode() : EACCES;
+        if (reason != nullptr)
+            *reason = RuntimeDirRefusal();
+        errno = error;
         return -1;
     }
-    // FNV-1a of the base name: the folder's identity is kept whole, so only
-    // names of one folder could ever share a lock, and that only queues them.
+    // The folder's identity and the base name: every spelling of one file
+    // meets at one byte of one stripe.
     std::uint64_t hash = 14695981039346656037ULL;
-    for (const unsigned char c : base)
-        hash = (hash ^ c) * 1099511628211ULL;
-    char name[96];
-    std::snprintf(name, sizeof name, "file-%llx-%llx-%016llx.lock", static_cast<unsigned long long>(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(hash));
-    return open((locks + "/" + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    hash = Hashed(hash, &st.st_dev, sizeof st.st_dev);
+    hash = Hashed(hash, &st.st_ino, sizeof st.st_ino);
+    hash = Hashed(hash, base.data(), base.size());
+    if (byte != nullptr)
+        *byte = static_cast<off_t>(hash >> 2);
+    char name[32];
+    std::snprintf(name, sizeof name, "stripe-%02x.lock", static_cast<unsigned>(hash % kLockStripes));
+    const int fd = open((locks + "/" + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && reason != nullptr)
+        *reason = locks + "/" + name + ": " + SystemErrorText(errno);
+    return fd;
+}
+
+int TakeLockFile(const std::string& path, int waitMs, std::string* reason)
+{
+    off_t byte = 0;
+    const int fd = OpenLockFile(path, &byte, reason);
+    if (fd < 0)
+        return -1;
+    if (const int error = LockTheByte(fd, byte, waitMs); error != 0) {
+        close(fd);
+        if (reason != nullptr)
+            *reason = SystemErrorText(error);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 FileLock::FileLock(const std::string& path)
 {
-    const int fd = OpenLockFile(path);
-    struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0) {
-        error_ = errno;
-        if (fd >= 0)
-            close(fd);
-        return;
-    }
-    {
-        SlotTable& table = Table();
-        std::lock_guard<std::mutex> guard(table.mutex);
-        auto& slot = table.slots[{st.st_dev, st.st_ino}];
-        if (!slot) {
-            slot = std::make_unique<Slot>();
-            slot->id = {st.st_dev, st.st_ino};
-        }
-        ++slot->users;
-        slot_ = slot.get();
-    }
-    slot_->mutex.lock();
-    fd_ = fd;
-    while (flock(fd_, LOCK_EX) != 0) {
-        if (errno == EINTR)
-            continue;
-        error_ = errno;
-        Release();
-        return;
-    }
+    fd_ = TakeLockFile(path, -1, &reason_);
+    error_ = fd_ < 0 ? errno : 0;
 }
 
 FileLock::~FileLock()
 {
-    Release();
+    if (fd_ >= 0)
+        close(fd_);  // drops the lock with its description
 }
 
-void FileLock::Release()
+std::string FileLock::Reason() const
 {
-    if (slot_ == nullptr)
-        return;
-    close(fd_);  // drops the flock with the descriptor
-    fd_ = -1;
-    slot_->mutex.unlock();
-    SlotTable& table = Table();
-    std::lock_guard<std::mutex> guard(table.mutex);
-    if (--slot_->users == 0) {
-        const auto id = slot_->id;  // erase must not read a key it destroys
-        table.slots.erase(id);
-    }
-    slot_ = nullptr;
+    return error_ == 0 ? std::string() : reason_.empty() ? SystemErrorText(error_) : reason_;
 }
 
 }  // namespace platform

@@ -306,6 +306,9 @@ int CommitSet::Commit()
             entry.source = entry.staged->TempPath();
         }
         Move move{Absolute(entry.source), Absolute(entry.target), entry.replace};
+        // A device, FIFO or socket put there since the file was staged.
+        if (!MayReplace(move.target))
+            return EINVAL;
         struct stat st {};
         if (lstat(move.source.c_str(), &st) != 0)
             return errno;

@@ -86,6 +86,11 @@ OutputPathCheck CheckOne(const std::string& name, const OutputSet& set)
         if (S_ISDIR(st.st_mode)) {
             check.kind = OutputPathCheck::kIsFolder;
             check.text = "The output path is a folder, not a file\n" + name;
+        } else if (!S_ISREG(st.st_mode)) {
+            // Renaming over it would replace a device or a pipe another
+            // program reads with a file.
+            check.kind = OutputPathCheck::kNotRegular;
+            check.text = name + " is not a regular file";
         } else {
             check.kind = OutputPathCheck::kExists;
         }

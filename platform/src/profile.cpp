@@ -516,8 +516,16 @@ int ProfileBatch::Commit()
 {
     if (state_ == nullptr)
         return 0;
-    if (state_->error != 0 || !state_->dirty)
+    if (state_->error != 0)
         return state_->error;
+    // A write that changes nothing still clears what killed writes left.
+    if (!state_->dirty) {
+        const std::string& path = state_->path;
+        const std::size_t slash = path.rfind('/');
+        RemoveStaleTemporaries(slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash)),
+                               slash == std::string::npos ? path : path.substr(slash + 1));
+        return 0;
+    }
     if (int rc = WriteFileAtomically(state_->path, state_->text); rc != 0)
         return rc;
     state_->dirty = false;

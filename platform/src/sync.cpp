@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,25 +135,126 @@ struct NamedMutex::Shared {
     }
 };
 
+namespace {
+
+thread_local std::string t_runtimeRefusal;
+
+std::string Refuse(int error, std::string why)
+{
+    t_runtimeRefusal = std::move(why);
+    SetLastErrorCode(error);
+    return {};
+}
+
+std::string UserText(uid_t uid)
+{
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    const std::string id = "uid " + std::to_string(uid);
+    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+        return std::string(found->pw_name) + " (" + id + ")";
+    return id;
+}
+
+// An absolute folder named by the variable, or empty.
+std::string FolderVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/' ? value : std::string();
+}
+
+// The session's runtime folder when it is the user's own: XDG_RUNTIME_DIR,
+// or where it is not set (a program started by cron) the one logind makes
+// for the user, so that both meet at one lock; else empty.
+std::string UserRuntimeFolder()
+{
+    const char* set = std::getenv("XDG_RUNTIME_DIR");
+    const std::string dir = set != nullptr && set[0] != '\0' ? FolderVariable("XDG_RUNTIME_DIR")
+                                                               : "/run/user/" + std::to_string(geteuid());
+    struct stat st {};
+    if (!dir.empty() && lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()
+        && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return dir;
+    return {};
+}
+
+std::string HomeFolder()
+{
+    if (std::string home = FolderVariable("HOME"); !home.empty())
+        return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr
+        && found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
+}
+
+// Makes dir and its missing parents, each private to the user.
+int MakePrivateFolders(const std::string& dir)
+{
+    for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
+        pos = std::min(dir.find('/', pos), dir.size());
+        if (mkdir(dir.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::string RuntimeDir()
 {
-    // One folder per user whatever the session: a program started by cron
-    // and one started from the desktop must meet at the same lock files.
-    const std::string dir = "/tmp/talv-" + std::to_string(getuid());
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        SetLastErrorCode(errno);
-        return {};
+    std::string dir = UserRuntimeFolder();
+    if (!dir.empty()) {
+        dir += "/talv";
+    } else if (std::string cache = FolderVariable("XDG_CACHE_HOME"); !cache.empty()) {
+        dir = cache + "/talv/locks";
+    } else if (std::string home = HomeFolder(); !home.empty()) {
+        dir = home + "/.cache/talv/locks";
+    } else {
+        return Refuse(ENOENT, "the user has no home folder for the private lock folder");
     }
+    if (const int error = MakePrivateFolders(dir); error != 0)
+        return Refuse(error, "Cannot make the private lock folder " + dir + ": " + SystemErrorText(error));
+    // Held while it is checked and mended: a name swapped meanwhile is not
+    // the folder mended.
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
-    if (lstat(dir.c_str(), &st) != 0) {
-        SetLastErrorCode(errno);
-        return {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            close(fd);
+        if (lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            return Refuse(EPERM, "The private lock folder " + dir + " is a symbolic link, made by "
+                                     + UserText(st.st_uid));
+        if (lstat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            return Refuse(EPERM, "The private lock folder " + dir + " is not a folder, made by "
+                                     + UserText(st.st_uid));
+        return Refuse(error, "Cannot use the private lock folder " + dir + ": " + SystemErrorText(error));
     }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        SetLastErrorCode(EPERM);
-        return {};
+    int error = 0;
+    std::string why;
+    if (st.st_uid != geteuid()) {
+        error = EPERM;
+        why = "The private lock folder " + dir + " belongs to " + UserText(st.st_uid) + ", not to "
+            + UserText(geteuid());
+    } else if ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
+        error = errno;
+        why = "Cannot make the private lock folder " + dir + " private: " + SystemErrorText(error);
     }
+    close(fd);
+    if (error != 0)
+        return Refuse(error, why);
+    t_runtimeRefusal.clear();
     return dir;
+}
+
+std::string RuntimeDirRefusal()
+{
+    return t_runtimeRefusal;
 }
 
 NamedMutex::NamedMutex(std::string name) : m_name(std::move(name))

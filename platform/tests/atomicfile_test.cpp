@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -17,7 +19,10 @@
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -195,6 +200,138 @@ TEST(StagedFile, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
     EXPECT_EQ(ReadText(file), "live");
 }
 
+// A special file that reads or swallows what is written: the kinds a write
+// must never replace with a file. False when it cannot be made here (a
+// device node needs root).
+bool MakeSpecial(const std::string& kind, const std::string& path)
+{
+    if (kind == "device")
+        return mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    if (kind == "fifo")
+        return mkfifo(path.c_str(), 0600) == 0;
+    if (kind == "socket") {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            close(fd);
+        return bound;
+    }
+    return false;  // not a kind
+}
+
+mode_t TypeOf(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// A device, FIFO or socket at the target, or at the end of a link there, is
+// refused when the write starts, and when it is put there while the write
+// runs, at the commit: it stays as it was, nothing is left beside it.
+TEST(StagedFile, OnlyARegularFileIsReplaced)
+{
+    for (const std::string kind : {"device", "fifo", "socket"}) {
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(kind + (linked ? " behind a link" : ""));
+            TempFolder folder;
+            const std::string special = folder / "special", target = folder / (linked ? "link" : "special");
+            if (!MakeSpecial(kind, special)) {
+                std::printf("[ SKIPPED  ] a %s cannot be made here: %s\n", kind.c_str(), std::strerror(errno));
+                continue;
+            }
+            const mode_t type = TypeOf(special);
+            if (linked)
+                std::filesystem::create_symlink("special", target);
+            const std::vector<std::string> listing = Listing(folder.Path());
+            platform::StagedFile refused(target);
+            EXPECT_EQ(refused.Error(), EINVAL);
+            EXPECT_EQ(refused.Commit(), EINVAL);
+            EXPECT_EQ(WriteFileAtomically(target, "data"), EINVAL);
+            EXPECT_EQ(platform::WriteFailureText(target, EINVAL), target + " is not a regular file");
+            EXPECT_EQ(Listing(folder.Path()), listing);
+
+            // Put there while a write of a regular file runs.
+            std::filesystem::remove(special);
+            talvtest::WriteText(special, "old");
+            platform::StagedFile staged(target);
+            ASSERT_EQ(staged.Error(), 0);
+            ASSERT_EQ(write(staged.Descriptor(), "new", 3), 3);
+            std::filesystem::remove(special);
+            ASSERT_TRUE(MakeSpecial(kind, special));
+            EXPECT_EQ(staged.Commit(), EINVAL);
+            EXPECT_EQ(TypeOf(special), type);
+            EXPECT_EQ(Listing(folder.Path()), listing);
+        }
+    }
+}
+
+// Writers of one target killed at random moments, over and over: each
+// next write removes what they left, and never the temporary of a write
+// that is alive, however young.
+TEST(StagedFile, KilledWritesAtRandomMomentsAreClearedByTheNext)
+{
+    TempFolder folder;
+    const std::string file = folder / "product.dat";
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const pid_t writer = talvtest::ForkChild([&] {
+            for (;;) {
+                platform::StagedFile staged(file);
+                if (staged.Error() != 0 || write(staged.Descriptor(), "killed", 6) != 6 || staged.Commit() != 0)
+                    return false;
+            }
+        });
+        usleep(static_cast<useconds_t>(1000 + (round * 7919) % 20000));
+        kill(writer, SIGKILL);
+        EXPECT_EQ(talvtest::WaitChild(writer), -1);
+        platform::StagedFile live(file);
+        ASSERT_EQ(live.Error(), 0);
+        ASSERT_EQ(WriteFileAtomically(file, "whole"), 0);
+        EXPECT_EQ(ReadText(file), "whole");
+        const std::vector<std::string> left = Listing(folder.Path());
+        EXPECT_EQ(left, (std::vector<std::string> {std::filesystem::path(live.TempPath()).filename().string(),
+                                                  "product.dat"}));
+    }
+}
+
+// Writers of one target at once, each filling its temporary by name over a
+// while, as HDF5 does through a staged copy of its own put at the
+// temporary's name: none loses its temporary to another's clean-up, each
+// commits, and the file is one of theirs whole.
+TEST(StagedFile, WritersOfOneTargetAtOnceEachCommit)
+{
+    TempFolder folder;
+    const std::string file = folder / "product.dat";
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<pid_t> writers;
+        for (int w = 0; w < 4; ++w)
+            writers.push_back(talvtest::ForkChild([&, w] {
+                platform::StagedFile staged(file);
+                if (staged.Error() != 0)
+                    return false;
+                const std::string text(4096, static_cast<char>('a' + w));
+                for (int part = 0; part < 20; ++part) {
+                    const std::string copy = staged.TempPath() + ".copy";
+                    std::ofstream(copy) << ReadText(staged.TempPath()) << text;
+                    if (rename(copy.c_str(), staged.TempPath().c_str()) != 0)
+                        return false;
+                    usleep(200);
+                }
+                return staged.Commit() == 0;
+            }));
+        for (const pid_t w : writers)
+            EXPECT_EQ(talvtest::WaitChild(w), 0);
+        const std::string result = ReadText(file);
+        EXPECT_EQ(result.size(), 20u * 4096u);
+        EXPECT_EQ(result.find_first_not_of(result.front()), std::string::npos);
+        EXPECT_EQ(Listing(folder.Path()), std::vector<std::string> {"product.dat"});
+    }
+}
+
 TEST(StagedFile, FailuresAreReportedAndLeaveNothingBehind)
 {
     TempFolder folder;
@@ -356,17 +493,20 @@ TEST(FileLock, ExcludesThreadsWhateverThePathSpelling)
     EXPECT_EQ(overlaps, 0);
 }
 
-// The lock file's own identity, and the folder it lies in.
+// The lock file's own identity, the byte of it that stands for the path,
+// and the folder it lies in.
 struct LockIdentity {
     dev_t dev = 0;
     ino_t ino = 0;
+    off_t byte = -1;
     std::string folder;
+    bool operator==(const LockIdentity& o) const { return dev == o.dev && ino == o.ino && byte == o.byte; }
 };
 
 LockIdentity IdentityOfLock(const std::string& path)
 {
     LockIdentity id;
-    const int fd = platform::OpenLockFile(path);
+    const int fd = platform::OpenLockFile(path, &id.byte);
     if (fd < 0)
         return id;
     struct stat st {};
@@ -412,8 +552,29 @@ TEST(FileLock, LeavesNothingInTheUsersFolderAndMeetsEverySpellingInThePrivateOne
     for (const Case& c : cases) {
         const LockIdentity other = IdentityOfLock(c.path);
         ASSERT_NE(other.ino, 0u) << c.path;
-        EXPECT_EQ(other.dev == one.dev && other.ino == one.ino, c.same) << c.path;
+        EXPECT_EQ(other == one, c.same) << c.path;
     }
+}
+
+// However many files are locked, the lock folder holds a bounded number of
+// lock files; files whose locks share one never wait for each other.
+TEST(FileLock, ManyFilesLeaveABoundedNumberOfLockFiles)
+{
+    TempFolder folder;
+    const std::string locks = platform::RuntimeDir();
+    ASSERT_FALSE(locks.empty()) << platform::RuntimeDirRefusal();
+    const platform::FileLock held(folder / "held.dat");
+    ASSERT_TRUE(held.Locked());
+    for (int i = 0; i < 1000; ++i) {
+        const std::string file = folder / ("file" + std::to_string(i) + ".dat");
+        const int fd = platform::TakeLockFile(file, 0);
+        ASSERT_GE(fd, 0) << file << ": " << std::strerror(errno);
+        close(fd);
+    }
+    EXPECT_LE(Listing(locks).size(), 256u + 16u);
+    // The held file's own lock is still refused to another.
+    EXPECT_EQ(platform::TakeLockFile(folder / "held.dat", 0), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
 }
 
 TEST(FileLock, ReportsAFolderThatDoesNotExist)

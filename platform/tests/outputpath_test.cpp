@@ -9,6 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include <cstdio>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -84,6 +91,18 @@ TEST(OutputPathTest, WhatAWriterIsToldBeforeItWrites)
     talvtest::WriteText(dir / "existing.he5", "x");
     talvtest::WriteText(dir / "plain", "a file, not a folder");
     std::filesystem::create_directory(dir / "folder");
+    // What no writer may replace with a file; a device node needs root.
+    const bool device = mknod((dir / "device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    if (!device)
+        std::printf("[ SKIPPED  ] a device node at the output: %s\n", std::strerror(errno));
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (dir / "socket").c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(sock);
+    std::filesystem::create_symlink("fifo", dir / "fifo-link");
     InFolder here(dir.Path());
     struct Case {
         const char* what;
@@ -101,9 +120,15 @@ TEST(OutputPathTest, WhatAWriterIsToldBeforeItWrites)
         {"a missing folder", dir / "missing/out.he5", OutputPathCheck::kNoFolder, -1, "No such file or directory"},
         {"a file as folder", dir / "plain/out.he5", OutputPathCheck::kNoFolder, -1, "Not a directory"},
         {"a folder", dir / "folder", OutputPathCheck::kIsFolder, -1, "is a folder"},
+        {"a device node", dir / "device", OutputPathCheck::kNotRegular, -1, "/device is not a regular file"},
+        {"a FIFO", "fifo", OutputPathCheck::kNotRegular, -1, "fifo is not a regular file"},
+        {"a socket", dir / "socket", OutputPathCheck::kNotRegular, -1, "/socket is not a regular file"},
+        {"a link to a FIFO", "fifo-link", OutputPathCheck::kNotRegular, -1, "fifo-link is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.output == dir / "device" && !device)
+            continue;
         const OutputPathCheck check = CheckOutputPath(c.output, {first, second});
         EXPECT_EQ(check.kind, c.kind);
         EXPECT_EQ(check.input, c.input);
@@ -131,6 +156,7 @@ TEST(OutputPathTest, EveryNameAWriterMakesIsChecked)
     // A link to the output, and a link to a name not written yet.
     std::filesystem::create_symlink("old.img", dir / "linked.img.hdr");
     std::filesystem::create_symlink("later.img.hdr", dir / "later.img");
+    ASSERT_EQ(mkfifo((dir / "pipe.hdr").c_str(), 0600), 0);
     InFolder here(dir.Path());
     struct Case {
         const char* what;
@@ -163,6 +189,8 @@ TEST(OutputPathTest, EveryNameAWriterMakesIsChecked)
         {"one name in two folders", {"sub/out.he5", {"out.he5"}, {input}, {}}, OutputPathCheck::kFree, {}, ""},
         {"one output twice wins over it being the input", {"y.hdr", {"./y.hdr"}, {input}, {}},
          OutputPathCheck::kSameOutput, {}, "one file"},
+        {"a derived name is a FIFO", {"new.img", {"pipe.hdr"}, {}, {}}, OutputPathCheck::kNotRegular, {},
+         "pipe.hdr is not a regular file"},
         {"a derived name is a link to the output", {"old.img", {"linked.img.hdr"}, {}, {}},
          OutputPathCheck::kSameOutput, {}, "Two outputs of this run are one file:\nold.img\nlinked.img.hdr"},
         {"the output is a link to a derived name not there yet", {"later.img", {"later.img.hdr"}, {}, {}},

@@ -1,3 +1,4 @@
+#include "platform/atomicfile.h"
 #include "platform/process.h"
 #include "platform/sync.h"
 #include "platform/syserror.h"
@@ -9,6 +10,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -238,6 +242,134 @@ TEST_F(NamedMutexTest, LockFilesStayInThePrivateRuntimeFolder)
     NamedMutex unnamed("");
     EXPECT_FALSE(unnamed.Lock(0));
     EXPECT_EQ(platform::LastErrorCode(), EINVAL);
+}
+
+// The private lock folder: in the user's runtime folder, else under the
+// user's own cache folder; a folder of that name made by another user, a
+// link or a file there refuses every lock with the folder and its owner
+// named; the user's own folder left open to others is made private again.
+TEST(RuntimeDir, IsTheUsersOwnPrivateFolderOrIsRefusedWithItsOwner)
+{
+    TempFolder top;
+    const std::string runtime = top / "run", cache = top / "cache";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::create_directory(cache);
+    ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+    const uid_t other = getuid() == 0 ? 65534 : 0;
+    const std::string folder = runtime + "/talv";
+    struct Case {
+        const char* what;
+        std::function<bool()> make;  // false: the case cannot be made here
+        const char* text;            // a piece of the refusal; null where it works
+    };
+    const Case cases[] = {
+        {"missing", [] { return true; }, nullptr},
+        {"the user's own at mode 0755",
+         [&] { return mkdir(folder.c_str(), 0755) == 0 && chmod(folder.c_str(), 0755) == 0; }, nullptr},
+        {"made by another user",
+         [&] { return mkdir(folder.c_str(), 0700) == 0 && chown(folder.c_str(), other, other) == 0; },
+         "belongs to "},
+        {"a link to a folder of another user",
+         [&] {
+             std::filesystem::create_directory(top / "elsewhere");
+             return chown((top / "elsewhere").c_str(), other, other) == 0
+                 && symlink((top / "elsewhere").c_str(), folder.c_str()) == 0
+                 && lchown(folder.c_str(), other, other) == 0;
+         },
+         " is a symbolic link"},
+        {"a file of another user",
+         [&] {
+             talvtest::WriteText(folder, "x");
+             return chown(folder.c_str(), other, other) == 0;
+         },
+         " is not a folder"},
+    };
+    const talvtest::ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", runtime);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(top / "elsewhere");
+        if (!c.make()) {
+            std::printf("[ SKIPPED  ] %s: cannot be made here: %s\n", c.what, std::strerror(errno));
+            continue;
+        }
+        const std::string dir = platform::RuntimeDir();
+        const std::string why = platform::RuntimeDirRefusal();
+        struct stat st {};
+        if (c.text == nullptr) {
+            EXPECT_EQ(dir, folder) << why;
+            ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+            EXPECT_EQ(st.st_uid, getuid());
+            continue;
+        }
+        EXPECT_EQ(dir, "");
+        EXPECT_NE(why.find(folder), std::string::npos) << why;
+        EXPECT_NE(why.find(c.text), std::string::npos) << why;
+        EXPECT_NE(why.find("uid " + std::to_string(other)), std::string::npos) << why;
+        // A lock says the same, and nothing was written through the folder.
+        const platform::FileLock lock(top / "out.dat");
+        EXPECT_FALSE(lock.Locked());
+        EXPECT_EQ(lock.Reason(), why);
+        if (std::filesystem::is_directory(folder)) {
+            EXPECT_TRUE(std::filesystem::is_empty(folder));
+        }
+    }
+    // A runtime folder that is not the user's own is passed over for the
+    // user's cache folder.
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(chown(runtime.c_str(), other, other), 0);
+    {
+        const talvtest::ScopedEnv cacheVariable("XDG_CACHE_HOME", cache);
+        EXPECT_EQ(platform::RuntimeDir(), cache + "/talv/locks") << platform::RuntimeDirRefusal();
+    }
+    {
+        const talvtest::ScopedEnv cacheVariable("XDG_CACHE_HOME", std::nullopt);
+        const talvtest::ScopedEnv home("HOME", top.Path());
+        EXPECT_EQ(platform::RuntimeDir(), top / ".cache/talv/locks") << platform::RuntimeDirRefusal();
+    }
+}
+
+// Run as a user other than the folder's owner (root made it first): that
+// user's locks are refused with the folder and both users named.
+TEST(RuntimeDir, AnotherUsersFolderIsRefusedToAUserWhoDoesNotOwnIt)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to run a child as another user";
+    TempFolder top;
+    const std::string runtime = top / "run";
+    std::filesystem::create_directory(runtime);
+    ASSERT_EQ(chmod(top.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chown(runtime.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((runtime + "/talv").c_str(), 0777), 0);  // root's, left open
+    ASSERT_EQ(chmod((runtime + "/talv").c_str(), 0777), 0);
+    const std::string said = top / "said";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = talvtest::ForkChild([&] {
+        close(fds[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            return false;
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        const platform::FileLock lock(top / "out.dat");
+        const std::string why = lock.Reason();
+        return !lock.Locked() && write(fds[1], why.data(), why.size()) == static_cast<ssize_t>(why.size());
+    });
+    close(fds[1]);
+    std::string why;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        why.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    EXPECT_EQ(talvtest::WaitChild(child), 0) << why;
+    EXPECT_NE(why.find(runtime + "/talv belongs to root (uid 0), not to "), std::string::npos) << why;
+    EXPECT_NE(why.find("(uid 65534)"), std::string::npos) << why;
+    struct stat st {};
+    ASSERT_EQ(lstat((runtime + "/talv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0777u);  // not the user's to mend
+    EXPECT_TRUE(std::filesystem::is_empty(runtime + "/talv"));
 }
 
 TEST(WorkerThread, StopsWhenAsked)

@@ -3,7 +3,8 @@
 // symbolic and a hard link, and as a name it derives from the output), a
 // file open in the program, an existing unrelated file, a file in a folder
 // that is not there, a derived name that is the output itself through a
-// link, and, for a real product the user agreed to replace, a full disk at
+// link, a device node, a FIFO and a socket at the output name, and, for a
+// real product the user agreed to replace, a full disk at
 // several sizes of free room and a read-only folder. A window refuses the
 // inputs, the open file, the missing folder and the two names of one file
 // and asks before the unrelated file (declined); an unattended run refuses
@@ -31,8 +32,12 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/statvfs.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -101,7 +106,14 @@ private:
     bool m_readOnly = false;
 };
 
-inline std::string Sum(const std::string& path) { return talvtest::Shell("sha256sum < '" + path + "' 2>/dev/null"); }
+// A FIFO is never read: that would wait for a writer.
+inline std::string Sum(const std::string& path)
+{
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored) && !std::filesystem::is_regular_file(path, ignored))
+        return "no regular file";
+    return talvtest::Shell("sha256sum < '" + path + "' 2>/dev/null");
+}
 
 // What a writer did with an output: the texts it gave (boxes or standard
 // error) and, unattended, its exit status.
@@ -147,7 +159,35 @@ struct Writer {
     // The extension of the file it replaces on a full disk, where the
     // extension names its format (a picture).
     const char* extension = ".out";
+    // What it says of a device, FIFO or socket at its output, where that is
+    // not the write door's "<name> is not a regular file".
+    const char* specialText = nullptr;
 };
+
+// A special file of kind ("device", "fifo", "socket") made at path: the
+// kinds a write must never replace. False when it cannot be made here (a
+// device node needs root).
+inline bool MakeSpecialFile(const std::string& kind, const std::string& path)
+{
+    if (kind == "device")
+        return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    if (kind == "fifo")
+        return ::mkfifo(path.c_str(), 0600) == 0;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
+
+inline mode_t TypeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
 
 // Two copies of a small synthetic level-1B scene (the inputs), someone's
 // own file, and a link to the first input.
@@ -267,6 +307,38 @@ protected:
             }
             if (w.derived)
                 ExpectTwoNamesOfOneFileRefused(w);
+            ExpectSpecialFilesKept(w);
+        }
+    }
+
+    // A device node, a FIFO and a socket at the first name the writer
+    // writes: refused with the reason before any question (a question would
+    // be declined and said);
+    // the special file stays what it was and nothing is made beside it.
+    void ExpectSpecialFilesKept(const Writer& w)
+    {
+        const std::string typed = Path(std::string("special") + w.extension);
+        const std::string special = w.first ? w.first(typed) : typed;
+        const std::string text = w.specialText != nullptr
+                                     ? std::string(w.specialText)
+                                     : std::filesystem::path(special).filename().string() + " is not a regular file";
+        for (const char* kind : {"device", "fifo", "socket"}) {
+            SCOPED_TRACE(std::string(w.name) + ": a " + kind + " at the output");
+            if (!MakeSpecialFile(kind, special)) {
+                std::printf("[ SKIPPED  ] %s: a %s cannot be made here: %s\n", w.name, kind, std::strerror(errno));
+                continue;
+            }
+            const mode_t type = TypeOf(special);
+            const std::vector<std::string> listing = talvtest::Listing(Dir());
+            const Outcome o = w.run(typed);
+            EXPECT_NE(o.texts.find(text), std::string::npos) << o.texts;
+            EXPECT_EQ(o.texts.find("already exist"), std::string::npos) << o.texts;
+            if (w.unattended) {
+                EXPECT_NE(o.status, 0) << o.texts;
+            }
+            EXPECT_EQ(TypeOf(special), type);
+            EXPECT_EQ(talvtest::Listing(Dir()), listing) << o.texts;
+            std::filesystem::remove(special);
         }
     }
 

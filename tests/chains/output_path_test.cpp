@@ -368,8 +368,7 @@ TEST_F(WriterTest, TwoOutputsOfOneRunThatAreOneFileAreRefused)
 // Two programs writing one output at once, each from a scene of its own,
 // after the user agreed to replace the product there: the file is one of
 // the two outputs whole, never a mix, nothing is left beside it, and each
-// run tells the truth: at least one wrote its file, and one that failed
-// says why and left the file to the other.
+// run wrote its file: neither removed the other's temporary.
 TEST_F(WriterTest, TwoWritersAtOnceLeaveOneWholeFile)
 {
     int status = -1;
@@ -397,27 +396,43 @@ TEST_F(WriterTest, TwoWritersAtOnceLeaveOneWholeFile)
             return "TALV_TEST_AGREE=1 timeout 120" + quoted({program, writer, scene, second_, output});
         };
     };
+    const Line divider = [&quoted](const std::string& scene, const std::string& output) {
+        return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60"
+               + quoted({WV_AREA_DIVIDER, "-batchfile", "-" + scene, "-" + output, "-0,0,31,23"});
+    };
     struct Row {
         const char* name;
         bool unattended;
         Line line;
+        // The second run's writer, where it is another than the first's.
+        Line second = nullptr;
     };
     const Row rows[] = {
+        // Product writers: HDF5 fills the file by name.
+        {"divider batch form", true, divider},
+        {"divider batch form and TALV -convert_binary", true, divider, talv("-convert_binary", {"-0"})},
         {"TALV -convert_binary", true, talv("-convert_binary", {"-0"})},
         {"TALV -convert_text", true, talv("-convert_text", {"-0", "-,"})},
         {"TALV -convert_image", true, talv("-convert_image", {"-0"})},
         {"workbench Convert to Binary", false, driver(TALVWRITERS, "convert-binary")},
         {"editor export binary", false, driver(WV_DATA_GEN_WRITERS, "export binary")},
     };
+    // An HDF5 product's content as h5dump shows it (the file's own bytes
+    // hold the time it was made), any other file's bytes.
+    const auto content = [](const std::string& file) {
+        return talvtest::Shell("{ h5dump '" + file + "' 2>/dev/null | tail -n +2 | grep . || cat '" + file +
+                               "'; } | sha256sum");
+    };
     const std::string race = Path("race"), output = race + "/both.out";
     std::filesystem::create_directory(race);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // What each run writes alone.
+        const Line lines[2] = {row.line, row.second ? row.second : row.line};
         std::string alone[2];
         for (int i = 0; i < 2; ++i) {
-            talvtest::Shell(row.line(scenes[i], output) + " >/dev/null 2>&1");
-            alone[i] = Sum(output);
+            talvtest::Shell(lines[i](scenes[i], output) + " >/dev/null 2>&1");
+            alone[i] = content(output);
             std::filesystem::remove(output);
         }
         ASSERT_NE(alone[0], alone[1]);
@@ -425,13 +440,12 @@ TEST_F(WriterTest, TwoWritersAtOnceLeaveOneWholeFile)
         std::string both;
         for (int i = 0; i < 2; ++i) {
             const std::string said = Path("run" + std::to_string(i));
-            both += "(" + row.line(scenes[i], output) + " >'" + said + "' 2>&1; echo \"status $?\" >>'" + said + "') & ";
+            both += "(" + lines[i](scenes[i], output) + " >'" + said + "' 2>&1; echo \"status $?\" >>'" + said + "') & ";
         }
         talvtest::Shell(both + "wait");
-        const std::string result = Sum(output);
+        const std::string result = content(output);
         EXPECT_TRUE(result == alone[0] || result == alone[1]) << "neither run's file whole";
         EXPECT_EQ(talvtest::Listing(race), std::vector<std::string>{"both.out"});
-        bool wrote = false;
         for (int i = 0; i < 2; ++i) {
             const std::string said = talvtest::ReadText(Path("run" + std::to_string(i)));
             std::filesystem::remove(Path("run" + std::to_string(i)));
@@ -440,14 +454,8 @@ TEST_F(WriterTest, TwoWritersAtOnceLeaveOneWholeFile)
                 EXPECT_EQ(said.find("driver: "), std::string::npos) << said;
                 continue;
             }
-            const bool succeeded = said.find("status 0") != std::string::npos;
-            wrote = wrote || succeeded;
-            if (!succeeded) {
-                EXPECT_NE(result, alone[i]) << said;
-                EXPECT_GT(said.size(), std::string("status 1\n").size()) << said;
-            }
+            EXPECT_NE(said.find("status 0"), std::string::npos) << said;
         }
-        EXPECT_TRUE(wrote || !row.unattended);
         std::filesystem::remove(output);
     }
 }

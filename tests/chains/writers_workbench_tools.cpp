@@ -49,7 +49,9 @@ std::vector<Writer> OutputPathTest::WorkbenchToolWriters()
          .run = tool("browse-images"),
          .asksHere = false,
          .writes = false,
-         .inputText = "Not a directory"},
+         .inputText = "Not a directory",
+         // It names a folder to write into.
+         .specialText = "Not a directory"},
         // Option > Data Server Setting names an SQLite file the program opens,
         // never replaces, and so is no row: an existing file is not asked
         // about, a missing folder is made for the database, and a product named

@@ -54,7 +54,7 @@ int WvUtil_SaveImageBytes(std::string_view encoded, const std::string& path)
 {
     const int rc = platform::WriteFileAtomically(path, encoded);
     if (rc != 0) {
-        WvUtil_SetLastError("Cannot write the image %s: %s", path.c_str(), platform::SystemErrorText(rc).c_str());
+        WvUtil_SetLastError("Cannot write the image %s", platform::WriteFailureText(path, rc).c_str());
         return 0;
     }
     return 1;

@@ -41,6 +41,7 @@
 #include "WvUtil/WvMessageBoxPresenter.h"
 
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/RefusedThreadStart.h"
 #include "TalvTest/TestSupport.h"
 
@@ -957,6 +958,44 @@ TEST_F(WorkbenchUserTest, ConversionNeverReplacesTheProductItConverts)
     EXPECT_EQ(watcher.Boxes()[0], "The output file is one of the input files\n" + file);
     EXPECT_EQ(watcher.Boxes()[1], mine + " already exists.\nDo you want to replace it?");
     EXPECT_EQ(talvtest::Shell("cat '" + file + "' '" + mine + "' | sha256sum"), before);
+    ExpectAnswering();
+}
+
+// File > Convert to Binary onto a FIFO that another program reads: refused
+// with the reason before any question; the FIFO stays, nothing is made
+// beside it, and the window answers.
+TEST_F(WorkbenchUserTest, ConversionOntoAFifoIsRefusedWithoutAQuestion)
+{
+    const std::string file = threeband::MakeLevel2(Dir().string(), "20071018030000", 40, 30, 1);
+    ASSERT_EQ(Open(file), 1);
+    const std::string fifo = (Dir() / "reader.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> listing = talvtest::Listing(Dir().string());
+    bool typed = false;
+    ScreenWatcher watcher([&](QDialog* dialog, const std::vector<std::string>&) {
+        auto* output = dialog->findChild<QLineEdit*>("IDC_EDIT_OUTPUT");
+        if (output == nullptr || typed) {
+            dialog->reject();
+            return;
+        }
+        typed = true;
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, output, fifo] {
+                dialog->findChild<QListWidget*>("IDC_LIST_BAND")->item(3)->setSelected(true);
+                output->setText(QString::fromStdString(fifo));
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            },
+            Qt::QueuedConnection);
+    });
+    frame_->Commands()->Refresh();
+    Command(ID_CONVERT_BINARY)->trigger();
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0], fifo + " is not a regular file");
+    struct stat st {};
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(talvtest::Listing(Dir().string()), listing);
     ExpectAnswering();
 }
 

@@ -142,7 +142,7 @@ int CMainFrame::ExtractObservation(WvUIDataHeader* header, const CString& path, 
     // block is lost.
     const platform::FileLock lock(path.str());
     if (!lock.Locked()) {
-        TraceLogAndShow("Failed to open file. (file=%s): %s", path.GetString(), std::strerror(lock.Error()));
+        TraceLogAndShow("Failed to open file. (file=%s): %s", path.GetString(), lock.Reason().c_str());
         return 0;
     }
     const platform::InputFile existing(path.str());

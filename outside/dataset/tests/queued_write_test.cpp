@@ -154,7 +154,8 @@ TEST_F(QueuedWrites, ASecondWriteOfAFileGoesIntoTheFileTheFirstLeft)
             EXPECT_TRUE(set.QueueProductFile(18, nullptr, nullptr, whole.data(), "", nullptr, "L2A_CHL", 0));
             EXPECT_TRUE(set.QueueProductFile(18, start, edge, block.data(), "", nullptr, "L2A_CHL", 1));
         }
-        EXPECT_TRUE(WvDataSet::FinishQueuedWrites().empty());
+        for (const WvDataSet::QueuedFailure& failure : WvDataSet::FinishQueuedWrites())
+            ADD_FAILURE() << failure.label.GetString() << " " << failure.index << ": " << failure.reason.GetString();
     }).join();
     std::vector<float> back(whole.size());
     ASSERT_EQ(set.ReadProductFile(18, nullptr, nullptr, back.data(), 0), back.data()) << set.GetLastError().GetString();

@@ -18,8 +18,7 @@ struct AtomicWriteOptions {
     // False: fail with EEXIST instead of replacing an existing file.
     bool replace = true;
     // True: the temporary starts as a copy of the target, for writers that
-    // change a file rather than fill it anew. The target must then be a
-    // regular file (ENOENT when there is none, EINVAL when it is no file).
+    // change a file rather than fill it anew (ENOENT when there is none).
     bool startFromTarget = false;
 };
 
@@ -47,10 +46,14 @@ struct AtomicWriteOptions {
 // - A temporary that is not committed, or whose commit fails, is removed
 //   when the object goes; nothing is left behind. The temporary of a
 //   process killed mid-write is removed by the next write to the same
-//   target, whatever its age, since no live write marks it (a lock on a
-//   byte far past the data, held from creation until the rename).
+//   target, whatever its age, since no live write marks it; a live write's
+//   never is, also when a library has put a new file at its name (see
+//   RemoveStaleTemporaries).
 // - A symbolic link at the target is followed and stays a link; a target
 //   the caller may not write is refused (EACCES) as a write in place would be.
+// - Only a regular file is replaced: a device, FIFO or socket at the target
+//   (or at the end of a link there) is refused with EINVAL, at construction
+//   and again at the rename; WriteFailureText() says it in words.
 class StagedFile {
 public:
     explicit StagedFile(const std::string& path, const AtomicWriteOptions& options = {});
@@ -78,11 +81,28 @@ private:
     std::string folder_;
     std::string temp_;
     int fd_ = -1;
+    // The lock that stands for the temporary's name, held with fd_.
+    int nameLock_ = -1;
     int error_ = 0;
     bool replace_ = true;
     bool prepared_ = false;
     bool committed_ = false;
 };
+
+// Removes the temporaries of base that killed writes left in folder, however
+// young; never one a live write holds (a lock on a byte of the file far past
+// the data, and the lock that stands for its name, both held from creation
+// until the rename).
+void RemoveStaleTemporaries(const std::string& folder, const std::string& base);
+
+// True when nothing, or a regular file (a link to one too), stands at path:
+// what a write may put its file in place of.
+bool MayReplace(const std::string& path);
+
+// What a writer says when a write to path failed with error: "<path> is
+// not a regular file" for EINVAL, as the read door says, else
+// "<path>: <system text>".
+std::string WriteFailureText(const std::string& path, int error);
 
 // Makes data the whole content of path through a StagedFile. Returns 0 or an
 // errno value; on failure path is untouched and no temporary file is left.
@@ -103,20 +123,28 @@ void SyncFolder(const std::string& folder);
 // errno value.
 int MakeDirectories(const std::string& folder, mode_t mode = 0755);
 
-// The lock file that stands for path, opened for flock. It lies in this
-// user's private lock folder (RuntimeDir() of sync.h), never beside path:
-// a program leaves nothing in a user's folder that the user did not ask
-// for. Its name comes from the identity (device, inode) of path's folder and
-// path's base name, a link at path followed, so every spelling of one file
-// meets at one lock. A descriptor, or -1 with errno set (ENOENT when path's
-// folder does not exist).
-int OpenLockFile(const std::string& path);
+// The lock file that stands for path, and in *byte the byte of it that
+// does. It lies in this user's private lock folder (RuntimeDir() of sync.h),
+// never beside path: a program leaves nothing in a user's folder that the
+// user did not ask for. It is one of a fixed set of files, however many
+// paths are locked; the file and byte come from the identity (device,
+// inode) of path's folder and path's base name, a link at path followed, so
+// every spelling of one file meets at one byte. A descriptor, or -1 with
+// errno set (ENOENT when path's folder does not exist) and, when the lock
+// folder is refused, *reason naming it and its owner.
+int OpenLockFile(const std::string& path, off_t* byte = nullptr, std::string* reason = nullptr);
+
+// Takes the exclusive lock that stands for path (an open-file-description
+// lock on its byte of OpenLockFile), waiting at most waitMs, or as long as
+// it takes when waitMs is negative. A descriptor whose close drops the lock
+// (so does the holder's death), or -1 with errno set (EWOULDBLOCK when
+// another holds it still) and *reason saying why.
+int TakeLockFile(const std::string& path, int waitMs, std::string* reason = nullptr);
 
 // Exclusive lock on a path between the threads and processes of the user,
-// held from construction to destruction. It lives in the lock file of
-// OpenLockFile (never removed), so the path itself may be replaced by
-// WriteFileAtomically while locked. Not recursive: a thread must not lock a
-// path it already holds.
+// held from construction to destruction: TakeLockFile waited for as long as
+// it takes, so the path itself may be replaced by WriteFileAtomically while
+// locked. Not recursive: a thread must not lock a path it already holds.
 class FileLock {
 public:
     explicit FileLock(const std::string& path);
@@ -127,16 +155,14 @@ public:
     bool Locked() const { return fd_ >= 0; }
     // errno value of a failed lock (the lock file could not be opened).
     int Error() const { return error_; }
-
-    struct Slot;
+    // Why it failed: the lock folder and its owner where that was refused,
+    // else the system's text; empty when locked.
+    std::string Reason() const;
 
 private:
-    void Release();
-
-
     int fd_ = -1;
     int error_ = 0;
-    Slot* slot_ = nullptr;
+    std::string reason_;
 };
 
 }  // namespace platform

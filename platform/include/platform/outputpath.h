@@ -26,6 +26,7 @@ struct OutputPathCheck {
         kIsFolder,   // the path names a folder: refuse
         kIsOpen,     // a file open in the program: refuse
         kSameOutput, // two outputs of the run are one file: refuse
+        kNotRegular, // a device, FIFO or socket (or a link to one): refuse
     };
     Kind kind = kFree;
     int input = -1;

@@ -88,10 +88,18 @@ private:
 };
 
 // The private folder (mode 0700, owned by the user) for the lock files of
-// named mutexes and file locks: /tmp/talv-<uid> whatever the session, so a
-// program started by cron meets one started from the desktop. Empty, with
-// LastErrorCode() set, when it cannot be made or is not safely ours.
+// named mutexes and file locks: "talv" in the user's runtime folder
+// (XDG_RUNTIME_DIR, else /run/user/<uid>) when it has one, else
+// $XDG_CACHE_HOME/talv/locks or ~/.cache/talv/locks; never a fixed name in
+// a folder others can write. Made when missing; the user's own folder with
+// a wider mode is made private again. Empty, with LastErrorCode() set and
+// RuntimeDirRefusal() saying why, when it cannot be made or is not the
+// user's (a link, a file, a folder of another user).
 std::string RuntimeDir();
+
+// Why the last RuntimeDir() of this thread failed, naming the folder and,
+// where it is not the user's, its owner; empty after one that worked.
+std::string RuntimeDirRefusal();
 
 // A thread that is asked to stop, never killed. The body receives a stop
 // token and checks it between its steps.
