@@ -293,9 +293,9 @@ protected:
 
     // On a small tmpfs of the test's own holding a real product the user
     // agrees to replace: with room, each writer replaces it; with no room,
-    // with room for half of what it wrote and for all but its last pages
-    // (so it fails at its first write, part-way and at its last write or
-    // close), it fails with the system's reason, the product keeps every
+    // with room for half of what it wrote and for all but its last two
+    // pages or its last page (so it fails at its first write, part-way and
+    // at its last write or close), it fails with the system's reason, the product keeps every
     // byte and nothing is left beside it. A writer larger than the disk is
     // met with no room only.
     void ExpectAFullDiskLosesNothing(const std::vector<Writer>& writers)
@@ -404,14 +404,15 @@ protected:
     }
 
     // The room left on a full disk for a run that writes needed bytes: none,
-    // half, and all but two pages (so that a file a few bytes shorter in
-    // another run still meets the full disk), in whole pages, which is what
-    // tmpfs hands out.
+    // half, and all but two pages and all but one (a writer that fails only
+    // at its last page, at its close), in whole pages, which is what tmpfs
+    // hands out.
     static std::vector<uintmax_t> FreeSizes(uintmax_t needed)
     {
         const uintmax_t page = static_cast<uintmax_t>(sysconf(_SC_PAGESIZE));
+        const uintmax_t pages = needed / page;
         std::vector<uintmax_t> sizes = {0};
-        for (const uintmax_t size : {needed / 2 / page * page, needed > 2 * page ? (needed / page - 2) * page : 0})
+        for (const uintmax_t size : {pages / 2 * page, pages > 2 ? (pages - 2) * page : 0, pages > 1 ? (pages - 1) * page : 0})
             if (size > sizes.back())
                 sizes.push_back(size);
         return sizes;

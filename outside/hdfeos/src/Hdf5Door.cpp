@@ -1,8 +1,42 @@
 #include "WvHdfEos/He5Door.h"
 
+#include <atomic>
+
 #include <fcntl.h>
 
 namespace hdfeos {
+
+namespace {
+
+std::atomic<bool> g_writeFailed{false};
+std::atomic<int> g_lostIds{0};
+
+}  // namespace
+
+void NoteFailedWrite()
+{
+    g_writeFailed.store(true);
+}
+
+bool AWriteFailed()
+{
+    return g_writeFailed.load();
+}
+
+herr_t CloseWritten(hid_t file)
+{
+    const herr_t closed = H5Fclose(file);
+    if (closed < 0) {
+        NoteFailedWrite();
+        if (H5Iis_valid(file) > 0) ++g_lostIds;
+    }
+    return closed;
+}
+
+int LostFileIds()
+{
+    return g_lostIds.load();
+}
 
 bool HeldForUpdate(const platform::InputFile& file)
 {
