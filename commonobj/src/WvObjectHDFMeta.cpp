@@ -33,11 +33,6 @@ CString JoinPath(const CString& folder, const CString& name)
     return folder + "/" + name;
 }
 
-bool IsComposite(int subType)
-{
-    return subType == SUBTYPE_L1B_RGB || subType == SUBTYPE_L2_RGB;
-}
-
 // True when both names reach the same file on disk.
 bool SameFile(const CString& a, const CString& b)
 {
@@ -73,8 +68,9 @@ BOOL WvObjectHDFMeta::ReadFileMeta(CString folder, CString name)
         m_dataSetType = 0;
         return DoPrintError(refused);
     }
-    const int mode = IsComposite(WvDataSetUtil::ReadDataSetTypeSub(path)) ? WvDataSet::kModeUpdate
-                                                                         : WvDataSet::kModeRead;
+    // Read-only, composites too: nothing is written into a kept file in
+    // place (the colour stretch replaces the file whole).
+    const int mode = WvDataSet::kModeRead;
     m_dataSetType = WvDataSetUtil::ReadDataSetType(path);
     DeleteDataSet();
     if (m_dataSetType == 1)

@@ -142,6 +142,12 @@ struct Writer {
     // The extension of the file it replaces on a full disk, where the
     // extension names its format (a picture).
     const char* extension = ".out";
+    // A writer that changes a file the user keeps, named as its output,
+    // rather than write one anew: it takes no name of its own to check.
+    bool changesKept = false;
+    // Makes the file it changes at a path; null for a copy of the real
+    // product.
+    std::function<void(const std::string& path)> makeKept = nullptr;
 };
 
 // Two copies of a small synthetic level-1B scene (the inputs), someone's
@@ -205,6 +211,8 @@ protected:
             const char* text;  // a piece of what the writer says
         };
         for (const Writer& w : writers) {
+            if (w.changesKept)
+                continue;
             const std::string input = w.input ? w.input() : input_;
             const std::string name = std::filesystem::path(input).filename().string();
             const std::string extension = std::filesystem::path(input).extension().string();
@@ -309,12 +317,13 @@ protected:
                 continue;
             SCOPED_TRACE(w.name);
             const std::string name = std::string("old") + w.extension, old = disk + "/" + name;
-            std::filesystem::copy_file(product_, old);
+            MakeOld(w, old);
             const std::string before = Sum(old);
             const uintmax_t needed = TakenByARun(disk, old, [&] { return w.run(old); }, w.unattended);
             for (const uintmax_t free : FreeSizes(needed)) {
                 SCOPED_TRACE(std::to_string(free) + " bytes free of the " + std::to_string(needed) + " it writes");
-                std::filesystem::copy_file(product_, old);
+                MakeOld(w, old);
+                ASSERT_EQ(Sum(old), before) << "the kept file is not made the same each time";
                 LeaveFree(disk, free);
                 const Outcome o = w.run(old);
                 EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
@@ -348,7 +357,7 @@ protected:
             SCOPED_TRACE(w.name);
             const std::string name = std::string("old") + w.extension, old = folder + "/" + name;
             std::filesystem::create_directory(folder);
-            std::filesystem::copy_file(product_, old);
+            MakeOld(w, old);
             const std::string before = Sum(old);
             {
                 const ReadOnlyFolder readOnly(folder);
@@ -364,6 +373,15 @@ protected:
             std::filesystem::remove_all(folder);
         }
         Declined::Agree() = false;
+    }
+
+    // The file a writer replaces or changes, made at old.
+    void MakeOld(const Writer& w, const std::string& old)
+    {
+        if (w.makeKept)
+            w.makeKept(old);
+        else
+            std::filesystem::copy_file(product_, old);
     }
 
     // Runs a writer with room on disk, whose only file is old, and empties
@@ -442,6 +460,7 @@ public:
     std::vector<Writer> ViewerAndRunLogWriters();
     std::vector<Writer> CompositorWriters();
     std::vector<Writer> ProcToolWriters();
+    std::vector<Writer> KeptFileWriters();
 
 protected:
     std::string input_, second_, other_;

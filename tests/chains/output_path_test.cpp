@@ -317,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, WriterTable,
                                            Program{"DataGen", &WriterTest::DataGenWriters},
                                            Program{"Viewer_RunLog", &WriterTest::ViewerAndRunLogWriters},
                                            Program{"Compositors", &WriterTest::CompositorWriters},
-                                           Program{"ProcTools", &WriterTest::ProcToolWriters}),
+                                           Program{"ProcTools", &WriterTest::ProcToolWriters},
+                                           Program{"KeptFiles", &WriterTest::KeptFileWriters}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Two outputs of one run that are one file, however each is reached: the

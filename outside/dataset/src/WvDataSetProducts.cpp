@@ -219,7 +219,8 @@ int WvDataSet::ReplaceProduct(int id, void* buffer)
 {
     Impl& d = *m_impl;
     Block block;
-    if (!d.Writable() || !d.ResolveBlock(nullptr, nullptr, block)) return 0;
+    if (!d.open) return d.Fail("No file is open");
+    if (!d.ResolveBlock(nullptr, nullptr, block)) return 0;
     const void* data = WriteSource(d, id, block, buffer);
     if (!data) return 0;
     const ImageEntry* image = d.Image(id);
