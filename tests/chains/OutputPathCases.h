@@ -30,9 +30,12 @@
 #include <string>
 #include <vector>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -382,6 +385,94 @@ protected:
             w.makeKept(old);
         else
             std::filesystem::copy_file(product_, old);
+    }
+
+    // In a folder of root's that others may read, holding a real product:
+    // each writer run by another user (a child process that became nobody)
+    // fails with the system's reason, makes nothing, and the product keeps
+    // every byte. Root itself writes anywhere; a user namespace of root
+    // alone (the small disk's) has no other user to become.
+    void ExpectAFolderOfAnotherUserLosesNothing(const std::vector<Writer>& writers)
+    {
+        const struct passwd* nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || nobody == nullptr || !talvtest::SmallDisk().empty())
+            GTEST_SKIP() << "run as root, on no small disk";
+        namespace fs = std::filesystem;
+        // The test's folder, where the runs leave what they say, and the
+        // settings are everyone's; the folder of the output is root's.
+        fs::permissions(Dir(), fs::perms::all);
+        fs::permissions(Path("settings"), fs::perms::all);
+        fs::permissions(Path("sub"), fs::perms::all);
+        // The user's own copy of the settings store (the programs refuse a
+        // store they cannot examine): its paths are the test's.
+        const char* store = std::getenv("TALV_REGISTRY_DIR");
+        const std::string ownStore = Path("registry-" + std::string(nobody->pw_name));
+        if (store != nullptr && fs::exists(store)) {
+            fs::copy(store, ownStore, fs::copy_options::recursive);
+            talvtest::Shell("chown -R " + std::to_string(nobody->pw_uid) + ":" + std::to_string(nobody->pw_gid) +
+                            " '" + ownStore + "'");
+        }
+        const std::string folder = Path("root-only");
+        Declined::Agree() = true;
+        for (const Writer& w : writers) {
+            if (!w.writes)
+                continue;
+            SCOPED_TRACE(w.name);
+            const std::string name = std::string("old") + w.extension, old = folder + "/" + name;
+            fs::create_directory(folder);
+            fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+            MakeOld(w, old);
+            const std::string before = Sum(old);
+            const Outcome o = AsUser(*nobody, [&] {
+                if (fs::exists(ownStore))
+                    ::setenv("TALV_REGISTRY_DIR", ownStore.c_str(), 1);
+                return w.run(old);
+            });
+            EXPECT_NE(o.texts.find("Permission denied"), std::string::npos) << o.texts;
+            if (w.unattended) {
+                EXPECT_NE(o.status, 0) << o.texts;
+            }
+            EXPECT_EQ(Sum(old), before);
+            EXPECT_EQ(talvtest::Listing(folder), std::vector<std::string>{name});
+            fs::remove_all(folder);
+        }
+        Declined::Agree() = false;
+    }
+
+    // run in a child process of user's ids; what it gave back.
+    static Outcome AsUser(const struct passwd& user, const std::function<Outcome()>& run)
+    {
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            return {"no pipe", -1};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            Outcome o{"cannot become " + std::string(user.pw_name), -1};
+            if (::setgroups(0, nullptr) == 0 && ::setgid(user.pw_gid) == 0 && ::setuid(user.pw_uid) == 0)
+                o = run();
+            const std::string said = std::to_string(o.status) + "\n" + o.texts;
+            for (size_t at = 0; at < said.size();) {
+                const ssize_t n = ::write(pipe[1], said.data() + at, said.size() - at);
+                if (n <= 0)
+                    break;
+                at += static_cast<size_t>(n);
+            }
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        std::string said;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<size_t>(n));
+        ::close(pipe[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const size_t line = said.find('\n');
+        if (line == std::string::npos)
+            return {"the child gave nothing back", -1};
+        return {said.substr(line + 1), std::stoi(said.substr(0, line))};
     }
 
     // Runs a writer with room on disk, whose only file is old, and empties

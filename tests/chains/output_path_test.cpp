@@ -310,6 +310,8 @@ TEST_P(WriterTable, FullDiskLosesNoFile) { ExpectAFullDiskLosesNothing(Writers()
 
 TEST_P(WriterTable, ReadOnlyFolderLosesNoFile) { ExpectAReadOnlyFolderLosesNothing(Writers()); }
 
+TEST_P(WriterTable, FolderOfAnotherUserLosesNoFile) { ExpectAFolderOfAnotherUserLosesNothing(Writers()); }
+
 INSTANTIATE_TEST_SUITE_P(Programs, WriterTable,
                          ::testing::Values(Program{"Unattended_Divider_Tools", &WriterTest::OwnWriters},
                                            Program{"Workbench_Conversions", &WriterTest::WorkbenchConversionWriters},
