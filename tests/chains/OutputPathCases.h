@@ -4,15 +4,17 @@
 // file open in the program, an existing unrelated file, a file in a folder
 // that is not there, a derived name that is the output itself through a
 // link, and, for a real product the user agreed to replace, a full disk at
-// several sizes of free room and a read-only folder. A window refuses the
+// several sizes of free room up to its last page, a read-only folder and a
+// folder of root's met by another user. Writers that change a file the
+// user keeps are met with the full disk and the folders too. A window refuses the
 // inputs, the open file, the missing folder and the two names of one file
 // and asks before the unrelated file (declined); an unattended run refuses
 // them with a non-zero status and its reason on standard error, and
 // replaces a file its caller named only whole. No refused or declined run
 // changes a byte of an existing file (sha256sum) or the folder's listing;
-// a full disk or a read-only folder leaves the old file byte for byte, no
-// half file beside it, and the run says why ("No space left on device",
-// "Read-only file system").
+// a full disk or a folder it may not write leaves the old file byte for
+// byte, no half file beside it, and the run says why ("No space left on
+// device", "Read-only file system", "Permission denied").
 #pragma once
 
 #include "TalvTest/GuiTest.h"
