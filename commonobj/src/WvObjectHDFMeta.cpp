@@ -22,11 +22,6 @@ CString JoinPath(const CString& folder, const CString& name)
     return folder + "/" + name;
 }
 
-bool IsComposite(int subType)
-{
-    return subType == SUBTYPE_L1B_RGB || subType == SUBTYPE_L2_RGB;
-}
-
 // True when both names reach the same file on disk.
 bool SameFile(const CString& a, const CString& b)
 {
@@ -62,8 +57,9 @@ BOOL WvObjectHDFMeta::ReadFileMeta(CString folder, CString name)
         m_dataSetType = 0;
         return DoPrintError(refused);
     }
-    const int mode = IsComposite(WvDataSetUtil::ReadDataSetTypeSub(path)) ? WvDataSet::kModeUpdate
-                                                                         : WvDataSet::kModeRead;
+    // Read-only, composites too: nothing is written into a kept file in
+    // place (the colour stretch replaces the file whole).
+    const int mode = WvDataSet::kModeRead;
     CString unread;
     m_dataSetType = WvDataSetUtil::ReadDataSetType(path, unread);
     DeleteDataSet();
@@ -102,29 +98,38 @@ BOOL WvObjectHDFMeta::ReadFileMeta(int mode)
 {
     if (!m_dataSet)
         return 0;
-    m_dataSet->SetFileMode(mode);
-    const bool opened = (m_dataSetType == 1 || m_dataSetType == 2) &&
-                        m_dataSet->OpenDataSet(m_folder, m_name, 0);
-    if (!opened) {
+    if (!OpenDataSet(mode)) {
         DoPrintError(m_dataSet->GetLastError());
         return 0;
     }
+    return ResetImageFlags();
+}
+
+bool WvObjectHDFMeta::OpenDataSet(int mode)
+{
+    m_dataSet->SetFileMode(mode);
+    return (m_dataSetType == 1 || m_dataSetType == 2) && m_dataSet->OpenDataSet(m_folder, m_name, 0);
+}
+
+bool WvObjectHDFMeta::ResetImageFlags()
+{
     const int count = GetDataCount();
     m_drawSpectral.reset(new (std::nothrow) int32_t[count > 0 ? count : 1]);
     m_loaded.reset(new (std::nothrow) int32_t[count > 0 ? count : 1]);
     m_count = 0;
     if (!m_drawSpectral || !m_loaded)
-        return 0;
+        return false;
     for (int i = 0; i < count; ++i) {
         m_drawSpectral[i] = 1;
         m_loaded[i] = 0;
     }
     m_count = count;
-    return 1;
+    return true;
 }
 
 BOOL WvObjectHDFMeta::RenameFile(CString newFolder, CString newName)
 {
+    m_reopenFailure.Empty();
     if (m_dataSet) {
         const CString from = GetFullPath();
         const CString to = JoinPath(newFolder, newName);
@@ -137,8 +142,16 @@ BOOL WvObjectHDFMeta::RenameFile(CString newFolder, CString newName)
             m_folder = newFolder;
             m_name = newName;
             m_dataSet->SetFileName(to);
-            // The caller keeps using this object: it must read the moved file.
-            return ReadFileMeta(WvDataSet::kModeRead);
+            // The caller keeps using this object: it must read the moved
+            // file. One that cannot be read is still where the user put it,
+            // which the caller says once (this runs off the GUI thread).
+            if (!OpenDataSet(WvDataSet::kModeRead)) {
+                m_reopenFailure = m_dataSet->GetLastError();
+                if (m_reopenFailure.IsEmpty())
+                    m_reopenFailure = "it is no product file the workbench reads";
+                return 0;
+            }
+            return ResetImageFlags();
         }
     }
     const int reason = errno;

@@ -186,7 +186,10 @@ TEST_F(OpenedFile, FailedRenameKeepsTheOldFileOpen)
     EXPECT_EQ(meta.GetDataCount(), 2);
 }
 
-// A copy that cannot be reopened (no product file any more) is no success.
+// A copy that cannot be reopened (no product file any more) is no success,
+// yet the file is at its new place: the object stays there and says why it
+// could not read it, for its caller to tell the user once. Its own box
+// would come from the thread that moves.
 TEST_F(OpenedFile, RenameFailsWhenTheMovedFileCannotBeRead)
 {
     const std::string from = Path("ARDE_VEXA_L2A_GA_20200601030000.he5");
@@ -194,10 +197,17 @@ TEST_F(OpenedFile, RenameFailsWhenTheMovedFileCannotBeRead)
     MessageCatcher messages;
     WvObjectHDFMeta meta;
     ASSERT_EQ(meta.ReadFileMeta(CString(from.c_str())), 1);
+    EXPECT_TRUE(meta.GetReopenFailure().IsEmpty());
     std::string bytes = talvtest::ReadText(from);
     talvtest::WriteText(from, bytes.substr(0, 100));
     EXPECT_EQ(meta.RenameFile(CString(Dir().string().c_str()), "moved.he5"), 0);
-    EXPECT_FALSE(messages.texts.empty());
+    EXPECT_FALSE(meta.GetReopenFailure().IsEmpty());
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(meta.GetFullPath(), CString(Path("moved.he5").c_str()));
+    EXPECT_EQ(talvtest::ReadText(Path("moved.he5")), bytes.substr(0, 100));
+    // A later move that fails before its copy has no reopen to tell.
+    EXPECT_EQ(meta.RenameFile(CString(Path("missing").c_str()), "result.he5"), 0);
+    EXPECT_TRUE(meta.GetReopenFailure().IsEmpty());
 }
 
 }  // namespace

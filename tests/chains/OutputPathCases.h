@@ -5,15 +5,17 @@
 // that is not there, a derived name that is the output itself through a
 // link, a device node, a FIFO and a socket at the output name, and, for a
 // real product the user agreed to replace, a full disk at
-// several sizes of free room and a read-only folder. A window refuses the
+// several sizes of free room up to its last page, a read-only folder and a
+// folder of root's met by another user. Writers that change a file the
+// user keeps are met with the full disk and the folders too. A window refuses the
 // inputs, the open file, the missing folder and the two names of one file
 // and asks before the unrelated file (declined); an unattended run refuses
 // them with a non-zero status and its reason on standard error, and
 // replaces a file its caller named only whole. No refused or declined run
 // changes a byte of an existing file (sha256sum) or the folder's listing;
-// a full disk or a read-only folder leaves the old file byte for byte, no
-// half file beside it, and the run says why ("No space left on device",
-// "Read-only file system").
+// a full disk or a folder it may not write leaves the old file byte for
+// byte, no half file beside it, and the run says why ("No space left on
+// device", "Read-only file system", "Permission denied").
 #pragma once
 
 #include "TalvTest/GuiTest.h"
@@ -33,12 +35,15 @@
 #include <vector>
 
 #include <cstdio>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -162,6 +167,12 @@ struct Writer {
     // What it says of a device, FIFO or socket at its output, where that is
     // not the write door's "<name> is not a regular file".
     const char* specialText = nullptr;
+    // A writer that changes a file the user keeps, named as its output,
+    // rather than write one anew: it takes no name of its own to check.
+    bool changesKept = false;
+    // Makes the file it changes at a path; null for a copy of the real
+    // product.
+    std::function<void(const std::string& path)> makeKept = nullptr;
 };
 
 // A special file of kind ("device", "fifo", "socket") made at path: the
@@ -250,6 +261,8 @@ protected:
             const char* text;  // a piece of what the writer says
         };
         for (const Writer& w : writers) {
+            if (w.changesKept)
+                continue;
             const std::string input = w.input ? w.input() : input_;
             const std::string name = std::filesystem::path(input).filename().string();
             const std::string extension = std::filesystem::path(input).extension().string();
@@ -370,9 +383,9 @@ protected:
 
     // On a small tmpfs of the test's own holding a real product the user
     // agrees to replace: with room, each writer replaces it; with no room,
-    // with room for half of what it wrote and for all but its last pages
-    // (so it fails at its first write, part-way and at its last write or
-    // close), it fails with the system's reason, the product keeps every
+    // with room for half of what it wrote and for all but its last two
+    // pages or its last page (so it fails at its first write, part-way and
+    // at its last write or close), it fails with the system's reason, the product keeps every
     // byte and nothing is left beside it. A writer larger than the disk is
     // met with no room only.
     void ExpectAFullDiskLosesNothing(const std::vector<Writer>& writers)
@@ -386,12 +399,13 @@ protected:
                 continue;
             SCOPED_TRACE(w.name);
             const std::string name = std::string("old") + w.extension, old = disk + "/" + name;
-            std::filesystem::copy_file(product_, old);
+            MakeOld(w, old);
             const std::string before = Sum(old);
             const uintmax_t needed = TakenByARun(disk, old, [&] { return w.run(old); }, w.unattended);
             for (const uintmax_t free : FreeSizes(needed)) {
                 SCOPED_TRACE(std::to_string(free) + " bytes free of the " + std::to_string(needed) + " it writes");
-                std::filesystem::copy_file(product_, old);
+                MakeOld(w, old);
+                ASSERT_EQ(Sum(old), before) << "the kept file is not made the same each time";
                 LeaveFree(disk, free);
                 const Outcome o = w.run(old);
                 EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
@@ -506,7 +520,7 @@ protected:
             SCOPED_TRACE(w.name);
             const std::string name = std::string("old") + w.extension, old = folder + "/" + name;
             std::filesystem::create_directory(folder);
-            std::filesystem::copy_file(product_, old);
+            MakeOld(w, old);
             const std::string before = Sum(old);
             {
                 const ReadOnlyFolder readOnly(folder);
@@ -522,6 +536,103 @@ protected:
             std::filesystem::remove_all(folder);
         }
         Declined::Agree() = false;
+    }
+
+    // The file a writer replaces or changes, made at old.
+    void MakeOld(const Writer& w, const std::string& old)
+    {
+        if (w.makeKept)
+            w.makeKept(old);
+        else
+            std::filesystem::copy_file(product_, old);
+    }
+
+    // In a folder of root's that others may read, holding a real product:
+    // each writer run by another user (a child process that became nobody)
+    // fails with the system's reason, makes nothing, and the product keeps
+    // every byte. Root itself writes anywhere; a user namespace of root
+    // alone (the small disk's) has no other user to become.
+    void ExpectAFolderOfAnotherUserLosesNothing(const std::vector<Writer>& writers)
+    {
+        const struct passwd* nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || nobody == nullptr || !talvtest::SmallDisk().empty())
+            GTEST_SKIP() << "run as root, on no small disk";
+        namespace fs = std::filesystem;
+        // The test's folder, where the runs leave what they say, and the
+        // settings are everyone's; the folder of the output is root's.
+        fs::permissions(Dir(), fs::perms::all);
+        fs::permissions(Path("settings"), fs::perms::all);
+        fs::permissions(Path("sub"), fs::perms::all);
+        // The user's own copy of the settings store (the programs refuse a
+        // store they cannot examine): its paths are the test's.
+        const char* store = std::getenv("TALV_REGISTRY_DIR");
+        const std::string ownStore = Path("registry-" + std::string(nobody->pw_name));
+        if (store != nullptr && fs::exists(store)) {
+            fs::copy(store, ownStore, fs::copy_options::recursive);
+            talvtest::Shell("chown -R " + std::to_string(nobody->pw_uid) + ":" + std::to_string(nobody->pw_gid) +
+                            " '" + ownStore + "'");
+        }
+        const std::string folder = Path("root-only");
+        Declined::Agree() = true;
+        for (const Writer& w : writers) {
+            if (!w.writes)
+                continue;
+            SCOPED_TRACE(w.name);
+            const std::string name = std::string("old") + w.extension, old = folder + "/" + name;
+            fs::create_directory(folder);
+            fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+            MakeOld(w, old);
+            const std::string before = Sum(old);
+            const Outcome o = AsUser(*nobody, [&] {
+                if (fs::exists(ownStore))
+                    ::setenv("TALV_REGISTRY_DIR", ownStore.c_str(), 1);
+                return w.run(old);
+            });
+            EXPECT_NE(o.texts.find("Permission denied"), std::string::npos) << o.texts;
+            if (w.unattended) {
+                EXPECT_NE(o.status, 0) << o.texts;
+            }
+            EXPECT_EQ(Sum(old), before);
+            EXPECT_EQ(talvtest::Listing(folder), std::vector<std::string>{name});
+            fs::remove_all(folder);
+        }
+        Declined::Agree() = false;
+    }
+
+    // run in a child process of user's ids; what it gave back.
+    static Outcome AsUser(const struct passwd& user, const std::function<Outcome()>& run)
+    {
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            return {"no pipe", -1};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            Outcome o{"cannot become " + std::string(user.pw_name), -1};
+            if (::setgroups(0, nullptr) == 0 && ::setgid(user.pw_gid) == 0 && ::setuid(user.pw_uid) == 0)
+                o = run();
+            const std::string said = std::to_string(o.status) + "\n" + o.texts;
+            for (size_t at = 0; at < said.size();) {
+                const ssize_t n = ::write(pipe[1], said.data() + at, said.size() - at);
+                if (n <= 0)
+                    break;
+                at += static_cast<size_t>(n);
+            }
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        std::string said;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<size_t>(n));
+        ::close(pipe[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const size_t line = said.find('\n');
+        if (line == std::string::npos)
+            return {"the child gave nothing back", -1};
+        return {said.substr(line + 1), std::stoi(said.substr(0, line))};
     }
 
     // Runs a writer with room on disk, whose only file is old, and empties
@@ -562,14 +673,15 @@ protected:
     }
 
     // The room left on a full disk for a run that writes needed bytes: none,
-    // half, and all but two pages (so that a file a few bytes shorter in
-    // another run still meets the full disk), in whole pages, which is what
-    // tmpfs hands out.
+    // half, and all but two pages and all but one (a writer that fails only
+    // at its last page, at its close), in whole pages, which is what tmpfs
+    // hands out.
     static std::vector<uintmax_t> FreeSizes(uintmax_t needed)
     {
         const uintmax_t page = static_cast<uintmax_t>(sysconf(_SC_PAGESIZE));
+        const uintmax_t pages = needed / page;
         std::vector<uintmax_t> sizes = {0};
-        for (const uintmax_t size : {needed / 2 / page * page, needed > 2 * page ? (needed / page - 2) * page : 0})
+        for (const uintmax_t size : {pages / 2 * page, pages > 2 ? (pages - 2) * page : 0, pages > 1 ? (pages - 1) * page : 0})
             if (size > sizes.back())
                 sizes.push_back(size);
         return sizes;
@@ -599,6 +711,7 @@ public:
     std::vector<Writer> ViewerAndRunLogWriters();
     std::vector<Writer> CompositorWriters();
     std::vector<Writer> ProcToolWriters();
+    std::vector<Writer> KeptFileWriters();
 
 protected:
     std::string input_, second_, other_;

@@ -120,21 +120,34 @@ protected:
         EXPECT_EQ(headers.AddHeader(Dir().c_str(), kL1B, static_cast<WvDataParmColorTable*>(nullptr)), 0);
         const std::string before = Sum(output);
         WvUIDlgConvertMap dialog(headers.GetHeader(0), nullptr, Dir().c_str());
+        bool ended = false;
+        QObject::connect(&dialog, &QDialog::finished, [&ended] { ended = true; });
         dialog.show();
         dialog.findChild<QLineEdit*>("idc_10004")->setText(QString::fromStdString(output));
         dialog.findChild<QLineEdit*>("idc_10006")->setText("converted");
         dialog.findChild<QPushButton*>("idc_10022")->click();
-        // A conversion it started tells its outcome once its progress has gone.
+        // A conversion it started tells its outcome once its progress has
+        // gone: a failure in a box, after which the dialog stays; a success
+        // in a box, after which the dialog ends on its own.
+        const char* const done = "OK. Processing is completed.";
         EXPECT_TRUE(QTest::qWaitFor(
-            [] {
+            [&] {
                 const QWidgetList widgets = QApplication::allWidgets();
-                return std::none_of(widgets.begin(), widgets.end(),
-                                    [](QWidget* w) { return qobject_cast<WvUIProgress*>(w) != nullptr; });
+                const bool running = std::any_of(widgets.begin(), widgets.end(),
+                                                 [](QWidget* w) { return qobject_cast<WvUIProgress*>(w) != nullptr; });
+                const std::string said = boxes.All();
+                return !running && (ended || (!said.empty() && said.find(done) == std::string::npos));
             },
-            60000));
-        EXPECT_TRUE(dialog.isVisible());
-        // It hands its data set on only when it wrote the file.
+            60000))
+            << boxes.All();
         const bool written = std::filesystem::exists(output) && Sum(output) != before;
+        EXPECT_EQ(ended, written) << boxes.All();
+        if (ended) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        } else {
+            EXPECT_TRUE(dialog.isVisible());
+        }
+        // It hands its data set on only when it wrote the file.
         EXPECT_EQ(std::unique_ptr<WvDataSet>(dialog.GetOutputDataSet()) != nullptr, written);
         return {boxes.All()};
     }
@@ -307,6 +320,8 @@ TEST_P(WriterTable, FullDiskAfterTheFirstOfSeveralOutputsLosesNoFile)
     ExpectAFailedRunOfSeveralKeepsEveryFile(Writers());
 }
 
+TEST_P(WriterTable, FolderOfAnotherUserLosesNoFile) { ExpectAFolderOfAnotherUserLosesNothing(Writers()); }
+
 INSTANTIATE_TEST_SUITE_P(Programs, WriterTable,
                          ::testing::Values(Program{"Unattended_Divider_Tools", &WriterTest::OwnWriters},
                                            Program{"Workbench_Conversions", &WriterTest::WorkbenchConversionWriters},
@@ -314,7 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, WriterTable,
                                            Program{"DataGen", &WriterTest::DataGenWriters},
                                            Program{"Viewer_RunLog", &WriterTest::ViewerAndRunLogWriters},
                                            Program{"Compositors", &WriterTest::CompositorWriters},
-                                           Program{"ProcTools", &WriterTest::ProcToolWriters}),
+                                           Program{"ProcTools", &WriterTest::ProcToolWriters},
+                                           Program{"KeptFiles", &WriterTest::KeptFileWriters}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Two outputs of one run that are one file, however each is reached: the

@@ -5,6 +5,8 @@
 // product 3 with the ranges (checked with NumPy) and keeps them in the
 // colour tables, and a failed write keeps the dialog open.
 #include "ThreeBandFixture.h"
+#include "TalvTest/FileSizeLimit.h"
+#include "TalvTest/OutputCheck.h"
 #include "WvDlgColorTable3Band.h"
 #include "WvDlgComposite3Band.h"
 
@@ -271,6 +273,44 @@ open(out, "w").write("\n".join(problems))
     std::string problems;
     ASSERT_EQ(talvtest::RunPythonText(m_folder, script, {m_composite}, &problems), 0);
     EXPECT_EQ(problems, "");
+}
+
+// The composite is a file the user keeps: a write stopped anywhere (a file
+// size limit at twenty points short of its size) leaves it byte for byte,
+// with the system's reason; with room, the whole new file takes its place.
+TEST_F(ColorScale3Band, AWriteStoppedPartWayLeavesTheFileAsItWas)
+{
+    const std::string before = talvtest::ReadText(m_composite);
+    const std::vector<std::string> listing = talvtest::Listing(Dir());
+    const std::size_t size = before.size();
+    constexpr int kPoints = 20;
+    for (int k = 0; k < kPoints; ++k) {
+        const std::size_t limit = size * static_cast<std::size_t>(k) / kPoints;
+        SCOPED_TRACE("writes stop at " + std::to_string(limit) + " of " + std::to_string(size) + " bytes");
+        WvDlgColorTable3Band dialog;
+        ASSERT_EQ(SetItems(dialog), 1);
+        RedRange(dialog, 5, 15);
+        dialog.show();
+        guitest::MessageBoxRecorder boxes;
+        {
+            const talvtest::FileSizeLimit limited(limit);
+            dialog.OnBnClickedOK();
+        }
+        ASSERT_EQ(boxes.texts().size(), 1u);
+        EXPECT_NE(boxes.texts()[0].find("File too large"), std::string::npos) << boxes.texts()[0];
+        EXPECT_NE(boxes.texts()[0].find(m_composite), std::string::npos) << boxes.texts()[0];
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(talvtest::ReadText(m_composite), before);
+        EXPECT_EQ(talvtest::Listing(Dir()), listing);
+    }
+    WvDlgColorTable3Band dialog;
+    ASSERT_EQ(SetItems(dialog), 1);
+    RedRange(dialog, 5, 15);
+    dialog.show();
+    dialog.OnBnClickedOK();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_NE(talvtest::ReadText(m_composite), before);
+    EXPECT_EQ(talvtest::Listing(Dir()), listing);
 }
 
 TEST_F(ColorScale3Band, AFailedWriteKeepsTheDialogOpen)

@@ -308,6 +308,33 @@ TEST_F(FrameOutputsTest, SaveAsLeavesOpenFilesAloneAndSaysWhyItFailed)
     EXPECT_NE(boxes.texts.back().find("No such file or directory"), std::string::npos) << boxes.All();
 }
 
+// A result moved to the place the user chose that cannot be read there
+// (its bytes cut short before the move, so that the copy is whole and its
+// reopen fails) is the user's file all the same: the box says it was saved
+// and why it could not be opened, and closing it leaves it where it is.
+TEST_F(FrameOutputsTest, SaveAsKeepsAMovedFileThatCannotBeOpenedAgain)
+{
+    const std::string temp = frame_->GetTempFolder().GetString();
+    fs::copy_file(input_, temp + "/result.he5");
+    Open(temp + "/result.he5", 1);
+    const int result = 4;
+    ASSERT_TRUE(Header(result)->GetMeta()->IsTempFile());
+    const std::string bytes = talvtest::ReadText(temp + "/result.he5");
+    talvtest::WriteText(temp + "/result.he5", bytes.substr(0, 100));
+    const std::string saved = Path("sub/saved.he5");
+    Answering boxes(IDYES);
+    EXPECT_EQ(frame_->SaveFileAs(Header(result), Path("sub").c_str(), "saved.he5"), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u) << boxes.All();
+    EXPECT_NE(boxes.texts[0].find("saved to " + saved + ", but it could not be opened again: "), std::string::npos)
+        << boxes.All();
+    EXPECT_EQ(boxes.texts[0].find("failed"), std::string::npos) << boxes.All();
+    EXPECT_FALSE(Header(result)->GetMeta()->IsTempFile());
+    EXPECT_EQ(talvtest::ReadText(saved), bytes.substr(0, 100));
+    frame_->CloseFile(Header(result));
+    EXPECT_EQ(talvtest::ReadText(saved), bytes.substr(0, 100));
+    EXPECT_FALSE(fs::exists(temp + "/result.he5"));
+}
+
 // Map projection's new file never replaces another product open in the
 // tree, also when the user would agree to replace it.
 TEST_F(FrameOutputsTest, MapProjectionRefusesAnotherOpenFile)

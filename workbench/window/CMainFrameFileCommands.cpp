@@ -54,15 +54,20 @@ protected:
     {
         const BOOL moved = m_pMeta->RenameFile(m_strFolder, m_strName);
         m_nReason = errno;
+        m_strReopenFailure = m_pMeta->GetReopenFailure();
         return moved;
     }
 
 public:
     // The system's reason of a move that failed.
     int Reason() const { return m_nReason; }
+    // Why the moved file could not be opened again; empty when it was, or
+    // when it did not move.
+    const CString& ReopenFailure() const { return m_strReopenFailure; }
 
 private:
     int m_nReason = 0;
+    CString m_strReopenFailure;
     WvObjectHDFMeta* m_pMeta;
     CString m_strFolder;
     CString m_strName;
@@ -162,6 +167,7 @@ int CMainFrame::SaveFileAs(WvUIDataHeader* header, const CString& folder, const 
         bool ended = false;
         bool moved = false;
         int reason = 0;
+        CString reopenFailure;
     };
     const auto outcome = std::make_shared<Outcome>();
     CString failure;
@@ -177,6 +183,7 @@ int CMainFrame::SaveFileAs(WvUIDataHeader* header, const CString& folder, const 
             outcome->ended = true;
             outcome->moved = result == RESULT_FINISHED;
             outcome->reason = done.Reason();
+            outcome->reopenFailure = done.ReopenFailure();
         },
         &failure);
     m_bSaving = m_bSaving && started;
@@ -189,6 +196,13 @@ int CMainFrame::SaveFileAs(WvUIDataHeader* header, const CString& folder, const 
     for (int i = 0; i < header->GetItemCount(); ++i)
         if (WvObjectTreeItem* item = header->GetItem(i); item && item->GetWindowPointer())
             item->SetLoad(1);
+    // A file at the place the user chose is the user's, also when it cannot
+    // be read there: it stays kept.
+    if (!outcome->moved && !outcome->reopenFailure.IsEmpty()) {
+        TraceLogAndShow("Save As: %s was saved to %s/%s, but it could not be opened again: %s", from.GetString(),
+                        folder.GetString(), name.GetString(), outcome->reopenFailure.GetString());
+        return 0;
+    }
     // A file that did not move is still the workbench's own result: it
     // goes when it is closed.
     if (!outcome->moved) {

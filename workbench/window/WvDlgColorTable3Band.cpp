@@ -411,8 +411,9 @@ bool WvDlgColorTable3Band::OnAccepted(const WvColorTable3BandData& data)
         TraceLogAndShow("%s", "Failed to composite");
         return false;
     }
-    // The ranges are kept only once the new colour image is in the file.
-    if (!target->WriteProduct(WvProductId::RGB_COMPOSITE, nullptr, nullptr, colours.get())) {
+    // The ranges are kept only once the new colour image is in the file,
+    // which takes it whole or not at all.
+    if (!target->ReplaceProduct(WvProductId::RGB_COMPOSITE, colours.get())) {
         TraceLogAndShow("Failed to write the colour image. %s", target->GetLastError().GetString());
         return false;
     }

@@ -26,8 +26,13 @@ public:
     // Takes ownership of a non-null dataSet at once, also when opening fails.
     BOOL ReadFileMeta(WvDataSet* dataSet, CString folder, CString name);
     // Moves the opened file; 1 only when the file lies at the new place and
-    // is open again there. A failed copy leaves its reason in errno.
+    // is open again there. A failed copy leaves its reason in errno and the
+    // object at the old place; a moved file that cannot be opened again
+    // leaves the object at the new place, with GetReopenFailure saying why.
     BOOL RenameFile(CString newFolder, CString newName);
+    // Why the file RenameFile moved could not be opened at its new place;
+    // empty when it was, or when it did not move.
+    CString GetReopenFailure() const { return m_reopenFailure; }
 
     // ---- names and file ----
     CString GetFilePath() const { return m_folder; }
@@ -127,6 +132,10 @@ protected:
 
 private:
     void DeleteDataSet();
+    // ReadFileMeta (mode) without its box: the data set tells why it failed.
+    bool OpenDataSet(int mode);
+    // Every image drawn in the spectral profile and none loaded.
+    bool ResetImageFlags();
 
     std::unique_ptr<int32_t[]> m_drawSpectral;
     std::unique_ptr<int32_t[]> m_loaded;
@@ -139,4 +148,5 @@ private:
     int32_t m_dataSetType = 0;
     std::unique_ptr<WvDataCoastLine> m_coast;
     int32_t m_count = 0;  // entries of the per-image arrays
+    CString m_reopenFailure;
 };

@@ -1,7 +1,8 @@
 // The product file editor's writers for the writers' table, with the input
 // and second files open in its tree: the item exports (text, binary) of
 // the input's first field, File > New importing the input's point part,
-// and the scatter diagram of two of the input's bands saved.
+// the scatter diagram of two of the input's bands saved, and the editor's
+// own Save of a field changed in a file the user keeps.
 #include "TalvTest/WriterDriver.h"
 #include "TalvTest/WriterDriverDialogs.h"
 
@@ -11,6 +12,7 @@
 
 #include "WvCommonCtrl/WvCommandTable.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -69,6 +71,30 @@ void New(const talvtest::WriterPaths& paths)
                          });
 }
 
+// The editor's own Save: the first field of the file at output, opened
+// with second, set whole to one value (Sets fill value...) and saved into
+// that file.
+void Save(const talvtest::WriterPaths& paths)
+{
+    const auto frame = Editor({paths.output, paths.second, paths.output});
+    if (!frame)
+        return;
+    WvMainTreeCtrl* tree = frame->Tree();
+    const std::string name = std::filesystem::path(paths.output).filename().string();
+    tree->SetCurrentItem(tree->FindGridItem(name.c_str(), 0));
+    frame->Commands()->Refresh();
+    talvtest::DriveModal([&] { frame->Commands()->Action("ID_SET_FILLVALUE")->trigger(); },
+                         [](QDialog* dialog) {
+                             dialog->findChild<QLineEdit*>("IDC_EDIT_FILLVALUE")->setText("7");
+                             dialog->findChild<QAbstractButton*>("IDOK")->click();
+                         });
+    frame->Commands()->Refresh();
+    QAction* save = frame->Commands()->Action("ID_FILE_SAVE_DATA");
+    if (!save || !save->isEnabled())
+        return talvtest::DriverFault("no field window to save");
+    save->trigger();
+}
+
 // Two bands of the input plotted against each other, then saved.
 void Scatter(const talvtest::WriterPaths& paths)
 {
@@ -94,5 +120,6 @@ int main(int argc, char** argv)
                                       {{"export text", Export("ID_EXPORT_TEXT")},
                                        {"export binary", Export("ID_EXPORT_BINARY")},
                                        {"new", New},
+                                       {"save", Save},
                                        {"scatter diagram", Scatter}});
 }

@@ -267,14 +267,6 @@ std::shared_ptr<PathGate> PathLock(const std::string& path)
     return lock;
 }
 
-// Set once a write failed (a full disk, a size limit): a close that failed
-// may have freed its file and kept the id, which must not be closed again.
-std::atomic<bool> g_writeFailed{false};
-
-// Ids of a failed close that HDF5 keeps on a file it has freed: they cannot
-// be closed again, and are not left open by anyone.
-std::atomic<int> g_lostIds{0};
-
 std::vector<hid_t> OpenIdsOf(hid_t file, unsigned types)
 {
     const ssize_t count = H5Fget_obj_count(file, types);
@@ -293,20 +285,18 @@ bool CloseFileId(hid_t file)
          OpenIdsOf(file, H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_DATATYPE | H5F_OBJ_ATTR | H5F_OBJ_LOCAL)) {
         const Handle closed(object);
     }
-    if (H5Fclose(file) >= 0) return true;
-    g_writeFailed.store(true);
-    if (H5Iis_valid(file) > 0) ++g_lostIds;
-    return false;
+    return hdfeos::CloseWritten(file) >= 0;
 }
 
 // At exit the files still open are closed, so that what was written to them
-// reaches the disk; none is after a failed write (see g_writeFailed). The
+// reaches the disk; none is after a failed write in any library of the
+// process (hdfeos::AWriteFailed). The
 // library itself is not shut down: after a failure inside it (a write to a
 // full disk, a damaged file) HDF5 keeps what it could not free, and its
 // shutdown loops over that and says so on standard error.
 void CloseLibrary()
 {
-    if (g_writeFailed.load()) return;
+    if (hdfeos::AWriteFailed()) return;
     for (const hid_t file : OpenIdsOf(H5F_OBJ_ALL, H5F_OBJ_FILE)) CloseFileId(file);
 }
 
@@ -321,7 +311,7 @@ struct LibraryExit {
 // The reason of a write that failed, for its message; the write is noted.
 std::string FailedWriteReason()
 {
-    g_writeFailed.store(true);
+    hdfeos::NoteFailedWrite();
     return hdfeos::SystemReason();
 }
 
@@ -485,7 +475,7 @@ bool He5File::CloseIds()
     m_h5File = -1;
     if (!ok) {
         const int reason = errno;
-        g_writeFailed.store(true);
+        hdfeos::NoteFailedWrite();
         errno = reason;
     }
     return ok;
@@ -868,5 +858,5 @@ int WvDataSet::GetOpenHdfCount()
     // types of its own. Ids of a failed close are no one's to close.
     return static_cast<int>(
                H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_FILE | H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_ATTR)) -
-           dataset::g_lostIds.load();
+           hdfeos::LostFileIds();
 }

@@ -215,6 +215,38 @@ int WvDataSet::WriteProduct(int id, int* start, int* edge, void* buffer)
     return 1;
 }
 
+int WvDataSet::ReplaceProduct(int id, void* buffer)
+{
+    Impl& d = *m_impl;
+    Block block;
+    if (!d.open) return d.Fail("No file is open");
+    if (!d.ResolveBlock(nullptr, nullptr, block)) return 0;
+    const void* data = WriteSource(d, id, block, buffer);
+    if (!data) return 0;
+    const ImageEntry* image = d.Image(id);
+    if (!image) return d.NoProduct(id);
+    ProductWriter::WaitForWrites(d.path);
+    platform::AtomicWriteOptions options;
+    options.startFromTarget = true;
+    platform::StagedFile staged(d.path, options);
+    if (staged.Error() != 0)
+        return d.Fail("Cannot write into %s: %s", d.path.c_str(), std::strerror(staged.Error()));
+    std::string error;
+    auto file = He5File::Open(staged.TempPath(), He5File::Access::ReadWrite, error);
+    const bool written = file &&
+                         file->WriteField(image->info.name, image->info.dataType, block.x, block.y, block.width,
+                                          block.height, data, error) &&
+                         file->Close(error);
+    if (!written) {
+        // Said of the file the user keeps, which is left as it was.
+        for (std::size_t at = error.find(staged.TempPath()); at != std::string::npos;
+             at = error.find(staged.TempPath(), at + d.path.size()))
+            error.replace(at, staged.TempPath().size(), d.path);
+        return d.FailText(error);
+    }
+    return CommitProductFile(staged, d.path, error) ? 1 : d.FailText(error);
+}
+
 bool dataset::OwnFileMeta(WvDataSet::Impl& d, int id, Metadata& meta)
 {
     ImageEntry entry;

@@ -1,5 +1,7 @@
 #include "WvHdfEos/He5Door.h"
 
+#include <atomic>
+
 #include <fcntl.h>
 
 #include <mutex>
@@ -7,6 +9,9 @@
 namespace hdfeos {
 
 namespace {
+
+std::atomic<bool> g_writeFailed{false};
+std::atomic<int> g_lostIds{0};
 
 hid_t RefuseTraversal(const char*, hid_t, const void*, std::size_t, hid_t, hid_t)
 {
@@ -42,6 +47,31 @@ herr_t OtherFileField(hid_t, const char* name, const H5O_info_t* info, void* dat
 }
 
 }  // namespace
+
+void NoteFailedWrite()
+{
+    g_writeFailed.store(true);
+}
+
+bool AWriteFailed()
+{
+    return g_writeFailed.load();
+}
+
+herr_t CloseWritten(hid_t file)
+{
+    const herr_t closed = H5Fclose(file);
+    if (closed < 0) {
+        NoteFailedWrite();
+        if (H5Iis_valid(file) > 0) ++g_lostIds;
+    }
+    return closed;
+}
+
+int LostFileIds()
+{
+    return g_lostIds.load();
+}
 
 void DenyExternalLinks()
 {

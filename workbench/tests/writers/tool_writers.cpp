@@ -8,6 +8,7 @@
 #include "CChildView.h"
 #include "CMainFrame.h"
 #include "WvDlgBrowsingImage.h"
+#include "WvDlgComposite3Band.h"
 #include "TALVCommandIds.h"
 #include "WvTreeControl.h"
 
@@ -15,6 +16,7 @@
 #include "WvCommonCtrl/WvComboBoxDataset.h"
 #include "WvCommonCtrl/WvCommandTable.h"
 #include "WvCommonCtrl/WvUIAnnotationHelper.h"
+#include "WvDataSet/WvDataSetL1B.h"
 #include "WvParm/WvDataParmAnnotation.h"
 #include "WvSpectralProfile/WvUIDlgSpectralProfile.h"
 
@@ -263,6 +265,57 @@ void BrowseImages(const talvtest::WriterPaths& paths)
     });
 }
 
+// A three-band composite of the input's first three bands at output, as
+// Analysis > Composite 3-Band writes it: the kept file of the next writer.
+void MakeComposite(const talvtest::WriterPaths& paths)
+{
+    WvDataSetL1B scene(WvDataSet::kModeRead);
+    CArray<int, const int&> ids;
+    if (!scene.OpenDataSet(paths.input.c_str(), 0) || scene.GetAllProductIndex(ids) < 3)
+        return talvtest::DriverFault("the scene has no three bands");
+    const int bands[3] = {ids[0], ids[1], ids[2]};
+    WvDataSet* const sets[3] = {&scene, &scene, &scene};
+    std::unique_ptr<DWORD[]> colours(WvDataSet::MakeBandRGBEqualization(
+        &scene, &scene, &scene, bands[0], bands[1], bands[2], 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr));
+    if (!colours || !WvDlgComposite3Band::WriteCompositeFile(paths.output.c_str(), colours.get(), sets, bands))
+        talvtest::DriverFault("the composite was not written");
+}
+
+// Option > Color Scale 3-Band over the colour image of the composite file
+// at output, opened from disk with second: the red band's Auto Range
+// unticked, its minimum raised to the middle of its range, OK.
+void ColorScale3Band(const talvtest::WriterPaths& paths)
+{
+    Workbench bench({paths.output, paths.second, paths.output});
+    if (!bench.Opened())
+        return;
+    CMainFrame& frame = bench.Frame();
+    QTreeWidgetItem* file = frame.GetTree()->topLevelItem(0);
+    WvObjectTreeItem* colour = file && file->childCount() == 4 ? WvTreeControl::ItemOf(file->child(3)) : nullptr;
+    if (!colour)
+        return talvtest::DriverFault("no colour image in the composite");
+    frame.OpenItemWindow(colour);
+    CChildFrame* child = frame.FindItemWindow(colour);
+    CChildView* view = child ? child->GetView() : nullptr;
+    if (!view || !QTest::qWaitFor([&] { return view->GetRenderer() != nullptr && !view->IsBusy(); }, 30000))
+        return talvtest::DriverFault("the colour image never came up");
+    bench.Command(ID_COLOR_SCALE_3BAND, [](QDialog* dialog) {
+        auto* autoRange = dialog->findChild<QCheckBox*>("idc_1124");
+        auto* min = dialog->findChild<QLineEdit*>("idc_1184");
+        auto* max = dialog->findChild<QLineEdit*>("idc_1126");
+        auto* ok = dialog->findChild<QPushButton*>("IDOK");
+        if (!autoRange || !min || !max || !ok)
+            return talvtest::DriverFault("the dialog lacks its range controls");
+        autoRange->click();
+        min->setText(QString::number((min->text().toDouble() + max->text().toDouble()) / 2));
+        ok->click();
+        // A refusal keeps the dialog open: it is ended here, its box told.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
 }  // namespace
 
 void AddToolWriters(talvtest::WriterRuns& runs)
@@ -274,4 +327,6 @@ void AddToolWriters(talvtest::WriterRuns& runs)
     runs.emplace("spectral-graph", [](const talvtest::WriterPaths& p) { SpectralProfileSave(p, "idc_19012"); });
     runs.emplace("browse-images", BrowseImages);
     runs.emplace("spectral-csv", [](const talvtest::WriterPaths& p) { SpectralProfileSave(p, "idc_19016"); });
+    runs.emplace("make-composite", MakeComposite);
+    runs.emplace("color-scale-3band", ColorScale3Band);
 }

@@ -150,6 +150,11 @@ public:
     void* ReadProductFile(int id, int* start, int* edge, void* buffer, int flag);
     void RemoveProduct(int id);
     int WriteProduct(int id, int* start, int* edge, void* buffer);
+    // The whole of a product the file has, written into a copy of the file
+    // that then takes its place, so the file is the old one or the new one,
+    // never a part: for a file someone keeps, in any mode, as the open file
+    // itself is never written.
+    int ReplaceProduct(int id, void* buffer);
     // Stores the product on its own, in the file MakeGridFileName(id,
     // suffix, "he5"): an empty suffix is the product itself, a mode name an
     // additional output of that mode.

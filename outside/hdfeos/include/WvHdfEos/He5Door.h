@@ -62,6 +62,18 @@ hid_t He5CreateStaged(const std::string& temporary);
 // names another file.
 hid_t OpenStaged(const std::string& temporary);
 
+// A write HDF5 could not complete (a full disk, a size limit). A close that
+// failed may have freed the file and kept its id, which must never be
+// closed again: the files still open at exit are then left as they are
+// (the data-set library closes them otherwise).
+void NoteFailedWrite();
+bool AWriteFailed();
+// H5Fclose of a file written to, as an H5Handle closer: a failure is noted,
+// and an id HDF5 keeps on the freed file counted among the lost ones.
+herr_t CloseWritten(hid_t file);
+// Ids of failed closes that HDF5 keeps: no one's to close.
+int LostFileIds();
+
 // A new HDF5 file kept in memory alone: access must set the core driver
 // without a backing store.
 hid_t CreateInMemory(hid_t access);

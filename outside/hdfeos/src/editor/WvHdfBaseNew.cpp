@@ -94,7 +94,7 @@ bool WriteTextAttribute(hid_t group, const char* name, const std::string& text)
 // kind and window (a general file has no kind).
 bool WriteKindAttributes(const std::string& temporary, int subType, CSize size)
 {
-    H5Handle file(hdfeos::OpenStaged(temporary), H5Fclose);
+    H5Handle file(hdfeos::OpenStaged(temporary), hdfeos::CloseWritten);
     if (!file) return false;
     H5Handle group(H5Lexists(file.get(), "/HDFEOS/ADDITIONAL", H5P_DEFAULT) > 0 &&
                            H5Lexists(file.get(), kFileAttributesGroup, H5P_DEFAULT) > 0
@@ -193,7 +193,10 @@ int WvHdfBase::OnNewHdf(const CString& path, int dataType, CSize size, const CSt
                  HE5_GDdeffield(grid, field.GetString(), dims, nullptr, type.he5Type, HE5_HDFE_NOMERGE) >= 0;
         }
         if (grid >= 0 && HE5_GDdetach(grid) < 0) ok = false;
-        if (HE5_GDclose(file) < 0) ok = false;
+        if (HE5_GDclose(file) < 0) {
+            hdfeos::NoteFailedWrite();
+            ok = false;
+        }
         if (!ok || !WriteKindAttributes(staged.TempPath(), SubTypeOf(m_kind), size))
             return WvHdfEos_Report("Cannot create %s%s", path.GetString(), hdfeos::SystemReason().c_str());
     }
@@ -235,7 +238,7 @@ int WvHdfBase::WritePoint(const std::string& temp, const CString& path)
              H5Aiterate2(from.get(), H5_INDEX_NAME, H5_ITER_INC, nullptr, CopyAttribute, &copy) >= 0 && copy.ok;
     }
     // Closing writes what HDF5 still holds: a full disk shows here.
-    if (file >= 0 && H5Fclose(file) < 0) ok = false;
+    if (file >= 0 && hdfeos::CloseWritten(file) < 0) ok = false;
     if (!ok)
         return WvHdfEos_Report("Cannot write the point part into %s%s", path.GetString(),
                                hdfeos::SystemReason().c_str());

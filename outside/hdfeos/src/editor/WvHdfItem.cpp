@@ -184,7 +184,7 @@ int WvHdfItem::WriteData(const CString& path)
         return WvHdfEos_Report("Cannot save %s: %s", path.GetString(), std::strerror(staged.Error()));
     {
         hdfeos::He5Lock lock;
-        H5Handle file(hdfeos::OpenStaged(staged.TempPath()), H5Fclose);
+        H5Handle file(hdfeos::OpenStaged(staged.TempPath()), hdfeos::CloseWritten);
         if (!file) return WvHdfEos_Report("Cannot save %s: not an HDF5 file", path.GetString());
         if (!m_data->Store(file.get())) return 0;
         if (H5Fflush(file.get(), H5F_SCOPE_LOCAL) < 0) return WvHdfEos_Report("Cannot save %s", path.GetString());
