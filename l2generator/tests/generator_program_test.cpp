@@ -87,10 +87,13 @@ protected:
         env.WriteAlgorismSection(path.c_str());
         return path;
     }
-    static std::string Generate(std::vector<std::string> args, int* status)
+    // runAs: a command and its arguments to run the program with.
+    static std::string Generate(std::vector<std::string> args, int* status, std::vector<std::string> runAs = {})
     {
         // Standard output and error together, as a user sees them.
-        args.insert(args.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 2>&1", WV_L2GENERATOR});
+        runAs.push_back(WV_L2GENERATOR);
+        args.insert(args.begin(), runAs.begin(), runAs.end());
+        args.insert(args.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
         std::string text = talvtest::RunProgram(args, status);
         // Whatever the path, the program closes every HDF5 id it opened.
         EXPECT_EQ(text.find("HDF5 ids left open"), std::string::npos) << text;
@@ -640,6 +643,31 @@ TEST_F(GeneratorDay, LevelThreeBatchRunMakesTheDaysFiles)
                 modules.push_back(module);
         }
         EXPECT_EQ(modules, c.modules) << text;
+    }
+}
+
+// A display that is named but does not answer (a closed remote session)
+// is no matter to an unattended run: it never connects to one.
+TEST_F(GeneratorDay, UnattendedRunsNeedNoDisplay)
+{
+    talvtest::TempFolder l2("talv-gen-out-");
+    talvtest::TempFolder l3("talv-gen-out-");
+    const std::vector<std::string> noDisplay = {"env", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                                "DISPLAY=:99999", "timeout", "300"};
+    const struct {
+        std::vector<std::string> args;
+        std::string folder;
+        std::string made;
+    } cases[] = {
+        {{"-L2BAT", "-" + L1B(), "-" + l2.Path(), "-" + Schedule()}, l2.Path(), Name("L2A")},
+        {L3Args("-L3BAT", l3.Path(), Daily(), Day()), l3.Path(), L3Name("L3")},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        const std::string text = Generate(c.args, &status, noDisplay);
+        EXPECT_EQ(status, 0) << c.args[0] << "\n" << text;
+        EXPECT_NE(text.find("Run succeeded"), std::string::npos) << text;
+        EXPECT_TRUE(Files(c.folder).count(c.made)) << text;
     }
 }
 

@@ -118,6 +118,17 @@ TEST_F(DividerBatchTest, OneAreaEqualsTheSourceHyperslab)
     ExpectDivided(Path("edge.he5"), 150, 100, kWidth - 1, kHeight - 1, {0, 3});
 }
 
+// A display that is named but does not answer is no matter to a batch run:
+// it never connects to one.
+TEST_F(DividerBatchTest, ABatchRunNeedsNoDisplay)
+{
+    const std::string line = std::string("env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:99999 timeout 60 '") +
+                             WV_AREA_DIVIDER + "' -batchfile '-" + input_ + "' '-" + Path("out.he5") +
+                             "' -0,0,100,100 >/dev/null 2>'" + Path("stderr.txt") + "'; echo $?";
+    ASSERT_EQ(talvtest::Shell(line), "0") << talvtest::ReadText(Path("stderr.txt"));
+    ExpectDivided(Path("out.he5"), 0, 0, 100, 100, {0, 1, 2, 3, 4, 5, 6, 7});
+}
+
 // A list of two entries runs both, in order, each with its own area and
 // bands; the list file is read, never rewritten.
 TEST_F(DividerBatchTest, ListOfTwoEntriesRunsBoth)
