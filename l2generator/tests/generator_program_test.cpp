@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -668,6 +670,62 @@ TEST_F(GeneratorDay, UnattendedRunsNeedNoDisplay)
         EXPECT_EQ(status, 0) << c.args[0] << "\n" << text;
         EXPECT_NE(text.find("Run succeeded"), std::string::npos) << text;
         EXPECT_TRUE(Files(c.folder).count(c.made)) << text;
+    }
+}
+
+// A schedule named on the command line is read as it stands or the run is
+// refused with the reason: no default works run in its place, nothing is
+// made, and the file stays what it was, byte for byte.
+TEST_F(GeneratorDay, ANamedScheduleIsReadOrRefusedAndNeverWritten)
+{
+    talvtest::TempFolder at("talv-gen-sched-");
+    talvtest::TempFolder out("talv-gen-out-");
+    const struct {
+        const char* kind;
+        const char* make;  // shell command making $0; null: a device, made by root only
+        const char* said;
+    } cases[] = {
+        {"fifo", "mkfifo \"$0\"", "is not a regular file"},
+        {"socket", "python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' \"$0\"",
+         "is not a regular file"},
+        {"device", nullptr, "is not a regular file"},
+        {"folder", "mkdir \"$0\"", "is a folder"},
+        {"zero", "ln -s /dev/zero \"$0\"", "is not a regular file"},
+        {"empty", ": > \"$0\"", "holds no schedule"},
+        {"garbled", "printf 'garbage\\n[x\\0\\377' > \"$0\"", "holds no schedule"},
+    };
+    // What the path is: its kind, inode, size and time, and its bytes or entries.
+    const auto describe = [](const std::string& path) {
+        return talvtest::Shell("p='" + path + "'; stat -c '%F %i %s %Y' \"$p\"; if [ -f \"$p\" ] && [ ! -L \"$p\" ]; "
+                               "then sha256sum < \"$p\"; fi; if [ -d \"$p\" ]; then ls -A \"$p\"; fi");
+    };
+    for (const auto& c : cases) {
+        for (const char* sw : {"-L2BAT", "-L3BAT"}) {
+            SCOPED_TRACE(std::string(c.kind) + " " + sw);
+            const std::string path = at.Path() + "/" + c.kind + sw + ".ini";
+            if (c.make == nullptr) {
+                if (geteuid() != 0)
+                    continue;
+                ASSERT_EQ(talvtest::Shell("mknod '" + path + "' c 1 3; echo $?"), "0");
+            } else
+                ASSERT_EQ(talvtest::Shell(std::string("sh -c '") + std::regex_replace(c.make, std::regex("'"), "'\\''") +
+                                          "' '" + path + "'; echo $?"),
+                          "0");
+            const std::string before = describe(path);
+            const std::vector<std::string> args =
+                std::string(sw) == "-L2BAT" ? std::vector<std::string>{sw, "-" + L1B(), "-" + out.Path(), "-" + path}
+                                            : L3Args(sw, out.Path(), path, Day());
+            int status = -1;
+            const std::string text = Generate(args, &status, {"timeout", "120"});
+            EXPECT_NE(status, 0) << text;
+            EXPECT_NE(status, 124) << "hung: " << text;
+            EXPECT_NE(text.find("Can't read the schedule file: " + path), std::string::npos) << text;
+            EXPECT_NE(text.find(c.said), std::string::npos) << text;
+            EXPECT_EQ(text.find("Run succeeded"), std::string::npos) << text;
+            EXPECT_EQ(text.find("Failed to Read Schedule"), std::string::npos) << text;
+            EXPECT_EQ(describe(path), before);
+            EXPECT_TRUE(Files(out.Path()).empty()) << text;
+        }
     }
 }
 

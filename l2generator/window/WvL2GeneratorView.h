@@ -83,6 +83,8 @@ private:
     int RunL3(const WvL2GeneratorCommand& command, bool withEnv);
     // A schedule file named by the caller must exist.
     static int IsScheduleThere(const CString& path);
+    // A named schedule read whole; else refused with the reason.
+    static int ReadNamedSchedule(WvDataSchedule& schedule);
 
     WvL2GeneratorEngine m_engine{this};
     TALVEnv m_env;
