@@ -729,6 +729,38 @@ TEST_F(GeneratorDay, ANamedScheduleIsReadOrRefusedAndNeverWritten)
     }
 }
 
+// Hour 03 given again from another folder in place of hour 07 (a copy, a
+// symbolic link, a hard link) is refused with both names, nothing made.
+TEST_F(GeneratorDay, AnHourGivenTwiceIsRefusedWithBothNames)
+{
+    talvtest::TempFolder other("talv-gen-again-");
+    talvtest::TempFolder out("talv-gen-out-");
+    const std::string again = other.Path() + "/" + fs::path(L2A(3)).filename().string();
+    const struct {
+        const char* kind;
+        void (*make)(const std::string& from, const std::string& to);
+        const char* said;
+    } cases[] = {
+        {"copy", [](const std::string& from, const std::string& to) { fs::copy_file(from, to); }, "hold one scan time"},
+        {"symbolic link", [](const std::string& from, const std::string& to) { fs::create_symlink(from, to); },
+         "are one file"},
+        {"hard link", [](const std::string& from, const std::string& to) { fs::create_hard_link(from, to); },
+         "are one file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove(again);
+        c.make(L2A(3), again);
+        std::vector<std::string> day = Day();
+        day[7] = again;
+        int status = -1;
+        const std::string text = Generate(L3Args("-L3BAT", out.Path(), Daily(), day), &status, {"timeout", "120"});
+        EXPECT_EQ(status, 1) << text;
+        EXPECT_NE(text.find("file is duplicate: " + L2A(3) + " and " + again + " " + c.said), std::string::npos) << text;
+        EXPECT_TRUE(Files(out.Path()).empty()) << text;
+    }
+}
+
 // Every refusal exits non-zero with its message and writes nothing.
 TEST_F(GeneratorDay, LevelThreeBatchRunRefusesBadInputsAndWritesNothing)
 {
