@@ -71,8 +71,9 @@ int ReadObservationFile(const CString& path, std::vector<WvObserverData>& record
             text.Format("Could not open file [file:%s]", path.GetString());
             if (file.Error() != ENOENT)
                 text += " " + CString(file.Message().c_str());
-        } else if (const int rc = file.ReadAll(&content); rc != 0) {
-            text.Format("Could not open file [file:%s] %s", path.GetString(), std::strerror(rc));
+        } else if (const int rc = file.ReadAll(&content, platform::limits::kLogBytes); rc != 0) {
+            text.Format("Could not open file [file:%s] %s", path.GetString(),
+                        rc == EFBIG ? file.TooLargeMessage(platform::limits::kLogBytes).c_str() : std::strerror(rc));
         } else {
             ParseObservations(content, records);
             if (records.empty())

@@ -21,6 +21,7 @@
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataScheduleL3.h"
 #include "WvUtil/TALVEnv.h"
+#include "platform/inputfile.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -726,6 +727,38 @@ TEST_F(GeneratorDay, ANamedScheduleIsReadOrRefusedAndNeverWritten)
             EXPECT_EQ(describe(path), before);
             EXPECT_TRUE(Files(out.Path()).empty()) << text;
         }
+    }
+}
+
+// A schedule far larger than any (6 GB, sparse) is refused with its size
+// before it is read, even with the address space capped at 4 GB, and kept.
+TEST_F(GeneratorDay, AScheduleLargerThanAnyIsRefusedWithItsSize)
+{
+    talvtest::TempFolder at("talv-gen-sched-");
+    talvtest::TempFolder out("talv-gen-out-");
+    const std::string schedule = at.Path() + "/huge.ini";
+    talvtest::WriteText(schedule, "[L2_NORMAL_TIME_INFO]\n");
+    const std::int64_t size = std::int64_t{6} << 30;
+    ASSERT_EQ(truncate(schedule.c_str(), size), 0);
+    // The cap, unless the program cannot start under it at all (a sanitizer's shadow memory).
+    const std::string cap = "ulimit -v 4194304; ";
+    int status = -1;
+    talvtest::RunProgram({"sh", "-c", cap + "exec \"$0\" --help >/dev/null", WV_L2GENERATOR}, &status);
+    const std::vector<std::string> runAs = {"sh", "-c", (status == 0 ? cap : std::string()) + "exec \"$0\" \"$@\"",
+                                            "timeout", "120"};
+    for (const char* sw : {"-L2BAT", "-L3BAT"}) {
+        SCOPED_TRACE(sw);
+        const std::vector<std::string> args =
+            std::string(sw) == "-L2BAT" ? std::vector<std::string>{sw, "-" + L1B(), "-" + out.Path(), "-" + schedule}
+                                        : L3Args(sw, out.Path(), schedule, Day());
+        const std::string text = Generate(args, &status, runAs);
+        EXPECT_EQ(status, 1) << text;
+        EXPECT_NE(text.find("Can't read the schedule file: " + schedule + " is " + std::to_string(size) +
+                            " bytes, more than the " + std::to_string(platform::limits::kProfileBytes)),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(fs::file_size(schedule), static_cast<std::uintmax_t>(size));
+        EXPECT_TRUE(Files(out.Path()).empty()) << text;
     }
 }
 
