@@ -774,7 +774,8 @@ TEST_F(GeneratorDay, AnHourGivenTwiceIsRefusedWithBothNames)
         void (*make)(const std::string& from, const std::string& to);
         const char* said;
     } cases[] = {
-        {"copy", [](const std::string& from, const std::string& to) { fs::copy_file(from, to); }, "hold one scan time"},
+        {"copy", [](const std::string& from, const std::string& to) { fs::copy_file(from, to); },
+         "are named for one hour"},
         {"symbolic link", [](const std::string& from, const std::string& to) { fs::create_symlink(from, to); },
          "are one file"},
         {"hard link", [](const std::string& from, const std::string& to) { fs::create_hard_link(from, to); },

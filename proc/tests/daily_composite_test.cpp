@@ -240,7 +240,7 @@ TEST_F(DailyComposite, AnHourGivenTwiceIsRefusedWithBothNames)
         const char* said;
     } cases[] = {
         {"copy", [](const std::string& from, const std::string& to) { fs::copy_file(from, to); },
-         "hold one scan time, 2007-10-18 03:00:00 UTC"},
+         "are named for one hour, 2007-10-18 03:00"},
         {"symbolic link", [](const std::string& from, const std::string& to) { fs::create_symlink(from, to); },
          "are one file"},
         {"hard link", [](const std::string& from, const std::string& to) { fs::create_hard_link(from, to); },

@@ -57,8 +57,10 @@ int WvProductFileNames::GetL3FileNames(const CStringArray& level2Paths, CString*
         for (INT_PTR j = 0; j < level2Paths.GetSize(); ++j)
             if (j != i && level2Paths.GetAt(j).CompareNoCase(path) == 0)
                 return fail(path, "file is duplicate");
+        // Scan times are the composite's to compare: an hour renamed for
+        // another is named there with the time it was scanned.
         for (size_t j = 0; j + 1 < opened.size(); ++j)
-            if (const CString same = SameHour(*opened[j], set); !same.IsEmpty())
+            if (const CString same = SameHour(*opened[j], set, false); !same.IsEmpty())
                 return fail(path, "file is duplicate: " + same);
         const CTime time = set.GetFileNameTime();
         if (!earliest || time < *earliest)
@@ -85,7 +87,7 @@ CString WvProductFileNames::GetNameHour(const WvDataSet& set)
     return digits.GetLength() == 14 ? digits.Mid(8, 2) : set.GetFileNameTime().Format("%H");
 }
 
-CString WvProductFileNames::SameHour(const WvDataSet& a, const WvDataSet& b)
+CString WvProductFileNames::SameHour(const WvDataSet& a, const WvDataSet& b, bool scanTimes)
 {
     const CString first = a.GetFileName(), second = b.GetFileName();
     CString text;
@@ -95,14 +97,14 @@ CString WvProductFileNames::SameHour(const WvDataSet& a, const WvDataSet& b)
         text.Format("%s and %s are one file", first.GetString(), second.GetString());
         return text;
     }
-    const CTime scanned = a.GetScanCenterTime();
-    if (scanned.GetTime() != 0 && scanned == b.GetScanCenterTime()) {
-        text.Format("%s and %s hold one scan time, %s UTC", first.GetString(), second.GetString(),
-                    scanned.FormatGmt("%Y-%m-%d %H:%M:%S").GetString());
-        return text;
-    }
-    if (GetNameDay(a) == GetNameDay(b) && GetNameHour(a) == GetNameHour(b))
+    if (GetNameDay(a) == GetNameDay(b) && GetNameHour(a) == GetNameHour(b)) {
         text.Format("%s and %s are named for one hour, %s %s:00", first.GetString(), second.GetString(),
                     GetNameDay(a).GetString(), GetNameHour(a).GetString());
+        return text;
+    }
+    const CTime scanned = a.GetScanCenterTime();
+    if (scanTimes && scanned.GetTime() != 0 && scanned == b.GetScanCenterTime())
+        text.Format("%s and %s hold one scan time, %s UTC", first.GetString(), second.GetString(),
+                    scanned.FormatGmt("%Y-%m-%d %H:%M:%S").GetString());
     return text;
 }

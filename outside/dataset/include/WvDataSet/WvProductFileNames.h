@@ -37,7 +37,7 @@ public:
     static CString GetNameDay(const WvDataSet& set);
     static CString GetNameHour(const WvDataSet& set);
     // Why two hours of a day are one hour given twice: one file under two
-    // names (a link, a hard link), one scan time, or one hour named; empty
-    // when they are two hours.
-    static CString SameHour(const WvDataSet& a, const WvDataSet& b);
+    // names (a link, a hard link), one hour named or, with scanTimes, one
+    // scan time; empty when they are two hours.
+    static CString SameHour(const WvDataSet& a, const WvDataSet& b, bool scanTimes = true);
 };
