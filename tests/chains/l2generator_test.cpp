@@ -845,11 +845,13 @@ TEST_F(L2Generator, LevelThreeRunnersOpenTheirSetsInOrder)
             if (!fs::exists(hour)) {
                 WvDataSetL2 copy(1, "");
                 copy.SetFileName(hour.c_str());
-                ASSERT_TRUE(copy.CreateDataSet(SUBTYPE_L2A, static_cast<int>(ids.size()), ids.data(), source.GetStartX(),
-                                               source.GetStartY(), source.GetXDim(), source.GetYDim(), nullptr, nullptr,
-                                               nullptr));
-                for (int id : ids)
-                    ASSERT_TRUE(copy.WriteProduct(id, nullptr, nullptr, source.ReadProduct(id, nullptr, nullptr, nullptr)));
+                ASSERT_TRUE(copy.CreateDataSet(SUBTYPE_L2A, static_cast<int>(ids.size()), ids.data(),
+                                               source.GetStartX(), source.GetStartY(), source.GetXDim(),
+                                               source.GetYDim(), nullptr, nullptr, nullptr));
+                for (int id : ids) {
+                    void* values = source.ReadProduct(id, nullptr, nullptr, nullptr);
+                    ASSERT_TRUE(copy.WriteProduct(id, nullptr, nullptr, values));
+                }
                 ASSERT_TRUE(copy.CloseFile());
             }
             eightTruths.push_back(hour.c_str());
