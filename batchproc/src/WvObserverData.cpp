@@ -69,8 +69,9 @@ int ReadObservationFile(const CString& path, std::vector<WvObserverData>& record
         std::string content;
         if (!file.Open()) {
             text.Format("Could not open file [file:%s] %s", path.GetString(), file.Reason().c_str());
-        } else if (const int rc = file.ReadAll(&content); rc != 0) {
-            text.Format("Could not open file [file:%s] %s", path.GetString(), std::strerror(rc));
+        } else if (const int rc = file.ReadAll(&content, platform::limits::kLogBytes); rc != 0) {
+            text.Format("Could not open file [file:%s] %s", path.GetString(),
+                        rc == EFBIG ? file.TooLargeMessage(platform::limits::kLogBytes).c_str() : std::strerror(rc));
         } else {
             ParseObservations(content, records);
             if (records.empty())

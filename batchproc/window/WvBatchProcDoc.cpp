@@ -28,8 +28,9 @@ bool WvBatchProcDoc::OnOpen(const QString& path)
         return false;
     }
     std::string data;
-    if (const int error = platform::ReadWholeFile(path.toStdString(), &data); error != 0) {
-        WvUtil_SetLastError("%s: %s", path.toUtf8().constData(), std::strerror(error));
+    std::string why;
+    if (platform::ReadWholeFile(path.toStdString(), &data, platform::limits::kTableBytes, &why) != 0) {
+        WvUtil_SetLastError("%s", why.c_str());
         return false;
     }
     QString text = QString::fromUtf8(data);

@@ -315,8 +315,11 @@ int CGridCtrl::LoadDataText(const CString& path, const CString& separator)
     if (!file.Open())
         return 0;
     std::string text;
-    if (file.ReadAll(&text) != 0)
-        return Refuse("Unable to load grid data");
+    constexpr std::int64_t limit = platform::limits::kTableBytes;
+    if (const int rc = file.ReadAll(&text, limit); rc != 0) {
+        const std::string why = rc == EFBIG ? "\n" + file.TooLargeMessage(limit) : std::string();
+        return Refuse(("Unable to load grid data" + why).c_str());
+    }
     std::istringstream in(std::move(text));
     const int columns = static_cast<int>(data->GetDataDim().cx);
     const int rows = static_cast<int>(data->GetDataDim().cy);

@@ -30,7 +30,7 @@ const FreeImageStartup kFreeImage;
 FREE_IMAGE_FORMAT ExistingType(const std::string& path)
 {
     std::string bytes;
-    if (platform::ReadWholeFile(path, &bytes) != 0 || bytes.empty())
+    if (platform::ReadWholeFile(path, &bytes, platform::limits::kImageBytes) != 0 || bytes.empty())
         return FIF_UNKNOWN;
     FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
     const FREE_IMAGE_FORMAT format = memory != nullptr ? FreeImage_GetFileTypeFromMemory(memory, 0) : FIF_UNKNOWN;

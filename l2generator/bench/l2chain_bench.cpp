@@ -109,6 +109,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the chain did not start\n");
             return 1;
         }
+        // The time of a run that failed measures nothing.
+        if (host.failed != 0) {
+            std::fprintf(stderr, "run FAILED: no figures are given\n");
+            return 1;
+        }
 
         std::printf("step times (s):\n");
         std::printf("  %-28s %8.2f\n", "create files and prepare", Seconds(host.marks.front().at - start));
@@ -120,8 +125,8 @@ int main(int argc, char** argv)
         getrusage(RUSAGE_SELF, &usage);
         const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
                            usage.ru_stime.tv_usec / 1e6;
-        std::printf("total %.2f s, %.1f processors busy on average, peak memory %.0f MB, run %s\n", total,
-                    cpu / total, usage.ru_maxrss / 1024.0, host.failed == 0 ? "succeeded" : "FAILED");
+        std::printf("total %.2f s, %.1f processors busy on average, peak memory %.0f MB\n", total, cpu / total,
+                    usage.ru_maxrss / 1024.0);
 
         const rawio::Baseline raw =
             rawio::Measure({scene / l1b}, rawio::TotalBytes(rawio::FilesBelow(out)), scene / "raw_io.bin");

@@ -161,6 +161,13 @@ bool Measure(const fs::path& bin, const fs::path& folder, const std::string& siz
                                   failures.push_back(line);
                           });
     const auto end = Clock::now();
+    // The time of a run that failed measures nothing.
+    if (!Succeeded(run)) {
+        for (const std::string& f : failures)
+            std::fprintf(stderr, "  ! %s\n", f.c_str());
+        std::fprintf(stderr, "-L2BAT run FAILED: no figures are given\n");
+        return false;
+    }
     const double wall = Seconds(end - start);
     const double user = Seconds(run.usage.ru_utime), system = Seconds(run.usage.ru_stime);
 
@@ -175,13 +182,13 @@ bool Measure(const fs::path& bin, const fs::path& folder, const std::string& siz
     const std::vector<fs::path> left = rawio::FilesBelow(out);
     const uintmax_t bytes = rawio::TotalBytes(left);
     std::printf("wall %.2f s, user %.1f s, system %.1f s: %.1f processors busy; peak memory %.0f MB; "
-                "%zu files, %.0f MB left; run %s; load average %.1f\n",
+                "%zu files, %.0f MB left; load average %.1f\n",
                 wall, user, system, (user + system) / wall, run.usage.ru_maxrss / 1024.0, left.size(),
-                bytes / 1048576.0, Succeeded(run) ? "succeeded" : "FAILED", rawio::LoadAverage());
+                bytes / 1048576.0, rawio::LoadAverage());
     const rawio::Baseline raw = rawio::Measure({l1b}, bytes, folder / size / "raw_io.bin");
     rawio::Print("-L2BAT", wall, raw, size == "full" ? "2" : "2.5");
     std::fflush(stdout);
-    return Succeeded(run);
+    return true;
 }
 
 }  // namespace

@@ -215,6 +215,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the run did not start\n");
         return 1;
     }
+    // The time of a run that failed measures nothing.
+    if (host.failed != 0) {
+        std::fprintf(stderr, "run FAILED: no figures are given\n");
+        return 1;
+    }
 
     std::printf("step times (s), %d x %d:\n", columns, rows);
     std::printf("  %-28s %8.2f\n", "create files and prepare", Seconds(host.marks.front().at - start));
@@ -224,10 +229,9 @@ int main(int argc, char** argv)
     const double total = Seconds(end - start);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("total %.2f s, peak memory %.0f MB, run %s\n", total, usage.ru_maxrss / 1024.0,
-                host.failed == 0 ? "succeeded" : "FAILED");
+    std::printf("total %.2f s, peak memory %.0f MB\n", total, usage.ru_maxrss / 1024.0);
 
     const rawio::Baseline raw = rawio::Measure(inputs, rawio::TotalBytes(rawio::FilesBelow(out)), work / "raw_io.bin");
     rawio::Print("chain", total, raw, "2");
-    return host.failed == 0 ? 0 : 1;
+    return 0;
 }

@@ -21,6 +21,7 @@
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataScheduleL3.h"
 #include "WvUtil/TALVEnv.h"
+#include "platform/inputfile.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -35,6 +36,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -87,10 +90,13 @@ protected:
         env.WriteAlgorismSection(path.c_str());
         return path;
     }
-    static std::string Generate(std::vector<std::string> args, int* status)
+    // runAs: a command and its arguments to run the program with.
+    static std::string Generate(std::vector<std::string> args, int* status, std::vector<std::string> runAs = {})
     {
         // Standard output and error together, as a user sees them.
-        args.insert(args.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 2>&1", WV_L2GENERATOR});
+        runAs.push_back(WV_L2GENERATOR);
+        args.insert(args.begin(), runAs.begin(), runAs.end());
+        args.insert(args.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
         std::string text = talvtest::RunProgram(args, status);
         // Whatever the path, the program closes every HDF5 id it opened.
         EXPECT_EQ(text.find("HDF5 ids left open"), std::string::npos) << text;
@@ -640,6 +646,152 @@ TEST_F(GeneratorDay, LevelThreeBatchRunMakesTheDaysFiles)
                 modules.push_back(module);
         }
         EXPECT_EQ(modules, c.modules) << text;
+    }
+}
+
+// A display that is named but does not answer (a closed remote session)
+// is no matter to an unattended run: it never connects to one.
+TEST_F(GeneratorDay, UnattendedRunsNeedNoDisplay)
+{
+    talvtest::TempFolder l2("talv-gen-out-");
+    talvtest::TempFolder l3("talv-gen-out-");
+    const std::vector<std::string> noDisplay = {"env", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                                "DISPLAY=:99999", "timeout", "300"};
+    const struct {
+        std::vector<std::string> args;
+        std::string folder;
+        std::string made;
+    } cases[] = {
+        {{"-L2BAT", "-" + L1B(), "-" + l2.Path(), "-" + Schedule()}, l2.Path(), Name("L2A")},
+        {L3Args("-L3BAT", l3.Path(), Daily(), Day()), l3.Path(), L3Name("L3")},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        const std::string text = Generate(c.args, &status, noDisplay);
+        EXPECT_EQ(status, 0) << c.args[0] << "\n" << text;
+        EXPECT_NE(text.find("Run succeeded"), std::string::npos) << text;
+        EXPECT_TRUE(Files(c.folder).count(c.made)) << text;
+    }
+}
+
+// A schedule named on the command line is read as it stands or the run is
+// refused with the reason: no default works run in its place, nothing is
+// made, and the file stays what it was, byte for byte.
+TEST_F(GeneratorDay, ANamedScheduleIsReadOrRefusedAndNeverWritten)
+{
+    talvtest::TempFolder at("talv-gen-sched-");
+    talvtest::TempFolder out("talv-gen-out-");
+    const struct {
+        const char* kind;
+        const char* make;  // shell command making $0; null: a device, made by root only
+        const char* said;
+    } cases[] = {
+        {"fifo", "mkfifo \"$0\"", "is not a regular file"},
+        {"socket", "python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' \"$0\"",
+         "is not a regular file"},
+        {"device", nullptr, "is not a regular file"},
+        {"folder", "mkdir \"$0\"", "is a folder"},
+        {"zero", "ln -s /dev/zero \"$0\"", "is not a regular file"},
+        {"empty", ": > \"$0\"", "holds no schedule"},
+        {"garbled", "printf 'garbage\\n[x\\0\\377' > \"$0\"", "holds no schedule"},
+    };
+    // What the path is: its kind, inode, size and time, and its bytes or entries.
+    const auto describe = [](const std::string& path) {
+        return talvtest::Shell("p='" + path + "'; stat -c '%F %i %s %Y' \"$p\"; if [ -f \"$p\" ] && [ ! -L \"$p\" ]; "
+                               "then sha256sum < \"$p\"; fi; if [ -d \"$p\" ]; then ls -A \"$p\"; fi");
+    };
+    for (const auto& c : cases) {
+        for (const char* sw : {"-L2BAT", "-L3BAT"}) {
+            SCOPED_TRACE(std::string(c.kind) + " " + sw);
+            const std::string path = at.Path() + "/" + c.kind + sw + ".ini";
+            if (c.make == nullptr) {
+                if (geteuid() != 0)
+                    continue;
+                ASSERT_EQ(talvtest::Shell("mknod '" + path + "' c 1 3; echo $?"), "0");
+            } else
+                ASSERT_EQ(talvtest::Shell(std::string("sh -c '") + std::regex_replace(c.make, std::regex("'"), "'\\''") +
+                                          "' '" + path + "'; echo $?"),
+                          "0");
+            const std::string before = describe(path);
+            const std::vector<std::string> args =
+                std::string(sw) == "-L2BAT" ? std::vector<std::string>{sw, "-" + L1B(), "-" + out.Path(), "-" + path}
+                                            : L3Args(sw, out.Path(), path, Day());
+            int status = -1;
+            const std::string text = Generate(args, &status, {"timeout", "120"});
+            EXPECT_NE(status, 0) << text;
+            EXPECT_NE(status, 124) << "hung: " << text;
+            EXPECT_NE(text.find("Can't read the schedule file: " + path), std::string::npos) << text;
+            EXPECT_NE(text.find(c.said), std::string::npos) << text;
+            EXPECT_EQ(text.find("Run succeeded"), std::string::npos) << text;
+            EXPECT_EQ(text.find("Failed to Read Schedule"), std::string::npos) << text;
+            EXPECT_EQ(describe(path), before);
+            EXPECT_TRUE(Files(out.Path()).empty()) << text;
+        }
+    }
+}
+
+// A schedule far larger than any (6 GB, sparse) is refused with its size
+// before it is read, even with the address space capped at 4 GB, and kept.
+TEST_F(GeneratorDay, AScheduleLargerThanAnyIsRefusedWithItsSize)
+{
+    talvtest::TempFolder at("talv-gen-sched-");
+    talvtest::TempFolder out("talv-gen-out-");
+    const std::string schedule = at.Path() + "/huge.ini";
+    talvtest::WriteText(schedule, "[L2_NORMAL_TIME_INFO]\n");
+    const std::int64_t size = std::int64_t{6} << 30;
+    ASSERT_EQ(truncate(schedule.c_str(), size), 0);
+    // The cap, unless the program cannot start under it at all (a sanitizer's shadow memory).
+    const std::string cap = "ulimit -v 4194304; ";
+    int status = -1;
+    talvtest::RunProgram({"sh", "-c", cap + "exec \"$0\" --help >/dev/null", WV_L2GENERATOR}, &status);
+    const std::vector<std::string> runAs = {"sh", "-c", (status == 0 ? cap : std::string()) + "exec \"$0\" \"$@\"",
+                                            "timeout", "120"};
+    for (const char* sw : {"-L2BAT", "-L3BAT"}) {
+        SCOPED_TRACE(sw);
+        const std::vector<std::string> args =
+            std::string(sw) == "-L2BAT" ? std::vector<std::string>{sw, "-" + L1B(), "-" + out.Path(), "-" + schedule}
+                                        : L3Args(sw, out.Path(), schedule, Day());
+        const std::string text = Generate(args, &status, runAs);
+        EXPECT_EQ(status, 1) << text;
+        EXPECT_NE(text.find("Can't read the schedule file: " + schedule + " is " + std::to_string(size) +
+                            " bytes, more than the " + std::to_string(platform::limits::kProfileBytes)),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(fs::file_size(schedule), static_cast<std::uintmax_t>(size));
+        EXPECT_TRUE(Files(out.Path()).empty()) << text;
+    }
+}
+
+// Hour 03 given again from another folder in place of hour 07 (a copy, a
+// symbolic link, a hard link) is refused with both names, nothing made.
+TEST_F(GeneratorDay, AnHourGivenTwiceIsRefusedWithBothNames)
+{
+    talvtest::TempFolder other("talv-gen-again-");
+    talvtest::TempFolder out("talv-gen-out-");
+    const std::string again = other.Path() + "/" + fs::path(L2A(3)).filename().string();
+    const struct {
+        const char* kind;
+        void (*make)(const std::string& from, const std::string& to);
+        const char* said;
+    } cases[] = {
+        {"copy", [](const std::string& from, const std::string& to) { fs::copy_file(from, to); },
+         "are named for one hour"},
+        {"symbolic link", [](const std::string& from, const std::string& to) { fs::create_symlink(from, to); },
+         "are one file"},
+        {"hard link", [](const std::string& from, const std::string& to) { fs::create_hard_link(from, to); },
+         "are one file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove(again);
+        c.make(L2A(3), again);
+        std::vector<std::string> day = Day();
+        day[7] = again;
+        int status = -1;
+        const std::string text = Generate(L3Args("-L3BAT", out.Path(), Daily(), day), &status, {"timeout", "120"});
+        EXPECT_EQ(status, 1) << text;
+        EXPECT_NE(text.find("file is duplicate: " + L2A(3) + " and " + again + " " + c.said), std::string::npos) << text;
+        EXPECT_TRUE(Files(out.Path()).empty()) << text;
     }
 }
 

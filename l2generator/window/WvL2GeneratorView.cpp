@@ -18,6 +18,7 @@
 #include "WvParm/WvDataScheduleL3.h"
 #include "WvParm/WvDataServerSchedule.h"
 #include "WvProc/WvProcess.h"
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 
@@ -126,17 +127,22 @@ void WvL2GeneratorView::InitGenerator()
 
 int WvL2GeneratorView::LoadScheduleL2(CString path)
 {
-    if (!path.IsEmpty() && !IsScheduleThere(path))
+    const bool named = !path.IsEmpty();
+    if (named && !IsScheduleThere(path))
         return 0;
-    if (path.IsEmpty())
+    if (!named)
         path = m_strConfigFolder + "/workschedule_normal.ini";
-    auto schedule = std::make_unique<WvDataScheduleL2N>(path, 1);
+    // Reading a named schedule writes no key it lacks into it.
+    auto schedule = std::make_unique<WvDataScheduleL2N>(path, named ? 0 : 1);
     if (!schedule->InitSchedule()) {
         m_engine.SetScheduleL2N(nullptr);
         ShowError("Can't load 'L2 Schedule' data file");
         return 0;
     }
-    if (!schedule->ReadParameters()) {
+    if (named) {
+        if (!ReadNamedSchedule(*schedule))
+            return 0;
+    } else if (!schedule->ReadParameters()) {
         schedule->WriteParameters();
         ShowError("Failed to Read Schedule L2 Normal");
     }
@@ -146,17 +152,22 @@ int WvL2GeneratorView::LoadScheduleL2(CString path)
 
 int WvL2GeneratorView::LoadScheduleDaily(CString path)
 {
-    if (!path.IsEmpty() && !IsScheduleThere(path))
+    const bool named = !path.IsEmpty();
+    if (named && !IsScheduleThere(path))
         return 0;
-    if (path.IsEmpty())
+    if (!named)
         path = m_strConfigFolder + "/workschedule_daily.ini";
-    auto schedule = std::make_unique<WvDataScheduleL3>(path, 1);
+    // Reading a named schedule writes no key it lacks into it.
+    auto schedule = std::make_unique<WvDataScheduleL3>(path, named ? 0 : 1);
     if (!schedule->InitSchedule()) {
         m_engine.SetScheduleDaily(nullptr);
         ShowError("Can't load 'L2 Schedule' data file");
         return 0;
     }
-    if (!schedule->ReadParameters())
+    if (named) {
+        if (!ReadNamedSchedule(*schedule))
+            return 0;
+    } else if (!schedule->ReadParameters())
         schedule->WriteParameters();
     m_engine.SetScheduleDaily(std::move(schedule));
     return 1;
@@ -169,6 +180,19 @@ int WvL2GeneratorView::IsScheduleThere(const CString& path)
     if (WvUtil::IsExistFile(path))
         return 1;
     ShowError("Can't open the schedule file %s", path.GetString());
+    return 0;
+}
+
+int WvL2GeneratorView::ReadNamedSchedule(WvDataSchedule& schedule)
+{
+    // Read as it is or not run: its works are never replaced by the
+    // defaults, and the user's file is never written over.
+    WvUtil_SetLastError("%s", "");
+    if (schedule.IsFile() && schedule.ReadParameters())
+        return 1;
+    const CString why = WvUtil_GetLastError();
+    ShowError("Can't read the schedule file: %s",
+              why.IsEmpty() ? (schedule.GetPathname() + " holds no schedule").GetString() : why.GetString());
     return 0;
 }
 

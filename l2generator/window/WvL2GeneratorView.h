@@ -85,6 +85,8 @@ private:
     int RunL3(const WvL2GeneratorCommand& command, bool withEnv);
     // A schedule file named by the caller must exist.
     static int IsScheduleThere(const CString& path);
+    // A named schedule read whole; else refused with the reason.
+    static int ReadNamedSchedule(WvDataSchedule& schedule);
 
     // A command's input files, taken before they are checked; they outlive
     // the engine's steps.

@@ -77,12 +77,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "WvL2Generator: unknown switch %s\n%s", args[1].c_str(), GeneratorUsage());
         return 2;
     }
-    if (!wvkit::HasDisplay()) {
-        if (!command.IsUnattended()) {
-            std::fprintf(stderr, "WvL2Generator: no display to open the window on\n%s", GeneratorUsage());
-            return 2;
-        }
+    // An unattended run shows nothing, so it never connects to a display:
+    // one named but not answering (a closed remote session) would end it.
+    if (command.IsUnattended())
         wvkit::UseNoDisplay();
+    else if (!wvkit::HasDisplay()) {
+        std::fprintf(stderr, "WvL2Generator: no display to open the window on\n%s", GeneratorUsage());
+        return 2;
     }
     HandleStopSignals();
     LogText("Application begin. %s %s %s", kGeneratorVersion, kGeneratorBits, kGeneratorEdition);

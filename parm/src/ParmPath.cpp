@@ -15,6 +15,12 @@ PathHolds Holds(const CString& path, CString* why)
     const platform::InputFile file(path.str());
     if (why != nullptr)
         *why = file.Message().c_str();
+    if (file.Open() && file.Size() > platform::limits::kProfileBytes) {
+        // Read whole to be parsed: no record is this large.
+        if (why != nullptr)
+            *why = file.TooLargeMessage(platform::limits::kProfileBytes).c_str();
+        return PathHolds::Refused;
+    }
     if (file.Open())
         return PathHolds::File;
     return file.Error() == EINVAL || file.Error() == EISDIR ? PathHolds::Refused : PathHolds::Nothing;

@@ -60,7 +60,7 @@ int WvParmExport(WvDataParm& record, CString path)
     int rc = 0;
     const int written = record.WriteParameters();
     if (written)
-        rc = platform::ReadWholeFile(draft, &text);
+        rc = platform::ReadWholeFile(draft, &text, platform::limits::kProfileBytes);
     record.SetPathname(path);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -3,6 +3,7 @@
 #include "ParmPath.h"
 #include "ParmStaging.h"
 
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvUtil.h"
 
 #include <algorithm>
@@ -148,9 +149,16 @@ int WvDataSchedule::ReadParameters()
     ReadListParameter(m_v.workCount);
     for (const auto& [key, time] : TimeKeys()) {
         CString text;
-        if (ReadParameterString(m_v.timeSection, key, WriteTimeToString(*time), text, 0) == 0 ||
-            !GetTimeFromString(text, *time))
+        if (ReadParameterString(m_v.timeSection, key, WriteTimeToString(*time), text, 0) == 0) {
+            WvUtil_SetLastError("%s holds no schedule: %s of [%s] is missing", m_strPathname.GetString(), key,
+                                m_v.timeSection.GetString());
             return 0;
+        }
+        if (!GetTimeFromString(text, *time)) {
+            WvUtil_SetLastError("%s holds no schedule: %s of [%s] is no time", m_strPathname.GetString(), key,
+                                m_v.timeSection.GetString());
+            return 0;
+        }
     }
     return 1;
 }

@@ -239,7 +239,7 @@ int WvLogFile::ReadLog(int skip)
     ClearLog();
     m_iReadLines = 0;
     std::string text;
-    if (platform::ReadWholeFile(m_strFilename.str(), &text) != 0)
+    if (platform::ReadWholeFile(m_strFilename.str(), &text, platform::limits::kLogBytes) != 0)
         return 0;
     const std::vector<Line> lines = CompleteLines(text);
 
@@ -272,7 +272,7 @@ int WvLogFile::ReadLog(int skip)
 int WvLogFile::GetLogLineInFile() const
 {
     std::string text;
-    if (platform::ReadWholeFile(m_strFilename.str(), &text) != 0)
+    if (platform::ReadWholeFile(m_strFilename.str(), &text, platform::limits::kLogBytes) != 0)
         return 0;
     int counted = 0;
     for (const Line& line : CompleteLines(text))

@@ -374,7 +374,7 @@ int RecoverCommitSets(const std::string& folder, std::vector<SettledSet>* settle
         }
         std::string text;
         Journal journal;
-        if (ReadWholeFile(path, &text) == 0 && Decode(text, &journal)) {
+        if (ReadWholeFile(path, &text, limits::kJournalBytes) == 0 && Decode(text, &journal)) {
             // The journal was written after every source was finished:
             // rolling forward loses nothing, taking back would lose a whole
             // set. Only a set that can no longer be completed goes back.

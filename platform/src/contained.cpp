@@ -96,7 +96,8 @@ std::uint64_t AddressSpace()
 {
     std::string statm;
     unsigned long long pages = 0;
-    if (platform::ReadWholeFile("/proc/self/statm", &statm) != 0 || std::sscanf(statm.c_str(), "%llu", &pages) != 1)
+    if (platform::ReadWholeFile("/proc/self/statm", &statm, platform::limits::kSystemBytes) != 0 ||
+        std::sscanf(statm.c_str(), "%llu", &pages) != 1)
         pages = 0;
     return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }

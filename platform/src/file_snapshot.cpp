@@ -52,7 +52,7 @@ int FileSnapshot::Load(const std::string& path)
     if (!file.Open())
         return file.Error() == ENOENT ? 0 : file.Error();
     std::string text;
-    if (const int rc = file.ReadAll(&text); rc != 0)
+    if (const int rc = file.ReadAll(&text, limits::kProfileBytes); rc != 0)
         return rc;
     file_ = std::move(file);
     version_ = VersionOf(file_.Stat());

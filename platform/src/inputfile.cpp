@@ -134,11 +134,13 @@ int InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count) cons
     return 0;
 }
 
-int InputFile::ReadAll(std::string* data) const
+int InputFile::ReadAll(std::string* data, std::int64_t limit) const
 {
     data->clear();
     if (m_fd < 0)
         return m_error != 0 ? m_error : EBADF;
+    if (m_stat.st_size > limit)
+        return EFBIG;
     char buffer[65536];
     for (std::int64_t offset = 0;;) {
         const ssize_t n = pread(m_fd, buffer, sizeof buffer, offset);
@@ -148,9 +150,22 @@ int InputFile::ReadAll(std::string* data) const
             return errno;
         if (n == 0)
             return 0;
+        // Grown since it was opened.
+        if (offset + n > limit) {
+            data->clear();
+            return EFBIG;
+        }
         data->append(buffer, static_cast<std::size_t>(n));
         offset += n;
     }
+}
+
+std::string InputFile::TooLargeMessage(std::int64_t limit) const
+{
+    struct stat now {};
+    const std::int64_t size = m_fd >= 0 && fstat(m_fd, &now) == 0 ? now.st_size : m_stat.st_size;
+    return m_path + " is " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
+           " a file of its kind may hold";
 }
 
 int InputFile::Release()
@@ -178,14 +193,16 @@ InputStream OpenStream(const InputFile& file)
     return InputStream(stream);
 }
 
-int ReadWholeFile(const std::string& path, std::string* data)
+int ReadWholeFile(const std::string& path, std::string* data, std::int64_t limit, std::string* why)
 {
     const InputFile file(path);
-    if (!file.Open()) {
+    const int rc = file.Open() ? file.ReadAll(data, limit) : file.Error();
+    if (!file.Open())
         data->clear();
-        return file.Error();
-    }
-    return file.ReadAll(data);
+    if (why != nullptr)
+        *why = rc == 0 ? std::string() : rc == EFBIG ? file.TooLargeMessage(limit)
+                                       : file.Open() ? path + ": " + SystemErrorText(rc) : file.Message();
+    return rc;
 }
 
 }  // namespace platform

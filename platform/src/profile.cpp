@@ -265,7 +265,7 @@ BOOL EditProfile(LPCSTR file, Edit&& edit)
     if (!lock.Locked())
         return Fail(lock.Error());
     std::string text;
-    if (int rc = platform::ReadWholeFile(path, &text); rc != 0 && rc != ENOENT)
+    if (int rc = platform::ReadWholeFile(path, &text, platform::limits::kProfileBytes); rc != 0 && rc != ENOENT)
         return Fail(rc);
     IniEditor editor(text);
     if (!edit(editor))
@@ -500,7 +500,7 @@ ProfileBatch::ProfileBatch(const std::string& path)
     auto state = std::make_unique<BatchState>(path);
     if (!state->lock.Locked())
         state->error = state->lock.Error();
-    else if (int rc = ReadWholeFile(path, &state->text); rc != 0 && rc != ENOENT)
+    else if (int rc = ReadWholeFile(path, &state->text, limits::kProfileBytes); rc != 0 && rc != ENOENT)
         state->error = rc;
     t_batches.push_back(state.get());
     state_ = std::move(state);

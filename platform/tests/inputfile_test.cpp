@@ -1,5 +1,7 @@
 // The one door for reading: a held regular file, never a name read again.
 #include "platform/inputfile.h"
+#include "platform/profile.h"
+#include "platform/syserror.h"
 
 #include "TalvTest/TestSupport.h"
 
@@ -62,7 +64,7 @@ TEST(InputFile, RefusesWhatIsNoRegularFileAtOnce)
         EXPECT_EQ(file.Message(), c.message);
         EXPECT_EQ(file.Descriptor(), -1);
         std::string data = "old";
-        EXPECT_EQ(platform::ReadWholeFile(c.path, &data), c.error);
+        EXPECT_EQ(platform::ReadWholeFile(c.path, &data, platform::limits::kTableBytes), c.error);
         EXPECT_TRUE(data.empty());
     }
 }
@@ -80,7 +82,7 @@ TEST(InputFile, ReadsTheHeldFileWhateverTheNameNamesLater)
     ASSERT_EQ(std::rename(path.c_str(), (folder / "kept").c_str()), 0);
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     std::string data;
-    ASSERT_EQ(file.ReadAll(&data), 0);
+    ASSERT_EQ(file.ReadAll(&data, platform::limits::kTableBytes), 0);
     EXPECT_EQ(data, "sound product");
 
     // A library that takes a name reaches the held file through HeldName.
@@ -118,7 +120,7 @@ TEST(InputFile, OpensForUpdateWithTheSameChecks)
     ASSERT_TRUE(update.Open());
     EXPECT_EQ(pwrite(update.Descriptor(), "v", 1, 0), 1);
     std::string data;
-    EXPECT_EQ(platform::ReadWholeFile(path, &data), 0);
+    EXPECT_EQ(platform::ReadWholeFile(path, &data, platform::limits::kTableBytes), 0);
     EXPECT_EQ(data, "v");
     ASSERT_EQ(mkfifo((folder / "p").c_str(), 0600), 0);
     EXPECT_EQ(OpenWithin(folder / "p").Error(), EINVAL);
@@ -126,3 +128,53 @@ TEST(InputFile, OpensForUpdateWithTheSameChecks)
 }
 
 }  // namespace
+
+// A file read whole larger than the limit of its kind (sparse here: a few
+// blocks on disk, gigabytes long) is refused with its size before a byte is
+// read, by ReadWholeFile, by ReadAll and by the settings reader.
+TEST(InputFile, AFileAboveItsKindsLimitIsRefusedWithItsSize)
+{
+    TempFolder folder;
+    const struct {
+        const char* kind;
+        std::int64_t limit;
+    } cases[] = {
+        {"profile", platform::limits::kProfileBytes}, {"journal", platform::limits::kJournalBytes},
+        {"table", platform::limits::kTableBytes},     {"log", platform::limits::kLogBytes},
+        {"image", platform::limits::kImageBytes},     {"system", platform::limits::kSystemBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string path = folder / c.kind;
+        const std::int64_t size = c.limit + 1;
+        Put(path, "[A]\nkey=value\n");
+        ASSERT_EQ(truncate(path.c_str(), size), 0);
+        const std::string said =
+            path + " is " + std::to_string(size) + " bytes, more than the " + std::to_string(c.limit) +
+            " a file of its kind may hold";
+        std::string data = "old", why;
+        EXPECT_EQ(platform::ReadWholeFile(path, &data, c.limit, &why), EFBIG);
+        EXPECT_TRUE(data.empty());
+        EXPECT_EQ(why, said);
+        const InputFile file(path);
+        ASSERT_TRUE(file.Open());
+        data = "old";
+        EXPECT_EQ(file.ReadAll(&data, c.limit), EFBIG);
+        EXPECT_TRUE(data.empty());
+        EXPECT_EQ(file.TooLargeMessage(c.limit), said);
+        // At its size as the limit it is read whole (the small ones only).
+        if (c.limit <= platform::limits::kProfileBytes) {
+            EXPECT_EQ(file.ReadAll(&data, size), 0);
+            EXPECT_EQ(static_cast<std::int64_t>(data.size()), size);
+            EXPECT_EQ(data.rfind("[A]\nkey=value\n", 0), 0u);
+        }
+    }
+    // The settings reader gives the default and says why.
+    const std::string ini = folder / "settings.ini";
+    Put(ini, "[A]\nkey=value\n");
+    ASSERT_EQ(truncate(ini.c_str(), platform::limits::kProfileBytes + 1), 0);
+    char value[32] = {};
+    EXPECT_EQ(GetPrivateProfileString("A", "key", "default", value, sizeof value, ini.c_str()), 7u);
+    EXPECT_STREQ(value, "default");
+    EXPECT_EQ(platform::LastErrorCode(), EFBIG);
+}

@@ -100,7 +100,7 @@ TEST(ProfileConcurrency, ReadersNeverSeeATornFile)
     pid_t done = 0;
     for (; (done = waitpid(child, &status, WNOHANG)) == 0; ++reads) {
         std::string raw;
-        ASSERT_EQ(platform::ReadWholeFile(file, &raw), 0);
+        ASSERT_EQ(platform::ReadWholeFile(file, &raw, platform::limits::kProfileBytes), 0);
         const std::size_t a = raw.find("A=");
         const std::size_t b = raw.find("\nB=");
         if (a == std::string::npos || b == std::string::npos || raw.find("[End]\nlast=1\n") != raw.size() - 13

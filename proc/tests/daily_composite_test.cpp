@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <ctime>
+
 namespace {
 
 using namespace WvProductId;
@@ -221,6 +223,134 @@ TEST_F(DailyComposite, HoursOfAnotherDayOrTimeAreRefused)
         EXPECT_EQ(run.notices.back().message, "[L3 DC]: Failed, None Products Generated");
         EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, 1, L2A(0, 7), L3File(), L3_MASK)), "");
     }
+}
+
+// Hour 03 given again in place of hour 07 (a copy, a symbolic link or a
+// hard link in another folder) is refused with both names and fails the
+// step; the other seven hours are still composited.
+TEST_F(DailyComposite, AnHourGivenTwiceIsRefusedWithBothNames)
+{
+    namespace fs = std::filesystem;
+    const talvtest::TempFolder other;
+    const std::string hour3 = hourly::Day()[3].l2a;
+    const std::string again = other.Path() + "/" + fs::path(hour3).filename().string();
+    const struct {
+        const char* kind;
+        void (*make)(const std::string& from, const std::string& to);
+        const char* said;
+    } cases[] = {
+        {"copy", [](const std::string& from, const std::string& to) { fs::copy_file(from, to); },
+         "are named for one hour, 2007-10-18 03:00"},
+        {"symbolic link", [](const std::string& from, const std::string& to) { fs::create_symlink(from, to); },
+         "are one file"},
+        {"hard link", [](const std::string& from, const std::string& to) { fs::create_hard_link(from, to); },
+         "are one file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove(again);
+        c.make(hour3, again);
+        std::vector<std::string> hours = L2A(0, 7);
+        hours.push_back(again);
+        const DayRun run = Run(hours, 0);
+        ASSERT_EQ(run.created, 1);
+        std::vector<std::string> errors;
+        for (const Notice& n : run.notices)
+            if (n.wParam == 1)
+                errors.push_back(n.message);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "[L3 DC]: Hourly L2A DataSet 8/8 is an hour given twice: " + hour3 + " and " + again +
+                                 " " + c.said + " -> " + again);
+        EXPECT_EQ(run.notices.back().message, "[L3 DC]: Failed, None Products Generated");
+        EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, 1, L2A(0, 7), L3File(), L3_MASK)), "");
+    }
+}
+
+// A day's hours are of the day their names write, in any zone: a day
+// named 05:00 to 12:00 is one day, and of hours named 22:00 to 05:00 the
+// ones after midnight are of the next. Files are named in the zone of the
+// run that made them.
+TEST_F(DailyComposite, DaysAreTheDaysTheNamesWriteInAnyZone)
+{
+    const talvtest::TempFolder made;
+    for (const char* zone : {"UTC", "Asia/Seoul"}) {
+        SCOPED_TRACE(zone);
+        std::vector<std::string> sameDay, overMidnight;
+        {
+            const talvtest::ScopedEnv tz("TZ", std::string(zone));
+            tzset();
+            // Hours named 05..12 of 18 October, then 22 of 18 October to 05 of 19 October.
+            for (int first : {5, 22})
+                for (int h = 0; h < 8; ++h) {
+                    // Midnight of 18 October in the zone, as the names write it.
+                    const CTime named = CTime(2007, 10, 18, 0, 0, 0) + CTimeSpan(0, first + h, 0, 0);
+                    const std::string folder = made.Path() + "/" + zone + "_" + std::to_string(first) + "_" +
+                                               std::to_string(h);
+                    int status = -1;
+                    const std::string out = talvtest::RunProgram(
+                        {MAKE_SYNTHETIC_L1B, "--out", folder, "--start", std::to_string(hourly::kX),
+                         std::to_string(hourly::kY), "--size", std::to_string(hourly::kWidth),
+                         std::to_string(hourly::kHeight), "--time", named.FormatGmt("%Y%m%d%H%M%S").GetString(),
+                         "--seed", std::to_string(h + 1), "--level2"},
+                        &status);
+                    ASSERT_EQ(status, 0) << out;
+                    const size_t at = out.find("TRUTH_L2A_");
+                    ASSERT_NE(at, std::string::npos) << out;
+                    const size_t begin = out.rfind('\n', at) + 1;
+                    (first == 5 ? sameDay : overMidnight).push_back(out.substr(begin, out.find('\n', at) - begin));
+                }
+            EXPECT_NE(sameDay[7].find("_20071018120000.he5"), std::string::npos) << sameDay[7];
+
+            const DayRun run = Run(sameDay, 0);
+            ASSERT_EQ(run.created, 1);
+            EXPECT_EQ(run.notices.back(), (Notice{0, 1, "[L3 DC]: Success, Products Generated"}));
+            EXPECT_EQ(std::count_if(run.notices.begin(), run.notices.end(), [](const Notice& n) { return n.wParam == 1; }),
+                      0);
+
+            const DayRun next = Run(overMidnight, 0);
+            ASSERT_EQ(next.created, 1);
+            std::vector<std::string> refusals;
+            for (const Notice& n : next.notices)
+                if (n.wParam == 1)
+                    refusals.push_back(n.message);
+            ASSERT_EQ(refusals.size(), 6u);
+            for (size_t i = 0; i < refusals.size(); ++i)
+                EXPECT_EQ(refusals[i], "[L3 DC]: Hourly L2A DataSet " + std::to_string(i + 3) +
+                                           "/8 is of 2007-10-19, not of the L3 day 2007-10-18 -> " + overMidnight[i + 2]);
+        }
+        tzset();
+    }
+}
+
+// An hour that holds no scan time, as a file made through CreateDataSet
+// without a source, is judged by its name and composited.
+TEST_F(DailyComposite, AnHourWithoutAScanTimeIsJudgedByItsName)
+{
+    const std::string hour7 = hourly::Day()[7].l2a;
+    const std::string bare = Path("TRUTH_L2A_GA_20071018070000.he5");
+    {
+        WvDataSetL2 source(3, ""), copy(1, "");
+        ASSERT_TRUE(source.OpenDataSet(hour7.c_str(), SUBTYPE_L2A));
+        CArray<int, const int&> stored;
+        source.GetAllProductIndex(stored);
+        std::vector<int> ids(stored.GetData(), stored.GetData() + stored.GetSize());
+        copy.SetFileName(bare.c_str());
+        ASSERT_TRUE(copy.CreateDataSet(SUBTYPE_L2A, static_cast<int>(ids.size()), ids.data(), hourly::kX, hourly::kY,
+                                       hourly::kWidth, hourly::kHeight, nullptr, nullptr, nullptr));
+        for (int id : ids)
+            ASSERT_TRUE(copy.WriteProduct(id, nullptr, nullptr, source.ReadProduct(id, nullptr, nullptr, nullptr)));
+        ASSERT_TRUE(copy.CloseFile());
+        WvDataSetL2 check(3, "");
+        ASSERT_TRUE(check.OpenDataSet(bare.c_str(), SUBTYPE_L2A));
+        ASSERT_EQ(check.GetScanCenterTime().GetTime(), 0);
+    }
+    std::vector<std::string> hours = L2A(0, 7);
+    hours.push_back(bare);
+    const DayRun run = Run(hours, 0);
+    ASSERT_EQ(run.created, 1);
+    EXPECT_EQ(run.notices.back(), (Notice{0, 1, "[L3 DC]: Success, Products Generated"}));
+    EXPECT_EQ(std::count_if(run.notices.begin(), run.notices.end(), [](const Notice& n) { return n.wParam == 1; }), 0);
+    EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, 1, hours, L3File(), L3_MASK)), "");
 }
 
 // An hour whose mask cannot be read is skipped, named with its reason, and

@@ -126,7 +126,7 @@ int WvL1AHdr::Text(CString imageRef, int block, CSize size, std::string& text)
     const std::string draft = folder + "/draft.hdr";
     int error = 0;
     const int saved = Save(draft.c_str(), imageRef, block, size);
-    if (saved && (error = platform::ReadWholeFile(draft, &text)) != 0)
+    if (saved && (error = platform::ReadWholeFile(draft, &text, platform::limits::kProfileBytes)) != 0)
         WvRCPrintLog("Failed to write hdr file. [file=%s] %s", draft.c_str(), std::strerror(error));
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -830,7 +830,33 @@ TEST(L2Runners, NameTheFirstMissingSetInTheirOrder)
 TEST_F(L2Generator, LevelThreeRunnersOpenTheirSetsInOrder)
 {
     const std::string truth = s_dir->Path() + "/l1b/TRUTH_L2A_GA_" + kTime + ".he5";
-    const std::vector<CString> eightTruths(8, truth.c_str());
+    // A day of eight hours: the truth's products under the names of hours 00
+    // to 07, made without a scan time, so that each is judged by its name.
+    std::vector<CString> eightTruths;
+    {
+        WvDataSetL2 source(3, "");
+        ASSERT_TRUE(source.OpenDataSet(truth.c_str(), SUBTYPE_L2A));
+        CArray<int, const int&> stored;
+        source.GetAllProductIndex(stored);
+        const std::vector<int> ids(stored.GetData(), stored.GetData() + stored.GetSize());
+        for (int h = 0; h < 8; ++h) {
+            const std::string hour = s_dir->Path() + "/l1b/day/TRUTH_L2A_GA_200710180" + std::to_string(h) + "0000.he5";
+            fs::create_directories(fs::path(hour).parent_path());
+            if (!fs::exists(hour)) {
+                WvDataSetL2 copy(1, "");
+                copy.SetFileName(hour.c_str());
+                ASSERT_TRUE(copy.CreateDataSet(SUBTYPE_L2A, static_cast<int>(ids.size()), ids.data(),
+                                               source.GetStartX(), source.GetStartY(), source.GetXDim(),
+                                               source.GetYDim(), nullptr, nullptr, nullptr));
+                for (int id : ids) {
+                    void* values = source.ReadProduct(id, nullptr, nullptr, nullptr);
+                    ASSERT_TRUE(copy.WriteProduct(id, nullptr, nullptr, values));
+                }
+                ASSERT_TRUE(copy.CloseFile());
+            }
+            eightTruths.push_back(hour.c_str());
+        }
+    }
     const struct {
         int step;
         std::vector<CString> paths;

@@ -197,6 +197,20 @@ TEST_F(WorkbenchCommandLineTest, ConversionsWriteWhatTheProductHolds)
     }
 }
 
+// A display that is named but does not answer is no matter to a
+// conversion: it never connects to one.
+TEST_F(WorkbenchCommandLineTest, ConversionsNeedNoDisplay)
+{
+    for (const char* mode : {"-convert_envi", "-convert_image", "-convert_binary"}) {
+        const std::string out = Path(std::string("out") + mode);
+        const std::string line = std::string("env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:99999 timeout 60 '") +
+                                 TALV + "' " + mode + " '-" + input_ + "' '-" + out + "' -0";
+        const std::string status = talvtest::Shell(line + " >/dev/null 2>'" + Path("stderr.txt") + "'; echo $?");
+        EXPECT_EQ(status, "0") << mode << ": " << talvtest::ReadText(Path("stderr.txt"));
+        EXPECT_TRUE(talvtest::Exists(out)) << mode;
+    }
+}
+
 // The number of the move onto target among the renames and links of the
 // thread that makes it, in an export run under strace; 0 when none.
 int MoveNumber(const std::string& talv, const std::vector<std::string>& args, const std::string& target,

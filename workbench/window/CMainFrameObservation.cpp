@@ -156,8 +156,10 @@ int CMainFrame::ExtractObservation(WvUIDataHeader* header, const CString& path, 
         return 0;
     }
     if (existing.Open()) {
-        if (const int error = existing.ReadAll(&before); error != 0) {
-            TraceLogAndShow("Failed to open file. (file=%s): %s", path.GetString(), std::strerror(error));
+        if (const int error = existing.ReadAll(&before, platform::limits::kLogBytes); error != 0) {
+            TraceLogAndShow("Failed to open file. (file=%s): %s", path.GetString(),
+                            error == EFBIG ? existing.TooLargeMessage(platform::limits::kLogBytes).c_str()
+                                           : std::strerror(error));
             return 0;
         }
         if (!IsObservationHeader(before.data(), std::min(before.size(), kObservationHeadBytes))) {

@@ -44,7 +44,9 @@ std::uint64_t AddressSpace()
 {
     std::string statm;
     const unsigned long long pages =
-        platform::ReadWholeFile("/proc/self/statm", &statm) == 0 ? std::strtoull(statm.c_str(), nullptr, 10) : 0;
+        platform::ReadWholeFile("/proc/self/statm", &statm, platform::limits::kSystemBytes) == 0
+            ? std::strtoull(statm.c_str(), nullptr, 10)
+            : 0;
     return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 

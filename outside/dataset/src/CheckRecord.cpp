@@ -68,7 +68,8 @@ bool Read(const std::string& path, std::vector<FileKey>& keys)
     const platform::InputFile file(path);
     if (!file.Open()) return file.Error() == ENOENT;
     std::string text;
-    const bool ok = OwnAndPrivate(file.Stat()) && file.Size() <= kMaxRecordBytes && file.ReadAll(&text) == 0 &&
+    const bool ok = OwnAndPrivate(file.Stat()) && file.Size() <= kMaxRecordBytes &&
+                    file.ReadAll(&text, kMaxRecordBytes) == 0 &&
                     text.size() <= static_cast<std::size_t>(kMaxRecordBytes);
     if (ok) keys = Parse(text);
     return ok;

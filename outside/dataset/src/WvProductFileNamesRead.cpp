@@ -6,7 +6,11 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductFileNames.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
+
+#include <sys/stat.h>
 
 int WvProductFileNames::GetL2FileNames(const CString& level1BPath, CString names[4], CString* error)
 {
@@ -33,10 +37,11 @@ int WvProductFileNames::GetL3FileNames(const CStringArray& level2Paths, CString*
         return 0;
     int area = -1;
     std::optional<CTime> earliest;
+    std::vector<std::unique_ptr<WvDataSetL2>> opened;
     for (INT_PTR i = 0; i < level2Paths.GetSize(); ++i) {
         const CString& path = level2Paths.GetAt(i);
         const CString name = dataset::FileNameOf(path.str()).c_str();
-        WvDataSetL2 set(WvDataSet::kModeRead, CString());
+        WvDataSetL2& set = *opened.emplace_back(std::make_unique<WvDataSetL2>(WvDataSet::kModeRead, CString()));
         if (!set.OpenDataSet(dataset::FolderOf(path.str()).c_str(), name, 0)) {
             // The library's reason after the fixed words: which of missing,
             // unreadable or damaged the user must mend.
@@ -52,6 +57,11 @@ int WvProductFileNames::GetL3FileNames(const CStringArray& level2Paths, CString*
         for (INT_PTR j = 0; j < level2Paths.GetSize(); ++j)
             if (j != i && level2Paths.GetAt(j).CompareNoCase(path) == 0)
                 return fail(path, "file is duplicate");
+        // Scan times are the composite's to compare: an hour renamed for
+        // another is named there with the time it was scanned.
+        for (size_t j = 0; j + 1 < opened.size(); ++j)
+            if (const CString same = SameHour(*opened[j], set, false); !same.IsEmpty())
+                return fail(path, "file is duplicate: " + same);
         const CTime time = set.GetFileNameTime();
         if (!earliest || time < *earliest)
             earliest = time;
@@ -61,4 +71,40 @@ int WvProductFileNames::GetL3FileNames(const CStringArray& level2Paths, CString*
     if (l3p)
         *l3p = GetFileName(SUBTYPE_L3P, area, *earliest);
     return 1;
+}
+
+CString WvProductFileNames::GetNameDay(const WvDataSet& set)
+{
+    const CString digits = set.GetFileNameTimeString();
+    if (digits.GetLength() != 14)
+        return set.GetFileNameTime().Format("%Y-%m-%d");
+    return digits.Left(4) + "-" + digits.Mid(4, 2) + "-" + digits.Mid(6, 2);
+}
+
+CString WvProductFileNames::GetNameHour(const WvDataSet& set)
+{
+    const CString digits = set.GetFileNameTimeString();
+    return digits.GetLength() == 14 ? digits.Mid(8, 2) : set.GetFileNameTime().Format("%H");
+}
+
+CString WvProductFileNames::SameHour(const WvDataSet& a, const WvDataSet& b, bool scanTimes)
+{
+    const CString first = a.GetFileName(), second = b.GetFileName();
+    CString text;
+    struct stat one {}, other {};
+    if (stat(first.GetString(), &one) == 0 && stat(second.GetString(), &other) == 0 && one.st_dev == other.st_dev &&
+        one.st_ino == other.st_ino) {
+        text.Format("%s and %s are one file", first.GetString(), second.GetString());
+        return text;
+    }
+    if (GetNameDay(a) == GetNameDay(b) && GetNameHour(a) == GetNameHour(b)) {
+        text.Format("%s and %s are named for one hour, %s %s:00", first.GetString(), second.GetString(),
+                    GetNameDay(a).GetString(), GetNameHour(a).GetString());
+        return text;
+    }
+    const CTime scanned = a.GetScanCenterTime();
+    if (scanTimes && scanned.GetTime() != 0 && scanned == b.GetScanCenterTime())
+        text.Format("%s and %s hold one scan time, %s UTC", first.GetString(), second.GetString(),
+                    scanned.FormatGmt("%Y-%m-%d %H:%M:%S").GetString());
+    return text;
 }

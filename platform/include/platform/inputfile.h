@@ -60,8 +60,12 @@ public:
     // Reads count bytes at offset into buffer, going on after a short read;
     // 0, or an errno value (EIO when the file ends first).
     int ReadAt(std::int64_t offset, void* buffer, std::size_t count) const;
-    // The whole file, read through the descriptor to its current end.
-    int ReadAll(std::string* data) const;
+    // The whole file, read through the descriptor to its current end; EFBIG
+    // (nothing read) when it holds more than limit bytes.
+    int ReadAll(std::string* data, std::int64_t limit) const;
+    // "<path> is <size> bytes, more than the <limit> a file of its kind may
+    // hold", for a file that ReadAll refused with EFBIG.
+    std::string TooLargeMessage(std::int64_t limit) const;
     // Hands the descriptor over to the caller, who closes it; -1 when not
     // open. The object is closed after.
     int Release();
@@ -87,9 +91,28 @@ using InputStream = std::unique_ptr<std::FILE, StreamCloser>;
 // made (the file's Error() when it is not open).
 InputStream OpenStream(const InputFile& file);
 
+// What a reader takes whole into memory, by kind of file: far above any
+// real file of the kind, so that a huge or sparse file is refused with its
+// size rather than exhausting the memory.
+namespace limits {
+// Settings and parameter files (INI): records, schedules, batch lists.
+constexpr std::int64_t kProfileBytes = std::int64_t{64} << 20;
+// A set's commit journal: a few names.
+constexpr std::int64_t kJournalBytes = std::int64_t{16} << 20;
+// Text tables and lists: correction tables, observation and grid texts, batch documents.
+constexpr std::int64_t kTableBytes = std::int64_t{256} << 20;
+// An operation log of one day.
+constexpr std::int64_t kLogBytes = std::int64_t{1} << 30;
+// A picture file read whole (a browse image, an LRIT image).
+constexpr std::int64_t kImageBytes = std::int64_t{1} << 30;
+// A small file of the system (/proc).
+constexpr std::int64_t kSystemBytes = std::int64_t{1} << 20;
+}  // namespace limits
+
 // The whole content of the regular file at path, through an InputFile.
 // 0, or an errno value (ENOENT when it does not exist, EISDIR, EINVAL for
-// what is no regular file).
-int ReadWholeFile(const std::string& path, std::string* data);
+// what is no regular file, EFBIG when it holds more than limit bytes); why,
+// when given, gets the reason with the name.
+int ReadWholeFile(const std::string& path, std::string* data, std::int64_t limit, std::string* why = nullptr);
 
 }  // namespace platform

@@ -106,8 +106,8 @@ bool ReadSourceText(const std::string& path, std::istringstream* in, std::string
         *why = file.Message();
         return false;
     }
-    if (const int rc = file.ReadAll(&text); rc != 0) {
-        *why = path + ": " + std::strerror(rc);
+    if (const int rc = file.ReadAll(&text, platform::limits::kTableBytes); rc != 0) {
+        *why = rc == EFBIG ? file.TooLargeMessage(platform::limits::kTableBytes) : path + ": " + std::strerror(rc);
         return false;
     }
     in->str(std::move(text));

@@ -3,6 +3,7 @@
 #include "WvProc/WvDataTComp.h"
 
 #include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductFileNames.h"
 #include "WvDataSet/WvProductIds.h"
 
 #include "platform/parallel.h"
@@ -57,14 +58,17 @@ CString RefusalOf(const WvDataSet& set, const WvDataSet& level3)
                     level3.GetStartY());
         return text;
     }
+    // An hour that holds no scan time (as files made by CreateDataSet) is
+    // judged by its name alone.
     const CTime named = set.GetFileNameTime(), scanned = set.GetScanCenterTime();
     const int64_t apart = (scanned - named).GetTotalSeconds();
-    if (scanned.GetTime() == 0 || apart > kNameTimeSeconds || apart < -kNameTimeSeconds) {
-        text.Format("is named for %s but was scanned at %s", named.FormatGmt("%Y-%m-%d %H:%M").GetString(),
-                    scanned.GetTime() == 0 ? "no time it holds" : scanned.FormatGmt("%Y-%m-%d %H:%M").GetString());
+    if (scanned.GetTime() != 0 && (apart > kNameTimeSeconds || apart < -kNameTimeSeconds)) {
+        text.Format("is named for %s but was scanned at %s", named.Format("%Y-%m-%d %H:%M").GetString(),
+                    scanned.Format("%Y-%m-%d %H:%M").GetString());
         return text;
     }
-    const CString day = named.FormatGmt("%Y-%m-%d"), l3Day = level3.GetFileNameTime().FormatGmt("%Y-%m-%d");
+    // Days as the names write them, whatever the zone of the run.
+    const CString day = WvProductFileNames::GetNameDay(set), l3Day = WvProductFileNames::GetNameDay(level3);
     if (day != l3Day)
         text.Format("is of %s, not of the L3 day %s", day.GetString(), l3Day.GetString());
     return text;
@@ -148,7 +152,12 @@ std::vector<WvProcL2Daily::Hour> WvProcL2Daily::CheckedHours()
     for (POSITION pos = m_pHourly->GetHeadPosition(); pos != nullptr;) {
         WvDataSetL2* set = m_pHourly->GetNext(pos);
         ++position;
-        const CString refusal = set == nullptr ? CString("is missing") : RefusalOf(*set, *m_pL3);
+        CString refusal = set == nullptr ? CString("is missing") : RefusalOf(*set, *m_pL3);
+        // The same hour given twice in place of another is refused the second time.
+        for (const Hour& earlier : hours)
+            if (refusal.IsEmpty() && earlier.set != nullptr)
+                if (const CString same = WvProductFileNames::SameHour(*earlier.set, *set); !same.IsEmpty())
+                    refusal = "is an hour given twice: " + same;
         if (!refusal.IsEmpty()) {
             CString text;
             text.Format("Hourly L2A DataSet %d/%d %s", position, kHours, refusal.GetString());
@@ -157,7 +166,7 @@ std::vector<WvProcL2Daily::Hour> WvProcL2Daily::CheckedHours()
             SendErrorMessage(RESULT_IMAGE_LOAD_ERROR, text);
             set = nullptr;
         }
-        hours.push_back(Hour{set, {}, 0, false, set ? set->GetFileNameTime().FormatGmt("%H") : CString()});
+        hours.push_back(Hour{set, {}, 0, false, set ? WvProductFileNames::GetNameHour(*set) : CString()});
     }
     return hours;
 }

@@ -49,8 +49,9 @@ WvLRITFileWriter::WvLRITFileWriter(CString lritFolder, CString imagePath, CTime 
 int WvLRITFileWriter::Write()
 {
     std::string image;
-    if (const int error = platform::ReadWholeFile(m_strImagePath.str(), &image); error != 0) {
-        WvUtil_SetLastError("Cannot read the image %s: %s", m_strImagePath.GetString(), std::strerror(error));
+    std::string why;
+    if (platform::ReadWholeFile(m_strImagePath.str(), &image, platform::limits::kImageBytes, &why) != 0) {
+        WvUtil_SetLastError("Cannot read the image: %s", why.c_str());
         return 0;
     }
     // The length word and the checksum's int length both bound the image.

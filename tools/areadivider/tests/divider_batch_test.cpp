@@ -5,6 +5,7 @@
 // no file left behind.
 #include "TalvTest/TestSupport.h"
 #include "TalvTest/UnreadablePaths.h"
+#include "platform/inputfile.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,38 @@ TEST_F(DividerBatchTest, OneAreaEqualsTheSourceHyperslab)
               0)
         << messages;
     ExpectDivided(Path("edge.he5"), 150, 100, kWidth - 1, kHeight - 1, {0, 3});
+}
+
+// A display that is named but does not answer is no matter to a batch run:
+// it never connects to one.
+TEST_F(DividerBatchTest, ABatchRunNeedsNoDisplay)
+{
+    const std::string line = std::string("env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:99999 timeout 60 '") +
+                             WV_AREA_DIVIDER + "' -batchfile '-" + input_ + "' '-" + Path("out.he5") +
+                             "' -0,0,100,100 >/dev/null 2>'" + Path("stderr.txt") + "'; echo $?";
+    ASSERT_EQ(talvtest::Shell(line), "0") << talvtest::ReadText(Path("stderr.txt"));
+    ExpectDivided(Path("out.he5"), 0, 0, 100, 100, {0, 1, 2, 3, 4, 5, 6, 7});
+}
+
+// A batch list far larger than any (6 GB, sparse) is refused with its size
+// before it is read, even with the address space capped at 4 GB.
+TEST_F(DividerBatchTest, AListLargerThanAnyIsRefusedWithItsSize)
+{
+    const std::string list = Path("huge.ini");
+    talvtest::WriteText(list, "[BATCH_CONFIG]\nLIST_COUNT=1\n");
+    const std::int64_t size = std::int64_t{6} << 30;
+    ASSERT_EQ(truncate(list.c_str(), size), 0);
+    // The cap, unless the program cannot start under it at all (a sanitizer's shadow memory).
+    const std::vector<std::string> cap = {"sh", "-c", "ulimit -v 4194304; exec \"$@\"", "sh"};
+    const bool capped = Run({"-batchfile=" + Path("missing.ini")}, nullptr, cap) == 2;
+    std::string messages;
+    EXPECT_EQ(Run({"-batchfile=" + list}, &messages, capped ? cap : std::vector<std::string>{}), 2)
+        << messages;
+    EXPECT_NE(messages.find("batch list refused: " + list + " is " + std::to_string(size) + " bytes, more than the " +
+                            std::to_string(platform::limits::kProfileBytes)),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(std::filesystem::file_size(list), static_cast<std::uintmax_t>(size));
 }
 
 // A list of two entries runs both, in order, each with its own area and

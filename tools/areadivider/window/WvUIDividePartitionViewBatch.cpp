@@ -12,6 +12,7 @@
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvCommonObj/WvUIDataHeader.h"
 #include "WvParm/WvDataParmDP.h"
+#include "WvUtil/WvLastError.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
 #include "platform/inputfile.h"
@@ -75,7 +76,13 @@ int WvUIDividePartitionView::ProcessCommandLine(const WvDividerCommand& command)
                                                       : CString(list.Message().c_str()));
         m_pBatch = std::make_unique<WvDataParmBatch>(command.path, 0);
         m_strBatchList = command.path;
-        if (!m_pBatch->ReadParameters() || m_pBatch->GetCount() < 1)
+        WvUtil_SetLastError("%s", "");
+        if (!m_pBatch->ReadParameters()) {
+            const CString why = WvUtil_GetLastError();
+            return EndBatch(2, why.IsEmpty() ? "batch list names no entry: " + command.path
+                                             : "batch list refused: " + why);
+        }
+        if (m_pBatch->GetCount() < 1)
             return EndBatch(2, "batch list names no entry: " + command.path);
         // A later entry written to an earlier one's file would replace it:
         // nothing runs.

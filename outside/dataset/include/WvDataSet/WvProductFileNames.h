@@ -9,6 +9,8 @@
 #include <platform/cstring.h>
 #include <platform/ctime.h>
 
+class WvDataSet;
+
 class WvProductFileNames {
 public:
     // "_GA" for area 0, else "_GA<area>".
@@ -28,4 +30,14 @@ public:
     // "[<file>] <what is wrong>" in `error` for the first file that fails;
     // 0 for an empty list.
     static int GetL3FileNames(const CStringArray& level2Paths, CString* l3, CString* l3p, CString* error);
+
+    // The day ("YYYY-MM-DD") and hour ("HH") of a file as its name writes
+    // them; from its file-name time in the local calendar, in which names
+    // are written, when the name holds none.
+    static CString GetNameDay(const WvDataSet& set);
+    static CString GetNameHour(const WvDataSet& set);
+    // Why two hours of a day are one hour given twice: one file under two
+    // names (a link, a hard link), one hour named or, with scanTimes, one
+    // scan time; empty when they are two hours.
+    static CString SameHour(const WvDataSet& a, const WvDataSet& b, bool scanTimes = true);
 };
