@@ -36,7 +36,7 @@ void Write(const std::string& path, const std::string& text)
 std::string ReadName(const std::string& path)
 {
     std::string text;
-    EXPECT_EQ(InputFile(path).ReadAll(&text), 0) << path;
+    EXPECT_EQ(InputFile(path).ReadAll(&text, platform::limits::kTableBytes), 0) << path;
     return text;
 }
 
@@ -81,7 +81,7 @@ TEST(RunInputs, AForkedChildReachesTheFileTaken)
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::string text;
-        _exit(InputFile(path).ReadAll(&text) == 0 && text == "first" ? 0 : 1);
+        _exit(InputFile(path).ReadAll(&text, platform::limits::kTableBytes) == 0 && text == "first" ? 0 : 1);
     }
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);
