@@ -71,7 +71,7 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
     m_strProcessName = baseName;
     // The last message is what a batch caller is told: it names the reason.
     if (failed > 0) {
-        SendErrorMessage("%d of %d areas could not be divided: %s\nNo area was written.", failed, areas,
+        SendErrorMessage("%d of %d areas could not be divided: %s. No area was written.", failed, areas,
                          firstFailure.GetString());
         return 0;
     }
@@ -79,7 +79,7 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
     for (const std::unique_ptr<platform::StagedFile>& file : staged)
         set.Add(*file);
     if (const int committed = set.Empty() ? 0 : set.Commit(); committed != 0) {
-        SendErrorMessage("The areas could not be put in place: %s\nNo area was written.", std::strerror(committed));
+        SendErrorMessage("The areas could not be put in place: %s. No area was written.", std::strerror(committed));
         return 0;
     }
     return 1;

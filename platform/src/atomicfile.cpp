@@ -478,6 +478,8 @@ int OpenLockFile(const std::string& path, off_t* byte, std::string* reason)
 {
     std::string target;
     if (const int rc = ResolveTarget(path, &target); rc != 0) {
+        if (reason != nullptr)
+            *reason = SystemErrorText(rc);
         errno = rc;
         return -1;
     }
@@ -485,8 +487,13 @@ int OpenLockFile(const std::string& path, off_t* byte, std::string* reason)
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     struct stat st {};
-    if (stat(folder.c_str(), &st) != 0)
+    if (stat(folder.c_str(), &st) != 0) {
+        const int error = errno;
+        if (reason != nullptr)
+            *reason = SystemErrorText(error);
+        errno = error;
         return -1;
+    }
     const std::string locks = RuntimeDir();
     if (locks.empty()) {
         const int error = LastErrorCode() != 0 ? LastErrorCode() : EACCES;

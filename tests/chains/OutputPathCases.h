@@ -572,6 +572,10 @@ protected:
             talvtest::Shell("chown -R " + std::to_string(nobody->pw_uid) + ":" + std::to_string(nobody->pw_gid) +
                             " '" + ownStore + "'");
         }
+        // The user's own cache folder, where its private locks are made.
+        const std::string ownCache = Path("cache-" + std::string(nobody->pw_name));
+        fs::create_directory(ownCache);
+        ASSERT_EQ(::chown(ownCache.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << std::strerror(errno);
         const std::string folder = Path("root-only");
         Declined::Agree() = true;
         for (const Writer& w : writers) {
@@ -587,6 +591,8 @@ protected:
             const Outcome o = AsUser(*nobody, [&] {
                 if (fs::exists(ownStore))
                     ::setenv("TALV_REGISTRY_DIR", ownStore.c_str(), 1);
+                ::unsetenv("XDG_RUNTIME_DIR");
+                ::setenv("XDG_CACHE_HOME", ownCache.c_str(), 1);
                 return w.run(old);
             });
             EXPECT_NE(o.texts.find("Permission denied"), std::string::npos) << o.texts;
