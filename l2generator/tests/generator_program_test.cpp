@@ -13,6 +13,7 @@
 
 #include "WvCommonCtrl/WvCommandTable.h"
 
+#include "TalvTest/FileGivenAgain.h"
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/TestSupport.h"
 
@@ -769,20 +770,9 @@ TEST_F(GeneratorDay, AnHourGivenTwiceIsRefusedWithBothNames)
     talvtest::TempFolder other("talv-gen-again-");
     talvtest::TempFolder out("talv-gen-out-");
     const std::string again = other.Path() + "/" + fs::path(L2A(3)).filename().string();
-    const struct {
-        const char* kind;
-        void (*make)(const std::string& from, const std::string& to);
-        const char* said;
-    } cases[] = {
-        {"copy", [](const std::string& from, const std::string& to) { fs::copy_file(from, to); },
-         "are named for one hour"},
-        {"symbolic link", [](const std::string& from, const std::string& to) { fs::create_symlink(from, to); },
-         "are one file"},
-        {"hard link", [](const std::string& from, const std::string& to) { fs::create_hard_link(from, to); },
-         "are one file"},
-    };
-    for (const auto& c : cases) {
+    for (const talvtest::FileGivenAgain& c : talvtest::kFileGivenAgain) {
         SCOPED_TRACE(c.kind);
+        const std::string said = c.sameFile ? "are one file" : "are named for one hour";
         fs::remove(again);
         c.make(L2A(3), again);
         std::vector<std::string> day = Day();
@@ -790,7 +780,7 @@ TEST_F(GeneratorDay, AnHourGivenTwiceIsRefusedWithBothNames)
         int status = -1;
         const std::string text = Generate(L3Args("-L3BAT", out.Path(), Daily(), day), &status, {"timeout", "120"});
         EXPECT_EQ(status, 1) << text;
-        EXPECT_NE(text.find("file is duplicate: " + L2A(3) + " and " + again + " " + c.said), std::string::npos) << text;
+        EXPECT_NE(text.find("file is duplicate: " + L2A(3) + " and " + again + " " + said), std::string::npos) << text;
         EXPECT_TRUE(Files(out.Path()).empty()) << text;
     }
 }

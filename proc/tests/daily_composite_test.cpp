@@ -7,6 +7,7 @@
 // named with the reason.
 #include "WvProc/WvProcL2Daily.h"
 
+#include "TalvTest/FileGivenAgain.h"
 #include "TalvTest/RecordingOwner.h"
 #include "TalvTest/TestSupport.h"
 #include "level3/HourlyFiles.h"
@@ -234,20 +235,9 @@ TEST_F(DailyComposite, AnHourGivenTwiceIsRefusedWithBothNames)
     const talvtest::TempFolder other;
     const std::string hour3 = hourly::Day()[3].l2a;
     const std::string again = other.Path() + "/" + fs::path(hour3).filename().string();
-    const struct {
-        const char* kind;
-        void (*make)(const std::string& from, const std::string& to);
-        const char* said;
-    } cases[] = {
-        {"copy", [](const std::string& from, const std::string& to) { fs::copy_file(from, to); },
-         "are named for one hour, 2007-10-18 03:00"},
-        {"symbolic link", [](const std::string& from, const std::string& to) { fs::create_symlink(from, to); },
-         "are one file"},
-        {"hard link", [](const std::string& from, const std::string& to) { fs::create_hard_link(from, to); },
-         "are one file"},
-    };
-    for (const auto& c : cases) {
+    for (const talvtest::FileGivenAgain& c : talvtest::kFileGivenAgain) {
         SCOPED_TRACE(c.kind);
+        const std::string said = c.sameFile ? "are one file" : "are named for one hour, 2007-10-18 03:00";
         fs::remove(again);
         c.make(hour3, again);
         std::vector<std::string> hours = L2A(0, 7);
@@ -260,7 +250,7 @@ TEST_F(DailyComposite, AnHourGivenTwiceIsRefusedWithBothNames)
                 errors.push_back(n.message);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0], "[L3 DC]: Hourly L2A DataSet 8/8 is an hour given twice: " + hour3 + " and " + again +
-                                 " " + c.said + " -> " + again);
+                                 " " + said + " -> " + again);
         EXPECT_EQ(run.notices.back().message, "[L3 DC]: Failed, None Products Generated");
         EXPECT_EQ(hourly::Oracle(m_folder, OracleJob(0, 1, L2A(0, 7), L3File(), L3_MASK)), "");
     }

@@ -3,10 +3,8 @@
 // with that file a pipe and a file of the user's: the product check and
 // every unattended reader refuse them at once with the reason, never wait
 // on the pipe, and write nothing, so no byte of the other file leaves.
-#include "GeneratorScene.h"
+#include "ScheduledDay.h"
 #include "TalvTest/TestSupport.h"
-
-#include "WvParm/WvDataScheduleL3.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +29,9 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new talvtest::TempFolder("talv-other-");
-        generator_scene::Make(s_dir->Path(), MAKE_SYNTHETIC_L1B, kTime);
+        scheduled_day::Make(s_dir->Path(), MAKE_SYNTHETIC_L1B, MAKE_SYNTHETIC_GRIDS, kTime);
         if (HasFatalFailure())
             return;
-        generator_scene::MakeDay(s_dir->Path(), MAKE_SYNTHETIC_L1B, MAKE_SYNTHETIC_GRIDS, "2400", "3000");
-        if (HasFatalFailure())
-            return;
-        WvDataScheduleL3 schedule(Daily().c_str(), 1);
-        ASSERT_TRUE(schedule.InitSchedule());
-        ASSERT_TRUE(schedule.WriteParameters());
         // The user's files a product may name: raw bytes, and an HDF5 file
         // whose /x covers any field.
         talvtest::WriteText(s_dir->File("secret.bin"), std::string(4 << 20, 'S'));
@@ -58,11 +50,8 @@ protected:
         delete s_dir;
         s_dir = nullptr;
     }
-    static std::string Daily() { return s_dir->File("daily.ini"); }
-    static std::string L2A(int h)
-    {
-        return s_dir->File("day/" + std::to_string(h) + "/TRUTH_L2A_GA_" + generator_scene::Hour(h) + ".he5");
-    }
+    static std::string Daily() { return scheduled_day::Daily(s_dir->Path()); }
+    static std::string L2A(int h) { return scheduled_day::L2A(s_dir->Path(), h); }
 
     static talvtest::TempFolder* s_dir;
 };

@@ -2,10 +2,8 @@
 // unattended opener as a subprocess under a time limit: each refuses it as
 // no regular file, names it and ends, instead of waiting for a writer that
 // never comes; nothing is written.
-#include "GeneratorScene.h"
+#include "ScheduledDay.h"
 #include "TalvTest/TestSupport.h"
-
-#include "WvParm/WvDataScheduleL3.h"
 
 #include <gtest/gtest.h>
 
@@ -30,28 +28,16 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new talvtest::TempFolder("talv-pipe-");
-        generator_scene::Make(s_dir->Path(), MAKE_SYNTHETIC_L1B, kTime);
-        if (HasFatalFailure())
-            return;
-        generator_scene::MakeDay(s_dir->Path(), MAKE_SYNTHETIC_L1B, MAKE_SYNTHETIC_GRIDS, "2400", "3000");
-        if (HasFatalFailure())
-            return;
-        WvDataScheduleL3 schedule(Daily().c_str(), 1);
-        ASSERT_TRUE(schedule.InitSchedule());
-        ASSERT_TRUE(schedule.WriteParameters());
+        scheduled_day::Make(s_dir->Path(), MAKE_SYNTHETIC_L1B, MAKE_SYNTHETIC_GRIDS, kTime);
     }
     static void TearDownTestSuite()
     {
         delete s_dir;
         s_dir = nullptr;
     }
-    static std::string Daily() { return s_dir->File("daily.ini"); }
+    static std::string Daily() { return scheduled_day::Daily(s_dir->Path()); }
     static std::string L1B() { return s_dir->File(std::string("l1b/ARDE_VEXA_L1B_GA_") + kTime + ".he5"); }
-    static std::string L2A(int h)
-    {
-        const std::string hour = generator_scene::Hour(h);
-        return s_dir->File("day/" + std::to_string(h) + "/TRUTH_L2A_GA_" + hour + ".he5");
-    }
+    static std::string L2A(int h) { return scheduled_day::L2A(s_dir->Path(), h); }
 
     static talvtest::TempFolder* s_dir;
 };
