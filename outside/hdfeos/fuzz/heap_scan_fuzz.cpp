@@ -9,6 +9,7 @@
 #include "WvHdfEos/He5HeapCheck.h"
 
 #include "FuzzFile.h"
+#include "HeapFile.h"
 
 #include <hdf5.h>
 
@@ -22,21 +23,12 @@ namespace {
 
 constexpr off_t kBlock = off_t{1} << 20;
 
-// A file HDF5 opens, holding a variable-length text of its own.
+// The bytes of a file HDF5 opens, holding a variable-length text of its own.
 std::vector<char> MakeHead()
 {
     const std::string path = fuzzfile::RunFolder().Path() + "/head.h5";
-    const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-    const hid_t type = H5Tcopy(H5T_C_S1);
-    H5Tset_size(type, H5T_VARIABLE);
-    const hid_t space = H5Screate(H5S_SCALAR);
-    const hid_t attr = H5Acreate2(file, "text", type, space, H5P_DEFAULT, H5P_DEFAULT);
-    const char* text = "held";
-    H5Awrite(attr, type, &text);
-    H5Aclose(attr);
-    H5Sclose(space);
-    H5Tclose(type);
-    H5Fclose(file);
+    if (!heapfile::Make(path))
+        return {};
     const platform::InputFile held(path);
     std::vector<char> bytes(static_cast<std::size_t>(held.Size()));
     return held.ReadAt(0, bytes.data(), bytes.size()) == 0 ? bytes : std::vector<char>();

@@ -5,6 +5,7 @@
 #include "WvHdfEos/He5Door.h"
 #include "WvHdfEos/He5HeapCheck.h"
 
+#include "HeapFile.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +32,7 @@ protected:
     std::string Make(std::uint64_t size, std::uint64_t place = 0, const std::string& bytes = {})
     {
         const std::string path = Path("heaps.h5");
-        const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-        const hid_t type = H5Tcopy(H5T_C_S1);
-        H5Tset_size(type, H5T_VARIABLE);
-        const hid_t space = H5Screate(H5S_SCALAR);
-        const hid_t attr = H5Acreate2(file, "text", type, space, H5P_DEFAULT, H5P_DEFAULT);
-        const char* text = "held";
-        EXPECT_GE(H5Awrite(attr, type, &text), 0);
-        H5Aclose(attr);
-        H5Sclose(space);
-        H5Tclose(type);
-        EXPECT_GE(H5Fclose(file), 0);
+        EXPECT_TRUE(heapfile::Make(path));
         const int fd = ::open(path.c_str(), O_WRONLY);
         EXPECT_GE(fd, 0);
         EXPECT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
