@@ -175,6 +175,15 @@ struct Writer {
     std::function<void(const std::string& path)> makeKept = nullptr;
 };
 
+// The run said why it wrote nothing and, unattended, exited non-zero.
+inline void ExpectRefusedSaying(const Writer& w, const Outcome& o, const std::string& text)
+{
+    EXPECT_NE(o.texts.find(text), std::string::npos) << o.texts;
+    if (w.unattended) {
+        EXPECT_NE(o.status, 0) << o.texts;
+    }
+}
+
 // A special file of kind ("device", "fifo", "socket") made at path: the
 // kinds a write must never replace. False when it cannot be made here (a
 // device node needs root).
@@ -344,11 +353,8 @@ protected:
             const mode_t type = TypeOf(special);
             const std::vector<std::string> listing = talvtest::Listing(Dir());
             const Outcome o = w.run(typed);
-            EXPECT_NE(o.texts.find(text), std::string::npos) << o.texts;
+            ExpectRefusedSaying(w, o, text);
             EXPECT_EQ(o.texts.find("already exist"), std::string::npos) << o.texts;
-            if (w.unattended) {
-                EXPECT_NE(o.status, 0) << o.texts;
-            }
             EXPECT_EQ(TypeOf(special), type);
             EXPECT_EQ(talvtest::Listing(Dir()), listing) << o.texts;
             std::filesystem::remove(special);
@@ -371,10 +377,7 @@ protected:
         Declined::Agree() = true;
         const Outcome o = w.run(output);
         Declined::Agree() = false;
-        EXPECT_NE(o.texts.find("Two outputs of this run are one file"), std::string::npos) << o.texts;
-        if (w.unattended) {
-            EXPECT_NE(o.status, 0) << o.texts;
-        }
+        ExpectRefusedSaying(w, o, "Two outputs of this run are one file");
         EXPECT_EQ(Sum(written), before);
         EXPECT_EQ(talvtest::Listing(Dir()), listing) << o.texts;
         std::filesystem::remove(link);
@@ -408,12 +411,9 @@ protected:
                 ASSERT_EQ(Sum(old), before) << "the kept file is not made the same each time";
                 LeaveFree(disk, free);
                 const Outcome o = w.run(old);
-                EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
+                ExpectRefusedSaying(w, o, "No space left on device");
                 // A file that cannot be written is no lack of memory.
                 EXPECT_EQ(o.texts.find("memory allocate"), std::string::npos) << o.texts;
-                if (w.unattended) {
-                    EXPECT_NE(o.status, 0) << o.texts;
-                }
                 EXPECT_EQ(Sum(old), before);
                 EXPECT_EQ(talvtest::Listing(disk), (std::vector<std::string>{"filler", name}));
                 std::filesystem::remove(disk + "/filler");
@@ -485,10 +485,7 @@ protected:
             const uintmax_t larger = std::max(taken[0], taken[1]), smaller = std::min(taken[0], taken[1]);
             LeaveFree(disk, linked ? taken[1] / 2 / page * page : larger + smaller / 2 / page * page);
             const Outcome o = w.run(output);
-            EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
-            if (w.unattended) {
-                EXPECT_NE(o.status, 0) << o.texts;
-            }
+            ExpectRefusedSaying(w, o, "No space left on device");
             for (size_t i = 0; i < names.size(); ++i)
                 EXPECT_EQ(Sum(names[i]), sums[i]) << names[i] << "\n" << o.texts;
             EXPECT_EQ(talvtest::Listing(disk), listing) << o.texts;
@@ -526,10 +523,7 @@ protected:
                 const ReadOnlyFolder readOnly(folder);
                 ASSERT_TRUE(readOnly.ReadOnly()) << std::strerror(errno);
                 const Outcome o = w.run(old);
-                EXPECT_NE(o.texts.find("Read-only file system"), std::string::npos) << o.texts;
-                if (w.unattended) {
-                    EXPECT_NE(o.status, 0) << o.texts;
-                }
+                ExpectRefusedSaying(w, o, "Read-only file system");
                 EXPECT_EQ(Sum(old), before);
                 EXPECT_EQ(talvtest::Listing(folder), std::vector<std::string>{name});
             }
@@ -595,10 +589,7 @@ protected:
                 ::setenv("XDG_CACHE_HOME", ownCache.c_str(), 1);
                 return w.run(old);
             });
-            EXPECT_NE(o.texts.find("Permission denied"), std::string::npos) << o.texts;
-            if (w.unattended) {
-                EXPECT_NE(o.status, 0) << o.texts;
-            }
+            ExpectRefusedSaying(w, o, "Permission denied");
             EXPECT_EQ(Sum(old), before);
             EXPECT_EQ(talvtest::Listing(folder), std::vector<std::string>{name});
             fs::remove_all(folder);
