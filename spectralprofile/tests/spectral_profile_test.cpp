@@ -83,7 +83,7 @@ protected:
             args.push_back((out ? "-" : "") +
                            std::string(m_meta->GetImageName(m_meta->GetImageIndex(WvProductId::L2A_NLW + b))));
         }
-        return talvtest::RunPython(std::string(SPECTRAL_TEST_DIR) + "/spectral_oracle.py", args);
+        return talvtest::RunPython(std::string(PROFILE_TEST_DIR) + "/spectral_oracle.py", args);
     }
     std::string Count() const { return m_dialog->findChild<QLineEdit*>("idc_19008")->text().toStdString(); }
 
