@@ -22,8 +22,8 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -178,10 +178,10 @@ const char* Resolved(const char* root, const char* relative)
 {
     // Node-based, so a returned text stays valid while others are added.
     static std::mutex mutex;
-    static std::map<std::string, std::string> paths;
-    std::string key = *relative != '\0' ? std::string(root) + "/" + relative : std::string(root);
+    static std::set<std::string> paths;
+    std::string path = *relative != '\0' ? std::string(root) + "/" + relative : std::string(root);
     const std::lock_guard<std::mutex> lock(mutex);
-    return paths.try_emplace(key, key).first->second.c_str();
+    return paths.insert(std::move(path)).first->c_str();
 }
 
 }  // namespace
