@@ -8,7 +8,6 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <random>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
