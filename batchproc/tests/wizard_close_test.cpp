@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScreen>
@@ -111,6 +112,13 @@ TEST_F(WizardOnScreen, DivideWizardFitsTheScreenAndSelectAllFollowsTheTicks)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
     wizard->AddFiles(Paths({In("a.he5")}));
     Select(wizard, {0});
+    // The count beside the processors is read whole, not cut at the edge.
+    auto* count = wizard->findChild<QLabel*>("idc_1020");
+    ASSERT_NE(count, nullptr);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(count->text(), "Total Count : 1");
+    EXPECT_GE(count->width(), count->sizeHint().width());
+    EXPECT_LE(count->mapTo(wizard, QPoint(count->width(), 0)).x(), wizard->width());
     const QRect screen = wizard->screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(wizard->frameGeometry()))
         << wizard->frameGeometry().width() << "x" << wizard->frameGeometry().height() << " on " << screen.width()
