@@ -20,13 +20,13 @@ hid_t RefuseTraversal(const char*, hid_t, const void*, std::size_t, hid_t, hid_t
 
 struct Named {
     hid_t root;
-    std::string where;
+    std::string refusal;
 };
 
 herr_t OtherFileLink(hid_t, const char* name, const H5L_info_t* info, void* data)
 {
     if (info->type == H5L_TYPE_HARD || info->type == H5L_TYPE_SOFT) return 0;
-    static_cast<Named*>(data)->where = std::string("/") + name;
+    static_cast<Named*>(data)->refusal = OtherFileText(std::string("/") + name);
     return 1;
 }
 
@@ -38,11 +38,18 @@ herr_t OtherFileField(hid_t, const char* name, const H5O_info_t* info, void* dat
     auto& named = *static_cast<Named*>(data);
     const hid_t field = H5Dopen2(named.root, name, H5P_DEFAULT);
     const hid_t create = field >= 0 ? H5Dget_create_plist(field) : -1;
-    const bool other = create >= 0 && (H5Pget_external_count(create) != 0 || H5Pget_layout(create) == H5D_VIRTUAL);
+    // A field whose layout cannot be read may be kept anywhere.
+    const int external = create >= 0 ? H5Pget_external_count(create) : -1;
+    const H5D_layout_t layout = create >= 0 ? H5Pget_layout(create) : H5D_LAYOUT_ERROR;
     if (create >= 0) H5Pclose(create);
     if (field >= 0) H5Dclose(field);
-    if (!other) return 0;
-    named.where = std::string("/") + name;
+    const std::string where = std::string("/") + name;
+    if (external < 0 || layout == H5D_LAYOUT_ERROR) {
+        named.refusal = UnreadText(where);
+        return -1;
+    }
+    if (external == 0 && layout != H5D_VIRTUAL) return 0;
+    named.refusal = OtherFileText(where);
     return 1;
 }
 
@@ -88,6 +95,11 @@ std::string OtherFileText(const std::string& where)
     return where + " reads its data from another file";
 }
 
+std::string UnreadText(const std::string& where)
+{
+    return where + " cannot be read";
+}
+
 bool HeldForUpdate(const platform::InputFile& file)
 {
     return file.Open() && (fcntl(file.Descriptor(), F_GETFL) & O_ACCMODE) == O_RDWR;
@@ -102,14 +114,17 @@ bool NamesOtherFile(hid_t file, std::string* refusal)
 {
     DenyExternalLinks();
     Named named{file, {}};
+    herr_t walked = -1;
     H5E_BEGIN_TRY
     {
-        if (H5Lvisit(file, H5_INDEX_NAME, H5_ITER_INC, OtherFileLink, &named) <= 0)
-            H5Ovisit2(file, H5_INDEX_NAME, H5_ITER_INC, OtherFileField, &named, H5O_INFO_BASIC);
+        walked = H5Lvisit(file, H5_INDEX_NAME, H5_ITER_INC, OtherFileLink, &named);
+        if (walked == 0) walked = H5Ovisit2(file, H5_INDEX_NAME, H5_ITER_INC, OtherFileField, &named, H5O_INFO_BASIC);
     }
     H5E_END_TRY;
-    if (named.where.empty()) return false;
-    if (refusal != nullptr) *refusal = OtherFileText(named.where);
+    if (walked == 0) return false;
+    // A walk cut short may have passed over what names another file.
+    if (named.refusal.empty()) named.refusal = "the file's fields cannot all be read";
+    if (refusal != nullptr) *refusal = named.refusal;
     return true;
 }
 

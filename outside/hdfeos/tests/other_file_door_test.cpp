@@ -14,6 +14,7 @@
 #include <hdf5.h>
 #include <netcdf.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -107,6 +108,32 @@ TEST_F(OtherFileDoor, AnExternalLinkIsNeverTraversedInTheProcess)
     H5E_END_TRY;
     EXPECT_LT(field, 0);
     H5Fclose(file);
+}
+
+TEST_F(OtherFileDoor, AFileWhoseFieldCannotBeReadIsRefused)
+{
+    // The field's header overwritten: what it names is never known.
+    haddr_t header = HADDR_UNDEF;
+    const std::string path = Make([&](hid_t group) {
+        Field(group, "field", H5P_DEFAULT);
+        H5O_info_t info{};
+        ASSERT_GE(H5Oget_info_by_name2(group, "field", &info, H5O_INFO_BASIC, H5P_DEFAULT), 0);
+        header = info.addr;
+    });
+    ASSERT_NE(header, HADDR_UNDEF);
+    {
+        std::fstream bytes(path, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(static_cast<std::streamoff>(header));
+        const std::string garbage(16, '\xff');
+        bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+        ASSERT_TRUE(bytes.good());
+    }
+    const platform::InputFile held(path);
+    std::string refusal;
+    EXPECT_LT(hdfeos::OpenHeld(held, H5P_DEFAULT, &refusal), 0);
+    EXPECT_EQ(refusal, "the file's fields cannot all be read");
+    int id = -1;
+    EXPECT_NE(hdfeos::NcOpenHeld(held, &id), NC_NOERR);
 }
 
 TEST_F(OtherFileDoor, AFileOfItsOwnOpens)

@@ -31,8 +31,13 @@ void DenyExternalLinks();
 // "<where> reads its data from another file".
 std::string OtherFileText(const std::string& where);
 
-// True, with OtherFileText in refusal when given, when a link of the open
-// file leads to another file or a field's values are read from one.
+// "<where> cannot be read".
+std::string UnreadText(const std::string& where);
+
+// True, with why in refusal when given, when a link of the open file leads
+// to another file or a field's values are read from one (OtherFileText), or
+// when its links and fields cannot all be read, so that one may (UnreadText
+// of a field that does not open).
 bool NamesOtherFile(hid_t file, std::string* refusal = nullptr);
 
 // Whether the file was opened with InputFile::ForUpdate.
