@@ -12,7 +12,7 @@ allow="$root/scripts/door-allow.txt"
 raw='\bf(re)?open\s*\(|std::(i|o)?fstream\b|(^|[^.>_[:alnum:]])(::)?(open|openat|creat)\s*\('
 raw+='|\b(H5Fopen|H5Fcreate|H5Fis_hdf5|H5Fis_accessible|nc_open|nc_create|SDstart|Hopen|TIFFOpen)\s*\('
 raw+='|\b(GDALOpen(Ex)?|GDALCreate|FreeImage_(Load|Save|GetFileType)|HE5_(GD|SW|PT|ZA)open)\s*\('
-raw+='|\bQ(Save)?File\b|std::filesystem::copy(_file)?\s*\('
+raw+='|\bQ(Save)?File\b|\b(fs|filesystem)::copy(_file)?\s*\('
 if [ "$#" -gt 0 ]; then
   files=("$@")
 else

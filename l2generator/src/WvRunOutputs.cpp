@@ -148,10 +148,22 @@ int WvRunOutputs::Claim(const std::string& folder, const std::vector<std::string
     // A run that updates its outputs changes copies of them.
     if (!create) {
         for (const std::string& name : names) {
-            std::error_code ec;
-            const fs::path source = fs::path(folder) / name;
-            if (fs::exists(source, ec) && !fs::copy_file(source, fs::path(m_work) / name, ec)) {
-                *error = "Cannot copy " + source.string() + " to work on: " + ec.message();
+            const std::string source = folder + "/" + name;
+            const platform::InputFile held(source);
+            if (held.Error() == ENOENT)
+                continue;
+            std::string why = held.Reason();
+            if (held.Open()) {
+                platform::StagedFile copy(m_work + "/" + name);
+                int rc = copy.Error();
+                if (rc == 0)
+                    rc = platform::CopyHeldInto(held, copy.Descriptor());
+                if (rc == 0)
+                    rc = copy.Commit();
+                why = rc != 0 ? Reason(rc) : "";
+            }
+            if (!why.empty()) {
+                *error = "Cannot copy " + source + " to work on: " + why;
                 Discard();
                 return 0;
             }

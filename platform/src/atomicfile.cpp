@@ -173,24 +173,7 @@ int CreateTemporary(const std::string& folder, const std::string& base, mode_t m
 int CopyInto(const std::string& path, int to)
 {
     const InputFile from(path);
-    if (!from.Open())
-        return from.Error();
-    char buffer[65536];
-    int rc = 0;
-    for (std::int64_t offset = 0; rc == 0;) {
-        const ssize_t n = pread(from.Descriptor(), buffer, sizeof buffer, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            rc = n < 0 ? errno : 0;
-            break;
-        }
-        rc = WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(n)));
-        offset += n;
-    }
-    if (rc == 0 && lseek(to, 0, SEEK_SET) != 0)
-        rc = errno;
-    return rc;
+    return from.Open() ? CopyHeldInto(from, to) : from.Error();
 }
 
 // A temporary given up: its descriptor closed, the file removed. Returns rc.
@@ -381,6 +364,26 @@ void SyncFolder(const std::string& folder)
         fsync(fd);
         close(fd);
     }
+}
+
+int CopyHeldInto(const InputFile& from, int to)
+{
+    char buffer[65536];
+    int rc = 0;
+    for (std::int64_t offset = 0; rc == 0;) {
+        const ssize_t n = pread(from.Descriptor(), buffer, sizeof buffer, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            rc = n < 0 ? errno : 0;
+            break;
+        }
+        rc = WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(n)));
+        offset += n;
+    }
+    if (rc == 0 && lseek(to, 0, SEEK_SET) != 0)
+        rc = errno;
+    return rc;
 }
 
 bool MayReplace(const std::string& path)

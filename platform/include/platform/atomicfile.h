@@ -95,6 +95,10 @@ private:
 // until the rename).
 void RemoveStaleTemporaries(const std::string& folder, const std::string& base);
 
+// Copies every byte of the held file into the descriptor to (a staged
+// file's) and goes back to its start. 0 or an errno value.
+int CopyHeldInto(const InputFile& from, int to);
+
 // True when nothing, or a regular file (a link to one too), stands at path:
 // what a write may put its file in place of.
 bool MayReplace(const std::string& path);
