@@ -341,8 +341,8 @@ bool CMainFrame::MayWriteNew(const CString& path, const CString& importPath)
         refusal = path.str() + " is the import file: the new file cannot replace it.";
     else if (Tree()->HoldsFile(path))
         refusal = path.str() + " is open in the editor: close it before replacing it.";
-    else if (!platform::MayReplace(path.str()))
-        refusal = platform::WriteFailureText(path.str(), EINVAL);
+    else if (const int rc = platform::ReplaceError(path.str()); rc != 0)
+        refusal = platform::WriteFailureText(path.str(), rc);
     if (!refusal.empty()) {
         TraceLog("%s", refusal.c_str());
         platform::MessageBox(refusal, {}, MB_OK | MB_ICONERROR);

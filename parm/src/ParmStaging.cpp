@@ -24,8 +24,8 @@ int WriteWholeFile(WvDataParm& record, const std::function<int()>& write)
         return 0;
     }
     // A record is never written onto a device, FIFO or socket.
-    if (!platform::MayReplace(target.str())) {
-        WvUtil_SetLastError("%s", platform::WriteFailureText(target.str(), EINVAL).c_str());
+    if (const int rc = platform::ReplaceError(target.str()); rc != 0) {
+        WvUtil_SetLastError("%s", platform::WriteFailureText(target.str(), rc).c_str());
         return 0;
     }
     platform::ProfileBatch batch(target.GetString());
@@ -45,8 +45,8 @@ int WriteWholeFile(WvDataParm& record, const std::function<int()>& write)
 // file at path whole.
 int WvParmExport(WvDataParm& record, CString path)
 {
-    if (!platform::MayReplace(path.str())) {
-        WvUtil_SetLastError("%s", platform::WriteFailureText(path.str(), EINVAL).c_str());
+    if (const int rc = platform::ReplaceError(path.str()); rc != 0) {
+        WvUtil_SetLastError("%s", platform::WriteFailureText(path.str(), rc).c_str());
         return 0;
     }
     const std::string folder = platform::MakeTempDir("talv-export-");

@@ -307,11 +307,10 @@ int StagedFile::Commit()
     if (rc != 0)
         return rc;
     // Checked again at the rename: something else may stand there by now.
-    if (!MayReplace(target_))
-        rc = EINVAL;
-    else if (replace_)
+    rc = ReplaceError(target_);
+    if (rc == 0 && replace_)
         rc = rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno;
-    else if ((rc = link(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno) == 0)
+    else if (rc == 0 && (rc = link(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno) == 0)
         unlink(temp_.c_str());
     if (rc != 0) {
         Unlock(&nameLock_);
@@ -386,12 +385,14 @@ int CopyHeldInto(const InputFile& from, int to)
     return rc;
 }
 
-bool MayReplace(const std::string& path)
+int ReplaceError(const std::string& path)
 {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
-        return errno == ENOENT;
-    return S_ISREG(st.st_mode) || (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0)
+        return errno;
+    return S_ISREG(st.st_mode) ? 0 : EINVAL;
 }
 
 std::string WriteFailureText(const std::string& path, int error)

@@ -307,8 +307,8 @@ int CommitSet::Commit()
         }
         Move move{Absolute(entry.source), Absolute(entry.target), entry.replace};
         // A device, FIFO or socket put there since the file was staged.
-        if (!MayReplace(move.target))
-            return EINVAL;
+        if (const int rc = ReplaceError(move.target); rc != 0)
+            return rc;
         struct stat st {};
         if (lstat(move.source.c_str(), &st) != 0)
             return errno;

@@ -1,5 +1,6 @@
 // Whole-file writes and path locks.
 #include "platform/atomicfile.h"
+#include "platform/commitset.h"
 #include "platform/sync.h"
 
 #include "TalvTest/OutputCheck.h"
@@ -265,6 +266,40 @@ TEST(StagedFile, OnlyARegularFileIsReplaced)
             EXPECT_EQ(TypeOf(special), type);
             EXPECT_EQ(Listing(folder.Path()), listing);
         }
+    }
+}
+
+// What stands at a target that cannot be looked at is refused with its own
+// reason, at the start and at the commit, alone or in a set: only a file
+// that is there and no regular file is "not a regular file".
+TEST(StagedFile, ATargetThatCannotBeLookedAtIsRefusedWithItsReason)
+{
+    TempFolder folder;
+    talvtest::WriteText(folder / "file", "old");
+    std::filesystem::create_symlink("loop", folder / "loop");
+    std::filesystem::create_symlink("gone", folder / "dangling");
+    ASSERT_TRUE(MakeSpecial("fifo", folder / "fifo"));
+    const struct {
+        const char* name;
+        int error;
+    } cases[] = {
+        {"new", 0}, {"file", 0}, {"fifo", EINVAL}, {"loop", ELOOP}, {"dangling", ENOENT}, {"file/inside", ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::ReplaceError(folder / c.name), c.error);
+    }
+    for (const bool inSet : {false, true}) {
+        SCOPED_TRACE(inSet ? "in a set" : "alone");
+        const std::string target = folder / "late";
+        platform::StagedFile staged(target);
+        ASSERT_EQ(staged.Error(), 0);
+        // A link that leads nowhere but to itself, put there meanwhile.
+        std::filesystem::create_symlink("late", target);
+        platform::CommitSet set;
+        set.Add(staged);
+        EXPECT_EQ(inSet ? set.Commit() : staged.Commit(), ELOOP);
+        std::filesystem::remove(target);
     }
 }
 

@@ -99,9 +99,10 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base);
 // file's) and goes back to its start. 0 or an errno value.
 int CopyHeldInto(const InputFile& from, int to);
 
-// True when nothing, or a regular file (a link to one too), stands at path:
-// what a write may put its file in place of.
-bool MayReplace(const std::string& path);
+// 0 when nothing, or a regular file (a link to one too), stands at path:
+// what a write may put its file in place of. Else EINVAL for anything that
+// is no regular file, or the error that kept it from being looked at.
+int ReplaceError(const std::string& path);
 
 // What a writer says when a write to path failed with error: "<path> is
 // not a regular file" for EINVAL, as the read door says, else
