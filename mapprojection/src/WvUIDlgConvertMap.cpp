@@ -233,8 +233,8 @@ bool WvUIDlgConvertMap::ChooseOutput(const WvConvertMapData& data)
     }
     m_pStaged = std::make_unique<platform::StagedFile>(m_strOutputPath.str(), options);
     if (m_pStaged->Error() != 0) {
-        ShowMessage("Failed convert map projection\r\n" + ToQString(m_strOutputPath) + ": " +
-                    std::strerror(m_pStaged->Error()));
+        ShowMessage("Failed convert map projection\r\n" +
+                    QString::fromStdString(platform::WriteFailureText(m_strOutputPath.str(), m_pStaged->Error())));
         DropOutput();
         return false;
     }

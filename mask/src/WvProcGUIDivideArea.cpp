@@ -79,7 +79,8 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
     for (const std::unique_ptr<platform::StagedFile>& file : staged)
         set.Add(*file);
     if (const int committed = set.Empty() ? 0 : set.Commit(); committed != 0) {
-        SendErrorMessage("The areas could not be put in place: %s. No area was written.", std::strerror(committed));
+        SendErrorMessage("The areas could not be put in place: %s. No area was written.",
+                         set.FailureText(committed).c_str());
         return 0;
     }
     return 1;
@@ -108,7 +109,7 @@ CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids,
     // write, with the system's reason.
     auto file = std::make_unique<platform::StagedFile>(path.GetString());
     if (file->Error() != 0) {
-        const CString failure = path + ": " + std::strerror(file->Error());
+        const CString failure = platform::WriteFailureText(path.str(), file->Error()).c_str();
         SendErrorWriteImage(failure, -1);
         return failure;
     }
@@ -143,7 +144,7 @@ CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids,
     out.reset();
     if (failure.IsEmpty()) {
         if (const int prepared = file->Prepare(); prepared != 0)
-            failure = path + ": " + std::strerror(prepared);
+            failure = platform::WriteFailureText(path.str(), prepared).c_str();
     }
     if (!failure.IsEmpty()) {
         SendErrorWriteImage(failure, -1);

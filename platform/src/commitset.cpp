@@ -300,6 +300,7 @@ int CommitSet::Commit()
         return EINVAL;
     Journal journal;
     for (Entry& entry : entries_) {
+        failed_ = entry.target;
         if (entry.staged != nullptr) {
             if (const int rc = entry.staged->Prepare(); rc != 0)
                 return rc;
@@ -321,15 +322,16 @@ int CommitSet::Commit()
     for (const std::string& folder : TargetFolders(journal))
         RecoverCommitSets(folder);
 
+    failed_ = entries_.front().target;
     const std::string folder = FolderOf(journal.moves.front().target);
     std::string path;
     const int fd = CreateJournal(folder, Encode(journal), &path);
     if (fd < 0)
         return errno;
     int rc = 0;
-    for (const Move& move : journal.moves)
-        if ((rc = Place(move)) != 0)
-            break;
+    for (std::size_t i = 0; i < journal.moves.size() && rc == 0; ++i)
+        if ((rc = Place(journal.moves[i])) != 0)
+            failed_ = entries_[i].target;
     if (rc != 0) {
         if (Replaced(journal))
             RemoveWhole(journal);
@@ -344,6 +346,11 @@ int CommitSet::Commit()
             if (entry.staged != nullptr)
                 entry.staged->Placed();
     return rc;
+}
+
+std::string CommitSet::FailureText(int error) const
+{
+    return WriteFailureText(failed_, error);
 }
 
 int RecoverCommitSets(const std::string& folder, std::vector<SettledSet>* settledSets)
@@ -383,7 +390,7 @@ int RecoverCommitSets(const std::string& folder, std::vector<SettledSet>* settle
             for (const Move& move : journal.moves) {
                 if (const int rc = Place(move); rc != 0) {
                     report.outcome = Replaced(journal) ? SettledSet::kRemoved : SettledSet::kTakenBack;
-                    report.reason = move.target + ": " + std::strerror(rc);
+                    report.reason = WriteFailureText(move.target, rc);
                     break;
                 }
             }

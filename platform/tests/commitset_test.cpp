@@ -12,7 +12,9 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -97,6 +99,32 @@ TEST(CommitSet, ANewFileWhoseNameIsTakenTakesTheSetBack)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(Contents(dir.Path()), (std::map<std::string, std::string>{{"b.he5", "someone else's"}}));
+}
+
+// A set that stops at one of its files names that file and why: a FIFO
+// put at the second target since it was staged, a name taken at the third.
+TEST(CommitSet, AFailedSetNamesTheFileItStoppedAt)
+{
+    for (const std::string stop : {"b.he5", "c.he5"}) {
+        SCOPED_TRACE(stop);
+        TempFolder dir("talv-commitset-");
+        std::vector<std::unique_ptr<platform::StagedFile>> staged;
+        platform::CommitSet set;
+        for (const char* name : {"a.he5", "b.he5", "c.he5"}) {
+            staged.push_back(std::make_unique<platform::StagedFile>(
+                dir / name, platform::AtomicWriteOptions{.replace = std::string(name) != "c.he5"}));
+            ASSERT_EQ(staged.back()->Error(), 0);
+            set.Add(*staged.back());
+        }
+        if (stop == "b.he5")
+            ASSERT_EQ(mkfifo((dir / stop).c_str(), 0600), 0);
+        else
+            talvtest::WriteText(dir / stop, "someone else's");
+        const int rc = set.Commit();
+        EXPECT_EQ(rc, stop == "b.he5" ? EINVAL : EEXIST);
+        EXPECT_EQ(set.FailureText(rc), platform::WriteFailureText(dir / stop, rc));
+        EXPECT_FALSE(fs::exists(dir / "a.he5"));
+    }
 }
 
 // Killed at a move: the next writer in the folder (a recovery, or any

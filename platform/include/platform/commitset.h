@@ -51,6 +51,10 @@ public:
     bool Empty() const { return entries_.empty(); }
 
     int Commit();
+    // What a writer says when Commit() failed with error: WriteFailureText()
+    // of the target it stopped at (the first one when the set's journal
+    // could not be made).
+    std::string FailureText(int error) const;
 
 private:
     struct Entry {
@@ -61,6 +65,7 @@ private:
     };
     std::vector<Entry> entries_;
     std::vector<std::string> leftovers_;
+    std::string failed_;
 };
 
 // What recovery did with one dead writer's set.

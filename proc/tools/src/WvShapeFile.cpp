@@ -252,15 +252,17 @@ int WvShapeFile::Close()
                 rc = errno != 0 ? errno : EIO;
             *f = nullptr;
         }
+        std::string failure = rc != 0 ? platform::WriteFailureText(m_strBaseName.str(), rc) : "";
         // The two files are one set: neither replaces its file alone.
         if (rc == 0) {
             platform::CommitSet set;
             set.Add(*m_stagedShp);
             set.Add(*m_stagedShx);
-            rc = set.Commit();
+            if ((rc = set.Commit()) != 0)
+                failure = set.FailureText(rc);
         }
         if (rc != 0) {
-            WvUtil_SetLastError("WvShapeFile::Close() [%s: %s]", m_strBaseName.GetString(), std::strerror(rc));
+            WvUtil_SetLastError("WvShapeFile::Close() [%s]", failure.c_str());
             result = 0;
         }
     } else if (m_bOpened && m_bFailed) {
