@@ -64,7 +64,7 @@ void RemoveStaleWork(const std::string& folder, const std::vector<std::string>& 
         }
     }
     for (const std::string& name : names)
-        platform::RemoveStaleTemporaries(folder, name);
+        platform::RemoveStaleTemporariesOf(folder + "/" + name);
 }
 
 // Scratch folders "WvL2Generator-<pid>-XXXXXX" of this user's processes

@@ -55,6 +55,14 @@ int ResolveTarget(const std::string& path, std::string* target)
     return 0;
 }
 
+// The folder and the base name of path.
+void SplitPath(const std::string& path, std::string* folder, std::string* base)
+{
+    const std::size_t slash = path.rfind('/');
+    *folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    *base = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kRandomLetters = 8;
 
@@ -232,9 +240,8 @@ StagedFile::StagedFile(const std::string& path, const AtomicWriteOptions& option
         return;
     }
 
-    const std::size_t slash = target_.rfind('/');
-    folder_ = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
-    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    std::string base;
+    SplitPath(target_, &folder_, &base);
     // A set a dead writer was committing may hold temporaries of base.
     RecoverCommitSets(folder_);
     RemoveStaleTemporaries(folder_, base);
@@ -365,6 +372,15 @@ void SyncFolder(const std::string& folder)
     }
 }
 
+void RemoveStaleTemporariesOf(const std::string& path)
+{
+    std::string target, folder, base;
+    if (ResolveTarget(path, &target) != 0)
+        return;
+    SplitPath(target, &folder, &base);
+    RemoveStaleTemporaries(folder, base);
+}
+
 int CopyHeldInto(const InputFile& from, int to)
 {
     char buffer[65536];
@@ -487,9 +503,8 @@ int OpenLockFile(const std::string& path, off_t* byte, std::string* reason)
         errno = rc;
         return -1;
     }
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string folder, base;
+    SplitPath(target, &folder, &base);
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0) {
         const int error = errno;

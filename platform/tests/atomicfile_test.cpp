@@ -1,6 +1,7 @@
 // Whole-file writes and path locks.
 #include "platform/atomicfile.h"
 #include "platform/commitset.h"
+#include "platform/profile.h"
 #include "platform/sync.h"
 
 #include "TalvTest/OutputCheck.h"
@@ -199,6 +200,38 @@ TEST(StagedFile, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
     ASSERT_EQ(write(live.Descriptor(), "live", 4), 4);
     ASSERT_EQ(live.Commit(), 0);
     EXPECT_EQ(ReadText(file), "live");
+}
+
+// A write through a link leaves its temporaries beside the file the link
+// leads to: a write that changes nothing, through the link, clears them
+// there, and so does the cleaning of a write's temporaries by its path.
+TEST(StagedFile, TemporariesOfAWriteThroughALinkAreClearedBesideItsFile)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    const std::string file = folder / "real/settings.ini", link = folder / "settings.ini";
+    talvtest::WriteText(file, "[A]\nkey=1\n");
+    std::filesystem::create_symlink("real/settings.ini", link);
+    const std::vector<std::string> kept = Listing(folder / "real");
+    for (const bool batch : {true, false}) {
+        SCOPED_TRACE(batch ? "a batch that changes nothing" : "by the path");
+        const pid_t child = talvtest::ForkChild([&] {
+            platform::StagedFile staged(link);
+            if (write(staged.Descriptor(), "half", 4) == 4)
+                kill(getpid(), SIGKILL);
+            return false;
+        });
+        EXPECT_EQ(talvtest::WaitChild(child), -1);
+        ASSERT_EQ(Listing(folder / "real").size(), kept.size() + 1);
+        if (batch) {
+            platform::ProfileBatch unchanged(link);
+            EXPECT_EQ(unchanged.Commit(), 0);
+        } else {
+            platform::RemoveStaleTemporariesOf(link);
+        }
+        EXPECT_EQ(Listing(folder / "real"), kept);
+    }
+    EXPECT_EQ(ReadText(file), "[A]\nkey=1\n");
 }
 
 // A special file that reads or swallows what is written: the kinds a write

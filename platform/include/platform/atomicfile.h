@@ -94,6 +94,9 @@ private:
 // the data, and the lock that stands for its name, both held from creation
 // until the rename).
 void RemoveStaleTemporaries(const std::string& folder, const std::string& base);
+// The same for a write to path: beside the file a link at path leads to,
+// where a StagedFile of path makes its temporaries.
+void RemoveStaleTemporariesOf(const std::string& path);
 
 // Copies every byte of the held file into the descriptor to (a staged
 // file's) and goes back to its start. 0 or an errno value.
