@@ -21,13 +21,16 @@ std::vector<CString> WvDataSetUtil::GetImageNames(int subType)
 namespace {
 
 // The kind the file holds, -1 with why in error when none: the open's own
-// reason, or that the file opened holds no kind of the system.
+// reason, the read's own for a kind that cannot be read, or that the file
+// opened holds no kind of the system.
 int KindOf(const CString& path, std::string& error)
 {
     auto file = He5File::Open(path.str(), He5File::Access::ReadOnly, error);
+    if (!file) return -1;
     int32_t kind = -1;
-    if (file && file->ReadInts("", "DataSetTypeSub", &kind, 1, error) && FindKind(kind)) return kind;
-    if (file) error = "Not a VEXA L1B/L2/L3 product file (unknown data-set type).";
+    if (file->HasAttr("", "DataSetTypeSub") && !file->ReadInts("", "DataSetTypeSub", &kind, 1, error)) return -1;
+    if (FindKind(kind)) return kind;
+    error = "Not a VEXA L1B/L2/L3 product file (unknown data-set type).";
     return -1;
 }
 

@@ -61,6 +61,38 @@ protected:
     }
 };
 
+// A file without a kind of the system is said to be none; a kind that
+// cannot be read as a number says why.
+TEST_F(FileLayout, AKindThatCannotBeReadSaysWhy)
+{
+    const struct {
+        const char* change;
+        const char* reason;
+    } cases[] = {
+        {"del a['DataSetTypeSub']", "Not a VEXA L1B/L2/L3 product file (unknown data-set type)."},
+        {"a['DataSetTypeSub'] = numpy.int32(999)", "Not a VEXA L1B/L2/L3 product file (unknown data-set type)."},
+        {"a['DataSetTypeSub'] = numpy.bytes_(b'one')", "Attribute DataSetTypeSub does not hold 1 numbers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::string path = MakeL1B();
+        int status = -1;
+        const std::string said = talvtest::RunProgram(
+            {"/usr/bin/python3", "-c",
+             std::string("import sys, h5py, numpy\n"
+                         "with h5py.File(sys.argv[1], 'r+') as f:\n"
+                         "    a = f['HDFEOS/ADDITIONAL/FILE_ATTRIBUTES'].attrs\n"
+                         "    ") + c.change + "\n",
+             path},
+            &status);
+        ASSERT_EQ(status, 0) << said;
+        CString error;
+        EXPECT_EQ(WvDataSetUtil::ReadDataSetType(path.c_str(), error), 0);
+        EXPECT_EQ(std::string(error.GetString()), c.reason);
+        std::filesystem::remove(path);
+    }
+}
+
 TEST_F(FileLayout, EveryKindIsCreatedAndReadBack)
 {
     for (const KindCase& k : kKinds) {
