@@ -27,13 +27,16 @@ public:
     int32 Id() const { return m_sd; }
     int32 Sds() const { return m_sds; }
     // False also for a data set whose values are kept in another file,
-    // which HDF4 would open by the name written in this one.
+    // which HDF4 would open by the name written in this one, and for one
+    // of which that cannot be told.
     bool Select(const char* name)
     {
         const int32 index = SDnametoindex(m_sd, name);
         m_sds = index == FAIL ? FAIL : SDselect(m_sd, index);
-        m_otherFile = m_sds != FAIL && SDgetexternalinfo(m_sds, 0, nullptr, nullptr, nullptr) != 0;
-        if (m_otherFile) {
+        // The length of the other file's name, 0 for none, FAIL when unread.
+        const int32 external = m_sds != FAIL ? SDgetexternalinfo(m_sds, 0, nullptr, nullptr, nullptr) : 0;
+        m_refused = external > 0 ? Refused::kOtherFile : external < 0 ? Refused::kUnread : Refused::kNone;
+        if (m_refused != Refused::kNone) {
             SDendaccess(m_sds);
             m_sds = FAIL;
         }
@@ -42,8 +45,13 @@ public:
     // Why Select failed, for the data set name of the file at path.
     std::string SelectFailure(const std::string& name, const std::string& path) const
     {
-        return m_otherFile ? "The data set " + name + " of " + path + " reads its data from another file"
-                           : "No data set " + name + " in " + path;
+        const std::string set = "The data set " + name + " of " + path;
+        switch (m_refused) {
+        case Refused::kOtherFile: return set + " reads its data from another file";
+        case Refused::kUnread: return set + " cannot be read";
+        case Refused::kNone: break;
+        }
+        return "No data set " + name + " in " + path;
     }
     // Ends both accesses; false when either fails, as a read that ends
     // badly may not have delivered its values.
@@ -60,5 +68,6 @@ private:
     platform::InputFile m_held;
     int32 m_sd;
     int32 m_sds = FAIL;
-    bool m_otherFile = false;
+    enum class Refused { kNone, kOtherFile, kUnread };
+    Refused m_refused = Refused::kNone;
 };
