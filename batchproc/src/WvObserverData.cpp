@@ -4,9 +4,6 @@
 #include "WvUtil/WvUtil.h"
 #include "platform/inputfile.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -71,7 +68,7 @@ int ReadObservationFile(const CString& path, std::vector<WvObserverData>& record
             text.Format("Could not open file [file:%s] %s", path.GetString(), file.Reason().c_str());
         } else if (const int rc = file.ReadAll(&content, platform::limits::kLogBytes); rc != 0) {
             text.Format("Could not open file [file:%s] %s", path.GetString(),
-                        rc == EFBIG ? file.TooLargeMessage(platform::limits::kLogBytes).c_str() : std::strerror(rc));
+                        file.ReadFailure(rc, platform::limits::kLogBytes).c_str());
         } else {
             ParseObservations(content, records);
             if (records.empty())

@@ -317,8 +317,7 @@ int CGridCtrl::LoadDataText(const CString& path, const CString& separator)
     std::string text;
     constexpr std::int64_t limit = platform::limits::kTableBytes;
     if (const int rc = file.ReadAll(&text, limit); rc != 0) {
-        const std::string why = rc == EFBIG ? "\n" + file.TooLargeMessage(limit) : std::string();
-        return Refuse(("Unable to load grid data" + why).c_str());
+        return Refuse(("Unable to load grid data\n" + file.ReadFailure(rc, limit)).c_str());
     }
     std::istringstream in(std::move(text));
     const int columns = static_cast<int>(data->GetDataDim().cx);

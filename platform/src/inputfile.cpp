@@ -168,6 +168,13 @@ std::string InputFile::TooLargeMessage(std::int64_t limit) const
            " a file of its kind may hold";
 }
 
+std::string InputFile::ReadFailure(int rc, std::int64_t limit) const
+{
+    if (rc == EFBIG)
+        return TooLargeMessage(limit);
+    return Open() ? m_path + ": " + SystemErrorText(rc) : Message();
+}
+
 int InputFile::Release()
 {
     return std::exchange(m_fd, -1);
@@ -200,8 +207,7 @@ int ReadWholeFile(const std::string& path, std::string* data, std::int64_t limit
     if (!file.Open())
         data->clear();
     if (why != nullptr)
-        *why = rc == 0 ? std::string() : rc == EFBIG ? file.TooLargeMessage(limit)
-                                       : file.Open() ? path + ": " + SystemErrorText(rc) : file.Message();
+        *why = rc == 0 ? std::string() : file.ReadFailure(rc, limit);
     return rc;
 }
 

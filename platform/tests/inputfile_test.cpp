@@ -162,6 +162,7 @@ TEST(InputFile, AFileAboveItsKindsLimitIsRefusedWithItsSize)
         EXPECT_EQ(file.ReadAll(&data, c.limit), EFBIG);
         EXPECT_TRUE(data.empty());
         EXPECT_EQ(file.TooLargeMessage(c.limit), said);
+        EXPECT_EQ(file.ReadFailure(EFBIG, c.limit), said);
         // At its size as the limit it is read whole (the small ones only).
         if (c.limit <= platform::limits::kProfileBytes) {
             EXPECT_EQ(file.ReadAll(&data, size), 0);
@@ -177,4 +178,20 @@ TEST(InputFile, AFileAboveItsKindsLimitIsRefusedWithItsSize)
     EXPECT_EQ(GetPrivateProfileString("A", "key", "default", value, sizeof value, ini.c_str()), 7u);
     EXPECT_STREQ(value, "default");
     EXPECT_EQ(platform::LastErrorCode(), EFBIG);
+}
+
+// Why a file was not read whole, whatever stopped it: its size, its open,
+// or the read.
+TEST(InputFile, AReadFailureSaysWhyWithTheName)
+{
+    TempFolder folder;
+    const std::string path = folder / "table.txt", missing = folder / "missing.txt";
+    Put(path, "1 2 3\n");
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    const InputFile held(path), absent(missing), pipe(folder / "pipe");
+    ASSERT_TRUE(held.Open());
+    EXPECT_EQ(held.ReadFailure(EIO, 4), path + ": " + platform::SystemErrorText(EIO));
+    EXPECT_EQ(held.ReadFailure(EFBIG, 4), path + " is 6 bytes, more than the 4 a file of its kind may hold");
+    EXPECT_EQ(absent.ReadFailure(absent.Error(), 4), missing + ": " + platform::SystemErrorText(ENOENT));
+    EXPECT_EQ(pipe.ReadFailure(pipe.Error(), 4), folder / "pipe" + " is not a regular file");
 }

@@ -225,9 +225,8 @@ int WvUtil::Import(CString file, CArray<int>& values)
     std::string text;
     if (const int rc = held.Open() ? held.ReadAll(&text, platform::limits::kTableBytes) : held.Error(); rc != 0) {
         // A missing file says no more; anything else adds why (a pipe, a folder, its size).
-        const std::string why = rc == ENOENT ? std::string()
-                                : rc == EFBIG ? " " + held.TooLargeMessage(platform::limits::kTableBytes)
-                                              : " " + held.Message();
+        const std::string why =
+            rc == ENOENT ? std::string() : " " + held.ReadFailure(rc, platform::limits::kTableBytes);
         WvUtil_SetLastError("Could not open file [file:%s]%s", static_cast<const char*>(file), why.c_str());
         return 0;
     }

@@ -158,8 +158,7 @@ int CMainFrame::ExtractObservation(WvUIDataHeader* header, const CString& path, 
     if (existing.Open()) {
         if (const int error = existing.ReadAll(&before, platform::limits::kLogBytes); error != 0) {
             TraceLogAndShow("Failed to open file. (file=%s): %s", path.GetString(),
-                            error == EFBIG ? existing.TooLargeMessage(platform::limits::kLogBytes).c_str()
-                                           : std::strerror(error));
+                            existing.ReadFailure(error, platform::limits::kLogBytes).c_str());
             return 0;
         }
         if (!IsObservationHeader(before.data(), std::min(before.size(), kObservationHeadBytes))) {

@@ -66,6 +66,10 @@ public:
     // "<path> is <size> bytes, more than the <limit> a file of its kind may
     // hold", for a file that ReadAll refused with EFBIG.
     std::string TooLargeMessage(std::int64_t limit) const;
+    // Why the file could not be read whole, for rc, the result of its open
+    // (Error()) or of ReadAll with limit: TooLargeMessage for EFBIG,
+    // Message() for a file not open, else "<path>: <system text>".
+    std::string ReadFailure(int rc, std::int64_t limit) const;
     // Hands the descriptor over to the caller, who closes it; -1 when not
     // open. The object is closed after.
     int Release();

@@ -107,7 +107,7 @@ bool ReadSourceText(const std::string& path, std::istringstream* in, std::string
         return false;
     }
     if (const int rc = file.ReadAll(&text, platform::limits::kTableBytes); rc != 0) {
-        *why = rc == EFBIG ? file.TooLargeMessage(platform::limits::kTableBytes) : path + ": " + std::strerror(rc);
+        *why = file.ReadFailure(rc, platform::limits::kTableBytes);
         return false;
     }
     in->str(std::move(text));
