@@ -3,6 +3,7 @@
 // list operations.
 #include "WvParm/WvDataParmTransfer.h"
 
+#include "TalvTest/SpecialFile.h"
 #include "TalvTest/TestSupport.h"
 
 #include "WvUtil/WvLastError.h"
@@ -16,7 +17,6 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -279,8 +279,8 @@ TEST_F(TransferList, KilledWritesAtRandomMomentsLeaveNothingAfterTheNext)
 TEST_F(TransferList, ARecordIsNeverWrittenOntoASpecialFile)
 {
     const std::string fifo = File("fifo.ini"), device = File("device.ini");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const bool hasDevice = mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    ASSERT_TRUE(talvtest::MakeSpecialFile("fifo", fifo));
+    const bool hasDevice = talvtest::MakeSpecialFile("device", device);
     for (const std::string& path : {fifo, device}) {
         SCOPED_TRACE(path);
         if (path == device && !hasDevice) {

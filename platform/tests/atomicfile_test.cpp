@@ -5,6 +5,7 @@
 #include "platform/sync.h"
 
 #include "TalvTest/OutputCheck.h"
+#include "TalvTest/SpecialFile.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,7 @@
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -234,28 +232,6 @@ TEST(StagedFile, TemporariesOfAWriteThroughALinkAreClearedBesideItsFile)
     EXPECT_EQ(ReadText(file), "[A]\nkey=1\n");
 }
 
-// A special file that reads or swallows what is written: the kinds a write
-// must never replace with a file. False when it cannot be made here (a
-// device node needs root).
-bool MakeSpecial(const std::string& kind, const std::string& path)
-{
-    if (kind == "device")
-        return mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
-    if (kind == "fifo")
-        return mkfifo(path.c_str(), 0600) == 0;
-    if (kind == "socket") {
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-        const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        if (fd >= 0)
-            close(fd);
-        return bound;
-    }
-    return false;  // not a kind
-}
-
 mode_t TypeOf(const std::string& path)
 {
     struct stat st {};
@@ -272,7 +248,7 @@ TEST(StagedFile, OnlyARegularFileIsReplaced)
             SCOPED_TRACE(kind + (linked ? " behind a link" : ""));
             TempFolder folder;
             const std::string special = folder / "special", target = folder / (linked ? "link" : "special");
-            if (!MakeSpecial(kind, special)) {
+            if (!talvtest::MakeSpecialFile(kind, special)) {
                 std::printf("[ SKIPPED  ] a %s cannot be made here: %s\n", kind.c_str(), std::strerror(errno));
                 continue;
             }
@@ -294,7 +270,7 @@ TEST(StagedFile, OnlyARegularFileIsReplaced)
             ASSERT_EQ(staged.Error(), 0);
             ASSERT_EQ(write(staged.Descriptor(), "new", 3), 3);
             std::filesystem::remove(special);
-            ASSERT_TRUE(MakeSpecial(kind, special));
+            ASSERT_TRUE(talvtest::MakeSpecialFile(kind, special));
             EXPECT_EQ(staged.Commit(), EINVAL);
             EXPECT_EQ(TypeOf(special), type);
             EXPECT_EQ(Listing(folder.Path()), listing);
@@ -311,7 +287,7 @@ TEST(StagedFile, ATargetThatCannotBeLookedAtIsRefusedWithItsReason)
     talvtest::WriteText(folder / "file", "old");
     std::filesystem::create_symlink("loop", folder / "loop");
     std::filesystem::create_symlink("gone", folder / "dangling");
-    ASSERT_TRUE(MakeSpecial("fifo", folder / "fifo"));
+    ASSERT_TRUE(talvtest::MakeSpecialFile("fifo", folder / "fifo"));
     const struct {
         const char* name;
         int error;

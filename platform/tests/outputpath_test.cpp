@@ -2,6 +2,7 @@
 // writer is told about an output before it writes.
 #include "platform/outputpath.h"
 
+#include "TalvTest/SpecialFile.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -92,16 +90,11 @@ TEST(OutputPathTest, WhatAWriterIsToldBeforeItWrites)
     talvtest::WriteText(dir / "plain", "a file, not a folder");
     std::filesystem::create_directory(dir / "folder");
     // What no writer may replace with a file; a device node needs root.
-    const bool device = mknod((dir / "device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    const bool device = talvtest::MakeSpecialFile("device", dir / "device");
     if (!device)
         std::printf("[ SKIPPED  ] a device node at the output: %s\n", std::strerror(errno));
-    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (dir / "socket").c_str());
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    close(sock);
+    ASSERT_TRUE(talvtest::MakeSpecialFile("fifo", dir / "fifo"));
+    ASSERT_TRUE(talvtest::MakeSpecialFile("socket", dir / "socket"));
     std::filesystem::create_symlink("fifo", dir / "fifo-link");
     InFolder here(dir.Path());
     struct Case {

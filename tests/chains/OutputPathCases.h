@@ -20,6 +20,7 @@
 
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/OutputCheck.h"
+#include "TalvTest/SpecialFile.h"
 #include "TalvTest/TestSupport.h"
 #include "TalvTest/WriterDriver.h"
 #include "platform/messagebox.h"
@@ -38,10 +39,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/mount.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -182,25 +180,6 @@ inline void ExpectRefusedSaying(const Writer& w, const Outcome& o, const std::st
     if (w.unattended) {
         EXPECT_NE(o.status, 0) << o.texts;
     }
-}
-
-// A special file of kind ("device", "fifo", "socket") made at path: the
-// kinds a write must never replace. False when it cannot be made here (a
-// device node needs root).
-inline bool MakeSpecialFile(const std::string& kind, const std::string& path)
-{
-    if (kind == "device")
-        return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
-    if (kind == "fifo")
-        return ::mkfifo(path.c_str(), 0600) == 0;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return bound;
 }
 
 inline mode_t TypeOf(const std::string& path)
@@ -346,7 +325,7 @@ protected:
                                      : std::filesystem::path(special).filename().string() + " is not a regular file";
         for (const char* kind : {"device", "fifo", "socket"}) {
             SCOPED_TRACE(std::string(w.name) + ": a " + kind + " at the output");
-            if (!MakeSpecialFile(kind, special)) {
+            if (!talvtest::MakeSpecialFile(kind, special)) {
                 std::printf("[ SKIPPED  ] %s: a %s cannot be made here: %s\n", w.name, kind, std::strerror(errno));
                 continue;
             }
