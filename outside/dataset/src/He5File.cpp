@@ -408,10 +408,11 @@ bool He5File::OpenIds(Access access, std::string& error)
         if (m_h5File < 0) error = otherFile.empty() ? NotHdf5Text(m_held) : m_path + " is damaged: " + otherFile;
         return m_h5File >= 0;
     }
-    m_he5File = hdfeos::He5OpenHeld(m_held);
+    std::string otherFile;
+    m_he5File = hdfeos::He5OpenHeld(m_held, &otherFile);
     hid_t hdfeosGroup = -1;
     if (m_he5File < 0 || HE5_EHidinfo(m_he5File, &m_h5File, &hdfeosGroup) < 0) {
-        error = "Cannot open " + m_path + " for update";
+        error = otherFile.empty() ? "Cannot open " + m_path + " for update" : m_path + " is damaged: " + otherFile;
         return false;
     }
     m_grid = HE5_GDattach(m_he5File, kGridName);

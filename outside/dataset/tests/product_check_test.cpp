@@ -12,6 +12,7 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvDataSetUtil.h"
 #include "../src/CheckRecord.h"
+#include "../src/He5File.h"
 #include "../src/ProductCheck.h"
 #include "../src/QueuedProducts.h"
 
@@ -315,6 +316,11 @@ TEST_F(ProductCheck, AFileNamingAnotherIsRefusedAlsoUnchecked)
             EXPECT_EQ(error.rfind(copy + " is damaged: /HDFEOS/GRIDS/Image Data/Data Fields/", 0), 0u) << error;
             EXPECT_NE(error.find(" reads its data from another file"), std::string::npos) << error;
         }
+        // Opened to add a field, as a writer of a new product does.
+        std::string error;
+        EXPECT_EQ(dataset::He5File::Open(copy, dataset::He5File::Access::Define, error), nullptr);
+        EXPECT_EQ(error.rfind(copy + " is damaged: /HDFEOS/GRIDS/Image Data/Data Fields/", 0), 0u) << error;
+        EXPECT_NE(error.find(" reads its data from another file"), std::string::npos) << error;
     }
 }
 

@@ -89,7 +89,9 @@ TEST_F(OtherFileDoor, AFileNamingAnotherIsRefusedAtItsOpen)
         EXPECT_EQ(refusal, "/g/field reads its data from another file");
         // netCDF reads a netCDF-4 (HDF5) file through HDF5 in this process.
         int id = -1;
-        EXPECT_NE(hdfeos::NcOpenHeld(held, &id), NC_NOERR);
+        std::string ncRefusal;
+        EXPECT_EQ(hdfeos::NcOpenHeld(held, &id, &ncRefusal), NC_EHDFERR);
+        EXPECT_EQ(ncRefusal, "/g/field reads its data from another file");
     }
 }
 

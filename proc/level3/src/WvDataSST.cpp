@@ -192,9 +192,10 @@ int WvDataSST::ReadContained(const CString& path, short* shared, CPoint origin, 
 int WvDataSST::OpenSource(const CString& path, int& varid, gridimport::SourcePeriod& period)
 {
     int ncid = -1;
-    int status = hdfeos::NcOpenHeld(*m_source, &ncid);
+    std::string refusal;
+    int status = hdfeos::NcOpenHeld(*m_source, &ncid, &refusal);
     if (status != NC_NOERR) {
-        HandleError("%s: %s", nc_strerror(status), path.GetString());
+        HandleError("%s: %s", refusal.empty() ? nc_strerror(status) : refusal.c_str(), path.GetString());
         return -1;
     }
     const auto fail = [&](int result) {

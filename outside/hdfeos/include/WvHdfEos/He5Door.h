@@ -56,8 +56,8 @@ hid_t OpenHeld(const platform::InputFile& file, hid_t access = H5P_DEFAULT, std:
 // HDF-EOS5's id of the held file, opened with InputFile::ForUpdate, for
 // adding fields; -1 when it refuses it (also when the file's name was
 // taken by another since: HDF-EOS5 opens with HDF5's default driver) or
-// it names another file.
-hid_t He5OpenHeld(const platform::InputFile& file);
+// it names another file (why in refusal, when given).
+hid_t He5OpenHeld(const platform::InputFile& file, std::string* refusal = nullptr);
 
 // A new HDF-EOS5 file made at temporary, the writer's own staged file
 // (StagedFile::TempPath()), never a file another has.
