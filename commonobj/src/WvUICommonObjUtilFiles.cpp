@@ -6,7 +6,6 @@
 
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -111,7 +110,7 @@ CString WvUICommonObjUtil::GetTempFilename(CString folder, CString base, CString
         if (rc == 0)
             return name;
         if (rc != EEXIST) {
-            WvUtil_SetLastError("cannot create %s: %s", name.GetString(), std::strerror(rc));
+            WvUtil_SetLastError("cannot create %s: %s", name.GetString(), platform::WriteFailureReason(rc).c_str());
             return CString();
         }
     }

@@ -411,6 +411,11 @@ int ReplaceError(const std::string& path)
     return S_ISREG(st.st_mode) ? 0 : EINVAL;
 }
 
+std::string WriteFailureReason(int error)
+{
+    return error == EINVAL ? "it is not a regular file" : SystemErrorText(error);
+}
+
 std::string WriteFailureText(const std::string& path, int error)
 {
     return error == EINVAL ? path + " is not a regular file" : path + ": " + SystemErrorText(error);

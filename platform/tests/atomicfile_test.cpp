@@ -261,6 +261,7 @@ TEST(StagedFile, OnlyARegularFileIsReplaced)
             EXPECT_EQ(refused.Commit(), EINVAL);
             EXPECT_EQ(WriteFileAtomically(target, "data"), EINVAL);
             EXPECT_EQ(platform::WriteFailureText(target, EINVAL), target + " is not a regular file");
+            EXPECT_EQ(platform::WriteFailureReason(EINVAL), "it is not a regular file");
             EXPECT_EQ(Listing(folder.Path()), listing);
 
             // Put there while a write of a regular file runs.

@@ -230,7 +230,7 @@ int WvDataSet::ReplaceProduct(int id, void* buffer)
     options.startFromTarget = true;
     platform::StagedFile staged(d.path, options);
     if (staged.Error() != 0)
-        return d.Fail("Cannot write into %s: %s", d.path.c_str(), std::strerror(staged.Error()));
+        return d.Fail("Cannot write into %s: %s", d.path.c_str(), platform::WriteFailureReason(staged.Error()).c_str());
     std::string error;
     auto file = He5File::Open(staged.TempPath(), He5File::Access::ReadWrite, error);
     const bool written = file &&

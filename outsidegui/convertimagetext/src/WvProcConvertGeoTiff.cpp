@@ -213,7 +213,7 @@ int WvProcConvertGeoTiff::Calculate()
     platform::StagedFile staged(m_strPath.GetString());
     if (staged.Error() != 0) {
         SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " +
-                                                       std::strerror(staged.Error()));
+                                                       platform::WriteFailureReason(staged.Error()).c_str());
         return 0;
     }
     GDALAllRegister();

@@ -111,6 +111,9 @@ int ReplaceError(const std::string& path);
 // not a regular file" for EINVAL, as the read door says, else
 // "<path>: <system text>".
 std::string WriteFailureText(const std::string& path, int error);
+// The same without the name, for a sentence that names the file itself:
+// "it is not a regular file", else the system's text.
+std::string WriteFailureReason(int error);
 
 // Makes data the whole content of path through a StagedFile. Returns 0 or an
 // errno value; on failure path is untouched and no temporary file is left.

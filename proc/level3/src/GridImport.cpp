@@ -381,7 +381,7 @@ bool GridFile::Build(const CString& folder, const GridProduct& product, CTime st
     // and the data set keeps that mode when it builds its own file there.
     platform::StagedFile& staged = m_staged.emplace(target, platform::AtomicWriteOptions{.replace = false});
     if (staged.Error() != 0) {
-        error.Format("Cannot create %s: %s", target.c_str(), std::strerror(staged.Error()));
+        error.Format("Cannot create %s: %s", target.c_str(), platform::WriteFailureReason(staged.Error()).c_str());
         m_staged.reset();
         return false;
     }
@@ -431,7 +431,7 @@ bool GridFile::Build(const CString& folder, const GridProduct& product, CTime st
 CString GridFile::Commit(CString& error)
 {
     if (const int failed = m_staged ? m_staged->Commit() : EINVAL; failed != 0) {
-        error.Format("Cannot put %s in place: %s", m_target.c_str(), std::strerror(failed));
+        error.Format("Cannot put %s in place: %s", m_target.c_str(), platform::WriteFailureReason(failed).c_str());
         return CString();
     }
     m_staged.reset();

@@ -10,7 +10,6 @@
 #include "platform/atomicfile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -82,7 +81,7 @@ int WvProcComposite::Calculate()
     // leaves an earlier file of that name as it was.
     platform::StagedFile staged(m_request.output.str());
     if (staged.Error() != 0) {
-        SendWriteError(kFileFailed, std::strerror(staged.Error()));
+        SendWriteError(kFileFailed, platform::WriteFailureReason(staged.Error()).c_str());
         return 0;
     }
     std::unique_ptr<WvDataSet> output = OpenDataSetCreate(m_request.files[0], staged.TempPath().c_str());
@@ -128,7 +127,7 @@ int WvProcComposite::Calculate()
     }
     output.reset();
     if (const int committed = failed == 0 ? staged.Commit() : 0; committed != 0) {
-        SendWriteError(kFileFailed, std::strerror(committed));
+        SendWriteError(kFileFailed, platform::WriteFailureReason(committed).c_str());
         ++failed;
     }
     return failed == 0 ? 1 : 0;
