@@ -61,7 +61,7 @@ int Refuse(const char* text)
 // "Unable to save grid list" with the system's reason.
 int SaveFailed(const CString& path, int error)
 {
-    return Refuse(("Unable to save grid list\n" + path.str() + ": " + std::strerror(error)).c_str());
+    return Refuse(("Unable to save grid list\n" + platform::WriteFailureText(path.str(), error)).c_str());
 }
 
 // False with the reason in errno.

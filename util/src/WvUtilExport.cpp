@@ -133,7 +133,7 @@ int ExportRows(const CString& file, const unsigned char* data, const ElementCode
     if (error != 0) {
         WvUtil_SetLastError("Unable to export data. [file:%s]", static_cast<const char*>(file));
         // The system's own words: "disk full" alone hides a quota or a size limit.
-        platform::MessageBox("Unable to export data\n" + file.str() + ": " + std::strerror(error), {},
+        platform::MessageBox("Unable to export data\n" + platform::WriteFailureText(file.str(), error), {},
                              MB_OK | MB_ICONERROR);
         return 0;
     }

@@ -169,7 +169,8 @@ int CMainFrame::ExtractObservation(WvUIDataHeader* header, const CString& path, 
     text = (existing.Open() ? before : head) + text;
     // Written whole: a failed write leaves the earlier file as it was.
     if (const int error = platform::WriteFileAtomically(path.GetString(), text); error != 0) {
-        TraceLogAndShow("Cannot write the observation-point file %s: %s", path.GetString(), std::strerror(error));
+        TraceLogAndShow("Cannot write the observation-point file %s: %s", path.GetString(),
+                        platform::WriteFailureReason(error).c_str());
         errno = error;
         return 0;
     }

@@ -45,7 +45,7 @@ bool WriteAll(int fd, const void* data, size_t size)
 
 int Failed(const CString& path, int error)
 {
-    WvUtil_SetLastError("Cannot write %s: %s", path.GetString(), std::strerror(error));
+    WvUtil_SetLastError("Cannot write %s: %s", path.GetString(), platform::WriteFailureReason(error).c_str());
     return 0;
 }
 

@@ -265,7 +265,8 @@ int WvProcConvertGeoTiff::Calculate()
         return 0;
     }
     if (const int error = staged.Commit(); error != 0) {
-        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " + std::strerror(error));
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR,
+                         CString("Cannot write ") + m_strPath + ": " + platform::WriteFailureReason(error).c_str());
         return 0;
     }
     return 1;

@@ -69,7 +69,8 @@ int WvLRITFileWriter::Write()
     PutBE32(check, m_nCheck);
     file.append(reinterpret_cast<const char*>(check), sizeof check);
     if (const int error = platform::WriteFileAtomically(m_strPath.str(), file); error != 0) {
-        WvUtil_SetLastError("Cannot write the LRIT file %s: %s", m_strPath.GetString(), std::strerror(error));
+        WvUtil_SetLastError("Cannot write the LRIT file %s: %s", m_strPath.GetString(),
+                            platform::WriteFailureReason(error).c_str());
         return 0;
     }
     return 1;
