@@ -12,7 +12,7 @@
 // and asks before the unrelated file (declined); an unattended run refuses
 // them with a non-zero status and its reason on standard error, and
 // replaces a file its caller named only whole. No refused or declined run
-// changes a byte of an existing file (sha256sum) or the folder's listing;
+// changes a byte of an existing file (its SHA-256) or the folder's listing;
 // a full disk or a folder it may not write leaves the old file byte for
 // byte, no half file beside it, and the run says why ("No space left on
 // device", "Read-only file system", "Permission denied").
@@ -25,6 +25,8 @@
 #include "platform/messagebox.h"
 
 #include <gtest/gtest.h>
+
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -111,13 +113,21 @@ private:
     bool m_readOnly = false;
 };
 
-// A FIFO is never read: that would wait for a writer.
+// A file's SHA-256, empty for no file. Hashed here, not by a shell and
+// sha256sum: the cases take hundreds of sums. A FIFO is never read: that
+// would wait for a writer.
 inline std::string Sum(const std::string& path)
 {
     std::error_code ignored;
-    if (std::filesystem::exists(path, ignored) && !std::filesystem::is_regular_file(path, ignored))
+    if (!std::filesystem::exists(path, ignored))
+        return "";
+    if (!std::filesystem::is_regular_file(path, ignored))
         return "no regular file";
-    return talvtest::Shell("sha256sum < '" + path + "' 2>/dev/null");
+    const std::string bytes = talvtest::ReadText(path);
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
 }
 
 // What a writer did with an output: the texts it gave (boxes or standard
