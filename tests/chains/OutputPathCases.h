@@ -18,6 +18,7 @@
 // device", "Read-only file system", "Permission denied").
 #pragma once
 
+#include "DriverServer.h"
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
@@ -257,16 +258,23 @@ protected:
 
     // One of the program's writers run by its driver (see
     // TalvTest/WriterDriver.h) over the scene and second.he5, or over the
-    // writer's own input.
+    // writer's own input, in a process of its own forked by the driver's
+    // server with the test's environment.
     Outcome Drive(const char* driver, const char* writer, const std::string& input, const std::string& output)
     {
-        std::string line = std::string(Declined::Agree() ? "TALV_TEST_AGREE=1 " : "") + "timeout 120";
-        for (const std::string& a : {std::string(driver), std::string(writer), input, second_, output})
-            line += " '" + a + "'";
+        const std::string said = Path("driver-stdout.txt"), errorsFile = Path("driver-stderr.txt");
+        std::vector<std::string> request = {writer, input, second_, output, said, errorsFile};
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::strncmp(*e, "TALV_TEST_AGREE=", 16) != 0)
+                request.emplace_back(*e);
+        if (Declined::Agree())
+            request.emplace_back("TALV_TEST_AGREE=1");
+        const int status = DriverServer::Of(driver).Run(request);
         Outcome o;
-        o.texts = talvtest::Shell(line + " 2>'" + Path("driver-stderr.txt") + "'; echo \"status $?\"");
-        const std::string errors = talvtest::ReadText(Path("driver-stderr.txt"));
-        std::filesystem::remove(Path("driver-stderr.txt"));
+        o.texts = talvtest::ReadText(said) + "status " + std::to_string(status);
+        const std::string errors = talvtest::ReadText(errorsFile);
+        std::filesystem::remove(said);
+        std::filesystem::remove(errorsFile);
         EXPECT_NE(o.texts.find("status 0"), std::string::npos) << o.texts << errors;
         EXPECT_EQ(o.texts.find("driver: "), std::string::npos) << o.texts << errors;
         return o;
