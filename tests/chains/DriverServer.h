@@ -62,6 +62,14 @@ public:
     // one that ends it. The run's exit status, -1 when the driver is gone.
     int Run(const std::vector<std::string>& fields)
     {
+        Start(fields);
+        return Finish();
+    }
+
+    // Starts a run; its process id, -1 when the driver is gone. Finish()
+    // waits for its end, which Socket() tells of by being readable.
+    pid_t Start(const std::vector<std::string>& fields)
+    {
         std::string request;
         for (const std::string& field : fields)
             request.append(field).push_back('\0');
@@ -72,17 +80,26 @@ public:
                 return Gone();
             at += static_cast<size_t>(n);
         }
-        std::string reply;
-        char c = 0;
-        while (::read(m_socket, &c, 1) == 1 && c != '\n')
-            reply.push_back(c);
-        if (c != '\n' || reply.empty())
-            return Gone();
-        return std::stoi(reply);
+        return ReadLine();
     }
+
+    int Finish() { return ReadLine(); }
+
+    int Socket() const { return m_socket; }
 
 private:
     bool Running() const { return m_pid > 0 && m_socket >= 0; }
+
+    int ReadLine()
+    {
+        std::string line;
+        char c = 0;
+        while (::read(m_socket, &c, 1) == 1 && c != '\n')
+            line.push_back(c);
+        if (c != '\n' || line.empty())
+            return Gone();
+        return std::stoi(line);
+    }
 
     int Gone()
     {

@@ -256,6 +256,21 @@ protected:
         return std::stoi(out.substr(out.find_last_of('\n') + 1));
     }
 
+    // A run of a driver's writer as its server takes it: its standard
+    // output and error to files, the test's environment, and its questions
+    // agreed to while Declined::Agree() is set.
+    std::vector<std::string> Request(const char* writer, const std::string& input, const std::string& output,
+                                     const std::string& said, const std::string& errors) const
+    {
+        std::vector<std::string> request = {writer, input, second_, output, said, errors};
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::strncmp(*e, "TALV_TEST_AGREE=", 16) != 0)
+                request.emplace_back(*e);
+        if (Declined::Agree())
+            request.emplace_back("TALV_TEST_AGREE=1");
+        return request;
+    }
+
     // One of the program's writers run by its driver (see
     // TalvTest/WriterDriver.h) over the scene and second.he5, or over the
     // writer's own input, in a process of its own forked by the driver's
@@ -263,13 +278,7 @@ protected:
     Outcome Drive(const char* driver, const char* writer, const std::string& input, const std::string& output)
     {
         const std::string said = Path("driver-stdout.txt"), errorsFile = Path("driver-stderr.txt");
-        std::vector<std::string> request = {writer, input, second_, output, said, errorsFile};
-        for (char** e = environ; *e != nullptr; ++e)
-            if (std::strncmp(*e, "TALV_TEST_AGREE=", 16) != 0)
-                request.emplace_back(*e);
-        if (Declined::Agree())
-            request.emplace_back("TALV_TEST_AGREE=1");
-        const int status = DriverServer::Of(driver).Run(request);
+        const int status = DriverServer::Of(driver).Run(Request(writer, input, output, said, errorsFile));
         Outcome o;
         o.texts = talvtest::ReadText(said) + "status " + std::to_string(status);
         const std::string errors = talvtest::ReadText(errorsFile);

@@ -57,6 +57,12 @@ bool Redirect(int fd, const std::string& path, int flags)
     return opened >= 0 && ::dup2(opened, fd) == fd && ::close(opened) == 0;
 }
 
+bool Reply(const std::string& line)
+{
+    const std::string text = line + "\n";
+    return ::write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
 // The writers' runs asked for on standard input, each in a child forked
 // from this program as it stands loaded, before any window or thread: a
 // run as a new start of the driver would run it, less the loading.
@@ -72,6 +78,9 @@ int Serve(const WriterRuns& runs)
             return 0;
         const pid_t child = ::fork();
         if (child == 0) {
+            // A group of its own, as under timeout: a test may end it and
+            // all it started.
+            ::setpgid(0, 0);
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (!Redirect(STDIN_FILENO, "/dev/null", O_RDONLY) ||
                 !Redirect(STDOUT_FILENO, fields[4], O_WRONLY | O_CREAT | O_TRUNC) ||
@@ -89,12 +98,15 @@ int Serve(const WriterRuns& runs)
             }
             std::exit(RunWriter(run->second, {fields[1], fields[2], fields[3]}));
         }
+        if (child > 0)
+            ::setpgid(child, child);
+        if (!Reply(std::to_string(child)))
+            return 1;
         int raw = 0;
         const int status = child < 0 || ::waitpid(child, &raw, 0) != child ? 127
                            : WIFEXITED(raw)                              ? WEXITSTATUS(raw)
                                                                          : 128 + WTERMSIG(raw);
-        const std::string reply = std::to_string(status) + "\n";
-        if (::write(STDOUT_FILENO, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size()))
+        if (!Reply(std::to_string(status)))
             return 1;
     }
 }

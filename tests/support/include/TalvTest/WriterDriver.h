@@ -12,8 +12,10 @@
 // driver as it stands loaded (a table of runs pays for one program start):
 // a request is NUL-ended fields, <writer> <input> <second> <output>, the
 // files for the run's standard output and error, the run's environment
-// (NAME=value each), then an empty field; the reply is a line of the run's
-// exit status as a shell gives it. End of input ends the driver.
+// (NAME=value each), then an empty field; the replies are a line of the
+// run's process id (the leader of its own process group) as it starts and
+// a line of its exit status as a shell gives it as it ends. End of input
+// ends the driver.
 #pragma once
 
 #include "platform/messagebox.h"
