@@ -9,9 +9,12 @@
 
 #include <chrono>
 #include <csignal>
-#include <thread>
+#include <cstring>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace outputpath {
 
@@ -77,35 +80,52 @@ Look LookAt(const std::string& path, bool withFolder)
     return look;
 }
 
-// Runs line in a shell and kills it (and what it started) at the first
-// change of path, or of its folder too; true when it was killed before it
-// ended.
-bool KillAtFirstChange(const std::string& line, const std::string& path, bool watchFolder)
+// Starts a run of the driver's server and kills it (and what it started)
+// at the first change of path, or of its folder too; true when it was
+// killed before it ended. It sleeps until the folder tells of a change to
+// its entries or their files (inotify) or the run ends (the server's
+// reply), and looks then.
+bool KillAtFirstChange(DriverServer& server, const std::vector<std::string>& request, const std::string& path,
+                       bool watchFolder)
 {
     const Look before = LookAt(path, watchFolder);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setpgid(0, 0);
-        ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
+    const int changes = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (changes < 0 || ::inotify_add_watch(changes, folder.c_str(),
+                                           IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                               IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+        ADD_FAILURE() << "no inotify watch on " << folder << ": " << std::strerror(errno);
+        return false;
     }
-    ::setpgid(child, child);
-    int status = 0;
+    const pid_t run = server.Start(request);
+    if (run <= 0) {
+        ::close(changes);
+        ADD_FAILURE() << "the driver's server did not start the run";
+        return false;
+    }
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < limit) {
-        if (::waitpid(child, &status, WNOHANG) == child)
-            return false;
-        if (!(LookAt(path, watchFolder) == before)) {
-            ::kill(-child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return true;
+    bool killed = false, ended = false;
+    while (!ended && std::chrono::steady_clock::now() < limit) {
+        pollfd wait[2] = {{changes, POLLIN, 0}, {server.Socket(), POLLIN, 0}};
+        const auto left = limit - std::chrono::steady_clock::now();
+        ::poll(wait, 2, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1);
+        char events[4096];
+        while (::read(changes, events, sizeof events) > 0) {
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (wait[1].revents != 0) {
+            ended = true;
+        } else if (!(LookAt(path, watchFolder) == before)) {
+            ::kill(-run, SIGKILL);
+            killed = ended = true;
+        }
     }
-    ::kill(-child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    ADD_FAILURE() << "the writer neither changed anything nor ended: " << line;
-    return false;
+    if (!ended) {
+        ::kill(-run, SIGKILL);
+        ADD_FAILURE() << "the writer neither changed anything nor ended: " << request.front();
+    }
+    server.Finish();
+    ::close(changes);
+    return killed;
 }
 
 class KeptFileTest : public OutputPathTest {};
@@ -132,8 +152,10 @@ TEST_F(KeptFileTest, AKilledWriteLeavesTheKeptFileOldOrNew)
         const std::string whole = Sum(kept);
         ASSERT_NE(whole, old) << o.texts;
         std::filesystem::remove(kept);
-        const std::string line = std::string("TALV_TEST_AGREE=1 exec '") + k.driver + "' '" + k.writer + "' '" +
-                                 input_ + "' '" + second_ + "' '" + kept + "' >/dev/null 2>&1";
+        Declined::Agree() = true;
+        const std::vector<std::string> request = Request(k.writer, input_, kept, "/dev/null", "/dev/null");
+        Declined::Agree() = false;
+        DriverServer& server = DriverServer::Of(k.driver);
         int killed = 0;
         for (int i = 0; i < 2 * kKills; ++i) {
             const bool watchFolder = i < kKills;
@@ -141,7 +163,7 @@ TEST_F(KeptFileTest, AKilledWriteLeavesTheKeptFileOldOrNew)
                                                  : "killed at the file's first change, run ") +
                          std::to_string(i));
             MakeOld(w, kept);
-            killed += KillAtFirstChange(line, kept, watchFolder) ? 1 : 0;
+            killed += KillAtFirstChange(server, request, kept, watchFolder) ? 1 : 0;
             const std::string now = Sum(kept);
             EXPECT_TRUE(now == old || now == whole) << "neither the old file nor the new one";
             // The killed writer's copy may stay hidden beside it; nothing else.
