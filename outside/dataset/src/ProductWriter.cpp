@@ -118,7 +118,8 @@ void ProductWriter::Write()
         m_changed.wait(lock, [&] {
             next = std::find_if(m_tasks.begin(), m_tasks.end(), [](const Task& t) { return t.stage == Stage::Queued; });
             if (next == m_tasks.end()) return m_stop;
-            return std::none_of(m_tasks.begin(), next, [&](const Task& t) { return t.path == next->path; });
+            return next->path.empty() ||
+                   std::none_of(m_tasks.begin(), next, [&](const Task& t) { return t.path == next->path; });
         });
         if (next == m_tasks.end()) return;
         Task& task = *next;
