@@ -1,6 +1,7 @@
 // File operations: search, delete, rename, copy, emptying a folder and
 // temporary files.
 #include "WvUtil/WvUtil.h"
+#include "WvUtil/WvLastError.h"
 
 #include "platform/atomicfile.h"
 #include "platform/syserror.h"
@@ -77,6 +78,8 @@ bool CopyWhole(const char* from, const char* to, bool failIfExists)
     }
     if (rc == 0)
         rc = staged.Commit();
+    if (rc != 0)
+        WvUtil_SetLastError("%s", platform::WriteFailureText(to, rc).c_str());
     errno = rc;
     return rc == 0;
 }
@@ -116,6 +119,8 @@ int WvUtil::RenameFile(CString from, CString to)
     // move to another file system copies and deletes.
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
         return 1;
+    if (errno == EEXIST)
+        WvUtil_SetLastError("%s", platform::WriteFailureText(to.str(), EEXIST).c_str());
     if (errno == EXDEV) {
         if (!CopyWhole(from, to, true))
             return Failed();
