@@ -119,6 +119,16 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base)
     closedir(dir);
 }
 
+void RemoveStaleTemporariesOf(const std::string& path)
+{
+    std::string target;
+    if (path.empty() || ResolveTarget(path, &target) != 0)
+        return;
+    const std::size_t slash = target.rfind('/');
+    RemoveStaleTemporaries(slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash)),
+                           slash == std::string::npos ? target : target.substr(slash + 1));
+}
+
 namespace {
 
 // A new file with an unpredictable hidden name beside base in folder,

@@ -100,6 +100,11 @@ private:
 // until the rename).
 void RemoveStaleTemporaries(const std::string& folder, const std::string& base);
 
+// The same for the temporaries of writes of path: beside the file a write
+// of path lands in, a link at path followed, as a StagedFile of path has
+// its temporary.
+void RemoveStaleTemporariesOf(const std::string& path);
+
 // True when nothing, or a regular file (a link to one too), stands at path:
 // what a write may put its file in place of.
 bool MayReplace(const std::string& path);
