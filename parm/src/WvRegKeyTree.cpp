@@ -2,11 +2,7 @@
 // offer (restoring, change notification).
 #include "WvParm/WvRegKey.h"
 
-#include "WvUtil/WvLastError.h"
-#include "platform/atomicfile.h"
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -162,12 +158,7 @@ bool WvRegKey::SaveRegistry(const char* file, const char* subKey, HKEY root)
     if (!Open(subKey, KEY_ALL_ACCESS, false, root))
         return false;
     const LSTATUS status = RegSaveKey(m_hKey, file, nullptr);
-    if (status == ERROR_ALREADY_EXISTS) {
-        Done(status);
-        WvUtil_SetLastError("%s", platform::WriteFailureText(file, EEXIST).c_str());
-        return false;
-    }
-    if (status == ERROR_REGISTRY_IO_FAILED)
+    if (status == ERROR_ALREADY_EXISTS || status == ERROR_REGISTRY_IO_FAILED)
         return Done(ERROR_ALREADY_EXISTS);
     return Done(status);
 }

@@ -76,9 +76,8 @@ bool CopyWhole(const char* from, const char* to, bool failIfExists)
         if (!WriteAll(staged.Descriptor(), buf, static_cast<size_t>(n)))
             rc = errno;
     }
-    if (rc == 0)
-        rc = staged.Commit();
-    if (rc != 0)
+    // In words: a name another writer took meanwhile is said of that writer.
+    if (rc == 0 && (rc = staged.Commit()) != 0)
         WvUtil_SetLastError("%s", platform::WriteFailureText(to, rc).c_str());
     errno = rc;
     return rc == 0;
@@ -119,8 +118,6 @@ int WvUtil::RenameFile(CString from, CString to)
     // move to another file system copies and deletes.
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
         return 1;
-    if (errno == EEXIST)
-        WvUtil_SetLastError("%s", platform::WriteFailureText(to.str(), EEXIST).c_str());
     if (errno == EXDEV) {
         if (!CopyWhole(from, to, true))
             return Failed();
