@@ -9,7 +9,6 @@
 #include "platform/commitset.h"
 #include "platform/syserror.h"
 
-#include <cstring>
 #include <memory>
 #include <vector>
 

@@ -16,7 +16,6 @@
 #include <charconv>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>

@@ -10,7 +10,6 @@
 #include "platform/atomicfile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <vector>
 
