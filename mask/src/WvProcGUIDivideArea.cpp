@@ -7,8 +7,8 @@
 
 #include "platform/atomicfile.h"
 #include "platform/commitset.h"
+#include "platform/syserror.h"
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -79,7 +79,11 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
     for (const std::unique_ptr<platform::StagedFile>& file : staged)
         set.Add(*file);
     if (const int committed = set.Empty() ? 0 : set.Commit(); committed != 0) {
-        SendErrorMessage("The areas could not be put in place: %s. No area was written.", std::strerror(committed));
+        const std::string failed = set.FailedTarget();
+        SendErrorMessage("The areas could not be put in place: %s. No area was written.",
+                         (failed.empty() ? platform::SystemErrorText(committed)
+                                         : platform::WriteFailureText(failed, committed))
+                             .c_str());
         return 0;
     }
     return 1;
@@ -108,7 +112,7 @@ CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids,
     // write, with the system's reason.
     auto file = std::make_unique<platform::StagedFile>(path.GetString());
     if (file->Error() != 0) {
-        const CString failure = path + ": " + std::strerror(file->Error());
+        const CString failure = platform::WriteFailureText(path.str(), file->Error()).c_str();
         SendErrorWriteImage(failure, -1);
         return failure;
     }
@@ -122,7 +126,7 @@ CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids,
             : static_cast<WvDataSetL2&>(*out).CreateDataSet(kind, count, ids, x, y, edge[0], edge[1], &source, 0,
                                                             fills, nullptr);
     if (!created) {
-        const CString failure = path + ": " + out->GetLastError();
+        const CString failure = path + ": " + file->AsTarget(out->GetLastError().str()).c_str();
         SendErrorWriteImage(failure, -1);
         return failure;
     }
@@ -133,17 +137,18 @@ CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids,
         void* values = source.ReadProduct(ids[t], start, edge, nullptr);
         if (values == nullptr || !out->WriteProduct(ids[t], nullptr, nullptr, values))
             failure.Format("%s: band %d: %s", path.GetString(), t + 1,
-                           (values ? out->GetLastError() : source.GetLastError()).GetString());
+                           values ? file->AsTarget(out->GetLastError().str()).c_str()
+                                  : source.GetLastError().GetString());
         source.RemoveProduct(ids[t]);
         out->RemoveProduct(ids[t]);
     }
     // A full disk often shows only here, when the file's last blocks go out.
     if (!out->CloseFile() && failure.IsEmpty())
-        failure = path + ": " + out->GetLastError();
+        failure = path + ": " + file->AsTarget(out->GetLastError().str()).c_str();
     out.reset();
     if (failure.IsEmpty()) {
         if (const int prepared = file->Prepare(); prepared != 0)
-            failure = path + ": " + std::strerror(prepared);
+            failure = platform::WriteFailureText(path.str(), prepared).c_str();
     }
     if (!failure.IsEmpty()) {
         SendErrorWriteImage(failure, -1);

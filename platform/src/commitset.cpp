@@ -296,10 +296,12 @@ void CommitSet::AddLeftover(const std::string& path)
 
 int CommitSet::Commit()
 {
+    failed_.clear();
     if (entries_.empty())
         return EINVAL;
     Journal journal;
     for (Entry& entry : entries_) {
+        failed_ = entry.staged != nullptr ? entry.staged->path_ : entry.target;
         if (entry.staged != nullptr) {
             if (const int rc = entry.staged->Prepare(); rc != 0)
                 return rc;
@@ -316,6 +318,7 @@ int CommitSet::Commit()
         move.inode = st.st_ino;
         journal.moves.push_back(std::move(move));
     }
+    failed_.clear();
     journal.leftovers = leftovers_;
     // A dead writer's set over the same targets is settled first.
     for (const std::string& folder : TargetFolders(journal))
@@ -327,9 +330,9 @@ int CommitSet::Commit()
     if (fd < 0)
         return errno;
     int rc = 0;
-    for (const Move& move : journal.moves)
-        if ((rc = Place(move)) != 0)
-            break;
+    for (std::size_t i = 0; i < journal.moves.size() && rc == 0; ++i)
+        if ((rc = Place(journal.moves[i])) != 0)
+            failed_ = entries_[i].staged != nullptr ? entries_[i].staged->path_ : entries_[i].target;
     if (rc != 0) {
         if (Replaced(journal))
             RemoveWhole(journal);

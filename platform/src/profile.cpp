@@ -520,10 +520,7 @@ int ProfileBatch::Commit()
         return state_->error;
     // A write that changes nothing still clears what killed writes left.
     if (!state_->dirty) {
-        const std::string& path = state_->path;
-        const std::size_t slash = path.rfind('/');
-        RemoveStaleTemporaries(slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash)),
-                               slash == std::string::npos ? path : path.substr(slash + 1));
+        RemoveStaleTemporariesOf(state_->path);
         return 0;
     }
     if (int rc = WriteFileAtomically(state_->path, state_->text); rc != 0)

@@ -99,6 +99,28 @@ TEST(CommitSet, ANewFileWhoseNameIsTakenTakesTheSetBack)
     EXPECT_EQ(Contents(dir.Path()), (std::map<std::string, std::string>{{"b.he5", "someone else's"}}));
 }
 
+// The set says which new file found its name taken, and why in words.
+TEST(CommitSet, TheFileWhoseNameIsTakenIsNamed)
+{
+    TempFolder dir("talv-commitset-");
+    {
+        platform::StagedFile a(dir.Path() + "/a.he5", {.replace = false});
+        platform::StagedFile b(dir.Path() + "/b.he5", {.replace = false});
+        ASSERT_EQ(a.Error(), 0);
+        ASSERT_EQ(b.Error(), 0);
+        talvtest::WriteText(dir.Path() + "/b.he5", "someone else's");
+        platform::CommitSet set;
+        set.Add(a);
+        set.Add(b);
+        const int error = set.Commit();
+        EXPECT_EQ(error, EEXIST);
+        EXPECT_EQ(set.FailedTarget(), dir.Path() + "/b.he5");
+        const std::string text = platform::WriteFailureText(set.FailedTarget(), error);
+        EXPECT_NE(text.find("another writer put a file there while this one wrote"), std::string::npos) << text;
+    }
+    EXPECT_EQ(Contents(dir.Path()), (std::map<std::string, std::string>{{"b.he5", "someone else's"}}));
+}
+
 // Killed at a move: the next writer in the folder (a recovery, or any
 // whole-file write there) settles the set before it does its own work. The
 // journal was written once every source was whole: the set is completed,

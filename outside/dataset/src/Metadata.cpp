@@ -376,10 +376,13 @@ std::unique_ptr<platform::StagedFile> StageProductFile(const std::string& path, 
 {
     auto staged = std::make_unique<platform::StagedFile>(path);
     if (staged->Error() != 0) {
-        error = "Cannot create a file in the folder of " + path + ": " + std::strerror(staged->Error());
+        error = "Cannot create a file in the folder of " + path + ": " +
+                platform::WriteFailureReason(path, staged->Error());
         return nullptr;
     }
-    return BuildProductFile(staged->TempPath(), meta, error, fill) ? std::move(staged) : nullptr;
+    if (BuildProductFile(staged->TempPath(), meta, error, fill)) return staged;
+    error = staged->AsTarget(error);
+    return nullptr;
 }
 
 bool CommitProductFile(platform::StagedFile& staged, const std::string& path, std::string& error)
@@ -387,7 +390,7 @@ bool CommitProductFile(platform::StagedFile& staged, const std::string& path, st
     struct stat written {};
     const bool known = stat(staged.TempPath().c_str(), &written) == 0;
     if (const int committed = staged.Commit(); committed != 0) {
-        error = "Cannot put the new file in place as " + path + ": " + std::strerror(committed);
+        error = "Cannot put the new file in place as " + path + ": " + platform::WriteFailureReason(path, committed);
         return false;
     }
     if (known) CarryRenamed(written, path);

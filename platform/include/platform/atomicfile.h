@@ -71,12 +71,17 @@ public:
     // flush at Prepare(). 0 or an errno value; the file stays as it is.
     int StartWriteBack() const;
     int Commit();
+    // text with the temporary's name put back as the path the writer was
+    // given: a library that filled the temporary names it in its errors,
+    // and a user must never read of a file they do not have.
+    std::string AsTarget(std::string text) const;
 
 private:
     friend class CommitSet;
     // Moved into place by a CommitSet.
     void Placed();
 
+    std::string path_;
     std::string target_;
     std::string folder_;
     std::string temp_;
@@ -95,13 +100,26 @@ private:
 // until the rename).
 void RemoveStaleTemporaries(const std::string& folder, const std::string& base);
 
+// The same for the temporaries of writes of path: beside the file a write
+// of path lands in, a link at path followed, as a StagedFile of path has
+// its temporary.
+void RemoveStaleTemporariesOf(const std::string& path);
+
 // True when nothing, or a regular file (a link to one too), stands at path:
 // what a write may put its file in place of.
 bool MayReplace(const std::string& path);
 
+// Why a write to path failed with error, for a writer that names path
+// itself: for EEXIST (a writer that replaces nothing found its name, free
+// when it looked, taken before its commit) that another writer put a file
+// there meanwhile, with what that file tells of its writer (the user and
+// the time it was written); for EINVAL "not a regular file"; else the
+// system's text.
+std::string WriteFailureReason(const std::string& path, int error);
+
 // What a writer says when a write to path failed with error: "<path> is
 // not a regular file" for EINVAL, as the read door says, else
-// "<path>: <system text>".
+// "<path>: <WriteFailureReason>".
 std::string WriteFailureText(const std::string& path, int error);
 
 // Makes data the whole content of path through a StagedFile. Returns 0 or an

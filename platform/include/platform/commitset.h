@@ -51,6 +51,9 @@ public:
     bool Empty() const { return entries_.empty(); }
 
     int Commit();
+    // The target whose move or check failed the last Commit(), as added;
+    // empty when none did (the journal could not be written).
+    const std::string& FailedTarget() const { return failed_; }
 
 private:
     struct Entry {
@@ -61,6 +64,7 @@ private:
     };
     std::vector<Entry> entries_;
     std::vector<std::string> leftovers_;
+    std::string failed_;
 };
 
 // What recovery did with one dead writer's set.
