@@ -1,7 +1,8 @@
 // The writers that change a file the user keeps rather than write one anew:
-// the product file editor's own Save of a field, and the workbench's
-// Option > Color Scale 3-Band over a composite file opened from disk. Each
-// is met with a full disk and a read-only folder by the table, and here
+// the product file editor's own Save of a field, the workbench's Option >
+// Color Scale 3-Band over a composite file opened from disk, and TALV's
+// unattended observation append onto an observation-point file. Each is
+// met with a full disk and a read-only folder by the table, and here
 // killed at the first change of the file's folder (its copy being written)
 // and of the file itself: the file is always the old one or the new one,
 // whole.
@@ -17,19 +18,48 @@ namespace outputpath {
 
 namespace {
 
-// A writer's driver and the name of its run there; the composite's writer
-// changes a composite file, the editor any product.
+// What a writer changes: any product, a composite file, or an
+// observation-point file.
+enum class Kept { kProduct, kComposite, kObservation };
+
+// A writer's driver and the name of its run there; the observation append
+// is TALV's own command line.
 struct KeptFileWriter {
     const char* name;
     const char* driver;
     const char* writer;
-    bool composite;
+    Kept kept;
 };
 
 const KeptFileWriter kKeptFileWriters[] = {
-    {"editor's own Save", WV_DATA_GEN_WRITERS, "save", false},
-    {"Color Scale 3-Band", TALVWRITERS, "color-scale-3band", true},
+    {"editor's own Save", WV_DATA_GEN_WRITERS, "save", Kept::kProduct},
+    {"Color Scale 3-Band", TALVWRITERS, "color-scale-3band", Kept::kComposite},
+    {"TALV -convert_observation appending", TALV, nullptr, Kept::kObservation},
 };
+
+// The longitude and latitude of pixel (5, 4) of the scene, as its truth
+// file holds them, for the observation append.
+std::string Point(const std::string& truth)
+{
+    std::string point;
+    for (const char* field : {"Longitude", "Latitude"})
+        point += (point.empty() ? "" : ",") +
+                 talvtest::Shell("h5dump -d '/HDFEOS/GRIDS/Image Data/Data Fields/" + std::string(field) +
+                                 " Image Pixel Values' -s 4,5 -c 1,1 '" + truth +
+                                 "' | sed -n 's/^ *([0-9]*,[0-9]*): //p'");
+    return point;
+}
+
+// The command line of a writer's run onto kept, for a shell.
+std::string Line(const KeptFileWriter& k, const std::string& input, const std::string& second,
+                 const std::string& point, const std::string& kept)
+{
+    if (k.kept == Kept::kObservation)
+        return std::string("exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + k.driver +
+               "' -convert_observation '-" + input + "' '-" + kept + "' -0 '-" + point + "' >/dev/null 2>&1";
+    return std::string("TALV_TEST_AGREE=1 exec '") + k.driver + "' '" + k.writer + "' '" + input + "' '" + second +
+           "' '" + kept + "' >/dev/null 2>&1";
+}
 
 }  // namespace
 
@@ -42,13 +72,41 @@ std::vector<Writer> OutputPathTest::KeptFileWriters()
             Drive(TALVWRITERS, "make-composite", input_, made);
         std::filesystem::copy_file(made, path);
     };
+    const std::string point = Point(product_);
+    // An observation-point file of the scene's first band, made once and
+    // copied: the append adds a block of the same band.
+    const std::function<void(const std::string&)> observation = [this, point](const std::string& path) {
+        const std::string made = Path("observation.txt");
+        if (!std::filesystem::exists(made)) {
+            std::string said;
+            EXPECT_EQ(Run({TALV, "-convert_observation", "-" + input_, "-" + made, "-0", "-" + point}, &said), 0)
+                << said;
+        }
+        std::filesystem::copy_file(made, path);
+    };
     std::vector<Writer> writers;
-    for (const KeptFileWriter& k : kKeptFileWriters)
+    for (const KeptFileWriter& k : kKeptFileWriters) {
+        if (k.kept == Kept::kObservation) {
+            writers.push_back({.name = k.name,
+                               .unattended = true,
+                               .run =
+                                   [this, point](const std::string& o) {
+                                       Outcome out;
+                                       out.status = Run({TALV, "-convert_observation", "-" + input_, "-" + o, "-0",
+                                                         "-" + point},
+                                                        &out.texts);
+                                       return out;
+                                   },
+                               .changesKept = true,
+                               .makeKept = observation});
+            continue;
+        }
         writers.push_back({.name = k.name,
                            .unattended = false,
                            .run = [this, k](const std::string& o) { return Drive(k.driver, k.writer, input_, o); },
                            .changesKept = true,
-                           .makeKept = k.composite ? composite : nullptr});
+                           .makeKept = k.kept == Kept::kComposite ? composite : nullptr});
+    }
     return writers;
 }
 
@@ -132,8 +190,7 @@ TEST_F(KeptFileTest, AKilledWriteLeavesTheKeptFileOldOrNew)
         const std::string whole = Sum(kept);
         ASSERT_NE(whole, old) << o.texts;
         std::filesystem::remove(kept);
-        const std::string line = std::string("TALV_TEST_AGREE=1 exec '") + k.driver + "' '" + k.writer + "' '" +
-                                 input_ + "' '" + second_ + "' '" + kept + "' >/dev/null 2>&1";
+        const std::string line = Line(k, input_, second_, Point(product_), kept);
         int killed = 0;
         for (int i = 0; i < 2 * kKills; ++i) {
             const bool watchFolder = i < kKills;
