@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/commitset.h"
+#include "platform/inputfile.h"
 #include "platform/tempfile.h"
 
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,38 @@ void RemoveStaleWork(const std::string& folder, const std::vector<std::string>& 
     }
     for (const std::string& name : names)
         platform::RemoveStaleTemporaries(folder, name);
+}
+
+// A kept output copied whole into the work folder, read once through the
+// door; 0 or an errno value (a full disk says so, never an I/O error).
+int CopyToWork(const std::string& from, const std::string& to)
+{
+    const platform::InputFile source(from);
+    if (!source.Open())
+        return source.Error();
+    platform::StagedFile copy(to, platform::AtomicWriteOptions{.replace = false});
+    if (copy.Error() != 0)
+        return copy.Error();
+    std::vector<char> buffer(1 << 16);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(source.Descriptor(), buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t written = ::write(copy.Descriptor(), buffer.data() + done, static_cast<size_t>(n - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return written < 0 ? errno : EIO;
+            done += written;
+        }
+        at += n;
+    }
+    return copy.Commit();
 }
 
 // Scratch folders "WvL2Generator-<pid>-XXXXXX" of this user's processes
@@ -150,8 +184,10 @@ int WvRunOutputs::Claim(const std::string& folder, const std::vector<std::string
         for (const std::string& name : names) {
             std::error_code ec;
             const fs::path source = fs::path(folder) / name;
-            if (fs::exists(source, ec) && !fs::copy_file(source, fs::path(m_work) / name, ec)) {
-                *error = "Cannot copy " + source.string() + " to work on: " + ec.message();
+            if (!fs::exists(source, ec))
+                continue;
+            if (const int copied = CopyToWork(source.string(), m_work + "/" + name); copied != 0) {
+                *error = "Cannot copy " + source.string() + " to work on: " + Reason(copied);
                 Discard();
                 return 0;
             }

@@ -9,6 +9,9 @@
 #include "platform/commitset.h"
 #include "platform/syserror.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -59,7 +62,7 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
     // The areas' files are one set: staged one by one, put in place
     // together once every area is written, so a run that fails changes no
     // file that was there.
-    std::vector<std::unique_ptr<platform::StagedFile>> staged;
+    WvStagedAreas staged;
     for (int s = 0; s < areas; ++s) {
         const WvArea* area = m_request.areas->GetParameter(s);
         m_strProcessName.Format("[Divide Area : Divide %s - %d/%d]", area ? area->m_strName.GetString() : "",
@@ -74,6 +77,10 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
         SendErrorMessage("%d of %d areas could not be divided: %s. No area was written.", failed, areas,
                          firstFailure.GetString());
         return 0;
+    }
+    if (m_request.held != nullptr) {
+        std::move(staged.begin(), staged.end(), std::back_inserter(*m_request.held));
+        return 1;
     }
     platform::CommitSet set;
     for (const std::unique_ptr<platform::StagedFile>& file : staged)
@@ -90,7 +97,7 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
 }
 
 CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, const double* fills,
-                                       std::vector<std::unique_ptr<platform::StagedFile>>& staged)
+                                       WvStagedAreas& staged)
 {
     const WvArea* area = m_request.areas->GetParameter(s);
     if (area == nullptr || static_cast<size_t>(s) >= m_request.outputs.size()) {

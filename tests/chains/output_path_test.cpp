@@ -238,6 +238,11 @@ public:
                  return Unattended({WV_AREA_DIVIDER, "-batchfile", "-" + input_, "-" + o, "-0,0,9,9"});
              }},
             {"divider batch list", true, [this](const std::string& o) { return BatchList(o); }},
+            // Two entries, the second's file named after the first's: one run.
+            {.name = "divider batch list, two entries",
+             .unattended = true,
+             .run = [this](const std::string& o) { return BatchList(std::vector<std::string>{o, o + "_2.he5"}); },
+             .alsoWrites = [](const std::string& o) { return o + "_2.he5"; }},
             // Its input is the scene it holds open.
             {.name = "divider area preset",
              .unattended = false,
