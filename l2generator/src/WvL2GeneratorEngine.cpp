@@ -534,6 +534,8 @@ void WvL2GeneratorEngine::ClearQueue()
     while (!m_queue.empty()) {
         WvProcL2* process = m_queue.front();
         m_queue.pop_front();
+        // A later step may be made at this address: it starts without a reason.
+        m_stepErrors.erase(process);
         delete process;
     }
 }

@@ -348,6 +348,7 @@ int WvL2GeneratorEngine::RunCurrentVector(CString firstPath, CString secondPath,
     }
     if (!m_pScheduleDaily || !m_pServerSchedule || !m_pOptions)
         return refuse("The daily schedule, the server plan or the system folders are not loaded");
+    m_stepErrors.clear();
     m_runInputs = platform::RunInputs({firstPath.str(), secondPath.str()});
     int size[2][2] = {};
     const CString* paths[2] = {&firstPath, &secondPath};
