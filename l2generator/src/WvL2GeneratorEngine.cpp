@@ -211,8 +211,8 @@ int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
     const std::string l1b = (std::filesystem::path(files.l1bFolder.GetString()) / files.l1bName.GetString()).string();
     m_runInputs = platform::RunInputs({l1b});
 
-    CString error;
-    if (!ValidateRun(&error)) {
+    CString error(m_runInputs.Refusal());
+    if (!error.IsEmpty() || !ValidateRun(&error)) {
         PrintFailure(error);
         AbortRun("Failed to Prepare to Run L2");
         return 0;

@@ -67,6 +67,10 @@ int TakenSlot(const char (&key)[PATH_MAX])
     return -1;
 }
 
+constexpr int kFull = -2;
+
+// The slot holding path from now on; -1 when path is left to its reader's
+// own open, kFull when every slot is taken.
 int HoldSlot(const std::string& path)
 {
     char key[PATH_MAX];
@@ -95,7 +99,7 @@ int HoldSlot(const std::string& path)
         slot.fd.store(file.Release(), std::memory_order_relaxed);
         return static_cast<int>(i);
     }
-    return -1;
+    return kFull;
 }
 
 void ReleaseSlot(int index)
@@ -155,22 +159,31 @@ RunInputs::~RunInputs()
     Release();
 }
 
-RunInputs::RunInputs(RunInputs&& other) noexcept : m_slots(std::exchange(other.m_slots, {})) {}
+RunInputs::RunInputs(RunInputs&& other) noexcept
+    : m_slots(std::exchange(other.m_slots, {})), m_refusal(std::exchange(other.m_refusal, {}))
+{
+}
 
 RunInputs& RunInputs::operator=(RunInputs&& other) noexcept
 {
     if (this != &other) {
         Release();
         m_slots = std::exchange(other.m_slots, {});
+        m_refusal = std::exchange(other.m_refusal, {});
     }
     return *this;
 }
 
-void RunInputs::Hold(const std::string& path)
+bool RunInputs::Hold(const std::string& path)
 {
     const int slot = HoldSlot(path);
     if (slot >= 0)
         m_slots.push_back(slot);
+    if (slot != kFull)
+        return true;
+    if (m_refusal.empty())
+        m_refusal = "Cannot hold " + path + ": " + std::to_string(g_slots.size()) + " inputs are held already";
+    return false;
 }
 
 void RunInputs::Release()
@@ -178,6 +191,7 @@ void RunInputs::Release()
     for (const int slot : m_slots)
         ReleaseSlot(slot);
     m_slots.clear();
+    m_refusal.clear();
 }
 
 }  // namespace platform
