@@ -623,7 +623,13 @@ TEST(FileLock, ManyFilesLeaveABoundedNumberOfLockFiles)
         ASSERT_GE(fd, 0) << file << ": " << std::strerror(errno);
         close(fd);
     }
-    EXPECT_LE(Listing(locks).size(), 256u + 16u);
+    // The folder is shared with every other lock of this user: only the
+    // stripes are ours to count.
+    size_t stripes = 0;
+    for (const std::string& name : Listing(locks))
+        stripes += name.starts_with("stripe-") && name.ends_with(".lock");
+    EXPECT_GT(stripes, 0u);
+    EXPECT_LE(stripes, 256u);
     // The held file's own lock is still refused to another.
     EXPECT_EQ(platform::TakeLockFile(folder / "held.dat", 0), -1);
     EXPECT_EQ(errno, EWOULDBLOCK);

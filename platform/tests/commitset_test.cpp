@@ -195,10 +195,10 @@ TEST(CommitSet, AnOutputCheckSettlesTheFolderFirst)
         const int status = RunChild({"new", dir.Path(), "a.img=new data", "a.hdr=new header"}, 2);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         ASSERT_FALSE(fs::exists(dir.Path() + "/a.hdr"));
+        const std::string completed =
+            "Completed the files a stopped run was putting in place in " + dir.Path() + ": a.img, a.hdr";
         if (lines) {
-            EXPECT_EQ(platform::SettleCommitSets(dir.Path(), "files"),
-                      std::vector<std::string>{"Completed the files a stopped run was putting in place in " +
-                                               dir.Path() + ": a.img, a.hdr"});
+            EXPECT_EQ(platform::SettleCommitSets(dir.Path(), "files"), std::vector<std::string>{completed});
         } else {
             platform::OutputSet set;
             set.output = dir.Path() + "/a.img";
@@ -206,6 +206,13 @@ TEST(CommitSet, AnOutputCheckSettlesTheFolderFirst)
             const platform::OutputPathCheck check = platform::CheckOutputs(set);
             EXPECT_EQ(check.kind, platform::OutputPathCheck::kExists);
             EXPECT_EQ(check.existing, (std::vector<std::string>{set.output, set.derived[0]}));
+            // The user is told, as a command-line writer tells, before the question.
+            EXPECT_EQ(check.text, completed + "\nThese files already exist:\n" + set.output + "\n" + set.derived[0] +
+                                      "\nDo you want to replace them?");
+            // Under another name the set stands as it is, and no line is repeated.
+            set.output = dir.Path() + "/b.img";
+            set.derived.clear();
+            EXPECT_EQ(platform::CheckOutputs(set).text, "");
         }
         EXPECT_EQ(Contents(dir.Path()),
                   (std::map<std::string, std::string>{{"a.hdr", "new header"}, {"a.img", "new data"}}));

@@ -169,6 +169,27 @@ TEST_F(DividerBatchTest, ListOfTwoEntriesRunsBoth)
     EXPECT_EQ(talvtest::ReadText(list), text);
 }
 
+// A list longer than the inputs a process can hold at once runs whole:
+// each entry lets go of its input when it is done.
+TEST_F(DividerBatchTest, AListOfMoreEntriesThanHeldInputsRunsWhole)
+{
+    constexpr int kEntries = 70;
+    std::string text = "[FILE_INFO]\nTITLE=WvAreaDividor\n[BATCH_CONFIG]\nLIST_COUNT=" + std::to_string(kEntries) + "\n";
+    for (int i = 0; i < kEntries; ++i) {
+        // A name of its own for each entry's input.
+        const std::string name = Path("scene" + std::to_string(i) + ".he5");
+        std::filesystem::create_hard_link(input_, name);
+        text += "[BATCH_" + std::to_string(i) + "]\nOPENFILE=" + name + "\nSAVEFILE=" +
+                Path("part" + std::to_string(i) + ".he5") + "\nAREA=0,0,9,9\nBAND=2\n";
+    }
+    const std::string list = Path("long.ini");
+    talvtest::WriteText(list, text);
+    std::string messages;
+    ASSERT_EQ(Run({"-batchfile=" + list}, &messages), 0) << messages;
+    ExpectDivided(Path("part0.he5"), 0, 0, 9, 9, {2});
+    ExpectDivided(Path("part" + std::to_string(kEntries - 1) + ".he5"), 0, 0, 9, 9, {2});
+}
+
 // A list is one of the run's inputs: an entry that names it (however
 // spelled) as its output is refused and the list keeps every byte.
 TEST_F(DividerBatchTest, AnEntryNeverReplacesItsList)

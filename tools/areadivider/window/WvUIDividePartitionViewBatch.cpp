@@ -123,7 +123,8 @@ BOOL WvUIDividePartitionView::RunBatchStep(int stage)
     where.Format("batch entry %d of %d", index + 1, m_pBatch->GetCount());
 
     if (stage == 0) {
-        m_batchInputs.Hold(entry->m_strOpenFile.str());
+        if (!m_batchInputs.Hold(entry->m_strOpenFile.str()))
+            return EndBatch(1, where + ": " + CString(m_batchInputs.Refusal()));
         if (!OpenFile(entry->m_strOpenFile))
             return EndBatch(1, where + ": cannot open " + (entry->m_strOpenFile.IsEmpty() ? CString("(no file)")
                                                                                           : entry->m_strOpenFile));
@@ -144,6 +145,8 @@ BOOL WvUIDividePartitionView::RunBatchStep(int stage)
         return EndBatch(1, where + ": " + entry->m_strOpenFile + " was not divided into " + entry->m_strSaveFile +
                                why);
     }
+    // Done with this entry's input: a long batch holds one at a time.
+    m_batchInputs.Release();
     if (m_pBatch->Next() < m_pBatch->GetCount())
         return RunBatchStep(0);
     return EndBatch(PutAreasInPlace() ? 0 : 1, m_strDivideFailure);
