@@ -21,7 +21,7 @@ export QT_QPA_PLATFORM=offscreen TZ=UTC
 # From the tests' folder, where their daily log belongs.
 cd "$build/tests"
 # The pixel loops' pool: loops at once from several threads and nested.
-"$build/tests/platform_sys_tests" --gtest_filter='ParallelLoops.*-*Fork*' --gtest_brief=1
+"$build/tests/platform_sys_tests" --gtest_filter='ParallelLoops.*:RunInputsThreads.*-*Fork*' --gtest_brief=1
 # Death tests fork; a sanitised fork of a threaded process proves nothing.
 "$build/tests/proc_framework_tests" --gtest_filter='-*DeathTest*' --gtest_brief=1
 "$build/tests/proc_step_frame_tests" --gtest_brief=1

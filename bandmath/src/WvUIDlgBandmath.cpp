@@ -259,7 +259,7 @@ bool WvUIDlgBandmath::CreatDataSet()
         out->SetFileName(staged.TempPath().c_str());
     if (!out || !ids || !WvUICommonObjUtil::CreateDataSetFile(out.get(), type, subType, count, ids.get(), source,
                                                              nullptr, nullptr)) {
-        ShowWriteError(kCreateFailed, out ? path + ": " + out->GetLastError() : CString());
+        ShowWriteError(kCreateFailed, out ? path + ": " + staged.AsTarget(out->GetLastError().str()).c_str() : CString());
         return false;
     }
     char* description = out->GetHeaderFile()->description;
@@ -278,7 +278,7 @@ bool WvUIDlgBandmath::CreatDataSet()
     }
     // A full disk often shows only at the close, when the last blocks go out.
     ok = out->CloseFile() && ok;
-    CString reason = path + ": " + out->GetLastError();
+    CString reason = path + ": " + staged.AsTarget(out->GetLastError().str()).c_str();
     if (const int committed = ok ? staged.Commit() : 0; committed != 0) {
         reason = platform::WriteFailureText(path.str(), committed).c_str();
         ok = false;

@@ -208,16 +208,25 @@ private:
             }
         case WvBatchStageJob::kL2: {
             CString input = m_path;
+            // A cut the row's run made new is one of its outputs: a run that
+            // then fails takes it away again.
+            bool cutMadeNew = false;
             if (j.divideFirst) {
                 input = C::OutputPath(j.workPath, m_path, "_area.he5");
+                std::error_code ec;
+                cutMadeNew = !std::filesystem::exists(std::filesystem::symlink_status(input.str(), ec));
                 if (!Child(C::Divide(j.programFolder, m_path, input, j.rect)))
                     return St::kFail;
-                if (m_flags.stop.load() != 0) {
+                if (m_flags.stop.load() != 0)
                     m_why = "stopped";
-                    return St::kFail;
-                }
             }
-            return Child(C::L2(j.programFolder, input, j.workPath, j.schedule)) ? St::kFinish : St::kFail;
+            if (m_why != "stopped" && Child(C::L2(j.programFolder, input, j.workPath, j.schedule)))
+                return St::kFinish;
+            if (cutMadeNew) {
+                std::error_code ignored;
+                std::filesystem::remove(input.str(), ignored);
+            }
+            return St::kFail;
         }
         case WvBatchStageJob::kL3: {
             const auto sst = j.sstIndex.find(m_day);

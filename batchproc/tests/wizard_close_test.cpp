@@ -153,8 +153,7 @@ TEST_F(WizardOnScreen, DivideWizardFitsTheScreenAndSelectAllFollowsTheTicks)
     ASSERT_NE(opened, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
     // The window manager frames and places it in its own time.
-    QTest::qWait(1000);
-    EXPECT_TRUE(screen.contains(opened->frameGeometry()))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(opened->frameGeometry()); }, 5000))
         << opened->frameGeometry().x() << "," << opened->frameGeometry().y() << " "
         << opened->frameGeometry().width() << "x" << opened->frameGeometry().height();
 }

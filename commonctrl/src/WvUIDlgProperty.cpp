@@ -88,6 +88,6 @@ int WvUIDlgProperty::Export(const QString& path)
     const int error = platform::WriteFileAtomically(file, std::string_view(m_property.GetString(), m_property.GetLength()));
     if (error == 0)
         return 1;
-    wvkit::ShowError(QString("Export property failed: %1: %2").arg(path, QString::fromStdString(platform::WriteFailureReason(error))));
+    wvkit::ShowError(QString("Export property failed: %1: %2").arg(path, QString::fromStdString(platform::WriteFailureReason(file, error))));
     return 0;
 }

@@ -110,7 +110,7 @@ CString WvUICommonObjUtil::GetTempFilename(CString folder, CString base, CString
         if (rc == 0)
             return name;
         if (rc != EEXIST) {
-            WvUtil_SetLastError("cannot create %s: %s", name.GetString(), platform::WriteFailureReason(rc).c_str());
+            WvUtil_SetLastError("cannot create %s: %s", name.GetString(), platform::WriteFailureReason(name.str(), rc).c_str());
             return CString();
         }
     }

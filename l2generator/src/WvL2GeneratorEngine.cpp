@@ -211,8 +211,8 @@ int WvL2GeneratorEngine::RunL2(const WvL2FileSet& files, TALVEnv* env)
     const std::string l1b = (std::filesystem::path(files.l1bFolder.GetString()) / files.l1bName.GetString()).string();
     m_runInputs = platform::RunInputs({l1b});
 
-    CString error;
-    if (!ValidateRun(&error)) {
+    CString error(m_runInputs.Refusal());
+    if (!error.IsEmpty() || !ValidateRun(&error)) {
         PrintFailure(error);
         AbortRun("Failed to Prepare to Run L2");
         return 0;
@@ -534,6 +534,8 @@ void WvL2GeneratorEngine::ClearQueue()
     while (!m_queue.empty()) {
         WvProcL2* process = m_queue.front();
         m_queue.pop_front();
+        // A later step may be made at this address: it starts without a reason.
+        m_stepErrors.erase(process);
         delete process;
     }
 }

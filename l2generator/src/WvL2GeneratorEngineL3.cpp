@@ -141,8 +141,8 @@ int WvL2GeneratorEngine::RunL3(CString outputFolder, CString l3Name, CString l3p
         inputs.push_back(path.str());
     m_runInputs = platform::RunInputs(inputs);
 
-    CString error;
-    if (!ValidateL3Run(&error)) {
+    CString error(m_runInputs.Refusal());
+    if (!error.IsEmpty() || !ValidateL3Run(&error)) {
         PrintFailure(error);
         AbortRun("Failed to Prepare to Run L3");
         return 0;
@@ -348,7 +348,10 @@ int WvL2GeneratorEngine::RunCurrentVector(CString firstPath, CString secondPath,
     }
     if (!m_pScheduleDaily || !m_pServerSchedule || !m_pOptions)
         return refuse("The daily schedule, the server plan or the system folders are not loaded");
+    m_stepErrors.clear();
     m_runInputs = platform::RunInputs({firstPath.str(), secondPath.str()});
+    if (!m_runInputs.Refusal().empty())
+        return refuse(m_runInputs.Refusal());
     int size[2][2] = {};
     const CString* paths[2] = {&firstPath, &secondPath};
     static constexpr const char* kOpenFailure[2] = {"Failed to Open 1st L2A DataSet (file=%s)",

@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/commitset.h"
+#include "platform/inputfile.h"
 #include "platform/tempfile.h"
 
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,17 @@ void RemoveStaleWork(const std::string& folder, const std::vector<std::string>& 
     }
     for (const std::string& name : names)
         platform::RemoveStaleTemporariesOf(folder + "/" + name);
+}
+
+// A kept output, held open through the door, copied whole into the work
+// folder under a name nothing else takes meanwhile; 0 or an errno value.
+int CopyToWork(const platform::InputFile& source, const std::string& to)
+{
+    platform::StagedFile copy(to, platform::AtomicWriteOptions{.replace = false});
+    int rc = copy.Error();
+    if (rc == 0)
+        rc = platform::CopyHeldInto(source, copy.Descriptor());
+    return rc != 0 ? rc : copy.Commit();
 }
 
 // Scratch folders "WvL2Generator-<pid>-XXXXXX" of this user's processes
@@ -154,13 +167,8 @@ int WvRunOutputs::Claim(const std::string& folder, const std::vector<std::string
                 continue;
             std::string why = held.Reason();
             if (held.Open()) {
-                platform::StagedFile copy(m_work + "/" + name);
-                int rc = copy.Error();
-                if (rc == 0)
-                    rc = platform::CopyHeldInto(held, copy.Descriptor());
-                if (rc == 0)
-                    rc = copy.Commit();
-                why = rc != 0 ? Reason(rc) : "";
+                const int copied = CopyToWork(held, m_work + "/" + name);
+                why = copied != 0 ? Reason(copied) : "";
             }
             if (!why.empty()) {
                 *error = "Cannot copy " + source + " to work on: " + why;

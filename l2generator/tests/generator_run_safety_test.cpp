@@ -10,8 +10,11 @@
 #include "TalvTest/TestSupport.h"
 #include "TalvTest/UnreadablePaths.h"
 
+#include "WvDataSet/WvDataSetL2.h"
+#include "WvDataSet/WvProductIds.h"
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataScheduleL3.h"
+#include "WvUtil/TALVEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -334,6 +337,58 @@ TEST_F(GeneratorSafety, AKilledRunsSetIsCompletedByTheNextRunAndSaidSo)
     for (const std::string& name : Files(out.Path()))
         EXPECT_NE(name[0], '.') << name;
     EXPECT_EQ(Scratch(m_tmp.Path()), 0);
+}
+
+// An update of kept products (the file check off in its environment file,
+// the geometry and mask steps and the merge enabled), killed by SIGKILL or
+// SIGTERM once its merge has started, leaves each of them byte for byte
+// and nothing visible beside them; the next update replaces them.
+TEST_F(GeneratorSafety, AnUpdateKilledAtItsMergeKeepsEveryProduct)
+{
+    talvtest::TempFolder out("talv-gensafe-out-");
+    int status = -1;
+    std::string text = Generate(L2Args(out.Path()), &status);
+    ASSERT_EQ(status, 0) << text;
+    // The work file an update opens too, kept beside the products.
+    {
+        WvDataSetL2 l2b(WvDataSet::kModeCreate, "");
+        l2b.SetFileName((out.Path() + "/" + Name("L2B")).c_str());
+        const int mask = WvProductId::MaskOf(SUBTYPE_L2B);
+        ASSERT_TRUE(l2b.CreateDataSet(SUBTYPE_L2B, 1, &mask, 2300, 2900, 96, 300, nullptr, nullptr, nullptr))
+            << l2b.GetLastError().GetString();
+        ASSERT_TRUE(l2b.CloseFile());
+    }
+    const std::string env = m_tmp.Path() + "/update.ini";
+    {
+        TALVEnv flags;
+        for (int i = 0; i < TALVEnv::kAlgCount; ++i)
+            flags.SetAlgEnable(i, i == 1 || i == 2 || i == 13);
+        ASSERT_TRUE(flags.WriteAlgorismSection(env.c_str()));
+    }
+    const std::set<std::string> kept = Visible(out.Path());
+    const auto sums = [&] {
+        std::string all;
+        for (const std::string& name : kept)
+            all += name + " " + talvtest::Shell("sha256sum < '" + out.Path() + "/" + name + "'") + "\n";
+        return all;
+    };
+    const std::string before = sums();
+    const std::vector<std::string> update = {"-L2", "-" + L1B(), "-" + out.Path(), "-" + env};
+    for (const int sig : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        Child child(update, m_tmp.Path());
+        ASSERT_TRUE(child.WaitFor("[L2 MERGE]")) << child.Text();
+        child.Signal(sig);
+        ASSERT_TRUE(WIFSIGNALED(child.Wait())) << child.Text();
+        EXPECT_EQ(Visible(out.Path()), kept);
+        EXPECT_EQ(sums(), before);
+    }
+    text = Generate(update, &status);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_EQ(Visible(out.Path()), kept);
+    EXPECT_NE(sums(), before);
+    for (const std::string& name : Files(out.Path()))
+        EXPECT_NE(name[0], '.') << name;
 }
 
 // Two runs of one observation into one folder: one makes the products, the

@@ -207,6 +207,10 @@ int WvL2GeneratorView::RunCommand(const WvL2GeneratorCommand& command)
         if ((level2 && i == 0) || (level3 && i != 2 && i != 3))
             inputs.push_back(command.values[i]);
     m_commandInputs = platform::RunInputs(inputs);
+    if (!m_commandInputs.Refusal().empty()) {
+        ShowError("%s", m_commandInputs.Refusal().c_str());
+        return 0;
+    }
     switch (command.form) {
     case WvL2GeneratorCommand::L2BAT:
         return RunL2BAT(command);

@@ -28,7 +28,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include <unistd.h>
@@ -61,7 +60,11 @@ WvUIDlgConvertMap::WvUIDlgConvertMap(WvUIDataHeader* source, QWidget* parent, CS
     setWindowTitle("Convert Map Projection");
     // The last error the conversion reported says why it failed.
     connect(&m_runner, &WvJobRunner::Failed, this,
-            [this](WvProcessGUI*, const QString& message) { m_strLastError = ToCString(message); });
+            [this](WvProcessGUI*, const QString& message) {
+                // The job writes the staged temporary; the user knows the output.
+                m_strLastError = m_pStaged ? CString(m_pStaged->AsTarget(ToCString(message).str()))
+                                           : ToCString(message);
+            });
     connect(&m_runner, &WvJobRunner::Finished, this, [this](WvProcessGUI* job, int) { Finish(job); });
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -234,7 +237,7 @@ bool WvUIDlgConvertMap::ChooseOutput(const WvConvertMapData& data)
     m_pStaged = std::make_unique<platform::StagedFile>(m_strOutputPath.str(), options);
     if (m_pStaged->Error() != 0) {
         ShowMessage("Failed convert map projection\r\n" +
-                    QString::fromStdString(platform::WriteFailureText(m_strOutputPath.str(), m_pStaged->Error())));
+                    ToQString(platform::WriteFailureText(m_strOutputPath.str(), m_pStaged->Error()).c_str()));
         DropOutput();
         return false;
     }

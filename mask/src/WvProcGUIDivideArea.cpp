@@ -7,8 +7,11 @@
 
 #include "platform/atomicfile.h"
 #include "platform/commitset.h"
+#include "platform/syserror.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -59,7 +62,7 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
     // The areas' files are one set: staged one by one, put in place
     // together once every area is written, so a run that fails changes no
     // file that was there.
-    std::vector<std::unique_ptr<platform::StagedFile>> staged;
+    WvStagedAreas staged;
     for (int s = 0; s < areas; ++s) {
         const WvArea* area = m_request.areas->GetParameter(s);
         m_strProcessName.Format("[Divide Area : Divide %s - %d/%d]", area ? area->m_strName.GetString() : "",
@@ -75,19 +78,23 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
                          firstFailure.GetString());
         return 0;
     }
+    if (m_request.held != nullptr) {
+        std::move(staged.begin(), staged.end(), std::back_inserter(*m_request.held));
+        return 1;
+    }
     platform::CommitSet set;
     for (const std::unique_ptr<platform::StagedFile>& file : staged)
         set.Add(*file);
     if (const int committed = set.Empty() ? 0 : set.Commit(); committed != 0) {
         SendErrorMessage("The areas could not be put in place: %s. No area was written.",
-                         set.FailureText(committed).c_str());
+                         platform::WriteFailureText(set.FailedTarget(), committed).c_str());
         return 0;
     }
     return 1;
 }
 
 CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids, const double* fills,
-                                       std::vector<std::unique_ptr<platform::StagedFile>>& staged)
+                                       WvStagedAreas& staged)
 {
     const WvArea* area = m_request.areas->GetParameter(s);
     if (area == nullptr || static_cast<size_t>(s) >= m_request.outputs.size()) {
@@ -123,7 +130,7 @@ CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids,
             : static_cast<WvDataSetL2&>(*out).CreateDataSet(kind, count, ids, x, y, edge[0], edge[1], &source, 0,
                                                             fills, nullptr);
     if (!created) {
-        const CString failure = path + ": " + out->GetLastError();
+        const CString failure = path + ": " + file->AsTarget(out->GetLastError().str()).c_str();
         SendErrorWriteImage(failure, -1);
         return failure;
     }
@@ -134,13 +141,14 @@ CString WvProcGUIDivideArea::DivideOne(WvDataSet& source, int s, const int* ids,
         void* values = source.ReadProduct(ids[t], start, edge, nullptr);
         if (values == nullptr || !out->WriteProduct(ids[t], nullptr, nullptr, values))
             failure.Format("%s: band %d: %s", path.GetString(), t + 1,
-                           (values ? out->GetLastError() : source.GetLastError()).GetString());
+                           values ? file->AsTarget(out->GetLastError().str()).c_str()
+                                  : source.GetLastError().GetString());
         source.RemoveProduct(ids[t]);
         out->RemoveProduct(ids[t]);
     }
     // A full disk often shows only here, when the file's last blocks go out.
     if (!out->CloseFile() && failure.IsEmpty())
-        failure = path + ": " + out->GetLastError();
+        failure = path + ": " + file->AsTarget(out->GetLastError().str()).c_str();
     out.reset();
     if (failure.IsEmpty()) {
         if (const int prepared = file->Prepare(); prepared != 0)

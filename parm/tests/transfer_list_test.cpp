@@ -1,6 +1,7 @@
 // The file-transfer server list: file layout read by Python's configparser,
 // protected passwords, anonymous entries, legacy plain passwords and the
 // list operations.
+#include "WvParm/WvDataParmDP.h"
 #include "WvParm/WvDataParmTransfer.h"
 
 #include "TalvTest/SpecialFile.h"
@@ -12,12 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <cstdio>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <filesystem>
+#include <random>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -272,6 +277,112 @@ TEST_F(TransferList, KilledWritesAtRandomMomentsLeaveNothingAfterTheNext)
         EXPECT_EQ(again.GetCount(), 1);
         std::filesystem::remove(path);
     }
+}
+
+// The wait status of the record writer run for count rounds under strace,
+// which writes the calls it makes of `calls` into trace, or kills it at
+// the killAt-th call of the one call it is given.
+int RunRecordWriter(const std::string& folder, int count, const std::string& calls, const std::string& trace,
+                    int killAt = 0)
+{
+    std::vector<std::string> argv = {"strace", "-o", trace, "-e", "trace=" + calls};
+    if (killAt > 0)
+        argv.insert(argv.end(), {"-e", "inject=" + calls + ":signal=SIGKILL:when=" + std::to_string(killAt)});
+    argv.insert(argv.end(), {PARM_RECORD_WRITER, folder, std::to_string(count)});
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> raw;
+        for (std::string& a : argv)
+            raw.push_back(a.data());
+        raw.push_back(nullptr);
+        execvp(raw[0], raw.data());
+        _exit(127);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+// The names of the calls strace wrote into trace, in order.
+std::vector<std::string> CallNames(const std::string& trace)
+{
+    std::vector<std::string> names;
+    std::istringstream lines(ReadText(trace));
+    for (std::string line; std::getline(lines, line);)
+        if (const std::size_t open = line.find('('); open != std::string::npos && !line.starts_with("+++"))
+            names.push_back(line.substr(0, open));
+    return names;
+}
+
+// Record writes killed at a random call of the kernel, drawn anew each
+// round among the calls of three writes of each record, twenty times: the
+// next whole write of each record leaves no temporary of its name, and
+// each record reads back whole.
+TEST_F(TransferList, AWriteKilledAtARandomCallLeavesNothingAfterTheNext)
+{
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing";
+    const std::string work = File("work");
+    std::filesystem::create_directory(work);
+    const std::string transfer = work + "/transfer.ini", areas = work + "/areas.ini";
+    const std::string calls = "openat,fcntl,write,fsync,fchmod,getrandom,link,linkat,rename,renameat,renameat2,"
+                              "unlink,unlinkat,close";
+    // The whole write after each killed one; the records are read back.
+    const auto writeWhole = [&] {
+        WvDataParmTransfer list(transfer.c_str(), 1);
+        ASSERT_EQ(list.AddParameter("Archive", "10.1.2.3", 21, "talv", "pw", "/in"), 1);
+        ASSERT_EQ(list.WriteParameters(), 1) << WvUtil_GetLastError().GetString();
+        WvDataParmDP record(areas.c_str(), 1);
+        record.ClearList();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(record.AddParameter("Whole", i, 7, i, 8, i + 1), 1);
+        ASSERT_EQ(record.WriteParameters(), 1) << WvUtil_GetLastError().GetString();
+
+        WvDataParmTransfer listBack(transfer.c_str(), 0);
+        ASSERT_EQ(listBack.ReadParameters(), 1);
+        ASSERT_EQ(listBack.GetCount(), 1);
+        EXPECT_EQ(listBack.GetParameter(0)->m_strPassword, "pw");
+        WvDataParmDP back(areas.c_str(), 0);
+        ASSERT_EQ(back.ReadParameters(), 1);
+        ASSERT_EQ(back.GetCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(back.GetParameter(i)->m_strName, "Whole");
+    };
+    // The calls of starting up, and those of three rounds of writes after
+    // it, from where each round starts: both records there, whole.
+    writeWhole();
+    const std::string trace = File("calls.txt");
+    ASSERT_EQ(RunRecordWriter(work, 0, calls, trace), 0);
+    const std::size_t start = CallNames(trace).size();
+    ASSERT_EQ(RunRecordWriter(work, 3, calls, trace), 0);
+    const std::vector<std::string> names = CallNames(trace);
+    ASSERT_GT(names.size(), start + 20);
+    const auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(work)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".transfer.ini.") || name.starts_with(".areas.ini."))
+                found.push_back(name);
+        }
+        return found;
+    };
+    std::random_device device;
+    std::mt19937 random(device());
+    int killed = 0, leftSome = 0;
+    for (int round = 0; round < 20; ++round) {
+        // The call, and which of the calls of its kind it is.
+        const std::size_t at = std::uniform_int_distribution<std::size_t>(start, names.size() - 1)(random);
+        const int nth = static_cast<int>(std::count(names.begin(), names.begin() + static_cast<long>(at) + 1, names[at]));
+        SCOPED_TRACE("round " + std::to_string(round) + ", killed at " + names[at] + " " + std::to_string(nth));
+        const int status = RunRecordWriter(work, 3, names[at], "/dev/null", nth);
+        killed += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 1 : 0;
+        leftSome += temporaries().empty() ? 0 : 1;
+        writeWhole();
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    }
+    // Every run was killed, and some while a temporary stood.
+    EXPECT_EQ(killed, 20);
+    EXPECT_GT(leftSome, 0);
 }
 
 // A record written onto a FIFO, a socket or a device node is refused with

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -204,7 +205,8 @@ void Unlock(int* lock)
 
 }  // namespace
 
-StagedFile::StagedFile(const std::string& path, const AtomicWriteOptions& options) : replace_(options.replace)
+StagedFile::StagedFile(const std::string& path, const AtomicWriteOptions& options)
+    : path_(path), replace_(options.replace)
 {
     if (path.empty()) {
         error_ = ENOENT;
@@ -333,6 +335,15 @@ int StagedFile::Commit()
     return 0;
 }
 
+std::string StagedFile::AsTarget(std::string text) const
+{
+    if (temp_.empty())
+        return text;
+    for (std::size_t at = text.find(temp_); at != std::string::npos; at = text.find(temp_, at + path_.size()))
+        text.replace(at, temp_.size(), path_);
+    return text;
+}
+
 void StagedFile::Placed()
 {
     close(fd_);
@@ -375,7 +386,7 @@ void SyncFolder(const std::string& folder)
 void RemoveStaleTemporariesOf(const std::string& path)
 {
     std::string target, folder, base;
-    if (ResolveTarget(path, &target) != 0)
+    if (path.empty() || ResolveTarget(path, &target) != 0)
         return;
     SplitPath(target, &folder, &base);
     RemoveStaleTemporaries(folder, base);
@@ -411,14 +422,43 @@ int ReplaceError(const std::string& path)
     return S_ISREG(st.st_mode) ? 0 : EINVAL;
 }
 
-std::string WriteFailureReason(int error)
+namespace {
+
+// What the file another writer put at path tells of it: "a file of user
+// <name>, written at <local time>", as far as it can be read.
+std::string OtherWriter(const std::string& path)
 {
-    return error == EINVAL ? "it is not a regular file" : SystemErrorText(error);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return {};
+    std::string user = std::to_string(st.st_uid);
+    char buffer[4096];
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (getpwuid_r(st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+        user = found->pw_name;
+    char when[32] = "";
+    struct tm local {};
+    if (localtime_r(&st.st_mtim.tv_sec, &local) != nullptr)
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    return " (a file of user " + user +
+           (when[0] != '\0' ? std::string(", written at ") + when : std::string()) + ")";
+}
+
+}  // namespace
+
+std::string WriteFailureReason(const std::string& path, int error)
+{
+    if (error == EINVAL)
+        return "not a regular file";
+    if (error == EEXIST)
+        return "another writer put a file there while this one wrote" + OtherWriter(path) + "; that file is kept";
+    return SystemErrorText(error);
 }
 
 std::string WriteFailureText(const std::string& path, int error)
 {
-    return error == EINVAL ? path + " is not a regular file" : path + ": " + SystemErrorText(error);
+    return error == EINVAL ? path + " is not a regular file" : path + ": " + WriteFailureReason(path, error);
 }
 
 int WriteFileAtomically(const std::string& path, std::string_view data, const AtomicWriteOptions& options)

@@ -294,13 +294,19 @@ void CommitSet::AddLeftover(const std::string& path)
     leftovers_.push_back(Absolute(path));
 }
 
+const std::string& CommitSet::AddedName(const Entry& entry)
+{
+    return entry.staged != nullptr ? entry.staged->path_ : entry.target;
+}
+
 int CommitSet::Commit()
 {
+    failed_.clear();
     if (entries_.empty())
         return EINVAL;
     Journal journal;
     for (Entry& entry : entries_) {
-        failed_ = entry.target;
+        failed_ = AddedName(entry);
         if (entry.staged != nullptr) {
             if (const int rc = entry.staged->Prepare(); rc != 0)
                 return rc;
@@ -322,7 +328,7 @@ int CommitSet::Commit()
     for (const std::string& folder : TargetFolders(journal))
         RecoverCommitSets(folder);
 
-    failed_ = entries_.front().target;
+    failed_ = AddedName(entries_.front());
     const std::string folder = FolderOf(journal.moves.front().target);
     std::string path;
     const int fd = CreateJournal(folder, Encode(journal), &path);
@@ -331,7 +337,7 @@ int CommitSet::Commit()
     int rc = 0;
     for (std::size_t i = 0; i < journal.moves.size() && rc == 0; ++i)
         if ((rc = Place(journal.moves[i])) != 0)
-            failed_ = entries_[i].target;
+            failed_ = AddedName(entries_[i]);
     if (rc != 0) {
         if (Replaced(journal))
             RemoveWhole(journal);
@@ -341,16 +347,13 @@ int CommitSet::Commit()
     SyncFolders(journal);
     RemoveLeftovers(journal);
     CloseJournal(fd, path, folder);
-    if (rc == 0)
+    if (rc == 0) {
+        failed_.clear();
         for (Entry& entry : entries_)
             if (entry.staged != nullptr)
                 entry.staged->Placed();
+    }
     return rc;
-}
-
-std::string CommitSet::FailureText(int error) const
-{
-    return WriteFailureText(failed_, error);
 }
 
 int RecoverCommitSets(const std::string& folder, std::vector<SettledSet>* settledSets)

@@ -24,11 +24,13 @@ InputFile::InputFile(const std::string& path, int flags) : m_path(path)
     // A name the run holds reaches the file it took, never what the name
     // holds now.
     struct stat taken {};
-    const int held = flags == O_RDONLY ? runinputs::Find(path, &taken) : -1;
-    const std::string opened = held >= 0 ? "/proc/self/fd/" + std::to_string(held) : path;
     // O_NONBLOCK only keeps the open itself from waiting: a regular file
     // reads the same with it.
-    const int fd = open(opened.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int how = flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = -1;
+    const bool held = flags == O_RDONLY && runinputs::OpenHeld(path, how, &fd, &taken);
+    if (!held)
+        fd = open(path.c_str(), how);
     if (fd < 0) {
         // A socket (or a device without its driver) cannot even be opened:
         // it is no regular file either.
@@ -46,7 +48,7 @@ InputFile::InputFile(const std::string& path, int flags) : m_path(path)
         close(fd);
         return;
     }
-    if (held >= 0 && !runinputs::Same(st, taken)) {
+    if (held && !runinputs::Same(st, taken)) {
         m_error = ESTALE;
         close(fd);
         return;

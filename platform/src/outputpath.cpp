@@ -115,15 +115,21 @@ OutputPathCheck CheckOutputs(const OutputSet& set)
                 return result;
             }
     // What a stopped writer left half in place is settled first, so that
-    // the names are judged as they will stand.
+    // the names are judged as they will stand; the user is told what was
+    // done with it before anything else.
+    std::string settled;
     for (const std::string& name : names) {
         std::error_code ignored;
-        RecoverCommitSets(std::filesystem::absolute(name, ignored).parent_path().string());
+        for (const std::string& line :
+             SettleCommitSets(std::filesystem::absolute(name, ignored).parent_path().string(), "files"))
+            settled += line + "\n";
     }
     for (const std::string& name : names) {
         OutputPathCheck check = CheckOne(name, set);
-        if (check.Refused())
+        if (check.Refused()) {
+            check.text = settled + check.text;
             return check;
+        }
         if (check.kind == OutputPathCheck::kExists)
             result.existing.push_back(name);
     }
@@ -137,6 +143,9 @@ OutputPathCheck CheckOutputs(const OutputSet& set)
             result.text += "\n" + name;
         result.text += "\nDo you want to replace them?";
     }
+    // Free: the lines alone, without their last line break.
+    result.text = result.text.empty() && !settled.empty() ? settled.substr(0, settled.size() - 1)
+                                                          : settled + result.text;
     return result;
 }
 

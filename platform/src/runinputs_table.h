@@ -7,10 +7,10 @@
 
 namespace platform::runinputs {
 
-// The descriptor held for path and the file's stat when it was taken;
-// -1 when path is not held. Takes no lock: a child forked while another
-// thread changes the table still finds it.
-int Find(const std::string& path, struct stat* taken);
+// False when path is not held. Else opens the file held with flags into
+// *fd (-1 with errno when that fails), sets *taken to its stat when it was
+// taken, and is true.
+bool OpenHeld(const std::string& path, int flags, int* fd, struct stat* taken);
 
 // Whether st is still the file taken: the same file, neither grown,
 // shortened nor written since.

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <pwd.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -261,7 +262,7 @@ TEST(StagedFile, OnlyARegularFileIsReplaced)
             EXPECT_EQ(refused.Commit(), EINVAL);
             EXPECT_EQ(WriteFileAtomically(target, "data"), EINVAL);
             EXPECT_EQ(platform::WriteFailureText(target, EINVAL), target + " is not a regular file");
-            EXPECT_EQ(platform::WriteFailureReason(EINVAL), "it is not a regular file");
+            EXPECT_EQ(platform::WriteFailureReason(target, EINVAL), "not a regular file");
             EXPECT_EQ(Listing(folder.Path()), listing);
 
             // Put there while a write of a regular file runs.
@@ -403,6 +404,57 @@ TEST(StagedFile, FailuresAreReportedAndLeaveNothingBehind)
     EXPECT_EQ(ReadText(fresh), "first");
     EXPECT_EQ(ReadText(file), "old");
     EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string> {"fresh.dat", "kept.dat"}));
+}
+
+// A write that replaces nothing, whose name another process takes while it
+// writes: the reason says that another writer put the file there and what
+// that file tells of its writer, never names the hidden temporary, and
+// the other's file stays. Run 20 times: the other writer is a process of
+// its own, started at a moment of the write.
+TEST(StagedFile, ANameTakenWhileAWriteRunsIsSaidOfTheOtherWriter)
+{
+    TempFolder folder;
+    const std::string fresh = folder / "fresh.he5";
+    const passwd* user = getpwuid(geteuid());
+    ASSERT_NE(user, nullptr);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        platform::StagedFile staged(fresh, {.replace = false});
+        ASSERT_EQ(staged.Error(), 0);
+        ASSERT_EQ(write(staged.Descriptor(), "mine", 4), 4);
+        const pid_t other = talvtest::ForkChild([&] {
+            return WriteFileAtomically(fresh, "theirs", {.replace = false}) == 0;
+        });
+        ASSERT_EQ(talvtest::WaitChild(other), 0);
+        const int error = staged.Commit();
+        ASSERT_EQ(error, EEXIST);
+        const std::string text = platform::WriteFailureText(fresh, error);
+        EXPECT_EQ(text.rfind(fresh + ": another writer put a file there while this one wrote (a file of user " +
+                                 user->pw_name + ", written at ",
+                             0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find("; that file is kept"), std::string::npos) << text;
+        EXPECT_EQ(text.find("/.fresh.he5."), std::string::npos) << text;
+        EXPECT_EQ(ReadText(fresh), "theirs");
+        EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"fresh.he5"});
+        std::filesystem::remove(fresh);
+    }
+}
+
+// What a library says of the temporary it filled is said of the target,
+// as the writer was given it (a link stays the link's name).
+TEST(StagedFile, ALibrarysWordsOfTheTemporaryNameTheTarget)
+{
+    TempFolder folder;
+    talvtest::WriteText(folder / "real.he5", "old");
+    std::filesystem::create_symlink("real.he5", folder / "link.he5");
+    const std::string target = folder / "link.he5";
+    platform::StagedFile staged(target);
+    ASSERT_EQ(staged.Error(), 0);
+    const std::string temp = staged.TempPath();
+    EXPECT_EQ(staged.AsTarget("Cannot open " + temp + ": gone; " + temp), "Cannot open " + target + ": gone; " + target);
+    EXPECT_EQ(staged.AsTarget("nothing of it"), "nothing of it");
 }
 
 // A pair of files changed in place through copies: both are prepared
@@ -616,7 +668,13 @@ TEST(FileLock, ManyFilesLeaveABoundedNumberOfLockFiles)
         ASSERT_GE(fd, 0) << file << ": " << std::strerror(errno);
         close(fd);
     }
-    EXPECT_LE(Listing(locks).size(), 256u + 16u);
+    // The folder is shared with every other lock of this user: only the
+    // stripes are ours to count.
+    size_t stripes = 0;
+    for (const std::string& name : Listing(locks))
+        stripes += name.starts_with("stripe-") && name.ends_with(".lock");
+    EXPECT_GT(stripes, 0u);
+    EXPECT_LE(stripes, 256u);
     // The held file's own lock is still refused to another.
     EXPECT_EQ(platform::TakeLockFile(folder / "held.dat", 0), -1);
     EXPECT_EQ(errno, EWOULDBLOCK);

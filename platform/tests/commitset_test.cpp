@@ -122,9 +122,31 @@ TEST(CommitSet, AFailedSetNamesTheFileItStoppedAt)
             talvtest::WriteText(dir / stop, "someone else's");
         const int rc = set.Commit();
         EXPECT_EQ(rc, stop == "b.he5" ? EINVAL : EEXIST);
-        EXPECT_EQ(set.FailureText(rc), platform::WriteFailureText(dir / stop, rc));
+        EXPECT_EQ(set.FailedTarget(), dir / stop);
         EXPECT_FALSE(fs::exists(dir / "a.he5"));
     }
+}
+
+// The set says which new file found its name taken, and why in words.
+TEST(CommitSet, TheFileWhoseNameIsTakenIsNamed)
+{
+    TempFolder dir("talv-commitset-");
+    {
+        platform::StagedFile a(dir.Path() + "/a.he5", {.replace = false});
+        platform::StagedFile b(dir.Path() + "/b.he5", {.replace = false});
+        ASSERT_EQ(a.Error(), 0);
+        ASSERT_EQ(b.Error(), 0);
+        talvtest::WriteText(dir.Path() + "/b.he5", "someone else's");
+        platform::CommitSet set;
+        set.Add(a);
+        set.Add(b);
+        const int error = set.Commit();
+        EXPECT_EQ(error, EEXIST);
+        EXPECT_EQ(set.FailedTarget(), dir.Path() + "/b.he5");
+        const std::string text = platform::WriteFailureText(set.FailedTarget(), error);
+        EXPECT_NE(text.find("another writer put a file there while this one wrote"), std::string::npos) << text;
+    }
+    EXPECT_EQ(Contents(dir.Path()), (std::map<std::string, std::string>{{"b.he5", "someone else's"}}));
 }
 
 // Killed at a move: the next writer in the folder (a recovery, or any
@@ -201,10 +223,10 @@ TEST(CommitSet, AnOutputCheckSettlesTheFolderFirst)
         const int status = RunChild({"new", dir.Path(), "a.img=new data", "a.hdr=new header"}, 2);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         ASSERT_FALSE(fs::exists(dir.Path() + "/a.hdr"));
+        const std::string completed =
+            "Completed the files a stopped run was putting in place in " + dir.Path() + ": a.img, a.hdr";
         if (lines) {
-            EXPECT_EQ(platform::SettleCommitSets(dir.Path(), "files"),
-                      std::vector<std::string>{"Completed the files a stopped run was putting in place in " +
-                                               dir.Path() + ": a.img, a.hdr"});
+            EXPECT_EQ(platform::SettleCommitSets(dir.Path(), "files"), std::vector<std::string>{completed});
         } else {
             platform::OutputSet set;
             set.output = dir.Path() + "/a.img";
@@ -212,6 +234,13 @@ TEST(CommitSet, AnOutputCheckSettlesTheFolderFirst)
             const platform::OutputPathCheck check = platform::CheckOutputs(set);
             EXPECT_EQ(check.kind, platform::OutputPathCheck::kExists);
             EXPECT_EQ(check.existing, (std::vector<std::string>{set.output, set.derived[0]}));
+            // The user is told, as a command-line writer tells, before the question.
+            EXPECT_EQ(check.text, completed + "\nThese files already exist:\n" + set.output + "\n" + set.derived[0] +
+                                      "\nDo you want to replace them?");
+            // Under another name the set stands as it is, and no line is repeated.
+            set.output = dir.Path() + "/b.img";
+            set.derived.clear();
+            EXPECT_EQ(platform::CheckOutputs(set).text, "");
         }
         EXPECT_EQ(Contents(dir.Path()),
                   (std::map<std::string, std::string>{{"a.hdr", "new header"}, {"a.img", "new data"}}));

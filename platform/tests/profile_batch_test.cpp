@@ -1,9 +1,14 @@
+#include "platform/atomicfile.h"
 #include "platform/profile.h"
 
 #include "TalvTest/TestSupport.h"
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -41,6 +46,34 @@ TEST(ProfileBatch, WritesReachTheFileTogetherAtCommit)
     const std::string text = ReadText(file);
     EXPECT_EQ(text.rfind("; kept\n[A]\nX=2\n\n[B]\nK_0=0\n", 0), 0u) << text;
     EXPECT_EQ(Value(file, "B", "K_150"), "150");
+}
+
+// A record reached through a link whose write was killed: the next whole
+// write, though it changes nothing, clears the temporary the killed one
+// left beside the file the link names.
+TEST(ProfileBatch, AWriteThatChangesNothingClearsWhatAKilledWriteLeftBehindALink)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "kept");
+    const std::string file = folder / "kept/record.ini", link = folder / "record.ini";
+    WriteText(file, "[A]\nX=1\n");
+    std::filesystem::create_symlink(file, link);
+    const pid_t child = talvtest::ForkChild([&] {
+        platform::StagedFile staged(link);
+        if (write(staged.Descriptor(), "[A]\nX=", 6) == 6)
+            kill(getpid(), SIGKILL);
+        return false;
+    });
+    EXPECT_EQ(talvtest::WaitChild(child), -1);
+    ASSERT_EQ(talvtest::Listing(folder / "kept").size(), 2u);
+    {
+        platform::ProfileBatch batch(link);
+        ASSERT_TRUE(WritePrivateProfileString("A", "X", "1", link.c_str()));
+        ASSERT_EQ(batch.Commit(), 0);
+    }
+    EXPECT_EQ(talvtest::Listing(folder / "kept"), std::vector<std::string>{"record.ini"});
+    EXPECT_EQ(ReadText(file), "[A]\nX=1\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST(ProfileBatch, UncommittedWritesAreDropped)

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,6 +131,34 @@ TEST(RunInputs, AnEnclosingRunKeepsItsFileAndNamesNotHeldOpenAsBefore)
     EXPECT_EQ(InputFile(folder / "missing.he5").Error(), ENOENT);
     // Held for writing is no input: opened by its name.
     EXPECT_EQ(InputFile::ForUpdate(path).Size(), 10);
+}
+
+// A table of held inputs that is full refuses the next name by its reason
+// instead of leaving it unheld; letting go makes room again.
+TEST(RunInputs, ANameBeyondAFullTableIsRefusedWithItsReason)
+{
+    TempFolder folder;
+    std::vector<std::string> names;
+    for (int i = 0; i <= 64; ++i) {
+        names.push_back(folder / ("hour" + std::to_string(i) + ".he5"));
+        Write(names.back(), "hour " + std::to_string(i));
+    }
+    RunInputs day;
+    for (int i = 0; i < 64; ++i)
+        ASSERT_TRUE(day.Hold(names[static_cast<size_t>(i)])) << day.Refusal();
+    EXPECT_TRUE(day.Refusal().empty());
+    // A name held already takes no room.
+    EXPECT_TRUE(day.Hold(names[0]));
+    EXPECT_FALSE(day.Hold(names[64]));
+    EXPECT_EQ(day.Refusal(), "Cannot hold " + names[64] + ": 64 inputs are held already");
+    const RunInputs other({names[64]});
+    EXPECT_EQ(other.Refusal(), day.Refusal());
+    day.Release();
+    EXPECT_TRUE(day.Refusal().empty());
+    RunInputs next({names[64]});
+    EXPECT_TRUE(next.Refusal().empty());
+    Refetch(names[64], "fetched again");
+    EXPECT_EQ(ReadName(names[64]), "hour 64");
 }
 
 }  // namespace runinputs_test

@@ -1,6 +1,7 @@
 // The area-division step on real product files: every area of the list
 // becomes a file whose fields h5py finds equal to the source's rectangle;
-// too small areas are skipped, a failed division stops the run.
+// too small areas are skipped, a failed division stops the run and puts
+// no area in place.
 #include "WvProc/WvProcDivideArea.h"
 
 #include "Level2Files.h"
@@ -175,6 +176,46 @@ TEST_F(DivideArea, ABadModeListOrAreaStopsTheRun)
     ASSERT_EQ(name.Notices().size(), 1u);
     EXPECT_EQ(name.Notices()[0].code, 7);
     EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
+}
+
+// Real products at the areas' names: a run whose second area fails (it
+// leaves the source) or names the first one's file again leaves every one
+// byte for byte and nothing beside them; a run that succeeds replaces them
+// all.
+TEST_F(DivideArea, AFailedRunLeavesEveryAreaFileAsItWas)
+{
+    const std::vector<std::string> names = {"ARDE_VEXA_L2A_GA1_20110401031640.he5",
+                                            "ARDE_VEXA_L2A_GA2_20110401031640.he5"};
+    const auto sum = [this](const std::string& name) { return talvtest::Shell("sha256sum < '" + m_out + "/" + name + "'"); };
+    std::vector<std::string> before;
+    for (const std::string& name : names) {
+        fs::copy_file(Path(kDivideAreaL2A), m_out + "/" + name);
+        before.push_back(sum(name));
+    }
+    const struct {
+        const char* what;
+        std::vector<Area> areas;
+    } cases[] = {
+        {"the second area leaves the source", {{"A", 1, 0, 0, 9, 9}, {"OUT", 2, 25, 0, 40, 9}}},
+        {"the second area is the first one's file", {{"A", 1, 0, 0, 9, 9}, {"B", 1, 10, 0, 19, 9}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteList(c.areas);
+        RecordingOwner owner;
+        EXPECT_EQ(Run(4, &m_l2a, owner), 0);
+        ASSERT_FALSE(owner.Notices().empty());
+        EXPECT_EQ(owner.Notices().back().code, 6);
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(sum(names[i]), before[i]) << names[i];
+        EXPECT_EQ(OutputFiles(), names);
+    }
+    WriteList({{"A", 1, 0, 0, 9, 9}, {"B", 2, 10, 5, 29, 19}});
+    RecordingOwner owner;
+    ASSERT_EQ(Run(4, &m_l2a, owner), 1);
+    EXPECT_EQ(OutputFiles(), names);
+    EXPECT_EQ(Compare(kDivideAreaL2A, names[0], {"A", 1, 0, 0, 9, 9})["equal"], "1");
+    EXPECT_EQ(Compare(kDivideAreaL2A, names[1], {"B", 2, 10, 5, 29, 19})["equal"], "1");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "WvProc/WvProcL2VIS.h"
 
 #include "Level2Files.h"
+#include "TalvTest/FileSizeLimit.h"
 #include "TalvTest/RecordingOwner.h"
 #include "TalvTest/TestSupport.h"
 
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -407,12 +409,12 @@ TEST_F(OpticsSteps, InherentOpticalPropertiesStepAndCalculation)
     EXPECT_EQ(fileA, a);
 }
 
-// The earlier level-2B computation, which the generator never runs, run
-// directly: each band's absorption, its three parts and the particulate
-// backscattering against the formulas in double precision; masked and fill
-// pixels hold the fill value; the scratch files are gone afterwards from
-// the folder Create made.
-TEST_F(OpticsSteps, EarlierAbsorptionAndBackscatteringOfLevelTwoB)
+// The level-2B computation the generator does not run, run directly: each
+// band's absorption, its three parts and the particulate backscattering
+// against the formulas in double precision; masked and fill pixels hold the
+// fill value; the scratch files are gone afterwards from the folder Create
+// made.
+TEST_F(OpticsSteps, DirectAbsorptionAndBackscatteringOfLevelTwoB)
 {
     StoreInputs();
     constexpr int kRrs1 = 0, kCdom = 17;
@@ -483,6 +485,50 @@ TEST_F(OpticsSteps, EarlierAbsorptionAndBackscatteringOfLevelTwoB)
     }
     // Bands 1 to 4 only, as the mode is not 1.
     EXPECT_FALSE(Exists(*m_l2b, 4, ""));
+}
+
+// A band whose scratch files cannot be made, or a disk that fills up while
+// the products are written, fails the step with the report of what was not
+// made instead of skipping it.
+TEST_F(OpticsSteps, DirectLevelTwoBFailsWhenABandCannotBeMade)
+{
+    StoreInputs();
+    ASSERT_TRUE(m_l2p->WriteProductFile(0, nullptr, nullptr, m_rrs[0].data(), ""));
+    ASSERT_TRUE(m_l2a->WriteProductFile(17, nullptr, nullptr, m_chl.data(), ""));
+    const std::string parameters = m_folder.File("L2ParameterIOP.ini");
+    const std::string notAFolder = m_folder.File("not-a-folder");
+    talvtest::WriteText(notAFolder, "");
+    const struct {
+        const char* what;
+        std::string scratch;
+        bool fullDisk;
+        int code;
+        const char* item;
+    } cases[] = {
+        {"scratch files cannot be made", notAFolder, false, RESULT_IMAGE_LOAD_ERROR, "L2B_A"},
+        {"the disk is full", m_folder.File("scratch"), true, RESULT_IMAGE_WRITE_ERROR, "L2B_A_1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingOwner owner;
+        const tagWvParmWork work = Work(0, 0);
+        WvProcL2IOP step(&owner, &work);
+        ASSERT_EQ(step.Create(8, kWidth, kHeight, parameters.c_str(), m_l2a.get(), m_l2p.get(), m_l2b.get(), m_start,
+                              m_edge, c.scratch.c_str()),
+                  1);
+        int result = -1;
+        {
+            std::optional<talvtest::FileSizeLimit> full;
+            if (c.fullDisk)
+                full.emplace(64);
+            result = step.GenerateL2_Old();
+        }
+        const std::vector<Notice> notices = owner.Notices();
+        EXPECT_EQ(result, 0) << ::testing::PrintToString(notices);
+        ASSERT_FALSE(notices.empty());
+        EXPECT_EQ(notices.back().code, c.code) << notices.back().message;
+        EXPECT_NE(notices.back().message.find(c.item), std::string::npos) << notices.back().message;
+    }
 }
 
 }  // namespace

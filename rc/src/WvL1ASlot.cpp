@@ -159,7 +159,8 @@ int WvL1ASlot::Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table)
         staged.push_back(std::make_unique<platform::StagedFile>(part.path.str(), fresh));
         platform::StagedFile& file = *staged.back();
         if ((error = file.Error()) != 0) {
-            WvRCPrintLog("Failed to open %s file. [file=%s] %s", part.kind, part.path.GetString(), std::strerror(error));
+            WvRCPrintLog("Failed to open %s file. [file=%s] %s", part.kind, part.path.GetString(),
+                         platform::WriteFailureReason(part.path.str(), error).c_str());
             break;
         }
         if ((error = part.write(file.Descriptor())) != 0) {
@@ -170,9 +171,11 @@ int WvL1ASlot::Save(CString folder, WvL0Slot& l0, const WvL1AConvTable& table)
         }
         set.Add(file);
     }
-    if (error == 0 && (error = set.Commit()) != 0)
-        WvRCPrintLog("Failed to put the slot's files in place. [file=%s] %s", m_strHdrFile.GetString(),
-                     std::strerror(error));
+    if (error == 0 && (error = set.Commit()) != 0) {
+        const std::string& failed = set.FailedTarget();
+        WvRCPrintLog("Failed to put the slot's files in place. [file=%s] %s", failed.c_str(),
+                     platform::WriteFailureReason(failed, error).c_str());
+    }
     if (error != 0) {
         WvRCPrintLog("Failed to L1A save. [file=%s]", folder.GetString());
         return 0;

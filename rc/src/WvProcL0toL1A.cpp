@@ -12,13 +12,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(WvProcL0toL1A, WvProcRC)
 
 namespace {
 
-// The level-1A stem of a level-0 header "VEXA_LV0_<ref>_<n>.hdr".
-CString L1AStem(const CString& hdrName) { return "VEXA_1A_" + hdrName.Mid(9, hdrName.GetLength() - 13); }
+// "VEXA_1A_<ref>_<block>" of the files a slot is written as.
+CString SlotStem(const std::vector<CString>& files)
+{
+    const CString& pixel = files.front();
+    const int name = pixel.ReverseFind('/') + 1;
+    return pixel.Mid(name, pixel.ReverseFind('.') - name);
+}
 
 CString Joined(const CStringArray& names)
 {
@@ -102,22 +108,25 @@ bool WvProcL0toL1A::Convert(CStringArray& kept)
             return false;
         }
         WvRCPrintLog("processing %s", name.GetString());
-        if (!ConvertSlot(name, gain, table)) {
+        CString written;
+        if (!ConvertSlot(name, gain, table, written)) {
             WvRCPrintLog("Failed to convert slot. [file=%s]", name.GetString());
             return false;
         }
-        kept.Add(L1AStem(name));
+        kept.Add(written);
     }
     return dumped;
 }
 
-bool WvProcL0toL1A::ConvertSlot(const CString& hdrName, const WvL1AGain& gain, const WvL1AConvTable& table)
+bool WvProcL0toL1A::ConvertSlot(const CString& hdrName, const WvL1AGain& gain, const WvL1AConvTable& table,
+                                CString& written)
 {
     WvL0Slot l0;
     WvL1ASlot l1a;
     if (!l0.Create(m_strL0Folder, hdrName) || !MayWriteSlot(l0) || !l1a.Create(l0) || !l0.Calc(l1a, gain) ||
         !l1a.Save(m_strOutFolder, l0, table))
         return false;
+    written = SlotStem(WvL1ASlot::Files(m_strOutFolder, l0));
     return !m_nDump || (l0.Dump() & l1a.Dump(0));
 }
 
@@ -134,11 +143,16 @@ bool WvProcL0toL1A::NoSlotIsThere(const CStringArray& names) const
 {
     CStringArray there;
     for (INT_PTR i = 0; i < names.GetSize(); ++i) {
-        const CString stem = L1AStem(names[i]);
-        for (const char* ext : {".pxl", ".aux", ".ax2", ".hdr"}) {
+        // A header that cannot be read fails its slot's conversion, with
+        // its reason, when the run comes to it.
+        WvL0Slot l0;
+        if (!l0.LoadHdr(m_strL0Folder, names[i]))
+            continue;
+        const std::vector<CString> files = WvL1ASlot::Files(m_strOutFolder, l0);
+        for (const CString& file : files) {
             struct stat st {};
-            if (::lstat((m_strOutFolder + "/" + stem + ext).GetString(), &st) == 0) {
-                there.Add(stem);
+            if (::lstat(file.GetString(), &st) == 0) {
+                there.Add(SlotStem(files));
                 break;
             }
         }

@@ -176,6 +176,41 @@ TEST_F(L0toL1AJob, DamagedSlotEndsTheRun)
                                               L1A(out, 0, ".pxl")}));
 }
 
+// A slot's files are named by its header's contents, whatever the header
+// file is called: the slots found already there and those kept are named
+// as their files are.
+TEST_F(L0toL1AJob, SlotsAreNamedByTheFilesTheyAreWrittenAs)
+{
+    const std::string in = Path("l0");
+    const std::string out = Path("l1a");
+    rctest::MakeSlots(in, 3);
+    ASSERT_EQ(platform::MakeDirectories(out), 0);
+    // Slot 1's header under the name of slot 0's, which is gone.
+    std::filesystem::rename(in + "/" + rctest::Stem(1) + ".hdr", in + "/" + rctest::Stem(0) + ".hdr");
+    const std::string damaged = in + "/" + rctest::Stem(2) + ".pxl";
+    std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
+
+    // Slot 1's files are there already: the run is refused as a whole.
+    talvtest::WriteText(L1A(out, 1, ".aux"), "kept");
+    EXPECT_EQ(Run(in, Table("gain.qrts"), out), kFailed);
+    const std::string there = "These slots are already in " + out + "; they are not replaced: VEXA_1A_" +
+                              rctest::kTime + "_1";
+    EXPECT_NE(std::find(m_lines.begin(), m_lines.end(), there), m_lines.end()) << ::testing::PrintToString(m_lines);
+    EXPECT_EQ(talvtest::ReadText(L1A(out, 1, ".aux")), "kept");
+    EXPECT_FALSE(talvtest::Exists(L1A(out, 1, ".pxl")));
+
+    // Without them: slot 1 is written and kept by its own name when slot 2
+    // fails.
+    std::filesystem::remove(L1A(out, 1, ".aux"));
+    std::vector<Notice> keptSlot1 = kFailed;
+    keptSlot1.back().message = "[RC L0toL1A]: Failed; these slots are kept whole in " + out + ": VEXA_1A_" +
+                               rctest::kTime + "_1";
+    EXPECT_EQ(Run(in, Table("gain.qrts"), out), keptSlot1);
+    for (const char* ext : {".hdr", ".pxl", ".aux", ".ax2"})
+        EXPECT_TRUE(talvtest::Exists(L1A(out, 1, ext))) << ext;
+    EXPECT_FALSE(talvtest::Exists(L1A(out, 0, ".pxl")));
+}
+
 // Runs that end before any slot: the reason, then "L0toL1A - Fail".
 TEST_F(L0toL1AJob, RunsWithoutSlotsOrTablesFail)
 {

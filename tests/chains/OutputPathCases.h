@@ -12,12 +12,13 @@
 // and asks before the unrelated file (declined); an unattended run refuses
 // them with a non-zero status and its reason on standard error, and
 // replaces a file its caller named only whole. No refused or declined run
-// changes a byte of an existing file (sha256sum) or the folder's listing;
+// changes a byte of an existing file (its SHA-256) or the folder's listing;
 // a full disk or a folder it may not write leaves the old file byte for
 // byte, no half file beside it, and the run says why ("No space left on
 // device", "Read-only file system", "Permission denied").
 #pragma once
 
+#include "DriverServer.h"
 #include "TalvTest/GuiTest.h"
 #include "TalvTest/OutputCheck.h"
 #include "TalvTest/SpecialFile.h"
@@ -26,6 +27,8 @@
 #include "platform/messagebox.h"
 
 #include <gtest/gtest.h>
+
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -109,13 +112,21 @@ private:
     bool m_readOnly = false;
 };
 
-// A FIFO is never read: that would wait for a writer.
+// A file's SHA-256, empty for no file. Hashed here, not by a shell and
+// sha256sum: the cases take hundreds of sums. A FIFO is never read: that
+// would wait for a writer.
 inline std::string Sum(const std::string& path)
 {
     std::error_code ignored;
-    if (std::filesystem::exists(path, ignored) && !std::filesystem::is_regular_file(path, ignored))
+    if (!std::filesystem::exists(path, ignored))
+        return "";
+    if (!std::filesystem::is_regular_file(path, ignored))
         return "no regular file";
-    return talvtest::Shell("sha256sum < '" + path + "' 2>/dev/null");
+    const std::string bytes = talvtest::ReadText(path);
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
 }
 
 // What a writer did with an output: the texts it gave (boxes or standard
@@ -224,18 +235,34 @@ protected:
         return std::stoi(out.substr(out.find_last_of('\n') + 1));
     }
 
+    // A run of a driver's writer as its server takes it: its standard
+    // output and error to files, the test's environment, and its questions
+    // agreed to while Declined::Agree() is set.
+    std::vector<std::string> Request(const char* writer, const std::string& input, const std::string& output,
+                                     const std::string& said, const std::string& errors) const
+    {
+        std::vector<std::string> request = {writer, input, second_, output, said, errors};
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::strncmp(*e, "TALV_TEST_AGREE=", 16) != 0)
+                request.emplace_back(*e);
+        if (Declined::Agree())
+            request.emplace_back("TALV_TEST_AGREE=1");
+        return request;
+    }
+
     // One of the program's writers run by its driver (see
     // TalvTest/WriterDriver.h) over the scene and second.he5, or over the
-    // writer's own input.
+    // writer's own input, in a process of its own forked by the driver's
+    // server with the test's environment.
     Outcome Drive(const char* driver, const char* writer, const std::string& input, const std::string& output)
     {
-        std::string line = std::string(Declined::Agree() ? "TALV_TEST_AGREE=1 " : "") + "timeout 120";
-        for (const std::string& a : {std::string(driver), std::string(writer), input, second_, output})
-            line += " '" + a + "'";
+        const std::string said = Path("driver-stdout.txt"), errorsFile = Path("driver-stderr.txt");
+        const int status = DriverServer::Of(driver).Run(Request(writer, input, output, said, errorsFile));
         Outcome o;
-        o.texts = talvtest::Shell(line + " 2>'" + Path("driver-stderr.txt") + "'; echo \"status $?\"");
-        const std::string errors = talvtest::ReadText(Path("driver-stderr.txt"));
-        std::filesystem::remove(Path("driver-stderr.txt"));
+        o.texts = talvtest::ReadText(said) + "status " + std::to_string(status);
+        const std::string errors = talvtest::ReadText(errorsFile);
+        std::filesystem::remove(said);
+        std::filesystem::remove(errorsFile);
         EXPECT_NE(o.texts.find("status 0"), std::string::npos) << o.texts << errors;
         EXPECT_EQ(o.texts.find("driver: "), std::string::npos) << o.texts << errors;
         return o;

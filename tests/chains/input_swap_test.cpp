@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 constexpr int kTimedOut = 124;  // coreutils' timeout, when the limit ended the program
 constexpr const char* kTime = "20071018030000";
 constexpr const char* kHour3 = "TRUTH_L2A_GA_20071018030000.he5";
+// Every scene's columns and rows.
+constexpr const char* kSize[] = {"48", "40"};
 
 // One line per file: the digest of its numeric arrays (an HDF5 file's
 // products, read with h5py; the provenance and times a run writes are
@@ -63,29 +65,37 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new talvtest::TempFolder("talv-swap-");
-        const std::string size[] = {"48", "40"};
         const std::vector<std::vector<std::string>> steps = {
             {MAKE_SYNTHETIC_L1B, "--out", File("a"), "--aux", File("aux"), "--time", kTime, "--start", "2300", "2900",
-             "--size", size[0], size[1], "--seed", "1", "--level2"},
+             "--size", kSize[0], kSize[1], "--seed", "1", "--level2"},
             {MAKE_SYNTHETIC_L1B, "--out", File("b"), "--aux", File("aux-b"), "--time", kTime, "--start", "2300",
-             "2900", "--size", size[0], size[1], "--seed", "9", "--level2"},
+             "2900", "--size", kSize[0], kSize[1], "--seed", "9", "--level2"},
             {MAKE_GENERATOR_SETUP, "--aux", File("aux"), "--config", File("config"), "--log", File("log")},
-            {MAKE_SYNTHETIC_GRIDS, "--out", s_dir->Path(), "--size", "2348", "2940"},
         };
         for (const auto& step : steps) {
             int status = -1;
             const std::string text = talvtest::RunProgram(step, &status);
             ASSERT_EQ(status, 0) << step[0] << "\n" << text;
         }
+    }
+
+    // The rest of the level-3 run's day (its other hours, the SST and PAR
+    // grids, the schedule), made by the one test that reads it: each test
+    // is a process of its own.
+    static void MakeTheDay()
+    {
+        int status = -1;
+        std::string text =
+            talvtest::RunProgram({MAKE_SYNTHETIC_GRIDS, "--out", s_dir->Path(), "--size", "2348", "2940"}, &status);
+        ASSERT_EQ(status, 0) << text;
         for (int h = 0; h < 8; ++h) {
             if (h == 3)
                 continue;
             const std::string time = "200710180" + std::to_string(h) + "0000";
-            int status = -1;
-            const std::string text = talvtest::RunProgram(
-                {MAKE_SYNTHETIC_L1B, "--out", File("day"), "--aux", File("day-aux"), "--time", time, "--start", "2300",
-                 "2900", "--size", size[0], size[1], "--seed", std::to_string(h + 1), "--level2"},
-                &status);
+            text = talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", File("day"), "--aux", File("day-aux"), "--time",
+                                         time, "--start", "2300", "2900", "--size", kSize[0], kSize[1], "--seed",
+                                         std::to_string(h + 1), "--level2"},
+                                        &status);
             ASSERT_EQ(status, 0) << text;
         }
         WvDataScheduleL3 schedule(File("daily.ini").c_str(), 1);
@@ -115,7 +125,9 @@ protected:
         std::vector<std::string> args = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "timeout", "-k", "10",
                                          "300"};
         if (!trace.empty())
-            args.insert(args.end(), {"strace", "-f", "-qq", "-e", "trace=open,openat,openat2", "-o", trace});
+            // Stopped at those calls alone (a seccomp filter), not at every one.
+            args.insert(args.end(),
+                        {"strace", "-f", "-qq", "--seccomp-bpf", "-e", "trace=open,openat,openat2", "-o", trace});
         args.insert(args.end(), {"sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
         for (const std::string& arg : program.args(input, out))
             args.push_back(arg);
@@ -208,6 +220,7 @@ TEST_F(InputSwap, TheGeneratorsLevel2BatchRunReadsOneObservation)
 
 TEST_F(InputSwap, TheGeneratorsLevel3BatchRunReadsOneHour)
 {
+    ASSERT_NO_FATAL_FAILURE(MakeTheDay());
     const Program program{"-L3BAT", kHour3, [](const std::string& input, const std::string& out) {
                               std::vector<std::string> args{WV_L2GENERATOR,
                                                             "-L3BAT",

@@ -4,20 +4,23 @@
 // into its files, the order of the steps in the log and the operation log,
 // side files of this run only, a stop halfway, a runner failing after
 // others were queued, the alternative correction failing its run, refused
-// runs, a step whose thread cannot start and the current-vector job; the
-// level-3 chain over a synthetic day into L3 and L3P, and with a missing
+// runs, a step whose thread cannot start and the current-vector job; an
+// update of kept products stopped once its merge finished a file, and on a
+// full disk; the level-3 chain over a synthetic day into L3 and L3P, and with a missing
 // SST grid.
 #include "WvL2GeneratorEngine/WvL2GeneratorEngine.h"
 #include "WvL2GeneratorEngine/WvL2GeneratorHost.h"
 
 #include "GeneratorScene.h"
 
+#include "TalvTest/OutputCheck.h"
 #include "TalvTest/TestSupport.h"
 
 #include "WvCommonObj/WvUITALVOption.h"
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvDataSet/WvProductIds.h"
 #include "WvParm/WvDataParmFGI.h"
+#include "WvProc/WvProcess.h"
 #include "WvParm/WvDataScheduleL2N.h"
 #include "WvParm/WvDataScheduleL3.h"
 #include "WvParm/WvDataServerSchedule.h"
@@ -28,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,8 +61,12 @@ class RecordingHost : public WvL2GeneratorHost {
 public:
     void ShowLogLine(const CString& line) override
     {
-        std::lock_guard lock(m_mutex);
-        log.push_back(line.GetString());
+        {
+            std::lock_guard lock(m_mutex);
+            log.push_back(line.GetString());
+        }
+        if (onLog)
+            onLog(line.GetString());
     }
     void SetStatusText(const CString& text) override
     {
@@ -85,6 +94,8 @@ public:
     std::vector<std::string> log, status;
     std::vector<int> closed;
     std::function<void(const std::string&)> onStatus;
+    // Called on the thread that logs, which waits for it: a step's own line.
+    std::function<void(const std::string&)> onLog;
 
 private:
     mutable std::mutex m_mutex;
@@ -523,6 +534,124 @@ TEST_F(L2Generator, RunWithoutProductFilesLeavesTheSameFiles)
     // Not equal for want of values.
     EXPECT_GT(FieldValues(m_out.Path() + "/" + Name("L2A"), "CHL Image Pixel Values").size(), 1u);
     EXPECT_GT(FieldValues(m_out.Path() + "/" + Name("L2P"), "Band 3 RRS Image Pixel Values").size(), 1u);
+}
+
+// A run with the file check off updates the products already in its
+// folder (an earlier run's three and a kept work file): it works on copies
+// of them in a hidden folder of its own, and the merge, its last step,
+// copies the stored products into those copies one file after another.
+class L2Update : public L2Generator {
+protected:
+    // The earlier run, and beside its products the work file an update
+    // opens too.
+    void MakeKept()
+    {
+        ASSERT_TRUE(Update(nullptr)) << host.LogText();
+        WvDataSetL2 l2b(WvDataSet::kModeCreate, "");
+        l2b.SetFileName((out + "/" + Name("L2B")).c_str());
+        const int mask = WvProductId::MaskOf(SUBTYPE_L2B);
+        ASSERT_TRUE(l2b.CreateDataSet(SUBTYPE_L2B, 1, &mask, 2300, 2900, 96, 300, nullptr, nullptr, nullptr))
+            << l2b.GetLastError().GetString();
+        ASSERT_TRUE(l2b.CloseFile());
+        Keep();
+    }
+    void Keep()
+    {
+        kept = Files(out);
+        before = Sums();
+    }
+    // A run of the geometry and mask steps and the merge, each product
+    // stored on its own first; an update with the environment's file check
+    // off. True when it succeeded.
+    bool Update(TALVEnv* env)
+    {
+        engine.SetScheduleL2N(Schedule({BF, MASK, MERGE}));
+        engine.SetRunKind(WvL2GeneratorEngine::RUN_L2_DEBUG);
+        host.log.clear();
+        Run(env);
+        EXPECT_TRUE(engine.WaitForIdle(5min));
+        return engine.IsRunFailed() == 0;
+    }
+    std::string Sums() const
+    {
+        std::string text;
+        for (const std::string& name : kept)
+            text += name + " " + talvtest::Shell("sha256sum < '" + out + "/" + name + "'") + "\n";
+        return text;
+    }
+    // Every kept file byte for byte, nothing beside them.
+    void ExpectKept()
+    {
+        EXPECT_EQ(Sums(), before);
+        EXPECT_EQ(Files(out), kept) << host.LogText();
+    }
+    TALVEnv* FileCheckOff()
+    {
+        for (int i = 0; i < TALVEnv::kAlgCount; ++i)
+            env.SetAlgEnable(i, i != 0);
+        return &env;
+    }
+
+    TALVEnv env;
+    std::set<std::string> kept;
+    std::string before;
+};
+
+// Stopped once the merge has finished its first file (the stop asked for
+// while the merge reports it, as the Stop command does): the run fails and
+// every kept file keeps every byte, nothing beside them; left alone, the
+// same update replaces the products.
+TEST_F(L2Update, AMergeStoppedAfterItsFirstFileKeepsEveryProduct)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeKept());
+    host.onLog = [](const std::string& line) {
+        if (line.find("End L2A merger.") != std::string::npos)
+            WvProcess::SetForceStopFlag(1);
+    };
+    EXPECT_FALSE(Update(FileCheckOff()));
+    host.onLog = {};
+    WvProcess::SetForceStopFlag(0);
+    const std::string log = host.LogText();
+    EXPECT_NE(log.find("Start L2B merger."), std::string::npos) << log;
+    EXPECT_EQ(log.find("End L2B merger."), std::string::npos) << log;
+    ExpectKept();
+
+    ASSERT_TRUE(Update(FileCheckOff())) << host.LogText();
+    for (const char* level : {"L2A", "L2C", "L2P"})
+        EXPECT_EQ(before.find(talvtest::Shell("sha256sum < '" + out + "/" + Name(level) + "'")), std::string::npos)
+            << level;
+}
+
+// On a small disk with no room, or room for half the copies the update
+// starts from: it fails saying the system's reason and leaves every kept
+// file byte for byte.
+TEST_F(L2Update, FullDiskKeepsEveryProduct)
+{
+    const std::string disk = talvtest::SmallDisk();
+    if (disk.empty())
+        GTEST_SKIP() << "run on a small disk of its own";
+    out = disk + "/out";
+    fs::create_directory(out);
+    ASSERT_NO_FATAL_FAILURE(MakeKept());
+    uintmax_t copies = 0;
+    for (const char* level : {"L2A", "L2B", "L2C", "L2P"})
+        copies += fs::file_size(out + "/" + Name(level));
+    const uintmax_t page = static_cast<uintmax_t>(sysconf(_SC_PAGESIZE));
+    for (const uintmax_t free : {uintmax_t{0}, copies / 2 / page * page}) {
+        SCOPED_TRACE(std::to_string(free) + " bytes free for copies of " + std::to_string(copies));
+        struct statvfs st {};
+        ASSERT_EQ(statvfs(disk.c_str(), &st), 0);
+        const uintmax_t left = static_cast<uintmax_t>(st.f_bavail) * st.f_frsize;
+        const std::string filler = disk + "/filler";
+        const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(left > free ? posix_fallocate(fd, 0, static_cast<off_t>(left - free)) : 0, 0);
+        close(fd);
+        EXPECT_FALSE(Update(FileCheckOff()));
+        fs::remove(filler);
+        EXPECT_NE(host.LogText().find("to work on: No space left on device"), std::string::npos) << host.LogText();
+        ExpectKept();
+    }
 }
 
 // Without the merge a command-line run leaves its files as it always did:

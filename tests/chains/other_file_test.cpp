@@ -106,19 +106,29 @@ TEST_F(OtherFile, EveryReaderRefusesAProductNamingAnotherFileAtOnce)
         const char* kind;
         const char* target;
     } namings[] = {{"external", "pipe"}, {"external", "secret.bin"}, {"link", "pipe"}, {"link", "secret.h5"}};
+    // Each case's copy in a folder of its own, all made by one run of the
+    // namer: h5py's start is most of a copy's cost.
+    const auto caseFile = [&](int n, const Reader& reader) {
+        return s_dir->File("case" + std::to_string(n)) + "/" + fs::path(reader.product()).filename().string();
+    };
+    std::vector<std::string> copies = {"/usr/bin/python3", NAME_OTHER_FILE};
     int n = 0;
     for (const auto& naming : namings) {
         for (const Reader& reader : readers) {
+            const std::string file = caseFile(n++, reader);
+            fs::create_directories(fs::path(file).parent_path() / "out");
+            copies.insert(copies.end(), {reader.product(), file, naming.kind, s_dir->File(naming.target)});
+        }
+    }
+    int status = -1;
+    const std::string made = talvtest::RunProgram(copies, &status);
+    ASSERT_EQ(status, 0) << made;
+    n = 0;
+    for (const auto& naming : namings) {
+        for (const Reader& reader : readers) {
             SCOPED_TRACE(std::string(reader.what) + ", " + naming.kind + " " + naming.target);
-            const std::string folder = s_dir->File("case" + std::to_string(n++));
-            const std::string out = folder + "/out";
-            fs::create_directories(out);
-            const std::string file = folder + "/" + fs::path(reader.product()).filename().string();
-            int status = -1;
-            const std::string made = talvtest::RunProgram({"/usr/bin/python3", NAME_OTHER_FILE, reader.product(), file,
-                                                           naming.kind, s_dir->File(naming.target)},
-                                                          &status);
-            ASSERT_EQ(status, 0) << made;
+            const std::string file = caseFile(n++, reader);
+            const std::string out = fs::path(file).parent_path() / "out";
             std::vector<std::string> args = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "timeout", "-k", "10",
                                              kLimit, "sh", "-c", "exec \"$0\" \"$@\" 2>&1", reader.program};
             for (const std::string& arg : reader.args(file, out))

@@ -3,6 +3,7 @@
 // conversions (an image per band among them) and observation-point file, the map-projection conversion,
 // the property export and printing to a PDF file.
 #include "OutputPathCases.h"
+#include "RcTables.h"
 
 #include "WvUIDividePartitionMainFrame.h"
 #include "WvUIDividePartitionView.h"
@@ -237,6 +238,11 @@ public:
                  return Unattended({WV_AREA_DIVIDER, "-batchfile", "-" + input_, "-" + o, "-0,0,9,9"});
              }},
             {"divider batch list", true, [this](const std::string& o) { return BatchList(o); }},
+            // Two entries, the second's file named after the first's: one run.
+            {.name = "divider batch list, two entries",
+             .unattended = true,
+             .run = [this](const std::string& o) { return BatchList(std::vector<std::string>{o, o + "_2.he5"}); },
+             .alsoWrites = [](const std::string& o) { return o + "_2.he5"; }},
             // Its input is the scene it holds open.
             {.name = "divider area preset",
              .unattended = false,
@@ -473,6 +479,83 @@ TEST_F(WriterTest, TwoWritersAtOnceLeaveOneWholeFile)
             EXPECT_NE(said.find("status 0"), std::string::npos) << said;
         }
         std::filesystem::remove(output);
+    }
+}
+
+// Two programs writing one output at once, neither told of the other: no
+// reason ever names a program's own hidden temporary. Writers that replace
+// each write their file whole; of two writers that replace nothing (the
+// level-1A conversion of one slot into one folder) one writes the slot,
+// and the other either finds its names taken when it looks or says that
+// another writer put the file there while it wrote, naming the file.
+TEST_F(WriterTest, AWriterWhoseNameAnotherTakesSaysSo)
+{
+    namespace fs = std::filesystem;
+    int status = -1;
+    talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Path("b"), "--size", "40", "30", "--seed", "9"}, &status);
+    ASSERT_EQ(status, 0);
+    const std::string l0 = Path("l0");
+    talvtest::RunProgram({MAKE_SYNTHETIC_SLOTS, "--out", l0, "--rc", "--slots", "1"}, &status);
+    ASSERT_EQ(status, 0);
+    const std::string tables = rctest::Tables();
+    ASSERT_FALSE(tables.empty()) << "the tables could not be made";
+    const auto line = [](const std::vector<std::string>& args) {
+        std::string text = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 120";
+        for (const std::string& a : args)
+            text += " '" + a + "'";
+        return text;
+    };
+    // Both runs at once; what each said, ending with "status <code>".
+    const auto atOnce = [this](const std::string& first, const std::string& second) {
+        std::string both;
+        const std::string lines[2] = {first, second};
+        for (int i = 0; i < 2; ++i) {
+            const std::string said = Path("said" + std::to_string(i));
+            both += "(" + lines[i] + " >'" + said + "' 2>&1; echo \"status $?\" >>'" + said + "') & ";
+        }
+        talvtest::Shell(both + "wait");
+        return std::vector<std::string>{talvtest::ReadText(Path("said0")), talvtest::ReadText(Path("said1"))};
+    };
+    const std::string stem = "VEXA_1A_2010-08-20.01-16-41_0";
+    const std::vector<std::string> slot = {stem + ".aux", stem + ".ax2", stem + ".hdr", stem + ".pxl"};
+    const struct {
+        const char* name;
+        std::string folder;
+        std::string first, second;
+        std::vector<std::string> names;
+        bool replaces;
+    } rows[] = {
+        {"divider batch form and TALV -convert_binary onto one product", Path("race"),
+         line({WV_AREA_DIVIDER, "-batchfile", "-" + input_, "-" + Path("race/both.he5"), "-0,0,31,23"}),
+         line({TALV, "-convert_binary", "-" + Path("b/") + kL1B, "-" + Path("race/both.he5"), "-0"}),
+         {"both.he5"}, true},
+        {"two level-1A conversions of one slot into one folder", Path("l1a"),
+         line({RC_HOST, "convert", l0, tables + "/gain.qrts", tables + "/conv.qrts", Path("l1a")}),
+         line({RC_HOST, "convert", l0, tables + "/gain.qrts", tables + "/conv.qrts", Path("l1a")}), slot, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::create_directory(row.folder);
+        const std::vector<std::string> said = atOnce(row.first, row.second);
+        int written = 0;
+        for (const std::string& text : said) {
+            EXPECT_EQ(text.find(row.folder + "/."), std::string::npos) << text;
+            EXPECT_EQ(text.find("File exists"), std::string::npos) << text;
+            if (text.find("status 0") != std::string::npos) {
+                ++written;
+                continue;
+            }
+            const bool looked = text.find("already exists; it is not replaced") != std::string::npos;
+            const std::string taken =
+                ": another writer put a file there while this one wrote (a file of user ";
+            bool named = false;
+            for (const std::string& name : row.names)
+                named = named || text.find(row.folder + "/" + name + "] " + taken.substr(2)) != std::string::npos ||
+                        text.find(row.folder + "/" + name + taken) != std::string::npos;
+            EXPECT_TRUE(looked || named) << text;
+        }
+        EXPECT_EQ(written, row.replaces ? 2 : 1) << said[0] << said[1];
+        EXPECT_EQ(talvtest::Listing(row.folder), row.names);
     }
 }
 

@@ -1,7 +1,8 @@
 // The writers that put products of names of their own into a folder the
 // user gives (the generator's batch runs, its wizards and debug wizards,
-// the workbench's level-3 auxiliary import, the batch runner's Export and
-// Divide wizards): the folder of their
+// the workbench's level-3 auxiliary import, the batch runner's Export,
+// Divide, level-2 dividing first and Observation Point wizards): the folder
+// of their
 // inputs (written, the inputs kept), a name they write already there as
 // someone's file or as a symbolic or hard link to an input (refused, or
 // asked and declined: the file kept), a file of such a name open in the
@@ -296,6 +297,18 @@ protected:
             {"batch runner Divide wizard", false,
              [this](const std::string& f) { return Drive(WV_BATCH_PROC_WRITERS, "divide-wizard", input_, f); },
              {scene + "_Area #1.he5"}},
+            // A small area cut first, then the level-2 run of it.
+            {"batch runner level-2 wizard dividing first", false,
+             [this](const std::string& f) { return Drive(WV_BATCH_PROC_WRITERS, "l2-divide-wizard", input_, f); },
+             [&] {
+                 std::vector<std::string> names = levelTwo;
+                 names.push_back(scene + "_area.he5");
+                 return names;
+             }()},
+            // The point's file is named after the scene's scan start.
+            {"batch runner Observation Point wizard", false,
+             [this](const std::string& f) { return Drive(WV_BATCH_PROC_WRITERS, "observation-wizard", input_, f); },
+             {"OBS_20071018024500.txt"}},
             // One level-0 slot converted through the radiometric library's
             // host into its four level-1A files.
             [this] {

@@ -38,6 +38,6 @@ std::string WvUtil_PrintPages(QPrinter& printer, const std::vector<std::string>&
     if (const int error = platform::WriteFileAtomically(pdfFile, {pages.data().constData(),
                                                                   static_cast<size_t>(pages.data().size())});
         error != 0)
-        return "Cannot write " + pdfFile + ": " + platform::WriteFailureReason(error);
+        return "Cannot write " + pdfFile + ": " + platform::WriteFailureReason(pdfFile, error);
     return {};
 }

@@ -1,6 +1,7 @@
 // File operations: search, delete, rename, copy, emptying a folder and
 // temporary files.
 #include "WvUtil/WvUtil.h"
+#include "WvUtil/WvLastError.h"
 
 #include "platform/atomicfile.h"
 #include "platform/syserror.h"
@@ -75,8 +76,9 @@ bool CopyWhole(const char* from, const char* to, bool failIfExists)
         if (!WriteAll(staged.Descriptor(), buf, static_cast<size_t>(n)))
             rc = errno;
     }
-    if (rc == 0)
-        rc = staged.Commit();
+    // In words: a name another writer took meanwhile is said of that writer.
+    if (rc == 0 && (rc = staged.Commit()) != 0)
+        WvUtil_SetLastError("%s", platform::WriteFailureText(to, rc).c_str());
     errno = rc;
     return rc == 0;
 }

@@ -20,10 +20,15 @@ class WorkbenchCommandLineTest : public talvtest::TempFolderTest {
 protected:
     void SetUp() override
     {
+        // TALV keeps its daily log in the current folder when no other is
+        // set: this test's, not wherever the tests were started.
+        m_started = std::filesystem::current_path();
+        std::filesystem::current_path(Dir());
         talvtest::RunProgram({MAKE_SYNTHETIC_L1B, "--out", Dir().string(), "--size", "16", "12"}, &rc_);
         ASSERT_EQ(rc_, 0);
         input_ = Path(kCommandLineL1B);
     }
+    void TearDown() override { std::filesystem::current_path(m_started); }
 
     // The planted longitude or latitude of a pixel, read with h5dump.
     std::string Truth(const char* field, int column, int row)
@@ -65,6 +70,7 @@ protected:
 
     int rc_ = -1;
     std::string input_;
+    std::filesystem::path m_started;
 };
 
 // A window around the planted coordinates of pixel (5, 4): the grids equal

@@ -48,6 +48,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMdiArea>
 #include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -300,8 +301,15 @@ TEST_F(WorkbenchUserTest, SavedImageHoldsTheColourBarAsTheScreenShowsIt)
     ASSERT_EQ(Open(file), 1);
     CChildView* view = ShowChlorophyll();
     ASSERT_NE(view, nullptr);
-    frame_->FindItemWindow(view->GetItem())->showMaximized();
-    QTest::qWait(300);
+    CChildFrame* window = frame_->FindItemWindow(view->GetItem());
+    window->showMaximized();
+    // Maximized once it fills the area's viewport, and the view inside it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window->isMaximized() && window->mdiArea() != nullptr &&
+                   window->geometry() == window->mdiArea()->viewport()->rect();
+        },
+        5000));
     view->GetItem()->SetShowScale(1);
     WvUIDrawingObjectHelper* objects = view->GetDrawingObjectHelper();
     auto save = [&](const std::string& name) {

@@ -170,7 +170,7 @@ int CMainFrame::ExtractObservation(WvUIDataHeader* header, const CString& path, 
     // Written whole: a failed write leaves the earlier file as it was.
     if (const int error = platform::WriteFileAtomically(path.GetString(), text); error != 0) {
         TraceLogAndShow("Cannot write the observation-point file %s: %s", path.GetString(),
-                        platform::WriteFailureReason(error).c_str());
+                        platform::WriteFailureReason(path.str(), error).c_str());
         errno = error;
         return 0;
     }

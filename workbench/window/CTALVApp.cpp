@@ -115,6 +115,8 @@ int CTALVApp::ProcessCommandLine(CMainFrame& frame, const std::vector<std::strin
 
     // Every step of the conversion reads the file taken here.
     const platform::RunInputs held({input.str()});
+    if (!held.Refusal().empty())
+        return Fail(kExitFailed, "%s", held.Refusal().c_str());
     // Refused before anything is read or written: a conversion into its
     // own input would replace the product. An existing other file is the
     // caller's to name and is replaced whole.

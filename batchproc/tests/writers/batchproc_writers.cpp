@@ -1,8 +1,8 @@
 // The batch runner's writers for the writers' table, with the input loaded
 // into the run log through File > Open: File > Save, and the log printed
-// to a PDF file as its preview's print does; and its Export (ENVI) and
-// Divide wizards run over the input into the work folder typed, the run
-// log printed after the boxes.
+// to a PDF file as its preview's print does; and its Export (ENVI), Divide,
+// level-2 (dividing first) and Observation Point wizards run over the input
+// into the work folder typed, the run log printed after the boxes.
 #include "TalvTest/WriterDriver.h"
 #include "TalvTest/WriterDriverDialogs.h"
 
@@ -12,7 +12,10 @@
 #include "WvDlgRunFrame.h"
 
 #include "WvCommonCtrl/WvCommandTable.h"
+#include "WvCommonObj/WvObjectHDFMeta.h"
+#include "WvDataSet/WvDataSetL1B.h"
 #include "WvUtil/WvListCtrl.h"
+#include "platform/atomicfile.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -121,10 +124,41 @@ void DivideWizard(const talvtest::WriterPaths& paths, bool both)
 }
 
 // "Enable Divide Area" ticked: every row is cut to <work>/<file>_area.he5
-// first.
+// first, a small area of the scene's pixels typed over the whole disk the
+// wizard starts with.
 void LevelTwoDivideWizard(const talvtest::WriterPaths& paths, bool both)
 {
-    RunWizard(paths, "ID_RUN_L2_WIZARD", [](QWidget* wizard) { Click(wizard, "idc_1038"); }, both);
+    RunWizard(paths, "ID_RUN_L2_WIZARD", [](QWidget* wizard) {
+        Click(wizard, "idc_1038");
+        const std::pair<const char*, const char*> pixels[] = {
+            {"idc_1022", "2"}, {"idc_1025", "3"}, {"idc_1030", "20"}, {"idc_1032", "15"}};
+        for (const auto& [field, value] : pixels)
+            wizard->findChild<QLineEdit*>(field)->setText(value);
+    }, both);
+}
+
+// The observation points of an observation file of the driver's own: one
+// at pixel (5, 4) of the input, at the start of its scan. Each run appends
+// to <work>/OBS_<time>.txt.
+void ObservationWizard(const talvtest::WriterPaths& paths, bool both)
+{
+    WvDataSetL1B scene(WvDataSet::kModeRead);
+    float lon = 0, lat = 0;
+    CTime time, centre, last;
+    if (!scene.OpenDataSet(paths.input.c_str(), 0) || !scene.GetPixel2LLDeg(5, 4, lon, lat) ||
+        !WvObjectHDFMeta::GetScanTime(paths.input.c_str(), &time, &centre, &last))
+        return talvtest::DriverFault("the input's point could not be found");
+    scene.CloseFile();
+    const QTemporaryDir folder;
+    const std::string points = folder.path().toStdString() + "/points.txt";
+    CString line;
+    line.Format("%d\t%d\t%d\t%d\t%d\t%f\t%f\n", time.GetYear(), time.GetMonth(), time.GetDay(), time.GetHour(),
+                time.GetMinute(), lat, lon);
+    if (platform::WriteFileAtomically(points, line.str()) != 0)
+        return talvtest::DriverFault("the observation file could not be written");
+    RunWizard(paths, "ID_RUN_OBSERVER_WIZARD", [&points](QWidget* wizard) {
+        wizard->findChild<QLineEdit*>("idc_1036")->setText(QString::fromStdString(points));
+    }, both);
 }
 
 // The writer over the input alone, and over input and second as two rows.
@@ -140,7 +174,10 @@ int main(int argc, char** argv)
 {
     talvtest::WriterRuns runs = {{"save", Save}, {"print to a PDF file", PrintToFile}};
     const std::pair<const char*, void (*)(const talvtest::WriterPaths&, bool)> wizards[] = {
-        {"export-wizard", ExportWizard}, {"divide-wizard", DivideWizard}, {"l2-divide-wizard", LevelTwoDivideWizard}};
+        {"export-wizard", ExportWizard},
+        {"divide-wizard", DivideWizard},
+        {"l2-divide-wizard", LevelTwoDivideWizard},
+        {"observation-wizard", ObservationWizard}};
     for (const auto& [name, run] : wizards) {
         auto [one, two] = Rows(run);
         runs[name] = one;

@@ -99,6 +99,9 @@ bool WvUIUtil::MayWriteOutputs(const platform::OutputSet& set, CString caption)
     }
     if (check.kind == platform::OutputPathCheck::kExists)
         return platform::MessageBox(check.text, caption.str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    // Nothing to ask, but files a stopped run left were settled.
+    if (!check.text.empty())
+        platform::MessageBox(check.text, caption.str(), MB_OK | MB_ICONINFORMATION);
     return true;
 }
 

@@ -379,7 +379,9 @@ std::unique_ptr<platform::StagedFile> StageProductFile(const std::string& path, 
         error = "Cannot create the new file: " + platform::WriteFailureText(path, staged->Error());
         return nullptr;
     }
-    return BuildProductFile(staged->TempPath(), meta, error, fill) ? std::move(staged) : nullptr;
+    if (BuildProductFile(staged->TempPath(), meta, error, fill)) return staged;
+    error = staged->AsTarget(error);
+    return nullptr;
 }
 
 bool CommitProductFile(platform::StagedFile& staged, const std::string& path, std::string& error)

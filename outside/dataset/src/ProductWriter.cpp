@@ -106,7 +106,10 @@ void ProductWriter::WaitFor(const std::string& path)
 }
 
 // Writes the queued tasks in order; a task stays in place (list elements
-// do not move) while the committer takes the ones before it.
+// do not move) while the committer takes the ones before it. A write of a
+// file waits until the earlier writes of that file are committed: until
+// then its name holds the file as it was before them, and a staged file
+// renamed over it later would take the place of what this write put there.
 void ProductWriter::Write()
 {
     std::unique_lock lock(m_mutex);
@@ -114,7 +117,9 @@ void ProductWriter::Write()
         auto next = m_tasks.end();
         m_changed.wait(lock, [&] {
             next = std::find_if(m_tasks.begin(), m_tasks.end(), [](const Task& t) { return t.stage == Stage::Queued; });
-            return m_stop || next != m_tasks.end();
+            if (next == m_tasks.end()) return m_stop;
+            return next->path.empty() ||
+                   std::none_of(m_tasks.begin(), next, [&](const Task& t) { return t.path == next->path; });
         });
         if (next == m_tasks.end()) return;
         Task& task = *next;

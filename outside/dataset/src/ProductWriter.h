@@ -4,7 +4,8 @@
 // step made them, as when it wrote them itself (a full disk stops the same
 // product), keeping to HDF5's one lock; a second one commits them in the
 // same order (fsync, rename, then the picture drawn beside them saved), so
-// that the disk takes one file while the next is being written.
+// that the disk takes one file while the next is being written. A second
+// write of one file starts only once the first is in place.
 #pragma once
 
 #include <platform/bigblock.h>

@@ -53,19 +53,28 @@ int WvDataSet::CreateDivide(const CString& folder, WvDataSet* source, int area, 
     Impl& d = *m_impl;
     d.lastError.clear();
     if (!source || !source->IsOK()) return d.Fail("No open source data set to divide");
+    const std::string name = MakeTalvFileName(source->m_impl->meta.kind, area, source->GetFileNameTime());
+    if (name.empty()) return d.Fail("Data-set kind %d has no file name", source->m_impl->meta.kind);
+    return CreateDivideAt(CString(JoinPath(folder.str(), name)), source, area, x, y, width, height);
+}
+
+int WvDataSet::CreateDivideAt(const CString& path, WvDataSet* source, int area, int x, int y, int width,
+                              int height)
+{
+    Impl& d = *m_impl;
+    d.lastError.clear();
+    if (!source || !source->IsOK()) return d.Fail("No open source data set to divide");
     const Metadata& from = source->m_impl->meta;
     if (from.grid) return d.Fail("The source is not on the system grid");
     if (width <= 0 || height <= 0 || x < 0 || y < 0 || x > from.window.width - width ||
         y > from.window.height - height)
         return d.Fail("The area (%d, %d) of %d x %d leaves the %d x %d source", x, y, width, height,
                       from.window.width, from.window.height);
-    const std::string name = MakeTalvFileName(from.kind, area, source->GetFileNameTime());
-    if (name.empty()) return d.Fail("Data-set kind %d has no file name", from.kind);
     if (d.setType != 0 && FindKind(from.kind) && FindKind(from.kind)->setType != d.setType)
         return d.Fail("Data-set kind %d cannot be made by this class", from.kind);
 
     CloseFile();
-    d.path = JoinPath(folder.str(), name);
+    d.path = path.str();
     Metadata meta;
     DefaultHeaders(from.kind, Window{from.window.startX + x, from.window.startY + y, width, height}, meta);
     meta.area = area;
@@ -96,7 +105,8 @@ int WvDataSet::CreateDivide(const CString& folder, WvDataSet* source, int area, 
         return true;
     };
     std::string error;
-    if (!CreateProductFile(d.path, meta, error, copy)) return d.FailText(error);
+    if (!(d.createInPlace ? BuildProductFile(d.path, meta, error, copy) : CreateProductFile(d.path, meta, error, copy)))
+        return d.FailText(error);
     d.meta = std::move(meta);
     d.open = true;
     d.headerPending = false;

@@ -230,20 +230,16 @@ int WvDataSet::ReplaceProduct(int id, void* buffer)
     options.startFromTarget = true;
     platform::StagedFile staged(d.path, options);
     if (staged.Error() != 0)
-        return d.Fail("Cannot write into %s: %s", d.path.c_str(), platform::WriteFailureReason(staged.Error()).c_str());
+        return d.Fail("Cannot write into %s: %s", d.path.c_str(),
+                      platform::WriteFailureReason(d.path, staged.Error()).c_str());
     std::string error;
     auto file = He5File::Open(staged.TempPath(), He5File::Access::ReadWrite, error);
     const bool written = file &&
                          file->WriteField(image->info.name, image->info.dataType, block.x, block.y, block.width,
                                           block.height, data, error) &&
                          file->Close(error);
-    if (!written) {
-        // Said of the file the user keeps, which is left as it was.
-        for (std::size_t at = error.find(staged.TempPath()); at != std::string::npos;
-             at = error.find(staged.TempPath(), at + d.path.size()))
-            error.replace(at, staged.TempPath().size(), d.path);
-        return d.FailText(error);
-    }
+    // Said of the file the user keeps, which is left as it was.
+    if (!written) return d.FailText(staged.AsTarget(error));
     return CommitProductFile(staged, d.path, error) ? 1 : d.FailText(error);
 }
 

@@ -88,6 +88,12 @@ bool WriteRows(Stream& s, int upTo, std::unique_ptr<float[]>& scratch, std::stri
     return true;
 }
 
+// A failure of the stream's staged file is said of the file it becomes.
+void SayTarget(const Stream& s, std::string& error)
+{
+    if (s.staged) error = s.staged->AsTarget(error);
+}
+
 }  // namespace
 
 std::shared_ptr<WvDataSet::ProductStream> WvDataSet::OpenProductStream(int id, int* start, int* edge,
@@ -122,6 +128,7 @@ int WvDataSet::QueueStreamRows(const std::vector<std::shared_ptr<ProductStream>>
         std::unique_ptr<float[]> scratch;  // shared by the streams, one at a time
         for (const auto& s : streams)
             if (!WriteRows(*s, rows, scratch, outcome.error)) {
+                SayTarget(*s, outcome.error);
                 outcome.label = s->label;
                 outcome.index = s->index;
                 return false;
@@ -151,8 +158,10 @@ int WvDataSet::CloseProductStream(const std::shared_ptr<ProductStream>& stream, 
     auto work = [stream, aside](const WriterBuffer&, const WriterBuffer&, ProductWriter::Outcome& outcome) {
         std::unique_ptr<float[]> scratch;
         if (!WriteRows(*stream, stream->block.height, scratch, outcome.error) ||
-            (stream->file && !stream->file->Close(outcome.error)))
+            (stream->file && !stream->file->Close(outcome.error))) {
+            SayTarget(*stream, outcome.error);
             return false;
+        }
         stream->file.reset();
         outcome.commit = [&](std::string& e) {
             if (stream->staged && !CommitProductFile(*stream->staged, stream->path, e)) return false;

@@ -16,7 +16,6 @@
 #include <charconv>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -45,7 +44,7 @@ bool WriteAll(int fd, const void* data, size_t size)
 
 int Failed(const CString& path, int error)
 {
-    WvUtil_SetLastError("Cannot write %s: %s", path.GetString(), platform::WriteFailureReason(error).c_str());
+    WvUtil_SetLastError("Cannot write %s: %s", path.GetString(), platform::WriteFailureReason(path.str(), error).c_str());
     return 0;
 }
 
@@ -117,7 +116,7 @@ int WriteFileSet(const std::vector<std::pair<CString, FileBody>>& files)
         set.Add(file);
     }
     if (const int error = set.Commit(); error != 0)
-        return Failed(files.front().first, error);
+        return Failed(CString(set.FailedTarget()), error);
     return 1;
 }
 

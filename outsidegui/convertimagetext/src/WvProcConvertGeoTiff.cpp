@@ -212,11 +212,14 @@ int WvProcConvertGeoTiff::Calculate()
     const CSize size = m_pHeader->GetMeta()->GetDimSize();
     platform::StagedFile staged(m_strPath.GetString());
     if (staged.Error() != 0) {
-        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " +
-                                                       platform::WriteFailureReason(staged.Error()).c_str());
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR,
+                         CString("Cannot write ") + m_strPath + ": " +
+                             platform::WriteFailureReason(m_strPath.str(), staged.Error()).c_str());
         return 0;
     }
     GDALAllRegister();
+    // GDAL names the file it writes, the staged one; the user knows the output.
+    const auto gdalError = [&staged] { return CString(staged.AsTarget(CPLGetLastErrorMsg())); };
     const DiskReason disk(std::filesystem::path(staged.TempPath()).parent_path().string());
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     char** options = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
@@ -229,7 +232,7 @@ int WvProcConvertGeoTiff::Calculate()
                : nullptr);
     CSLDestroy(options);
     if (!out) {
-        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " + CPLGetLastErrorMsg() +
+        SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString("Cannot write ") + m_strPath + ": " + gdalError() +
                                                        disk.Suffix());
         return 0;
     }
@@ -244,7 +247,7 @@ int WvProcConvertGeoTiff::Calculate()
         GDALRasterBand* band = out->GetRasterBand(written + 1);
         band->SetDescription(item->GetImageName().GetString());
         if (!WriteBand(band, values, size, item->GetFillValue(), noData, rows)) {
-            WvUtil_SetLastError("Cannot write %s: %s%s", m_strPath.GetString(), CPLGetLastErrorMsg(),
+            WvUtil_SetLastError("Cannot write %s: %s%s", m_strPath.GetString(), gdalError().GetString(),
                                 disk.Suffix().c_str());
             return 0;
         }
@@ -261,12 +264,13 @@ int WvProcConvertGeoTiff::Calculate()
     out.reset();
     if (CPLGetLastErrorType() >= CE_Failure) {
         SendErrorMessage(RESULT_IMAGE_WRITE_ERROR,
-                         CString("Cannot write ") + m_strPath + ": " + CPLGetLastErrorMsg() + disk.Suffix().c_str());
+                         CString("Cannot write ") + m_strPath + ": " + gdalError() + disk.Suffix().c_str());
         return 0;
     }
     if (const int error = staged.Commit(); error != 0) {
         SendErrorMessage(RESULT_IMAGE_WRITE_ERROR,
-                         CString("Cannot write ") + m_strPath + ": " + platform::WriteFailureReason(error).c_str());
+                         CString("Cannot write ") + m_strPath + ": " +
+                             platform::WriteFailureReason(m_strPath.str(), error).c_str());
         return 0;
     }
     return 1;

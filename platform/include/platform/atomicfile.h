@@ -71,12 +71,17 @@ public:
     // flush at Prepare(). 0 or an errno value; the file stays as it is.
     int StartWriteBack() const;
     int Commit();
+    // text with the temporary's name put back as the path the writer was
+    // given: a library that filled the temporary names it in its errors,
+    // and a user must never read of a file they do not have.
+    std::string AsTarget(std::string text) const;
 
 private:
     friend class CommitSet;
     // Moved into place by a CommitSet.
     void Placed();
 
+    std::string path_;
     std::string target_;
     std::string folder_;
     std::string temp_;
@@ -107,13 +112,18 @@ int CopyHeldInto(const InputFile& from, int to);
 // is no regular file, or the error that kept it from being looked at.
 int ReplaceError(const std::string& path);
 
+// Why a write to path failed with error, for a writer that names path
+// itself: for EEXIST (a writer that replaces nothing found its name, free
+// when it looked, taken before its commit) that another writer put a file
+// there meanwhile, with what that file tells of its writer (the user and
+// the time it was written); for EINVAL "not a regular file"; else the
+// system's text.
+std::string WriteFailureReason(const std::string& path, int error);
+
 // What a writer says when a write to path failed with error: "<path> is
 // not a regular file" for EINVAL, as the read door says, else
-// "<path>: <system text>".
+// "<path>: <WriteFailureReason>".
 std::string WriteFailureText(const std::string& path, int error);
-// The same without the name, for a sentence that names the file itself:
-// "it is not a regular file", else the system's text.
-std::string WriteFailureReason(int error);
 
 // Makes data the whole content of path through a StagedFile. Returns 0 or an
 // errno value; on failure path is untouched and no temporary file is left.

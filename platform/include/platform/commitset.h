@@ -51,10 +51,10 @@ public:
     bool Empty() const { return entries_.empty(); }
 
     int Commit();
-    // What a writer says when Commit() failed with error: WriteFailureText()
-    // of the target it stopped at (the first one when the set's journal
-    // could not be made).
-    std::string FailureText(int error) const;
+    // The target the last Commit() failed at, as added (the first one when
+    // the set's journal could not be written); empty when it succeeded.
+    // WriteFailureText(FailedTarget(), error) says it to the user.
+    const std::string& FailedTarget() const { return failed_; }
 
 private:
     struct Entry {
@@ -63,6 +63,9 @@ private:
         bool replace = true;
         StagedFile* staged = nullptr;
     };
+    // The name an entry was added under: a staged file's path as given.
+    static const std::string& AddedName(const Entry& entry);
+
     std::vector<Entry> entries_;
     std::vector<std::string> leftovers_;
     std::string failed_;

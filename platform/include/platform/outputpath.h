@@ -30,9 +30,10 @@ struct OutputPathCheck {
     };
     Kind kind = kFree;
     int input = -1;
-    // What to tell the user: the refusal's reason, or for kExists the
-    // replace question naming every file that would be replaced; empty for
-    // kFree.
+    // What to tell the user: a line for each set of files a stopped run
+    // left that the check settled, then the refusal's reason, or for
+    // kExists the replace question naming every file that would be
+    // replaced; for kFree only those lines (empty without any).
     std::string text;
     // For kExists: the files that would be replaced, the output first.
     std::vector<std::string> existing;

@@ -26,13 +26,18 @@ public:
     RunInputs(const RunInputs&) = delete;
     RunInputs& operator=(const RunInputs&) = delete;
 
-    // Holds one more path for as long as this object lives.
-    void Hold(const std::string& path);
+    // Holds one more path for as long as this object lives. False when the
+    // process holds so many inputs that this one cannot be held: Refusal()
+    // says so, and the run must not go on reading it unheld.
+    bool Hold(const std::string& path);
     // Lets go of every path this object holds.
     void Release();
+    // Empty, or why a path given could not be held.
+    const std::string& Refusal() const { return m_refusal; }
 
 private:
     std::vector<int> m_slots;
+    std::string m_refusal;
 };
 
 // The text a reader gives when the file at a held name is no longer the one

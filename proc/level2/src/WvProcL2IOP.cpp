@@ -142,8 +142,19 @@ int WvProcL2IOP::GenerateA(WvDataParmIOP* record, int firstBand, int endBand)
         if (!opened) {
             m_pL2B->RemoveProduct(L2B_A + band);
             SendErrorLoadImage("L2B_A", band);
-            continue;
+            return 0;
         }
+        static constexpr struct {
+            const char* name;
+            int baseId;
+        } kParts[] = {{"L2B_A_1_PHYTO", L2B_A_PHYTO}, {"L2B_A_1_SEDI", L2B_A_SEDI}, {"L2B_A_1_CDOM", L2B_A_CDOM}};
+        // A part that did not reach its scratch file whole (a full disk)
+        // cannot be written: the step fails with that part's write report.
+        const auto failPart = [&](int k) {
+            m_pL2B->RemoveProduct(L2B_A + band);
+            SendErrorWriteImage(kParts[k].name, band);
+            return 0;
+        };
         const float lambda = WvUtil::GetWavelength(band);
         float centre[4] = {fill, fill, fill, fill};
         for (int64_t begin = 0; begin < count; begin += kPixelChunk) {
@@ -173,20 +184,24 @@ int WvProcL2IOP::GenerateA(WvDataParmIOP* record, int firstBand, int endBand)
                 }
             }
             for (int k = 0; k < 3; ++k)
-                files[k].Write(parts[k], -1, n);
+                if (files[k].Write(parts[k], -1, n) != n)
+                    return failPart(k);
         }
         SendProgressEx("[ROW]=%d [COL]=%d [αPH]=%f [βPH]=%f [αSS]=%f [βSS]=%f [R34]=%f [R14]=%f [SLP]=%f", row, column,
                        chlAlpha[band], chlBeta[band], ssAlpha[band], ssBeta[band], r34[c], r14[c], slp[c]);
         SendProgressEx("[ROW]=%d [COL]=%d >> [a]=%f, [a_phyto]=%f, [a_sedi]=%f, [a_cdom]=%f", row, column, centre[0],
                        centre[1], centre[2], centre[3]);
-        WriteProduct("L2B_A_1", L2B_A, band, m_nStart, m_nEdge, a, format, jpeg);
-        static constexpr struct {
-            const char* name;
-            int baseId;
-        } kParts[] = {{"L2B_A_1_PHYTO", L2B_A_PHYTO}, {"L2B_A_1_SEDI", L2B_A_SEDI}, {"L2B_A_1_CDOM", L2B_A_CDOM}};
+        if (!WriteProduct("L2B_A_1", L2B_A, band, m_nStart, m_nEdge, a, format, jpeg)) {
+            m_pL2B->RemoveProduct(L2B_A + band);
+            return 0;
+        }
         for (int k = 0; k < 3; ++k) {
-            if (files[k].Read(a, 0, static_cast<int>(count)) == count)
-                WriteProduct(kParts[k].name, kParts[k].baseId, band, m_nStart, m_nEdge, a, format, jpeg);
+            if (files[k].Read(a, 0, static_cast<int>(count)) != count)
+                return failPart(k);
+            if (!WriteProduct(kParts[k].name, kParts[k].baseId, band, m_nStart, m_nEdge, a, format, jpeg)) {
+                m_pL2B->RemoveProduct(L2B_A + band);
+                return 0;
+            }
         }
         CString text;
         text.Format("[c1]=%f\t[c2]=%f\t[αPH]=%f\t[βPH]=%f\t[αSS]=%f\t[βSS]=%f", c1, c2, chlAlpha[band], chlBeta[band],
@@ -219,7 +234,7 @@ int WvProcL2IOP::GenerateBb(WvDataParmIOP* record, int firstBand, int endBand)
         auto* bb = static_cast<float*>(m_pL2B->CreateProduct(L2B_BB + band, m_nStart, m_nEdge));
         if (bb == nullptr) {
             SendErrorLoadImage("L2A_BB", band);
-            continue;
+            return 0;
         }
         const float ratio = 550.0f / WvUtil::GetWavelength(band);
         const bool done = ForEachPixelChunk(count, [&](int64_t begin, int64_t end) {
@@ -239,7 +254,10 @@ int WvProcL2IOP::GenerateBb(WvDataParmIOP* record, int firstBand, int endBand)
         SendProgressEx("[ROW]=%d [COL]=%d [c0]=%f [c1]=%f [d0]=%f [d1]=%f [d2]=%f [d3]=%f [CHL]=%f", row, column, b[0],
                        b[1], d[0], d[1], d[2], d[3], chl[c]);
         SendProgressEx("[ROW]=%d [COL]=%d >> [bB]=%f", row, column, bb[c]);
-        WriteProduct("L2B_BB", L2B_BB, band, m_nStart, m_nEdge, bb, format, jpeg);
+        if (!WriteProduct("L2B_BB", L2B_BB, band, m_nStart, m_nEdge, bb, format, jpeg)) {
+            m_pL2B->RemoveProduct(L2B_BB + band);
+            return 0;
+        }
         CString text;
         text.Format("[c0]=%f\t[c1]=%f\t[d0]=%f\t[d1]=%f\t[d2]=%f\t[d3]=%f", b[0], b[1], d[0], d[1], d[2], d[3]);
         m_pL2B->SetProductAttr(L2B_BB + band, "NORMAL", "6", text, "/m");
@@ -264,7 +282,11 @@ int WvProcL2IOP::WriteProduct(CString name, int baseId, int band, int start[2], 
         SendErrorWriteImage(name, band);
         return 0;
     }
-    return m_pL2B->ExportImage(baseId + band, imageFormat, jpegFlag, buffer, start, edge, m_pMaskBuffer, "");
+    if (!m_pL2B->ExportImage(baseId + band, imageFormat, jpegFlag, buffer, start, edge, m_pMaskBuffer, "")) {
+        SendErrorWriteImage(name, band);
+        return 0;
+    }
+    return 1;
 }
 
 int WvProcL2IOP::CalcIOP(int fromFile, WvDataSetL2* l2a, float* a, float* bb, int start[2], int edge[2],

@@ -381,7 +381,7 @@ bool GridFile::Build(const CString& folder, const GridProduct& product, CTime st
     // and the data set keeps that mode when it builds its own file there.
     platform::StagedFile& staged = m_staged.emplace(target, platform::AtomicWriteOptions{.replace = false});
     if (staged.Error() != 0) {
-        error.Format("Cannot create %s: %s", target.c_str(), platform::WriteFailureReason(staged.Error()).c_str());
+        error.Format("Cannot create %s: %s", target.c_str(), platform::WriteFailureReason(target, staged.Error()).c_str());
         m_staged.reset();
         return false;
     }
@@ -390,7 +390,7 @@ bool GridFile::Build(const CString& folder, const GridProduct& product, CTime st
     const int ids[1] = {product.id};
     if (!set.CreateBlank(CString(staged.TempPath()), kWidth, kHeight, product.kind, 1, ids, nullptr, start,
                          start, stop)) {
-        error.Format("Cannot write %s: %s", target.c_str(), set.GetLastError().GetString());
+        error.Format("Cannot write %s: %s", target.c_str(), staged.AsTarget(set.GetLastError().str()).c_str());
         return false;
     }
     // A descriptor of the file HDF5 made under the temporary's name.
@@ -422,7 +422,7 @@ bool GridFile::Build(const CString& folder, const GridProduct& product, CTime st
         written = writing.get();
     }
     if (!written || (filled && !set.CloseFile())) {
-        error.Format("Cannot write %s: %s", target.c_str(), set.GetLastError().GetString());
+        error.Format("Cannot write %s: %s", target.c_str(), staged.AsTarget(set.GetLastError().str()).c_str());
         return false;
     }
     return filled;
@@ -431,7 +431,7 @@ bool GridFile::Build(const CString& folder, const GridProduct& product, CTime st
 CString GridFile::Commit(CString& error)
 {
     if (const int failed = m_staged ? m_staged->Commit() : EINVAL; failed != 0) {
-        error.Format("Cannot put %s in place: %s", m_target.c_str(), platform::WriteFailureReason(failed).c_str());
+        error.Format("Cannot put %s in place: %s", m_target.c_str(), platform::WriteFailureReason(m_target, failed).c_str());
         return CString();
     }
     m_staged.reset();

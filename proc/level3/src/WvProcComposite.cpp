@@ -36,7 +36,8 @@ T FillOf(const WvDataSet& set, int id)
 
 void WvProcComposite::SendWriteError(const char* what, const CString& reason)
 {
-    SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString(what) + " -> " + m_request.output + ": " + reason);
+    SendErrorMessage(RESULT_IMAGE_WRITE_ERROR, CString(what) + " -> " + m_request.output + ": " +
+                                                   (m_pStaged ? CString(m_pStaged->AsTarget(reason.str())) : reason));
 }
 
 void WvProcComposite::SendInputError(const CString& path, const CString& reason)
@@ -81,9 +82,14 @@ int WvProcComposite::Calculate()
     // leaves an earlier file of that name as it was.
     platform::StagedFile staged(m_request.output.str());
     if (staged.Error() != 0) {
-        SendWriteError(kFileFailed, platform::WriteFailureReason(staged.Error()).c_str());
+        SendWriteError(kFileFailed, platform::WriteFailureReason(m_request.output.str(), staged.Error()).c_str());
         return 0;
     }
+    m_pStaged = &staged;
+    const struct Forget {
+        const platform::StagedFile*& staged;
+        ~Forget() { staged = nullptr; }
+    } forget{m_pStaged};
     std::unique_ptr<WvDataSet> output = OpenDataSetCreate(m_request.files[0], staged.TempPath().c_str());
     if (!output)
         return 0;
@@ -127,7 +133,7 @@ int WvProcComposite::Calculate()
     }
     output.reset();
     if (const int committed = failed == 0 ? staged.Commit() : 0; committed != 0) {
-        SendWriteError(kFileFailed, platform::WriteFailureReason(committed).c_str());
+        SendWriteError(kFileFailed, platform::WriteFailureReason(m_request.output.str(), committed).c_str());
         ++failed;
     }
     return failed == 0 ? 1 : 0;

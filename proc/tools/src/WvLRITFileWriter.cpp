@@ -70,7 +70,7 @@ int WvLRITFileWriter::Write()
     file.append(reinterpret_cast<const char*>(check), sizeof check);
     if (const int error = platform::WriteFileAtomically(m_strPath.str(), file); error != 0) {
         WvUtil_SetLastError("Cannot write the LRIT file %s: %s", m_strPath.GetString(),
-                            platform::WriteFailureReason(error).c_str());
+                            platform::WriteFailureReason(m_strPath.str(), error).c_str());
         return 0;
     }
     return 1;

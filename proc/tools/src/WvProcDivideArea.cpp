@@ -6,7 +6,13 @@
 #include "WvDataSet/WvDataSetL2.h"
 #include "WvParm/WvDataParmDP.h"
 
+#include "platform/atomicfile.h"
+#include "platform/commitset.h"
+
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
 
 IMPLEMENT_DYNAMIC(WvProcDivideArea, WvProcL2)
 
@@ -53,6 +59,11 @@ int WvProcDivideArea::Divide(bool level1B)
     }
     const int count = parm.GetCount();
     int k = 0;
+    // The areas' files are one set: each written under a hidden name beside
+    // its own, all put in place together once every one is written, so a
+    // run that fails changes no file that was there.
+    std::vector<std::unique_ptr<platform::StagedFile>> staged;
+    std::vector<std::string> targets;
     for (POSITION pos = parm.GetHeadPosition(); pos != nullptr;) {
         const WvArea& area = *parm.GetNextParameter(pos);
         const int width = area.m_nRight - area.m_nLeft + 1;
@@ -62,19 +73,59 @@ int WvProcDivideArea::Divide(bool level1B)
             SendErrorMessage(RESULT_PARAMETER_READ_ERROR, "Area Size less than Zero");
             continue;
         }
-        std::unique_ptr<WvDataSet> divided;
-        if (level1B)
-            divided = std::make_unique<WvDataSetL1B>(WvDataSet::kModeCreate);
-        else
-            divided = std::make_unique<WvDataSetL2>(WvDataSet::kModeCreate, "");
-        if (!divided->CreateDivide(m_strOutputFolder, m_pSource, area.m_nIndex, area.m_nLeft, area.m_nTop, width,
-                                   height, nullptr)) {
-            WvProcLog("WvProcDivideArea::Divide() %s", divided->GetLastError().GetString());
+        const CString failure = DivideOne(area, level1B, width, height, targets, staged);
+        if (!failure.IsEmpty()) {
+            WvProcLog("WvProcDivideArea::Divide() %s", failure.GetString());
             SendErrorCalcData("Failed to Divide Area");
             return 0;
         }
-        divided.reset();
         SendProgressEx("Area Name = %s [%d/%d]", area.m_strName.GetString(), k, count);
     }
+    platform::CommitSet set;
+    for (const std::unique_ptr<platform::StagedFile>& file : staged)
+        set.Add(*file);
+    if (const int committed = set.Empty() ? 0 : set.Commit(); committed != 0) {
+        WvProcLog("WvProcDivideArea::Divide() the areas could not be put in place in %s: %s",
+                  m_strOutputFolder.GetString(), std::strerror(committed));
+        SendErrorCalcData("Failed to Divide Area");
+        return 0;
+    }
     return 1;
+}
+
+CString WvProcDivideArea::DivideOne(const WvArea& area, bool level1B, int width, int height,
+                                    std::vector<std::string>& targets,
+                                    std::vector<std::unique_ptr<platform::StagedFile>>& staged)
+{
+    if (m_pSource == nullptr || !m_pSource->IsOK())
+        return "No open source data set to divide";
+    const CString name =
+        WvDataSet::MakeTALVFileName(m_pSource->GetDataSetTypeSub(), area.m_nIndex, m_pSource->GetFileNameTime());
+    if (name.IsEmpty())
+        return "The source's kind has no area file name";
+    const std::string target = (m_strOutputFolder + "/" + name).str();
+    // Two areas of one index would be one file: the second would replace
+    // the first of the same run.
+    if (std::find(targets.begin(), targets.end(), target) != targets.end())
+        return "Two areas of the list are one file: " + CString(target);
+    targets.push_back(target);
+    auto file = std::make_unique<platform::StagedFile>(target);
+    if (file->Error() != 0)
+        return CString(platform::WriteFailureText(target, file->Error()));
+    std::unique_ptr<WvDataSet> divided;
+    if (level1B)
+        divided = std::make_unique<WvDataSetL1B>(WvDataSet::kModeCreate);
+    else
+        divided = std::make_unique<WvDataSetL2>(WvDataSet::kModeCreate, "");
+    divided->SetCreateInPlace(true);
+    const int made = divided->CreateDivideAt(CString(file->TempPath()), m_pSource, area.m_nIndex, area.m_nLeft,
+                                             area.m_nTop, width, height);
+    const CString why = divided->GetLastError();
+    divided.reset();
+    if (!made)
+        return target + ": " + why;
+    if (const int prepared = file->Prepare(); prepared != 0)
+        return CString(platform::WriteFailureText(target, prepared));
+    staged.push_back(std::move(file));
+    return {};
 }

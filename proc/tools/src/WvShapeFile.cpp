@@ -259,7 +259,7 @@ int WvShapeFile::Close()
             set.Add(*m_stagedShp);
             set.Add(*m_stagedShx);
             if ((rc = set.Commit()) != 0)
-                failure = set.FailureText(rc);
+                failure = platform::WriteFailureText(set.FailedTarget(), rc);
         }
         if (rc != 0) {
             WvUtil_SetLastError("WvShapeFile::Close() [%s]", failure.c_str());

@@ -34,7 +34,8 @@ protected:
 private:
     // The slots converted whole go to kept, also when a later one fails.
     bool Convert(CStringArray& kept);
-    bool ConvertSlot(const CString& hdrName, const WvL1AGain& gain, const WvL1AConvTable& table);
+    // written: the name the slot's files were written under.
+    bool ConvertSlot(const CString& hdrName, const WvL1AGain& gain, const WvL1AConvTable& table, CString& written);
     // The slot's files are names of the conversion's own: never one of its
     // inputs however spelled, and never over a file already there (logged).
     bool MayWriteSlot(const WvL0Slot& l0) const;

@@ -169,6 +169,27 @@ TEST_F(DividerBatchTest, ListOfTwoEntriesRunsBoth)
     EXPECT_EQ(talvtest::ReadText(list), text);
 }
 
+// A list longer than the inputs a process can hold at once runs whole:
+// each entry lets go of its input when it is done.
+TEST_F(DividerBatchTest, AListOfMoreEntriesThanHeldInputsRunsWhole)
+{
+    constexpr int kEntries = 70;
+    std::string text = "[FILE_INFO]\nTITLE=WvAreaDividor\n[BATCH_CONFIG]\nLIST_COUNT=" + std::to_string(kEntries) + "\n";
+    for (int i = 0; i < kEntries; ++i) {
+        // A name of its own for each entry's input.
+        const std::string name = Path("scene" + std::to_string(i) + ".he5");
+        std::filesystem::create_hard_link(input_, name);
+        text += "[BATCH_" + std::to_string(i) + "]\nOPENFILE=" + name + "\nSAVEFILE=" +
+                Path("part" + std::to_string(i) + ".he5") + "\nAREA=0,0,9,9\nBAND=2\n";
+    }
+    const std::string list = Path("long.ini");
+    talvtest::WriteText(list, text);
+    std::string messages;
+    ASSERT_EQ(Run({"-batchfile=" + list}, &messages), 0) << messages;
+    ExpectDivided(Path("part0.he5"), 0, 0, 9, 9, {2});
+    ExpectDivided(Path("part" + std::to_string(kEntries - 1) + ".he5"), 0, 0, 9, 9, {2});
+}
+
 // A list is one of the run's inputs: an entry that names it (however
 // spelled) as its output is refused and the list keeps every byte.
 TEST_F(DividerBatchTest, AnEntryNeverReplacesItsList)
@@ -209,6 +230,15 @@ TEST_F(DividerBatchTest, FailuresExitNonZeroAndLeaveNoFile)
                                    "\nAREA=0,0,10,10\n"
                                    "[BATCH_1]\nOPENFILE=" + input_ + "\nSAVEFILE=" + Path("sub/../sub/first.he5") +
                                    "\nAREA=5,5,15,15\n");
+    // A later entry written onto an earlier one's input: the run would
+    // change a file it reads, so nothing runs.
+    std::filesystem::copy_file(input_, Path("sub/scene.he5"));
+    const std::string ontoInput = Path("onto.ini");
+    talvtest::WriteText(ontoInput, "[FILE_INFO]\nTITLE=x\n[BATCH_CONFIG]\nLIST_COUNT=2\n"
+                                   "[BATCH_0]\nOPENFILE=" + Path("sub/scene.he5") + "\nSAVEFILE=" +
+                                   Path("sub/first.he5") + "\nAREA=0,0,10,10\n"
+                                   "[BATCH_1]\nOPENFILE=" + input_ + "\nSAVEFILE=" + Path("sub/scene.he5") +
+                                   "\nAREA=5,5,15,15\n");
     const std::string area = "-0,0,100,100";
     // A pipe given as the list is refused at once, never waited on.
     ASSERT_EQ(mkfifo(Path("pipe.ini").c_str(), 0600), 0);
@@ -235,9 +265,11 @@ TEST_F(DividerBatchTest, FailuresExitNonZeroAndLeaveNoFile)
         {{"-batchfile=" + Path("sub/empty.ini")}, 2, "names no entry"},
         {{"-batchfile=" + twoEntries}, 1, "batch entry 2 of 2: cannot open"},
         {{"-batchfile=" + sameTwice}, 2, "Two outputs of this run are one file"},
+        {{"-batchfile=" + ontoInput}, 1, "The output file is one of the input files"},
     };
     const std::set<std::string> before = Listing(Dir().string());
     const std::set<std::string> subBefore = Listing(Path("sub"));
+    const std::string sceneSum = talvtest::Shell("sha256sum < '" + Path("sub/scene.he5") + "'");
     for (const Case& c : cases) {
         std::string described;
         for (const std::string& a : c.args)
@@ -247,10 +279,59 @@ TEST_F(DividerBatchTest, FailuresExitNonZeroAndLeaveNoFile)
         EXPECT_EQ(Run(c.args, &messages), c.status) << messages;
         EXPECT_NE(messages.find(c.reason), std::string::npos) << messages;
         EXPECT_EQ(Listing(Dir().string()), before);
-        // The list's first entry was divided before the second failed.
-        std::filesystem::remove(Path("sub/first.he5"));
+        // A list's entries are put in place together: the first entry's
+        // file is not there when the second failed.
         EXPECT_EQ(Listing(Path("sub")), subBefore);
+        EXPECT_EQ(talvtest::Shell("sha256sum < '" + Path("sub/scene.he5") + "'"), sceneSum);
     }
+}
+
+// Real products at every entry's output: a list whose last entry fails
+// (its input is gone, or its area leaves the scene) exits 1 and leaves
+// every product byte for byte and nothing beside them; the same list with
+// a good last entry replaces them all.
+TEST_F(DividerBatchTest, AFailedListKeepsEveryFileItWouldReplace)
+{
+    std::filesystem::create_directory(Path("out"));
+    const std::vector<std::string> outputs = {Path("out/a.he5"), Path("out/b.he5"), Path("out/c.he5")};
+    const auto list = [&](const std::string& lastInput, const std::string& lastArea) {
+        std::string text = "[FILE_INFO]\nTITLE=x\n[BATCH_CONFIG]\nLIST_COUNT=3\n";
+        for (size_t i = 0; i < outputs.size(); ++i)
+            text += "[BATCH_" + std::to_string(i) + "]\nOPENFILE=" + (i == 2 ? lastInput : input_) +
+                    "\nSAVEFILE=" + outputs[i] + "\nAREA=" + (i == 2 ? lastArea : "0,0,20,20") + "\nBAND=0\n";
+        talvtest::WriteText(Path("list.ini"), text);
+        std::string messages;
+        const int status = Run({"-batchfile=" + Path("list.ini")}, &messages);
+        return std::make_pair(status, messages);
+    };
+    const auto sum = [](const std::string& path) { return talvtest::Shell("sha256sum < '" + path + "'"); };
+    std::vector<std::string> before;
+    for (const std::string& output : outputs) {
+        std::filesystem::copy_file(input_, output);
+        before.push_back(sum(output));
+    }
+    const std::set<std::string> names = Listing(Path("out"));
+    const struct {
+        const char* what;
+        std::string input, area, reason;
+    } cases[] = {
+        {"the last input is gone", Path("gone.he5"), "0,0,20,20", "batch entry 3 of 3: cannot open"},
+        {"the last area leaves the scene", input_, "0,0," + std::to_string(kWidth) + ",20", "batch entry 3 of 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [status, messages] = list(c.input, c.area);
+        EXPECT_EQ(status, 1) << messages;
+        EXPECT_NE(messages.find(c.reason), std::string::npos) << messages;
+        for (size_t i = 0; i < outputs.size(); ++i)
+            EXPECT_EQ(sum(outputs[i]), before[i]) << outputs[i];
+        EXPECT_EQ(Listing(Path("out")), names);
+    }
+    const auto [status, messages] = list(input_, "10,10,30,30");
+    ASSERT_EQ(status, 0) << messages;
+    EXPECT_EQ(Listing(Path("out")), names);
+    ExpectDivided(outputs[0], 0, 0, 20, 20, {0});
+    ExpectDivided(outputs[2], 10, 10, 30, 30, {0});
 }
 
 // A product no file can be read at ends the batch with the system's reason.

@@ -12,9 +12,10 @@
 #include "WvCommonCtrl/WvUIDrawingObjectHelper.h"
 #include "WvParm/WvDataParmAnnotation.h"
 
+#include "WvMask/WvProcGUIDivideArea.h"
+
 #include "platform/afx.h"
 #include "platform/runinputs.h"
-
 
 #include <memory>
 
@@ -138,6 +139,9 @@ private:
     void PrintPages(QPrinter& printer);
     // Leaves batch mode and announces the outcome; returns 0 for a failure.
     BOOL EndBatch(int status, const CString& reason);
+    // A list's written areas put in place as one set; false with the
+    // reason in m_strDivideFailure.
+    bool PutAreasInPlace();
     // The current entry's area and bands into the panes.
     void ApplyBatchEntry(const WvParmBatch& entry);
 
@@ -163,5 +167,8 @@ private:
     // opens it, until the batch ends.
     platform::RunInputs m_batchInputs;
     CString m_strBatchList;  // the list a batch run reads its entries from
+    // A list's written areas, entry after entry, put in place together when
+    // the last entry has been divided; removed when the batch fails.
+    WvStagedAreas m_batchAreas;
     CString m_strDivideFailure;  // why the last division wrote not every file
 };

@@ -1,6 +1,8 @@
 // The division run, the command line and the batch loop: each batch entry
 // is opened, its first image loaded, its area and bands set and divided,
-// and the run ends after the last entry or at the first failure.
+// and the run ends after the last entry or at the first failure. A list's
+// entries are one run: their files are put in place together at its end,
+// so a list that fails changes no file that was there.
 #include "WvUIDividePartitionView.h"
 
 #include "WvDataParmBatch.h"
@@ -15,12 +17,15 @@
 #include "WvUtil/WvLastError.h"
 #include "WvUtil/WvQtBridge.h"
 #include "WvUtil/WvUtil.h"
+#include "platform/atomicfile.h"
+#include "platform/commitset.h"
 #include "platform/inputfile.h"
 #include "platform/outputpath.h"
 
 #include <QDialog>
 
 #include <cerrno>
+#include <cstring>
 
 BOOL WvUIDividePartitionView::RunDivide(const CString& savePath)
 {
@@ -35,8 +40,10 @@ BOOL WvUIDividePartitionView::RunDivide(const CString& savePath)
 
     WvUIRunDivide dialog(input, meta->GetDataSetType(), m_pAreaPane->GetAreaList(), savePath);
     dialog.SetRunInfo(meta->GetFilePath(), meta->GetFilename(), bands);
-    if (m_bBatchMode && !m_strBatchList.IsEmpty())
+    if (m_bBatchMode && !m_strBatchList.IsEmpty()) {
         dialog.AddInput(m_strBatchList);
+        dialog.HoldAreas(&m_batchAreas);
+    }
     m_strDivideFailure.Empty();
     if (dialog.exec() != QDialog::Accepted)
         return 1;
@@ -84,14 +91,21 @@ int WvUIDividePartitionView::ProcessCommandLine(const WvDividerCommand& command)
         }
         if (m_pBatch->GetCount() < 1)
             return EndBatch(2, "batch list names no entry: " + command.path);
-        // A later entry written to an earlier one's file would replace it:
-        // nothing runs.
+        // A later entry written to an earlier one's file would replace it,
+        // and one written to any entry's input would change what the run
+        // reads: nothing runs.
         platform::OutputSet set;
-        for (int i = 0; i < m_pBatch->GetCount(); ++i)
-            (set.output.empty() ? set.output : set.derived.emplace_back()) = m_pBatch->GetEntry(i)->m_strSaveFile.str();
-        if (const platform::OutputPathCheck check = platform::CheckOutputs(set);
-            check.kind == platform::OutputPathCheck::kSameOutput)
+        set.inputs.push_back(command.path.str());
+        for (int i = 0; i < m_pBatch->GetCount(); ++i) {
+            const WvParmBatch& entry = *m_pBatch->GetEntry(i);
+            (set.output.empty() ? set.output : set.derived.emplace_back()) = entry.m_strSaveFile.str();
+            set.inputs.push_back(entry.m_strOpenFile.str());
+        }
+        const platform::OutputPathCheck check = platform::CheckOutputs(set);
+        if (check.kind == platform::OutputPathCheck::kSameOutput)
             return EndBatch(2, CString(check.text.c_str()));
+        if (check.kind == platform::OutputPathCheck::kIsInput)
+            return EndBatch(1, CString(check.text.c_str()));
     }
     RunBatchStep(0);
     return 0;
@@ -109,7 +123,8 @@ BOOL WvUIDividePartitionView::RunBatchStep(int stage)
     where.Format("batch entry %d of %d", index + 1, m_pBatch->GetCount());
 
     if (stage == 0) {
-        m_batchInputs.Hold(entry->m_strOpenFile.str());
+        if (!m_batchInputs.Hold(entry->m_strOpenFile.str()))
+            return EndBatch(1, where + ": " + CString(m_batchInputs.Refusal()));
         if (!OpenFile(entry->m_strOpenFile))
             return EndBatch(1, where + ": cannot open " + (entry->m_strOpenFile.IsEmpty() ? CString("(no file)")
                                                                                           : entry->m_strOpenFile));
@@ -130,9 +145,11 @@ BOOL WvUIDividePartitionView::RunBatchStep(int stage)
         return EndBatch(1, where + ": " + entry->m_strOpenFile + " was not divided into " + entry->m_strSaveFile +
                                why);
     }
+    // Done with this entry's input: a long batch holds one at a time.
+    m_batchInputs.Release();
     if (m_pBatch->Next() < m_pBatch->GetCount())
         return RunBatchStep(0);
-    return EndBatch(0, CString());
+    return EndBatch(PutAreasInPlace() ? 0 : 1, m_strDivideFailure);
 }
 
 void WvUIDividePartitionView::ApplyBatchEntry(const WvParmBatch& entry)
@@ -152,8 +169,24 @@ void WvUIDividePartitionView::ApplyBatchEntry(const WvParmBatch& entry)
     Repaint();
 }
 
+bool WvUIDividePartitionView::PutAreasInPlace()
+{
+    m_strDivideFailure.Empty();
+    platform::CommitSet set;
+    for (const std::unique_ptr<platform::StagedFile>& file : m_batchAreas)
+        set.Add(*file);
+    if (const int committed = set.Empty() ? 0 : set.Commit(); committed != 0) {
+        m_strDivideFailure.Format("the areas could not be put in place: %s. No area was written.",
+                                  std::strerror(committed));
+        return false;
+    }
+    return true;
+}
+
 BOOL WvUIDividePartitionView::EndBatch(int status, const CString& reason)
 {
+    // Left over from a failed list: their temporaries go.
+    m_batchAreas.clear();
     m_bBatchMode = false;
     m_batchInputs.Release();
     emit BatchEnded(status, ToQString(reason));

@@ -166,7 +166,7 @@ bool WvUIRunDivide::OnAccepted(const RunDivideData& data)
         return false;
     m_runner.ShowProgress({"Divide Area"});
 
-    WvDivideAreaRequest request{.kind = m_nKind, .path = m_strInputPath, .areas = m_pAreas};
+    WvDivideAreaRequest request{.kind = m_nKind, .path = m_strInputPath, .areas = m_pAreas, .held = m_pHeld};
     for (const RunDivideRow& row : data.rows)
         request.outputs.push_back(row.path);
     request.bands.assign(m_arBands.GetData(), m_arBands.GetData() + m_arBands.GetSize());

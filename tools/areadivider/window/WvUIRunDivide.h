@@ -7,6 +7,7 @@
 
 #include "WvCommonCtrl/WvDataDialog.h"
 #include "WvCommonCtrl/WvJobRunner.h"
+#include "WvMask/WvProcGUIDivideArea.h"
 
 #include "platform/afx.h"
 #include "platform/carray.h"
@@ -42,6 +43,9 @@ public:
     // A file the division reads besides the opened one (a batch run's
     // list): no output may replace it.
     void AddInput(const CString& path) { m_otherInputs.push_back(path.str()); }
+    // The areas, once all are written, go into held rather than in place:
+    // a batch list puts its whole run's files in place as one set.
+    void HoldAreas(WvStagedAreas* held) { m_pHeld = held; }
 
     void SetData(const RunDivideData& data) override;
     RunDivideData GetData() const override;
@@ -83,6 +87,7 @@ private:
     bool m_bAutoRunPosted = false;
     bool m_bSucceeded = false;
     CString m_strFailure;
+    WvStagedAreas* m_pHeld = nullptr;
     // Last: a division still running ends before the areas it reads go.
     WvJobRunner m_runner{this};
 };

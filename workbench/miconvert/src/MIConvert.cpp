@@ -194,7 +194,7 @@ int MIConvert(const MIConvertRequest& request, std::string& message)
     set.Add(grid->Staged());
     set.Add(unprojected->Staged());
     if (const int rc = set.Commit(); rc != 0) {
-        message = "Cannot put " + request.gridPath + " and " + original + " in place: " + set.FailureText(rc);
+        message = "Cannot put " + request.gridPath + " and " + original + " in place: " + platform::WriteFailureText(set.FailedTarget(), rc);
         return 0;
     }
     message = "Generate success.\n - out file=" + request.gridPath + "\n - original file=" + original;

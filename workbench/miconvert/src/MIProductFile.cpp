@@ -18,7 +18,7 @@ std::unique_ptr<MIProductFile> MIProductFile::Create(const std::string& path, co
     std::unique_ptr<MIProductFile> file(new MIProductFile(path));
     file->m_fields = fields;
     if (fields.empty() || file->m_staged.Error() != 0) {
-        error = "Cannot create " + path + ": " + platform::WriteFailureReason(file->m_staged.Error());
+        error = "Cannot create " + path + ": " + platform::WriteFailureReason(path, file->m_staged.Error());
         return nullptr;
     }
     hdfeos::He5Lock lock;

@@ -79,6 +79,11 @@ public:
     // 0 for a rectangle that leaves the source. The new file stays open.
     int CreateDivide(const CString& folder, WvDataSet* source, int area, int x, int y, int width,
                      int height, void* reserved);
+    // As CreateDivide, into the file at `path` whatever its name: built at
+    // the path itself under SetCreateInPlace (a temporary its caller puts
+    // in place with the rest of a set), else whole through a temporary.
+    int CreateDivideAt(const CString& path, WvDataSet* source, int area, int x, int y, int width,
+                       int height);
 
     void SetFileMode(int mode);
     int GetFileMode() const;

@@ -171,7 +171,7 @@ int WvHdfBase::OnNewHdf(const CString& path, int dataType, CSize size, const CSt
     platform::StagedFile staged(path.GetString());
     if (staged.Error() != 0)
         return WvHdfEos_Report("Cannot create %s: %s", path.GetString(),
-                               platform::WriteFailureReason(staged.Error()).c_str());
+                               platform::WriteFailureReason(path.str(), staged.Error()).c_str());
     {
         hdfeos::He5Lock lock;
         errno = 0;  // the reason of a failed write where HDF-EOS5 clears its stack
@@ -205,7 +205,7 @@ int WvHdfBase::OnNewHdf(const CString& path, int dataType, CSize size, const CSt
     // old file, so a failure at any step leaves it whole.
     if (!WritePoint(staged.TempPath(), path)) return 0;
     if (const int error = staged.Commit(); error != 0)
-        return WvHdfEos_Report("Cannot create %s: %s", path.GetString(), platform::WriteFailureReason(error).c_str());
+        return WvHdfEos_Report("Cannot create %s: %s", path.GetString(), platform::WriteFailureReason(path.str(), error).c_str());
     return 1;
 }
 

@@ -182,7 +182,7 @@ int WvHdfItem::WriteData(const CString& path)
     platform::StagedFile staged(path.GetString(), options);
     if (staged.Error() != 0)
         return WvHdfEos_Report("Cannot save %s: %s", path.GetString(),
-                               platform::WriteFailureReason(staged.Error()).c_str());
+                               platform::WriteFailureReason(path.str(), staged.Error()).c_str());
     {
         hdfeos::He5Lock lock;
         H5Handle file(hdfeos::OpenStaged(staged.TempPath()), hdfeos::CloseWritten);
@@ -192,7 +192,7 @@ int WvHdfItem::WriteData(const CString& path)
     }
     m_owner->CloseFile();
     if (const int error = staged.Commit(); error != 0)
-        return WvHdfEos_Report("Cannot save %s: %s", path.GetString(), platform::WriteFailureReason(error).c_str());
+        return WvHdfEos_Report("Cannot save %s: %s", path.GetString(), platform::WriteFailureReason(path.str(), error).c_str());
     m_data->MarkStored();
     return 1;
 }

@@ -18,7 +18,7 @@ public:
     WvMemFile(const WvMemFile&) = delete;
     WvMemFile& operator=(const WvMemFile&) = delete;
     // Closes the file, and removes it when it was opened with removeOnClose;
-    // a file that cannot be removed leaves its text in GetLastError.
+    // a file that cannot be removed is left, as nobody is left to tell.
     ~WvMemFile()
     {
         Close();
@@ -26,7 +26,6 @@ public:
             try {
                 CFile::Remove(m_strPath);
             } catch (CFileException* e) {
-                m_strError.Format("File %20s cannot be removed", m_strPath.GetString());
                 e->Delete();
             }
         }

@@ -4,10 +4,9 @@
 // quasi-analytical algorithm (WvOceanOptics.h). The diffuse attenuation
 // step (mode "LEE") and the level-3 primary productivity call it. As a
 // production step the class makes nothing: its run reports success.
-// GenerateL2_Old, which the generator never runs, is the earlier
-// computation of level 2B: the absorption by component of each band from
-// reflectance ratios and CDOM, and the particulate backscattering from
-// chlorophyll.
+// GenerateL2_Old, which the generator does not run, computes level 2B
+// directly: the absorption by component of each band from reflectance
+// ratios and CDOM, and the particulate backscattering from chlorophyll.
 #pragma once
 
 #include "WvProc/WvProcL2.h"
@@ -40,7 +39,8 @@ public:
 
     // Level 2B of the bands of the record's mode (mode 1: band 3 only, else
     // bands 1 to 4): absorption A with its phytoplankton, sediment and CDOM
-    // parts, then backscattering BB. 1 when both were made.
+    // parts, then backscattering BB. 1 when every product was written, 0
+    // after the report of the first that was not.
     int GenerateL2_Old();
 
 protected:
@@ -52,7 +52,7 @@ protected:
     // The backscattering products of the same bands.
     int GenerateBb(WvDataParmIOP* record, int firstBand, int endBand);
     // Writes level-2B product baseId + band and exports its image, masked;
-    // the export's result, 0 after the write report when the write fails.
+    // 1, or 0 after the write report when the write or the export fails.
     int WriteProduct(CString name, int baseId, int band, int start[2], int edge[2], float* buffer,
                      CString imageFormat, int jpegFlag);
 

@@ -7,6 +7,11 @@
 // The generator deletes the stored products after a successful chain, so a
 // product that could not be copied makes the step fail: its stored copy is
 // then the only one and must stay.
+//
+// The files are changed in place, so a caller hands it files no user keeps
+// yet: the generator's run made them (or copied the kept ones) in a hidden
+// work folder of its own, and puts them in place as one set only when the
+// whole run succeeded (WvRunOutputs).
 #pragma once
 
 #include "WvProc/WvProcL2.h"

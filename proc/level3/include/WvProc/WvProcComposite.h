@@ -17,6 +17,7 @@
 
 #include "WvProc/WvProcessGUI.h"
 
+#include "platform/atomicfile.h"
 #include "platform/carray.h"
 
 #include <memory>
@@ -93,13 +94,15 @@ protected:
 private:
     template <class T>
     int CalculateT(int index, WvDataSet* output, const char* routine);
-    // "<what> -> <output>: <reason>".
+    // "<what> -> <output>: <reason>", the staged file's name in reason
+    // said as the output's.
     void SendWriteError(const char* what, const CString& reason);
     // "Failed to Read Input File -> <path>: <reason>"; the input is left out.
     void SendInputError(const CString& path, const CString& reason);
     std::vector<CString> m_skipped;  // the texts reported this run
     std::vector<int> m_merged;       // per input, the products it went into
     void* m_pCanvas = nullptr;  // the output's, of the product being composited
+    const platform::StagedFile* m_pStaged = nullptr;  // the output's, while it is written
     // The class name of the job in log lines.
     const char* m_pClassName;
 };

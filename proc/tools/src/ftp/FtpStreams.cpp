@@ -46,7 +46,7 @@ int ReceiveFile(WvFtpConnection& connection, const CString& remotePath, const st
 {
     platform::StagedFile staged(localPath);
     if (staged.Error() != 0) {
-        localError->Format("%s > %s", localPath.c_str(), platform::WriteFailureReason(staged.Error()).c_str());
+        localError->Format("%s > %s", localPath.c_str(), platform::WriteFailureReason(localPath, staged.Error()).c_str());
         return 0;
     }
     int writeError = 0;
@@ -70,7 +70,7 @@ int ReceiveFile(WvFtpConnection& connection, const CString& remotePath, const st
         return 0;
     }
     if (const int error = staged.Commit(); error != 0) {
-        localError->Format("%s > %s", localPath.c_str(), platform::WriteFailureReason(error).c_str());
+        localError->Format("%s > %s", localPath.c_str(), platform::WriteFailureReason(localPath, error).c_str());
         return 0;
     }
     return 1;

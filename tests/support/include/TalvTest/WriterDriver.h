@@ -7,6 +7,15 @@
 // as the path a user types or chooses. Every message box's text goes to
 // standard output followed by a line "--"; a question is declined (No, or
 // Cancel where offered), or agreed to (Yes) with TALV_TEST_AGREE=1.
+//   <driver> --serve
+// runs a writer per request on standard input, each in a child of the
+// driver as it stands loaded (a table of runs pays for one program start):
+// a request is NUL-ended fields, <writer> <input> <second> <output>, the
+// files for the run's standard output and error, the run's environment
+// (NAME=value each), then an empty field; the replies are a line of the
+// run's process id (the leader of its own process group) as it starts and
+// a line of its exit status as a shell gives it as it ends. End of input
+// ends the driver.
 #pragma once
 
 #include "platform/messagebox.h"
@@ -48,8 +57,8 @@ bool Agreeing();
 // fails the table's row.
 void DriverFault(const std::string& what);
 
-// Runs the writer named by the command line; 0 once it ran, 2 for a bad
-// command line.
+// Runs the writer named by the command line, or serves runs (--serve); 0
+// once it ran, 2 for a bad command line.
 int WriterDriverMain(int argc, char** argv, const WriterRuns& runs);
 
 }  // namespace talvtest
