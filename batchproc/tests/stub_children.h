@@ -1,6 +1,7 @@
 // Stub children for the stage tests: each records the argument vector it
 // was given in a file of its own, sleeps when an argument holds SLOW and
-// exits 1 when one holds FAILME.
+// exits 1 when one holds FAILME. A divider of one area writes its output
+// when the output's folder is there.
 #pragma once
 
 #include "WvBatchProc/WvBatchStageRun.h"
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +49,8 @@ protected:
                             << "printf '%s\\0' \"$0\" \"$@\" > \"$out\"\n"
                             << "for a in \"$@\"; do case \"$a\" in *SLOW*) sleep 0.4;; esac; done\n"
                             << "for a in \"$@\"; do case \"$a\" in *FAILME*) exit 1;; esac; done\n"
+                            << "case \"$0\" in */WvAreaDivider) o=\"${3#-}\"; [ \"$#\" = 4 ] && "
+                               "[ -d \"$(dirname \"$o\")\" ] && echo cut > \"$o\";; esac\n"
                             << "exit 0\n";
         fs::permissions(path, fs::perms::owner_all);
     }
@@ -59,7 +63,7 @@ protected:
             Argv argv;
             std::string arg;
             while (std::getline(in, arg, '\0'))
-                argv.push_back(arg);
+                argv.push_back(std::regex_replace(arg, std::regex("\\.cut-[A-Za-z0-9]{6}/"), ".cut-*/"));
             calls.insert(argv);
         }
         return calls;
