@@ -195,21 +195,7 @@ private:
         switch (j.stage) {
         case WvBatchStageJob::kDivide:
             // Every area runs once a row is taken; a stop waits for the row.
-            {
-                int written = 0;
-                for (const WvBatchArea& area : j.areas) {
-                    const CString output = C::OutputPath(j.workPath, m_path, area.name + ".he5");
-                    written += Child(C::Divide(j.programFolder, m_path, output, area.rect)) ? 1 : 0;
-                }
-                if (written == static_cast<int>(j.areas.size()))
-                    return St::kFinish;
-                if (written > 0) {
-                    CString part;
-                    part.Format("%d of %d areas written; ", written, static_cast<int>(j.areas.size()));
-                    m_why = part + m_why;
-                }
-                return St::kFail;
-            }
+            return RunDivide();
         case WvBatchStageJob::kL2:
             if (j.divideFirst)
                 return RunDividedL2();
@@ -245,6 +231,31 @@ private:
             return RunObserver();
         }
         return St::kFail;
+    }
+
+    // A row's areas are one batch list of one divider, which puts them in
+    // place together: a row that fails changes no file of the work folder.
+    const char* RunDivide()
+    {
+        namespace C = WvBatchCommands;
+        const WvBatchStageJob& j = m_job;
+        std::vector<std::pair<CString, CRect>> areas;
+        for (const WvBatchArea& area : j.areas)
+            areas.emplace_back(C::OutputPath(j.workPath, m_path, area.name + ".he5"), area.rect);
+        std::string folder = (std::filesystem::temp_directory_path() / "talv-divide-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) {
+            m_why = platform::WriteFailureText(folder, errno).c_str();
+            return St::kFail;
+        }
+        const std::string list = folder + "/areas.ini";
+        const char* status = St::kFail;
+        if (const int error = platform::WriteFileAtomically(list, C::DivideListText(m_path, areas)))
+            m_why = platform::WriteFailureText(list, error).c_str();
+        else if (Child(C::DivideList(j.programFolder, list.c_str())))
+            status = St::kFinish;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return status;
     }
 
     // The cut is made in a hidden folder of the work folder under its own

@@ -66,11 +66,11 @@ TEST_F(StageRunTest, EachStageRunsItsCommandOncePerRowWithOneToTenWorkers)
              j.stage = WvBatchStageJob::kDivide;
              j.areas = {{"_Area #1", CRect(1, 2, 30, 40)}, {"_Area #2", CRect(5, 6, 7, 8)}};
          },
-         [](const std::string& b, int i) {
-             const std::string in = "/in/F" + std::to_string(i) + ".he5";
+         // One batch list per row: its areas are written together.
+         [this](const std::string&, int i) {
+             const std::string in = "/in/F" + std::to_string(i) + ".he5", out = "/out/F" + std::to_string(i) + ".he5";
              return std::vector<Argv>{
-                 {b + "/WvAreaDivider", "-batchfile", "-" + in, "-/out/F" + std::to_string(i) + ".he5_Area #1.he5", "-1,2,30,40"},
-                 {b + "/WvAreaDivider", "-batchfile", "-" + in, "-/out/F" + std::to_string(i) + ".he5_Area #2.he5", "-5,6,7,8"}};
+                 DivideCall(in, {{out + "_Area #1.he5", "1,2,30,40"}, {out + "_Area #2.he5", "5,6,7,8"}})};
          }},
         {"level 2", [](WvBatchStageJob& j) { j.stage = WvBatchStageJob::kL2; },
          [](const std::string& b, int i) {
