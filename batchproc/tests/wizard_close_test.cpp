@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -169,6 +170,9 @@ TEST_F(WizardOnScreen, TheCloseBoxDuringARunSaysWhyAndMayStopIt)
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         m_screen->SetAnswer(answer);
         ResetCalls();
+        // The cuts of the last run go, so that Start asks nothing.
+        for (const auto& entry : std::filesystem::directory_iterator(Work()))
+            std::filesystem::remove(entry.path());
         ClickStart(wizard);
         ASSERT_GT(wizard->GetRunningCount(), 0);
         wizard->close();
