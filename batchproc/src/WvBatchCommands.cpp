@@ -97,6 +97,26 @@ WvBatchChild::Args Divide(const CString& programFolder, const CString& input, co
     return args;
 }
 
+WvBatchChild::Args DivideList(const CString& programFolder, const CString& list)
+{
+    return Start(programFolder, kDivider, ("-batchfile=" + list).GetString());
+}
+
+std::string DivideListText(const CString& input, const std::vector<std::pair<CString, CRect>>& areas)
+{
+    CString text;
+    text.Format("[BATCH_CONFIG]\nLIST_COUNT=%d\n", static_cast<int>(areas.size()));
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const CRect& r = areas[i].second;
+        CString entry;
+        entry.Format("[BATCH_%d]\nOPENFILE=%s\nSAVEFILE=%s\nAREA=%d,%d,%d,%d\n", static_cast<int>(i),
+                     input.GetString(), areas[i].first.GetString(), static_cast<int>(r.left),
+                     static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom));
+        text += entry;
+    }
+    return text.str();
+}
+
 WvBatchChild::Args L2(const CString& programFolder, const CString& input, const CString& workPath,
                       const CString& schedule)
 {

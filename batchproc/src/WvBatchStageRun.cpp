@@ -6,8 +6,12 @@
 
 #include "WvCommonObj/WvObjectHDFMeta.h"
 #include "WvUtil/WvUtil.h"
+#include "platform/atomicfile.h"
+#include "platform/commitset.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -191,43 +195,11 @@ private:
         switch (j.stage) {
         case WvBatchStageJob::kDivide:
             // Every area runs once a row is taken; a stop waits for the row.
-            {
-                int written = 0;
-                for (const WvBatchArea& area : j.areas) {
-                    const CString output = C::OutputPath(j.workPath, m_path, area.name + ".he5");
-                    written += Child(C::Divide(j.programFolder, m_path, output, area.rect)) ? 1 : 0;
-                }
-                if (written == static_cast<int>(j.areas.size()))
-                    return St::kFinish;
-                if (written > 0) {
-                    CString part;
-                    part.Format("%d of %d areas written; ", written, static_cast<int>(j.areas.size()));
-                    m_why = part + m_why;
-                }
-                return St::kFail;
-            }
-        case WvBatchStageJob::kL2: {
-            CString input = m_path;
-            // A cut the row's run made new is one of its outputs: a run that
-            // then fails takes it away again.
-            bool cutMadeNew = false;
-            if (j.divideFirst) {
-                input = C::OutputPath(j.workPath, m_path, "_area.he5");
-                std::error_code ec;
-                cutMadeNew = !std::filesystem::exists(std::filesystem::symlink_status(input.str(), ec));
-                if (!Child(C::Divide(j.programFolder, m_path, input, j.rect)))
-                    return St::kFail;
-                if (m_flags.stop.load() != 0)
-                    m_why = "stopped";
-            }
-            if (m_why != "stopped" && Child(C::L2(j.programFolder, input, j.workPath, j.schedule)))
-                return St::kFinish;
-            if (cutMadeNew) {
-                std::error_code ignored;
-                std::filesystem::remove(input.str(), ignored);
-            }
-            return St::kFail;
-        }
+            return RunDivide();
+        case WvBatchStageJob::kL2:
+            if (j.divideFirst)
+                return RunDividedL2();
+            return Child(C::L2(j.programFolder, m_path, j.workPath, j.schedule)) ? St::kFinish : St::kFail;
         case WvBatchStageJob::kL3: {
             const auto sst = j.sstIndex.find(m_day);
             if (sst == j.sstIndex.end()) {
@@ -259,6 +231,69 @@ private:
             return RunObserver();
         }
         return St::kFail;
+    }
+
+    // A row's areas are one batch list of one divider, which puts them in
+    // place together: a row that fails changes no file of the work folder.
+    const char* RunDivide()
+    {
+        namespace C = WvBatchCommands;
+        const WvBatchStageJob& j = m_job;
+        std::vector<std::pair<CString, CRect>> areas;
+        for (const WvBatchArea& area : j.areas)
+            areas.emplace_back(C::OutputPath(j.workPath, m_path, area.name + ".he5"), area.rect);
+        std::string folder = (std::filesystem::temp_directory_path() / "talv-divide-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) {
+            m_why = platform::WriteFailureText(folder, errno).c_str();
+            return St::kFail;
+        }
+        const std::string list = folder + "/areas.ini";
+        const char* status = St::kFail;
+        if (const int error = platform::WriteFileAtomically(list, C::DivideListText(m_path, areas)))
+            m_why = platform::WriteFailureText(list, error).c_str();
+        else if (Child(C::DivideList(j.programFolder, list.c_str())))
+            status = St::kFinish;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return status;
+    }
+
+    // The cut is made in a hidden folder of the work folder under its own
+    // name (the products name their input) and put in place once the run
+    // ended well: a run that fails leaves a cut there before byte for byte.
+    const char* RunDividedL2()
+    {
+        namespace C = WvBatchCommands;
+        const WvBatchStageJob& j = m_job;
+        const std::filesystem::path cut = C::OutputPath(j.workPath, m_path, "_area.he5").str();
+        std::string folder = (cut.parent_path() / ("." + cut.filename().string() + ".cut-XXXXXX")).string();
+        if (mkdtemp(folder.data()) == nullptr) {
+            m_why = platform::WriteFailureText(cut.parent_path().string(), errno).c_str();
+            return St::kFail;
+        }
+        const std::string held = (std::filesystem::path(folder) / cut.filename()).string();
+        const char* status = St::kFail;
+        if (Child(C::Divide(j.programFolder, m_path, held.c_str(), j.rect))) {
+            if (m_flags.stop.load() != 0)
+                m_why = "stopped";
+            else if (Child(C::L2(j.programFolder, held.c_str(), j.workPath, j.schedule)))
+                status = PutCutInPlace(held, cut.string(), folder);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return status;
+    }
+
+    const char* PutCutInPlace(const std::string& held, const std::string& cut, const std::string& folder)
+    {
+        platform::CommitSet set;
+        set.Add(held, cut, true);
+        set.AddLeftover(folder);
+        if (const int error = set.Commit()) {
+            m_why = platform::WriteFailureText(cut, error).c_str();
+            return St::kFail;
+        }
+        return St::kFinish;
     }
 
     const char* RunObserver()

@@ -269,12 +269,13 @@ TEST_F(ExportWizardTest, DivideRunsEveryFileOverEveryAreaWithNumberedNames)
     wizard->SetProcessors(2);
     Start(wizard);
     std::multiset<Argv> expected;
-    const std::pair<const char*, const char*> areas[] = {
-        {"_Area #1", "-1,2,30,40"}, {"_Area #2", "-5,6,70,80"}, {"_Area #3", "-7,8,90,100"}};
-    for (const char* file : {"a.he5", "b.he5"})
-        for (const auto& [name, rect] : areas)
-            expected.insert({Bin() + "/WvAreaDivider", "-batchfile", "-" + In(file),
-                             "-" + Work() + "/" + file + name + ".he5", rect});
+    // One batch list per file, its areas in list order.
+    for (const std::string file : {"a.he5", "b.he5"}) {
+        const std::string out = Work() + "/" + file;
+        expected.insert(DivideCall(In(file), {{out + "_Area #1.he5", "1,2,30,40"},
+                                              {out + "_Area #2.he5", "5,6,70,80"},
+                                              {out + "_Area #3.he5", "7,8,90,100"}}));
+    }
     EXPECT_EQ(Calls(), expected);
     EXPECT_EQ(Statuses(wizard), (std::vector<std::string>{"Finish", "Finish"}));
 }
@@ -333,14 +334,17 @@ TEST_F(ExportWizardTest, ExportAndDivideAskOnceBeforeReplacingFilesOfTheWorkFold
     EXPECT_FALSE(std::filesystem::exists(Path("missing")));
 }
 
-// A division that fails says why in the run log, and a file that got some
-// of its areas says how many.
-TEST_F(ExportWizardTest, DivideFailureGivesTheDividersReasonAndTheAreasWritten)
+// A division that fails says why in the run log. A file's areas are one
+// run of the divider, which keeps none of them when one fails: the reason
+// is the divider's, with no count of areas written.
+TEST_F(ExportWizardTest, DivideFailureGivesTheDividersReasonAndOneRunPerFile)
 {
     MakeProducts({{"a.he5", 1}});
     std::ofstream(Dir() / "bin" / "WvAreaDivider")
         << "#!/bin/sh\n"
-        << "case \"$4\" in -5,*) echo 'WvAreaDivider: the area lies outside the image' >&2; exit 1;; esac\n"
+        << "echo run >> '" << Path("runs") << "'\n"
+        << "grep -q '^AREA=5,' \"${1#-batchfile=}\" && "
+           "{ echo 'WvAreaDivider: the area lies outside the image' >&2; exit 1; }\n"
         << "exit 0\n";
     auto* wizard = Make<WvDlgRunDivide>();
     wizard->AddFiles(Paths({In("a.he5")}));
@@ -348,12 +352,12 @@ TEST_F(ExportWizardTest, DivideFailureGivesTheDividersReasonAndTheAreasWritten)
         wizard->AddArea(area);
     Start(wizard);
     EXPECT_EQ(Statuses(wizard), std::vector<std::string>{"Fail"});
+    EXPECT_EQ(talvtest::ReadText(Path("runs")), "run\n");
     QCoreApplication::processEvents();
     const QString log = m_frame->View()->toPlainText();
     EXPECT_TRUE(log.contains("[Div] WvAreaDivider: the area lies outside the image")) << log.toStdString();
     EXPECT_TRUE(log.contains("[Div] Fail: " + QString::fromStdString(In("a.he5")) +
-                             " (2 of 3 areas written; exit status 1 of WvAreaDivider: the area lies outside the "
-                             "image)"))
+                             " (exit status 1 of WvAreaDivider: the area lies outside the image)"))
         << log.toStdString();
 }
 

@@ -72,7 +72,9 @@ TEST_F(LevelWizardTest, L2RunsTheGeneratorOverTheSortedListOptionallyAfterADivid
     wizard->SetArea(CRect(10, 20, 110, 220));
     ResetCalls();
     Start(wizard);
-    const std::string cutA = Work() + "/A_L1B.he5_area.he5", cutB = Work() + "/b_L1B.he5_area.he5";
+    // Cut into a hidden folder of the work folder, put in place after the run.
+    const std::string cutA = Work() + "/.A_L1B.he5_area.he5.cut-*/A_L1B.he5_area.he5",
+                      cutB = Work() + "/.b_L1B.he5_area.he5.cut-*/b_L1B.he5_area.he5";
     EXPECT_EQ(Calls(), (std::multiset<Argv>{
                            {bin + "/WvAreaDivider", "-batchfile", "-" + In("A_L1B.he5"), "-" + cutA, "-10,20,110,220"},
                            {bin + "/WvAreaDivider", "-batchfile", "-" + In("b_L1B.he5"), "-" + cutB, "-10,20,110,220"},

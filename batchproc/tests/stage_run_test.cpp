@@ -1,6 +1,7 @@
 // The per-stage wizards' loops against stub children.
 #include "stub_children.h"
 
+#include "TalvTest/OutputCheck.h"
 #include "platform/atomicfile.h"
 
 #include <algorithm>
@@ -37,6 +38,13 @@ protected:
             thread.join();
     }
 
+    // A work folder that is there, for the runs that write into it.
+    std::string Work() const
+    {
+        fs::create_directories(Dir() / "work");
+        return (Dir() / "work").string();
+    }
+
     WvBatchStageJob m_job;
     WvBatchRunFlags m_flags;
     std::mutex m_logLock;
@@ -58,28 +66,31 @@ TEST_F(StageRunTest, EachStageRunsItsCommandOncePerRowWithOneToTenWorkers)
              j.stage = WvBatchStageJob::kDivide;
              j.areas = {{"_Area #1", CRect(1, 2, 30, 40)}, {"_Area #2", CRect(5, 6, 7, 8)}};
          },
-         [](const std::string& b, int i) {
-             const std::string in = "/in/F" + std::to_string(i) + ".he5";
+         // One batch list per row: its areas are written together.
+         [this](const std::string&, int i) {
+             const std::string in = "/in/F" + std::to_string(i) + ".he5", out = "/out/F" + std::to_string(i) + ".he5";
              return std::vector<Argv>{
-                 {b + "/WvAreaDivider", "-batchfile", "-" + in, "-/out/F" + std::to_string(i) + ".he5_Area #1.he5", "-1,2,30,40"},
-                 {b + "/WvAreaDivider", "-batchfile", "-" + in, "-/out/F" + std::to_string(i) + ".he5_Area #2.he5", "-5,6,7,8"}};
+                 DivideCall(in, {{out + "_Area #1.he5", "1,2,30,40"}, {out + "_Area #2.he5", "5,6,7,8"}})};
          }},
         {"level 2", [](WvBatchStageJob& j) { j.stage = WvBatchStageJob::kL2; },
          [](const std::string& b, int i) {
              return std::vector<Argv>{{b + "/WvL2Generator", "-L2BAT", "-/in/F" + std::to_string(i) + ".he5", "-/out",
                                        "-/cfg/schedule.ini"}};
          }},
+        // The cut is made in a hidden folder of the work folder first.
         {"level 2 after division",
-         [](WvBatchStageJob& j) {
+         [this](WvBatchStageJob& j) {
              j.stage = WvBatchStageJob::kL2;
              j.divideFirst = true;
              j.rect = CRect(10, 20, 110, 220);
+             j.workPath = Work().c_str();
          },
-         [](const std::string& b, int i) {
-             const std::string area = "/out/F" + std::to_string(i) + ".he5_area.he5";
+         [this](const std::string& b, int i) {
+             const std::string name = "F" + std::to_string(i) + ".he5_area.he5";
+             const std::string held = Work() + "/." + name + ".cut-*/" + name;
              return std::vector<Argv>{
-                 {b + "/WvAreaDivider", "-batchfile", "-/in/F" + std::to_string(i) + ".he5", "-" + area, "-10,20,110,220"},
-                 {b + "/WvL2Generator", "-L2BAT", "-" + area, "-/out", "-/cfg/schedule.ini"}};
+                 {b + "/WvAreaDivider", "-batchfile", "-/in/F" + std::to_string(i) + ".he5", "-" + held, "-10,20,110,220"},
+                 {b + "/WvL2Generator", "-L2BAT", "-" + held, "-" + Work(), "-/cfg/schedule.ini"}};
          }},
         {"export text",
          [](WvBatchStageJob& j) {
@@ -149,6 +160,32 @@ TEST_F(StageRunTest, FailingOrMissingChildFailsItsRowOnly)
     EXPECT_NE(std::find_if(m_log.begin(), m_log.end(),
                            [](const std::string& line) { return line.rfind("[L2] Fail: /in/A.he5 (", 0) == 0; }),
               m_log.end());
+}
+
+// A cut already in the work folder, which the user agreed to replace, is
+// replaced only when the level-2 run of the new cut ends well: a run that
+// fails leaves it byte for byte, and no run leaves its hidden cut behind.
+TEST_F(StageRunTest, DividingFirstReplacesACutOnlyWithARunThatEndsWell)
+{
+    m_job.stage = WvBatchStageJob::kL2;
+    m_job.divideFirst = true;
+    m_job.workPath = Work().c_str();
+    const std::string cut = Work() + "/A.he5_area.he5";
+    talvtest::WriteText(cut, "someone's own cut");
+    struct Case {
+        const char* schedule;
+        const char* status;
+        const char* cut;
+    };
+    for (const Case& c : {Case{"/cfg/FAILME.ini", "Fail", "someone's own cut"}, Case{"/cfg/schedule.ini", "Finish", "cut\n"}}) {
+        SCOPED_TRACE(c.schedule);
+        m_job.schedule = c.schedule;
+        WvBatchFileList list = List({"/in/A.he5"});
+        Run(list, 1);
+        EXPECT_EQ(Statuses(list), std::vector<std::string>{c.status});
+        EXPECT_EQ(talvtest::ReadText(cut), c.cut);
+        EXPECT_EQ(talvtest::Listing(Work()), std::vector<std::string>{"A.he5_area.he5"});
+    }
 }
 
 TEST(RunSummaryTest, CountsEachStatusInTheOrderItFirstAppears)

@@ -1,6 +1,8 @@
 // Stub children for the stage tests: each records the argument vector it
 // was given in a file of its own, sleeps when an argument holds SLOW and
-// exits 1 when one holds FAILME.
+// exits 1 when one holds FAILME. A divider of one area writes its output
+// when the output's folder is there; one of a batch list records the list
+// after its arguments.
 #pragma once
 
 #include "WvBatchProc/WvBatchStageRun.h"
@@ -11,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,8 +48,12 @@ protected:
         std::ofstream(path) << "#!/bin/sh\n"
                             << "out=$(mktemp '" << (Dir() / "calls").string() << "/c.XXXXXX')\n"
                             << "printf '%s\\0' \"$0\" \"$@\" > \"$out\"\n"
+                            << "case \"$1\" in -batchfile=*) cat \"${1#-batchfile=}\" >> \"$out\"; "
+                               "printf '\\0' >> \"$out\";; esac\n"
                             << "for a in \"$@\"; do case \"$a\" in *SLOW*) sleep 0.4;; esac; done\n"
                             << "for a in \"$@\"; do case \"$a\" in *FAILME*) exit 1;; esac; done\n"
+                            << "case \"$0\" in */WvAreaDivider) o=\"${3#-}\"; [ \"$#\" = 4 ] && "
+                               "[ -d \"$(dirname \"$o\")\" ] && echo cut > \"$o\";; esac\n"
                             << "exit 0\n";
         fs::permissions(path, fs::perms::owner_all);
     }
@@ -59,10 +66,22 @@ protected:
             Argv argv;
             std::string arg;
             while (std::getline(in, arg, '\0'))
-                argv.push_back(arg);
+                argv.push_back(std::regex_replace(arg, std::regex("(\\.cut-|talv-divide-)[A-Za-z0-9]{6}/"), "$1*/"));
             calls.insert(argv);
         }
         return calls;
+    }
+
+    // The divider's call for input's areas, each an output and its corners.
+    Argv DivideCall(const std::string& input,
+                    const std::vector<std::pair<std::string, std::string>>& areas) const
+    {
+        std::string list = "[BATCH_CONFIG]\nLIST_COUNT=" + std::to_string(areas.size()) + "\n";
+        for (size_t i = 0; i < areas.size(); ++i)
+            list += "[BATCH_" + std::to_string(i) + "]\nOPENFILE=" + input + "\nSAVEFILE=" + areas[i].first +
+                    "\nAREA=" + areas[i].second + "\n";
+        return {P("WvAreaDivider"), "-batchfile=" + (fs::temp_directory_path() / "talv-divide-*/areas.ini").string(),
+                list};
     }
 
     static WvBatchFileList List(const std::vector<std::string>& paths, int mask = -1)

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -115,12 +116,15 @@ TEST_F(WizardOnScreen, DivideWizardFitsTheScreenAndSelectAllFollowsTheTicks)
     // The count beside the processors is read whole, not cut at the edge.
     auto* count = wizard->findChild<QLabel*>("idc_1020");
     ASSERT_NE(count, nullptr);
-    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(count->text(), "Total Count : 1");
-    EXPECT_GE(count->width(), count->sizeHint().width());
-    EXPECT_LE(count->mapTo(wizard, QPoint(count->width(), 0)).x(), wizard->width());
+    // Once a window manager has sized the wizard in its own time.
+    QTRY_VERIFY_WITH_TIMEOUT(count->width() >= count->sizeHint().width() &&
+                                 count->mapTo(wizard, QPoint(count->width(), 0)).x() <= wizard->width(),
+                             5000);
     const QRect screen = wizard->screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(wizard->frameGeometry()))
+    // A window manager places the framed window in its own time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(wizard->frameGeometry()); }, 5000))
+        << wizard->frameGeometry().x() << "," << wizard->frameGeometry().y() << " "
         << wizard->frameGeometry().width() << "x" << wizard->frameGeometry().height() << " on " << screen.width()
         << "x" << screen.height();
     auto* bands = wizard->findChild<QListWidget*>("idc_1074");
@@ -166,6 +170,9 @@ TEST_F(WizardOnScreen, TheCloseBoxDuringARunSaysWhyAndMayStopIt)
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         m_screen->SetAnswer(answer);
         ResetCalls();
+        // The cuts of the last run go, so that Start asks nothing.
+        for (const auto& entry : std::filesystem::directory_iterator(Work()))
+            std::filesystem::remove(entry.path());
         ClickStart(wizard);
         ASSERT_GT(wizard->GetRunningCount(), 0);
         wizard->close();

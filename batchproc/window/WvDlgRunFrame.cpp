@@ -89,6 +89,14 @@ void WvDlgRunFrame::resizeEvent(QResizeEvent* event)
         PlaceInScreen();
 }
 
+// A window manager may place the window after its last size, too.
+void WvDlgRunFrame::moveEvent(QMoveEvent* event)
+{
+    WvPropertySheet::moveEvent(event);
+    if (m_settling)
+        PlaceInScreen();
+}
+
 void WvDlgRunFrame::WidenForColumns()
 {
     // Every column of the file list in sight, the status last of all.

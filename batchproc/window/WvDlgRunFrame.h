@@ -130,6 +130,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
     // Rows of chosen paths appended in the order chosen, each path once
     // (case ignored), files no product file of the imager reported.

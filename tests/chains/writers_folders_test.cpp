@@ -296,7 +296,7 @@ protected:
              {scene + ".img", scene + ".img.hdr"}},
             {"batch runner Divide wizard", false,
              [this](const std::string& f) { return Drive(WV_BATCH_PROC_WRITERS, "divide-wizard", input_, f); },
-             {scene + "_Area #1.he5"}},
+             {scene + "_Area #1.he5", scene + "_Area #2.he5"}},
             // A small area cut first, then the level-2 run of it.
             {"batch runner level-2 wizard dividing first", false,
              [this](const std::string& f) { return Drive(WV_BATCH_PROC_WRITERS, "l2-divide-wizard", input_, f); },
@@ -478,11 +478,73 @@ protected:
             }
         }
     }
+
+    // A run of several outputs on the small disk, a real product at each
+    // name it may replace which the user agrees to replace, and room for the
+    // first file it writes and half of the rest: the run fails with the
+    // system's reason and every kept file keeps every byte.
+    void ExpectAFailedRunOfSeveralKeepsEveryFile(const std::vector<FolderWriter>& writers)
+    {
+        const std::string disk = talvtest::SmallDisk();
+        if (disk.empty())
+            GTEST_SKIP() << "run on a small disk of its own";
+        // The writer, the index of the name it writes first, and whether it
+        // replaces every name or refuses all but the first (the generator
+        // never replaces a level-2 product).
+        struct Several {
+            const char* name;
+            int first;
+            bool replacesAll;
+        };
+        const Several several[] = {{"batch runner Divide wizard", 0, true},
+                                   {"batch runner level-2 wizard dividing first", -1, false}};
+        const auto empty = [&disk] {
+            for (const auto& entry : fs::directory_iterator(disk))
+                fs::remove_all(entry.path());
+        };
+        Declined::Agree() = true;
+        for (const auto& [name, firstIndex, replacesAll] : several) {
+            const auto w = std::find_if(writers.begin(), writers.end(),
+                                        [name](const FolderWriter& f) { return std::string(f.name) == name; });
+            ASSERT_NE(w, writers.end()) << name;
+            SCOPED_TRACE(name);
+            const size_t first = firstIndex < 0 ? w->names.size() - 1 : static_cast<size_t>(firstIndex);
+            const Outcome made = w->run(disk);
+            uintmax_t firstTaken = 0, rest = 0;
+            for (size_t i = 0; i < w->names.size(); ++i) {
+                struct stat st {};
+                ASSERT_EQ(::stat((disk + "/" + w->names[i]).c_str(), &st), 0) << w->names[i] << "\n" << made.texts;
+                (i == first ? firstTaken : rest) += static_cast<uintmax_t>(st.st_blocks) * 512;
+            }
+            empty();
+            std::vector<std::string> sums, listing = {"filler"};
+            std::vector<std::string> kept = {w->names[first]};
+            if (replacesAll)
+                kept = w->names;
+            for (const std::string& file : kept) {
+                fs::copy_file(product_, disk + "/" + file);
+                sums.push_back(Sum(disk + "/" + file));
+                listing.push_back(file);
+            }
+            std::sort(listing.begin(), listing.end());
+            const uintmax_t page = static_cast<uintmax_t>(sysconf(_SC_PAGESIZE));
+            LeaveFree(disk, firstTaken + rest / 2 / page * page);
+            const Outcome o = w->run(disk);
+            EXPECT_NE(o.texts.find("No space left on device"), std::string::npos) << o.texts;
+            for (size_t i = 0; i < kept.size(); ++i)
+                EXPECT_EQ(Sum(disk + "/" + kept[i]), sums[i]) << kept[i] << "\n" << o.texts;
+            EXPECT_EQ(talvtest::Listing(disk), listing) << o.texts;
+            empty();
+        }
+        Declined::Agree() = false;
+    }
 };
 
 TEST_F(FolderWriterTest, NoFolderWriterLosesAFile) { ExpectNothingLost(Writers()); }
 
 TEST_F(FolderWriterTest, FullDiskLosesNoFile) { ExpectAFullDiskLosesNothing(Writers()); }
+
+TEST_F(FolderWriterTest, FailedRunOfSeveralKeepsEveryFile) { ExpectAFailedRunOfSeveralKeepsEveryFile(Writers()); }
 
 TEST_F(FolderWriterTest, ReadOnlyFolderLosesNoFile) { ExpectAReadOnlyFolderLosesNothing(Writers()); }
 

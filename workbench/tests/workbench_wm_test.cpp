@@ -186,7 +186,10 @@ TEST_F(WorkbenchWindowManagerTest, TheProgressWindowHasATitleBarWithoutButtons)
     // The manager says nothing of a frame it does not draw, or that it is 0.
     EXPECT_TRUE(extents.find("not found") != std::string::npos || extents.find("= 0, 0, 0, 0") != std::string::npos)
         << "the manager's frame: " << extents;
-    EXPECT_EQ(progress.frameGeometry(), progress.geometry());
+    // Qt learns of the frame (none) from the manager in its own time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return progress.frameGeometry() == progress.geometry(); }, 5000))
+        << "framed " << progress.frameGeometry().width() << "x" << progress.frameGeometry().height() << " around "
+        << progress.geometry().width() << "x" << progress.geometry().height();
     const QLabel* caption = progress.findChild<QLabel*>("caption");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), progress.windowTitle());

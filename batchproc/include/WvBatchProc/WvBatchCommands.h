@@ -8,6 +8,8 @@
 #include "platform/afx.h"
 
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace WvBatchCommands {
@@ -36,6 +38,11 @@ CString BandText(int mask);
 
 WvBatchChild::Args Divide(const CString& programFolder, const CString& input, const CString& output,
                           const CRect& area);
+// The divider's run of a batch list file: its entries' files are put in
+// place together, or none is.
+WvBatchChild::Args DivideList(const CString& programFolder, const CString& list);
+// The batch list cutting input into each output's area, every band.
+std::string DivideListText(const CString& input, const std::vector<std::pair<CString, CRect>>& areas);
 WvBatchChild::Args L2(const CString& programFolder, const CString& input, const CString& workPath,
                       const CString& schedule);
 WvBatchChild::Args L3(const CString& programFolder, const CString& sst, const CString& par,

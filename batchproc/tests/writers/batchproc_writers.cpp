@@ -108,18 +108,20 @@ void ExportWizard(const talvtest::WriterPaths& paths, bool both)
         [](QWidget* wizard) { wizard->findChild<QComboBox*>("idc_1013")->setCurrentText("ENVI"); }, both);
 }
 
-// One area of the scene's pixels, added through Add... as a user types it.
+// Two small areas of the scene's pixels, added through Add... as a user
+// types them.
 void DivideWizard(const talvtest::WriterPaths& paths, bool both)
 {
     RunWizard(paths, "ID_RUN_DIVIDE_WIZARD", [](QWidget* wizard) {
-        talvtest::DriveModal([&] { Click(wizard, "idc_1045"); },
-                             [](QDialog* area) {
-                                 const std::pair<const char*, const char*> pixels[] = {
-                                     {"idc_1041", "2"}, {"idc_1051", "3"}, {"idc_1061", "20"}, {"idc_1063", "15"}};
-                                 for (const auto& [field, value] : pixels)
-                                     area->findChild<QLineEdit*>(field)->setText(value);
-                                 Click(area, "IDOK");
-                             });
+        for (const char* right : {"20", "12"})
+            talvtest::DriveModal([&] { Click(wizard, "idc_1045"); },
+                                 [right](QDialog* area) {
+                                     const std::pair<const char*, const char*> pixels[] = {
+                                         {"idc_1041", "2"}, {"idc_1051", "3"}, {"idc_1061", right}, {"idc_1063", "15"}};
+                                     for (const auto& [field, value] : pixels)
+                                         area->findChild<QLineEdit*>(field)->setText(value);
+                                     Click(area, "IDOK");
+                                 });
     }, both);
 }
 
