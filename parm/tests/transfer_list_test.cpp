@@ -289,17 +289,8 @@ int RunRecordWriter(const std::string& folder, int count, const std::string& cal
     if (killAt > 0)
         argv.insert(argv.end(), {"-e", "inject=" + calls + ":signal=SIGKILL:when=" + std::to_string(killAt)});
     argv.insert(argv.end(), {PARM_RECORD_WRITER, folder, std::to_string(count)});
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> raw;
-        for (std::string& a : argv)
-            raw.push_back(a.data());
-        raw.push_back(nullptr);
-        execvp(raw[0], raw.data());
-        _exit(127);
-    }
     int status = -1;
-    waitpid(pid, &status, 0);
+    waitpid(talvtest::StartProgram(std::move(argv)), &status, 0);
     return status;
 }
 

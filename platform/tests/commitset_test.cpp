@@ -50,25 +50,12 @@ std::vector<std::string> ChildArgs(const std::vector<std::string>& args, int kil
     return argv;
 }
 
-pid_t Start(std::vector<std::string> argv)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> raw;
-        for (std::string& a : argv)
-            raw.push_back(a.data());
-        raw.push_back(nullptr);
-        execvp(raw[0], raw.data());
-        _exit(127);
-    }
-    return pid;
-}
 
 // The child's wait status.
 int RunChild(const std::vector<std::string>& args, int killAt = 0)
 {
     int status = 0;
-    waitpid(Start(ChildArgs(args, killAt)), &status, 0);
+    waitpid(talvtest::StartProgram(ChildArgs(args, killAt)), &status, 0);
     return status;
 }
 
@@ -280,7 +267,8 @@ TEST(CommitSet, ALiveWritersSetIsLeftAlone)
     TempFolder dir("talv-commitset-");
     talvtest::WriteText(dir.Path() + "/a.hdr", "old header");
     talvtest::WriteText(dir.Path() + "/a.img", "old data");
-    const pid_t pid = Start(ChildArgs({"replace", dir.Path(), "a.img=new data", "a.hdr=new header"}, 2, "delay_enter=60000000"));
+    const pid_t pid = talvtest::StartProgram(
+        ChildArgs({"replace", dir.Path(), "a.img=new data", "a.hdr=new header"}, 2, "delay_enter=60000000"));
     // Held once the data is in place and the header is not.
     for (int i = 0; i < 200 && talvtest::ReadText(dir.Path() + "/a.img") != "new data"; ++i)
         usleep(50000);

@@ -196,6 +196,20 @@ const char* BuildPath(const char* relative)
     return Resolved(TALV_BUILD_ROOT, relative);
 }
 
+pid_t StartProgram(std::vector<std::string> argv)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> raw;
+        for (std::string& a : argv)
+            raw.push_back(a.data());
+        raw.push_back(nullptr);
+        execvp(raw[0], raw.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 std::string RunProgram(const std::vector<std::string>& args, int* exitCode)
 {
     if (exitCode)

@@ -133,6 +133,9 @@ std::string IniValue(const std::string& file, const char* section, const char* k
 // Runs argv (no shell; argv[0] looked up on PATH) and returns its standard
 // output; *exitCode gets the exit code, -1 when it did not exit normally.
 std::string RunProgram(const std::vector<std::string>& argv, int* exitCode = nullptr);
+// Starts argv as a child process (argv[0] looked up on PATH); its pid, -1
+// when it could not fork. The child exits 127 when argv[0] cannot run.
+pid_t StartProgram(std::vector<std::string> argv);
 // Starts a server for the test program: argv[0] by path, with envp (null:
 // this process's), as the user uid/gid when asUser, its output to logFile
 // (null: inherited). It gets deathSignal when this test program dies, killed
