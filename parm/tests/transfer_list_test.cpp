@@ -4,6 +4,7 @@
 #include "WvParm/WvDataParmDP.h"
 #include "WvParm/WvDataParmTransfer.h"
 
+#include "TalvTest/KilledWrite.h"
 #include "TalvTest/SpecialFile.h"
 #include "TalvTest/TestSupport.h"
 
@@ -218,13 +219,7 @@ TEST_F(TransferList, TheTemporaryOfAKilledWriteGoesWithTheNextWrite)
     WvDataParmTransfer list(path.c_str(), 1);
     ASSERT_EQ(list.AddParameter("Archive", "10.1.2.3", 21, "talv", "pw", "/in"), 1);
     ASSERT_EQ(list.WriteParameters(), 1);
-    const pid_t child = talvtest::ForkChild([&] {
-        platform::StagedFile staged(path);
-        if (write(staged.Descriptor(), "[TRANSPORT_COMMON]\nLIST_", 24) == 24)
-            kill(getpid(), SIGKILL);
-        return false;
-    });
-    EXPECT_EQ(talvtest::WaitChild(child), -1);
+    EXPECT_TRUE(talvtest::KillWriteMidway(path, "[TRANSPORT_COMMON]\nLIST_"));
     const auto temporaries = [&] {
         int count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(Folder().Path()))

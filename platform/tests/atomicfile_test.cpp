@@ -4,6 +4,7 @@
 #include "platform/profile.h"
 #include "platform/sync.h"
 
+#include "TalvTest/KilledWrite.h"
 #include "TalvTest/OutputCheck.h"
 #include "TalvTest/SpecialFile.h"
 #include "TalvTest/TestSupport.h"
@@ -164,13 +165,7 @@ TEST(StagedFile, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
     talvtest::WriteText(file, "old");
     auto killedWrite = [&](const std::string& target) {
         const std::vector<std::string> before = Listing(folder.Path());
-        const pid_t child = talvtest::ForkChild([&] {
-            platform::StagedFile staged(target);
-            if (write(staged.Descriptor(), "half", 4) == 4)
-                kill(getpid(), SIGKILL);
-            return false;
-        });
-        EXPECT_EQ(talvtest::WaitChild(child), -1);
+        EXPECT_TRUE(talvtest::KillWriteMidway(target, "half"));
         std::vector<std::string> after = Listing(folder.Path());
         std::vector<std::string> added;
         std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
@@ -214,13 +209,7 @@ TEST(StagedFile, TemporariesOfAWriteThroughALinkAreClearedBesideItsFile)
     const std::vector<std::string> kept = Listing(folder / "real");
     for (const bool batch : {true, false}) {
         SCOPED_TRACE(batch ? "a batch that changes nothing" : "by the path");
-        const pid_t child = talvtest::ForkChild([&] {
-            platform::StagedFile staged(link);
-            if (write(staged.Descriptor(), "half", 4) == 4)
-                kill(getpid(), SIGKILL);
-            return false;
-        });
-        EXPECT_EQ(talvtest::WaitChild(child), -1);
+        EXPECT_TRUE(talvtest::KillWriteMidway(link, "half"));
         ASSERT_EQ(Listing(folder / "real").size(), kept.size() + 1);
         if (batch) {
             platform::ProfileBatch unchanged(link);

@@ -1,13 +1,12 @@
 #include "platform/atomicfile.h"
 #include "platform/profile.h"
 
+#include "TalvTest/KilledWrite.h"
 #include "TalvTest/TestSupport.h"
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -58,13 +57,7 @@ TEST(ProfileBatch, AWriteThatChangesNothingClearsWhatAKilledWriteLeftBehindALink
     const std::string file = folder / "kept/record.ini", link = folder / "record.ini";
     WriteText(file, "[A]\nX=1\n");
     std::filesystem::create_symlink(file, link);
-    const pid_t child = talvtest::ForkChild([&] {
-        platform::StagedFile staged(link);
-        if (write(staged.Descriptor(), "[A]\nX=", 6) == 6)
-            kill(getpid(), SIGKILL);
-        return false;
-    });
-    EXPECT_EQ(talvtest::WaitChild(child), -1);
+    EXPECT_TRUE(talvtest::KillWriteMidway(link, "[A]\nX="));
     ASSERT_EQ(talvtest::Listing(folder / "kept").size(), 2u);
     {
         platform::ProfileBatch batch(link);
