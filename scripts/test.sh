@@ -52,12 +52,13 @@ for case in cases[:10]:
 PY
 [ "$status" -eq 0 ] || exit "$status"
 # The programs' windows on real X servers (the smoke tests, each on a server
-# of its own, so they run side by side): as they open on a bare server,
-# then under a window manager.
+# of its own): as they open on a bare server, then under a window manager.
+# One at a time: a window manager under load frames and sizes windows later
+# than some of them wait for.
 for wm in "" openbox; do
   echo "Smoke tests${wm:+ under $wm}:"
   phase "smoke tests${wm:+ under $wm}" \
-    env TALV_SMOKE_WM="$wm" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -L smoke
+    env TALV_SMOKE_WM="$wm" ctest --test-dir "$build" --output-on-failure --timeout 600 -L smoke
 done
 # The worker-process framework once more, under ThreadSanitizer.
 phase ThreadSanitizer "$root/scripts/tsan-framework.sh"
