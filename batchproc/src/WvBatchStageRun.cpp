@@ -8,9 +8,10 @@
 #include "WvUtil/WvUtil.h"
 #include "platform/atomicfile.h"
 #include "platform/commitset.h"
+#include "platform/syserror.h"
+#include "platform/tempfile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -242,9 +243,9 @@ private:
         std::vector<std::pair<CString, CRect>> areas;
         for (const WvBatchArea& area : j.areas)
             areas.emplace_back(C::OutputPath(j.workPath, m_path, area.name + ".he5"), area.rect);
-        std::string folder = (std::filesystem::temp_directory_path() / "talv-divide-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr) {
-            m_why = platform::WriteFailureText(folder, errno).c_str();
+        const std::string folder = platform::MakeTempDir("talv-divide-");
+        if (folder.empty()) {
+            m_why = platform::WriteFailureText(platform::TempDir(), platform::LastErrorCode()).c_str();
             return St::kFail;
         }
         const std::string list = folder + "/areas.ini";
@@ -266,9 +267,9 @@ private:
         namespace C = WvBatchCommands;
         const WvBatchStageJob& j = m_job;
         const std::filesystem::path cut = C::OutputPath(j.workPath, m_path, "_area.he5").str();
-        std::string folder = (cut.parent_path() / ("." + cut.filename().string() + ".cut-XXXXXX")).string();
-        if (mkdtemp(folder.data()) == nullptr) {
-            m_why = platform::WriteFailureText(cut.parent_path().string(), errno).c_str();
+        const std::string folder = platform::MakeTempDir("." + cut.filename().string() + ".cut-", cut.parent_path());
+        if (folder.empty()) {
+            m_why = platform::WriteFailureText(cut.parent_path().string(), platform::LastErrorCode()).c_str();
             return St::kFail;
         }
         const std::string held = (std::filesystem::path(folder) / cut.filename()).string();
