@@ -10,7 +10,6 @@
 #include "platform/syserror.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -82,12 +81,8 @@ int WvProcGUIDivideArea::Divide(WvDataSet& source)
         std::move(staged.begin(), staged.end(), std::back_inserter(*m_request.held));
         return 1;
     }
-    platform::CommitSet set;
-    for (const std::unique_ptr<platform::StagedFile>& file : staged)
-        set.Add(*file);
-    if (const int committed = set.Empty() ? 0 : set.Commit(); committed != 0) {
-        SendErrorMessage("The areas could not be put in place: %s. No area was written.",
-                         platform::WriteFailureText(set.FailedTarget(), committed).c_str());
+    if (std::string why; platform::CommitStaged(staged, &why) != 0) {
+        SendErrorMessage("The areas could not be put in place: %s. No area was written.", why.c_str());
         return 0;
     }
     return 1;

@@ -443,4 +443,15 @@ std::vector<std::string> SettleCommitSets(const std::string& folder, const char*
     return lines;
 }
 
+int CommitStaged(const std::vector<std::unique_ptr<StagedFile>>& files, std::string* why)
+{
+    CommitSet set;
+    for (const std::unique_ptr<StagedFile>& file : files)
+        set.Add(*file);
+    const int rc = set.Empty() ? 0 : set.Commit();
+    if (rc != 0)
+        *why = WriteFailureText(set.FailedTarget(), rc);
+    return rc;
+}
+
 }  // namespace platform

@@ -26,6 +26,7 @@
 //   Only journals of the settling process's own user are settled.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ struct SettledSet {
 // of sets settled, each also in *settled when given; sets of live
 // processes are left alone.
 int RecoverCommitSets(const std::string& folder, std::vector<SettledSet>* settled = nullptr);
+
+// Puts every staged file in place as one set; nothing to do for none. 0,
+// or an errno value with *why saying which file failed and why.
+int CommitStaged(const std::vector<std::unique_ptr<StagedFile>>& files, std::string* why);
 
 // Settles folder's sets as RecoverCommitSets does, before a writer checks
 // which of its names are there: one line per set for the user, saying what

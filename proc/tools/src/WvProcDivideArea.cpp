@@ -10,7 +10,6 @@
 #include "platform/commitset.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -81,12 +80,9 @@ int WvProcDivideArea::Divide(bool level1B)
         }
         SendProgressEx("Area Name = %s [%d/%d]", area.m_strName.GetString(), k, count);
     }
-    platform::CommitSet set;
-    for (const std::unique_ptr<platform::StagedFile>& file : staged)
-        set.Add(*file);
-    if (const int committed = set.Empty() ? 0 : set.Commit(); committed != 0) {
+    if (std::string why; platform::CommitStaged(staged, &why) != 0) {
         WvProcLog("WvProcDivideArea::Divide() the areas could not be put in place in %s: %s",
-                  m_strOutputFolder.GetString(), std::strerror(committed));
+                  m_strOutputFolder.GetString(), why.c_str());
         SendErrorCalcData("Failed to Divide Area");
         return 0;
     }

@@ -25,7 +25,6 @@
 #include <QDialog>
 
 #include <cerrno>
-#include <cstring>
 
 BOOL WvUIDividePartitionView::RunDivide(const CString& savePath)
 {
@@ -172,12 +171,8 @@ void WvUIDividePartitionView::ApplyBatchEntry(const WvParmBatch& entry)
 bool WvUIDividePartitionView::PutAreasInPlace()
 {
     m_strDivideFailure.Empty();
-    platform::CommitSet set;
-    for (const std::unique_ptr<platform::StagedFile>& file : m_batchAreas)
-        set.Add(*file);
-    if (const int committed = set.Empty() ? 0 : set.Commit(); committed != 0) {
-        m_strDivideFailure.Format("the areas could not be put in place: %s. No area was written.",
-                                  std::strerror(committed));
+    if (std::string why; platform::CommitStaged(m_batchAreas, &why) != 0) {
+        m_strDivideFailure.Format("the areas could not be put in place: %s. No area was written.", why.c_str());
         return false;
     }
     return true;
