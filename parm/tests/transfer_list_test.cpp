@@ -5,7 +5,7 @@
 #include "WvParm/WvDataParmTransfer.h"
 
 #include "TalvTest/KilledWrite.h"
-#include "TalvTest/SpecialFile.h"
+#include "TalvTest/NotRegularFile.h"
 #include "TalvTest/TestSupport.h"
 
 #include "WvUtil/WvLastError.h"
@@ -376,8 +376,8 @@ TEST_F(TransferList, AWriteKilledAtARandomCallLeavesNothingAfterTheNext)
 TEST_F(TransferList, ARecordIsNeverWrittenOntoASpecialFile)
 {
     const std::string fifo = File("fifo.ini"), device = File("device.ini");
-    ASSERT_TRUE(talvtest::MakeSpecialFile("fifo", fifo));
-    const bool hasDevice = talvtest::MakeSpecialFile("device", device);
+    ASSERT_TRUE(talvtest::MakeNotRegularFile("fifo", fifo));
+    const bool hasDevice = talvtest::MakeNotRegularFile("device", device);
     for (const std::string& path : {fifo, device}) {
         SCOPED_TRACE(path);
         if (path == device && !hasDevice) {

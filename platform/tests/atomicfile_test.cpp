@@ -5,8 +5,8 @@
 #include "platform/sync.h"
 
 #include "TalvTest/KilledWrite.h"
+#include "TalvTest/NotRegularFile.h"
 #include "TalvTest/OutputCheck.h"
-#include "TalvTest/SpecialFile.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -238,7 +238,7 @@ TEST(StagedFile, OnlyARegularFileIsReplaced)
             SCOPED_TRACE(kind + (linked ? " behind a link" : ""));
             TempFolder folder;
             const std::string special = folder / "special", target = folder / (linked ? "link" : "special");
-            if (!talvtest::MakeSpecialFile(kind, special)) {
+            if (!talvtest::MakeNotRegularFile(kind, special)) {
                 std::printf("[ SKIPPED  ] a %s cannot be made here: %s\n", kind.c_str(), std::strerror(errno));
                 continue;
             }
@@ -261,7 +261,7 @@ TEST(StagedFile, OnlyARegularFileIsReplaced)
             ASSERT_EQ(staged.Error(), 0);
             ASSERT_EQ(write(staged.Descriptor(), "new", 3), 3);
             std::filesystem::remove(special);
-            ASSERT_TRUE(talvtest::MakeSpecialFile(kind, special));
+            ASSERT_TRUE(talvtest::MakeNotRegularFile(kind, special));
             EXPECT_EQ(staged.Commit(), EINVAL);
             EXPECT_EQ(TypeOf(special), type);
             EXPECT_EQ(Listing(folder.Path()), listing);
@@ -278,7 +278,7 @@ TEST(StagedFile, ATargetThatCannotBeLookedAtIsRefusedWithItsReason)
     talvtest::WriteText(folder / "file", "old");
     std::filesystem::create_symlink("loop", folder / "loop");
     std::filesystem::create_symlink("gone", folder / "dangling");
-    ASSERT_TRUE(talvtest::MakeSpecialFile("fifo", folder / "fifo"));
+    ASSERT_TRUE(talvtest::MakeNotRegularFile("fifo", folder / "fifo"));
     const struct {
         const char* name;
         int error;

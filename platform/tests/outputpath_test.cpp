@@ -2,7 +2,7 @@
 // writer is told about an output before it writes.
 #include "platform/outputpath.h"
 
-#include "TalvTest/SpecialFile.h"
+#include "TalvTest/NotRegularFile.h"
 #include "TalvTest/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,11 +90,11 @@ TEST(OutputPathTest, WhatAWriterIsToldBeforeItWrites)
     talvtest::WriteText(dir / "plain", "a file, not a folder");
     std::filesystem::create_directory(dir / "folder");
     // What no writer may replace with a file; a device node needs root.
-    const bool device = talvtest::MakeSpecialFile("device", dir / "device");
+    const bool device = talvtest::MakeNotRegularFile("device", dir / "device");
     if (!device)
         std::printf("[ SKIPPED  ] a device node at the output: %s\n", std::strerror(errno));
-    ASSERT_TRUE(talvtest::MakeSpecialFile("fifo", dir / "fifo"));
-    ASSERT_TRUE(talvtest::MakeSpecialFile("socket", dir / "socket"));
+    ASSERT_TRUE(talvtest::MakeNotRegularFile("fifo", dir / "fifo"));
+    ASSERT_TRUE(talvtest::MakeNotRegularFile("socket", dir / "socket"));
     std::filesystem::create_symlink("fifo", dir / "fifo-link");
     InFolder here(dir.Path());
     struct Case {

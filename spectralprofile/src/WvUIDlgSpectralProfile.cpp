@@ -555,7 +555,8 @@ int WvUIDlgSpectralProfile::SaveCsv(const CString& path)
     }
     if (const int rc = platform::WriteFileAtomically(path.GetString(), text); rc != 0) {
         CString message;
-        message.Format("Unable to save data. [file:%s]: %s", path.GetString(), platform::WriteFailureReason(path.str(), rc).c_str());
+        message.Format("Unable to save data. [file:%s]: %s", path.GetString(),
+                       platform::WriteFailureReason(path.str(), rc).c_str());
         WvUtil_SetLastError("%s", message.GetString());
         wvkit::ShowError(ToQString(message));
         return 0;

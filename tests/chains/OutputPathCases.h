@@ -20,8 +20,8 @@
 
 #include "DriverServer.h"
 #include "TalvTest/GuiTest.h"
+#include "TalvTest/NotRegularFile.h"
 #include "TalvTest/OutputCheck.h"
-#include "TalvTest/SpecialFile.h"
 #include "TalvTest/TestSupport.h"
 #include "TalvTest/WriterDriver.h"
 #include "platform/messagebox.h"
@@ -352,7 +352,7 @@ protected:
                                      : std::filesystem::path(special).filename().string() + " is not a regular file";
         for (const char* kind : {"device", "fifo", "socket"}) {
             SCOPED_TRACE(std::string(w.name) + ": a " + kind + " at the output");
-            if (!talvtest::MakeSpecialFile(kind, special)) {
+            if (!talvtest::MakeNotRegularFile(kind, special)) {
                 std::printf("[ SKIPPED  ] %s: a %s cannot be made here: %s\n", w.name, kind, std::strerror(errno));
                 continue;
             }

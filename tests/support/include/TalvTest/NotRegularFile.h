@@ -13,10 +13,10 @@
 
 namespace talvtest {
 
-// A special file of kind ("device", "fifo", "socket") made at path. False,
+// A file that is no regular file, of kind ("device", "fifo", "socket") made at path. False,
 // with errno set, when it cannot be made here (a device node needs root)
 // or kind is none of these.
-inline bool MakeSpecialFile(const std::string& kind, const std::string& path)
+inline bool MakeNotRegularFile(const std::string& kind, const std::string& path)
 {
     if (kind == "device")
         return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
