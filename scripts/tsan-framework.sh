@@ -20,25 +20,47 @@ export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 su
 export QT_QPA_PLATFORM=offscreen TZ=UTC
 # From the tests' folder, where their daily log belongs.
 cd "$build/tests"
-# The pixel loops' pool: loops at once from several threads and nested.
-"$build/tests/platform_sys_tests" --gtest_filter='ParallelLoops.*:RunInputsThreads.*-*Fork*' --gtest_brief=1
-# Death tests fork; a sanitised fork of a threaded process proves nothing.
-"$build/tests/proc_framework_tests" --gtest_filter='-*DeathTest*' --gtest_brief=1
-"$build/tests/proc_step_frame_tests" --gtest_brief=1
-# The batch runner's stage workers, stopped while their children run.
-"$build/tests/batchproc_stage_tests" --gtest_brief=1
-# Products written on the writer threads while their owner goes on, and
-# whole chunks put together on every core.
-"$build/tests/dataset_tests" --gtest_filter='QueuedWrites.*:StreamedWrites.*:ChunkedRead.*' --gtest_brief=1
-# The standard correction: the next block read and the products' rows
-# written while a block is corrected.
-"$build/tests/proc_atmcorr_tests" --gtest_filter='BelmMode.*' --gtest_brief=1
+# The programs run side by side, as many as there are cores, each printing
+# its output whole when it ends; the longest first, so that none is left
+# running alone at the end.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+runs=0
+run() {
+  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+  runs=$((runs + 1))
+  local log="$logs/$runs-${1##*/}"
+  ("$@" --gtest_brief=1 >"$log" 2>&1 && touch "$log.passed") &
+}
 # Level-3 steps reading the next hours and writing the last product beside their pixel loops.
-"$build/tests/proc_composite_tests" --gtest_filter='*DailyComposite*' --gtest_brief=1
-"$build/tests/proc_level3_steps_tests" --gtest_filter='Level3Steps.Productivity*:Level3Steps.ClearWater*' --gtest_brief=1
+run "$build/tests/proc_composite_tests" --gtest_filter='*DailyComposite*'
+run "$build/tests/proc_level3_steps_tests" --gtest_filter='Level3Steps.Productivity*:Level3Steps.ClearWater*'
 # The SST and PAR imports: the grid's positions made while the source is
 # read, bands of the grid written while the next are resampled.
-"$build/tests/proc_level3_tests" --gtest_filter='SstImport.GridEqualsBilinear*:SstImport.StopFlag*:ParImport.GridEqualsSampling*' --gtest_brief=1
+run "$build/tests/proc_level3_tests" --gtest_filter='SstImport.GridEqualsBilinear*:SstImport.StopFlag*:ParImport.GridEqualsSampling*'
 # The dust step: its pixel loops, the read-ahead and the writer thread.
-"$build/tests/proc_dust_tests" --gtest_filter='DustStep.*:DustGeometryStage.*' --gtest_brief=1
+run "$build/tests/proc_dust_tests" --gtest_filter='DustStep.*:DustGeometryStage.*'
+# The standard correction: the next block read and the products' rows
+# written while a block is corrected.
+run "$build/tests/proc_atmcorr_tests" --gtest_filter='BelmMode.*'
+# The batch runner's stage workers, stopped while their children run.
+run "$build/tests/batchproc_stage_tests"
+# Products written on the writer threads while their owner goes on, and
+# whole chunks put together on every core.
+run "$build/tests/dataset_tests" --gtest_filter='QueuedWrites.*:StreamedWrites.*:ChunkedRead.*'
+# The pixel loops' pool: loops at once from several threads and nested.
+run "$build/tests/platform_sys_tests" --gtest_filter='ParallelLoops.*:RunInputsThreads.*-*Fork*'
+# Death tests fork; a sanitised fork of a threaded process proves nothing.
+run "$build/tests/proc_framework_tests" --gtest_filter='-*DeathTest*'
+run "$build/tests/proc_step_frame_tests"
+wait
+failed=0
+for log in $(ls "$logs" | grep -v '\.passed$' | sort -n); do
+  cat "$logs/$log"
+  if [ ! -e "$logs/$log.passed" ]; then
+    echo "tsan-framework: ${log#*-} failed" >&2
+    failed=1
+  fi
+done
+[ "$failed" -eq 0 ] || exit 1
 echo "tsan-framework: no reports"
