@@ -96,13 +96,26 @@ function(talv_add_writer_driver name)
   talv_add_test_program(${name} SOURCES ${W_SOURCES} LIBS ${W_LIBS} TalvTestWriterDriver TalvTestGui)
 endfunction()
 
+# A test program's sources compile as one unit: GoogleTest's and the GUI
+# kit's headers once a program instead of once a file, a third of the
+# compile time.
+# A fixture of one file deriving from a type of its own unnamed namespace
+# is only a fault in a header; the unit includes every file like one.
+# Test code is stepped through more than it is timed: the optimisations
+# that keep it debuggable, at two thirds of the compile time (the
+# libraries under test keep theirs).
+function(talv_test_units name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>
+    $<$<CONFIG:RelWithDebInfo>:-Og>)
+endfunction()
+
 # talv_add_test(<name> [SMOKE] SOURCES ... [LIBS ...] [PROGRAMS <target> ...]): one
 # GoogleTest executable with the shared test library and its private store,
-# registered with CTest test by test, its sources compiled as one unit
-# (GoogleTest's and the GUI kit's headers once a program instead of once a
-# file: a third of the compile time). Each program named in PROGRAMS is
-# built first and its path given to the code as a macro of its name in
-# capitals, words split by '_' (MakeSyntheticL1B -> MAKE_SYNTHETIC_L1B).
+# registered with CTest test by test, its sources compiled as one unit.
+# Each program named in PROGRAMS is built first and its path given to the
+# code as a macro of its name in capitals, words split by '_'
+# (MakeSyntheticL1B -> MAKE_SYNTHETIC_L1B).
 # SMOKE: the tests need a real X server (label "smoke", the xcb platform,
 # each case on a server of its own; a test that skips itself without one
 # is reported skipped).
@@ -115,15 +128,8 @@ function(talv_add_test name)
   talv_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} TalvTestSupport TalvTestEnvironment GTest::gtest GTest::gtest_main)
   set_property(GLOBAL APPEND PROPERTY TALV_TEST_TARGETS ${name})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
-  # A fixture of one file deriving from a type of its own unnamed namespace
-  # is only a fault in a header; the unit includes every file like one.
-  # Test code is stepped through more than it is timed: the optimisations
-  # that keep it debuggable, at two thirds of the compile time (the
-  # libraries under test keep theirs).
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>
-    $<$<CONFIG:RelWithDebInfo>:-Og>)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  talv_test_units(${name})
   foreach(program IN LISTS T_PROGRAMS)
     string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" macro ${program})
     string(TOUPPER ${macro} macro)

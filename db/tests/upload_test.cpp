@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -38,6 +39,15 @@ int CountOf(const std::vector<Notice>& notices, WPARAM wParam, const std::string
 
 class Upload : public dbtest::DbProcTest {
 protected:
+    // One server for every case: its login and certificate cost more than
+    // most cases.
+    static void SetUpTestSuite() { s_ftp = new VsftpdServer(true); }
+    static void TearDownTestSuite()
+    {
+        delete s_ftp;
+        s_ftp = nullptr;
+    }
+
     void SetUp() override
     {
         dbtest::DbProcTest::SetUp();
@@ -45,6 +55,10 @@ protected:
             return;
         if (!m_ftp.Reason().empty())
             GTEST_SKIP() << m_ftp.Reason();
+        // Each case starts from an empty upload folder.
+        std::error_code ec;
+        std::filesystem::remove_all(m_ftp.Root() + "/incoming", ec);
+        ASSERT_FALSE(ec) << ec.message();
         m_ftp.MakeFolder("incoming");
         m_ftp.MakeFolder("incoming/user");
         m_entry = m_ftp.Entry("/incoming");
@@ -70,7 +84,8 @@ protected:
 
     std::string Remote(const std::string& name) const { return m_ftp.Root() + "/incoming/user/" + name; }
 
-    VsftpdServer m_ftp{true};
+    static inline VsftpdServer* s_ftp = nullptr;
+    VsftpdServer& m_ftp = *s_ftp;
     WvParmTransfer m_entry;
     talvtest::TempFolder m_local;
 };

@@ -19,7 +19,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <thread>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -129,6 +128,17 @@ protected:
         return {n, fails};
     }
     int Rows() const { return CliCount("SELECT COUNT(*) FROM LOGTALV"); }
+    // Waits for n whole passes begun since opens watched the month's
+    // folder: a pass lists the folder, and is over once the uploader is idle
+    // after that.
+    bool WaitForPasses(OpenCounter& opens, const WvProcUploaderLogtalv& up, int n) const
+    {
+        int listings = 0;
+        return WaitFor([&] {
+            listings += opens.Take()[m_monthFolder];
+            return listings >= n && up.IsIdle();
+        });
+    }
 
     // Two servers whose records interleave in time, every kind of code, two
     // records in one second, a group without a module letter of its own, a
@@ -179,13 +189,19 @@ TEST_P(Uploader, StoresEveryEligibleRecordOnceAndThenOnlyNewLines)
     const int now = Expected().first;
     ASSERT_EQ(now, expected + 2);
     ASSERT_TRUE(WaitFor([&] { return Rows() >= now; })) << Rows();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    {
+        OpenCounter passes;
+        ASSERT_TRUE(passes.Watch(m_monthFolder));
+        ASSERT_TRUE(WaitForPasses(passes, *up, 2));
+    }
     EXPECT_EQ(Rows(), now);
     up.reset();
 
     // A new uploader on the stored table adds nothing already there.
+    OpenCounter passes;
+    ASSERT_TRUE(passes.Watch(m_monthFolder));
     up = StartUploader();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(WaitForPasses(passes, *up, 2));
     EXPECT_EQ(Rows(), now);
     EXPECT_EQ(up->GetPendingCount(), 0);
 }
@@ -253,7 +269,9 @@ TEST_P(Uploader, ReadsNoFileThroughALinkOutOfTheLogFolder)
 
     auto up = StartUploader();
     ASSERT_TRUE(WaitFor([&] { return Rows() >= 1 && up->IsIdle(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    OpenCounter passes;
+    ASSERT_TRUE(passes.Watch(m_monthFolder));
+    ASSERT_TRUE(WaitForPasses(passes, *up, 1));
     EXPECT_EQ(Cli("SELECT LOG_MSG FROM LOGTALV"), "inside");
 }
 

@@ -18,11 +18,11 @@
 
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <regex>
 #include <vector>
 
 namespace {
@@ -197,13 +197,15 @@ void PrintPageTest::PrintToPdf(QPagedPaintDevice& device, const std::string& pdf
     int code = -1;
     const std::string info = talvtest::RunProgram({"pdfinfo", pdf}, &code);
     ASSERT_EQ(code, 0) << info;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")));
-    EXPECT_EQ(m[1], "1");
-    ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)"))) << info;
+    const QString text = QString::fromStdString(info);
+    const QRegularExpressionMatch pages = QRegularExpression(R"(Pages:\s+(\d+))").match(text);
+    ASSERT_TRUE(pages.hasMatch());
+    EXPECT_EQ(pages.captured(1).toStdString(), "1");
+    const QRegularExpressionMatch size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(text);
+    ASSERT_TRUE(size.hasMatch()) << info;
     // A4 landscape: 297 mm by 210 mm in points.
-    EXPECT_NEAR(std::stod(m[1]), 297 / 25.4 * 72, 1.0);
-    EXPECT_NEAR(std::stod(m[2]), 210 / 25.4 * 72, 1.0);
+    EXPECT_NEAR(size.captured(1).toDouble(), 297 / 25.4 * 72, 1.0);
+    EXPECT_NEAR(size.captured(2).toDouble(), 210 / 25.4 * 72, 1.0);
 
     talvtest::RunProgram({"pdftoppm", "-r", std::to_string(dpi), "-aa", "no", "-aaVector", "no", "-png",
                           "-singlefile", pdf, Path("page")},
