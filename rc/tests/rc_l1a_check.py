@@ -206,9 +206,10 @@ def gain_dump(gain_path, lines, cells):
     return failures
 
 
-def check_slot_dump(path, header, bands, fmt, close):
-    """bands: (title line, 2-D values) per band. Every value is parsed and
-    held against its own with close(); sampled lines are compared as text."""
+def check_slot_dump(path, header, bands, fmt, close, dtype=np.float64):
+    """bands: (title line, 2-D values) per band. Every value is parsed as
+    dtype and held against its own with close(); sampled lines are compared
+    as text."""
     text = Path(path).read_text()
     rows = text.split("\n")
     if rows[-1] != "":
@@ -227,7 +228,7 @@ def check_slot_dump(path, header, bands, fmt, close):
         if any(not r.endswith(",") or r.count(",") != plane.shape[1] for r in block):
             print(f"{title}: a line without {plane.shape[1]} values")
             return failures + 1
-        parsed = np.fromstring("".join(block), dtype=np.float64, sep=",")
+        parsed = np.fromstring("".join(block), dtype=dtype, sep=",")
         if parsed.size != plane.size or not close(parsed, plane.ravel()):
             print(f"{title}: values differ")
             failures += 1
@@ -250,7 +251,7 @@ def l0_dump(l0folder, stem):
     return check_slot_dump(Path(l0folder) / f"{stem}.pxl_dump.txt",
                            f"#slot data(band:10, line:{LINES}, cell:{CELLS})",
                            [(f"#band({b})", p) for b, p in enumerate(planes)], "%d",
-                           lambda got, want: np.array_equal(got, want))
+                           lambda got, want: np.array_equal(got, want), np.int64)
 
 
 def l1a_dump(l0folder, stem, gain_path, conv_path, dump):
