@@ -629,11 +629,8 @@ private:
     {
         talvtest::TempFolder out("talv-gensafe-out-"), tmp("talv-gensafe-tmp-");
         // $0 of the script is the temporary folder, $1 the output folder, then the command.
-        // The generator is given the allocator setting it restarts itself
-        // for, so each run loads its libraries once, not twice.
         const std::string script = "dir=\"$1\"; mount -t tmpfs -o size=" + std::to_string(kib) +
                                    "k tmpfs \"$dir\" || exit 99; shift; "
-                                   "GLIBC_TUNABLES=\"${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1\" "
                                    "TMPDIR=\"$0\" \"$@\" 2>&1; echo \"exit=$?\"; ls -A \"$dir\"";
         std::vector<std::string> argv = unshare;
         argv.insert(argv.end(), {"--propagation", "private", "sh", "-c", script, tmp.Path(), out.Path(),

@@ -27,9 +27,7 @@
 #include <QTreeWidget>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <set>
 
 namespace outputpath {
@@ -63,14 +61,6 @@ class FolderWriterTest : public OutputPathTest {
 protected:
     void SetUp() override
     {
-        // The generator starts itself again with its allocations on large
-        // pages unless it was started so; its runs here (its own, its
-        // wizards', the batch runner's) are, and start once, not twice.
-        const char* tunables = std::getenv("GLIBC_TUNABLES");
-        m_largePages.emplace("GLIBC_TUNABLES", (tunables != nullptr && *tunables != '\0'
-                                                    ? std::string(tunables) + ":"
-                                                    : std::string()) +
-                                                   "glibc.malloc.hugetlb=1");
         OutputPathTest::SetUp();
         // The level-2 steps on the small scene, and the merge.
         std::string text;
@@ -80,8 +70,6 @@ protected:
                   0)
             << text;
     }
-
-    std::optional<talvtest::ScopedEnv> m_largePages;
 
     // A program run without a display; its status, standard output and
     // error together in *text.

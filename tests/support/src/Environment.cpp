@@ -1,10 +1,13 @@
 // Every test program keeps its registry store, protection key and daily log
 // in a folder of its own, never in the user's configuration, and runs in
 // UTC unless a test says otherwise. Python oracles run under the interpreter
-// itself: a version-manager shim first on PATH costs seconds a start.
+// itself: a version-manager shim first on PATH costs seconds a start. The
+// generator starts itself again with its allocator on large pages unless
+// it was started so: the programs tests start are, and start once.
 #include "TalvTest/TestSupport.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -16,6 +19,12 @@ public:
         const std::string python = std::filesystem::path(TALV_PYTHON3).parent_path().string();
         const char* path = std::getenv("PATH");
         ASSERT_EQ(setenv("PATH", (python + ":" + (path != nullptr ? path : "")).c_str(), 1), 0);
+        const std::string tunables = std::getenv("GLIBC_TUNABLES") != nullptr ? std::getenv("GLIBC_TUNABLES") : "";
+        const std::string largePages = "glibc.malloc.hugetlb=1";
+        if (tunables.find(largePages) == std::string::npos) {
+            const std::string value = tunables.empty() ? largePages : tunables + ":" + largePages;
+            ASSERT_EQ(setenv("GLIBC_TUNABLES", value.c_str(), 1), 0);
+        }
     }
 };
 
