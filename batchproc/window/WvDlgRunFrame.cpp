@@ -30,6 +30,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWizardPage>
@@ -60,26 +61,30 @@ WvDlgRunFrame::~WvDlgRunFrame()
     m_workers.reset();
 }
 
-void WvDlgRunFrame::setVisible(bool visible)
+void WvDlgRunFrame::showEvent(QShowEvent* event)
 {
-    WvPropertySheet::setVisible(visible);
     // The first showing opens at the size the controls ask for (the
-    // wizard's own default squeezes them), within the screen. The wizard
-    // lays its page out only once shown.
-    if (!visible || m_sized)
-        return;
-    m_sized = true;
-    if (layout())
-        layout()->activate();
-    QSize wanted = sizeHint().expandedTo(minimumSizeHint());
-    if (const QScreen* screen = this->screen())
-        wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
-    resize(wanted.expandedTo(size()));
-    WidenForColumns();
-    // A window manager frames, sizes and places the window after it is
-    // shown, in its own time: the size it settles at is kept on the screen.
-    m_settling = true;
-    QTimer::singleShot(2000, this, [this] { m_settling = false; });
+    // wizard's own default squeezes them), within the screen. The page is
+    // laid out by now, and the window not yet mapped: a window manager
+    // frames it at this size and never shows the list narrower first.
+    if (!m_sized) {
+        m_sized = true;
+        if (layout())
+            layout()->activate();
+        QSize wanted = sizeHint().expandedTo(minimumSizeHint());
+        if (const QScreen* screen = this->screen())
+            wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+        resize(wanted.expandedTo(size()));
+        WidenForColumns();
+        // A window manager frames, sizes and places the window after it
+        // is mapped, in its own time: the size it settles at is kept on the
+        // screen.
+        m_settling = true;
+        QTimer::singleShot(2000, this, [this] { m_settling = false; });
+    }
+    // The dialog centres itself on its owner at the size it opens.
+    WvPropertySheet::showEvent(event);
+    PlaceInScreen();
 }
 
 void WvDlgRunFrame::resizeEvent(QResizeEvent* event)
@@ -107,7 +112,6 @@ void WvDlgRunFrame::WidenForColumns()
             wanted = std::min(wanted, screen->availableGeometry().width() - 40);
         resize(std::max(width(), wanted), height());
     }
-    PlaceInScreen();
 }
 
 void WvDlgRunFrame::PlaceInScreen()
@@ -148,8 +152,10 @@ void WvDlgRunFrame::FitColumn(int column, int row)
     if (wanted <= m_list->columnWidth(column))
         return;
     m_list->setColumnWidth(column, wanted);
-    if (m_sized && isVisible())
+    if (m_sized && isVisible()) {
         WidenForColumns();
+        PlaceInScreen();
+    }
 }
 
 void WvDlgRunFrame::Build()

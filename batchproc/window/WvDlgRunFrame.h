@@ -98,7 +98,6 @@ public:
 
     void reject() override {}
     void done(int) override {}
-    void setVisible(bool visible) override;
 
 protected:
     // The wizard's checks in order; false after the first failing one's
@@ -129,6 +128,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 

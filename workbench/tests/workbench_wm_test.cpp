@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -186,10 +187,15 @@ TEST_F(WorkbenchWindowManagerTest, TheProgressWindowHasATitleBarWithoutButtons)
     // The manager says nothing of a frame it does not draw, or that it is 0.
     EXPECT_TRUE(extents.find("not found") != std::string::npos || extents.find("= 0, 0, 0, 0") != std::string::npos)
         << "the manager's frame: " << extents;
-    // Qt learns of the frame (none) from the manager in its own time.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return progress.frameGeometry() == progress.geometry(); }, 5000))
-        << "framed " << progress.frameGeometry().width() << "x" << progress.frameGeometry().height() << " around "
-        << progress.geometry().width() << "x" << progress.geometry().height();
+    // Qt learns of the frame (none) from the manager in its own time. The
+    // window's frame follows the manager's frame extents; the widget's copy
+    // of it is renewed only on the window's next move, so under load it
+    // may keep the manager's frame as it was while still being built (1x1).
+    QWindow* window = progress.windowHandle();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() == window->geometry(); }, 20000))
+        << "framed " << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " around "
+        << window->geometry().width() << "x" << window->geometry().height();
     const QLabel* caption = progress.findChild<QLabel*>("caption");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), progress.windowTitle());

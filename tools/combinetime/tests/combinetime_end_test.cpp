@@ -15,9 +15,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -46,17 +48,41 @@ protected:
         WvMessageBoxPresenter::Uninstall();
         CombineTimeTest::TearDown();
     }
-    // The read-out where the cursor rests over image pixel (x, y).
+    // The read-out where the cursor rests over image pixel (x, y). The
+    // server's pointer rests there too, its move seen by the view: a motion
+    // of the pointer from where it was, late under load, would read
+    // another place.
     std::string ReadOutAt(int x, int y)
     {
         const CPoint origin = View()->GetOrigin();
         const float s = View()->GetZoom() / 100.0f;
         // The middle of the pixel on the screen.
-        QTest::mouseMove(View()->viewport(), QPoint(origin.x + static_cast<int>((x + 0.5f) * s),
-                                                    origin.y + static_cast<int>((y + 0.5f) * s)));
+        const QPoint at(origin.x + static_cast<int>((x + 0.5f) * s), origin.y + static_cast<int>((y + 0.5f) * s));
+        QWidget* viewport = View()->viewport();
+        const QPoint global = viewport->mapToGlobal(at);
+        if (QCursor::pos() != global) {
+            MoveSeen seen(viewport, at);
+            QCursor::setPos(global);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return seen.seen; }, 20000)) << "the pointer's move never came";
+        }
+        QTest::mouseMove(viewport, at);
         QCoreApplication::processEvents();
         return m_frame->GetStatusText(2).GetString();
     }
+    // Notes a move of the pointer to a place on a widget.
+    struct MoveSeen : QObject {
+        MoveSeen(QWidget* widget, QPoint at) : widget(widget), at(at) { widget->installEventFilter(this); }
+        ~MoveSeen() override { widget->removeEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->position().toPoint() == at)
+                seen = true;
+            return false;
+        }
+        QWidget* widget;
+        QPoint at;
+        bool seen = false;
+    };
 
     std::optional<guitest::ScreenBoxes> m_screen;
     std::vector<std::string> Texts() const { return m_screen->texts(); }

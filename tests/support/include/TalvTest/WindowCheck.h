@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <QTest>
 
 #include <functional>
 #include <string>
@@ -69,6 +70,9 @@ void ExpectNewFrameReadable(const std::function<void(Frame&)>& ready = {})
     if (ready)
         ready(frame);
     frame.show();
+    // A window manager frames and places the window before it maps it; until
+    // then the frame may stand where the window alone was put.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, 20000));
     ExpectReadable(&frame);
 }
 
