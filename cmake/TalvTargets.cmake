@@ -208,8 +208,10 @@ function(talv_add_small_disk_test name size)
       COMMAND ${TALV_ON_SMALL_DISK} ${size} $<TARGET_FILE:${name}> --gtest_filter=*FullDisk*)
     set_tests_properties(${name}_full_disk PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   endif()
+  # Among the longest tests: started first, so that none is left running
+  # alone at the end of a run (ctest knows no times yet in a fresh build).
   set_tests_properties(${name}_full_disk PROPERTIES SKIP_RETURN_CODE 77
-    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 300)
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 300 COST 1000)
 endfunction()
 
 # talv_add_bench(<name> SOURCES ... [LIBS ...]): a benchmark run by hand; it

@@ -38,7 +38,9 @@ phase build "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
 status=0
-phase tests ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -LE smoke \
+# A test more than the cores: some of them wait on servers and children,
+# and their core would stand idle.
+phase tests ctest --test-dir "$build" --output-on-failure -j "$(($(nproc) + 1))" --timeout 600 -LE smoke \
   --output-junit "$build/ctest-times.xml" || status=$?
 # The ten slowest tests, so that one growing slow is seen before CI's limit is.
 python3 - "$build/ctest-times.xml" <<'PY'
@@ -53,14 +55,36 @@ PY
 [ "$status" -eq 0 ] || exit "$status"
 # The programs' windows on real X servers (the smoke tests, each on a server
 # of its own): as they open on a bare server, then under a window manager.
-# One at a time: a window manager under load frames and sizes windows later
-# than some of them wait for.
-for wm in "" openbox; do
-  echo "Smoke tests${wm:+ under $wm}:"
-  phase "smoke tests${wm:+ under $wm}" \
-    env TALV_SMOKE_WM="$wm" ctest --test-dir "$build" --output-on-failure --timeout 600 -L smoke
-done
+# They wait on their servers far more than they compute, so they run beside
+# the ThreadSanitizer and fuzz phases, which keep the cores busy; each part
+# prints its output whole when it ends.
+smoke_log="$build/smoke-tests.log"
+smoke_times="$build/smoke-tests.times"
+rm -f "$smoke_times"
+# A process group of their own, so that their servers end with them.
+set -m
+(
+  for wm in "" openbox; do
+    echo "Smoke tests${wm:+ under $wm}:"
+    phases=()
+    rc=0
+    phase "smoke tests${wm:+ under $wm} (beside the two phases above)" \
+      env TALV_SMOKE_WM="$wm" ctest --test-dir "$build" --output-on-failure --timeout 600 -L smoke || rc=$?
+    printf '%s\n' "${phases[@]}" >>"$smoke_times"
+    [ "$rc" -eq 0 ] || exit "$rc"
+  done
+) >"$smoke_log" 2>&1 &
+smoke=$!
+set +m
+# Whatever ends this script ends the smoke passes too.
+trap 'kill -- -"$smoke" 2>/dev/null || true; summary' EXIT
 # The worker-process framework once more, under ThreadSanitizer.
-phase ThreadSanitizer "$root/scripts/tsan-framework.sh"
+phase ThreadSanitizer nice "$root/scripts/tsan-framework.sh" || status=$?
 # Every reader of outside bytes under its fuzzer, a few seconds each.
-phase fuzz "$root/scripts/fuzz.sh"
+[ "$status" -eq 0 ] && { phase fuzz "$root/scripts/fuzz.sh" || status=$?; }
+smoke_status=0
+wait "$smoke" || smoke_status=$?
+cat "$smoke_log"
+[ -f "$smoke_times" ] && mapfile -t -O "${#phases[@]}" phases <"$smoke_times"
+[ "$status" -eq 0 ] || exit "$status"
+exit "$smoke_status"
