@@ -24,6 +24,9 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 
 #include <iostream>
@@ -31,9 +34,12 @@
 namespace {
 
 // Runs write on a window whose log is the input with a line of a run after
-// it; its settings in a folder of their own.
+// it; its settings in a folder of their own. The line's stamp is set to one
+// time: the log's PDF (its digits compressed, their glyphs embedded) then
+// has one size, which the full-disk sweep measures once for all its runs.
 void WithLoadedLog(const talvtest::WriterPaths& paths, const std::function<void(CMainFrame&)>& write)
 {
+    static const QString kStamp = "2026-01-02 03:04:05";
     const QTemporaryDir settings;
     CMainFrame frame(settings.path().toUtf8().constData());
     frame.show();
@@ -42,6 +48,11 @@ void WithLoadedLog(const talvtest::WriterPaths& paths, const std::function<void(
     if (frame.Document()->Path().toStdString() != paths.input)
         return talvtest::DriverFault("the log did not load");
     frame.View()->AppendLog("Export Finish");
+    QTextCursor line(frame.View()->document()->lastBlock());
+    if (!line.block().text().endsWith("\tExport Finish"))
+        return talvtest::DriverFault("the run's line was not logged");
+    line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, kStamp.size());
+    line.insertText(kStamp);
     write(frame);
 }
 
