@@ -128,14 +128,17 @@ TEST_F(ProductCheck, AHangIsEndedByTheTimeLimit)
 TEST_F(ProductCheck, ACrashOfTheCheckIsARefusalAndAFailedCheckNoVerdict)
 {
     const std::string path = Scene("TRUTH_L2A_GA_20071018030000.he5");
-    const CheckResult crashed = dataset::RunProductCheck(Checker("kill -SEGV $$"), path, {});
+    // Each checker takes the file before it ends, as a real one does: one
+    // that ends first "did not take the file", whatever its end.
+    const CheckResult crashed = dataset::RunProductCheck(Checker("cat >/dev/null; kill -SEGV $$"), path, {});
     EXPECT_EQ(crashed.kind, CheckResult::Kind::kDamaged);
     EXPECT_NE(crashed.reason.find("signal 11"), std::string::npos) << crashed.reason;
     // What the checker tells is one printable line.
-    const CheckResult told = dataset::RunProductCheck(Checker("printf 'bad\\tname\\nsecond line\\n'; exit 1"), path, {});
+    const CheckResult told =
+        dataset::RunProductCheck(Checker("cat >/dev/null; printf 'bad\\tname\\nsecond line\\n'; exit 1"), path, {});
     EXPECT_EQ(told.kind, CheckResult::Kind::kDamaged);
     EXPECT_EQ(told.reason, "bad?name");
-    const CheckResult odd = dataset::RunProductCheck(Checker("exit 64"), path, {});
+    const CheckResult odd = dataset::RunProductCheck(Checker("cat >/dev/null; exit 64"), path, {});
     EXPECT_EQ(odd.kind, CheckResult::Kind::kUnchecked);
     EXPECT_FALSE(odd.final);
     EXPECT_EQ(dataset::RunProductCheck(Path("none"), path, {}).kind, CheckResult::Kind::kUnchecked);
