@@ -53,38 +53,41 @@ for case in cases[:10]:
     print("%8.1f  %s" % (float(case.get("time") or 0), case.get("name")))
 PY
 [ "$status" -eq 0 ] || exit "$status"
-# The programs' windows on real X servers (the smoke tests, each on a server
-# of its own): as they open on a bare server, then under a window manager.
-# They wait on their servers far more than they compute, so they run beside
-# the ThreadSanitizer and fuzz phases, which keep the cores busy; each part
-# prints its output whole when it ends.
-smoke_log="$build/smoke-tests.log"
-smoke_times="$build/smoke-tests.times"
-rm -f "$smoke_times"
-# A process group of their own, so that their servers end with them.
-set -m
-(
-  for wm in "" openbox; do
-    echo "Smoke tests${wm:+ under $wm}:"
-    phases=()
-    rc=0
-    phase "smoke tests${wm:+ under $wm} (beside the two phases above)" \
-      env TALV_SMOKE_WM="$wm" ctest --test-dir "$build" --output-on-failure --timeout 600 -L smoke || rc=$?
-    printf '%s\n' "${phases[@]}" >>"$smoke_times"
-    [ "$rc" -eq 0 ] || exit "$rc"
-  done
-) >"$smoke_log" 2>&1 &
-smoke=$!
-set +m
-# Whatever ends this script ends the smoke passes too.
-trap 'kill -- -"$smoke" 2>/dev/null || true; summary' EXIT
 # The worker-process framework once more, under ThreadSanitizer.
-phase ThreadSanitizer nice "$root/scripts/tsan-framework.sh" || status=$?
+phase ThreadSanitizer "$root/scripts/tsan-framework.sh"
 # Every reader of outside bytes under its fuzzer, a few seconds each.
-[ "$status" -eq 0 ] && { phase fuzz "$root/scripts/fuzz.sh" || status=$?; }
-smoke_status=0
-wait "$smoke" || smoke_status=$?
-cat "$smoke_log"
-[ -f "$smoke_times" ] && mapfile -t -O "${#phases[@]}" phases <"$smoke_times"
-[ "$status" -eq 0 ] || exit "$status"
-exit "$smoke_status"
+phase fuzz "$root/scripts/fuzz.sh"
+# The programs' windows on real X servers (the smoke tests, each on a server
+# of its own): as they open on a bare server and under a window manager.
+# The two passes run side by side, each one test at a time, with nothing
+# else running: they wait on their servers more than they compute, and a
+# window manager under the load of a build frames windows later than some
+# of them wait for. Each pass prints its output whole when it ends.
+smoke_pass() {
+  local wm=$1 log="$build/smoke-tests${1:+-$1}.log"
+  phases=()
+  local rc=0
+  phase "smoke tests${wm:+ under $wm} (the two side by side)" \
+    env TALV_SMOKE_WM="$wm" ctest --test-dir "$build" --output-on-failure --timeout 600 -L smoke >"$log" 2>&1 || rc=$?
+  printf '%s\n' "${phases[@]}" >"$log.time"
+  return "$rc"
+}
+# A process group of their own, so that their servers end with them
+# whatever ends this script.
+set -m
+smoke_pass "" &
+bare=$!
+smoke_pass openbox &
+managed=$!
+set +m
+trap 'kill -- -"$bare" -"$managed" 2>/dev/null || true; summary' EXIT
+status=0
+wait "$bare" || status=$?
+wait "$managed" || status=$?
+for wm in "" openbox; do
+  echo "Smoke tests${wm:+ under $wm}:"
+  cat "$build/smoke-tests${wm:+-$wm}.log"
+  time_file="$build/smoke-tests${wm:+-$wm}.log.time"
+  [ -f "$time_file" ] && mapfile -t -O "${#phases[@]}" phases <"$time_file"
+done
+exit "$status"
