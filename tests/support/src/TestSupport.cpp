@@ -198,12 +198,14 @@ const char* BuildPath(const char* relative)
 
 pid_t StartProgram(std::vector<std::string> argv)
 {
+    // Made before the fork: a threaded test program's child may only make
+    // async-signal-safe calls before it execs.
+    std::vector<char*> raw;
+    for (std::string& a : argv)
+        raw.push_back(a.data());
+    raw.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        std::vector<char*> raw;
-        for (std::string& a : argv)
-            raw.push_back(a.data());
-        raw.push_back(nullptr);
         execvp(raw[0], raw.data());
         _exit(127);
     }
