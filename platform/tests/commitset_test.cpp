@@ -50,7 +50,6 @@ std::vector<std::string> ChildArgs(const std::vector<std::string>& args, int kil
     return argv;
 }
 
-
 // The child's wait status.
 int RunChild(const std::vector<std::string>& args, int killAt = 0)
 {

@@ -19,7 +19,8 @@ public:
         const std::string python = std::filesystem::path(TALV_PYTHON3).parent_path().string();
         const char* path = std::getenv("PATH");
         ASSERT_EQ(setenv("PATH", (python + ":" + (path != nullptr ? path : "")).c_str(), 1), 0);
-        const std::string tunables = std::getenv("GLIBC_TUNABLES") != nullptr ? std::getenv("GLIBC_TUNABLES") : "";
+        const char* set = std::getenv("GLIBC_TUNABLES");
+        const std::string tunables = set != nullptr ? set : "";
         const std::string largePages = "glibc.malloc.hugetlb=1";
         if (tunables.find(largePages) == std::string::npos) {
             const std::string value = tunables.empty() ? largePages : tunables + ":" + largePages;

@@ -13,9 +13,9 @@
 
 namespace talvtest {
 
-// A file that is no regular file, of kind ("device", "fifo", "socket") made at path. False,
-// with errno set, when it cannot be made here (a device node needs root)
-// or kind is none of these.
+// A file that is no regular file, of kind ("device", "fifo", "socket"),
+// made at path. False, with errno set, when it cannot be made here (a
+// device node needs root) or kind is none of these.
 inline bool MakeNotRegularFile(const std::string& kind, const std::string& path)
 {
     if (kind == "device")
